@@ -1,0 +1,7 @@
+#include "Runtime/Player/PlayerProcess.h"
+
+int main(int, char**)
+{
+    PlayerProcessInitialize();
+    return 0;
+}

@@ -1,0 +1,7 @@
+// Once-per-process engine set-up and clean-up.
+#pragma once
+
+// Records the main thread, sets the memory manager up with the main thread's temporary
+// allocator, runs the registered initialisers and registers the process clean-up with atexit.
+// A second call does nothing.
+void PlayerProcessInitialize();
