@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerProcess.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 
 void PlayerProcessInitialize()
 {
@@ -7,5 +8,6 @@ void PlayerProcessInitialize()
     if (initialized)
         return;
     initialized = true;
+    Thread::SetMainThreadID(Thread::GetCurrentThreadID());
     ThreadInitializeMemory();
 }
