@@ -1,13 +1,29 @@
 #include "Runtime/Player/PlayerProcess.h"
+#include <cstdlib>
+#include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
+
+namespace
+{
+    bool gProcessInitialized = false;
+
+    void PlayerProcessCleanup()
+    {
+        RunRegisteredCleanups();
+        GetMemoryLabelManager().FrameMaintenance(true);
+        ThreadCleanupMemory();
+    }
+}
 
 void PlayerProcessInitialize()
 {
-    static bool initialized = false;
-    if (initialized)
+    if (gProcessInitialized)
         return;
-    initialized = true;
+    gProcessInitialized = true;
     Thread::SetMainThreadID(Thread::GetCurrentThreadID());
     ThreadInitializeMemory();
+    RunRegisteredInitializers();
+    atexit(PlayerProcessCleanup);
 }

@@ -35,19 +35,25 @@ enum ConsoleType
     kConsolePrint = 5
 };
 
+// Engine code passes "" as file and its own line; context is the instance ID the entry concerns
+// (0 for none). An entry made while the same thread is already inside LogMessage is dropped.
 void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int context, int identifier);
+// LogMessage without the pre-process hook, for callers that have their own stack traces.
 void LogMessageWithStacktrace(const char* message, const char* callbackStacktrace, const char* consoleStacktrace,
                               int errorNumber, const char* file, int line, int mode, int context, int identifier);
 
 typedef void (*LogCallback)(const char* message, const char* stacktrace, int logType);
 typedef int (*ConsolePrintHook)(int consoleType, const char* format, va_list args);
+// May rewrite the texts and the line of an entry before it is dispatched.
 typedef void (*LogPreprocessCallback)(core::string& message, core::string& callbackStacktrace, core::string& consoleStacktrace,
-                                      int errorNumber, const char* file, int& line, int mode, int context);
+                                      int errorNumber, core::string& file, int& line, int mode, int context);
 typedef void (*LogEntryListener)(const char* text, int errorNumber, const char* file, int line, int mode, int context, int identifier);
 typedef void (*LogHandler)(int logType, const char* format, va_list args);
 
+// Without allowOtherThreads the callback sees only the main thread's entries.
 void SetLogCallback(LogCallback callback, bool allowOtherThreads);
 void SetLogPreprocessCallback(LogPreprocessCallback hook);
+// A hook that returns 1 lets the output through to the console; any other value takes it.
 void SetConsolePrintHook(ConsolePrintHook hook);
 void SetLogEntryListener(LogEntryListener listener);
 void AddLogHandler(LogHandler handler);
@@ -55,7 +61,9 @@ void RemoveLogHandler(LogHandler handler);
 
 int PrintToConsoleV(int consoleType, const char* format, va_list args);
 int PrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints text line by line, long lines in pieces of maximumLineLength (-1: 1023).
 void PrintLinesToConsole(const char* text, int maximumLineLength);
+const char* GetConsoleLogPath();
 
 inline const char* DurozLogText(const char* text) { return text; }
 template<class Alloc>

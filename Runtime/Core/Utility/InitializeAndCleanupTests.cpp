@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+namespace
+{
+    std::string gCalls;
+
+    void InitA() { gCalls += "initA "; }
+    void CleanupA() { gCalls += "cleanupA "; }
+    void InitB() { gCalls += "initB "; }
+    void CleanupB() { gCalls += "cleanupB "; }
+    void InitC() { gCalls += "initC "; }
+
+    InitCleanupRegistry* gGrowingRegistry = NULL;
+    void InitThatRegistersMore()
+    {
+        gCalls += "initGrow ";
+        gGrowingRegistry->Register(InitC, NULL, -100);
+    }
+
+    class InitCleanupRegistryTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { gCalls.clear(); }
+        InitCleanupRegistry registry{};
+    };
+}
+
+TEST_F(InitCleanupRegistryTest, InitsRunByAscendingOrderAndCleanupsInReverse)
+{
+    registry.Register(InitA, CleanupA, 5);
+    registry.Register(InitB, CleanupB, -1);
+
+    registry.RunInitializers();
+    EXPECT_EQ("initB initA ", gCalls);
+    gCalls.clear();
+    registry.RunCleanups();
+    EXPECT_EQ("cleanupA cleanupB ", gCalls);
+}
+
+TEST_F(InitCleanupRegistryTest, MissingFunctionsAreSkipped)
+{
+    registry.Register(NULL, CleanupA, 0);
+    registry.Register(InitB, NULL, 1);
+    registry.RunInitializers();
+    registry.RunCleanups();
+    EXPECT_EQ("initB cleanupA ", gCalls);
+}
+
+TEST_F(InitCleanupRegistryTest, EntriesAddedByAnInitRunTooWithoutBeingSorted)
+{
+    gGrowingRegistry = &registry;
+    registry.Register(InitThatRegistersMore, NULL, 0);
+    registry.Register(InitA, NULL, 1);
+    registry.RunInitializers();
+    EXPECT_EQ("initGrow initA initC ", gCalls);
+    EXPECT_EQ(3, registry.GetCount());
+}
+
+TEST_F(InitCleanupRegistryTest, EmptyRegistryDoesNothing)
+{
+    registry.RunInitializers();
+    registry.RunCleanups();
+    EXPECT_EQ("", gCalls);
+}
+
+namespace
+{
+    int gErrorsPrinted = 0;
+    int CountErrors(int consoleType, const char*, va_list)
+    {
+        if (consoleType == kConsoleError)
+            gErrorsPrinted++;
+        return 0;
+    }
+}
+
+TEST_F(InitCleanupRegistryTest, FullTableRefusesAndReports)
+{
+    for (int i = 0; i < InitCleanupRegistry::kCapacity; i++)
+        ASSERT_TRUE(registry.Register(InitA, NULL, i));
+    gErrorsPrinted = 0;
+    SetConsolePrintHook(CountErrors);
+    EXPECT_FALSE(registry.Register(InitB, NULL, 0));
+    SetConsolePrintHook(NULL);
+    EXPECT_EQ(1, gErrorsPrinted);
+    EXPECT_EQ(InitCleanupRegistry::kCapacity, registry.GetCount());
+    registry.RunInitializers();
+    EXPECT_EQ(std::string::npos, gCalls.find("initB"));
+}
