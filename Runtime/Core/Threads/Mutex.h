@@ -11,7 +11,10 @@ public:
 
     void Lock();
     void Unlock();
+    // True when now held.
     bool TryLock();
+    // Probes with a try-lock, so the holding thread itself sees false (the lock is recursive).
+    bool IsLocked();
 
     class AutoLock
     {

@@ -1,0 +1,31 @@
+// The application's well-known folders as the platform reports them: the package folder
+// (which holds "Data") and the user-domain Documents, Library and Caches folders.
+// A folder the platform cannot name is the empty string.
+#pragma once
+
+#include "Runtime/Core/Utility/CoreString.h"
+
+class SystemFolders
+{
+public:
+    enum Folder
+    {
+        kPackage,
+        kDocuments,
+        kLibrary,
+        kCaches,
+        kFolderCount
+    };
+
+    static core::string Get(Folder folder);
+
+    // Test control. A root puts the package in root/App and the user folders in
+    // root/Documents, root/Library and root/Library/Caches; a single folder may then be
+    // replaced (also by an empty path). Reset goes back to the system's answers.
+    static void SetRootForTesting(const char* root);
+    static void SetFolderForTesting(Folder folder, const char* path);
+    static void ResetForTesting();
+};
+
+// The application's Library folder.
+core::string GetLibraryFolderPath();
