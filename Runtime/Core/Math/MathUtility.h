@@ -1,0 +1,23 @@
+// Scalar helpers shared by the math types.
+#pragma once
+
+#include <cmath>
+
+const float kPI = 3.14159265358979323846f;
+const float kDeg2Rad = kPI / 180.0f;
+const float kRad2Deg = 180.0f / kPI;
+const float kEpsilon = 0.00001f;
+
+inline float Deg2Rad(float degrees) { return degrees * kDeg2Rad; }
+inline float Rad2Deg(float radians) { return radians * kRad2Deg; }
+
+inline float Sqr(float v) { return v * v; }
+inline float Abs(float v) { return std::fabs(v); }
+inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+
+inline bool CompareApproximately(float a, float b, float epsilon = kEpsilon)
+{
+    return std::fabs(a - b) < epsilon;
+}

@@ -1,0 +1,72 @@
+// Engine features in optional modules, reached only through abstract interfaces. Each
+// interface has one process-wide slot: the module installs its object when it starts and null
+// when it shuts down; callers fetch it on every use and skip the work when it is null. The
+// slots are not locked: they change only during module start-up and shutdown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+class IAnimationStateNetworkProvider
+{
+public:
+    virtual ~IAnimationStateNetworkProvider() {}
+};
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() {}
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() {}
+};
+
+class ITerrainManager
+{
+public:
+    virtual ~ITerrainManager() {}
+};
+
+class IAudio
+{
+public:
+    virtual ~IAudio() {}
+};
+
+class IAnimation
+{
+public:
+    virtual ~IAnimation() {}
+};
+
+IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
+void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* provider);
+IPhysics* GetIPhysics();
+void SetIPhysics(IPhysics* physics);
+IRaycast* GetIRaycast();
+void SetIRaycast(IRaycast* raycast);
+ITerrainManager* GetITerrainManager();
+void SetITerrainManager(ITerrainManager* manager);
+IAudio* GetIAudio();
+void SetIAudio(IAudio* audio);
+IAnimation* GetIAnimation();
+void SetIAnimation(IAnimation* animation);
+
+// One segment of a batched segment cast.
+struct RaycastSegment
+{
+    uint32_t userData; // carried for the caller
+    Vector3f start;
+    Vector3f end;
+};
+
+// The box of all segment end points; empty (min +infinity, max -infinity) for no segments.
+MinMaxBox& ComputeSegmentsBounds(MinMaxBox& bounds, const RaycastSegment* segments, size_t count);
+// Whether the segment's box touches or overlaps any of the boxes.
+bool SegmentBoundsOverlapAny(const RaycastSegment& segment, const AABB* boxes, size_t count);

@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+GraphicsCapabilities& GetGraphicsCaps()
+{
+    static GraphicsCapabilities caps;
+    return caps;
+}
