@@ -1,0 +1,900 @@
+#!/usr/bin/python3
+"""Hand-laid serialized files for the reader's tests and the fuzzers' seed corpus.
+
+The build writes every case to $DUROZ_BINARY_DIR/fixtures/serialized/, together with
+manifest.json, which says for each case what a reader must make of it: the outcome, the
+texts it must log, and the objects (with their fields) and externals the file holds.
+
+The bytes are laid out here field by field, on purpose without the engine's writer, so that
+a misreading of the format in the engine cannot pass its own tests.
+
+    /usr/bin/python3 serialized_file_gen.py --out DIR [--case NAME ...] [--list]
+"""
+
+import argparse
+import json
+import os
+import struct
+import sys
+
+# Texts the reader logs; "%s" left in a manifest message is the path the test opened the
+# file under (the path a test cannot know here).
+MSG_CORRUPTED = "Failed to read file '%s' because it is corrupted."
+MSG_BUILD_TARGET = (
+    "The file can not be loaded because it was created for another build target that is not "
+    "compatible with this platform.\nPlease make sure to build asset bundles using the build "
+    "target platform that it is used by.\nFile's Build target is: %d\n")
+MSG_INVALID_VERSION = ("Invalid serialized file version. File: \"%%s\". Expected version: 4.5.4p2. "
+                       "Actual version: %s.")
+MSG_TYPETREES = ("Serialized file contains typetrees but the target can't use them. "
+                 "Will ignore typetrees.")
+MSG_OUT_OF_BOUNDS = ("The file '%%s' is corrupted! Remove it and launch duroz again!\n"
+                     "[Position out of bounds! %d %s %d]")
+MSG_OUT_OF_BOUNDS_PREFIX = "The file '%s' is corrupted! Remove it and launch duroz again!"
+MSG_MISMATCH = "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)"
+
+ENGINE_VERSION = "4.5.4p2"
+TARGET_PLATFORM = 9
+OPTION_BUILTIN = 0x1000000
+
+# ---------------------------------------------------------------------------------------------
+# Field encoding: a field is (name, type, value); type names are those of the type trees, with
+# template arguments spelled out ("vector<PPtr<Transform>>").
+
+SCALARS = {
+    "bool": "?", "UInt8": "B", "SInt8": "b", "SInt16": "h", "UInt16": "H",
+    "int": "i", "SInt32": "i", "unsigned int": "I", "UInt32": "I", "float": "f",
+    "SInt64": "q", "UInt64": "Q", "double": "d",
+}
+
+STRUCTS = {
+    "Vector3f": [("x", "float"), ("y", "float"), ("z", "float")],
+    "Quaternionf": [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")],
+    "AssetInfo": [("preloadIndex", "int"), ("preloadSize", "int"), ("asset", "PPtr<Object>")],
+    "AssetBundleScriptInfo": [("className", "string"), ("nameSpace", "string"),
+                              ("assemblyName", "string"), ("hash", "unsigned int")],
+}
+
+
+def parse_type(text):
+    """'vector<pair<int,PPtr<Component>>>' -> ('vector', [('pair', [...])])."""
+    def parse(i):
+        j = i
+        while j < len(text) and text[j] not in "<>,":
+            j += 1
+        name = text[i:j].strip()
+        args = []
+        if j < len(text) and text[j] == "<":
+            j += 1
+            while True:
+                arg, j = parse(j)
+                args.append(arg)
+                if text[j] == ",":
+                    j += 1
+                    continue
+                if text[j] == ">":
+                    j += 1
+                    break
+                raise ValueError("bad type " + text)
+        return (name, args), j
+
+    result, end = parse(0)
+    if end != len(text):
+        raise ValueError("bad type " + text)
+    return result
+
+
+class Encoder:
+    """Binary transfer of one object: values back to back, Align only where a walk asks."""
+
+    def __init__(self, big_endian):
+        self.order = ">" if big_endian else "<"
+        self.buf = bytearray()
+
+    def pack(self, fmt, *values):
+        self.buf += struct.pack(self.order + fmt, *values)
+
+    def align(self):
+        while len(self.buf) % 4:
+            self.buf.append(0)
+
+    def string(self, text):
+        data = text.encode("utf-8") if isinstance(text, str) else bytes(text)
+        self.pack("i", len(data))
+        self.buf += data
+        self.align()
+
+    def value(self, type_node, value):
+        name, args = type_node
+        if name in SCALARS:
+            self.pack(SCALARS[name], value)
+        elif name == "string":
+            self.string(value)
+        elif name == "PPtr":
+            self.pack("ii", value[0], value[1])
+        elif name in ("vector", "set"):
+            self.pack("i", len(value))
+            for element in value:
+                self.value(args[0], element)
+        elif name == "map":
+            self.pack("i", len(value))
+            for first, second in value:
+                self.value(args[0], first)
+                self.value(args[1], second)
+        elif name == "pair":
+            self.value(args[0], value[0])
+            self.value(args[1], value[1])
+        elif name in STRUCTS:
+            for index, (member, member_type) in enumerate(STRUCTS[name]):
+                member_value = value[member] if isinstance(value, dict) else value[index]
+                self.value(parse_type(member_type), member_value)
+        elif name == "raw":
+            self.buf += bytes.fromhex(value)
+        elif name == "align":
+            self.align()
+        else:
+            raise ValueError("no encoding for type " + name)
+
+
+def encode_fields(fields, big_endian):
+    enc = Encoder(big_endian)
+    for _name, type_text, value in fields:
+        enc.value(parse_type(type_text), value)
+    return bytes(enc.buf)
+
+
+def fields_json(fields):
+    return [{"name": n, "type": t, "value": v} for n, t, v in fields]
+
+
+# Stored forms of the few classes the fixtures use.
+
+def game_object(name, components, layer=0, tag=0, active=True):
+    return [
+        ("m_Component", "vector<pair<int,PPtr<Component>>>", [[cid, list(ref)] for cid, ref in components]),
+        ("m_Layer", "unsigned int", layer),
+        ("m_Name", "string", name),
+        ("m_Tag", "UInt16", tag),
+        ("m_IsActive", "bool", active),
+    ]
+
+
+def transform(game_object_ref, rotation=(0.0, 0.0, 0.0, 1.0), position=(0.0, 0.0, 0.0),
+              scale=(1.0, 1.0, 1.0), children=(), father=(0, 0)):
+    return [
+        ("m_GameObject", "PPtr<GameObject>", list(game_object_ref)),
+        ("m_LocalRotation", "Quaternionf", list(rotation)),
+        ("m_LocalPosition", "Vector3f", list(position)),
+        ("m_LocalScale", "Vector3f", list(scale)),
+        ("m_Children", "vector<PPtr<Transform>>", [list(c) for c in children]),
+        ("m_Father", "PPtr<Transform>", list(father)),
+    ]
+
+
+def text_asset(name, script, path_name=""):
+    return [
+        ("m_Name", "string", name),
+        ("m_Script", "string", script),
+        ("m_PathName", "string", path_name),
+    ]
+
+
+def asset_bundle(name, preload_table, container, main_asset, script_compatibility=(),
+                 class_compatibility=(), runtime_compatibility=1):
+    return [
+        ("m_Name", "string", name),
+        ("m_PreloadTable", "vector<PPtr<Object>>", [list(r) for r in preload_table]),
+        ("m_Container", "map<string,AssetInfo>", [[k, v] for k, v in container]),
+        ("m_MainAsset", "AssetInfo", main_asset),
+        ("m_ScriptCompatibility", "vector<AssetBundleScriptInfo>", list(script_compatibility)),
+        ("m_ClassCompatibility", "vector<pair<int,unsigned int>>", [list(p) for p in class_compatibility]),
+        ("m_RuntimeCompatibility", "unsigned int", runtime_compatibility),
+    ]
+
+
+def asset_info(preload_index, preload_size, asset):
+    return {"preloadIndex": preload_index, "preloadSize": preload_size, "asset": list(asset)}
+
+
+CLASS_IDS = {"GameObject": 1, "Transform": 4, "TextAsset": 49, "AssetBundle": 142}
+
+
+def obj(local_id, class_name, fields, **extra):
+    d = {"local_id": local_id, "class": class_name, "class_id": CLASS_IDS[class_name], "fields": fields}
+    d.update(extra)
+    return d
+
+
+def external(path, guid=(0, 0, 0, 0), type_=0, dropped=""):
+    return {"path": path, "guid": list(guid), "type": type_, "dropped": dropped}
+
+
+# ---------------------------------------------------------------------------------------------
+# File layout.
+
+def cstr(text, terminated=True):
+    data = text.encode("utf-8")
+    return data + b"\0" if terminated else data
+
+
+def align_up(value, alignment):
+    return (value + alignment - 1) // alignment * alignment
+
+
+def build_metadata(version, order, engine_version, target_platform, typetree_flag, long_ids,
+                   entries, externals, trailing, trailing_terminated, object_count, external_count):
+    md = bytearray()
+    if version >= 7:
+        md += cstr(engine_version)
+    if version >= 8:
+        md += struct.pack(order + "I", target_platform)
+    md += struct.pack(order + "I", typetree_flag)
+    if version >= 7:
+        md += struct.pack(order + "I", 1 if long_ids else 0)
+    md += struct.pack(order + "i", len(entries) if object_count is None else object_count)
+    for e in entries:
+        if long_ids and version >= 7:
+            md += struct.pack(order + "Q", e["path_id"])
+        else:
+            md += struct.pack(order + "I", e["path_id"] & 0xFFFFFFFF)
+        md += struct.pack(order + "IIIHH", e["byte_start"] & 0xFFFFFFFF, e["byte_size"] & 0xFFFFFFFF,
+                          e["type_id"] & 0xFFFFFFFF, e["class_id"], e["destroyed"])
+    md += struct.pack(order + "i", len(externals) if external_count is None else external_count)
+    for x in externals:
+        if version < 5:
+            md += cstr(x["path"])
+        else:
+            if version >= 6:
+                md += cstr(x["dropped"])
+            md += struct.pack(order + "IIII", *x["guid"])
+            md += struct.pack(order + "i", x["type"])
+            md += cstr(x["path"])
+    if version >= 5:
+        md += cstr(trailing, trailing_terminated)
+    return bytes(md)
+
+
+def serialized_file(objects, externals=(), version=9, big_endian=False, engine_version=ENGINE_VERSION,
+                    target_platform=TARGET_PLATFORM, typetree_flag=0, long_ids=False, trailing="",
+                    trailing_terminated=True, start=0, prefix=b"", suffix=b"", data_offset=None,
+                    object_count=None, external_count=None, metadata_cut=None, header_overrides=None,
+                    truncate=None, table_order=None, fixed_file_size=None):
+    """Lays one serialized file out; returns (bytes of the stream, manifest facts).
+
+    objects: dicts from obj(); an object may carry "data" (hex) instead of fields, and
+    "byte_start"/"byte_size" to lie about its span.  table_order lists local IDs in the order
+    the metadata names them (default: as given).  start: S, the file's position in the stream;
+    prefix fills the stream before it."""
+    order = ">" if big_endian else "<"
+    assert len(prefix) == start and start % 16 == 0
+    # Objects sit at multiples of 8 of the stream: readers align to 4 by absolute position.
+    first = 0 if version >= 9 else 32
+    data = bytearray()
+    entries = []
+    for o in objects:
+        body = bytes.fromhex(o["data"]) if "data" in o else encode_fields(o["fields"], big_endian)
+        pos = align_up(first + len(data), 8) - first
+        data += b"\0" * (pos - len(data))
+        data += body
+        path_id = o.get("path_id", o.get("local_id"))
+        entries.append({
+            "obj": o, "path_id": path_id, "local_id": path_id & 0xFFFFFFFF if path_id & 0x80000000 == 0
+            else (path_id & 0xFFFFFFFF) - (1 << 32),
+            "byte_start": o.get("byte_start", first + pos), "byte_size": o.get("byte_size", len(body)),
+            "real_start": first + pos, "real_size": len(body),
+            "class_id": o["class_id"], "type_id": o.get("type_id", o["class_id"]),
+            "destroyed": o.get("destroyed", 0), "body": body,
+        })
+    written = entries
+    if table_order is not None:
+        by_id = {e["local_id"]: e for e in entries}
+        written = [by_id[i] for i in table_order]
+
+    md = build_metadata(version, order, engine_version, target_platform, typetree_flag, long_ids, written,
+                        list(externals), trailing, trailing_terminated, object_count, external_count)
+    if metadata_cut is not None:
+        md = md[:metadata_cut]
+
+    endian_byte = 1 if big_endian else 0
+    if version >= 9:
+        md_size = len(md)
+        d_off = align_up(20 + md_size, 16) if data_offset is None else data_offset
+        body = bytearray(md)
+        if d_off >= 20 + md_size:
+            body += b"\0" * (d_off - 20 - md_size) + data
+        else:
+            # Only span cases put the data offset inside the metadata; their entries lie anyway.
+            assert fixed_file_size is not None
+        if fixed_file_size is not None:
+            assert fixed_file_size >= 20 + len(body)
+            body += b"\0" * (fixed_file_size - 20 - len(body))
+        file_size = 20 + len(body)
+        header = {"metadata_size": md_size, "file_size": file_size, "version": version,
+                  "data_offset": d_off, "endianness": endian_byte}
+    else:
+        md_block = bytes([endian_byte]) + md
+        md_size = len(md_block)
+        body = bytearray(b"\0" * 12) + data + md_block
+        file_size = 20 + len(body)
+        d_off = 0
+        header = {"metadata_size": md_size, "file_size": file_size, "version": version,
+                  "data_offset": 0, "endianness": 0}
+    if header_overrides:
+        header.update(header_overrides)
+    raw = struct.pack(">IIII", header["metadata_size"] & 0xFFFFFFFF, header["file_size"] & 0xFFFFFFFF,
+                      header["version"] & 0xFFFFFFFF, header["data_offset"] & 0xFFFFFFFF)
+    raw += bytes([header["endianness"], 0, 0, 0]) + body
+    stream = bytes(prefix) + raw + bytes(suffix)
+    if truncate is not None:
+        stream = stream[:truncate]
+
+    data_base = start + (d_off if version >= 9 else 0)
+    info = {
+        "start": start,
+        "stream_length": len(stream),
+        "format_version": version,
+        "big_endian": big_endian,
+        "header": header,
+        "engine_version": engine_version if version >= 7 else "",
+        "target_platform": target_platform if version >= 8 else None,
+        "typetree_flag": typetree_flag,
+        "long_ids": bool(long_ids and version >= 7),
+        "objects": [],
+        "externals": [{"file_id": i + 1, "path": x["path"], "type": x["type"] if version >= 5 else 0,
+                       "guid": x["guid"] if version >= 5 else [0, 0, 0, 0]} for i, x in enumerate(externals)],
+    }
+    for e in sorted(entries, key=lambda e: e["local_id"]):
+        o = e["obj"]
+        item = {
+            "local_id": e["local_id"],
+            "path_id": e["path_id"],
+            "class": o["class"],
+            "class_id": e["class_id"],
+            "stored_class_id": 1011 if e["class_id"] == 1012 else e["class_id"],
+            "type_id": e["type_id"],
+            "stored_type_id": 1011 if e["type_id"] == 1012 else e["type_id"],
+            "destroyed": bool(e["destroyed"]),
+            "byte_start": e["byte_start"],
+            "byte_size": e["byte_size"],
+            "stream_offset": data_base + e["byte_start"],
+        }
+        if "fields" in o:
+            item["fields"] = fields_json(o["fields"])
+        else:
+            item["data"] = o["data"]
+        if "note" in o:
+            item["note"] = o["note"]
+        item["read"] = o.get("read", {"expected": "ok", "messages": []})
+        info["objects"].append(item)
+        assert (data_base + e["real_start"]) % 4 == 0
+    return stream, info
+
+
+# ---------------------------------------------------------------------------------------------
+# Shared object sets.
+
+SHARED_PATH = "sharedassets1.assets"
+BUILTIN_PATH = "library/duroz default resources"
+
+
+def basic_objects():
+    return [
+        obj(1, "GameObject", game_object("Root", [(4, (0, 2))])),
+        obj(2, "Transform", transform((0, 1), position=(1.5, -2.0, 3.0), children=[(0, 4)])),
+        obj(3, "GameObject", game_object("Child", [(4, (0, 4))], layer=5, tag=5)),
+        obj(4, "Transform", transform((0, 3), rotation=(0.5, 0.5, 0.5, 0.5), position=(0.0, 1.0, 0.0),
+                                      scale=(2.0, 2.0, 2.0), father=(0, 2))),
+        obj(5, "TextAsset", text_asset("notes", "first line\nsecond line")),
+        obj(6, "GameObject", game_object("Linked", [(4, (0, 7))], active=False)),
+        obj(7, "Transform", transform((0, 6), father=(1, 2)),
+            note="m_Father points into external 1 (" + SHARED_PATH + "), local ID 2"),
+    ]
+
+
+def basic_externals():
+    return [
+        external(SHARED_PATH, (0x11111111, 0x22222222, 0x33333333, 0x44444444), 2),
+        external(BUILTIN_PATH, (0, 0, 0xF0000000, 0), 0),
+    ]
+
+
+def small_objects():
+    return [
+        obj(1, "GameObject", game_object("Small", [(4, (0, 2))])),
+        obj(2, "Transform", transform((0, 1), position=(4.0, 5.0, 6.0))),
+        obj(3, "TextAsset", text_asset("small", "abc")),
+    ]
+
+
+def legacy_externals(version):
+    return [external("sharedassets0.assets", (1, 2, 3, 4), 3, dropped="legacy" if version >= 6 else ""),
+            external("mainData", (0, 0, 0, 0), 0)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Cases.  Each returns {"file", "bytes", "info", "expected", "messages", ...}.
+
+CASES = []
+
+
+def case(name, description):
+    def register(func):
+        CASES.append((name, description, func))
+        return func
+    return register
+
+
+def ok(file_name, stream_info, messages=None, **extra):
+    stream, info = stream_info
+    d = {"file": file_name, "bytes": stream, "info": info, "expected": "ok", "messages": messages or []}
+    d.update(extra)
+    return d
+
+
+def fail(file_name, stream_info, messages, **extra):
+    stream, info = stream_info
+    d = {"file": file_name, "bytes": stream, "info": info, "expected": "fail", "messages": messages}
+    d.update(extra)
+    return d
+
+
+# Accepted layouts.
+
+@case("v9_le_basic", "Version 9, little-endian, target 9, \"4.5.4p2\", no type trees; two game objects "
+      "with transforms in a parent/child pair, a text asset, and a transform whose father lies in "
+      "external 1; two externals")
+def _v9_le_basic():
+    return ok("v9_le_basic.assets", serialized_file(basic_objects(), basic_externals()))
+
+
+@case("v9_le_small", "Version 9, little-endian: a game object, its transform and a text asset, no externals")
+def _v9_le_small():
+    return ok("v9_le_small.assets", serialized_file(small_objects()))
+
+
+@case("v9_le_shared", "The file external 1 of v9_le_basic names; written as " + SHARED_PATH +
+      " next to it so that references into it resolve")
+def _v9_le_shared():
+    objects = [
+        obj(1, "GameObject", game_object("Shared", [(4, (0, 2))])),
+        obj(2, "Transform", transform((0, 1), position=(10.0, 0.0, 0.0))),
+        obj(3, "TextAsset", text_asset("shared text", "shared")),
+    ]
+    return ok(SHARED_PATH, serialized_file(objects))
+
+
+@case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "
+      "header and table parse, objects are created without reading their fields")
+def _v9_be_basic():
+    return ok("v9_be_basic.assets", serialized_file(basic_objects(), basic_externals(), big_endian=True),
+              objects_read=False)
+
+
+@case("v9_le_at_offset_256", "A version 9 file starting at stream position 256 (S = 256), with 256 bytes "
+      "before it and 64 after it; open it with start position 256")
+def _v9_le_at_offset():
+    prefix = bytes((i * 7 + 3) & 0xFF for i in range(256))
+    return ok("v9_le_at_offset_256.bin", serialized_file(small_objects(), basic_externals()[:1], start=256,
+                                                          prefix=prefix, suffix=b"\xEE" * 64))
+
+
+@case("v9_le_data_offset_4096", "Data offset 4096 and one object with byte start 0: it is read at S + 4096")
+def _v9_le_data_offset_4096():
+    return ok("v9_le_data_offset_4096.assets",
+              serialized_file([obj(1, "TextAsset", text_asset("far", "data at 4096"))], data_offset=4096))
+
+
+@case("v9_le_long_ids", "Long-ID flag set: 8-byte path IDs 0x100000005 and 0xFFFFFFFF00000003 become local "
+      "IDs 5 and 3 (low word kept)")
+def _v9_le_long_ids():
+    objects = [obj(None, "TextAsset", text_asset("five", "5"), path_id=0x100000005),
+               obj(None, "TextAsset", text_asset("three", "3"), path_id=0xFFFFFFFF00000003)]
+    return ok("v9_le_long_ids.assets", serialized_file(objects, long_ids=True))
+
+
+@case("v9_be_long_ids", "v9_le_long_ids in a big-endian file: the low word is the second half of each ID")
+def _v9_be_long_ids():
+    objects = [obj(None, "TextAsset", text_asset("five", "5"), path_id=0x100000005),
+               obj(None, "TextAsset", text_asset("three", "3"), path_id=0xFFFFFFFF00000003)]
+    return ok("v9_be_long_ids.assets", serialized_file(objects, long_ids=True, big_endian=True),
+              objects_read=False)
+
+
+@case("v9_le_class_1012", "Class ID 1012 (type 1012) and a text asset with type ID 1012: both IDs are "
+      "stored as 1011")
+def _v9_le_class_1012():
+    objects = [dict(local_id=1, **{"class": "(1012)", "class_id": 1012, "data": "0102030405060708"}),
+               obj(2, "TextAsset", text_asset("typed", "t"), type_id=1012)]
+    return ok("v9_le_class_1012.assets", serialized_file(objects))
+
+
+@case("v9_le_typetree_flag", "Type-tree flag 1 (no tree data follows it) and engine version \"3.5.7f6\": "
+      "logs the type-tree text and is accepted, since the version check only runs without the flag")
+def _v9_le_typetree_flag():
+    return ok("v9_le_typetree_flag.assets",
+              serialized_file(small_objects(), typetree_flag=1, engine_version="3.5.7f6"),
+              messages=[MSG_TYPETREES])
+
+
+@case("v9_le_version_lf_1", "Engine version \"4.6.1f1\\n1\": the text after the first line feed is \"1\", "
+      "accepted")
+def _v9_le_version_lf_1():
+    return ok("v9_le_version_lf_1.assets", serialized_file(small_objects(), engine_version="4.6.1f1\n1"))
+
+
+@case("v9_le_other_version_no_objects", "Engine version \"5.0.0f4\" with an empty object table: accepted "
+      "(the version is only checked when objects exist)")
+def _v9_le_other_version_no_objects():
+    return ok("v9_le_other_version_no_objects.assets",
+              serialized_file([], basic_externals(), engine_version="5.0.0f4"))
+
+
+@case("v9_le_empty", "No objects, no externals")
+def _v9_le_empty():
+    return ok("v9_le_empty.assets", serialized_file([]))
+
+
+@case("v9_le_table_order", "Table written in the order 9, 2, 5 with 5 marked destroyed: kept sorted as "
+      "2, 5, 9; 5 is not available and reading it gives no object")
+def _v9_le_table_order():
+    objects = [obj(2, "TextAsset", text_asset("two", "2")),
+               obj(5, "TextAsset", text_asset("five", "5"), destroyed=1),
+               obj(9, "TextAsset", text_asset("nine", "9"))]
+    return ok("v9_le_table_order.assets", serialized_file(objects, table_order=[9, 2, 5]))
+
+
+@case("v9_le_unterminated_trailing", "The trailing string lacks its NUL and ends at the metadata's end: "
+      "accepted")
+def _v9_le_unterminated_trailing():
+    return ok("v9_le_unterminated_trailing.assets",
+              serialized_file(small_objects(), trailing="tail", trailing_terminated=False))
+
+
+@case("v9_le_bad_references", "References that translate to 0: a transform whose father has file ID 5 "
+      "(the file lists one external) and a game object whose component reference is (0, 0)")
+def _v9_le_bad_references():
+    objects = [obj(1, "GameObject", game_object("Dangling", [(4, (0, 0))])),
+               obj(2, "Transform", transform((0, 1), father=(5, 3)),
+                   note="m_Father file ID 5 is not among the externals")]
+    return ok("v9_le_bad_references.assets", serialized_file(objects, basic_externals()[:1]))
+
+
+@case("v9_le_resource_images", "A file with \".resG\" and \".resS\" images beside it and no \".res\" image")
+def _v9_le_resource_images():
+    d = ok("v9_le_resource_images.assets", serialized_file(small_objects()))
+    d["extra_files"] = {
+        "v9_le_resource_images.assets.resG": bytes(range(64)),
+        "v9_le_resource_images.assets.resS": bytes((255 - i) for i in range(128)),
+    }
+    return d
+
+
+@case("v8_le_metadata_at_end", "Version 8: metadata at the end of the file, its first byte the endianness (0)")
+def _v8_le():
+    return ok("v8_le_metadata_at_end.assets", serialized_file(small_objects(), legacy_externals(8), version=8))
+
+
+@case("v8_be_metadata_at_end", "Version 8, big-endian metadata (endianness byte 1 at the metadata's start)")
+def _v8_be():
+    return ok("v8_be_metadata_at_end.assets",
+              serialized_file(small_objects(), legacy_externals(8), version=8, big_endian=True),
+              objects_read=False)
+
+
+@case("v8_le_ignored_header_fields", "Version 8 with data offset 64 and byte 16 = 2 in the header: both are "
+      "unused below version 9, so the file reads like v8_le_metadata_at_end")
+def _v8_le_ignored():
+    return ok("v8_le_ignored_header_fields.assets",
+              serialized_file(small_objects(), legacy_externals(8), version=8,
+                              header_overrides={"data_offset": 64, "endianness": 2}))
+
+
+@case("v7_le", "Version 7: engine version and long-ID flag, no target platform")
+def _v7_le():
+    return ok("v7_le.assets", serialized_file(small_objects(), legacy_externals(7), version=7))
+
+
+def legacy_with_objects(version, big_endian=False):
+    stream_info = serialized_file(small_objects(), legacy_externals(version), version=version,
+                                  big_endian=big_endian)
+    return fail("v%d_%s.assets" % (version, "be" if big_endian else "le"), stream_info,
+                [MSG_INVALID_VERSION % "", MSG_CORRUPTED],
+                expected_builtin="ok", messages_builtin=[], objects_read=not big_endian)
+
+
+@case("v6_le", "Version 6 with objects: no engine version, so refused with the invalid-version text "
+      "(actual version empty) unless opened as a built-in resources file (option 0x1000000)")
+def _v6_le():
+    return legacy_with_objects(6)
+
+
+@case("v6_le_no_objects", "Version 6, externals only (v6 form: dropped string, GUID, type, path): accepted")
+def _v6_le_no_objects():
+    return ok("v6_le_no_objects.assets", serialized_file([], legacy_externals(6), version=6))
+
+
+@case("v5_be", "Version 5, big-endian, with objects (externals: GUID, type, path): accepted only as a "
+      "built-in resources file")
+def _v5_be():
+    return legacy_with_objects(5, big_endian=True)
+
+
+@case("v2_le", "Version 2 with objects (externals are paths only, no trailing string): accepted only as a "
+      "built-in resources file")
+def _v2_le():
+    return legacy_with_objects(2)
+
+
+@case("v0_le_no_objects", "Version 0, externals only: accepted")
+def _v0_le_no_objects():
+    return ok("v0_le_no_objects.assets", serialized_file([], legacy_externals(0), version=0))
+
+
+# Header refusals: silent.
+
+@case("short_19_bytes", "The first 19 bytes of v9_le_basic: below the 20-byte header")
+def _short_19():
+    return fail("short_19_bytes.assets", serialized_file(basic_objects(), basic_externals(), truncate=19), [])
+
+
+@case("version_1", "v9_le_small with format version 1")
+def _version_1():
+    return fail("version_1.assets", serialized_file(small_objects(), header_overrides={"version": 1}), [])
+
+
+@case("version_10", "v9_le_small with format version 10")
+def _version_10():
+    return fail("version_10.assets", serialized_file(small_objects(), header_overrides={"version": 10}), [])
+
+
+@case("metadata_size_ffffffff", "Metadata size 0xFFFFFFFF")
+def _md_ffffffff():
+    return fail("metadata_size_ffffffff.assets",
+                serialized_file(small_objects(), header_overrides={"metadata_size": 0xFFFFFFFF}), [])
+
+
+@case("v9_endianness_2", "Version 9 with endianness byte 2")
+def _v9_endian_2():
+    return fail("v9_endianness_2.assets", serialized_file(small_objects(), header_overrides={"endianness": 2}), [])
+
+
+@case("v8_endianness_2", "Version 8 whose metadata starts with endianness byte 2")
+def _v8_endian_2():
+    stream, info = serialized_file(small_objects(), version=8)
+    md_at = info["header"]["file_size"] - info["header"]["metadata_size"]
+    stream = stream[:md_at] + b"\x02" + stream[md_at + 1:]
+    return fail("v8_endianness_2.assets", (stream, info), [])
+
+
+@case("v9_file_size_exceeds_stream", "Version 9 whose header file size is one more than the stream holds")
+def _v9_file_size():
+    stream, info = serialized_file(small_objects())
+    return fail("v9_file_size_exceeds_stream.assets",
+                serialized_file(small_objects(), header_overrides={"file_size": len(stream) + 1}), [])
+
+
+@case("v9_data_offset_exceeds_file_size", "Version 9 whose data offset is beyond the file size")
+def _v9_data_offset():
+    stream, info = serialized_file(small_objects())
+    return fail("v9_data_offset_exceeds_file_size.assets",
+                serialized_file(small_objects(), header_overrides={"data_offset": len(stream) + 16}), [])
+
+
+@case("v9_metadata_size_exceeds_file", "Version 9 whose 20 + metadata size exceeds the file size (metadata "
+      "size alone does not); must fail without reading past the file")
+def _v9_md_exceeds():
+    stream, info = serialized_file(small_objects())
+    return fail("v9_metadata_size_exceeds_file.assets",
+                serialized_file(small_objects(), header_overrides={"metadata_size": len(stream) - 10}), None)
+
+
+@case("v8_metadata_size_zero", "Version 8 with metadata size 0")
+def _v8_md_zero():
+    return fail("v8_metadata_size_zero.assets",
+                serialized_file(small_objects(), version=8, header_overrides={"metadata_size": 0}), [])
+
+
+@case("v8_metadata_size_exceeds_file_size", "Version 8 whose metadata size is larger than its file size")
+def _v8_md_exceeds():
+    stream, info = serialized_file(small_objects(), version=8)
+    return fail("v8_metadata_size_exceeds_file_size.assets",
+                serialized_file(small_objects(), version=8, header_overrides={"metadata_size": len(stream) + 1}), [])
+
+
+@case("v8_file_size_exceeds_stream", "Version 8 whose header file size is one more than the stream holds")
+def _v8_file_size():
+    stream, info = serialized_file(small_objects(), version=8)
+    return fail("v8_file_size_exceeds_stream.assets",
+                serialized_file(small_objects(), version=8, header_overrides={"file_size": len(stream) + 1}), [])
+
+
+# Metadata refusals: the specific text, then the corrupted-file text.
+
+@case("v9_target_platform_5", "Version 9 built for target platform 5")
+def _v9_target_5():
+    return fail("v9_target_platform_5.assets", serialized_file(small_objects(), target_platform=5),
+                [MSG_BUILD_TARGET % 5, MSG_CORRUPTED])
+
+
+@case("v9_wrong_engine_version", "Engine version \"4.3.1f1\" with objects")
+def _v9_wrong_version():
+    return fail("v9_wrong_engine_version.assets", serialized_file(small_objects(), engine_version="4.3.1f1"),
+                [MSG_INVALID_VERSION % "4.3.1f1", MSG_CORRUPTED])
+
+
+@case("v9_version_lf_not_1", "Engine version \"4.5.4p2\\n1\\n\": the text after the first line feed is "
+      "\"1\\n\", not \"1\"")
+def _v9_lf_not_1():
+    return fail("v9_version_lf_not_1.assets", serialized_file(small_objects(), engine_version="4.5.4p2\n1\n"),
+                [MSG_INVALID_VERSION % "4.5.4p2\n1\n", MSG_CORRUPTED])
+
+
+def span_case(file_name, byte_start, byte_size, **kw):
+    objects = [obj(1, "TextAsset", text_asset("span", "s"), byte_start=byte_start, byte_size=byte_size)]
+    return fail(file_name, serialized_file(objects, **kw), [MSG_CORRUPTED])
+
+
+@case("v9_span_past_end", "Version 9, file size 120, data offset 0, an entry with byte start 100 and size 50")
+def _v9_span_past_end():
+    return span_case("v9_span_past_end.assets", 100, 50, data_offset=0, fixed_file_size=120)
+
+
+@case("v9_span_negative_start", "An entry whose byte start is 0x80000000 (negative as int32)")
+def _v9_span_negative_start():
+    return span_case("v9_span_negative_start.assets", 0x80000000, 8)
+
+
+@case("v9_span_negative_size", "An entry whose byte size is 0xFFFFFFF0 (negative as int32)")
+def _v9_span_negative_size():
+    return span_case("v9_span_negative_size.assets", 0, 0xFFFFFFF0)
+
+
+@case("v9_span_overflow", "An entry whose data offset + byte start (0x7FFFFFF0) + size 0x20 passes 2^31")
+def _v9_span_overflow():
+    return span_case("v9_span_overflow.assets", 0x7FFFFFF0, 0x20)
+
+
+@case("v8_span_into_metadata", "Version 8: an entry that ends inside the metadata at the end of the file")
+def _v8_span_into_metadata():
+    stream, info = serialized_file(small_objects(), version=8)
+    data_end = info["header"]["file_size"] - info["header"]["metadata_size"]
+    objects = small_objects()
+    objects[2]["byte_start"] = info["objects"][2]["byte_start"]
+    objects[2]["byte_size"] = data_end - info["objects"][2]["byte_start"] + 2
+    return fail("v8_span_into_metadata.assets", serialized_file(objects, version=8), [MSG_CORRUPTED])
+
+
+# Metadata too short for what it claims: must fail without reading outside the metadata.  How
+# it is reported is left to the reader; only the failure is fixed.
+
+@case("v9_metadata_truncated_in_table", "The metadata ends in the middle of the second of three object "
+      "entries")
+def _v9_md_trunc_table():
+    stream, info = serialized_file(small_objects())
+    head = len(cstr(ENGINE_VERSION)) + 16
+    return fail("v9_metadata_truncated_in_table.assets",
+                serialized_file(small_objects(), metadata_cut=head + 20 + 10), None)
+
+
+@case("v9_metadata_cut_after_version", "The metadata holds only the engine version and two more bytes")
+def _v9_md_cut_version():
+    return fail("v9_metadata_cut_after_version.assets",
+                serialized_file(small_objects(), metadata_cut=len(cstr(ENGINE_VERSION)) + 2), None)
+
+
+@case("v9_object_count_huge", "Object count 0x7FFFFFFF with three entries present")
+def _v9_count_huge():
+    return fail("v9_object_count_huge.assets", serialized_file(small_objects(), object_count=0x7FFFFFFF), None)
+
+
+@case("v9_object_count_negative", "Object count -1")
+def _v9_count_negative():
+    return fail("v9_object_count_negative.assets", serialized_file(small_objects(), object_count=-1), None)
+
+
+@case("v9_external_count_huge", "External count 0x10000000 with one external present")
+def _v9_ext_huge():
+    return fail("v9_external_count_huge.assets",
+                serialized_file(small_objects(), basic_externals()[:1], external_count=0x10000000), None)
+
+
+# Header and table fine, object data bad: each object is read on its own.
+
+@case("v9_le_bad_object_data", "A valid table whose objects hold bad data: negative, huge and 32-bit-"
+      "wrapping array counts, negative and huge string lengths, a game object cut 2 bytes into m_Layer, "
+      "and one good text asset last")
+def _v9_le_bad_object_data():
+    corrupt = {"expected": "corrupt", "messages": None, "first_message_prefix": MSG_OUT_OF_BOUNDS_PREFIX}
+    tail = game_object("x", [])[1:]
+    objects = [
+        obj(1, "GameObject", [("m_Component", "raw", "ffffffff")] + tail, read=corrupt,
+            note="m_Component element count -1"),
+        obj(2, "GameObject", [("m_Component", "raw", "ffffff7f")] + tail, read=corrupt,
+            note="m_Component element count 0x7FFFFFFF"),
+        obj(3, "GameObject", [("m_Component", "raw", "56555515" + "04000000" + "00000000" + "02000000")] + tail,
+            read=corrupt, note="m_Component element count 0x15555556: 12-byte elements need 0x100000008 "
+                               "bytes, 8 in 32-bit arithmetic"),
+        obj(4, "TextAsset", [("m_Name", "raw", "ffffffff")] + text_asset("", "abc")[1:], read=corrupt,
+            note="m_Name length -1"),
+        obj(5, "TextAsset", [("m_Name", "raw", "ffffff7f")] + text_asset("", "abc")[1:], read=corrupt,
+            note="m_Name length 0x7FFFFFFF"),
+        obj(6, "GameObject", [("m_Component", "vector<pair<int,PPtr<Component>>>", []),
+                              ("m_Layer", "raw", "0700")], note="m_Layer cut after 2 of its 4 bytes"),
+        obj(7, "TextAsset", text_asset("good", "still readable")),
+    ]
+    stream, info = serialized_file(objects)
+    cut = info["objects"][5]
+    begin = cut["stream_offset"]
+    cut["read"] = {"expected": "corrupt", "messages": [
+        MSG_OUT_OF_BOUNDS % (begin + 8, ">", begin + 6), MSG_MISMATCH % ("GameObject", 4, 6)]}
+    return ok("v9_le_bad_object_data.assets", (stream, info))
+
+
+# ---------------------------------------------------------------------------------------------
+
+SCHEMA = {
+    "expected": "\"ok\": ReadHeader succeeds; \"fail\": it fails",
+    "messages": "texts logged by ReadHeader, in order (empty: nothing logged); null: the failure is "
+                "required but its text is not fixed. \"%s\" stands for the path the file was opened under",
+    "expected_builtin": "outcome (and messages_builtin: texts) when opened with option 0x1000000 "
+                        "(built-in resources), where it differs",
+    "objects_read": "false for big-endian files: objects are created without reading their fields",
+    "info.start": "S, the file's start position in the stream (open with this start offset)",
+    "info.objects[].stream_offset": "absolute stream position of the object's data (S + data offset + byte start)",
+    "info.objects[].stored_class_id": "class ID the table keeps (1012 reads as 1011)",
+    "info.objects[].read": "outcome of reading that object: \"ok\" or \"corrupt\"; messages as above; "
+                           "first_message_prefix: the first logged text begins with it",
+    "info.objects[].fields": "fields in walk order: type names as in type trees, values as written",
+    "extra_files": "files written beside the case's file",
+}
+
+
+def selected_cases(names):
+    known = {name for name, _d, _f in CASES}
+    for name in names or []:
+        if name not in known:
+            raise SystemExit("unknown case: %s (see --list)" % name)
+    return [(n, d, f) for n, d, f in CASES if not names or n in names]
+
+
+def write_cases(out_dir, names=None):
+    os.makedirs(out_dir, exist_ok=True)
+    manifest = {"kind": "serialized", "schema": SCHEMA, "cases": {}}
+    for name, description, func in selected_cases(names):
+        result = func()
+        with open(os.path.join(out_dir, result["file"]), "wb") as f:
+            f.write(result["bytes"])
+        entry = {"file": result["file"], "description": description}
+        for key, value in result.items():
+            if key not in ("bytes", "file", "extra_files"):
+                entry[key] = value
+        if "extra_files" in result:
+            entry["extra_files"] = sorted(result["extra_files"])
+            for extra_name, data in result["extra_files"].items():
+                with open(os.path.join(out_dir, extra_name), "wb") as f:
+                    f.write(data)
+        manifest["cases"][name] = entry
+    with open(os.path.join(out_dir, "manifest.json"), "w", encoding="utf-8") as f:
+        json.dump(manifest, f, indent=1, ensure_ascii=True)
+        f.write("\n")
+    return manifest
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description="Write serialized-file fixtures.")
+    parser.add_argument("--out", help="directory to write the cases and manifest.json into")
+    parser.add_argument("--case", action="append", help="write only this case (repeatable)")
+    parser.add_argument("--list", action="store_true", help="list the cases and exit")
+    args = parser.parse_args(argv)
+    if args.list:
+        for name, description, _f in CASES:
+            print("%-36s %s" % (name, description))
+        return 0
+    if not args.out:
+        parser.error("--out is required")
+    write_cases(args.out, args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

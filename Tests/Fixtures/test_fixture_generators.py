@@ -1,0 +1,323 @@
+"""Checks the fixture generators against small readers written separately from them.
+
+The readers below follow the file formats on their own, so that a slip in a generator (a field
+in the wrong place, a manifest that disagrees with the bytes) shows up here and not as a
+puzzling failure in the engine's tests.
+"""
+
+import json
+import lzma
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PYTHON = "/usr/bin/python3"
+
+
+def generate(tool, out_dir):
+    subprocess.run([PYTHON, "-B", os.path.join(HERE, tool), "--out", out_dir], check=True)
+    with open(os.path.join(out_dir, "manifest.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+class Short(Exception):
+    pass
+
+
+class Cursor:
+    def __init__(self, data, order):
+        self.data, self.pos, self.order = data, 0, order
+
+    def take(self, fmt):
+        size = struct.calcsize(fmt)
+        if self.pos + size > len(self.data):
+            raise Short()
+        value = struct.unpack_from(self.order + fmt, self.data, self.pos)
+        self.pos += size
+        return value if len(value) > 1 else value[0]
+
+    def cstring(self):
+        end = self.data.find(b"\0", self.pos)
+        end = len(self.data) if end < 0 else end
+        text = self.data[self.pos:end].decode("utf-8")
+        self.pos = end + 1
+        return text
+
+
+CORRUPTED = "Failed to read file '%s' because it is corrupted."
+
+
+def read_serialized(stream, start=0, builtin=False):
+    """-> (ok, messages, table {local id: (start, size, type, class, destroyed)}, externals)."""
+    if len(stream) < 20:
+        return False, [], None, None
+    md_size, file_size, version, data_offset = struct.unpack_from(">IIII", stream, start)
+    if md_size == 0xFFFFFFFF or version == 1 or version > 9:
+        return False, [], None, None
+    if version == 9:
+        if start + file_size > len(stream) or data_offset > file_size or 20 + md_size > file_size:
+            return False, [], None, None
+        endian, md_begin, data_end = stream[start + 16], start + 20, file_size
+    else:
+        if md_size == 0 or start + file_size > len(stream) or md_size > file_size:
+            return False, [], None, None
+        endian = stream[start + file_size - md_size]
+        md_begin, data_offset, data_end, md_size = start + file_size - md_size + 1, 0, file_size - md_size, md_size - 1
+    if endian > 1:
+        return False, [], None, None
+    c = Cursor(stream[md_begin:md_begin + md_size], ">" if endian else "<")
+    messages = []
+    try:
+        engine_version = c.cstring() if version >= 7 else ""
+        if version >= 8:
+            platform = c.take("I")
+            if platform != 9:
+                messages.append("The file can not be loaded because it was created for another build target "
+                                "that is not compatible with this platform.\nPlease make sure to build asset "
+                                "bundles using the build target platform that it is used by.\nFile's Build "
+                                "target is: %d\n" % platform)
+                return False, messages + [CORRUPTED], None, None
+        typetrees = c.take("I")
+        if typetrees:
+            messages.append("Serialized file contains typetrees but the target can't use them. "
+                            "Will ignore typetrees.")
+        long_ids = c.take("I") if version >= 7 else 0
+        count = c.take("i")
+        if count < 0:
+            raise Short()
+        table = {}
+        for _ in range(count):
+            if long_ids:
+                raw = c.data[c.pos:c.pos + 8]
+                c.take("Q")
+                local = struct.unpack("<i" if not endian else ">i", raw[:4] if not endian else raw[4:])[0]
+            else:
+                local = c.take("i")
+            first, size, type_id, class_id, destroyed = c.take("IIIHH")
+            first += data_offset
+            if first >= 1 << 31 or size >= 1 << 31 or first + size > data_end:
+                return False, messages + [CORRUPTED], None, None
+            fix = lambda i: 1011 if i == 1012 else i  # noqa: E731
+            table[local] = (first - data_offset, size, fix(type_id), fix(class_id), destroyed)
+        if table and not typetrees and not builtin:
+            good = engine_version.split("\n", 1)[1] == "1" if "\n" in engine_version else \
+                engine_version == "4.5.4p2"
+            if not good:
+                messages.append("Invalid serialized file version. File: \"%%s\". Expected version: 4.5.4p2. "
+                                "Actual version: %s." % engine_version)
+                return False, messages + [CORRUPTED], None, None
+        externals = []
+        for _ in range(c.take("i")):
+            if version < 5:
+                externals.append((c.cstring(), 0, [0, 0, 0, 0]))
+                continue
+            if version >= 6:
+                c.cstring()
+            guid = list(c.take("IIII"))
+            type_ = c.take("i")
+            externals.append((c.cstring(), type_, guid))
+        if version >= 5:
+            c.cstring()
+    except Short:
+        return False, messages + [CORRUPTED], None, None
+    return True, messages, table, externals
+
+
+def decode_object(class_name, data):
+    """The stored forms of the two classes whose fields the self-check decodes."""
+    c = Cursor(data, "<")
+
+    def string():
+        n = c.take("i")
+        text = data[c.pos:c.pos + n].decode("utf-8")
+        c.pos = (c.pos + n + 3) // 4 * 4
+        return text
+    if class_name == "GameObject":
+        components = [[c.take("i"), [c.take("i"), c.take("i")]] for _ in range(c.take("i"))]
+        values = [components, c.take("I"), string(), c.take("H"), c.take("?")]
+    else:
+        values = [string(), string(), string()]
+    return values, c.pos
+
+
+class SerializedFixtures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.manifest = generate("serialized_file_gen.py", cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def read(self, entry, builtin=False):
+        with open(os.path.join(self.tmp.name, entry["file"]), "rb") as f:
+            return read_serialized(f.read(), entry["info"]["start"], builtin)
+
+    def test_outcomes_match_an_independent_header_reader(self):
+        for name, entry in self.manifest["cases"].items():
+            with self.subTest(name):
+                ok, messages, _t, _e = self.read(entry)
+                self.assertEqual("ok" if ok else "fail", entry["expected"])
+                if entry["messages"] is not None:
+                    self.assertEqual(messages, entry["messages"])
+                if "expected_builtin" in entry:
+                    ok, messages, _t, _e = self.read(entry, builtin=True)
+                    self.assertEqual("ok" if ok else "fail", entry["expected_builtin"])
+                    self.assertEqual(messages, entry["messages_builtin"])
+
+    def test_tables_externals_and_fields_match_the_manifest(self):
+        for name, entry in self.manifest["cases"].items():
+            if entry["expected"] != "ok":
+                continue
+            with self.subTest(name):
+                _ok, _m, table, externals = self.read(entry)
+                info = entry["info"]
+                objects = {o["local_id"]: o for o in info["objects"]}
+                self.assertEqual(sorted(table), sorted(objects))
+                for local, (first, size, type_id, class_id, destroyed) in table.items():
+                    o = objects[local]
+                    self.assertEqual((first, size, type_id, class_id, bool(destroyed)),
+                                     (o["byte_start"], o["byte_size"], o["stored_type_id"],
+                                      o["stored_class_id"], o["destroyed"]))
+                self.assertEqual([(x["path"], x["type"], x["guid"]) for x in info["externals"]],
+                                 [(p, t, list(g)) for p, t, g in externals])
+                with open(os.path.join(self.tmp.name, entry["file"]), "rb") as f:
+                    stream = f.read()
+                for o in info["objects"]:
+                    if info["big_endian"] or o["class"] not in ("GameObject", "TextAsset") \
+                            or o["read"]["expected"] != "ok":
+                        continue
+                    data = stream[o["stream_offset"]:o["stream_offset"] + o["byte_size"]]
+                    values, used = decode_object(o["class"], data)
+                    self.assertEqual(values, [f["value"] for f in o["fields"]])
+                    self.assertEqual(used, o["byte_size"])
+                    self.assertEqual(o["stream_offset"] % 4, 0)
+
+    def test_output_is_deterministic(self):
+        with tempfile.TemporaryDirectory() as again:
+            generate("serialized_file_gen.py", again)
+            for file_name in sorted(os.listdir(again)):
+                with open(os.path.join(again, file_name), "rb") as a, \
+                        open(os.path.join(self.tmp.name, file_name), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), file_name)
+
+
+def parse_web_header(blob):
+    """-> (result 0/1/2, fields) for the whole file."""
+    c = Cursor(blob, ">")
+    try:
+        signature = c.cstring()
+        if c.pos > len(blob):
+            raise Short()
+        if signature not in ("DurozWeb", "DurozRaw"):
+            return 2, None
+        version = c.take("I")
+        player, engine = c.cstring(), c.cstring()
+        if c.pos > len(blob):
+            raise Short()
+        _ignored, header_size = c.take("II")
+        if header_size > len(blob):
+            return 1, None
+        level_count, n = c.take("II")
+        if level_count > n:
+            return 2, None
+        if c.pos + 8 * n > len(blob):
+            raise Short()
+        levels = [list(c.take("II")) for _ in range(n)]
+        complete = c.take("I") if version >= 2 else 0
+        directory_size = c.take("I") if version >= 3 else None
+    except Short:
+        return 1, None
+    return 0, {"signature": signature, "format_version": version, "player_version": player,
+               "engine_version": engine, "header_size": header_size, "level_count": level_count,
+               "levels": levels, "complete_file_size": complete, "directory_size": directory_size}
+
+
+def lzma_decode(payload):
+    props, dict_size = payload[0], struct.unpack_from("<I", payload, 1)[0]
+    size = struct.unpack_from("<I", payload, 5)[0]
+    lc, rest = props % 9, props // 9
+    flt = {"id": lzma.FILTER_LZMA1, "dict_size": dict_size, "lc": lc, "lp": rest % 5, "pb": rest // 5}
+    out = lzma.LZMADecompressor(format=lzma.FORMAT_RAW, filters=[flt]).decompress(bytes(payload[13:]))
+    return out, size
+
+
+class WebFileFixtures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.manifest = generate("webfile_gen.py", cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def blob(self, entry):
+        with open(os.path.join(self.tmp.name, entry["file"]), "rb") as f:
+            return f.read()
+
+    def test_crc_is_the_zlib_one(self):
+        self.assertEqual(zlib.crc32(b"abc"), 0x352441C2)
+
+    def test_headers_match_an_independent_parser(self):
+        for name, entry in self.manifest["cases"].items():
+            with self.subTest(name):
+                result, fields = parse_web_header(self.blob(entry))
+                if entry["parse_header"] != [1, 2]:
+                    self.assertIn(result, entry["parse_header"])
+                if result == 0:
+                    info = entry["info"]
+                    for key, value in fields.items():
+                        expected = info[key][:64] if key == "levels" else info[key]
+                        self.assertEqual(value[:64] if key == "levels" else value, expected, key)
+
+    def test_data_directory_and_crc_of_good_containers(self):
+        for name, entry in self.manifest["cases"].items():
+            if entry["expected"] != "ok":
+                continue
+            with self.subTest(name):
+                blob, info = self.blob(entry), entry["info"]
+                payload = blob[info["header_size"]:]
+                if info["compressed"]:
+                    data, size = lzma_decode(payload)
+                    self.assertEqual(size, len(data))
+                else:
+                    data = payload
+                    self.assertEqual(len(blob), info["complete_file_size"])
+                self.assertEqual(len(data), info["data_size"])
+                c = Cursor(data, ">")
+                entries = [{"name": c.cstring(), "offset": c.take("I"), "size": c.take("I")}
+                           for _ in range(c.take("I"))]
+                if info["directory_size"] is not None:
+                    self.assertEqual(c.pos, info["directory_size"])
+                self.assertEqual(entries, [{k: e[k] for k in ("name", "offset", "size")} for e in info["entries"]])
+                crc = 0
+                for e in entries:
+                    crc = zlib.crc32(data[e["offset"]:e["offset"] + e["size"]], crc)
+                self.assertEqual(crc if entries else None, info["crc"])
+                for e in info["entries"]:
+                    if "serialized" in e:
+                        packed = data[e["offset"]:e["offset"] + e["size"]]
+                        ok, _m, _t, _x = read_serialized(packed)
+                        self.assertEqual(ok, e["serialized"]["target_platform"] == 9)
+                        # Readers align by absolute position, in the file and in the data alike.
+                        self.assertEqual(e["offset"] % 4, 0)
+                        self.assertEqual((info["header_size"] + e["offset"]) % 4, 0)
+
+    def test_sizes_the_stream_tests_rely_on(self):
+        cases = self.manifest["cases"]
+        self.assertEqual(cases["raw_v3_300k"]["info"]["file_length"], 307200)
+        self.assertEqual(cases["web_v3_total_204800"]["info"]["data_size"], 204800)
+        self.assertGreater(cases["header_larger_than_block"]["info"]["header_size"], 0x20000)
+        twelve = cases["web_lzma_header_12_bytes"]["info"]
+        self.assertEqual(twelve["file_length"] - twelve["header_size"], 12)
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
