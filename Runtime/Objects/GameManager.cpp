@@ -1,0 +1,5 @@
+#include "Runtime/Objects/GameManager.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(GameManager)
+DUROZ_IMPLEMENT_OBJECT_CLASS(LevelGameManager)
+DUROZ_IMPLEMENT_OBJECT_CLASS(GlobalGameManager)

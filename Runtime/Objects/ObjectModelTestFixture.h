@@ -1,0 +1,101 @@
+// Test support for the object model: runs the engine's class start-up once per process, with
+// recording message handlers in place of a few classes' own, and destroys every object a
+// test leaves behind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+
+struct RecordedMessage
+{
+    std::string handler;
+    Object* receiver;
+    int messageID;
+    intptr_t value;
+};
+
+// What the recording handlers saw, in order.
+inline std::vector<RecordedMessage>& RecordedMessages()
+{
+    static std::vector<RecordedMessage> messages;
+    return messages;
+}
+
+// Run by the recording handler of Light for "OnTransformChanged" after it records.
+typedef void (*LightMessageAction)(Object* receiver);
+inline LightMessageAction& LightAction()
+{
+    static LightMessageAction action = nullptr;
+    return action;
+}
+
+template<int Tag>
+struct RecordingHandler
+{
+    static const char* Name();
+    static void Handle(Object* receiver, int messageID, MessageData* data)
+    {
+        RecordedMessages().push_back(RecordedMessage{ Name(), receiver, messageID, data->value });
+        if (Tag == kClassID_Light && LightAction() != nullptr)
+            LightAction()(receiver);
+    }
+};
+template<> inline const char* RecordingHandler<kClassID_Collider>::Name() { return "Collider"; }
+template<> inline const char* RecordingHandler<kClassID_Renderer>::Name() { return "Renderer"; }
+template<> inline const char* RecordingHandler<kClassID_MeshRenderer>::Name() { return "MeshRenderer"; }
+template<> inline const char* RecordingHandler<kClassID_Light>::Name() { return "Light"; }
+
+// In the player's start-up order: register, derive, number, initialise,
+// post-initialise, build the message tables.
+inline void StartObjectModelOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    CallInitializeClassCallbacks();
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(kClassID_Collider, kOnLayersChanged, &RecordingHandler<kClassID_Collider>::Handle, 0);
+    handler.RegisterMessageCallback(kClassID_Renderer, kOnTransformChanged, &RecordingHandler<kClassID_Renderer>::Handle, kMessageParameterInt);
+    handler.RegisterMessageCallback(kClassID_MeshRenderer, kOnTransformChanged, &RecordingHandler<kClassID_MeshRenderer>::Handle, kMessageParameterInt);
+    handler.RegisterMessageCallback(kClassID_Light, kOnTransformChanged, &RecordingHandler<kClassID_Light>::Handle, 0);
+    CallPostInitializeClassCallbacks();
+    handler.InitializeMessageTables();
+}
+
+class ObjectModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectModelOnce();
+        RecordedMessages().clear();
+        LightAction() = nullptr;
+    }
+
+    void TearDown() override
+    {
+        SetPersistentObjectSource(nullptr);
+        SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ nullptr, nullptr });
+        LightAction() = nullptr;
+        dynamic_array<Object*> live(kMemTempAlloc);
+        FindObjectsOfType(kClassID_Object, &live, false);
+        for (Object* object : live)
+            DestroySingleObject(object);
+    }
+
+    // A run-time object of the class, entered into the map.
+    template<class T>
+    static T* Create()
+    {
+        return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+};

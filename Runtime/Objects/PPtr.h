@@ -1,0 +1,95 @@
+// References between objects. A reference word is 0 (null), an instance ID with bit 0 set
+// (not yet resolved) or a pointer to the object. It is resolved on first use and the pointer
+// stored back, so that later uses need no lookup.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+
+class PPtrBase
+{
+public:
+    // The transfer flag under which references travel as (file ID, path ID) through the
+    // persistent manager.
+    enum { kSerializedFileTransferFlag = 0x1 };
+
+    // Instance ID of the word without resolving it.
+    static int WordToInstanceID(uintptr_t word)
+    {
+        if (word == 0 || (word & 1u) != 0)
+            return (int)(int32_t)(intptr_t)(word & ~(uintptr_t)1);
+        return reinterpret_cast<const Object*>(word)->GetInstanceID();
+    }
+    static uintptr_t InstanceIDToWord(int instanceID) { return (uintptr_t)(intptr_t)(instanceID | 1); }
+
+    // The resolution every holder of a word runs: an odd word becomes the object found (or 0,
+    // also when the object is not of the expected class).
+    static Object* ResolveWord(uintptr_t& word, int expectedClassID);
+
+    // The "PPtr<" + class name + ">" type name, built once per class.
+    static const char* GetTypeName(int classID);
+};
+
+template<class T>
+class PPtr : public PPtrBase
+{
+public:
+    PPtr() : m_Word(0) {}
+    PPtr(T* object) : m_Word(reinterpret_cast<uintptr_t>(object)) {}
+
+    static PPtr FromInstanceID(int instanceID)
+    {
+        PPtr reference;
+        reference.SetInstanceID(instanceID);
+        return reference;
+    }
+
+    // Unresolved until first use: the word becomes (ID | 1).
+    void SetInstanceID(int instanceID) { m_Word = InstanceIDToWord(instanceID); }
+    int GetInstanceID() const { return WordToInstanceID(m_Word); }
+
+    bool IsNull() const { return m_Word == 0; }
+    bool IsResolved() const { return (m_Word & 1u) == 0; }
+    uintptr_t GetWord() const { return m_Word; }
+
+    T* Resolve() const { return static_cast<T*>(ResolveWord(m_Word, T::kClassID)); }
+    operator T*() const { return Resolve(); }
+    T* operator->() const { return Resolve(); }
+    T& operator*() const { return *Resolve(); }
+
+    PPtr& operator=(T* object)
+    {
+        m_Word = reinterpret_cast<uintptr_t>(object);
+        return *this;
+    }
+
+    // The stored form: two int32. In serialized-file mode (file ID, path ID) from the
+    // persistent manager, else (instance ID, 0). The reference is not resolved.
+    void GetSerializedIdentifier(int transferFlags, int32_t& fileID, int32_t& pathID) const
+    {
+        int instanceID = GetInstanceID();
+        if (transferFlags & kSerializedFileTransferFlag)
+        {
+            InstanceIDToSerializedObjectIdentifier(instanceID, fileID, pathID);
+            return;
+        }
+        fileID = instanceID;
+        pathID = 0;
+    }
+    void SetFromSerializedIdentifier(int transferFlags, int32_t fileID, int32_t pathID)
+    {
+        int instanceID = (transferFlags & kSerializedFileTransferFlag) ? SerializedObjectIdentifierToInstanceID(fileID, pathID) : fileID;
+        SetInstanceID(instanceID);
+    }
+
+    static const char* GetTypeString() { return GetTypeName(T::kClassID); }
+
+    // The four transfer kinds are defined by the serialization core.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    mutable uintptr_t m_Word;
+};

@@ -1,0 +1,169 @@
+#include <vector>
+#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Runtime/Objects/PPtr.h"
+
+namespace
+{
+    class CountingSource : public PersistentObjectSource
+    {
+    public:
+        Object* ReadObject(int instanceID) override
+        {
+            reads.push_back(instanceID);
+            if (instanceID != fileObjectID)
+                return nullptr;
+            return CreateObjectFromClassID(fileClassID, instanceID, kMemBaseObject, kCreateObjectDefault);
+        }
+        Object* ReadObjectThreaded(int instanceID) override { return ReadObject(instanceID); }
+        bool IsObjectAvailable(int instanceID) override { return instanceID == fileObjectID; }
+        void MakeObjectUnpersistent(int, int) override {}
+        void InstanceIDToSerializedObjectIdentifier(int instanceID, int32_t& fileID, int32_t& pathID) override
+        {
+            fileID = 2;
+            pathID = instanceID + 1;
+        }
+        int SerializedObjectIdentifierToInstanceID(int32_t fileID, int32_t pathID) override { return fileID == 2 ? pathID - 1 : 0; }
+
+        int fileObjectID = 0;
+        int fileClassID = kClassID_GameObject;
+        std::vector<int> reads;
+    };
+
+    class PPtrTest : public ObjectModelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelTest::SetUp();
+            SetPersistentObjectSource(&source);
+        }
+        CountingSource source;
+    };
+
+    typedef Duroz::GameObject GameObject;
+    typedef Duroz::Component Component;
+}
+
+TEST_F(PPtrTest, AZeroWordIsNullWithoutALookup)
+{
+    PPtr<Object> reference;
+    EXPECT_EQ(nullptr, reference.Resolve());
+    EXPECT_EQ(0, reference.GetInstanceID());
+    EXPECT_TRUE(source.reads.empty());
+}
+
+TEST_F(PPtrTest, AnUnresolvedWordBecomesThePointerOnFirstUse)
+{
+    GameObject* gameObject = Create<GameObject>();
+    PPtr<GameObject> reference = PPtr<GameObject>::FromInstanceID(gameObject->GetInstanceID());
+    EXPECT_FALSE(reference.IsResolved());
+    EXPECT_EQ(gameObject->GetInstanceID(), reference.GetInstanceID());
+    EXPECT_EQ((uintptr_t)(intptr_t)(gameObject->GetInstanceID() | 1), reference.GetWord());
+
+    EXPECT_EQ(gameObject, reference.Resolve());
+    EXPECT_TRUE(reference.IsResolved());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(gameObject), reference.GetWord());
+    EXPECT_EQ(gameObject->GetInstanceID(), reference.GetInstanceID());
+    EXPECT_TRUE(source.reads.empty());
+}
+
+TEST_F(PPtrTest, AWordForAGoneRunTimeObjectResolvesToNullAndBecomesZero)
+{
+    Object* object = Create<EditorExtension>();
+    int id = object->GetInstanceID();
+    DestroySingleObject(object);
+    PPtr<Object> reference = PPtr<Object>::FromInstanceID(id);
+    EXPECT_EQ(nullptr, reference.Resolve());
+    EXPECT_EQ(0u, reference.GetWord());
+    // Negative IDs are never loaded.
+    EXPECT_TRUE(source.reads.empty());
+}
+
+TEST_F(PPtrTest, APositiveIDMissingFromTheMapIsLoadedOnce)
+{
+    source.fileObjectID = 900;
+    PPtr<GameObject> reference = PPtr<GameObject>::FromInstanceID(900);
+    GameObject* loaded = reference;
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(900, loaded->GetInstanceID());
+    EXPECT_EQ(loaded, reference.Resolve());
+    EXPECT_EQ(std::vector<int>{ 900 }, source.reads);
+
+    PPtr<GameObject> unknown = PPtr<GameObject>::FromInstanceID(902);
+    EXPECT_EQ(nullptr, unknown.Resolve());
+    EXPECT_EQ(0u, unknown.GetWord());
+    EXPECT_EQ(2u, source.reads.size());
+}
+
+TEST_F(PPtrTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
+{
+    Object* collider = Create<BoxCollider>();
+    PPtr<GameObject> reference = PPtr<GameObject>::FromInstanceID(collider->GetInstanceID());
+    EXPECT_EQ(nullptr, reference.Resolve());
+    EXPECT_EQ(0u, reference.GetWord());
+
+    PPtr<Component> asComponent = PPtr<Component>::FromInstanceID(collider->GetInstanceID());
+    EXPECT_EQ(collider, asComponent.Resolve());
+    PPtr<Object> asObject = PPtr<Object>::FromInstanceID(collider->GetInstanceID());
+    EXPECT_EQ(collider, asObject.Resolve());
+}
+
+TEST_F(PPtrTest, TheSerializedFormIsTwoInt32)
+{
+    struct Case { int flags; int instanceID; int32_t fileID; int32_t pathID; };
+    const Case cases[] = {
+        { 0, -40, -40, 0 },
+        { 0, 0, 0, 0 },
+        { PPtrBase::kSerializedFileTransferFlag, 40, 2, 41 },
+        { PPtrBase::kSerializedFileTransferFlag, 0, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        PPtr<Object> reference = PPtr<Object>::FromInstanceID(c.instanceID);
+        int32_t fileID = -99, pathID = -99;
+        reference.GetSerializedIdentifier(c.flags, fileID, pathID);
+        EXPECT_EQ(c.fileID, fileID) << c.instanceID;
+        EXPECT_EQ(c.pathID, pathID) << c.instanceID;
+        // Writing does not resolve.
+        EXPECT_FALSE(reference.IsResolved());
+    }
+}
+
+TEST_F(PPtrTest, AReadReferenceStaysUnresolvedUntilFirstUse)
+{
+    PPtr<Object> reference;
+    reference.SetFromSerializedIdentifier(PPtrBase::kSerializedFileTransferFlag, 2, 51);
+    EXPECT_EQ(PPtrBase::InstanceIDToWord(50), reference.GetWord());
+    reference.SetFromSerializedIdentifier(0, -30, 0);
+    EXPECT_EQ(-30, reference.GetInstanceID());
+    EXPECT_FALSE(reference.IsResolved());
+
+    // An ID that comes out as 0 is stored as the word 1 and resolves to null.
+    reference.SetFromSerializedIdentifier(PPtrBase::kSerializedFileTransferFlag, 7, 7);
+    EXPECT_EQ(1u, reference.GetWord());
+    EXPECT_EQ(nullptr, reference.Resolve());
+    EXPECT_EQ(0u, reference.GetWord());
+}
+
+TEST_F(PPtrTest, TypeNamesAreBuiltOncePerClass)
+{
+    EXPECT_STREQ("PPtr<GameObject>", PPtr<GameObject>::GetTypeString());
+    EXPECT_STREQ("PPtr<Component>", PPtr<Component>::GetTypeString());
+    EXPECT_EQ(PPtr<GameObject>::GetTypeString(), PPtrBase::GetTypeName(kClassID_GameObject));
+}
+
+TEST_F(PPtrTest, AComponentResolvesItsGameObjectAndKeepsThePointer)
+{
+    GameObject* gameObject = Create<GameObject>();
+    Component* component = Create<BoxCollider>();
+    EXPECT_EQ(nullptr, component->GetGameObject());
+    gameObject->AddComponentNoNotify(*component);
+    EXPECT_EQ(gameObject, component->GetGameObject());
+    EXPECT_EQ(gameObject->GetInstanceID(), component->GetGameObjectInstanceID());
+    EXPECT_EQ(0, gameObject->GetComponentIndex(component));
+    EXPECT_EQ(kClassID_BoxCollider, gameObject->GetComponentClassIDAtIndex(0));
+
+    gameObject->RemoveComponentAtIndex(0);
+    EXPECT_EQ(nullptr, component->GetGameObject());
+    EXPECT_EQ(-1, gameObject->GetComponentIndex(component));
+}
