@@ -1,0 +1,8 @@
+#include "Runtime/Serialization/CacheWriterBase.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+void* CacheWriterBase::GetAddressOfMemory()
+{
+    ErrorString("GetAddressOfMemory called on CacheWriterBase which does not support it");
+    return NULL;
+}

@@ -1,0 +1,25 @@
+// Block source over a caller-owned byte array.
+#pragma once
+
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Serialization/CacheReaderBase.h"
+
+class MemoryCacheReader : public CacheReaderBase
+{
+public:
+    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data) : m_Data(&data), m_LockCount(0) {}
+
+    virtual void DirectRead(void* destination, size_t position, size_t size);
+    virtual int LockCacheBlock(int block, uint8_t** begin, uint8_t** end);
+    virtual void UnlockCacheBlock(int) { m_LockCount--; }
+    virtual size_t GetCacheSize() const { return kBlockSize; }
+    virtual core::string GetPathName() const { return "MemoryStream"; }
+    virtual size_t GetFileLength() const { return m_Data->size(); }
+    virtual void* GetAddressOfMemory() { return const_cast<uint8_t*>(m_Data->data()); }
+
+    enum { kBlockSize = 256 };
+
+private:
+    const dynamic_array<uint8_t>* m_Data;
+    int m_LockCount;
+};

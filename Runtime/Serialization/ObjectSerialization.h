@@ -1,0 +1,95 @@
+// What an engine class needs to write its field walk: the four transfers, the reference
+// transfer, and the macros that route Object's four transfer operations to the walk.
+//
+//   class Foo : public NamedObject { DUROZ_DECLARE_OBJECT_CLASS(Foo, NamedObject) DUROZ_DECLARE_SERIALIZE() ... };
+//   template<class TransferFunction> void Foo::Transfer(TransferFunction& transfer) { Super::Transfer(transfer); TRANSFER(m_Bar); }
+//   DUROZ_IMPLEMENT_SERIALIZE(Foo)
+#pragma once
+
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
+#include "Runtime/Serialization/BinaryWriteTransfer.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+
+// A reference is two int32: (file ID, path ID) in serialized-file mode, else (instance ID, 0).
+template<class T>
+void TransferPPtr(PPtr<T>& reference, BinaryWriteTransfer& transfer)
+{
+    int32_t fileID = 0;
+    int32_t pathID = 0;
+    SerializedIdentifierRemapper* remapper = transfer.GetIdentifierRemapper();
+    if (remapper != NULL && transfer.NeedsInstanceIDRemapping())
+        remapper->InstanceIDToSerializedObjectIdentifier(reference.GetInstanceID(), fileID, pathID);
+    else
+        reference.GetSerializedIdentifier(transfer.GetFlags(), fileID, pathID);
+    transfer.TransferBasicData(fileID);
+    transfer.TransferBasicData(pathID);
+}
+
+// Read references stay unresolved (ID | 1) until first use.
+template<class T>
+void TransferPPtr(PPtr<T>& reference, BinaryReadTransfer& transfer)
+{
+    int32_t fileID = 0;
+    int32_t pathID = 0;
+    transfer.TransferBasicData(fileID);
+    transfer.TransferBasicData(pathID);
+    reference.SetFromSerializedIdentifier(transfer.GetFlags(), fileID, pathID);
+}
+
+template<class T>
+void TransferPPtr(PPtr<T>& reference, PPtrRemapTransfer& transfer)
+{
+    const int32_t result = transfer.GenerateInstanceID(reference.GetInstanceID());
+    if (transfer.NeedsWriteBack())
+        reference.SetInstanceID(result);
+}
+
+template<class T>
+void TransferPPtr(PPtr<T>&, TypeTreeBuildTransfer& transfer)
+{
+    int32_t id = 0;
+    transfer.BeginTransfer("m_FileID", "int", NULL, kHideInEditorMask);
+    transfer.TransferBasicData(id);
+    transfer.EndTransfer();
+    transfer.BeginTransfer("m_PathID", "int", NULL, kHideInEditorMask);
+    transfer.TransferBasicData(id);
+    transfer.EndTransfer();
+}
+
+template<class T>
+template<class TransferFunction>
+void PPtr<T>::Transfer(TransferFunction& transfer)
+{
+    TransferPPtr(*this, transfer);
+}
+
+template<class T>
+struct SerializeTraits<PPtr<T> >
+{
+    static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
+    template<class TransferFunction>
+    static void Transfer(PPtr<T>& data, TransferFunction& transfer) { data.Transfer(transfer); }
+    enum { kIsBasicType = 0 };
+    enum { kMinimumSerializedSize = 8 };
+};
+
+// Inside the class body.
+#define DUROZ_DECLARE_SERIALIZE()                                             \
+public:                                                                       \
+    template<class TransferFunction>                                          \
+    void Transfer(TransferFunction& transfer);                                \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;     \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;      \
+    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;       \
+    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override;   \
+private:
+
+// In the class's .cpp, after the definition of its Transfer template; Name is qualified as
+// needed (Duroz::GameObject).
+#define DUROZ_IMPLEMENT_SERIALIZE(Name)                                                          \
+    void Name::VirtualRedirectTransfer(BinaryWriteTransfer& transfer) { Transfer(transfer); }    \
+    void Name::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { Transfer(transfer); }     \
+    void Name::VirtualRedirectTransfer(PPtrRemapTransfer& transfer) { Transfer(transfer); }      \
+    void Name::VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) { Transfer(transfer); }
