@@ -1,41 +1,45 @@
-// Placeholder until the labelled allocators land: every label is served by the C heap.
+// The labelled-allocation entry points and the global allocation operators. They share this
+// file so that linking any engine code pulls the operators in.
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include <cstdlib>
-#include <cstring>
-#include <malloc.h>
+#include "Runtime/Core/Memory/MemoryLabelManager.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
+#include <map>
+#include <new>
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel, int, const char*, int)
+void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
 {
-    alignment = ((alignment - 1) | 15) + 1;
-    void* p = NULL;
-    if (posix_memalign(&p, alignment, size ? size : 1) != 0)
-        return NULL;
-    return p;
+    return GetMemoryLabelManager().Allocate(size, alignment, label, flags, file, line);
 }
 
 void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
 {
-    return AllocateWithLabel(size, alignment, label, 0, file, line);
+    return GetMemoryLabelManager().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
 {
-    if (ptr == NULL)
-        return AllocateWithLabel(size, alignment, label, flags, file, line);
-    void* q = AllocateWithLabel(size, alignment, label, flags, file, line);
-    if (q == NULL)
-        return NULL;
-    size_t old = malloc_usable_size(ptr);
-    memcpy(q, ptr, old < size ? old : size);
-    free(ptr);
-    return q;
+    return GetMemoryLabelManager().Reallocate(ptr, size, alignment, label, flags, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel) { free(ptr); }
-void ThreadInitializeMemory() {}
-void ThreadCleanupMemory() {}
-void RegisterExternalAllocation(void*, size_t, void*, const char*, int) {}
-void UnregisterExternalAllocation(void*) {}
+void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (ptr == NULL)
+        return;
+    GetMemoryLabelManager().Deallocate(ptr, label);
+}
+
+void ThreadInitializeMemory()
+{
+    GetMemoryLabelManager().ThreadInitialize(0);
+}
+
+void ThreadCleanupMemory()
+{
+    GetMemoryLabelManager().ThreadCleanup();
+}
 
 const char* GetMemoryLabelName(MemoryLabel label)
 {
@@ -46,3 +50,133 @@ const char* GetMemoryLabelName(MemoryLabel label)
     };
     return label >= 0 && label < kMemLabelCount ? names[label] : "Custom";
 }
+
+// Memory the engine obtained outside the manager, kept for accounting.
+namespace
+{
+    struct ExternalAllocationInfo
+    {
+        size_t size;
+        const void* owner;
+        const char* file;
+        int line;
+    };
+    typedef std::map<const void*, ExternalAllocationInfo, std::less<const void*>,
+                     stl_allocator<std::pair<const void* const, ExternalAllocationInfo>, kMemMemoryProfiler> > ExternalAllocationMap;
+
+    ExternalAllocationMap* gExternalAllocations = NULL;
+
+    // Never destroyed: registrations may come from static destructors.
+    Mutex& ExternalAllocationMutex()
+    {
+        alignas(Mutex) static unsigned char storage[sizeof(Mutex)];
+        static Mutex* mutex = new (storage) Mutex();
+        return *mutex;
+    }
+    Mutex& sExternalAllocationMutexAtStartup = ExternalAllocationMutex();
+}
+
+void RegisterExternalAllocation(void* ptr, size_t size, void* owner, const char* file, int line)
+{
+    Mutex::AutoLock lock(ExternalAllocationMutex());
+    if (gExternalAllocations == NULL)
+    {
+        void* memory = NewWithLabel(sizeof(ExternalAllocationMap), kMemNewDelete, true, alignof(ExternalAllocationMap), "Overloaded New", 0);
+        if (memory == NULL)
+            return;
+        gExternalAllocations = new (memory) ExternalAllocationMap();
+    }
+    ExternalAllocationMap::iterator found = gExternalAllocations->find(ptr);
+    if (found != gExternalAllocations->end())
+    {
+        core::string message;
+        FormatString(message, "allocation 0x%p already registered @ %s:l%d size %d; now calling from %s:l%d size %d?", ptr,
+                     found->second.file, found->second.line, int(found->second.size), file, line, int(size));
+        ErrorString(message);
+        return;
+    }
+    ExternalAllocationInfo info = { size, owner != NULL ? owner : ptr, file, line };
+    gExternalAllocations->insert(std::make_pair(static_cast<const void*>(ptr), info));
+}
+
+void UnregisterExternalAllocation(void* ptr)
+{
+    Mutex::AutoLock lock(ExternalAllocationMutex());
+    if (ptr == NULL || gExternalAllocations == NULL)
+        return;
+    gExternalAllocations->erase(ptr);
+}
+
+// Global allocation operators: the system heap under "NewDelete", aligned to at least 16.
+namespace
+{
+    void* OperatorNew(size_t size, size_t alignment, const char* site)
+    {
+        return AllocateWithLabel(size == 0 ? 4 : size, alignment, kMemNewDelete, kAllocateOptionNone, site, 0);
+    }
+}
+
+void* operator new(size_t size)
+{
+    void* ptr = OperatorNew(size, 16, "Overloaded New");
+    if (ptr == NULL)
+        throw std::bad_alloc();
+    return ptr;
+}
+
+void* operator new[](size_t size)
+{
+    void* ptr = OperatorNew(size, 16, "Overloaded New[]");
+    if (ptr == NULL)
+        throw std::bad_alloc();
+    return ptr;
+}
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    return OperatorNew(size, 16, "Overloaded New");
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return OperatorNew(size, 16, "Overloaded New[]");
+}
+
+void* operator new(size_t size, std::align_val_t alignment)
+{
+    void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New");
+    if (ptr == NULL)
+        throw std::bad_alloc();
+    return ptr;
+}
+
+void* operator new[](size_t size, std::align_val_t alignment)
+{
+    void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New[]");
+    if (ptr == NULL)
+        throw std::bad_alloc();
+    return ptr;
+}
+
+void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return OperatorNew(size, size_t(alignment), "Overloaded New");
+}
+
+void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return OperatorNew(size, size_t(alignment), "Overloaded New[]");
+}
+
+void operator delete(void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }

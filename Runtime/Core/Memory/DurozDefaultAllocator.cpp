@@ -1,0 +1,119 @@
+#include "Runtime/Core/Memory/DurozDefaultAllocator.h"
+#include "Runtime/Core/Memory/AllocationHeader.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include <algorithm>
+#include <cstring>
+
+template<class LLAllocator>
+DurozDefaultAllocator<LLAllocator>::DurozDefaultAllocator(const char* name)
+    : BaseAllocator(name)
+    , m_TotalAllocatedBytes(0)
+{
+}
+
+template<class LLAllocator>
+bool DurozDefaultAllocator<LLAllocator>::RegisterBlock(void* user, size_t size)
+{
+    size_t tablesBefore = m_Registry.GetTableBytes();
+    bool added = m_Registry.Add(user);
+    m_BookKeepingMemoryUsage += uint32_t(m_Registry.GetTableBytes() - tablesBefore);
+    if (!added)
+        return false;
+    RegisterAllocation(uint32_t(size), kOverheadPerAllocation);
+    m_TotalAllocatedBytes += size + kOverheadPerAllocation;
+    return true;
+}
+
+template<class LLAllocator>
+void DurozDefaultAllocator<LLAllocator>::UnregisterBlock(void* user, size_t size)
+{
+    size_t tablesBefore = m_Registry.GetTableBytes();
+    m_Registry.Remove(user);
+    m_BookKeepingMemoryUsage -= uint32_t(tablesBefore - m_Registry.GetTableBytes());
+    RegisterDeallocation(uint32_t(size), kOverheadPerAllocation);
+    m_TotalAllocatedBytes -= size + kOverheadPerAllocation;
+}
+
+template<class LLAllocator>
+void* DurozDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)
+{
+    if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
+        return NULL;
+    void* underlying = LLAllocator::Malloc(AllocationHeader::UnderlyingSize(size, alignment));
+    if (underlying == NULL)
+        return NULL;
+    void* user = AllocationHeader::Place(underlying, AllocationHeader::PaddingFor(underlying, alignment), size);
+
+    Mutex::AutoLock lock(m_Mutex);
+    if (!RegisterBlock(user, size))
+    {
+        LLAllocator::Free(underlying);
+        return NULL;
+    }
+    return user;
+}
+
+template<class LLAllocator>
+void DurozDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
+{
+    if (ptr == NULL)
+        return;
+    size_t size = AllocationHeader::GetSize(ptr);
+    char* underlying = AllocationHeader::GetUnderlying(ptr);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        UnregisterBlock(ptr, size);
+    }
+    LLAllocator::Free(underlying);
+}
+
+template<class LLAllocator>
+void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == NULL)
+        return Allocate(size, alignment);
+    if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
+        return NULL;
+
+    size_t oldSize = AllocationHeader::GetSize(ptr);
+    uint32_t oldPadding = AllocationHeader::GetPadding(ptr);
+    char* oldUnderlying = AllocationHeader::GetUnderlying(ptr);
+    size_t kept = std::min(oldSize, size);
+    // The kept bytes sit behind the old padding until they are moved, so the new underlying
+    // block must reach that far even when the alignment shrank.
+    size_t request = std::max(AllocationHeader::UnderlyingSize(size, alignment), size_t(oldPadding) + AllocationHeader::kHeaderSize + kept);
+
+    Mutex::AutoLock lock(m_Mutex);
+    UnregisterBlock(ptr, oldSize);
+    char* underlying = static_cast<char*>(LLAllocator::Realloc(oldUnderlying, request));
+    if (underlying == NULL)
+    {
+        RegisterBlock(ptr, oldSize);
+        return NULL;
+    }
+    uint32_t padding = AllocationHeader::PaddingFor(underlying, alignment);
+    if (padding != oldPadding)
+        memmove(underlying + padding + AllocationHeader::kHeaderSize, underlying + oldPadding + AllocationHeader::kHeaderSize, kept);
+    void* user = AllocationHeader::Place(underlying, padding, size);
+    if (!RegisterBlock(user, size))
+    {
+        LLAllocator::Free(underlying);
+        return NULL;
+    }
+    return user;
+}
+
+template<class LLAllocator>
+bool DurozDefaultAllocator<LLAllocator>::Contains(const void* ptr)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Registry.Contains(ptr);
+}
+
+template<class LLAllocator>
+size_t DurozDefaultAllocator<LLAllocator>::GetPtrSize(const void* ptr) const
+{
+    return AllocationHeader::GetSize(ptr);
+}
+
+template class DurozDefaultAllocator<LowLevelAllocator>;

@@ -1,0 +1,104 @@
+#include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+namespace
+{
+    // The registry works on 16-byte granules: every block starts on one.
+    const size_t kSystemAlignment = 16;
+    static_assert(alignof(std::max_align_t) >= kSystemAlignment, "the C heap keeps 16-byte alignment");
+
+    void* SystemAllocate(size_t size, size_t alignment)
+    {
+        void* ptr = NULL;
+        if (posix_memalign(&ptr, alignment < kSystemAlignment ? kSystemAlignment : alignment, size != 0 ? size : 1) != 0)
+            return NULL;
+        return ptr;
+    }
+}
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
+    : BaseAllocator(name)
+{
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
+        return NULL;
+    void* ptr = SystemAllocate(size, alignment);
+    if (ptr == NULL)
+        return NULL;
+    Mutex::AutoLock lock(m_Mutex);
+    if (!m_Registry.Add(ptr))
+    {
+        free(ptr);
+        return NULL;
+    }
+    return ptr;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == NULL)
+        return Allocate(size, alignment);
+    if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
+        return NULL;
+
+    Mutex::AutoLock lock(m_Mutex);
+    if (alignment <= kSystemAlignment)
+    {
+        m_Registry.Remove(ptr);
+        void* grown = realloc(ptr, size != 0 ? size : 1);
+        if (grown == NULL)
+        {
+            m_Registry.Add(ptr);
+            return NULL;
+        }
+        // Unregistered, the block still reaches the C heap's free when it is released.
+        m_Registry.Add(grown);
+        return grown;
+    }
+    // realloc keeps only the heap's own alignment: move by hand.
+    void* moved = SystemAllocate(size, alignment);
+    if (moved == NULL)
+        return NULL;
+    size_t old = malloc_usable_size(ptr);
+    memcpy(moved, ptr, old < size ? old : size);
+    m_Registry.Remove(ptr);
+    free(ptr);
+    m_Registry.Add(moved);
+    return moved;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* ptr)
+{
+    if (ptr == NULL)
+        return;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Registry.Remove(ptr);
+    }
+    free(ptr);
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* ptr)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Registry.Contains(ptr);
+}
+
+size_t IphoneNewLabelAllocator::GetSystemBlockSize(const void* ptr)
+{
+    if (!Contains(ptr))
+        return 0;
+    return malloc_usable_size(const_cast<void*>(ptr));
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* ptr) const
+{
+    return const_cast<IphoneNewLabelAllocator*>(this)->GetSystemBlockSize(ptr);
+}

@@ -1,0 +1,147 @@
+#include "Runtime/Core/Memory/LiveBlockRegistry.h"
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+
+// Four levels of tables above the leaves: address bits 39-47, 30-38, 21-29 and 13-20; a leaf
+// covers 8 KiB with one bit per 16-byte granule (word by bits 9-12, bit by bits 4-8).
+namespace
+{
+    const int kLevelCount = 4;
+    const int kLevelShift[kLevelCount] = { 39, 30, 21, 13 };
+    const int kLevelBits[kLevelCount] = { 9, 9, 9, 8 };
+    const uintptr_t kTrackedAddressLimit = uintptr_t(1) << 48;
+
+    inline size_t IndexAt(uintptr_t address, int level)
+    {
+        return (address >> kLevelShift[level]) & ((uintptr_t(1) << kLevelBits[level]) - 1);
+    }
+}
+
+struct LiveBlockRegistry::Node
+{
+    size_t count;
+    void* children[512];
+};
+
+struct LiveBlockRegistry::Leaf
+{
+    size_t count;
+    uint32_t bits[16];
+};
+
+namespace
+{
+    size_t NodeBytes(int level)
+    {
+        return offsetof(LiveBlockRegistry::Node, children) + (size_t(1) << kLevelBits[level]) * sizeof(void*);
+    }
+
+    void FreeSubtree(void* table, int level)
+    {
+        if (level < kLevelCount)
+        {
+            LiveBlockRegistry::Node* node = static_cast<LiveBlockRegistry::Node*>(table);
+            size_t entries = size_t(1) << kLevelBits[level];
+            for (size_t i = 0; i < entries; ++i)
+                if (node->children[i] != NULL)
+                    FreeSubtree(node->children[i], level + 1);
+        }
+        LowLevelAllocator::Free(table);
+    }
+}
+
+LiveBlockRegistry::~LiveBlockRegistry()
+{
+    if (m_Root != NULL)
+        FreeSubtree(m_Root, 0);
+}
+
+bool LiveBlockRegistry::Add(const void* ptr)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (address >= kTrackedAddressLimit)
+        return false;
+    if (m_Root == NULL)
+    {
+        m_Root = static_cast<Node*>(LowLevelAllocator::Calloc(1, NodeBytes(0)));
+        if (m_Root == NULL)
+            return false;
+        m_TableBytes += NodeBytes(0);
+    }
+    Node* node = m_Root;
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        void*& child = node->children[IndexAt(address, level)];
+        if (child == NULL)
+        {
+            size_t bytes = level + 1 < kLevelCount ? NodeBytes(level + 1) : sizeof(Leaf);
+            child = LowLevelAllocator::Calloc(1, bytes);
+            if (child == NULL)
+                return false;
+            m_TableBytes += bytes;
+            ++node->count;
+        }
+        if (level + 1 == kLevelCount)
+        {
+            Leaf* leaf = static_cast<Leaf*>(child);
+            uint32_t& word = leaf->bits[(address >> 9) & 15];
+            uint32_t bit = 1u << ((address >> 4) & 31);
+            if ((word & bit) == 0)
+            {
+                word |= bit;
+                ++leaf->count;
+            }
+            return true;
+        }
+        node = static_cast<Node*>(child);
+    }
+    return false;
+}
+
+void LiveBlockRegistry::Remove(const void* ptr)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (address >= kTrackedAddressLimit || m_Root == NULL)
+        return;
+    Node* node = m_Root;
+    for (int level = 0; level + 1 < kLevelCount; ++level)
+    {
+        node = static_cast<Node*>(node->children[IndexAt(address, level)]);
+        if (node == NULL)
+            return;
+    }
+    void*& slot = node->children[IndexAt(address, kLevelCount - 1)];
+    Leaf* leaf = static_cast<Leaf*>(slot);
+    if (leaf == NULL)
+        return;
+    uint32_t& word = leaf->bits[(address >> 9) & 15];
+    uint32_t bit = 1u << ((address >> 4) & 31);
+    if ((word & bit) == 0)
+        return;
+    word &= ~bit;
+    // Leaves go with their last block; the tables above stay for the next one.
+    if (--leaf->count == 0)
+    {
+        LowLevelAllocator::Free(leaf);
+        slot = NULL;
+        --node->count;
+        m_TableBytes -= sizeof(Leaf);
+    }
+}
+
+bool LiveBlockRegistry::Contains(const void* ptr) const
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if ((address & 15) != 0 || address >= kTrackedAddressLimit || m_Root == NULL)
+        return false;
+    const Node* node = m_Root;
+    for (int level = 0; level + 1 < kLevelCount; ++level)
+    {
+        node = static_cast<const Node*>(node->children[IndexAt(address, level)]);
+        if (node == NULL)
+            return false;
+    }
+    const Leaf* leaf = static_cast<const Leaf*>(node->children[IndexAt(address, kLevelCount - 1)]);
+    if (leaf == NULL)
+        return false;
+    return (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0;
+}

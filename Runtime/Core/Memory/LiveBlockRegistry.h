@@ -1,0 +1,31 @@
+// Which 16-byte granules start a live block: a radix tree over the 48-bit user address space,
+// one bit per granule, tables made on demand. Callers lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class LiveBlockRegistry
+{
+public:
+    LiveBlockRegistry() : m_Root(NULL), m_TableBytes(0) {}
+    ~LiveBlockRegistry();
+
+    // False when the tables could not be made or the address lies outside the tracked space.
+    bool Add(const void* ptr);
+    void Remove(const void* ptr);
+    bool Contains(const void* ptr) const;
+
+    // Bytes held by the tables.
+    size_t GetTableBytes() const { return m_TableBytes; }
+
+    struct Node;
+    struct Leaf;
+
+private:
+    LiveBlockRegistry(const LiveBlockRegistry&) = delete;
+    LiveBlockRegistry& operator=(const LiveBlockRegistry&) = delete;
+
+    Node* m_Root;
+    size_t m_TableBytes;
+};

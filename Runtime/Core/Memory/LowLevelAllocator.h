@@ -1,0 +1,18 @@
+// The system layer under the heap allocators: the C library heap with a 16-byte size header,
+// so that blocks keep the heap's 16-byte alignment.
+#pragma once
+
+#include <cstddef>
+
+class LowLevelAllocator
+{
+public:
+    enum { kHeaderSize = 16 };
+
+    static void* Malloc(size_t size);
+    static void* Calloc(size_t count, size_t size);
+    static void* Realloc(void* ptr, size_t size);
+    static void Free(void* ptr);
+    // The size last stored for a block of this allocator.
+    static size_t GetSize(const void* ptr);
+};

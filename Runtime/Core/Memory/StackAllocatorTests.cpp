@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Runtime/Core/Memory/MemoryLabelManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+    class Stack : public testing::Test
+    {
+    protected:
+        size_t OverflowBytes() const { return GetMemoryLabelManager().GetAllocator(kMemTempOverflow)->GetAllocatedMemorySize(); }
+
+        StackAllocator m_Stack{ 65536, "TEST_STACK" };
+    };
+}
+
+TEST_F(Stack, EntriesAreAlignedAndCounted)
+{
+    const size_t alignments[] = { 16, 32, 64, 128 };
+    void* entries[4];
+    size_t total = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        entries[i] = m_Stack.Allocate(10 + i, alignments[i]);
+        ASSERT_NE(nullptr, entries[i]);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(entries[i]) % alignments[i]);
+        EXPECT_TRUE(m_Stack.InBlock(entries[i]));
+        EXPECT_EQ(size_t(10 + i), m_Stack.GetPtrSize(entries[i]));
+        total += 10 + i;
+    }
+    EXPECT_EQ(total, m_Stack.GetAllocatedMemorySize());
+    EXPECT_EQ(total + 4 * StackAllocator::kHeaderSize, m_Stack.GetAllocatorSizeTotalUsed());
+    EXPECT_EQ(65536u, m_Stack.GetReservedMemorySize());
+    for (int i = 3; i >= 0; --i)
+        m_Stack.Deallocate(entries[i]);
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST_F(Stack, ALargeEntryOverflowsToTempOverflowAndLeavesInOrder)
+{
+    void* below = m_Stack.Allocate(100, 16);
+    size_t overflowBefore = OverflowBytes();
+    void* large = m_Stack.Allocate(70000, 16);
+    ASSERT_NE(nullptr, large);
+    EXPECT_FALSE(m_Stack.InBlock(large));
+    EXPECT_GE(OverflowBytes(), overflowBefore + 70000);
+    EXPECT_TRUE(m_Stack.Contains(large));
+    memset(large, 0x5A, 70000);
+
+    // Once overflowed, entries above stay out of the block until it unwinds.
+    void* above = m_Stack.Allocate(16, 16);
+    EXPECT_FALSE(m_Stack.InBlock(above));
+    EXPECT_EQ(70116u, m_Stack.GetAllocatedMemorySize());
+
+    m_Stack.Deallocate(above);
+    m_Stack.Deallocate(large);
+    EXPECT_EQ(overflowBefore, OverflowBytes());
+    EXPECT_EQ(100u, m_Stack.GetAllocatedMemorySize());
+
+    void* next = m_Stack.Allocate(16, 16);
+    EXPECT_TRUE(m_Stack.InBlock(next));
+    m_Stack.Deallocate(next);
+    m_Stack.Deallocate(below);
+}
+
+TEST_F(Stack, FreeingBelowTheTopOnlyMarksTheEntry)
+{
+    void* first = m_Stack.Allocate(100, 16);
+    void* middle = m_Stack.Allocate(200, 16);
+    void* top = m_Stack.Allocate(300, 16);
+    m_Stack.Deallocate(middle);
+    EXPECT_EQ(600u, m_Stack.GetAllocatedMemorySize());
+    m_Stack.Deallocate(top);
+    EXPECT_EQ(100u, m_Stack.GetAllocatedMemorySize());
+    // The space of both is free again: the next entry starts where middle did.
+    void* again = m_Stack.Allocate(200, 16);
+    EXPECT_EQ(middle, again);
+    m_Stack.Deallocate(again);
+    m_Stack.Deallocate(first);
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_FALSE(m_Stack.Contains(first));
+}
+
+TEST_F(Stack, ContainsAnswersForTheBlockAndOverflowEntries)
+{
+    void* inside = m_Stack.Allocate(32, 16);
+    void* outside = m_Stack.Allocate(80000, 16);
+    int local = 0;
+    EXPECT_TRUE(m_Stack.Contains(inside));
+    EXPECT_TRUE(m_Stack.Contains(outside));
+    EXPECT_FALSE(m_Stack.Contains(&local));
+    EXPECT_FALSE(m_Stack.Contains(static_cast<char*>(outside) + 16));
+    m_Stack.Deallocate(outside);
+    EXPECT_FALSE(m_Stack.Contains(outside));
+    EXPECT_TRUE(m_Stack.Contains(inside));
+    m_Stack.Deallocate(inside);
+    // An empty stack holds nothing, not even its block.
+    EXPECT_FALSE(m_Stack.Contains(inside));
+}
+
+TEST_F(Stack, ReallocatingTheTopInPlaceKeepsItsAddress)
+{
+    void* first = m_Stack.Allocate(64, 16);
+    char* top = static_cast<char*>(m_Stack.Allocate(64, 16));
+    memset(top, 9, 64);
+    EXPECT_EQ(top, m_Stack.Reallocate(top, 4000, 16));
+    EXPECT_EQ(4000u, m_Stack.GetPtrSize(top));
+    EXPECT_EQ(9, top[63]);
+    EXPECT_EQ(top, m_Stack.Reallocate(top, 8, 16));
+    EXPECT_EQ(72u, m_Stack.GetAllocatedMemorySize());
+    m_Stack.Deallocate(top);
+    m_Stack.Deallocate(first);
+}
+
+TEST_F(Stack, GrowingAnEntryBelowTheTopMovesIt)
+{
+    char* lower = static_cast<char*>(m_Stack.Allocate(64, 16));
+    void* top = m_Stack.Allocate(64, 16);
+    for (int i = 0; i < 64; ++i)
+        lower[i] = char(i);
+    char* moved = static_cast<char*>(m_Stack.Reallocate(lower, 128, 16));
+    ASSERT_NE(lower, moved);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(char(i), moved[i]);
+    // The old entry stays marked until the ones above it go.
+    EXPECT_EQ(64u + 64 + 128, m_Stack.GetAllocatedMemorySize());
+    m_Stack.Deallocate(moved);
+    m_Stack.Deallocate(top);
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST_F(Stack, GrowingTheTopPastTheBlockMovesItToTheOverflow)
+{
+    char* top = static_cast<char*>(m_Stack.Allocate(1000, 16));
+    memset(top, 4, 1000);
+    char* moved = static_cast<char*>(m_Stack.Reallocate(top, 100000, 16));
+    ASSERT_NE(nullptr, moved);
+    EXPECT_FALSE(m_Stack.InBlock(moved));
+    EXPECT_EQ(4, moved[999]);
+    m_Stack.Deallocate(moved);
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST_F(Stack, ReallocatingAnOverflowEntryRelinksTheEntryAbove)
+{
+    size_t overflowAtStart = OverflowBytes();
+    void* base = m_Stack.Allocate(70000, 16);
+    char* lower = static_cast<char*>(m_Stack.Allocate(500, 16));
+    void* upper = m_Stack.Allocate(500, 16);
+    ASSERT_FALSE(m_Stack.InBlock(lower));
+    memset(lower, 3, 500);
+    size_t overflowBefore = OverflowBytes();
+    ConsoleCapture console;
+    char* moved = static_cast<char*>(m_Stack.Reallocate(lower, 50000, 16));
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(3, moved[499]);
+    EXPECT_FALSE(console.Contains("Allocation no found in temp allocation list"));
+    EXPECT_GT(OverflowBytes(), overflowBefore + 49000);
+    // Unwinding walks through the relinked entry.
+    m_Stack.Deallocate(upper);
+    m_Stack.Deallocate(moved);
+    m_Stack.Deallocate(base);
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_EQ(overflowAtStart, OverflowBytes());
+}
+
+TEST_F(Stack, RefusesSizesTheHeaderCannotHold)
+{
+    EXPECT_EQ(nullptr, m_Stack.Allocate(size_t(1) << 31, 16));
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST(StackDestruction, ReleasesOverflowEntries)
+{
+    BaseAllocator* overflow = GetMemoryLabelManager().GetAllocator(kMemTempOverflow);
+    size_t before = overflow->GetAllocatedMemorySize();
+    {
+        StackAllocator stack(4096, "SHORT_LIVED");
+        stack.Allocate(100, 16);
+        stack.Allocate(10000, 16);
+        stack.Allocate(20000, 16);
+        EXPECT_GE(overflow->GetAllocatedMemorySize(), before + 30000);
+    }
+    EXPECT_EQ(before, overflow->GetAllocatedMemorySize());
+}

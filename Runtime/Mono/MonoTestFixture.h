@@ -1,0 +1,231 @@
+// Shared by the tests of this folder: the runtime, started once per process the way the
+// player starts it (the build's Data/Managed first, then the "managed" fixture folder), with
+// the engine assembly and the test assemblies loaded; and a log listener that keeps what a
+// test needs to see of each entry.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+
+// CTest runs the tests in the build folder.
+inline std::string TestBuildFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return binary != nullptr ? std::string(binary) : std::filesystem::current_path().string();
+}
+
+inline std::string EngineManagedFolder() { return TestBuildFolder() + "/Data/Managed"; }
+inline std::string FixtureManagedFolder() { return TestBuildFolder() + "/fixtures/managed/Managed"; }
+
+// Defined by the exception tests: the internal calls of the test assembly.
+void RegisterTestInternalCalls();
+
+struct HostedRuntime
+{
+    bool started = false;
+    // What start-up printed to the console.
+    std::string startUpOutput;
+    // Whether the bindings' registration ran, and with a domain in place.
+    bool bindingsRegisteredWithDomain = false;
+    MonoImage* engine = nullptr;
+    MonoImage* behaviours = nullptr;
+    MonoImage* shadow = nullptr;
+};
+
+inline HostedRuntime& TheHostedRuntime()
+{
+    static HostedRuntime runtime;
+    return runtime;
+}
+
+inline void RegisterBindingsForTests()
+{
+    TheHostedRuntime().bindingsRegisteredWithDomain = mono_domain_get() != nullptr;
+    RegisterTestInternalCalls();
+}
+
+inline MonoImage* OpenTestAssembly(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(GetScriptingRootDomain(), path.c_str());
+    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+}
+
+inline HostedRuntime& StartHostedRuntime()
+{
+    HostedRuntime& runtime = TheHostedRuntime();
+    if (runtime.started)
+        return runtime;
+    ScriptingPathList paths;
+    paths.push_back(EngineManagedFolder().c_str());
+    paths.push_back(FixtureManagedFolder().c_str());
+    SetScriptingBindingsInitializer(&RegisterBindingsForTests);
+    {
+        ConsoleCapture console;
+        runtime.started = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());
+        runtime.startUpOutput = console.Get();
+    }
+    if (!runtime.started)
+        return runtime;
+    runtime.engine = OpenTestAssembly(EngineManagedFolder() + "/RivizAdudiv.dll");
+    runtime.behaviours = OpenTestAssembly(FixtureManagedFolder() + "/TestBehaviours.dll");
+    runtime.shadow = OpenTestAssembly(FixtureManagedFolder() + "/TestShadow.dll");
+
+    ScriptingLookup* lookup = GetScriptingLookup();
+    ScriptingAssemblyNames names;
+    names.push_back("RivizAdudiv.dll");
+    names.push_back("TestBehaviours.dll");
+    names.push_back("TestShadow.dll");
+    lookup->SetAssemblyNames(names);
+    lookup->SetAssemblyImage(0, runtime.engine);
+    lookup->SetAssemblyImage(1, runtime.behaviours);
+    lookup->SetAssemblyImage(2, runtime.shadow);
+    return runtime;
+}
+
+class HostedRuntimeTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        HostedRuntime& runtime = StartHostedRuntime();
+        ASSERT_TRUE(runtime.started) << runtime.startUpOutput;
+        ASSERT_NE(nullptr, runtime.engine) << "RivizAdudiv.dll not built into " << EngineManagedFolder();
+        ASSERT_NE(nullptr, runtime.behaviours) << "TestBehaviours.dll not built into " << FixtureManagedFolder();
+        ASSERT_NE(nullptr, runtime.shadow);
+    }
+
+    static MonoClass* TestClass(const char* name, const char* nameSpace = "DurozTests")
+    {
+        return mono_class_from_name(TheHostedRuntime().behaviours, nameSpace, name);
+    }
+    static MonoClass* EngineClass(const char* name)
+    {
+        return mono_class_from_name(TheHostedRuntime().engine, "RivizAdudiv", name);
+    }
+    static MonoMethod* TestMethod(const char* className, const char* methodName, int parameterCount = -1)
+    {
+        MonoClass* klass = TestClass(className);
+        return klass != nullptr ? mono_class_get_method_from_name(klass, methodName, parameterCount) : nullptr;
+    }
+    // A static method of the test assembly, called without the engine's layers.
+    static MonoObject* CallTestStatic(const char* className, const char* methodName, void** arguments = nullptr, int parameterCount = -1)
+    {
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(TestMethod(className, methodName, parameterCount), nullptr, arguments, &raised);
+        EXPECT_EQ(nullptr, raised) << className << "." << methodName << " threw";
+        return result;
+    }
+    static std::string TakeRecorded()
+    {
+        return ScriptingStringToUTF8((MonoString*)CallTestStatic("Recorder", "Take")).c_str();
+    }
+    static std::string ToText(MonoObject* string)
+    {
+        return ScriptingStringToUTF8((MonoString*)string).c_str();
+    }
+};
+
+// The line of the test assembly's source that carries "// throw site: <name>".
+inline int ThrowSiteLine(const std::string& name)
+{
+    std::ifstream in(std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs");
+    std::string line;
+    std::string marker = "// throw site: " + name;
+    for (int number = 1; std::getline(in, line); number++)
+    {
+        size_t at = line.find(marker);
+        if (at != std::string::npos && at + marker.size() == line.size())
+            return number;
+    }
+    return -1;
+}
+
+inline std::string ThrowerSourcePath()
+{
+    return std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs";
+}
+
+// Every log entry with its mode, context and position, from any thread.
+class LogEntryRecorder
+{
+public:
+    struct Entry
+    {
+        std::string message;
+        std::string stackTrace;
+        std::string file;
+        int line;
+        int mode;
+        int context;
+    };
+
+    LogEntryRecorder()
+    {
+        Current() = this;
+        SetLogEntryListener(Listen);
+    }
+    ~LogEntryRecorder()
+    {
+        SetLogEntryListener(nullptr);
+        Current() = nullptr;
+    }
+
+    std::vector<Entry> Entries()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Entries;
+    }
+    int Count(const std::string& message, int mode)
+    {
+        int count = 0;
+        for (const Entry& entry : Entries())
+            count += entry.message == message && entry.mode == mode ? 1 : 0;
+        return count;
+    }
+    std::string Describe()
+    {
+        std::string all;
+        for (const Entry& entry : Entries())
+            all += "[" + std::to_string(entry.mode) + " ctx " + std::to_string(entry.context) + "] " + entry.message + "\n";
+        return all;
+    }
+
+private:
+    static LogEntryRecorder*& Current()
+    {
+        static LogEntryRecorder* current = nullptr;
+        return current;
+    }
+
+    // The listener gets the message, a line break and the stack trace.
+    static void Listen(const char* text, int, const char* file, int line, int mode, int context, int)
+    {
+        LogEntryRecorder* recorder = Current();
+        if (recorder == nullptr)
+            return;
+        std::string all(text);
+        size_t lineBreak = all.find('\n');
+        Entry entry;
+        entry.message = all.substr(0, lineBreak);
+        entry.stackTrace = lineBreak == std::string::npos ? "" : all.substr(lineBreak + 1);
+        entry.file = file;
+        entry.line = line;
+        entry.mode = mode;
+        entry.context = context;
+        std::lock_guard<std::mutex> lock(recorder->m_Mutex);
+        recorder->m_Entries.push_back(entry);
+    }
+
+    std::mutex m_Mutex;
+    std::vector<Entry> m_Entries;
+};

@@ -1,0 +1,169 @@
+#include "Runtime/Mono/ScriptingRuntime.h"
+
+#include <sys/stat.h>
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/ScriptingObjectCallbacks.h"
+#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+
+const char* const kScriptingRootDomainName = "Duroz Root Domain";
+const char* const kScriptingRuntimeVersionRequested = "v2.0.50727";
+const char* const kScriptingRuntimeVersion = "v4.0.30319";
+
+namespace
+{
+    enum RuntimeState
+    {
+        kRuntimeNotStarted,
+        kRuntimeRunning,
+        kRuntimeStopped
+    };
+
+    RuntimeState gRuntimeState = kRuntimeNotStarted;
+    MonoDomain* gRootDomain = nullptr;
+    ScriptingPathList* gPlatformFolders = nullptr;
+    ScriptingBindingsInitializer gBindingsInitializer = nullptr;
+
+    bool IsRegularFile(const core::string& path)
+    {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    // The runtime exits the process when it finds no core library, so look first: in the
+    // search paths, then under the runtime's own root.
+    bool CoreLibraryExists(const ScriptingPathList& searchPaths)
+    {
+        for (const core::string& path : searchPaths)
+        {
+            if (IsRegularFile(path + "/mscorlib.dll"))
+                return true;
+        }
+        const char* root = mono_assembly_getrootdir();
+        if (root == nullptr)
+            return false;
+        core::string ownFolder(root);
+        ownFolder += "/mono/4.5/mscorlib.dll";
+        return IsRegularFile(ownFolder);
+    }
+}
+
+bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath)
+{
+    if (gRuntimeState != kRuntimeNotStarted)
+        return false;
+
+    gPlatformFolders = DUROZ_NEW(ScriptingPathList, kMemMono)();
+
+    for (size_t i = 0; i < searchPaths.size(); i++)
+        PrintToConsole("Mono path[%d] = '%s'\n", (int)i, searchPaths[i].c_str());
+    PrintToConsole("Mono config path = '%s'\n", configPath.c_str());
+
+    // mono's own root and configuration folders stay: its configuration maps the system
+    // libraries the class library calls. Our folders come first in the assembly search.
+    mono_set_dirs(nullptr, nullptr);
+    core::string joined;
+    for (size_t i = 0; i < searchPaths.size(); i++)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += searchPaths[i];
+    }
+    mono_set_assemblies_path(joined.c_str());
+
+    *gPlatformFolders = searchPaths;
+
+    mono_config_parse(nullptr);
+    // Stack traces get file and line from the assemblies' .mdb files.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    if (CoreLibraryExists(searchPaths))
+        gRootDomain = mono_jit_init_version(kScriptingRootDomainName, kScriptingRuntimeVersion);
+    if (gRootDomain == nullptr)
+    {
+        DUROZ_DELETE(gPlatformFolders, kMemMono);
+        gPlatformFolders = nullptr;
+        return false;
+    }
+    gRuntimeState = kRuntimeRunning;
+
+    mono_thread_set_main(mono_thread_current());
+    InstallScriptingObjectCallbacks();
+    SetScriptingLookup(DUROZ_NEW(ScriptingLookup, kMemScriptManager)());
+
+    if (gBindingsInitializer != nullptr)
+        gBindingsInitializer();
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    if (gRuntimeState != kRuntimeRunning)
+        return;
+    SetLogPreprocessCallback(nullptr);
+
+    ScriptingLookup* lookup = GetScriptingLookup();
+    SetScriptingLookup(nullptr);
+    DUROZ_DELETE(lookup, kMemScriptManager);
+    RemoveScriptingObjectCallbacks();
+
+    // Shuts the runtime's threads and thread pool down and closes the root domain.
+    mono_jit_cleanup(gRootDomain);
+    gRootDomain = nullptr;
+    gRuntimeState = kRuntimeStopped;
+
+    DUROZ_DELETE(gPlatformFolders, kMemMono);
+    gPlatformFolders = nullptr;
+}
+
+bool IsScriptingRuntimeInitialized()
+{
+    return gRuntimeState == kRuntimeRunning;
+}
+
+MonoDomain* GetScriptingRootDomain()
+{
+    return gRootDomain;
+}
+
+const ScriptingPathList* GetScriptingPlatformFolders()
+{
+    return gPlatformFolders;
+}
+
+void SetScriptingBindingsInitializer(ScriptingBindingsInitializer initializer)
+{
+    gBindingsInitializer = initializer;
+}
+
+void PostprocessManagedStackTrace(const char* text, core::string& out)
+{
+    ScriptingLookup* lookup = GetScriptingLookup();
+    if (lookup == nullptr || lookup->GetAssemblyImage(0) == nullptr)
+        return;
+    // Not even a method lookup may touch the runtime from an unattached thread.
+    if (!IsScriptingThreadAttached())
+    {
+        LogScriptingThreadNotAttached();
+        out.clear();
+        return;
+    }
+    ScriptingMethod* method = FindEngineScriptingMethod("StackTraceUtility", "PostprocessStacktrace");
+    if (method == nullptr)
+        return;
+    ScriptingArguments arguments;
+    arguments.AddString(text);
+    arguments.AddBoolean(true);
+    MonoException* exception = nullptr;
+    MonoObject* result = ScriptingInvokeMethod(method, nullptr, arguments, &exception);
+    if (exception != nullptr)
+    {
+        PrintToConsole("Failed to postprocess stacktrace\n");
+        return;
+    }
+    ConvertScriptingStringToUTF8(out, (MonoString*)result);
+}

@@ -1,0 +1,90 @@
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+namespace
+{
+    enum { kAttachmentSlots = 4 };
+
+    struct AttachmentSlot
+    {
+        bool used;
+        Thread::ThreadID thread;
+        MonoThread* runtimeThread;
+        int count;
+    };
+
+    Mutex& AttachmentLock()
+    {
+        static Mutex lock;
+        return lock;
+    }
+
+    AttachmentSlot gSlots[kAttachmentSlots];
+
+    AttachmentSlot* FindSlot(Thread::ThreadID thread)
+    {
+        for (AttachmentSlot& slot : gSlots)
+        {
+            if (slot.used && pthread_equal(slot.thread, thread))
+                return &slot;
+        }
+        return nullptr;
+    }
+}
+
+MonoThread* AcquireScriptingThreadAttachment(MonoDomain* domain)
+{
+    Thread::ThreadID self = Thread::GetCurrentThreadID();
+    Mutex::AutoLock lock(AttachmentLock());
+    if (AttachmentSlot* held = FindSlot(self))
+    {
+        held->count++;
+        return held->runtimeThread;
+    }
+    // The main thread and the runtime's own threads are attached for good: they take no slot,
+    // so no release can detach them.
+    if (IsScriptingThreadAttached())
+        return mono_thread_current();
+    for (AttachmentSlot& slot : gSlots)
+    {
+        if (slot.used)
+            continue;
+        MonoThread* runtimeThread = mono_thread_attach(domain);
+        if (runtimeThread == nullptr)
+            return nullptr;
+        slot.used = true;
+        slot.thread = self;
+        slot.runtimeThread = runtimeThread;
+        slot.count = 1;
+        return runtimeThread;
+    }
+    return nullptr;
+}
+
+bool ReleaseScriptingThreadAttachment()
+{
+    Thread::ThreadID self = Thread::GetCurrentThreadID();
+    Mutex::AutoLock lock(AttachmentLock());
+    AttachmentSlot* held = FindSlot(self);
+    if (held == nullptr)
+        return false;
+    if (--held->count == 0)
+    {
+        mono_thread_detach(held->runtimeThread);
+        *held = AttachmentSlot();
+    }
+    return true;
+}
+
+bool IsScriptingThreadAttached()
+{
+    return mono_domain_get() != nullptr;
+}
+
+void LogScriptingThreadNotAttached()
+{
+    LogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
+}
