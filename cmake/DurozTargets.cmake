@@ -36,7 +36,7 @@ function(duroz_add_unit_tests)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LANG=C.UTF-8;DUROZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};DUROZ_BINARY_DIR=${CMAKE_BINARY_DIR}"
+      PROPERTIES ENVIRONMENT "LANG=C.UTF-8"
                  LABELS ${rel})
   endforeach()
 endfunction()

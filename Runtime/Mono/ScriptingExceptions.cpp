@@ -5,8 +5,6 @@
 #include <cstring>
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingLookup.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
