@@ -1,0 +1,8 @@
+// Fixture folders: the build tree that made the test binary, unless the caller says otherwise.
+#include <cstdlib>
+
+void DurozTestSetEnvironment()
+{
+    setenv("DUROZ_SOURCE_DIR", DUROZ_SOURCE_DIR, 0);
+    setenv("DUROZ_BINARY_DIR", DUROZ_TEST_BINARY_DIR, 0);
+}
