@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace RivizAdudiv
@@ -18,5 +19,40 @@ namespace RivizAdudiv
         {
             return m_InstanceID;
         }
+
+        public override int GetHashCode()
+        {
+            return m_InstanceID;
+        }
+
+        public override bool Equals(object other)
+        {
+            return CompareBaseObjects(this, other as Object);
+        }
+
+        // A destroyed engine object equals null.
+        public static bool operator ==(Object x, Object y)
+        {
+            return CompareBaseObjects(x, y);
+        }
+
+        public static bool operator !=(Object x, Object y)
+        {
+            return !CompareBaseObjects(x, y);
+        }
+
+        // True only for an object whose engine object is alive.
+        public static implicit operator bool(Object exists)
+        {
+            return !CompareBaseObjects(exists, null);
+        }
+
+        static bool CompareBaseObjects(Object lhs, Object rhs)
+        {
+            return CompareBaseObjectsInternal(lhs, rhs);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool CompareBaseObjectsInternal(Object lhs, Object rhs);
     }
 }

@@ -111,3 +111,33 @@ function(duroz_add_managed_test_assembly target)
     SOURCES ${arg_SOURCES}
     REFERENCES ${arg_REFERENCES})
 endfunction()
+
+# duroz_copy_managed_assembly(<target> ASSEMBLY <assembly target> FIXTURE <name> [OUTPUT <Name.dll>])
+# Copies an assembly built by duroz_add_managed_assembly, with its .mdb, into the data folder
+# of a test fixture: fixtures/<name>/Managed of the build.
+function(duroz_copy_managed_assembly target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "ASSEMBLY;FIXTURE;OUTPUT" "")
+  if(NOT arg_ASSEMBLY OR NOT arg_FIXTURE)
+    message(FATAL_ERROR "duroz_copy_managed_assembly(${target}) needs ASSEMBLY and FIXTURE")
+  endif()
+  get_target_property(source ${arg_ASSEMBLY} DUROZ_ASSEMBLY_FILE)
+  if(NOT source)
+    message(FATAL_ERROR "${target}: ${arg_ASSEMBLY} is not a managed assembly target")
+  endif()
+  if(NOT arg_OUTPUT)
+    get_filename_component(arg_OUTPUT ${source} NAME)
+  endif()
+  set(directory ${DUROZ_MANAGED_FIXTURE_DIR}/${arg_FIXTURE}/Managed)
+  set(output ${directory}/${arg_OUTPUT})
+  add_custom_command(
+    OUTPUT ${output} ${output}.mdb
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${directory}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source} ${output}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${source}.mdb ${output}.mdb
+    DEPENDS ${source} ${source}.mdb
+    COMMENT "Copying ${arg_OUTPUT} into fixtures/${arg_FIXTURE}/Managed"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${output} ${output}.mdb)
+  add_dependencies(${target} ${arg_ASSEMBLY})
+  set_target_properties(${target} PROPERTIES DUROZ_ASSEMBLY_FILE ${output})
+endfunction()

@@ -1,10 +1,10 @@
 // The embedded runtime's C API, for the scripting bridge and the code that talks to managed
-// objects through it. The object model's headers name the managed object type on their own,
-// so files that include this one do not include those.
+// objects through it.
 #pragma once
 
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
+#include <mono/metadata/attrdefs.h>
 #include <mono/metadata/assembly.h>
 #include <mono/metadata/class.h>
 #include <mono/metadata/debug-helpers.h>

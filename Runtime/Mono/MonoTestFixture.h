@@ -1,7 +1,7 @@
 // Shared by the tests of this folder: the runtime, started once per process the way the
-// player starts it (the build's Data/Managed first, then the "managed" fixture folder), with
-// the engine assembly and the test assemblies loaded; and a log listener that keeps what a
-// test needs to see of each entry.
+// player starts it (the build's Data/Managed first, then the "managed" fixture folder), with a
+// scripting manager that holds the engine assembly and the test assemblies and has resolved its
+// class tables; and a log listener that keeps what a test needs to see of each entry.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +13,10 @@
 #include <vector>
 #include "Runtime/Core/Memory/ConsoleCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Objects/ClassRegistration.h"
 
 // CTest runs the tests in the build folder.
 inline std::string TestBuildFolder()
@@ -30,9 +31,18 @@ inline std::string FixtureManagedFolder() { return TestBuildFolder() + "/fixture
 // Defined by the exception tests: the internal calls of the test assembly.
 void RegisterTestInternalCalls();
 
+// Assemblies opened by the fixture and handed to a manager, or none: the tests of the
+// assembly reload load them through a manager of their own.
+enum HostedRuntimeMode
+{
+    kHostedWithAssemblies,
+    kHostedBare
+};
+
 struct HostedRuntime
 {
     bool started = false;
+    HostedRuntimeMode mode = kHostedWithAssemblies;
     // What start-up printed to the console.
     std::string startUpOutput;
     // Whether the bindings' registration ran, and with a domain in place.
@@ -40,6 +50,7 @@ struct HostedRuntime
     MonoImage* engine = nullptr;
     MonoImage* behaviours = nullptr;
     MonoImage* shadow = nullptr;
+    MonoManager* manager = nullptr;
 };
 
 inline HostedRuntime& TheHostedRuntime()
@@ -54,17 +65,37 @@ inline void RegisterBindingsForTests()
     RegisterTestInternalCalls();
 }
 
+// The engine's classes, registered once per process: the scripting manager is one of them and
+// the class-ID tables are built from them.
+inline void RegisterEngineClassesOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterAllClasses();
+    InitializeAllClasses();
+    SetupManagerClassIDsForContext();
+}
+
+inline MonoManager* CreateMonoManager()
+{
+    RegisterEngineClassesOnce();
+    return static_cast<MonoManager*>(CreateObjectFromClassID(kClassID_MonoManager, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
 inline MonoImage* OpenTestAssembly(const std::string& path)
 {
     MonoAssembly* assembly = mono_domain_assembly_open(GetScriptingRootDomain(), path.c_str());
     return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
 }
 
-inline HostedRuntime& StartHostedRuntime()
+inline HostedRuntime& StartHostedRuntime(HostedRuntimeMode mode = kHostedWithAssemblies)
 {
     HostedRuntime& runtime = TheHostedRuntime();
     if (runtime.started)
         return runtime;
+    runtime.mode = mode;
     ScriptingPathList paths;
     paths.push_back(EngineManagedFolder().c_str());
     paths.push_back(FixtureManagedFolder().c_str());
@@ -74,21 +105,23 @@ inline HostedRuntime& StartHostedRuntime()
         runtime.started = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());
         runtime.startUpOutput = console.Get();
     }
-    if (!runtime.started)
+    if (!runtime.started || mode == kHostedBare)
         return runtime;
     runtime.engine = OpenTestAssembly(EngineManagedFolder() + "/RivizAdudiv.dll");
     runtime.behaviours = OpenTestAssembly(FixtureManagedFolder() + "/TestBehaviours.dll");
     runtime.shadow = OpenTestAssembly(FixtureManagedFolder() + "/TestShadow.dll");
 
-    ScriptingLookup* lookup = GetScriptingLookup();
+    runtime.manager = CreateMonoManager();
     ScriptingAssemblyNames names;
     names.push_back("RivizAdudiv.dll");
     names.push_back("TestBehaviours.dll");
     names.push_back("TestShadow.dll");
-    lookup->SetAssemblyNames(names);
-    lookup->SetAssemblyImage(0, runtime.engine);
-    lookup->SetAssemblyImage(1, runtime.behaviours);
-    lookup->SetAssemblyImage(2, runtime.shadow);
+    runtime.manager->SetAssemblyNames(names);
+    runtime.manager->SetAssemblyImage(0, runtime.engine);
+    runtime.manager->SetAssemblyImage(1, runtime.behaviours);
+    runtime.manager->SetAssemblyImage(2, runtime.shadow);
+    runtime.manager->RebuildClassIDTables();
+    runtime.manager->SetupCommonClasses();
     return runtime;
 }
 
@@ -98,7 +131,10 @@ protected:
     void SetUp() override
     {
         HostedRuntime& runtime = StartHostedRuntime();
+        if (runtime.mode != kHostedWithAssemblies)
+            GTEST_SKIP() << "the runtime of this process was started without assemblies; run one test per process";
         ASSERT_TRUE(runtime.started) << runtime.startUpOutput;
+        ASSERT_NE(nullptr, runtime.manager);
         ASSERT_NE(nullptr, runtime.engine) << "RivizAdudiv.dll not built into " << EngineManagedFolder();
         ASSERT_NE(nullptr, runtime.behaviours) << "TestBehaviours.dll not built into " << FixtureManagedFolder();
         ASSERT_NE(nullptr, runtime.shadow);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
@@ -184,8 +184,8 @@ void RaiseDevorIdezodera(const char* format, ...)
     FormatExceptionMessage(message, format, args);
     va_end(args);
     // Without the engine assembly (its absence is logged) the caller still gets an exception.
-    ScriptingLookup* lookup = GetScriptingLookup();
-    RaiseOfClass(lookup != nullptr ? lookup->FindEngineClass("DevorIdezodera", false) : nullptr, message);
+    MonoManager* manager = GetMonoManager();
+    RaiseOfClass(manager != nullptr ? manager->FindEngineClass("DevorIdezodera", false) : nullptr, message);
 }
 
 void ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo& info)
@@ -197,7 +197,8 @@ void ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo
         LogScriptingThreadNotAttached();
         return;
     }
-    ScriptingMethod* method = FindEngineScriptingMethod("StackTraceUtility", "ExtractStringFromExceptionInternal");
+    MonoManager* manager = GetMonoManager();
+    ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().extractStringFromExceptionInternal : nullptr;
     if (method == nullptr)
         return;
 

@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
@@ -63,7 +63,7 @@ namespace
         }
         static MonoObject* ThrownException()
         {
-            ScriptingInvocation invocation(GetScriptingLookup()->GetMethodCache().GetMethod(TestClass("Thrower"), "Throw", kScriptingMethodAny));
+            ScriptingInvocation invocation(GetMonoManager()->GetScriptingMethodCache().GetMethod(TestClass("Thrower"), "Throw", kScriptingMethodAny));
             invocation.logException = false;
             invocation.Invoke();
             return (MonoObject*)invocation.exception;

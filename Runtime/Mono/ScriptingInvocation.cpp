@@ -3,7 +3,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
@@ -107,9 +107,9 @@ ScriptingInvocation::ScriptingInvocation(ScriptingMethod* method_)
 
 ScriptingInvocation::ScriptingInvocation(MonoClass* klass, const char* methodName)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
-    if (lookup != nullptr)
-        method = lookup->GetMethodCache().GetMethod(klass, methodName, kScriptingMethodAny);
+    MonoManager* manager = GetMonoManager();
+    if (manager != nullptr)
+        method = manager->GetScriptingMethodCache().GetMethod(klass, methodName, kScriptingMethodAny);
 }
 
 MonoObject* ScriptingInvocation::Invoke(MonoException** outException)
@@ -192,13 +192,13 @@ MonoObject* CallStaticMethodByClassName(const char* className, const char* metho
 
 MonoMethod* FindMethodInEngineNamespaces(const char* className, const char* methodName)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
-    if (lookup == nullptr)
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
         return nullptr;
     static const char* const kNameSpaces[] = { "RivizAdudiv", "DurozEditor", "DurozEditorInternal" };
     for (const char* nameSpace : kNameSpaces)
     {
-        MonoClass* klass = lookup->FindClassByName(nameSpace, className);
+        MonoClass* klass = manager->FindClassByName(nameSpace, className);
         if (klass != nullptr)
             return mono_class_get_method_from_name(klass, methodName, -1);
     }

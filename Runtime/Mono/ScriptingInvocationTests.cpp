@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
 namespace
@@ -20,7 +20,7 @@ namespace
 
         static ScriptingMethod* Method(const char* className, const char* methodName, int flags = kScriptingMethodAny)
         {
-            return GetScriptingLookup()->GetMethodCache().GetMethod(TestClass(className), methodName, flags);
+            return GetMonoManager()->GetScriptingMethodCache().GetMethod(TestClass(className), methodName, flags);
         }
         static MonoObject* NewObject(const char* className)
         {

@@ -6,7 +6,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingClassCache.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingMethodCache.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 
@@ -69,8 +69,8 @@ namespace
         void SetUp() override
         {
             HostedRuntimeTest::SetUp();
-            types.reset(new CountingTypeProvider(*GetScriptingLookup()));
-            factory.reset(new CountingMethodFactory(GetScriptingLookup()->GetMethodFactory()));
+            types.reset(new CountingTypeProvider(*static_cast<IScriptingTypeProvider*>(GetMonoManager())));
+            factory.reset(new CountingMethodFactory(GetMonoManager()->GetMethodFactory()));
             classes.reset(new ScriptingClassCache(*types, lock));
             methods.reset(new ScriptingMethodCache(*factory, *classes, lock));
         }
@@ -299,8 +299,8 @@ TEST_F(ScriptingLookupTest, RequireScriptingMethodLogsAMiss)
 TEST_F(ScriptingLookupTest, RequireScriptingClassLogsAMiss)
 {
     LogEntryRecorder log;
-    EXPECT_EQ(nullptr, RequireScriptingClass("RivizAdudiv.dll", "RivizAdudiv", "LayerMask"));
-    EXPECT_EQ(1, log.Count("Unable to find type [RivizAdudiv.dll]RivizAdudiv.LayerMask", kLogModeError)) << log.Describe();
+    EXPECT_EQ(nullptr, RequireScriptingClass("RivizAdudiv.dll", "RivizAdudiv", "Nope"));
+    EXPECT_EQ(1, log.Count("Unable to find type [RivizAdudiv.dll]RivizAdudiv.Nope", kLogModeError)) << log.Describe();
     EXPECT_EQ(EngineClass("Behaviour"), RequireScriptingClass("RivizAdudiv.dll", "RivizAdudiv", "Behaviour"));
     EXPECT_EQ(1u, log.Entries().size());
 }

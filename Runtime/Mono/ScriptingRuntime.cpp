@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/ScriptingBindings.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectCallbacks.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
@@ -92,8 +93,8 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
 
     mono_thread_set_main(mono_thread_current());
     InstallScriptingObjectCallbacks();
-    SetScriptingLookup(DUROZ_NEW(ScriptingLookup, kMemScriptManager)());
 
+    InitializeScriptingBindings();
     if (gBindingsInitializer != nullptr)
         gBindingsInitializer();
     return true;
@@ -105,9 +106,6 @@ void CleanupScriptingRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
 
-    ScriptingLookup* lookup = GetScriptingLookup();
-    SetScriptingLookup(nullptr);
-    DUROZ_DELETE(lookup, kMemScriptManager);
     RemoveScriptingObjectCallbacks();
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.
@@ -141,19 +139,18 @@ void SetScriptingBindingsInitializer(ScriptingBindingsInitializer initializer)
 
 void PostprocessManagedStackTrace(const char* text, core::string& out)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
-    if (lookup == nullptr || lookup->GetAssemblyImage(0) == nullptr)
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
         return;
-    // Not even a method lookup may touch the runtime from an unattached thread.
+    ScriptingMethod* method = manager->GetCommonClasses().postprocessStacktrace;
+    if (method == nullptr)
+        return;
     if (!IsScriptingThreadAttached())
     {
         LogScriptingThreadNotAttached();
         out.clear();
         return;
     }
-    ScriptingMethod* method = FindEngineScriptingMethod("StackTraceUtility", "PostprocessStacktrace");
-    if (method == nullptr)
-        return;
     ScriptingArguments arguments;
     arguments.AddString(text);
     arguments.AddBoolean(true);

@@ -25,8 +25,8 @@ MonoDomain* GetScriptingRootDomain();
 // The copy of the search paths, for the platform-assembly decision; null when not started.
 const ScriptingPathList* GetScriptingPlatformFolders();
 
-// Registers the engine's internal calls by their managed names; run right after the root
-// domain exists. The bindings install theirs before the runtime starts.
+// The optional modules' internal calls, registered right after the engine's own once the root
+// domain exists; installed before the runtime starts.
 typedef void (*ScriptingBindingsInitializer)();
 void SetScriptingBindingsInitializer(ScriptingBindingsInitializer initializer);
 

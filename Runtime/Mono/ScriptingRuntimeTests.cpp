@@ -3,7 +3,7 @@
 #include <thread>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -86,7 +86,7 @@ TEST_F(ScriptingRuntimeTest, SecondStartIsRefusedAndChangesNothing)
 
 TEST_F(ScriptingRuntimeTest, FindClassByNamePrefersTheCoreLibraryThenLowerAssemblies)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
+    MonoManager* lookup = GetMonoManager();
     MonoClass* random = lookup->FindClassByName("System", "Random");
     ASSERT_NE(nullptr, random);
     EXPECT_EQ(mono_get_corlib(), mono_class_get_image(random));
@@ -104,7 +104,7 @@ TEST_F(ScriptingRuntimeTest, FindClassByNamePrefersTheCoreLibraryThenLowerAssemb
 
 TEST_F(ScriptingRuntimeTest, FindClassInAssemblyUsesTheNamedAssembly)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
+    MonoManager* lookup = GetMonoManager();
     EXPECT_EQ("TestShadow", Where(lookup->FindClassInAssembly("TestShadow.dll", "DurozTests", "Shadowed")));
     EXPECT_EQ("TestBehaviours", Where(lookup->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "Shadowed")));
     EXPECT_EQ(nullptr, lookup->FindClassInAssembly("TestShadow.dll", "DurozTests", "Counter"));
@@ -118,7 +118,7 @@ TEST_F(ScriptingRuntimeTest, FindClassInAssemblyUsesTheNamedAssembly)
 
 TEST_F(ScriptingRuntimeTest, AssemblyIndexIsAnExactMatch)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
+    MonoManager* lookup = GetMonoManager();
     EXPECT_EQ(0, lookup->GetAssemblyIndexFromAssemblyName("RivizAdudiv.dll"));
     EXPECT_EQ(2, lookup->GetAssemblyIndexFromAssemblyName("TestShadow.dll"));
     EXPECT_EQ(-1, lookup->GetAssemblyIndexFromAssemblyName("testshadow.dll"));
@@ -129,7 +129,7 @@ TEST_F(ScriptingRuntimeTest, AssemblyIndexIsAnExactMatch)
 
 TEST_F(ScriptingRuntimeTest, AListedAssemblyWithoutImageHasNoClasses)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
+    MonoManager* lookup = GetMonoManager();
     ScriptingAssemblyNames names = lookup->GetAssemblyNames();
     ScriptingAssemblyNames extended = names;
     extended.push_back("Later.dll");
@@ -140,13 +140,13 @@ TEST_F(ScriptingRuntimeTest, AListedAssemblyWithoutImageHasNoClasses)
 
 TEST_F(ScriptingRuntimeTest, FindEngineClassLogsAMissingClassUnlessOptional)
 {
-    ScriptingLookup* lookup = GetScriptingLookup();
+    MonoManager* lookup = GetMonoManager();
     LogEntryRecorder log;
     EXPECT_EQ(EngineClass("MonoBehaviour"), lookup->FindEngineClass("MonoBehaviour", false));
-    EXPECT_EQ(nullptr, lookup->FindEngineClass("LayerMask", true));
+    EXPECT_EQ(nullptr, lookup->FindEngineClass("Nope", true));
     EXPECT_EQ(0u, log.Entries().size()) << log.Describe();
-    EXPECT_EQ(nullptr, lookup->FindEngineClass("LayerMask", false));
-    EXPECT_EQ(1, log.Count("Mono Class LayerMask couldn't be found! This might lead to random crashes later on!", kLogModeError)) << log.Describe();
+    EXPECT_EQ(nullptr, lookup->FindEngineClass("Nope", false));
+    EXPECT_EQ(1, log.Count("Mono Class Nope couldn't be found! This might lead to random crashes later on!", kLogModeError)) << log.Describe();
     // Only the engine assembly counts, even where another assembly uses the namespace.
     EXPECT_EQ(nullptr, lookup->FindEngineClass("NamespaceProbe", true));
 }
@@ -181,7 +181,7 @@ TEST_F(ScriptingRuntimeTest, CleanupStopsTheRuntimeForGood)
         {
             CleanupScriptingRuntime();
             bool stopped = !IsScriptingRuntimeInitialized() && GetScriptingRootDomain() == nullptr &&
-                           GetScriptingLookup() == nullptr && GetScriptingPlatformFolders() == nullptr;
+                           GetScriptingPlatformFolders() == nullptr;
             ScriptingPathList paths;
             paths.push_back(EngineManagedFolder().c_str());
             bool restarted = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());

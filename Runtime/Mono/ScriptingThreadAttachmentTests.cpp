@@ -5,7 +5,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 
 namespace
@@ -66,7 +66,7 @@ namespace
 
         static ScriptingMethod* TouchMethod()
         {
-            return GetScriptingLookup()->GetMethodCache().GetMethod(TestClass("Threads"), "Touch", kScriptingMethodAny);
+            return GetMonoManager()->GetScriptingMethodCache().GetMethod(TestClass("Threads"), "Touch", kScriptingMethodAny);
         }
     };
 }

@@ -271,21 +271,6 @@ MonoObject* GetScriptingGCHandleTarget(uint32_t handle)
     return handle != 0 ? mono_gchandle_get_target(handle) : nullptr;
 }
 
-uint32_t CreateScriptingGCHandleUntyped(void* object)
-{
-    return CreateScriptingGCHandle((MonoObject*)object);
-}
-
-void FreeScriptingGCHandleUntyped(uint32_t handle)
-{
-    FreeScriptingGCHandle(handle);
-}
-
-void SetCachedPtrOnScriptingWrapperUntyped(void* wrapper, void* nativeObject)
-{
-    SetCachedPtrOnScriptingWrapper((MonoObject*)wrapper, nativeObject);
-}
-
 bool SetupScriptingWrapperLayout(MonoClass* objectClass)
 {
     gInstanceIDOffset = -1;

@@ -5,7 +5,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingLookup.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
@@ -167,13 +167,13 @@ TEST_F(ScriptingUtilityTest, MethodQueries)
     EXPECT_STREQ("Echo", GetScriptingMethodName(echo));
     EXPECT_EQ(mono_get_string_class(), GetScriptingMethodReturnClass(echo));
     EXPECT_EQ(nullptr, GetScriptingMethodReturnClass(touch));
-    ScriptingClassCache& classes = GetScriptingLookup()->GetClassCache();
+    ScriptingClassCache& classes = GetMonoManager()->GetScriptingClassCache();
     EXPECT_EQ(TestClass("BaseBehaviour"), GetScriptingMethodFirstParameterClass(TestMethod("Arguments", "TakesBase"), classes));
     EXPECT_EQ(nullptr, GetScriptingMethodFirstParameterClass(touch, classes));
     EXPECT_EQ(TestClass("Inner"), GetScriptingFieldClass(Field("FieldHolder", "inner")));
 
     ScriptingMethodVector own;
-    EnumerateScriptingMethods(TestClass("Counter"), GetScriptingLookup()->GetMethodCache(), own);
+    EnumerateScriptingMethods(TestClass("Counter"), GetMonoManager()->GetScriptingMethodCache(), own);
     std::vector<std::string> names;
     for (ScriptingMethod* method : own)
         names.push_back(mono_method_get_name(method->method));
@@ -183,7 +183,7 @@ TEST_F(ScriptingUtilityTest, MethodQueries)
 
 TEST_F(ScriptingUtilityTest, VirtualMethodOfTheObjectsClass)
 {
-    ScriptingMethodCache& methods = GetScriptingLookup()->GetMethodCache();
+    ScriptingMethodCache& methods = GetMonoManager()->GetScriptingMethodCache();
     ScriptingMethod* describe = methods.GetMethod(TestClass("BaseBehaviour"), "Describe", kScriptingMethodAny);
     MonoObject* derived = InstantiateScriptingObject(TestClass("DerivedBehaviour"));
     ScriptingMethod* override_ = GetScriptingVirtualMethod(derived, describe, methods);

@@ -34,7 +34,7 @@ class BinaryReadTransfer;
 class PPtrRemapTransfer;
 class TypeTreeBuildTransfer;
 
-struct MonoObject;
+typedef struct _MonoObject MonoObject;
 typedef MonoObject* ScriptingObjectPtr;
 
 // What an object needs of the scripting bridge to keep its managed counterpart alive; the
@@ -100,6 +100,9 @@ public:
     virtual void VirtualRedirectTransfer(BinaryReadTransfer&) {}
     virtual void VirtualRedirectTransfer(PPtrRemapTransfer&) {}
     virtual void VirtualRedirectTransfer(TypeTreeBuildTransfer&) {}
+    // The root of every field walk, so that `Super::Transfer(transfer)` works at any depth.
+    template<class TransferFunction>
+    void Transfer(TransferFunction&) {}
 
     int GetInstanceID() const { return m_InstanceID; }
     // Only the registry and the persistent manager give instance IDs.

@@ -17,14 +17,14 @@
     X(9, GameManager, Global, Object, 1, Defined) \
     X(3, LevelGameManager, Global, GameManager, 1, Defined) \
     X(6, GlobalGameManager, Global, GameManager, 1, Defined) \
-    X(5, TimeManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(5, TimeManager, Global, GlobalGameManager, 0, Defined) \
     X(11, AudioManager, Global, GlobalGameManager, 0, Placeholder) \
-    X(13, InputManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(13, InputManager, Global, GlobalGameManager, 0, Defined) \
     X(18, EditorExtension, Global, Object, 0, Defined) \
     X(1, GameObject, Duroz, EditorExtension, 0, Defined) \
     X(2, Component, Duroz, EditorExtension, 0, Defined) \
-    X(4, Transform, Global, Component, 0, Placeholder) \
-    X(8, Behaviour, Global, Component, 1, Placeholder) \
+    X(4, Transform, Global, Component, 0, Defined) \
+    X(8, Behaviour, Global, Component, 1, Defined) \
     X(12, ParticleAnimator, Global, Component, 0, Placeholder) \
     X(17, Pipeline, Global, Component, 0, Placeholder) \
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder) \
@@ -33,11 +33,11 @@
     X(23, MeshRenderer, Global, Renderer, 0, Placeholder) \
     X(26, ParticleRenderer, Global, Renderer, 0, Placeholder) \
     X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder) \
-    X(30, GraphicsSettings, Global, GlobalGameManager, 0, Placeholder) \
+    X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined) \
     X(33, MeshFilter, Global, Component, 0, Placeholder) \
     X(41, OcclusionPortal, Global, Component, 0, Placeholder) \
     X(45, Skybox, Global, Behaviour, 0, Placeholder) \
-    X(47, QualitySettings, Global, GlobalGameManager, 0, Placeholder) \
+    X(47, QualitySettings, Global, GlobalGameManager, 0, Defined) \
     X(50, Rigidbody2D, Global, Component, 0, Placeholder) \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder) \
     X(54, Rigidbody, Global, Component, 0, Placeholder) \
@@ -54,7 +54,7 @@
     X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder) \
     X(75, ConstantForce, Global, Behaviour, 0, Placeholder) \
     X(76, WorldParticleCollider, Global, Component, 0, Placeholder) \
-    X(78, TagManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(78, TagManager, Global, GlobalGameManager, 0, Defined) \
     X(88, ParticleEmitter, Global, Component, 1, Placeholder) \
     X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder) \
     X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Placeholder) \
@@ -62,13 +62,13 @@
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder) \
     X(95, Animator, Global, Behaviour, 0, Placeholder) \
     X(96, TrailRenderer, Global, Renderer, 0, Placeholder) \
-    X(98, DelayedCallManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined) \
     X(102, TextMesh, Global, Component, 0, Placeholder) \
     X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder) \
     X(108, Light, Global, Behaviour, 0, Placeholder) \
     X(111, Animation, Global, Behaviour, 0, Placeholder) \
     X(114, MonoBehaviour, Global, Behaviour, 0, Placeholder) \
-    X(116, MonoManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(116, MonoManager, Global, GlobalGameManager, 0, Defined) \
     X(119, Projector, Global, Behaviour, 0, Placeholder) \
     X(120, LineRenderer, Global, Renderer, 0, Placeholder) \
     X(122, Halo, Global, Behaviour, 0, Placeholder) \
@@ -77,12 +77,12 @@
     X(125, HaloLayer, Global, Behaviour, 0, Placeholder) \
     X(126, NavMeshLayers, Global, GlobalGameManager, 0, Placeholder) \
     X(127, HaloManager, Global, LevelGameManager, 0, Placeholder) \
-    X(129, PlayerSettings, Global, GlobalGameManager, 0, Placeholder) \
-    X(130, NamedObject, Global, EditorExtension, 1, Placeholder) \
+    X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined) \
+    X(130, NamedObject, Global, EditorExtension, 1, Defined) \
     X(21, Material, Duroz, NamedObject, 0, Placeholder) \
     X(27, Texture, Global, NamedObject, 1, Placeholder) \
     X(28, Texture2D, Global, Texture, 0, Placeholder) \
-    X(43, Mesh, Global, NamedObject, 0, Placeholder) \
+    X(43, Mesh, Global, NamedObject, 0, Defined) \
     X(49, TextAsset, Global, NamedObject, 0, Placeholder) \
     X(48, Shader, Global, TextAsset, 0, Placeholder) \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder) \
@@ -104,19 +104,19 @@
     X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder) \
     X(135, SphereCollider, Global, Collider, 0, Placeholder) \
     X(136, CapsuleCollider, Global, Collider, 0, Placeholder) \
-    X(137, SkinnedMeshRenderer, Global, Renderer, 0, Placeholder) \
+    X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined) \
     X(138, FixedJoint, Global, Joint, 0, Placeholder) \
     X(140, RaycastCollider, Global, Collider, 0, Placeholder) \
-    X(141, BuildSettings, Global, GlobalGameManager, 0, Placeholder) \
+    X(141, BuildSettings, Global, GlobalGameManager, 0, Defined) \
     X(142, AssetBundle, Global, NamedObject, 0, Placeholder) \
     X(143, CharacterController, Global, Collider, 0, Placeholder) \
     X(144, CharacterJoint, Global, Joint, 0, Placeholder) \
     X(145, SpringJoint, Global, Joint, 0, Placeholder) \
     X(146, WheelCollider, Global, Collider, 0, Placeholder) \
-    X(147, ResourceManager, Global, GlobalGameManager, 0, Placeholder) \
+    X(147, ResourceManager, Global, GlobalGameManager, 0, Defined) \
     X(148, NetworkView, Global, Behaviour, 0, Placeholder) \
     X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder) \
-    X(150, PreloadData, Global, NamedObject, 0, Placeholder) \
+    X(150, PreloadData, Global, NamedObject, 0, Defined) \
     X(153, ConfigurableJoint, Global, Joint, 0, Placeholder) \
     X(154, TerrainCollider, Global, Collider, 0, Placeholder) \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder) \

@@ -1,10 +1,46 @@
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/GameObject.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Component)
 
 namespace Duroz
 {
+    DUROZ_IMPLEMENT_SERIALIZE(Component)
+
+    void Component::AwakeFromLoad(AwakeFromLoadMode mode)
+    {
+        Super::AwakeFromLoad(mode);
+        GetGameObject();
+    }
+
+    void Component::CheckConsistency()
+    {
+        Super::CheckConsistency();
+        GameObject* gameObject = GetGameObject();
+        if (gameObject == nullptr || gameObject->GetComponentIndex(this) != -1)
+            return;
+        core::string message = Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
+        LogMessage(message.c_str(), 0, "", __LINE__, kLogModeError, gameObject->GetInstanceID(), 0);
+        gameObject->AddComponentInternal(*this);
+    }
+
+    const char* Component::GetName() const
+    {
+        GameObject* gameObject = GetGameObject();
+        if (gameObject == nullptr)
+            return GetClassName();
+        return gameObject->GetName();
+    }
+
+    void Component::SetName(const char* name)
+    {
+        GameObject* gameObject = GetGameObject();
+        if (gameObject != nullptr)
+            gameObject->SetName(name);
+    }
+
     GameObject* Component::GetGameObject() const
     {
         return m_GameObject.Resolve();

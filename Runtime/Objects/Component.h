@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 class MessageIdentifier;
 struct MessageData;
@@ -13,8 +14,17 @@ namespace Duroz
     class Component : public EditorExtension
     {
         DUROZ_DECLARE_OBJECT_CLASS(Component, EditorExtension)
+        DUROZ_DECLARE_SERIALIZE()
     public:
         Component(MemoryLabel label, CreationMode mode) : Super(label, mode), m_GameObject() {}
+
+        // Resolves the owner reference.
+        void AwakeFromLoad(AwakeFromLoadMode mode) override;
+        // A game object that does not list this component gets it back.
+        void CheckConsistency() override;
+        // The game object's name; the class name without one.
+        const char* GetName() const override;
+        void SetName(const char* name) override;
 
         // Bits this component asks its game object to gather into one mask.
         virtual uint32_t GetSupportedMessages() { return 0; }
@@ -35,4 +45,14 @@ namespace Duroz
     private:
         PPtr<GameObject> m_GameObject;
     };
+
+    // In the header: every component class's walk starts here.
+    template<class TransferFunction>
+    void Component::Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        // Cloning and in-memory copies rebuild the hierarchy links themselves.
+        if (!transfer.IsSerializingForInMemoryCopy())
+            TRANSFER_WITH_META(m_GameObject, kComponentListMetaFlags);
+    }
 }

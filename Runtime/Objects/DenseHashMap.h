@@ -156,8 +156,7 @@ public:
     {
         if (size() == 0 || IsReservedKey(key))
             return end();
-        size_type found, insertAt;
-        FindPosition(key, found, insertAt);
+        size_type found = FindExisting(key);
         if (found == kNoBucket)
             return end();
         return iterator(this, m_Table + found, m_Table + TableSize());
@@ -265,6 +264,45 @@ private:
         for (size_type i = 0; i < buckets; i++)
             new (table + i) value_type(m_EmptyKey, m_EmptyValue);
         return table;
+    }
+
+    // The walk of FindPosition without the insertion bucket: the key is not a reserved one, so
+    // a deleted bucket never matches it and the walk goes on past it. Nine walks in ten end in
+    // the first two buckets; both are read before either is judged, so that one predictable
+    // branch waits for the memory rather than a guess about which bucket ends the walk.
+    size_type FindExisting(Key key) const
+    {
+        const value_type* table = m_Table;
+        const Key emptyKey = m_EmptyKey;
+        const size_type mask = m_BucketCount - 1;
+        size_type buckets[2];
+        buckets[0] = m_Hash((uint32_t)key) & mask;
+        buckets[1] = (buckets[0] + 1) & mask;
+        uint32_t matches = 0;
+        uint32_t ends = 0;
+        for (int i = 0; i < 2; i++)
+        {
+            const Key stored = table[buckets[i]].first;
+            matches |= (uint32_t)(stored == key) << i;
+            ends |= (uint32_t)(stored == emptyKey) << i;
+        }
+        ends |= matches;
+        if (__builtin_expect(ends != 0, 1))
+        {
+            // The lowest set bit is where the walk ends: the key, or the empty bucket.
+            const uint32_t at = (uint32_t)__builtin_ctz(ends);
+            return (matches >> at) & 1u ? buckets[at] : (size_type)kNoBucket;
+        }
+        size_type bucket = buckets[1];
+        for (size_type probe = 2;; probe++)
+        {
+            bucket = (bucket + probe) & mask;
+            const Key stored = table[bucket].first;
+            if (stored == key)
+                return bucket;
+            if (stored == emptyKey)
+                return kNoBucket;
+        }
     }
 
     // Probes offsets 1, 3, 6, 10, ... from the first bucket until an empty bucket. The first

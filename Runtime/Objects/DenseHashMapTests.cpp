@@ -143,6 +143,31 @@ TEST(DenseHashMap, CollidingKeysFollowTheTriangularProbeSequence)
     EXPECT_EQ((first + 3) & 31, map.find(keys[2]).GetBucketIndex());
 }
 
+// A lookup walks past deleted buckets: the key is found behind them, and a missing key still
+// ends at the first empty bucket.
+TEST(DenseHashMap, FindWalksPastDeletedBuckets)
+{
+    IntMap map(0);
+    SetKeys(map);
+    std::vector<int32_t> keys;
+    uint32_t first = FirstBucket(0, 32);
+    for (int32_t key = 0; keys.size() < 4; key += 2)
+    {
+        if (FirstBucket(key, 32) == first)
+            keys.push_back(key);
+    }
+    for (int i = 0; i < 3; i++)
+        map.insert(std::make_pair(keys[i], (intptr_t)keys[i]));
+    ASSERT_TRUE(map.erase(keys[0]));
+    EXPECT_EQ((first + 1) & 31, map.find(keys[1]).GetBucketIndex());
+    ASSERT_TRUE(map.erase(keys[1]));
+    EXPECT_EQ((first + 3) & 31, map.find(keys[2]).GetBucketIndex());
+    EXPECT_EQ(keys[2], map.find(keys[2])->second);
+    EXPECT_EQ(map.end(), map.find(keys[0]));
+    EXPECT_EQ(map.end(), map.find(keys[1]));
+    EXPECT_EQ(map.end(), map.find(keys[3]));
+}
+
 TEST(DenseHashMap, FindOnAnEmptyMapIsEnd)
 {
     IntMap map(0);

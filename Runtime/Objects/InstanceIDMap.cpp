@@ -1,9 +1,15 @@
 #include "Runtime/Objects/InstanceIDMap.h"
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <algorithm>
+#include <atomic>
+#include <sched.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/PPtr.h"
 
 namespace
 {
@@ -21,18 +27,106 @@ namespace
     PersistentObjectSource* gPersistentSource = nullptr;
     bool gDisableImmediateDestruction = false;
 
-    void InsertIntoMap(Object* object)
+    // The main thread resolves references without the object-creation lock. Another thread
+    // that changes the map (under the lock) first announces itself and then waits until no
+    // such lookup is under way; a lookup that starts after the announcement takes the lock.
+    // The process-wide barrier on the rare changing side lets the lookup side be plain stores
+    // and a load. Where the barrier is not available every lookup takes the lock.
+    std::atomic<bool> gMainThreadLookup(false);
+    std::atomic<int> gOtherThreadChanges(0);
+    std::atomic<bool> gLookupsWithoutLock(false);
+    // Set on the main thread, which created the map.
+    thread_local bool tIsLookupThread = false;
+
+    // Once registered, the command has no failure left to report.
+    void ProcessWideBarrier()
     {
-        if (gInstanceIDMap != nullptr)
-            gInstanceIDMap->insert(std::make_pair((int32_t)object->GetInstanceID(), object));
+        syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
     }
 
-    Object* FindInMap(int instanceID)
+    void EnableLookupsWithoutLock()
+    {
+        if (gLookupsWithoutLock.load(std::memory_order_relaxed) || !Thread::CurrentThreadIsMainThread())
+            return;
+        if (syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) != 0)
+            return;
+        tIsLookupThread = true;
+        gLookupsWithoutLock.store(true, std::memory_order_seq_cst);
+    }
+
+    // Held by a thread other than the main thread, with the object-creation lock, while it
+    // changes the map.
+    class OtherThreadChange
+    {
+    public:
+        OtherThreadChange() : m_Active(!tIsLookupThread && gLookupsWithoutLock.load(std::memory_order_acquire))
+        {
+            if (!m_Active)
+                return;
+            gOtherThreadChanges.fetch_add(1, std::memory_order_seq_cst);
+            // After the barrier either the main thread's announced lookup is visible here, or
+            // its next look at the counter sees this change.
+            ProcessWideBarrier();
+            while (gMainThreadLookup.load(std::memory_order_acquire))
+                sched_yield();
+        }
+        ~OtherThreadChange()
+        {
+            if (m_Active)
+                gOtherThreadChanges.fetch_sub(1, std::memory_order_release);
+        }
+        OtherThreadChange(const OtherThreadChange&) = delete;
+        OtherThreadChange& operator=(const OtherThreadChange&) = delete;
+
+    private:
+        bool m_Active;
+    };
+
+    void InsertIntoMap(Object* object)
+    {
+        if (gInstanceIDMap == nullptr)
+            return;
+        OtherThreadChange change;
+        gInstanceIDMap->insert(std::make_pair((int32_t)object->GetInstanceID(), object));
+    }
+
+    // Inlined into the reference resolution, whose cost is this lookup.
+    inline __attribute__((always_inline)) Object* FindInMap(int instanceID)
     {
         if (gInstanceIDMap == nullptr)
             return nullptr;
         InstanceIDToObjectMap::iterator it = gInstanceIDMap->find(instanceID);
         return it != gInstanceIDMap->end() ? it->second : nullptr;
+    }
+
+    // Kept out of the lookup without the lock, which stays short.
+    __attribute__((noinline)) Object* FindLockedForResolution(int instanceID)
+    {
+        return FindObjectByInstanceIDLocked(instanceID);
+    }
+
+    // The main thread's lookup without the lock; false when another thread is changing the
+    // map, and the lookup must take the lock.
+    inline __attribute__((always_inline)) bool TryFindWithoutLock(int instanceID, Object*& found)
+    {
+        gMainThreadLookup.store(true, std::memory_order_relaxed);
+        // Orders only the compiler: the changing thread's barrier orders the processor.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        const bool free = gOtherThreadChanges.load(std::memory_order_relaxed) == 0;
+        if (free)
+            found = FindInMap(instanceID);
+        gMainThreadLookup.store(false, std::memory_order_release);
+        return free;
+    }
+
+    // The reference resolution's lookup: without the lock on the main thread unless another
+    // thread is changing the map.
+    Object* FindForResolution(int instanceID)
+    {
+        Object* found = nullptr;
+        if (tIsLookupThread && TryFindWithoutLock(instanceID, found))
+            return found;
+        return FindLockedForResolution(instanceID);
     }
 
     // Class 0 stands for every object, also those of classes outside the derivation table.
@@ -60,6 +154,7 @@ void CreateInstanceIDMap()
     gInstanceIDMap = DUROZ_NEW(InstanceIDToObjectMap, kMemBaseObject)(kInstanceIDMapExpectedSize, kMemSTL);
     gInstanceIDMap->SetEmptyKey(kEmptyInstanceID, nullptr);
     gInstanceIDMap->SetDeletedKey(kDeletedInstanceID, nullptr);
+    EnableLookupsWithoutLock();
 }
 
 void DestroyInstanceIDMap()
@@ -139,7 +234,10 @@ void Object::UnregisterFromIDMap()
         {
             InstanceIDToObjectMap::iterator it = gInstanceIDMap->find(m_InstanceID);
             if (it != gInstanceIDMap->end() && it->second == this)
+            {
+                OtherThreadChange change;
                 gInstanceIDMap->erase(m_InstanceID);
+            }
         }
     }
     m_InstanceID = 0;
@@ -181,16 +279,53 @@ Object* LoadObjectFromPersistentManager(int instanceID)
     return gPersistentSource->ReadObject(instanceID);
 }
 
+namespace
+{
+    inline Object* ResolveInstanceIDInline(int instanceID)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        // No lock is held during a load, which takes the persistent manager's locks first.
+        Object* found = FindForResolution(instanceID);
+        if (found != nullptr)
+            return found;
+        return LoadObjectFromPersistentManager(instanceID);
+    }
+}
+
 Object* ResolveInstanceID(int instanceID)
 {
-    if (instanceID == 0)
-        return nullptr;
-    // The loading thread inserts while the main thread resolves, so the lookup takes the
-    // lock; it is released before a load, which takes the persistent manager's locks first.
-    Object* found = FindObjectByInstanceIDLocked(instanceID);
-    if (found != nullptr)
+    return ResolveInstanceIDInline(instanceID);
+}
+
+namespace
+{
+    __attribute__((noinline)) Object* ResolveUnresolvedWordSlow(uintptr_t& word, int expectedClassID)
+    {
+        Object* object = ResolveInstanceIDInline(PPtrBase::WordToInstanceID(word));
+        // A reference to an object of another class (a damaged file) reads as null rather
+        // than as an object of the wrong type.
+        if (object != nullptr && expectedClassID != kClassID_Object && !object->IsDerivedFrom(expectedClassID))
+            object = nullptr;
+        word = reinterpret_cast<uintptr_t>(object);
+        return object;
+    }
+}
+
+// Here rather than with PPtr, so that the main thread's lookup inlines into it: an untyped
+// reference to a live object is then resolved without a call.
+Object* PPtrBase::ResolveUnresolvedWord(uintptr_t& word, int expectedClassID)
+{
+    if ((word & 1u) == 0)
+        return reinterpret_cast<Object*>(word);
+    const int instanceID = WordToInstanceID(word);
+    Object* found = nullptr;
+    if (tIsLookupThread && expectedClassID == kClassID_Object && instanceID != 0 && TryFindWithoutLock(instanceID, found) && found != nullptr)
+    {
+        word = reinterpret_cast<uintptr_t>(found);
         return found;
-    return LoadObjectFromPersistentManager(instanceID);
+    }
+    return ResolveUnresolvedWordSlow(word, expectedClassID);
 }
 
 Object* InstanceIDToObjectThreadSafe(int instanceID)

@@ -6,7 +6,7 @@
 #include <list>
 #include "Runtime/Core/Memory/STLAllocator.h"
 
-struct MonoObject;
+typedef struct _MonoObject MonoObject;
 
 // Argument kinds besides engine class IDs (a class ID means a pointer to such an object).
 enum MessageParameterKind

@@ -20,21 +20,6 @@ namespace
     RegisterRuntimeInitializeAndCleanup gTypeNamesRegistration(nullptr, CleanupTypeNames, 0);
 }
 
-Object* PPtrBase::ResolveWord(uintptr_t& word, int expectedClassID)
-{
-    if (word == 0)
-        return nullptr;
-    if ((word & 1u) == 0)
-        return reinterpret_cast<Object*>(word);
-    Object* object = ResolveInstanceID(WordToInstanceID(word));
-    // A reference to an object of another class (a damaged file) reads as null rather than
-    // as an object of the wrong type.
-    if (object != nullptr && expectedClassID != kClassID_Object && !object->IsDerivedFrom(expectedClassID))
-        object = nullptr;
-    word = reinterpret_cast<uintptr_t>(object);
-    return object;
-}
-
 const char* PPtrBase::GetTypeName(int classID)
 {
     Mutex::AutoLock lock(gTypeNamesLock);

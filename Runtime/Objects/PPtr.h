@@ -25,8 +25,16 @@ public:
     static uintptr_t InstanceIDToWord(int instanceID) { return (uintptr_t)(intptr_t)(instanceID | 1); }
 
     // The resolution every holder of a word runs: an odd word becomes the object found (or 0,
-    // also when the object is not of the expected class).
-    static Object* ResolveWord(uintptr_t& word, int expectedClassID);
+    // also when the object is not of the expected class). Inline, so that a word that is
+    // already a pointer (or 0) costs one bit test.
+    static Object* ResolveWord(uintptr_t& word, int expectedClassID)
+    {
+        if ((word & 1u) == 0)
+            return reinterpret_cast<Object*>(word);
+        return ResolveUnresolvedWord(word, expectedClassID);
+    }
+    // The lookup (and load) part, out of line.
+    static Object* ResolveUnresolvedWord(uintptr_t& word, int expectedClassID);
 
     // The "PPtr<" + class name + ">" type name, built once per class.
     static const char* GetTypeName(int classID);

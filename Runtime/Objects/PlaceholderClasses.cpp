@@ -35,16 +35,12 @@ namespace
     X(TextMesh, kOnDidAddComponent, 0) \
     X(MeshFilter, kOnDidAddComponent, 0) \
     X(MeshRenderer, kOnDidModifyMesh, 0) \
-    X(SkinnedMeshRenderer, kOnDidModifyMesh, 0) \
     X(ParticleSystem, kOnDidModifyMesh, 0) \
     X(MeshRenderer, kOnDidModifyMeshDelete, 0) \
-    X(SkinnedMeshRenderer, kOnDidModifyMeshDelete, 0) \
     X(MeshCollider, kOnDidModifyMeshDelete, 0) \
     X(ParticleSystem, kOnDidModifyMeshDelete, 0) \
     X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43) \
     X(MeshRenderer, kOnDidModifyMeshBounds, 0) \
-    X(SkinnedMeshRenderer, kOnBecameVisible, 0) \
-    X(SkinnedMeshRenderer, kOnBecameInvisible, 0) \
     X(Tree, kOnWillRenderObject, 0) \
     X(Animator, kOnDidModifyAnimatorController, 0) \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \

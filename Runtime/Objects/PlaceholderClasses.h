@@ -6,10 +6,13 @@
 #pragma once
 
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/Transform.h"
 
 #define DUROZ_PLACEHOLDER_BODY_Defined(id, name, ns, base)
 #define DUROZ_PLACEHOLDER_BODY_Placeholder(id, name, ns, base) \

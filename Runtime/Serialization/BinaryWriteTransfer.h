@@ -103,5 +103,5 @@ public:
 private:
     CachedWriter m_Cache;
     int m_TargetPlatform;
-    intptr_t m_SecondUserData;
+    [[maybe_unused]] intptr_t m_SecondUserData;
 };

@@ -1,0 +1,58 @@
+#include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Web/CRC32.h"
+
+namespace
+{
+    AnimationBindingCache* gAnimationBindingCache = NULL;
+
+    void InitializeAnimationBindingCache()
+    {
+        // Bindings hash names from their first use on: have the CRC-32 table ready before any
+        // class starts.
+        CRC32(CRC32Init(), "", 0);
+        GetAnimationBindingCache();
+    }
+
+    void CleanupAnimationBindingCache()
+    {
+        DUROZ_DELETE(gAnimationBindingCache, kMemAnimation);
+        gAnimationBindingCache = NULL;
+    }
+
+    RegisterRuntimeInitializeAndCleanup sAnimationBindingCacheRegistration(InitializeAnimationBindingCache, CleanupAnimationBindingCache, 0);
+}
+
+AnimationBindingCache::AnimationBindingCache() : m_Registrations(kMemAnimation)
+{
+    for (IAnimationBinding*& binding : m_CustomBindings)
+        binding = NULL;
+}
+
+void AnimationBindingCache::RegisterBinding(int classID, int customIndex, IAnimationBinding* binding)
+{
+    if (customIndex < 0 || customIndex >= kCustomBindingCount)
+    {
+        ErrorString("Custom animation binding index out of range");
+        return;
+    }
+    CustomBindingRegistration registration = { classID, customIndex };
+    m_Registrations.push_back(registration);
+    m_CustomBindings[customIndex] = binding;
+}
+
+IAnimationBinding* AnimationBindingCache::GetCustomBinding(int customIndex) const
+{
+    if (customIndex < 0 || customIndex >= kCustomBindingCount)
+        return NULL;
+    return m_CustomBindings[customIndex];
+}
+
+AnimationBindingCache& GetAnimationBindingCache()
+{
+    // Also when asked before process set-up has run.
+    if (gAnimationBindingCache == NULL)
+        gAnimationBindingCache = DUROZ_NEW(AnimationBindingCache, kMemAnimation)();
+    return *gAnimationBindingCache;
+}

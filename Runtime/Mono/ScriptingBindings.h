@@ -1,0 +1,29 @@
+// The engine's internal calls: native functions that the runtime binds to managed methods
+// declared `extern` with MethodImplOptions.InternalCall, by the managed name
+// "Namespace.Class::Method".
+#pragma once
+
+#include <cstddef>
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+
+struct ScriptingInternalCall
+{
+    const char* name;
+    const void* function;
+};
+
+typedef std::vector<const char*, stl_allocator<const char*, kMemMono> > ScriptingInternalCallNames;
+
+// Binds each call with the runtime and keeps its name. Names are static texts.
+void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count);
+// What has been bound, in order.
+const ScriptingInternalCallNames& GetRegisteredScriptingInternalCalls();
+
+// Every engine internal call; the runtime host runs it once the root domain exists.
+void InitializeScriptingBindings();
+
+// One group per managed class.
+void RegisterObjectBindings();
+void RegisterDebugBindings();
+void RegisterUnhandledExceptionHandlerBindings();

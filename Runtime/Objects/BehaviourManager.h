@@ -1,0 +1,94 @@
+// The four update lists of enabled behaviours, each ordered by execution order and ticked by
+// the player loop. Behaviours may join, leave and destroy one another during a tick.
+#pragma once
+
+#include <map>
+#include "Runtime/Core/Memory/STLAllocator.h"
+
+class Behaviour;
+
+// Intrusive list link owned by the behaviour, one per list it joins. A node whose previous
+// link is null is not in any list.
+struct BehaviourListNode
+{
+    BehaviourListNode* previous;
+    BehaviourListNode* next;
+    Behaviour* owner;
+
+    explicit BehaviourListNode(Behaviour* behaviour = nullptr) : previous(nullptr), next(nullptr), owner(behaviour) {}
+    // A behaviour that goes away while still listed must not leave its node behind.
+    ~BehaviourListNode() { RemoveFromList(); }
+    BehaviourListNode(const BehaviourListNode&) = delete;
+    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
+
+    bool IsInList() const { return previous != nullptr; }
+    // Unlinks from whatever list holds it; an unlinked node is left alone.
+    void RemoveFromList();
+    // Unlinks from where it is, then links in front of the position (at a list's end when the
+    // position is the list's head).
+    void InsertBefore(BehaviourListNode& position);
+};
+
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager();
+    virtual ~BaseBehaviourManager();
+
+    // At the end of the pending list of the execution order's bucket: updated from the next tick.
+    void AddBehaviour(BehaviourListNode& node, int executionOrder);
+    static void RemoveBehaviour(BehaviourListNode& node);
+    // Every bucket's pending behaviours join the end of its active list.
+    void IntegrateLists();
+    virtual void Update() = 0;
+
+protected:
+    // Operation is the behaviour's member the manager calls on each behaviour.
+    template<void (Behaviour::*Operation)()>
+    void CommonUpdate();
+
+private:
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+
+    struct Lists
+    {
+        BehaviourListNode* active;
+        BehaviourListNode* pending;
+    };
+    typedef std::map<int, Lists, std::less<int>, stl_allocator<std::pair<const int, Lists>, kMemBaseObject> > Buckets;
+    Buckets m_Lists;
+};
+
+class BehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class FixedBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class LateBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// A second Update list, ticked later in the frame.
+class UpdateManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Made and unmade by the Behaviour class's start-up and clean-up callbacks.
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+UpdateManager& GetUpdateManager();

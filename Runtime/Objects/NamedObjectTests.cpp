@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+namespace
+{
+    typedef ObjectModelTest NamedObjectTest;
+}
+
+TEST_F(NamedObjectTest, ANewNamedAssetHasTheEmptyName)
+{
+    Duroz::Material* material = Create<Duroz::Material>();
+    EXPECT_STREQ("", material->GetName());
+    EXPECT_STREQ(GetCommonString(0), material->GetName());
+}
+
+TEST_F(NamedObjectTest, SettingTheSameNameAgainKeepsTheText)
+{
+    Duroz::Material* material = Create<Duroz::Material>();
+    material->SetName("Stone");
+    const char* before = material->GetName();
+    material->SetName(std::string("Stone").c_str());
+    EXPECT_EQ(before, material->GetName());
+    material->SetName("Wood");
+    EXPECT_STREQ("Wood", material->GetName());
+}
+
+TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
+{
+    Texture2D* texture = Create<Texture2D>();
+    texture->SetName("Logo!");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*texture, bytes);
+    const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
+    ASSERT_EQ(sizeof(expected), bytes.size());
+    EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
+
+    Texture2D* copy = Create<Texture2D>();
+    ReadObjectFromBuffer(*copy, bytes);
+    EXPECT_STREQ("Logo!", copy->GetName());
+
+    TypeTree tree;
+    GenerateTypeTree(*texture, tree);
+    ASSERT_EQ(1u, tree.m_Children.size());
+    EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
+    EXPECT_EQ("string", tree.m_Children.front().m_Type);
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Runtime/Player/DestroyObject.h"
+
+namespace
+{
+    class DestroyObjectTest : public HierarchyTest
+    {
+    protected:
+        static bool Alive(int instanceID) { return FindObjectByInstanceIDLocked(instanceID) != nullptr; }
+    };
+}
+
+TEST_F(DestroyObjectTest, AGameObjectGoesWithItsWholeHierarchy)
+{
+    Transform* root = MakeTransform("root");
+    Transform* child = MakeTransform("child", root);
+    Transform* grandchild = MakeTransform("grandchild", child);
+    Transform* sibling = MakeTransform("sibling");
+    RecordingComponent* recorder = AddRecorder(child->GetGameObject());
+    const int ids[] = { root->GetGameObject()->GetInstanceID(), root->GetInstanceID(), child->GetGameObject()->GetInstanceID(),
+                        grandchild->GetGameObject()->GetInstanceID(), recorder->GetInstanceID() };
+    ComponentEvents().clear();
+
+    DestroyObjectImmediate(root->GetGameObject());
+    for (int id : ids)
+        EXPECT_FALSE(Alive(id)) << id;
+    EXPECT_TRUE(Alive(sibling->GetInstanceID()));
+    EXPECT_EQ((std::vector<std::string>{ "child" }), EventsOf("willDestroy"));
+    EXPECT_EQ((std::vector<std::string>{ "child" }), EventsOf("deactivate"));
+}
+
+TEST_F(DestroyObjectTest, AChildGameObjectLeavesItsParent)
+{
+    Transform* root = MakeTransform("root");
+    Transform* child = MakeTransform("child", root);
+    DestroyObjectImmediate(child->GetGameObject());
+    EXPECT_EQ(0, root->GetChildCount());
+}
+
+TEST_F(DestroyObjectTest, AComponentIsTakenOffItsGameObject)
+{
+    GameObject* owner = MakeGameObject("owner");
+    RecordingComponent* recorder = AddRecorder(owner);
+    ComponentEvents().clear();
+    DestroyObjectImmediate(recorder);
+    EXPECT_EQ(1, owner->GetComponentCount());
+    EXPECT_EQ((std::vector<std::string>{ "owner" }), EventsOf("deactivate"));
+    EXPECT_EQ((std::vector<std::string>{ "owner" }), EventsOf("willDestroy"));
+}
+
+TEST_F(DestroyObjectTest, RefusalsLeaveEverythingInPlace)
+{
+    GameObject* owner = MakeGameObject("owner");
+    Transform* transform = TransformOf(owner);
+    {
+        ScopedLogCapture log;
+        DestroyObjectImmediate(transform);
+        EXPECT_TRUE(log.Contains("Can't destroy Transform component of 'owner'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed."));
+    }
+    EXPECT_EQ(transform, TransformOf(owner));
+
+    Object* bundle = Create<AssetBundle>();
+    {
+        ScopedLogCapture log;
+        DestroyObjectImmediate(bundle);
+        EXPECT_TRUE(log.Contains("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an asset bundle."));
+    }
+    EXPECT_TRUE(Alive(bundle->GetInstanceID()));
+
+    SetDisableImmediateDestruction(true);
+    {
+        ScopedLogCapture log;
+        DestroyObjectImmediate(owner);
+        EXPECT_TRUE(log.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead."));
+    }
+    SetDisableImmediateDestruction(false);
+    EXPECT_TRUE(Alive(owner->GetInstanceID()));
+
+    DestroyObjectImmediate(nullptr);
+    Object* material = Create<Duroz::Material>();
+    const int materialID = material->GetInstanceID();
+    DestroyObjectImmediate(material);
+    EXPECT_FALSE(Alive(materialID));
+}
+
+TEST_F(DestroyObjectTest, DeletingByIDSkipsMissingAndRepeatedIDs)
+{
+    Object* first = Create<Duroz::Material>();
+    Object* second = Create<Texture2D>();
+    Object* kept = Create<Texture2D>();
+    const int ids[] = { first->GetInstanceID(), 0, second->GetInstanceID(), first->GetInstanceID(), -999998 };
+    DeleteObjectsByID(ids, 5);
+    EXPECT_FALSE(Alive(ids[0]));
+    EXPECT_FALSE(Alive(ids[2]));
+    EXPECT_TRUE(Alive(kept->GetInstanceID()));
+}

@@ -1,0 +1,409 @@
+// The first level's road through the engine, on data folders made with the data builder.
+// Each test starts the engine, which happens once per process: CTest runs them one per
+// process; in a single process only the first runs.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/PlayerDataBuilder.h"
+
+// The runtime's own allocations stay until the process ends: only what mono itself holds is
+// left out of the leak report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
+namespace
+{
+    enum { kLoadRecorderClassID = 1003 };
+
+    std::string CurrentThreadName()
+    {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof(name));
+        return name;
+    }
+
+    // Tells where it was read and where and how it was awoken.
+    class LoadRecorder : public Object
+    {
+    public:
+        LoadRecorder(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        int GetClassIDVirtual() const override { return kLoadRecorderClassID; }
+        void AwakeOnLoadingThread() override
+        {
+            readOn = CurrentThreadName();
+            attachedWhileRead = IsScriptingThreadAttached();
+        }
+        void AwakeFromLoad(AwakeFromLoadMode mode) override
+        {
+            awakeMode = mode;
+            awokenOnMainThread = Thread::CurrentThreadIsMainThread();
+        }
+
+        std::string readOn;
+        bool attachedWhileRead = false;
+        int awakeMode = -1;
+        bool awokenOnMainThread = false;
+    };
+
+    // Also for the test class, which lies outside the derivation table.
+    std::vector<Object*> ObjectsOfClass(int classID)
+    {
+        dynamic_array<Object*> live(kMemTempAlloc);
+        FindObjectsOfType(kClassID_Object, &live, true);
+        std::vector<Object*> found;
+        for (Object* object : live)
+        {
+            if (object->GetClassID() == classID || object->IsDerivedFrom(classID))
+                found.push_back(object);
+        }
+        return found;
+    }
+
+    Object* FindNamed(int classID, const std::string& name)
+    {
+        for (Object* object : ObjectsOfClass(classID))
+        {
+            if (name == object->GetName())
+                return object;
+        }
+        return nullptr;
+    }
+
+    class PlayerLoadingTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            static bool engineStarted = false;
+            if (engineStarted)
+                GTEST_SKIP() << "the engine starts once per process";
+            engineStarted = true;
+            // The player starts the managed runtime before the engine; the loading thread works
+            // inside it.
+            ScriptingPathList paths;
+            paths.push_back((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str());
+            ASSERT_TRUE(InitializeScriptingRuntime(paths, paths[0]));
+            InitializeEngine();
+            RegisterClassRTTI(kLoadRecorderClassID, kClassID_Object, "LoadRecorder", (int)sizeof(LoadRecorder), &ProduceObject<LoadRecorder>, false);
+
+            char pattern[] = "/tmp/duroz-player-XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(pattern));
+            m_ApplicationFolder = pattern;
+            m_DataFolder = m_ApplicationFolder + "/Data";
+            ASSERT_TRUE(CreateDirectory(m_DataFolder.c_str()));
+            m_Data.reset(new PlayerDataBuilder());
+            DescribeFirstLevel(*m_Data);
+        }
+
+        void TearDown() override
+        {
+            if (m_ApplicationFolder.empty())
+                return;
+            m_Data.reset();
+            DeletePreloadManager();
+            dynamic_array<Object*> live(kMemTempAlloc);
+            FindObjectsOfType(kClassID_Object, &live, false);
+            for (Object* object : live)
+                DeleteObjectInternal(object);
+            DeletePersistentManager();
+            DeleteFileOrDirectory(m_ApplicationFolder.c_str());
+        }
+
+        // Settings, tags and layers, a small first level and its shared assets.
+        static void DescribeFirstLevel(PlayerDataBuilder& data)
+        {
+            data.GetGlobalManager<PlayerSettings>().companyName = "Duroz Games";
+            data.GetGlobalManager<BuildSettings>().levels = { "Assets/Scenes/Title.duroz", "Assets/Scenes/Town.duroz" };
+            data.tags = { "Enemy", "Pickup" };
+            data.userLayers[8] = "Ground";
+            data.sortingLayers = { SortingLayerEntry("Back", 5, 50), SortingLayerEntry("Default", 0, 0), SortingLayerEntry("Front", 7, 70) };
+            data.GetGlobalManager<ResourceManager>().AddResource("textures/logo", data.mainData.External("sharedassets0.assets", 2));
+
+            data.mainData.AddGameObject(PlayerDataBuilder::kFirstLevelObjectID, "Main Camera");
+            data.mainData.Add(kClassID_RenderSettings, 102);
+            data.mainData.Add(kClassID_LightmapSettings, 103);
+            data.mainData.Add(kLoadRecorderClassID, 104);
+
+            data.sharedAssets.Add(kClassID_Texture2D, 2, "Logo");
+            data.sharedAssets.Add(kClassID_Material, 3, "Unused");
+            data.sharedAssets.Add(kLoadRecorderClassID, 4);
+            data.Preload(data.sharedAssets.External("sharedassets0.assets", 2));
+            data.AddDefaultBuiltinResources();
+        }
+
+        // Writes the data, lets the builder's objects go, and starts the engine on the data.
+        bool Write()
+        {
+            const bool written = m_Data->Write(m_DataFolder);
+            m_Data.reset();
+            return written;
+        }
+
+        bool Start()
+        {
+            if (!Write())
+                return false;
+            return PlayerInitEngineNoGraphics(m_DataFolder.c_str(), m_ApplicationFolder.c_str()) && PlayerInitEngineGraphics();
+        }
+
+        template<class Condition>
+        static bool StepUntil(Condition condition)
+        {
+            for (int i = 0; i < 20000 && !condition(); i++)
+                GetPreloadManager().UpdatePreloadingSingleStep(false);
+            return condition();
+        }
+
+        std::string m_ApplicationFolder;
+        std::string m_DataFolder;
+        std::unique_ptr<PlayerDataBuilder> m_Data;
+    };
+}
+
+TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTheMainThread)
+{
+    ASSERT_TRUE(Start());
+    PlayerSettings* player = GetPlayerSettingsPtr();
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ("Duroz Games", player->companyName);
+    const int globalManagers[] = { kClassID_PlayerSettings, kClassID_InputManager, kClassID_TagManager, kClassID_TimeManager,
+                                   kClassID_BuildSettings, kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager };
+    for (int classID : globalManagers)
+    {
+        Object* manager = nullptr;
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; slot++)
+        {
+            if (GetManagerContext().m_ManagerClassIDs[slot] == classID)
+                manager = GetManagerFromContext(slot);
+        }
+        ASSERT_NE(nullptr, manager) << classID;
+        EXPECT_TRUE(manager->IsPersistent()) << classID << " comes from mainData";
+        EXPECT_LT(manager->GetInstanceID(), 10000) << classID;
+    }
+
+    PlayerLoadFirstLevel();
+
+    Object* camera = FindNamed(kClassID_GameObject, "Main Camera");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_FALSE(camera->IsPersistent()) << "level objects belong to the scene";
+    EXPECT_NE(nullptr, static_cast<Duroz::GameObject*>(camera)->QueryComponentExact<Transform>());
+    EXPECT_GT(camera->GetInstanceID(), 10000);
+    Object* render = GetManagerFromContext(ManagerContext::kRenderSettings);
+    ASSERT_NE(nullptr, render);
+    EXPECT_GT(render->GetInstanceID(), 10000) << "the level's own render settings";
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_RenderSettings).size());
+
+    std::vector<Object*> recorders = ObjectsOfClass(kLoadRecorderClassID);
+    ASSERT_EQ(2u, recorders.size()) << "one from the shared assets, one from the level";
+    for (Object* object : recorders)
+    {
+        LoadRecorder* recorder = static_cast<LoadRecorder*>(object);
+        EXPECT_EQ("DurozPreload", recorder->readOn);
+        EXPECT_TRUE(recorder->attachedWhileRead) << "the loading thread is attached to the managed runtime";
+        EXPECT_EQ(kAwakeFromLoadQueue, recorder->awakeMode);
+        EXPECT_TRUE(recorder->awokenOnMainThread);
+    }
+    EXPECT_NE(nullptr, FindNamed(kClassID_Texture2D, "Logo")) << "preloaded with the shared assets";
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(PlayerLoadingTest, TagsLayersAndSortingLayersComeFromTheStoredTagManager)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(20000, TagManager::StringToTag("Enemy"));
+    EXPECT_EQ(20001, TagManager::StringToTag("Pickup"));
+    EXPECT_EQ(5, TagManager::StringToTag("MainCamera"));
+    EXPECT_EQ(8, TagManager::StringToLayer("Ground"));
+    EXPECT_EQ("Water", TagManager::LayerToString(4));
+    TagManager& tags = GetTagManager();
+    EXPECT_EQ("Back", tags.GetSortingLayerName(-1));
+    EXPECT_EQ("Front", tags.GetSortingLayerName(1));
+    EXPECT_EQ(1, tags.GetSortingLayerIndexFromUniqueID(70));
+}
+
+TEST_F(PlayerLoadingTest, BuiltinResourcesAreFoundByNameAndClassAndResourcesByPath)
+{
+    ASSERT_TRUE(Start());
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    Object* font = table.GetResource(kClassID_Font, "Arial.ttf");
+    Object* texture = table.GetResource(kClassID_Texture2D, "Arial.ttf");
+    Object* material = table.GetResource(kClassID_Material, "Arial.ttf");
+    ASSERT_NE(nullptr, font);
+    ASSERT_NE(nullptr, texture);
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Arial", font->GetName());
+    EXPECT_STREQ("Font Texture", texture->GetName());
+    EXPECT_STREQ("Font Material", material->GetName());
+    EXPECT_EQ(15, font->GetHideFlags()) << "built-in resources are hidden";
+    EXPECT_EQ(nullptr, table.GetResource(kClassID_Shader, "Arial.ttf"));
+    EXPECT_NE(nullptr, table.GetResource<Shader>("Internal-ErrorShader.shader"));
+
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, table.GetResource(kClassID_Mesh, "Cube.fbx"));
+    EXPECT_TRUE(log.Contains("The resource Cube.fbx could not be loaded from the resource file!"));
+
+    Object* logo = LoadResource("Textures/Logo", kClassID_Texture2D);
+    ASSERT_NE(nullptr, logo);
+    EXPECT_STREQ("Logo", logo->GetName());
+    EXPECT_EQ(nullptr, LoadResource("Textures/Logo", kClassID_Font));
+}
+
+TEST_F(PlayerLoadingTest, UnusedAssetsAreUnloadedThroughThePreloadQueueWithTheSummary)
+{
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    Object* unused = FindNamed(kClassID_Material, "Unused");
+    ASSERT_NE(nullptr, unused) << "the whole shared asset file is read with the level";
+    const int unusedID = unused->GetInstanceID();
+    const int before = FindObjectsOfType(kClassID_Object, nullptr, false);
+
+    ScopedLogCapture log;
+    PreloadManagerOperation* operation = QueueUnloadUnusedAssetsOperation();
+    ASSERT_TRUE(StepUntil([&] { return operation->IsDone(); }));
+    const int after = FindObjectsOfType(kClassID_Object, nullptr, false);
+    EXPECT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+
+    EXPECT_TRUE(log.Contains("\nUnloading " + std::to_string(before - after) + " unused Assets to reduce memory usage. Loaded Objects now: " +
+                             std::to_string(after) + ".\n"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Unused Serialized files (Serialized files now loaded: "));
+    EXPECT_GT(before, after);
+    EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(unusedID));
+    EXPECT_EQ(nullptr, FindNamed(kClassID_Texture2D, "Logo")) << "held only by the Resources index and the PreloadData";
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+    EXPECT_NE(nullptr, GetTagManagerPtr());
+    EXPECT_NE(nullptr, LoadResource("textures/logo", kClassID_Texture2D)) << "an unloaded asset loads again from its file";
+}
+
+TEST_F(PlayerLoadingTest, AMissingTagManagerIsCreatedFromCode)
+{
+    m_Data->RemoveGlobalManager(kClassID_TagManager);
+    ScopedLogCapture log;
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(log.Contains("Loading manager failed, creating from code 78\n"));
+    EXPECT_FALSE(log.Contains("creating from code 129\n"));
+    ASSERT_NE(nullptr, GetTagManagerPtr());
+    EXPECT_FALSE(GetTagManagerPtr()->IsPersistent());
+    EXPECT_EQ(-1, TagManager::StringToTag("Enemy"));
+    EXPECT_EQ(0, TagManager::StringToTag("Untagged"));
+}
+
+TEST_F(PlayerLoadingTest, MissingQualitySettingsFailTheStartWithoutGraphics)
+{
+    m_Data->RemoveGlobalManager(kClassID_QualitySettings);
+    ASSERT_TRUE(Write());
+    ScopedLogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_DataFolder.c_str(), m_ApplicationFolder.c_str()));
+    EXPECT_TRUE(log.Contains("PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #11   i=4\n")) << log.Text();
+    EXPECT_NE(nullptr, GetManagerFromContext(ManagerContext::kGraphicsSettings)) << "the four before it loaded";
+}
+
+TEST_F(PlayerLoadingTest, AFolderWithoutMainDataIsRefused)
+{
+    ScopedLogCapture log;
+    EXPECT_FALSE(PlayerInitEngineNoGraphics(m_DataFolder.c_str(), m_ApplicationFolder.c_str()));
+    EXPECT_TRUE(log.Contains("No mainData file was found, quitting player!\n"));
+    EXPECT_EQ(nullptr, GetPersistentManager());
+}
+
+TEST_F(PlayerLoadingTest, AHeldActivationStopsAtNinetyPercentUntilAllowed)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    town.Add(kClassID_RenderSettings, 3);
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    const int firstRender = GetManagerFromContext(ManagerContext::kRenderSettings)->GetInstanceID();
+
+    core::string levelPath, assetsPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelPaths("Town", -1, levelPath, assetsPath, index));
+    EXPECT_EQ("level0", levelPath);
+    EXPECT_EQ("sharedassets1.assets", assetsPath);
+    EXPECT_EQ(1, index);
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation(levelPath, assetsPath, index, kLoadLevel, false);
+    operation->SetAllowSceneActivation(false);
+    ASSERT_TRUE(StepUntil([&] { return operation->GetProgress() >= 0.9f; }));
+    for (int i = 0; i < 50; i++)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(StepUntil([&] { return operation->IsDone(); }));
+    EXPECT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
+    EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Main Camera")) << "the previous level's scene is gone";
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    Object* render = GetManagerFromContext(ManagerContext::kRenderSettings);
+    ASSERT_NE(nullptr, render);
+    EXPECT_NE(firstRender, render->GetInstanceID()) << "a replacing load reads the level's managers";
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_RenderSettings).size());
+}
+
+TEST_F(PlayerLoadingTest, AnAdditiveLoadReadsOnlyTheLightmapSettingsAmongManagers)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Bridge");
+    town.Add(kClassID_RenderSettings, 3);
+    town.Add(kClassID_LightmapSettings, 4);
+    town.Add(kClassID_TagManager, 5);
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    Object* firstRender = GetManagerFromContext(ManagerContext::kRenderSettings);
+    Object* firstLightmaps = GetManagerFromContext(ManagerContext::kLightmapSettings);
+    const int lightmapsBefore = (int)ObjectsOfClass(kClassID_LightmapSettings).size();
+
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true);
+    GetPreloadManager().UpdatePreloading();
+    ASSERT_TRUE(operation->IsDone()) << "a synchronous load completes within the frame";
+    operation->Release();
+
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Bridge"));
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+    EXPECT_EQ(firstRender, GetManagerFromContext(ManagerContext::kRenderSettings));
+    EXPECT_EQ(firstLightmaps, GetManagerFromContext(ManagerContext::kLightmapSettings));
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_RenderSettings).size()) << "not read";
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_TagManager).size()) << "global managers of a level are never read";
+    EXPECT_EQ(lightmapsBefore, (int)ObjectsOfClass(kClassID_LightmapSettings).size()) << "read, merged and dropped";
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+}
+
+TEST_F(PlayerLoadingTest, ALevelOutsideTheBuildIsRefused)
+{
+    ASSERT_TRUE(Start());
+    core::string levelPath, assetsPath;
+    int index = 5;
+    ScopedLogCapture log;
+    EXPECT_FALSE(GetLevelPaths("Nowhere", -1, levelPath, assetsPath, index));
+    EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings."));
+    EXPECT_EQ(-1, index);
+    EXPECT_TRUE(levelPath.empty());
+    EXPECT_FALSE(GetLevelPaths("", 1, levelPath, assetsPath, index)) << "level0 was not written";
+}

@@ -1,0 +1,17 @@
+#include "Runtime/Player/Settings/GraphicsSettings.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
+DUROZ_IMPLEMENT_SERIALIZE(GraphicsSettings)
+
+template<class TransferFunction>
+void GraphicsSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_AlwaysIncludedShaders);
+}
+
+GraphicsSettings* GetGraphicsSettingsPtr()
+{
+    return static_cast<GraphicsSettings*>(GetManagerFromContext(ManagerContext::kGraphicsSettings));
+}

@@ -1,0 +1,26 @@
+// The shaders always part of the build (global manager slot 6); loading the manager
+// references them.
+#pragma once
+
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+
+class GraphicsSettings : public GlobalGameManager
+{
+    DUROZ_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
+    DUROZ_DECLARE_SERIALIZE()
+public:
+    typedef std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemRenderer> > Shaders;
+
+    GraphicsSettings(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+
+    // The list keeps its contents.
+    void Reset() override {}
+
+    Shaders m_AlwaysIncludedShaders;
+};
+
+// Slot 6.
+GraphicsSettings* GetGraphicsSettingsPtr();

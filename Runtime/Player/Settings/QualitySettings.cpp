@@ -1,0 +1,163 @@
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include <algorithm>
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
+DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
+
+namespace
+{
+    enum { kGoodLevel = 3, kLevelMeta = 2048 };
+
+    QualitySetting MakeLevel(const char* name, int lights, int shadows, int resolution, int projection, int cascades, float distance,
+                             int weights, int texture, int aniso, int aa, bool softParticles, bool softVegetation, int vSync,
+                             float lodBias, int maxLOD, int budget)
+    {
+        QualitySetting level;
+        level.name = name;
+        level.pixelLightCount = lights;
+        level.shadows = shadows;
+        level.shadowResolution = resolution;
+        level.shadowProjection = projection;
+        level.shadowCascades = cascades;
+        level.shadowDistance = distance;
+        level.blendWeights = weights;
+        level.textureQuality = texture;
+        level.anisotropicTextures = aniso;
+        level.antiAliasing = aa;
+        level.softParticles = softParticles;
+        level.softVegetation = softVegetation;
+        level.vSyncCount = vSync;
+        level.lodBias = lodBias;
+        level.maximumLODLevel = maxLOD;
+        level.particleRaycastBudget = budget;
+        return level;
+    }
+
+    QualitySetting DefaultLevel(int index)
+    {
+        switch (index)
+        {
+            case 0: return MakeLevel("Fastest", 0, 0, 0, 1, 1, 15.0f, 1, 1, 0, 0, false, false, 0, 0.3f, 0, 4);
+            case 1: return MakeLevel("Fast", 0, 0, 0, 1, 1, 20.0f, 2, 0, 0, 0, false, false, 0, 0.4f, 0, 16);
+            case 2: return MakeLevel("Simple", 1, 1, 0, 1, 1, 20.0f, 2, 0, 1, 0, false, false, 0, 0.7f, 0, 64);
+            case 3: return MakeLevel("Good", 2, 2, 1, 1, 2, 40.0f, 2, 0, 1, 0, false, true, 1, 1.0f, 0, 256);
+            case 4: return MakeLevel("Beautiful", 3, 2, 2, 1, 2, 70.0f, 4, 0, 2, 2, true, true, 1, 1.5f, 0, 1024);
+            default: return MakeLevel("Fantastic", 4, 2, 2, 1, 4, 150.0f, 4, 0, 2, 2, true, true, 1, 2.0f, 0, 4096);
+        }
+    }
+
+    int Clamp(int value, int low, int high)
+    {
+        return std::min(std::max(value, low), high);
+    }
+
+    int ClampPowerOfTwoCount(int value)
+    {
+        value = Clamp(value, 1, 4);
+        return value == 3 ? 2 : value;
+    }
+
+    int ClampAntiAliasing(int value)
+    {
+        if (value <= 1)
+            return 0;
+        if (value <= 3)
+            return 2;
+        if (value <= 7)
+            return 4;
+        return 8;
+    }
+}
+
+template<class TransferFunction>
+void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    TRANSFER_WITH_META(name, kLevelMeta);
+    TRANSFER_WITH_META(pixelLightCount, kLevelMeta);
+    TRANSFER_WITH_META(shadows, kLevelMeta);
+    TRANSFER_WITH_META(shadowResolution, kLevelMeta);
+    TRANSFER_WITH_META(shadowProjection, kLevelMeta);
+    TRANSFER_WITH_META(shadowCascades, kLevelMeta);
+    TRANSFER_WITH_META(shadowDistance, kLevelMeta);
+    TRANSFER_WITH_META(blendWeights, kLevelMeta);
+    TRANSFER_WITH_META(textureQuality, kLevelMeta);
+    TRANSFER_WITH_META(anisotropicTextures, kLevelMeta);
+    TRANSFER_WITH_META(antiAliasing, kLevelMeta);
+    TRANSFER_WITH_META(softParticles, kLevelMeta);
+    TRANSFER_WITH_META(softVegetation, kLevelMeta | 1);
+    transfer.Align();
+    TRANSFER_WITH_META(vSyncCount, kLevelMeta);
+    TRANSFER_WITH_META(lodBias, kLevelMeta);
+    TRANSFER_WITH_META(maximumLODLevel, kLevelMeta);
+    TRANSFER_WITH_META(particleRaycastBudget, kLevelMeta);
+    transfer.Align();
+}
+
+QualitySettings::QualitySettings(MemoryLabel label, CreationMode mode)
+    : Super(label, mode)
+    , m_CurrentQuality(0)
+    , m_StrippedMaximumLODLevel(0)
+{
+}
+
+void QualitySettings::Reset()
+{
+    Super::Reset();
+    m_QualitySettings.clear();
+    for (int i = 0; i < 6; i++)
+        m_QualitySettings.push_back(DefaultLevel(i));
+    m_CurrentQuality = kGoodLevel;
+}
+
+void QualitySettings::CheckConsistency()
+{
+    if (m_QualitySettings.empty())
+        m_QualitySettings.push_back(DefaultLevel(kGoodLevel));
+    for (QualitySetting& level : m_QualitySettings)
+    {
+        level.pixelLightCount = std::max(level.pixelLightCount, 0);
+        level.shadows = Clamp(level.shadows, 0, 2);
+        level.shadowResolution = Clamp(level.shadowResolution, 0, 3);
+        level.shadowProjection = Clamp(level.shadowProjection, 0, 1);
+        level.shadowCascades = ClampPowerOfTwoCount(level.shadowCascades);
+        level.antiAliasing = ClampAntiAliasing(level.antiAliasing);
+        level.shadowDistance = std::max(level.shadowDistance, 0.0f);
+        level.blendWeights = ClampPowerOfTwoCount(level.blendWeights);
+        level.textureQuality = Clamp(level.textureQuality, 0, 10);
+        level.anisotropicTextures = Clamp(level.anisotropicTextures, 0, 3);
+        level.vSyncCount = Clamp(level.vSyncCount, 0, 2);
+        if (!(level.lodBias > 0.0f))
+            level.lodBias = 0.0f;
+        level.maximumLODLevel = Clamp(level.maximumLODLevel, 0, 7);
+    }
+    m_CurrentQuality = Clamp(m_CurrentQuality, 0, (int)m_QualitySettings.size() - 1);
+}
+
+void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (m_QualitySettings.empty())
+        m_QualitySettings.push_back(DefaultLevel(kGoodLevel));
+    m_CurrentQuality = Clamp(m_CurrentQuality, 0, (int)m_QualitySettings.size() - 1);
+}
+
+template<class TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    TRANSFER_WITH_META(m_CurrentQuality, kLevelMeta);
+    TRANSFER_WITH_META(m_QualitySettings, kLevelMeta);
+    TRANSFER(m_StrippedMaximumLODLevel);
+}
+
+QualitySettings* GetQualitySettingsPtr()
+{
+    return static_cast<QualitySettings*>(GetManagerFromContext(ManagerContext::kQualitySettings));
+}
+
+QualitySettings& GetQualitySettings()
+{
+    return *GetQualitySettingsPtr();
+}

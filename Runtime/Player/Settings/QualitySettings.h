@@ -1,0 +1,67 @@
+// The named quality levels and the current one (global manager slot 11). Rendering code reads
+// the current level's values; how each is applied belongs to its consumer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+
+// One level. A default-constructed level has the values of "Fastest".
+struct QualitySetting
+{
+    core::string name = "Fastest";
+    int32_t pixelLightCount = 0;
+    int32_t shadows = 0;
+    int32_t shadowResolution = 0;
+    int32_t shadowProjection = 1;
+    int32_t shadowCascades = 1;
+    float shadowDistance = 15.0f;
+    int32_t blendWeights = 1;
+    int32_t textureQuality = 1;
+    int32_t anisotropicTextures = 0;
+    int32_t antiAliasing = 0;
+    int32_t vSyncCount = 0;
+    bool softParticles = false;
+    bool softVegetation = false;
+    float lodBias = 0.3f;
+    int32_t maximumLODLevel = 0;
+    int32_t particleRaycastBudget = 4;
+
+    static const char* GetTypeString() { return "QualitySetting"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+class QualitySettings : public GlobalGameManager
+{
+    DUROZ_DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager)
+    DUROZ_DECLARE_SERIALIZE()
+public:
+    typedef std::vector<QualitySetting, stl_allocator<QualitySetting, kMemManager> > Levels;
+
+    QualitySettings(MemoryLabel label, CreationMode mode);
+
+    // The six default levels, "Good" current.
+    void Reset() override;
+    // Clamps every level; an empty list gets a copy of "Good".
+    void CheckConsistency() override;
+    // A list loaded empty gets its level before anything uses it.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    int GetCurrentIndex() const { return m_CurrentQuality; }
+    const QualitySetting& GetCurrent() const { return m_QualitySettings[m_CurrentQuality]; }
+    const Levels& GetLevels() const { return m_QualitySettings; }
+    Levels& GetLevels() { return m_QualitySettings; }
+    int GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+
+private:
+    int32_t m_CurrentQuality;
+    Levels m_QualitySettings;
+    int32_t m_StrippedMaximumLODLevel;
+};
+
+QualitySettings* GetQualitySettingsPtr();
+QualitySettings& GetQualitySettings();

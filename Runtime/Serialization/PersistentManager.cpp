@@ -1,0 +1,917 @@
+#include "Runtime/Serialization/PersistentManager.h"
+#include <algorithm>
+#include <chrono>
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/TransferBase.h"
+#include "Runtime/Serialization/TypeTree.h"
+
+namespace
+{
+    enum
+    {
+        kFileCacheBlockSize = 7168,
+        kFileInstanceIDFloor = 10000,
+        kRuntimeInstanceIDFloor = -10000
+    };
+
+    const char* const kResourceImageSuffixes[kResourceImageCount] = { "resG", "res", "resS" };
+
+    PersistentManager* gPersistentManager = NULL;
+
+    char LowerASCII(char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? (char)(c + ('a' - 'A')) : c;
+    }
+
+    int CompareIgnoringASCIICase(const core::string& a, const core::string& b)
+    {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; i++)
+        {
+            const unsigned char ca = (unsigned char)LowerASCII(a[i]);
+            const unsigned char cb = (unsigned char)LowerASCII(b[i]);
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        if (a.size() == b.size())
+            return 0;
+        return a.size() < b.size() ? -1 : 1;
+    }
+
+    template<class Map>
+    typename Map::const_iterator FindKey(const Map& map, int32_t key)
+    {
+        typename Map::const_iterator found = std::lower_bound(map.begin(), map.end(), key,
+                                                              [](const typename Map::value_type& pair, int32_t k) { return pair.first < k; });
+        return found != map.end() && found->first == key ? found : map.end();
+    }
+
+    template<class Map>
+    void SetKey(Map& map, int32_t key, int32_t value)
+    {
+        typename Map::iterator found = std::lower_bound(map.begin(), map.end(), key,
+                                                        [](const typename Map::value_type& pair, int32_t k) { return pair.first < k; });
+        if (found != map.end() && found->first == key)
+            found->second = value;
+        else
+            map.insert(found, std::make_pair(key, value));
+    }
+
+    void DeleteResourceImages(ResourceImageGroup& images)
+    {
+        for (int i = 0; i < kResourceImageCount; i++)
+        {
+            DUROZ_DELETE(images.resourceImages[i], kMemResource);
+            images.resourceImages[i] = NULL;
+        }
+    }
+
+    // Loading-thread objects that never reached the main thread are not in the map.
+    void DeleteUnintegratedObject(Object* object)
+    {
+        if (object != NULL)
+            DeleteObjectNoUnregister(object);
+    }
+
+    void RegisterLoadedObject(Object* object)
+    {
+        AutoLockObjectCreation lock;
+        object->RegisterWithInstanceID();
+    }
+
+    // What the object map asks of the manager.
+    class ManagerObjectSource : public PersistentObjectSource
+    {
+    public:
+        explicit ManagerObjectSource(PersistentManager& manager) : m_Manager(manager) {}
+        Object* ReadObject(int instanceID) override { return m_Manager.ReadObject(instanceID); }
+        Object* ReadObjectThreaded(int instanceID) override { return m_Manager.ReadObjectThreaded(instanceID); }
+        bool IsObjectAvailable(int instanceID) override { return m_Manager.IsObjectAvailable(instanceID); }
+        void MakeObjectUnpersistent(int instanceID, int mode) override { m_Manager.MakeObjectUnpersistent(instanceID, mode); }
+        void InstanceIDToSerializedObjectIdentifier(int instanceID, int32_t& fileID, int32_t& pathID) override
+        {
+            const LocalSerializedObjectIdentifier local = m_Manager.InstanceIDToLocalIdentifier(instanceID);
+            fileID = local.localSerializedFileIndex;
+            pathID = local.localIdentifierInFile;
+        }
+        int SerializedObjectIdentifierToInstanceID(int32_t fileID, int32_t pathID) override
+        {
+            return m_Manager.LocalIdentifierToInstanceID(LocalSerializedObjectIdentifier(fileID, pathID));
+        }
+
+    private:
+        PersistentManager& m_Manager;
+    };
+}
+
+bool IsBuiltinResourcesFile(const core::string& path)
+{
+    static const char* const kBuiltinNames[] = { "library/duroz default resources", "library/duroz_web_old", "library/duroz editor resources" };
+    for (const char* name : kBuiltinNames)
+    {
+        if (CompareIgnoringASCIICase(path, core::string(name)) == 0)
+            return true;
+    }
+    return false;
+}
+
+PersistentManager::PersistentManager(int cachedBlocksPerFile)
+    : m_Remapper(DUROZ_NEW(Remapper, kMemSerialization)())
+    , m_CachedBlocksPerFile(cachedBlocksPerFile)
+    , m_LoadingStack(kMemSerialization)
+    , m_AllowIntegration(false)
+    , m_ListPool(CreateNodePool("Remapper pool"))
+    , m_MapPool(CreateNodePool("RemapperMap pool"))
+    , m_ThreadedAwake(PoolNodeAllocator<ThreadedAwakeEntry>(m_ListPool))
+    , m_ThreadedAwakeMap(std::less<int32_t>(), PoolNodeAllocator<ThreadedAwakePair>(m_MapPool))
+    , m_ObjectSource(NULL)
+{
+    RegisterTypeRenames();
+    m_ObjectSource = DUROZ_NEW(ManagerObjectSource, kMemSerialization)(*this);
+    SetPersistentObjectSource(m_ObjectSource);
+    gPersistentManager = this;
+}
+
+PersistentManager::~PersistentManager()
+{
+    if (gPersistentManager == this)
+        gPersistentManager = NULL;
+    SetPersistentObjectSource(NULL);
+    DUROZ_DELETE(m_ObjectSource, kMemSerialization);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (size_t i = 0; i < m_Files.size(); i++)
+            CloseFile((int)i);
+        DUROZ_DELETE(m_Remapper, kMemSerialization);
+        m_Remapper = NULL;
+    }
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (ThreadedAwakeList::iterator i = m_ThreadedAwake.begin(); i != m_ThreadedAwake.end(); ++i)
+            DeleteUnintegratedObject(i->object);
+        m_ThreadedAwakeMap.clear();
+        m_ThreadedAwake.clear();
+    }
+    DestroyNodePool(m_MapPool);
+    DestroyNodePool(m_ListPool);
+    ClearRenames();
+}
+
+void PersistentManager::AddFileSlot()
+{
+    m_Files.push_back(FileSlot());
+}
+
+void PersistentManager::SetPathRemap(const core::string& path, const core::string& remappedPath)
+{
+    PathRemaps::iterator found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), path,
+                                                  [](const std::pair<core::string, core::string>& entry, const core::string& key) {
+                                                      return CompareIgnoringASCIICase(entry.first, key) < 0;
+                                                  });
+    const bool present = found != m_PathRemaps.end() && CompareIgnoringASCIICase(found->first, path) == 0;
+    if (remappedPath.empty())
+    {
+        if (present)
+            m_PathRemaps.erase(found);
+        return;
+    }
+    if (!present)
+        m_PathRemaps.insert(found, std::make_pair(path, remappedPath));
+}
+
+core::string PersistentManager::RemapToAbsolutePath(const core::string& path) const
+{
+    PathRemaps::const_iterator found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), path,
+                                                        [](const std::pair<core::string, core::string>& entry, const core::string& key) {
+                                                            return CompareIgnoringASCIICase(entry.first, key) < 0;
+                                                        });
+    if (found != m_PathRemaps.end() && CompareIgnoringASCIICase(found->first, path) == 0)
+        return found->second;
+    if (!path.empty() && path[0] == '/')
+        return path;
+    return AppendPathName(GetCurrentDirectoryString(), path);
+}
+
+void PersistentManager::InstallFile(int serializedFileIndex, SerializedFile* file, const ResourceImageGroup& images)
+{
+    m_Files[serializedFileIndex].file = file;
+    m_Files[serializedFileIndex].resourceImages = images;
+    BuildFileNameSpace(serializedFileIndex);
+}
+
+SerializedFile* PersistentManager::GetSerializedFile(int serializedFileIndex)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (serializedFileIndex < 0 || (size_t)serializedFileIndex >= m_Files.size())
+        return NULL;
+    if (m_Files[serializedFileIndex].file != NULL)
+        return m_Files[serializedFileIndex].file;
+
+    const core::string pathName = PathIDToPathName(serializedFileIndex);
+    if (pathName.empty())
+        return NULL;
+    const core::string path = RemapToAbsolutePath(pathName);
+    if (!IsFileCreated(path))
+        return NULL;
+    const bool builtin = IsBuiltinResourcesFile(pathName);
+
+    SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
+    ResourceImageGroup images;
+    for (int i = 0; i < kResourceImageCount; i++)
+    {
+        const core::string candidate = AppendPathNameExtension(path, kResourceImageSuffixes[i]);
+        if (IsFileCreated(candidate))
+            images.resourceImages[i] = DUROZ_NEW(ResourceImage, kMemResource)(candidate, i == kResourceImageStreamed);
+    }
+    if (!file->InitializeRead(path, images, kFileCacheBlockSize, (size_t)m_CachedBlocksPerFile, builtin ? kIsBuiltinResourcesFile : 0, 0))
+    {
+        DUROZ_DELETE(file, kMemSerialization);
+        DeleteResourceImages(images);
+        return NULL;
+    }
+    InstallFile(serializedFileIndex, file, images);
+    return file;
+}
+
+SerializedFile* PersistentManager::GetSerializedFileForPath(const core::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return GetSerializedFile(InsertPathName(path, true));
+}
+
+bool PersistentManager::IsFileLoaded(const core::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(path, false);
+    return index >= 0 && m_Files[index].file != NULL;
+}
+
+void PersistentManager::BuildFileNameSpace(int serializedFileIndex)
+{
+    SerializedFile* file = m_Files[serializedFileIndex].file;
+    const SerializedFile::Externals& externals = file->GetExternalRefs();
+    for (size_t i = 0; i < externals.size(); i++)
+    {
+        // Inserting may add slots: the slot is looked up again each time.
+        const int global = InsertFileIdentifier(externals[i], true);
+        if (global < 0)
+            continue;
+        SetKey(m_Files[serializedFileIndex].globalToLocal, global, (int32_t)(i + 1));
+        SetKey(m_Files[serializedFileIndex].localToGlobal, (int32_t)(i + 1), global);
+    }
+    SetKey(m_Files[serializedFileIndex].globalToLocal, serializedFileIndex, 0);
+    SetKey(m_Files[serializedFileIndex].localToGlobal, 0, serializedFileIndex);
+}
+
+void PersistentManager::CloseFile(int serializedFileIndex)
+{
+    FileSlot& slot = m_Files[serializedFileIndex];
+    DUROZ_DELETE(slot.file, kMemSerialization);
+    slot.file = NULL;
+    DeleteResourceImages(slot.resourceImages);
+    slot.globalToLocal.clear();
+    slot.localToGlobal.clear();
+}
+
+int PersistentManager::GetInstanceIDFromPathAndLocalID(const core::string& path, LocalIdentifierInFileType localID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(path, true);
+    if (index < 0)
+        return 0;
+    return m_Remapper->SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(index, localID));
+}
+
+int PersistentManager::GetClassIDFromPathAndLocalID(const core::string& path, LocalIdentifierInFileType localID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedFile* file = GetSerializedFileForPath(path);
+    if (file == NULL || !file->IsAvailable(localID))
+        return -1;
+    return file->GetClassID(localID);
+}
+
+int PersistentManager::LocalIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (identifier.localIdentifierInFile == 0 || m_LoadingStack.empty())
+        return 0;
+    const int current = m_LoadingStack.back();
+    int global = current;
+    if (identifier.localSerializedFileIndex != 0)
+    {
+        const SortedIndexMap& localToGlobal = m_Files[current].localToGlobal;
+        SortedIndexMap::const_iterator found = FindKey(localToGlobal, identifier.localSerializedFileIndex);
+        if (found == localToGlobal.end())
+            return 0;
+        global = found->second;
+    }
+    return m_Remapper->SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(global, identifier.localIdentifierInFile));
+}
+
+LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalIdentifier(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier global;
+    if (instanceID == 0 || m_LoadingStack.empty() || !m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, global))
+        return LocalSerializedObjectIdentifier(0, 0);
+    const int current = m_LoadingStack.back();
+    SortedIndexMap::const_iterator found = FindKey(m_Files[current].globalToLocal, global.serializedFileIndex);
+    if (found != m_Files[current].globalToLocal.end())
+        return LocalSerializedObjectIdentifier(found->second, global.localIdentifierInFile);
+
+    SerializedFile* file = m_Files[current].file;
+    if (file == NULL)
+        return LocalSerializedObjectIdentifier(0, 0);
+    file->AddExternal(PathIDToFileIdentifier(global.serializedFileIndex));
+    const int32_t localFile = (int32_t)file->GetExternalRefs().size();
+    SetKey(m_Files[current].globalToLocal, global.serializedFileIndex, localFile);
+    SetKey(m_Files[current].localToGlobal, localFile, global.serializedFileIndex);
+    return LocalSerializedObjectIdentifier(localFile, global.localIdentifierInFile);
+}
+
+SerializedFile* PersistentManager::FileOfIdentifier(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
+        return NULL;
+    return GetSerializedFile(identifier.serializedFileIndex);
+}
+
+Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry)
+{
+    m_IntegrationMutex.Lock();
+    ThreadedAwakeMap::iterator found = m_ThreadedAwakeMap.find(instanceID);
+    hadEntry = found != m_ThreadedAwakeMap.end();
+    if (!hadEntry)
+    {
+        m_IntegrationMutex.Unlock();
+        return NULL;
+    }
+    if (!found->second->completed)
+    {
+        m_IntegrationMutex.Unlock();
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        return NULL;
+    }
+    Object* object = found->second->object;
+    m_ThreadedAwake.erase(found->second);
+    m_ThreadedAwakeMap.erase(found);
+    if (object != NULL)
+        RegisterLoadedObject(object);
+    // Awake code may load further objects: never awake under the integration mutex.
+    m_IntegrationMutex.Unlock();
+    if (object != NULL)
+        object->AwakeFromLoad(kAwakeFromLoadQueue);
+    return object;
+}
+
+Object* PersistentManager::ReadObject(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    bool hadEntry = false;
+    Object* activated = ActivateThreadedObject(instanceID, hadEntry);
+    if (hadEntry)
+        return activated;
+    // A second object under an ID already taken would be lost.
+    Object* existing = FindObjectByInstanceIDLocked(instanceID);
+    if (existing != NULL)
+        return existing;
+
+    SerializedObjectIdentifier identifier;
+    SerializedFile* file = FileOfIdentifier(instanceID, identifier);
+    if (file == NULL)
+        return NULL;
+    Object* object = NULL;
+    m_LoadingStack.push_back(identifier.serializedFileIndex);
+    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
+    m_LoadingStack.pop_back();
+    if (object != NULL)
+        object->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object* object)
+{
+    if (object == NULL)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(object->GetInstanceID(), identifier) || identifier.serializedFileIndex == -1)
+    {
+        ErrorString("Trying to reload asset from disk that is not stored on disk");
+        return false;
+    }
+    SerializedFile* file = GetSerializedFile(identifier.serializedFileIndex);
+    if (file == NULL || !file->IsAvailable(identifier.localIdentifierInFile))
+    {
+        ErrorString("Trying to reload asset but can't find object on disk");
+        return false;
+    }
+    m_LoadingStack.push_back(identifier.serializedFileIndex);
+    file->ReadObject(identifier.localIdentifierInFile, object->GetInstanceID(), kCreateObjectDefault, true, &object);
+    m_LoadingStack.pop_back();
+    object->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    return true;
+}
+
+ThreadedAwakeEntry* PersistentManager::AddThreadedAwakeEntry(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ThreadedAwakeEntry entry = { instanceID, NULL, 0 };
+    m_ThreadedAwake.push_back(entry);
+    ThreadedAwakeList::iterator added = --m_ThreadedAwake.end();
+    m_ThreadedAwakeMap[instanceID] = added;
+    m_CurrentBatch.insert(instanceID);
+    return &*added;
+}
+
+void PersistentManager::FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Object* object)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        entry.object = object;
+    }
+    if (object != NULL)
+        object->AwakeOnLoadingThread();
+    // From here on the entry belongs to the main thread.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    entry.completed = 1;
+}
+
+bool PersistentManager::IsInCurrentBatch(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_CurrentBatch.find(instanceID) != m_CurrentBatch.end();
+}
+
+void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (int i = 0; i < count; i++)
+        {
+            if (m_ThreadedAwakeMap.find(instanceIDs[i]) != m_ThreadedAwakeMap.end())
+                instanceIDs[i] = 0;
+        }
+    }
+    AutoLockObjectCreation lock;
+    ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+Object* PersistentManager::ReadObjectThreaded(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        ThreadedAwakeMap::iterator found = m_ThreadedAwakeMap.find(instanceID);
+        if (found != m_ThreadedAwakeMap.end())
+            return found->second->object;
+    }
+    Object* existing = FindObjectByInstanceIDLocked(instanceID);
+    if (existing != NULL)
+        return existing;
+
+    SerializedObjectIdentifier identifier;
+    SerializedFile* file = FileOfIdentifier(instanceID, identifier);
+    if (file == NULL)
+        return NULL;
+    m_LoadingStack.push_back(identifier.serializedFileIndex);
+    ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+    Object* object = NULL;
+    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, !m_Remapper->IsPreallocatedID(instanceID), &object);
+    m_LoadingStack.pop_back();
+    FinishThreadedAwakeEntry(*entry, object);
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadingProgress* progress)
+{
+    if (instanceIDs == NULL || count <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    dynamic_array<int> ids(kMemSerialization);
+    ids.assign(instanceIDs, instanceIDs + count);
+    SkipLoadedInstanceIDs(ids.data(), count);
+
+    for (int i = 0; i < count; i++)
+    {
+        const int instanceID = ids[i];
+        SerializedObjectIdentifier identifier;
+        SerializedFile* file = NULL;
+        if (instanceID != 0 && !IsInCurrentBatch(instanceID))
+            file = FileOfIdentifier(instanceID, identifier);
+        if (file == NULL)
+        {
+            LoadingProgress::Count(progress, 1);
+            continue;
+        }
+        m_LoadingStack.push_back(identifier.serializedFileIndex);
+        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+        Object* object = NULL;
+        file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, true, &object);
+        LoadingProgress::Count(progress, 1);
+        FinishThreadedAwakeEntry(*entry, object);
+        m_LoadingStack.pop_back();
+    }
+
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_CurrentBatch.clear();
+}
+
+void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
+                                                   int count, bool preallocate, LoadingProgress* progress)
+{
+    if (count < -1 || (count > 0 && localIDs == NULL))
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    const int fileIndex = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(fileIndex);
+    if (file == NULL)
+        return;
+
+    SerializedFile::LocalIDs locals;
+    if (count == -1)
+    {
+        file->GetAllFileIDs(locals);
+        if (progress != NULL)
+            progress->total += (float)locals.size();
+    }
+    else
+        locals.assign(localIDs, localIDs + count);
+    const int objectCount = (int)locals.size();
+
+    // IDs computed from the file's local IDs must neither wrap nor reach past the block.
+    bool preallocated = false;
+    if (preallocate && objectCount > 0)
+    {
+        LocalIdentifierInFileType highest = 0;
+        bool allPositive = true;
+        for (int i = 0; i < objectCount; i++)
+        {
+            allPositive = allPositive && locals[i] > 0;
+            highest = std::max(highest, locals[i]);
+        }
+        preallocated = allPositive && m_Remapper->PreallocateIDs(fileIndex, highest);
+    }
+
+    dynamic_array<int> ids(kMemSerialization);
+    ids.resize_initialized((uint32_t)objectCount, 0);
+    for (int i = 0; i < objectCount; i++)
+    {
+        ids[i] = preallocated ? m_Remapper->PreallocatedInstanceID(fileIndex, locals[i])
+                              : m_Remapper->SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(fileIndex, locals[i]));
+    }
+    if (count >= 0 && outInstanceIDs != NULL)
+        std::copy(ids.begin(), ids.end(), outInstanceIDs);
+    if (!preallocated)
+        SkipLoadedInstanceIDs(ids.data(), objectCount);
+
+    m_LoadingStack.push_back(fileIndex);
+    for (int i = 0; i < objectCount; i++)
+    {
+        const int instanceID = ids[i];
+        if (instanceID == 0 || IsInCurrentBatch(instanceID))
+        {
+            LoadingProgress::Count(progress, 1);
+            continue;
+        }
+        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+        Object* object = NULL;
+        file->ReadObject(locals[i], instanceID, kCreateObjectFromNonMainThread, !preallocated, &object);
+        LoadingProgress::Count(progress, 1);
+        FinishThreadedAwakeEntry(*entry, object);
+    }
+    m_LoadingStack.pop_back();
+
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_CurrentBatch.clear();
+    }
+    if (preallocated)
+        m_Remapper->ClearPreallocatedIDs();
+}
+
+void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
+{
+    if (!m_AllowIntegration.load() || !m_IntegrationMutex.TryLock())
+        return;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    for (;;)
+    {
+        if (m_ThreadedAwake.empty())
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+        ThreadedAwakeEntry& entry = m_ThreadedAwake.front();
+        if (!entry.completed)
+        {
+            m_IntegrationMutex.Unlock();
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            return;
+        }
+        Object* object = entry.object;
+        m_ThreadedAwakeMap.erase(entry.instanceID);
+        m_ThreadedAwake.pop_front();
+        if (object != NULL)
+            RegisterLoadedObject(object);
+        m_IntegrationMutex.Unlock();
+        if (object != NULL)
+            object->AwakeFromLoad(kAwakeFromLoadQueue);
+
+        if (!m_AllowIntegration.load() || !m_IntegrationMutex.TryLock())
+            return;
+        const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() > budgetSeconds)
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+    }
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    m_AllowIntegration.store(true);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            if (m_ThreadedAwake.empty())
+                break;
+        }
+        Thread::Sleep(0.1);
+    }
+    m_AllowIntegration.store(false);
+}
+
+void PersistentManager::CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ThreadedAwakeList::iterator i = m_ThreadedAwake.begin();
+    while (i != m_ThreadedAwake.end())
+    {
+        // An entry still being read stays with the loading thread, which writes to it.
+        if (!i->completed)
+        {
+            ++i;
+            continue;
+        }
+        if (i->object != NULL)
+            queue.Add(*i->object);
+        m_ThreadedAwakeMap.erase(i->instanceID);
+        i = m_ThreadedAwake.erase(i);
+    }
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    CopyThreadedObjectsToAwakeQueue(queue);
+    queue.RegisterObjectsWithInstanceID();
+    AwakeLoadedQueue(queue);
+}
+
+void PersistentManager::AwakeLoadedQueue(LoadAwakeQueue& queue)
+{
+    queue.AwakeFromLoadSortedByInstanceID(kAwakeFromLoadQueue);
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ThreadedAwake.empty();
+}
+
+bool PersistentManager::IsThreadedLoading(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ThreadedAwakeMap.find(instanceID) != m_ThreadedAwakeMap.end();
+}
+
+bool PersistentManager::IsObjectAvailable(int instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (IsThreadedLoading(instanceID))
+        return true;
+    SerializedObjectIdentifier identifier;
+    SerializedFile* file = FileOfIdentifier(instanceID, identifier);
+    if (file == NULL || !file->IsAvailable(identifier.localIdentifierInFile))
+        return false;
+    const RTTI* rtti = ClassIDToRTTI(file->GetClassID(identifier.localIdentifierInFile));
+    return rtti != NULL && !rtti->isAbstract;
+}
+
+bool PersistentManager::LoadExternalStream(const core::string& name, const core::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(name, true);
+    if (index < 0)
+        return false;
+    if (m_Files[index].file != NULL)
+    {
+        ErrorString("Tryng to load a stream which is already loaded.");
+        return false;
+    }
+    return LoadExternalStreamAt(name, path, kSerializeGameRelease, 0);
+}
+
+bool PersistentManager::LoadExternalStreamAt(const core::string& name, const core::string& path, int options, size_t startOffset)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(name, true);
+    if (index < 0 || m_Files[index].file != NULL || !IsFileCreated(path))
+        return false;
+    SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
+    if (!file->InitializeRead(path, ResourceImageGroup(), kFileCacheBlockSize, (size_t)m_CachedBlocksPerFile, options, startOffset))
+    {
+        DUROZ_DELETE(file, kMemSerialization);
+        return false;
+    }
+    file->SetIsCachedFileStream(true);
+    InstallFile(index, file, ResourceImageGroup());
+    Mutex::AutoLock streams(m_StreamSetMutex);
+    m_LoadedStreams.insert(name);
+    return true;
+}
+
+bool PersistentManager::LoadMemoryBlockStream(const core::string& name, uint8_t** blocks, size_t startOffset, size_t totalSize)
+{
+    if (blocks == NULL)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(name, true);
+    if (index < 0 || m_Files[index].file != NULL)
+        return false;
+    SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
+    const int options = IsBuiltinResourcesFile(name) ? (kIsBuiltinResourcesFile | kSerializeGameRelease) : kSerializeGameRelease;
+    if (!file->InitializeMemoryBlocks(blocks, totalSize, startOffset, options))
+    {
+        DUROZ_DELETE(file, kMemSerialization);
+        return false;
+    }
+    InstallFile(index, file, ResourceImageGroup());
+    Mutex::AutoLock streams(m_StreamSetMutex);
+    m_LoadedStreams.insert(name);
+    return true;
+}
+
+void PersistentManager::UnloadStream(const core::string& name)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(name, false);
+    if (index < 0 || m_Files[index].file == NULL)
+        return;
+    CloseFile(index);
+    Mutex::AutoLock streams(m_StreamSetMutex);
+    m_LoadedStreams.erase(name);
+}
+
+bool PersistentManager::IsStreamLoaded(const core::string& name)
+{
+    Mutex::AutoLock streams(m_StreamSetMutex);
+    return m_LoadedStreams.find(name) != m_LoadedStreams.end();
+}
+
+void PersistentManager::UnloadNonDirtyStreams()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int closed = 0;
+    int kept = 0;
+    for (size_t i = 0; i < m_Files.size(); i++)
+    {
+        SerializedFile* file = m_Files[i].file;
+        if (file == NULL)
+            continue;
+        if (file->IsCachedFileStream() || file->IsMemoryStream())
+        {
+            kept++;
+            continue;
+        }
+        CloseFile((int)i);
+        closed++;
+    }
+    PrintToConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: %d)\n", closed, kept, 0);
+}
+
+void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
+{
+    Object* object = FindObjectByInstanceIDLocked(instanceID);
+    if (object != NULL && !object->IsPersistent())
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    if (mode == 1)
+    {
+        SerializedObjectIdentifier identifier;
+        if (m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) && identifier.serializedFileIndex >= 0 &&
+            (size_t)identifier.serializedFileIndex < m_Files.size() && m_Files[identifier.serializedFileIndex].file != NULL)
+            m_Files[identifier.serializedFileIndex].file->DestroyObject(identifier.localIdentifierInFile);
+    }
+    m_Remapper->Remove(instanceID);
+    if (object != NULL)
+        object->SetIsPersistent(false);
+}
+
+bool PersistentManager::RemoveObjectsOfFile(const core::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(path, false);
+    if (index < 0)
+        return false;
+    dynamic_array<int> removed(kMemSerialization);
+    m_Remapper->RemoveCompleteSerializedFileIndex(index, removed);
+    return true;
+}
+
+void PersistentManager::GetLoadedObjectsOfFile(const core::string& path, InstanceIDSet& objects)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int index = InsertPathName(path, false);
+    if (index >= 0)
+        m_Remapper->GetAllLoadedObjectsForSerializedFile(index, objects);
+}
+
+void PersistentManager::RaiseInstanceIDFloor()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Remapper->RaiseHighestInstanceID(kFileInstanceIDFloor);
+    EnsureInstanceIDCounterBelow(kRuntimeInstanceIDFloor);
+}
+
+PathNamePersistentManager::PathNamePersistentManager(int cachedBlocksPerFile)
+    : PersistentManager(cachedBlocksPerFile)
+{
+}
+
+PathNamePersistentManager::~PathNamePersistentManager()
+{
+}
+
+int PathNamePersistentManager::InsertPathName(const core::string& path, bool create)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const core::string lowered = ToLowerCopy(path);
+    PathToIndex::iterator found = m_PathToIndex.find(lowered);
+    if (found != m_PathToIndex.end())
+        return found->second;
+    if (!create)
+        return -1;
+    const int index = (int)m_IndexToPath.size();
+    m_PathToIndex.insert(std::make_pair(lowered, index));
+    m_IndexToPath.push_back(path);
+    AddFileSlot();
+    return index;
+}
+
+int PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& identifier, bool create)
+{
+    return InsertPathName(identifier.pathName, create);
+}
+
+core::string PathNamePersistentManager::PathIDToPathName(int serializedFileIndex)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (serializedFileIndex < 0 || (size_t)serializedFileIndex >= m_IndexToPath.size())
+        return core::string();
+    return m_IndexToPath[serializedFileIndex];
+}
+
+FileIdentifier PathNamePersistentManager::PathIDToFileIdentifier(int serializedFileIndex)
+{
+    FileIdentifier identifier;
+    identifier.pathName = PathIDToPathName(serializedFileIndex);
+    return identifier;
+}
+
+PersistentManager* GetPersistentManager()
+{
+    return gPersistentManager;
+}
+
+void CreatePathNamePersistentManager()
+{
+    if (gPersistentManager == NULL)
+        DUROZ_NEW(PathNamePersistentManager, kMemSerialization)(2);
+}
+
+void DeletePersistentManager()
+{
+    PersistentManager* manager = gPersistentManager;
+    DUROZ_DELETE(manager, kMemSerialization);
+}
+
+void SetupBuiltinResourceRemaps(const core::string& applicationFolder)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == NULL)
+        return;
+    manager->SetPathRemap("library/duroz default resources", AppendPathName(applicationFolder, "Data/duroz default resources"));
+    manager->SetPathRemap(ToLowerCopy("Resources/duroz_builtin_extra"), "Resources/duroz_builtin_extra");
+}

@@ -1,0 +1,11 @@
+#include "Runtime/Serialization/PreloadData.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(PreloadData)
+DUROZ_IMPLEMENT_SERIALIZE(PreloadData)
+
+template<class TransferFunction>
+void PreloadData::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Assets);
+}

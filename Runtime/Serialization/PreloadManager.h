@@ -1,0 +1,142 @@
+// Background loading: one worker thread, "DurozPreload", runs the file reading of queued
+// operations (level loads, Resources loads, unloading unused assets); the main thread, once
+// per frame, awakes what the thread has read within a time budget, runs the operations' main-
+// thread part and completes finished operations.
+//
+// Lock order: the queue and loading mutexes, then the persistent manager's.
+#pragma once
+
+#include <atomic>
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Serialization/AsyncOperation.h"
+#include "Runtime/Serialization/LoadAwakeQueue.h"
+
+typedef struct _MonoDomain MonoDomain;
+
+enum PreloadOperationKind
+{
+    kLoadLevel = 0,
+    kLoadLevelAdditive = 1,
+    kLoadMainData = 2,
+    kLoadAssetBundleAsset = 3,
+    kLoadResource = 6
+};
+
+class PreloadLevelOperation : public PreloadManagerOperation
+{
+public:
+    PreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
+                          PreloadOperationKind kind, bool synchronous);
+
+    bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(); }
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow); }
+
+    // Loading thread: the preload list, then (for levels) the shared assets and the level.
+    void Perform() override;
+    // Main thread: hands the level's objects to the level integration.
+    void IntegrateMainThread() override;
+    bool NeedsMainThreadIntegration() override { return !m_LevelPath.empty(); }
+    bool MustCompleteNextFrame() override { return m_Synchronous; }
+
+    // Instance IDs loaded before anything else.
+    dynamic_array<int>& GetPreloadList() { return m_PreloadList; }
+    PreloadOperationKind GetKind() const { return m_Kind; }
+    const core::string& GetLevelPath() const { return m_LevelPath; }
+
+private:
+    void SelectLevelObjects(dynamic_array<int32_t>& localIDs);
+
+    std::atomic<bool> m_AllowSceneActivation;
+    dynamic_array<int> m_PreloadList;
+    int m_LevelIndex;
+    core::string m_LevelPath;
+    core::string m_AssetsPath;
+    PreloadOperationKind m_Kind;
+    bool m_Synchronous;
+    LoadAwakeQueue m_AwakeQueue;
+};
+
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    void Perform() override {}
+    // Unloads with the walk of managed references.
+    void IntegrateMainThread() override;
+    bool NeedsMainThreadIntegration() override { return true; }
+};
+
+class PreloadManager
+{
+public:
+    PreloadManager();
+    // Stops the thread first.
+    ~PreloadManager();
+
+    // Any thread; the manager holds a reference until the operation completes.
+    void AddToQueue(PreloadManagerOperation* operation);
+    // Main thread, once per frame: blocks while a synchronous operation is queued.
+    void UpdatePreloading();
+    void UpdatePreloadingSingleStep(bool stopping);
+    bool IsLoadingOrQueued();
+    // Keeps the thread out of any operation in between.
+    void LockPreloading();
+    void UnlockPreloading();
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
+    // Only while the thread runs.
+    void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
+    // Finished operations complete; queued ones are cancelled.
+    void Stop();
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+
+    // The integration budget of a thread priority, in seconds.
+    static float GetIntegrationBudget(int priority);
+
+private:
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    typedef std::vector<PreloadManagerOperation*, stl_allocator<PreloadManagerOperation*, kMemManager> > Operations;
+
+    static int Run(void* userData);
+    void RunLoop();
+    // Under the queue mutex: the highest priority, the earliest among equals.
+    PreloadManagerOperation* PickNextOperation();
+    void ProcessFinishedOperations();
+    void StartThreadIfNeeded();
+    void SignalWork();
+
+    Thread m_Thread;
+    Semaphore* m_WorkSemaphore;
+    Semaphore m_IntegrationSemaphore;
+    Mutex m_QueueMutex;
+    Mutex m_LoadingMutex;
+    Operations m_Queue;
+    Operations m_Finished;
+    PreloadManagerOperation* m_Current;
+    std::atomic<PreloadManagerOperation*> m_AwaitingIntegration;
+    MonoDomain* m_ScriptingDomain;
+    // No thread is started while the manager stops.
+    bool m_Stopping;
+};
+
+// Created on first use, not started.
+PreloadManager& GetPreloadManager();
+void DeletePreloadManager();
+void StopPreloadManager();
+// Main thread: until nothing is queued or loading.
+void WaitForPreloadQueue();
+
+// The caller holds one reference of each returned operation.
+PreloadLevelOperation* QueuePreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath,
+                                                  int levelIndex, PreloadOperationKind kind, bool synchronous);
+// The Resources entries of the path (all for ""), with their dependencies; already done when
+// nothing matches.
+PreloadManagerOperation* LoadResourceAsync(const core::string& path);
+PreloadManagerOperation* QueueUnloadUnusedAssetsOperation();
+PreloadLevelOperation* CreateFinishedPreloadOperation();

@@ -1,0 +1,9 @@
+using System;
+
+namespace RivizAdudiv
+{
+    [AttributeUsage(AttributeTargets.Class)]
+    public sealed class ExecuteInEditMode : Attribute
+    {
+    }
+}

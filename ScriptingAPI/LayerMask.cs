@@ -1,0 +1,7 @@
+namespace RivizAdudiv
+{
+    public struct LayerMask
+    {
+        public int m_Mask;
+    }
+}

@@ -1,0 +1,8 @@
+namespace RivizAdudiv
+{
+    public struct Vector2
+    {
+        public float x;
+        public float y;
+    }
+}

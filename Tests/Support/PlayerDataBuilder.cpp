@@ -1,0 +1,165 @@
+#include "Tests/Support/PlayerDataBuilder.h"
+#include <algorithm>
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Serialization/PreloadData.h"
+#include "Runtime/Serialization/ResourceManager.h"
+
+namespace
+{
+    // References to other files hold IDs that no live object has.
+    const int kFirstExternalInstanceID = 1000000000;
+
+    const int kGlobalManagerClasses[] = {
+        kClassID_PlayerSettings, kClassID_InputManager, kClassID_TagManager, kClassID_TimeManager, kClassID_BuildSettings,
+        kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager
+    };
+    const int kGlobalManagerLocalIDs[] = {
+        PlayerDataBuilder::kPlayerSettingsID, PlayerDataBuilder::kInputManagerID, PlayerDataBuilder::kTagManagerID,
+        PlayerDataBuilder::kTimeManagerID, PlayerDataBuilder::kBuildSettingsID, PlayerDataBuilder::kGraphicsSettingsID,
+        PlayerDataBuilder::kQualitySettingsID, PlayerDataBuilder::kResourceManagerID
+    };
+}
+
+SerializedFileBuilder::SerializedFileBuilder()
+    : m_NextExternalID(kFirstExternalInstanceID)
+{
+}
+
+SerializedFileBuilder::~SerializedFileBuilder()
+{
+    // Game objects go with their hierarchies, then whatever is left.
+    for (int instanceID : m_Objects)
+    {
+        Object* object = FindObjectByInstanceIDLocked(instanceID);
+        if (object != nullptr && object->IsDerivedFrom(kClassID_GameObject))
+            DestroyGameObjectHierarchy(*static_cast<Duroz::GameObject*>(object));
+    }
+    for (int instanceID : m_Objects)
+        DestroySingleObject(FindObjectByInstanceIDLocked(instanceID));
+}
+
+Object* SerializedFileBuilder::Create(int classID, const char* name)
+{
+    Object* object = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    if (name != nullptr)
+        object->SetName(name);
+    m_Objects.push_back(object->GetInstanceID());
+    return object;
+}
+
+void SerializedFileBuilder::Store(LocalIdentifierInFileType localID, Object& object)
+{
+    m_Writer.AddObject(localID, object);
+}
+
+Object* SerializedFileBuilder::Add(int classID, LocalIdentifierInFileType localID, const char* name)
+{
+    Object* object = Create(classID, name);
+    if (object != nullptr)
+        Store(localID, *object);
+    return object;
+}
+
+Duroz::GameObject& SerializedFileBuilder::AddGameObject(LocalIdentifierInFileType localID, const char* name)
+{
+    Duroz::GameObject& gameObject = Add<Duroz::GameObject>(localID, name);
+    Attach(gameObject, Add<Transform>(localID + 1));
+    return gameObject;
+}
+
+void SerializedFileBuilder::Attach(Duroz::GameObject& gameObject, Duroz::Component& component)
+{
+    gameObject.AddComponentNoNotify(component);
+}
+
+PPtr<Object> SerializedFileBuilder::External(const std::string& path, LocalIdentifierInFileType localID)
+{
+    std::map<std::string, int>::iterator file = m_ExternalFiles.find(path);
+    if (file == m_ExternalFiles.end())
+    {
+        FileIdentifier identifier;
+        identifier.pathName = path.c_str();
+        file = m_ExternalFiles.insert(std::make_pair(path, m_Writer.AddExternal(identifier))).first;
+    }
+    const int instanceID = m_NextExternalID;
+    m_NextExternalID += 2;
+    m_Writer.AddExternalObject(instanceID, file->second, localID);
+    return PPtr<Object>::FromInstanceID(instanceID);
+}
+
+bool SerializedFileBuilder::Write(const std::string& path)
+{
+    return m_Writer.WriteToFile(path.c_str());
+}
+
+PlayerDataBuilder::PlayerDataBuilder()
+{
+    for (int classID : kGlobalManagerClasses)
+        m_GlobalManagers[classID] = mainData.Create(classID);
+    m_PreloadData = &sharedAssets.Add<PreloadData>(1);
+}
+
+void PlayerDataBuilder::RemoveGlobalManager(int classID)
+{
+    m_Removed.push_back(classID);
+}
+
+void PlayerDataBuilder::AddDefaultBuiltinResources()
+{
+    builtinResources.Add(kClassID_Shader, 17, "Internal-ErrorShader");
+    builtinResources.Add(kClassID_Material, 10100, "Font Material");
+    builtinResources.Add(kClassID_Shader, 10101, "Font");
+    builtinResources.Add(kClassID_Font, 10102, "Arial");
+    builtinResources.Add(kClassID_Texture2D, 10103, "Font Texture");
+}
+
+void PlayerDataBuilder::Preload(PPtr<Object> asset)
+{
+    m_PreloadData->m_Assets.push_back(asset);
+}
+
+SerializedFileBuilder& PlayerDataBuilder::AddLevel(const std::string& fileName)
+{
+    std::unique_ptr<SerializedFileBuilder>& level = m_Levels[fileName];
+    if (!level)
+        level.reset(new SerializedFileBuilder());
+    return *level;
+}
+
+// The TagManager writes the process's tables: they hold the project's data while it is written.
+void PlayerDataBuilder::WriteTagManagerTables()
+{
+    RegisterDefaultTagsAndLayers();
+    for (size_t i = 0; i < tags.size(); i++)
+        RegisterTag(TagManager::kFirstUserTag + (int)i, tags[i].c_str());
+    for (std::map<int, std::string>::const_iterator it = userLayers.begin(); it != userLayers.end(); ++it)
+        RegisterLayer(it->first, it->second.c_str());
+    static_cast<TagManager*>(m_GlobalManagers[kClassID_TagManager])->SetSortingLayers(sortingLayers);
+}
+
+bool PlayerDataBuilder::Write(const std::string& dataFolder)
+{
+    for (size_t i = 0; i < sizeof(kGlobalManagerClasses) / sizeof(kGlobalManagerClasses[0]); i++)
+    {
+        const int classID = kGlobalManagerClasses[i];
+        if (std::find(m_Removed.begin(), m_Removed.end(), classID) == m_Removed.end())
+            mainData.Store(kGlobalManagerLocalIDs[i], *m_GlobalManagers[classID]);
+    }
+    WriteTagManagerTables();
+    bool written = mainData.Write(dataFolder + "/mainData");
+    RegisterDefaultTagsAndLayers();
+
+    written = sharedAssets.Write(dataFolder + "/sharedassets0.assets") && written;
+    written = builtinResources.Write(dataFolder + "/duroz default resources") && written;
+    for (std::map<std::string, std::unique_ptr<SerializedFileBuilder> >::iterator it = m_Levels.begin(); it != m_Levels.end(); ++it)
+        written = it->second->Write(dataFolder + "/" + it->first) && written;
+    return written;
+}

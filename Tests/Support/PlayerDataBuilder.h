@@ -1,0 +1,109 @@
+// Builds the player's data files from engine objects made in code, written with the engine's
+// own serialized-file writer: a data folder with "mainData" (the global managers and the first
+// level's objects), "sharedassets0.assets" with its PreloadData, and the built-in resource
+// file. The engine's classes must be registered first.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Serialization/SerializedFileWriter.h"
+
+namespace Duroz
+{
+    class Component;
+    class GameObject;
+}
+
+// One serialized file. The objects it makes are destroyed with it.
+class SerializedFileBuilder
+{
+public:
+    SerializedFileBuilder();
+    ~SerializedFileBuilder();
+
+    // Created from code and reset; named when a name is given. Null for a class that cannot
+    // be produced. Create leaves the object out of the file until it is stored.
+    Object* Create(int classID, const char* name = nullptr);
+    void Store(LocalIdentifierInFileType localID, Object& object);
+    Object* Add(int classID, LocalIdentifierInFileType localID, const char* name = nullptr);
+    template<class T>
+    T& Add(LocalIdentifierInFileType localID, const char* name = nullptr) { return *static_cast<T*>(Add(T::kClassID, localID, name)); }
+    // A game object with a Transform; the Transform takes the next local ID.
+    Duroz::GameObject& AddGameObject(LocalIdentifierInFileType localID, const char* name);
+    // Attached without awakes or messages, as stored.
+    void Attach(Duroz::GameObject& gameObject, Duroz::Component& component);
+    // Stands for the object of another file (by path, as the persistent manager names it).
+    PPtr<Object> External(const std::string& path, LocalIdentifierInFileType localID);
+
+    bool Write(const std::string& path);
+
+private:
+    SerializedFileBuilder(const SerializedFileBuilder&) = delete;
+    SerializedFileBuilder& operator=(const SerializedFileBuilder&) = delete;
+
+    SerializedFileWriter m_Writer;
+    std::vector<int> m_Objects;
+    std::map<std::string, int> m_ExternalFiles;
+    int m_NextExternalID;
+};
+
+class PlayerDataBuilder
+{
+public:
+    // Where each global manager of "mainData" is stored.
+    enum GlobalManagerLocalID
+    {
+        kPlayerSettingsID = 1,
+        kInputManagerID = 2,
+        kTagManagerID = 3,
+        kTimeManagerID = 4,
+        kBuildSettingsID = 5,
+        kGraphicsSettingsID = 6,
+        kQualitySettingsID = 7,
+        kResourceManagerID = 8,
+        kFirstLevelObjectID = 100
+    };
+
+    // "mainData" gets every settings manager (TagManager included), the others come from code
+    // at start-up; "sharedassets0.assets" gets an empty PreloadData.
+    PlayerDataBuilder();
+
+    // The project's tags (numbered from 20000), user layers (8 to 31) and sorting layers that
+    // the TagManager stores.
+    std::vector<std::string> tags;
+    std::map<int, std::string> userLayers;
+    TagManager::SortingLayers sortingLayers;
+
+    SerializedFileBuilder mainData;
+    SerializedFileBuilder sharedAssets;
+    SerializedFileBuilder builtinResources;
+
+    // Leaves a global manager out of "mainData"; call before Write.
+    void RemoveGlobalManager(int classID);
+    // The built-in resources a test needs: the default font (material, shader, font, texture)
+    // and the error shader, named as the engine's own.
+    void AddDefaultBuiltinResources();
+    // The PreloadData of the shared assets lists these.
+    void Preload(PPtr<Object> asset);
+    // A level file of its own (named "level%d" in a build).
+    SerializedFileBuilder& AddLevel(const std::string& fileName);
+
+    // The data folder gets "mainData", "sharedassets0.assets", the level files, and
+    // "duroz default resources" (the application folder's "Data/duroz default resources" is the
+    // data folder's when the data folder is "<application folder>/Data").
+    bool Write(const std::string& dataFolder);
+
+    template<class T> T& GetGlobalManager() { return *static_cast<T*>(m_GlobalManagers[T::kClassID]); }
+
+private:
+    void WriteTagManagerTables();
+
+    std::map<int, Object*> m_GlobalManagers;
+    std::vector<int> m_Removed;
+    class PreloadData* m_PreloadData;
+    std::map<std::string, std::unique_ptr<SerializedFileBuilder> > m_Levels;
+};
