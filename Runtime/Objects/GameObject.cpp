@@ -115,7 +115,14 @@ namespace Duroz
         if (!transfer.IsSerializingForInMemoryCopy())
             TRANSFER_WITH_META(m_Component, kComponentListMetaFlags);
         TRANSFER(m_Layer);
-        TRANSFER(m_Name);
+        if (!transfer.IsRemapPPtrTransfer())
+        {
+            // Stored as a plain string; held as the shared name under the object's own label.
+            core::string name(m_Name.c_str());
+            transfer.Transfer(name, "m_Name");
+            if (transfer.IsReading())
+                m_Name.assign(name.c_str(), GetMemoryLabel());
+        }
         TRANSFER(m_Tag);
         TRANSFER(m_IsActive);
     }
@@ -153,7 +160,7 @@ namespace Duroz
 
     void GameObject::SetName(const char* name)
     {
-        m_Name = name != nullptr ? name : "";
+        m_Name.assign(name != nullptr ? name : "", GetMemoryLabel());
     }
 
     void GameObject::SetHideFlags(int flags)

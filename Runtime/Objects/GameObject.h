@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Camera/SharedNameString.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"
@@ -153,7 +154,7 @@ namespace Duroz
         bool m_IsDestroying;
         bool m_IsActivating;
         uint32_t m_SupportedMessages;
-        core::string m_Name;
+        SharedNameString m_Name;
         GameObjectListNode m_ActiveNode;
     };
 

@@ -2,6 +2,7 @@
 // Each test starts the engine, which happens once per process: CTest runs them one per
 // process; in a single process only the first runs.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <pthread.h>
 #include <cstdlib>
 #include <string>
@@ -383,7 +384,14 @@ TEST_F(PlayerLoadingTest, AnAdditiveLoadReadsOnlyTheLightmapSettingsAmongManager
     PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true);
     GetPreloadManager().UpdatePreloading();
     ASSERT_TRUE(operation->IsDone()) << "a synchronous load completes within the frame";
+    dynamic_array<int32_t> selected(kMemTempAlloc);
+    operation->SelectLevelObjects(selected);
     operation->Release();
+    const std::vector<int32_t> read(selected.begin(), selected.end());
+    EXPECT_NE(read.end(), std::find(read.begin(), read.end(), 4)) << "the level's lightmap settings are read";
+    EXPECT_EQ(read.end(), std::find(read.begin(), read.end(), 3)) << "its render settings are not";
+    EXPECT_EQ(read.end(), std::find(read.begin(), read.end(), 5)) << "nor its global managers";
+    EXPECT_NE(read.end(), std::find(read.begin(), read.end(), 1)) << "its game objects are";
 
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Bridge"));
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));

@@ -48,9 +48,10 @@ public:
     dynamic_array<int>& GetPreloadList() { return m_PreloadList; }
     PreloadOperationKind GetKind() const { return m_Kind; }
     const core::string& GetLevelPath() const { return m_LevelPath; }
+    // The local IDs of the level file this kind of load reads; the file must be open.
+    void SelectLevelObjects(dynamic_array<int32_t>& localIDs);
 
 private:
-    void SelectLevelObjects(dynamic_array<int32_t>& localIDs);
 
     std::atomic<bool> m_AllowSceneActivation;
     dynamic_array<int> m_PreloadList;
