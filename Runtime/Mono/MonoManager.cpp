@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/ManagedLivenessWalk.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -475,6 +476,7 @@ void MonoManager::SetupCommonClasses()
 #undef DUROZ_RESOLVE_COMMON
 
     CallSetProjectFolder(common.setProjectFolder);
+    InstallUnusedAssetScriptingHooks();
 }
 
 MonoManager* GetMonoManager()

@@ -30,4 +30,5 @@ void InitializeScriptingBindings()
     RegisterObjectBindings();
     RegisterDebugBindings();
     RegisterUnhandledExceptionHandlerBindings();
+    RegisterResourcesBindings();
 }

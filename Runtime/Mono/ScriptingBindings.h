@@ -27,3 +27,4 @@ void InitializeScriptingBindings();
 void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterUnhandledExceptionHandlerBindings();
+void RegisterResourcesBindings();

@@ -54,15 +54,6 @@ namespace
         RaiseOfClass(mono_class_from_name(mono_get_corlib(), nameSpace, className), message);
     }
 
-    void ReplaceBackslashesInPlace(core::string& text)
-    {
-        for (char& c : text)
-        {
-            if (c == '\\')
-                c = '/';
-        }
-    }
-
     bool StartsWith(const core::string& text, const core::string& prefix)
     {
         return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
@@ -80,7 +71,7 @@ namespace
         if (colon == nullptr)
             return nullptr;
         file.assign(start, colon - start);
-        ReplaceBackslashesInPlace(file);
+        ReplaceBackslashes(file);
         line = atoi(colon + 1);
         return colon + 1;
     }

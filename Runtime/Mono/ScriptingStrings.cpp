@@ -143,3 +143,12 @@ MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
         return OrEmpty(nullptr);
     return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)text, count));
 }
+
+void ReplaceBackslashes(core::string& text)
+{
+    for (char& c : text)
+    {
+        if (c == '\\')
+            c = '/';
+    }
+}

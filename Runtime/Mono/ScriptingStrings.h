@@ -18,3 +18,6 @@ MonoString* CreateScriptingStringFromCString(const char* text);
 MonoString* CreateScriptingString(const core::string& text);
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count);
+
+// Every backslash becomes '/', in place (paths in managed stack traces).
+void ReplaceBackslashes(core::string& text);

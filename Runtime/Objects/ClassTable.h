@@ -67,7 +67,7 @@
     X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder) \
     X(108, Light, Global, Behaviour, 0, Placeholder) \
     X(111, Animation, Global, Behaviour, 0, Placeholder) \
-    X(114, MonoBehaviour, Global, Behaviour, 0, Placeholder) \
+    X(114, MonoBehaviour, Global, Behaviour, 0, Defined) \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined) \
     X(119, Projector, Global, Behaviour, 0, Placeholder) \
     X(120, LineRenderer, Global, Renderer, 0, Placeholder) \
@@ -94,7 +94,7 @@
     X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder) \
     X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder) \
     X(109, CGProgram, Global, TextAsset, 0, Placeholder) \
-    X(115, MonoScript, Global, TextAsset, 0, Placeholder) \
+    X(115, MonoScript, Global, TextAsset, 0, Defined) \
     X(117, Texture3D, Global, Texture, 0, Placeholder) \
     X(121, Flare, Global, NamedObject, 0, Placeholder) \
     X(128, Font, Global, NamedObject, 0, Placeholder) \
@@ -108,7 +108,7 @@
     X(138, FixedJoint, Global, Joint, 0, Placeholder) \
     X(140, RaycastCollider, Global, Collider, 0, Placeholder) \
     X(141, BuildSettings, Global, GlobalGameManager, 0, Defined) \
-    X(142, AssetBundle, Global, NamedObject, 0, Placeholder) \
+    X(142, AssetBundle, Global, NamedObject, 0, Defined) \
     X(143, CharacterController, Global, Collider, 0, Placeholder) \
     X(144, CharacterJoint, Global, Joint, 0, Placeholder) \
     X(145, SpringJoint, Global, Joint, 0, Placeholder) \

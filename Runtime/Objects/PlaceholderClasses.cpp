@@ -55,10 +55,6 @@ namespace
     X(TerrainCollider, kOnTerrainChanged, 100000) \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
-    // Classes whose catch-all handler hands every script message to the scripting bridge.
-#define DUROZ_PLACEHOLDER_SCRIPT_RECEIVERS(X) \
-    X(MonoBehaviour)
-
     struct PlaceholderMessageRow
     {
         int classID;
@@ -72,22 +68,11 @@ namespace
 #undef DUROZ_PLACEHOLDER_MESSAGE_ROW
     };
 
-    constexpr int kScriptReceivers[] = {
-#define DUROZ_PLACEHOLDER_SCRIPT_ROW(name) kClassID_##name,
-        DUROZ_PLACEHOLDER_SCRIPT_RECEIVERS(DUROZ_PLACEHOLDER_SCRIPT_ROW)
-#undef DUROZ_PLACEHOLDER_SCRIPT_ROW
-    };
-
     constexpr bool RowsNameOnlyPlaceholders()
     {
         for (const PlaceholderMessageRow& row : kPlaceholderMessages)
         {
             if (!ClassTableIsPlaceholder(row.classID))
-                return false;
-        }
-        for (int classID : kScriptReceivers)
-        {
-            if (!ClassTableIsPlaceholder(classID))
                 return false;
         }
         return true;
@@ -101,26 +86,10 @@ namespace
             if (row.classID == classID)
                 return true;
         }
-        for (int receiver : kScriptReceivers)
-        {
-            if (receiver == classID)
-                return true;
-        }
         return false;
     }
 
     ScriptBehaviourMessageHooks gScriptHooks = { nullptr, nullptr };
-
-    void HandleScriptMessage(Object* receiver, int messageID, MessageData* data)
-    {
-        if (gScriptHooks.handleNotificationMessage != nullptr)
-            gScriptHooks.handleNotificationMessage(receiver, messageID, data);
-    }
-
-    bool CanHandleScriptMessage(Object* receiver, int messageID, MessageData* data)
-    {
-        return gScriptHooks.canHandleNotificationMessage != nullptr && gScriptHooks.canHandleNotificationMessage(receiver, messageID, data);
-    }
 
     // The handler stands in for the class's own; one function per class, so that inheritance
     // stays visible in the tables.
@@ -140,11 +109,6 @@ namespace
             if (row.classID == ClassID)
                 handler->RegisterMessageCallback(ClassID, *row.message, &PlaceholderMessage<ClassID>, row.parameterClassID);
         }
-        for (int receiver : kScriptReceivers)
-        {
-            if (receiver == ClassID)
-                handler->RegisterAllMessagesCallback(ClassID, &HandleScriptMessage, &CanHandleScriptMessage);
-        }
     }
 
     template<class T>
@@ -160,6 +124,17 @@ namespace
 void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks)
 {
     gScriptHooks = hooks;
+}
+
+void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data)
+{
+    if (gScriptHooks.handleNotificationMessage != nullptr)
+        gScriptHooks.handleNotificationMessage(receiver, messageID, data);
+}
+
+bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data)
+{
+    return gScriptHooks.canHandleNotificationMessage != nullptr && gScriptHooks.canHandleNotificationMessage(receiver, messageID, data);
 }
 
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)

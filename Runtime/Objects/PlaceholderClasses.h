@@ -36,3 +36,9 @@ struct ScriptBehaviourMessageHooks
     CanHandleMessageCallback canHandleNotificationMessage;
 };
 void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks);
+// The script behaviour registers these as its catch-all handler; they forward to the hooks.
+void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
+bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
+
+// Classes that left this file for their own, still reached through it by code that names them.
+#include "Runtime/Mono/MonoBehaviour.h"

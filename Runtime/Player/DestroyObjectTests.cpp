@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Objects/GameObjectTestFixture.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Serialization/AssetBundle.h"
 
 namespace
 {

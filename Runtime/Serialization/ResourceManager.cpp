@@ -311,7 +311,15 @@ ResourceManager& GetResourceManager()
     return *GetResourceManagerPtr();
 }
 
-Object* LoadResource(const core::string& path, int classID)
+namespace
+{
+    Object* MatchClassOrComponent(Object& object, void* userData)
+    {
+        return OfClassOrComponent(&object, *static_cast<const int*>(userData));
+    }
+}
+
+Object* LoadResource(const core::string& path, ResourceMatch match, void* userData)
 {
     ResourceManager* manager = GetResourceManagerPtr();
     if (manager == nullptr)
@@ -323,13 +331,13 @@ Object* LoadResource(const core::string& path, int classID)
         if (object == nullptr)
             continue;
         manager->LoadDependencies(object->GetInstanceID());
-        if (Object* answer = OfClassOrComponent(object, classID))
+        if (Object* answer = match(*object, userData))
             return answer;
     }
     return nullptr;
 }
 
-void LoadAllResources(const core::string& path, int classID, dynamic_array<Object*>& out)
+void LoadAllResources(const core::string& path, ResourceMatch match, void* userData, dynamic_array<Object*>& out)
 {
     ResourceManager* manager = GetResourceManagerPtr();
     if (manager == nullptr)
@@ -343,7 +351,17 @@ void LoadAllResources(const core::string& path, int classID, dynamic_array<Objec
         if (object == nullptr)
             continue;
         manager->LoadDependencies(object->GetInstanceID());
-        if (Object* answer = OfClassOrComponent(object, classID))
+        if (Object* answer = match(*object, userData))
             out.push_back(answer);
     }
+}
+
+Object* LoadResource(const core::string& path, int classID)
+{
+    return LoadResource(path, &MatchClassOrComponent, &classID);
+}
+
+void LoadAllResources(const core::string& path, int classID, dynamic_array<Object*>& out)
+{
+    LoadAllResources(path, &MatchClassOrComponent, &classID, out);
 }

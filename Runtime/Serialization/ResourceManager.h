@@ -117,6 +117,12 @@ Object* LoadResource(const core::string& path, int classID);
 // container order, by the same class rule.
 void LoadAllResources(const core::string& path, int classID, dynamic_array<Object*>& out);
 
+// The same walks with the caller's rule (the scripting bindings test managed types): the answer
+// for a loaded object is the object, one of its components, or null to go on.
+typedef Object* (*ResourceMatch)(Object& object, void* userData);
+Object* LoadResource(const core::string& path, ResourceMatch match, void* userData);
+void LoadAllResources(const core::string& path, ResourceMatch match, void* userData, dynamic_array<Object*>& out);
+
 // A multimap travels like a map: a count, then the pairs in order.
 template<class Key, class Value, class Compare, class Allocator>
 struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator> >

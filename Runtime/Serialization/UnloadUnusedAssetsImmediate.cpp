@@ -14,7 +14,7 @@
 
 namespace
 {
-    UnusedAssetScriptingHooks gScriptingHooks = { nullptr, nullptr };
+    UnusedAssetScriptingHooks gScriptingHooks = { nullptr, nullptr, nullptr };
 
     enum
     {
@@ -95,6 +95,7 @@ namespace
             , m_HashMap(32, kMemTempAlloc)
             , m_UseDirectTable(false)
             , m_IncludeManaged(includeManaged)
+            , m_ManagedWalk(nullptr)
             , m_Functor(*this)
             , m_Transfer(kCollectorTransferFlags, &m_Functor, false)
         {
@@ -185,13 +186,21 @@ namespace
                 if (Object* manager = GetManagerPtrFromContext(slot))
                     MarkInstanceID(manager->GetInstanceID());
             }
-            if (m_IncludeManaged && gScriptingHooks.walkManagedReferences != nullptr)
-                gScriptingHooks.walkManagedReferences(*this, nullptr);
+            if (m_IncludeManaged && gScriptingHooks.beginManagedWalk != nullptr)
+                m_ManagedWalk = gScriptingHooks.beginManagedWalk(*this, (int)m_Entries.size());
+            if (m_ManagedWalk != nullptr)
+                m_ManagedWalk->WalkFromStatics();
             while (!m_Stack.empty())
             {
                 int index = m_Stack.back();
                 m_Stack.pop_back();
                 VisitReferences(*m_Entries[index].object);
+            }
+            if (m_ManagedWalk != nullptr)
+            {
+                if (gScriptingHooks.endManagedWalk != nullptr)
+                    gScriptingHooks.endManagedWalk(m_ManagedWalk);
+                m_ManagedWalk = nullptr;
             }
         }
 
@@ -288,8 +297,8 @@ namespace
                     {
                         MarkObject(static_cast<Duroz::Component&>(object).GetGameObject());
                         object.VirtualRedirectTransfer(m_Transfer);
-                        if (gScriptingHooks.walkManagedReferences != nullptr)
-                            gScriptingHooks.walkManagedReferences(*this, &object);
+                        if (m_ManagedWalk != nullptr)
+                            m_ManagedWalk->WalkFromBehaviour(object);
                         return;
                     }
                     break;
@@ -305,6 +314,8 @@ namespace
         CandidateMap m_HashMap;
         bool m_UseDirectTable;
         bool m_IncludeManaged;
+        // Lives from the start of the marking to its end.
+        ManagedReferenceWalk* m_ManagedWalk;
         GenericSlowGarbageCollector m_Functor;
         PPtrRemapTransfer m_Transfer;
     };

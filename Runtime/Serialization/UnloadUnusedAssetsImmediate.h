@@ -18,9 +18,21 @@ public:
     virtual PPtrRemapTransfer& GetReferenceTransfer() = 0;
 };
 
-// With a null behaviour: walks from the static fields of every loaded class outside the core
-// library; otherwise from the script behaviour's managed instance and its coroutines.
-typedef void (*ManagedReferenceWalk)(ManagedLivenessVisitor& visitor, Object* behaviour);
+// One managed walk for a whole run of the collector: what one part reached is not walked
+// again by the next.
+class ManagedReferenceWalk
+{
+public:
+    virtual ~ManagedReferenceWalk() {}
+    // From the static fields of every loaded class outside the core library.
+    virtual void WalkFromStatics() = 0;
+    // From the script behaviour's managed instance and its coroutines.
+    virtual void WalkFromBehaviour(Object& behaviour) = 0;
+};
+
+// Null when no managed walk can run. The capacity is the number of collector candidates.
+typedef ManagedReferenceWalk* (*BeginManagedReferenceWalk)(ManagedLivenessVisitor& visitor, int capacity);
+typedef void (*EndManagedReferenceWalk)(ManagedReferenceWalk* walk);
 // A script behaviour about to be unloaded gets its disable callbacks.
 typedef void (*ScriptBehaviourUnloadDisable)(Object& behaviour);
 
@@ -28,7 +40,8 @@ typedef void (*ScriptBehaviourUnloadDisable)(Object& behaviour);
 // reference keeps anything alive and no script is notified.
 struct UnusedAssetScriptingHooks
 {
-    ManagedReferenceWalk walkManagedReferences;
+    BeginManagedReferenceWalk beginManagedWalk;
+    EndManagedReferenceWalk endManagedWalk;
     ScriptBehaviourUnloadDisable callUnloadDisable;
 };
 void SetUnusedAssetScriptingHooks(const UnusedAssetScriptingHooks& hooks);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"
@@ -26,12 +28,50 @@ namespace
         return ids;
     }
 
-    void WalkStatics(ManagedLivenessVisitor& visitor, Object* behaviour)
+    // Reports the listed IDs from the statics; records the behaviours it is asked to walk from.
+    class ListedManagedWalk : public ManagedReferenceWalk
     {
-        if (behaviour != nullptr)
-            return;
-        for (int instanceID : ReportedByManagedWalk())
-            visitor.MarkInstanceID(instanceID);
+    public:
+        explicit ListedManagedWalk(ManagedLivenessVisitor& visitor) : m_Visitor(visitor) {}
+        void WalkFromStatics() override
+        {
+            for (int instanceID : ReportedByManagedWalk())
+                m_Visitor.MarkInstanceID(instanceID);
+        }
+        void WalkFromBehaviour(Object& behaviour) override { walkedBehaviours.push_back(behaviour.GetInstanceID()); }
+
+        std::vector<int> walkedBehaviours;
+
+    private:
+        ManagedLivenessVisitor& m_Visitor;
+    };
+
+    struct ManagedWalkRecord
+    {
+        int begun = 0;
+        int ended = 0;
+        int capacity = -1;
+        std::vector<int> walkedBehaviours;
+    };
+    ManagedWalkRecord& TheManagedWalkRecord()
+    {
+        static ManagedWalkRecord record;
+        return record;
+    }
+
+    ManagedReferenceWalk* BeginListedWalk(ManagedLivenessVisitor& visitor, int capacity)
+    {
+        TheManagedWalkRecord().begun++;
+        TheManagedWalkRecord().capacity = capacity;
+        return DUROZ_NEW(ListedManagedWalk, kMemTempAlloc)(visitor);
+    }
+
+    void EndListedWalk(ManagedReferenceWalk* walk)
+    {
+        TheManagedWalkRecord().ended++;
+        ListedManagedWalk* listed = static_cast<ListedManagedWalk*>(walk);
+        TheManagedWalkRecord().walkedBehaviours = listed->walkedBehaviours;
+        DUROZ_DELETE(listed, kMemTempAlloc);
     }
 
     void RecordDisable(Object& behaviour)
@@ -46,11 +86,12 @@ namespace
         {
             ReportedByManagedWalk().clear();
             Disabled().clear();
-            SetUnusedAssetScriptingHooks(UnusedAssetScriptingHooks{ &WalkStatics, &RecordDisable });
+            TheManagedWalkRecord() = ManagedWalkRecord();
+            SetUnusedAssetScriptingHooks(UnusedAssetScriptingHooks{ &BeginListedWalk, &EndListedWalk, &RecordDisable });
         }
         void TearDown() override
         {
-            SetUnusedAssetScriptingHooks(UnusedAssetScriptingHooks{ nullptr, nullptr });
+            SetUnusedAssetScriptingHooks(UnusedAssetScriptingHooks{ nullptr, nullptr, nullptr });
             for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
                 SetManagerPtrInContext(slot, nullptr);
             dynamic_array<Object*> live(kMemTempAlloc);
@@ -196,11 +237,36 @@ TEST_F(UnloadUnusedAssetsTest, ManagedReferencesKeepAssetsOnlyWhenIncluded)
 {
     for (bool managed : { true, false })
     {
+        TheManagedWalkRecord() = ManagedWalkRecord();
         Tracked texture = Track(Make<Texture2D>());
         ReportedByManagedWalk() = { texture.instanceID };
         Unload(managed);
         EXPECT_EQ(managed, Alive(texture.object, texture.instanceID)) << managed;
+        EXPECT_EQ(managed ? 1 : 0, TheManagedWalkRecord().begun) << managed;
+        EXPECT_EQ(TheManagedWalkRecord().begun, TheManagedWalkRecord().ended) << managed;
     }
+}
+
+TEST_F(UnloadUnusedAssetsTest, OneManagedWalkServesTheStaticsAndEveryMarkedBehaviour)
+{
+    Tracked attached = Track(Make<MonoBehaviour>());
+    MakeSceneObject(static_cast<Duroz::Component*>(attached.object));
+    Tracked loose = Track(Make<MonoBehaviour>());
+    Tracked kept = Track(Make<MonoBehaviour>());
+    ReportedByManagedWalk() = { kept.instanceID };
+    const int candidates = Count();
+
+    Unload(true);
+    EXPECT_EQ(1, TheManagedWalkRecord().begun);
+    EXPECT_EQ(1, TheManagedWalkRecord().ended);
+    EXPECT_EQ(candidates - 2, TheManagedWalkRecord().capacity) << "the scene game object and its transform are no candidates";
+    std::vector<int> walked = TheManagedWalkRecord().walkedBehaviours;
+    std::sort(walked.begin(), walked.end());
+    std::vector<int> expected = { attached.instanceID, kept.instanceID };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, walked) << "a behaviour the walk reached is walked from in turn; an unused one is not";
+    EXPECT_FALSE(Alive(loose.object, loose.instanceID));
+    EXPECT_EQ((std::vector<int>{ loose.instanceID }), Disabled());
 }
 
 TEST_F(UnloadUnusedAssetsTest, CandidatesAreFoundOnBothSidesOfTheDirectTableLimit)

@@ -625,6 +625,15 @@ def _bundle_wrong_target():
                   logged=[sf.MSG_BUILD_TARGET % 5, sf.MSG_CORRUPTED])
 
 
+@case("bundle_second_file_wrong_target", "bundle_raw_v3 whose second packed file is built for target platform 5: "
+      "the first registers, the second does not, and the first must not stay registered")
+def _bundle_second_wrong_target():
+    main = bundle_files()[0]
+    shared = packed(BUNDLE_SHARED, [sf.obj(1, "TextAsset", sf.text_asset("readme", "Shared readme"))], target_platform=5)
+    return bundle("bundle_second_file_wrong_target.duroz3d", container("DurozRaw", 3, [main, shared]),
+                  extract=MSG_WRONG_BUILD, from_file=MSG_WRONG_BUILD, logged=[sf.MSG_BUILD_TARGET % 5, sf.MSG_CORRUPTED])
+
+
 # ---------------------------------------------------------------------------------------------
 
 SCHEMA = {

@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/ and DIR/WebFile/, each input in the form its target
+writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/ and DIR/AssetBundle/, each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -126,6 +126,15 @@ def web_file_inputs(cases):
                 yield "%s_%x_%x" % (name, seed, expected), struct.pack("<II", seed, expected) + data
 
 
+def asset_bundle_inputs(cases):
+    """Control byte (bit 0 compatibility checks, bit 1 also from a file), then the container:
+    bundles with every control, the other containers opened both ways without checks."""
+    for name, entry, data in cases:
+        controls = (0, 1, 2, 3) if "bundle" in entry else (2,)
+        for control in controls:
+            yield "%s_%d" % (name, control), bytes([control]) + data
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -152,9 +161,10 @@ def main(argv):
     write(os.path.join(args.out, "TypeTree"),
           ((name, converted) for name, converted in ((n, type_tree_input(d)) for n, d in files) if converted))
     write(os.path.join(args.out, "WebFile"), web_file_inputs(web))
+    write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile")}, f)
+                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle")}, f)
         f.write("\n")
     return 0
 

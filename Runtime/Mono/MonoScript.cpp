@@ -1,0 +1,152 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/ScriptingUtility.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(MonoScript)
+DUROZ_IMPLEMENT_SERIALIZE(MonoScript)
+
+namespace
+{
+    Mutex& ScriptCacheBuildLock()
+    {
+        static Mutex lock;
+        return lock;
+    }
+}
+
+MonoScriptCache* AcquireMonoScriptCache(MonoClass* klass, int isEditorScript, Object* scriptObject)
+{
+    Mutex::AutoLock lock(ScriptCacheBuildLock());
+    MonoScriptCache* entry = BuildMonoScriptCache(klass, isEditorScript, scriptObject);
+    if (entry != nullptr)
+        entry->Retain();
+    return entry;
+}
+
+MonoScript::MonoScript(MemoryLabel label, CreationMode mode)
+    : Super(label, mode)
+    , m_ExecutionOrder(0)
+    , m_PropertiesHash(0)
+    , m_ScriptCache(nullptr)
+    , m_IsEditorScript(false)
+{
+}
+
+MonoScript::~MonoScript()
+{
+    ReleaseScriptCache();
+}
+
+void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & 2) == 0)
+        RebuildCache();
+}
+
+void MonoScript::AwakeOnLoadingThread()
+{
+    RebuildCache();
+}
+
+void MonoScript::Initialize(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript)
+{
+    m_ClassName = className != nullptr ? className : "";
+    m_Namespace = nameSpace != nullptr ? nameSpace : "";
+    m_AssemblyName = assemblyName != nullptr ? assemblyName : "";
+    m_IsEditorScript = isEditorScript;
+}
+
+core::string MonoScript::GetFullClassName() const
+{
+    if (m_Namespace.empty())
+        return m_ClassName;
+    return m_Namespace + "." + m_ClassName;
+}
+
+MonoClass* MonoScript::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+int MonoScript::GetScriptType() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+}
+
+void MonoScript::RebuildCache()
+{
+    MonoClass* klass = nullptr;
+    MonoManager* manager = GetMonoManager();
+    // Without the runtime (or on a thread it does not know) no class can be found.
+    if (manager != nullptr && IsScriptingRuntimeInitialized() && IsScriptingThreadAttached())
+        klass = manager->FindClassInAssembly(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
+    AssignClass(klass);
+}
+
+void MonoScript::AssignClass(MonoClass* klass)
+{
+    ReleaseScriptCache();
+    m_ScriptCache = AcquireMonoScriptCache(klass, m_IsEditorScript ? 1 : 0, this);
+}
+
+void MonoScript::ReleaseScriptCache()
+{
+    if (m_ScriptCache == nullptr)
+        return;
+    MonoScriptCache* entry = m_ScriptCache;
+    m_ScriptCache = nullptr;
+    entry->Release();
+}
+
+MonoScript* CreateMonoScriptForClass(MonoClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    MonoScript* script = static_cast<MonoScript*>(CreateObjectFromClassID(kClassID_MonoScript, 0, kMemBaseObject, kCreateObjectDefault));
+    if (script == nullptr)
+        return nullptr;
+    script->Reset();
+    core::string assemblyName = core::string(GetScriptingClassImageName(klass)) + "." + "dll";
+    script->Initialize(GetScriptingClassName(klass), GetScriptingClassNamespace(klass), assemblyName.c_str(), false);
+    script->SetPropertiesHash(0);
+    RegisterRuntimeScript(script);
+    script->AwakeFromLoad(kAwakeCreatedByCode);
+    return script;
+}
+
+MonoScript* FindRuntimeScript(MonoClass* klass)
+{
+    MonoManager* manager = GetMonoManager();
+    if (klass == nullptr || manager == nullptr)
+        return nullptr;
+    MonoManager::ScriptSet& scripts = manager->GetScripts();
+    for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
+    {
+        // Resolve a copy: the set orders by the unresolved word's instance ID.
+        PPtr<MonoScript> reference = *i;
+        MonoScript* script = reference.Resolve();
+        if (script == nullptr)
+        {
+            i = scripts.erase(i);
+            continue;
+        }
+        if (script->GetClass() == klass)
+            return script;
+        ++i;
+    }
+    return nullptr;
+}
+
+void RegisterRuntimeScript(MonoScript* script)
+{
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
+        return;
+    manager->GetScripts().insert(PPtr<MonoScript>::FromInstanceID(script != nullptr ? script->GetInstanceID() : 0));
+}

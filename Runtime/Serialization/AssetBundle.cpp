@@ -1,0 +1,755 @@
+#include "Runtime/Serialization/AssetBundle.h"
+#include <atomic>
+#include <cstring>
+#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Core/Web/DurozWebStream.h"
+#include "Runtime/Core/Web/FileStream.h"
+#include "Runtime/Core/Web/WWW.h"
+#include "Runtime/Core/Web/WebFileHeader.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Serialization/AssetBundles/WWWCached.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(AssetBundle)
+DUROZ_IMPLEMENT_SERIALIZE(AssetBundle)
+
+namespace
+{
+    const char kNotAValidBundle[] = "The reraz3a file is not a valid asset bundle.";
+    const char kUnknownName[] = "<unknown>";
+    const int kHideFlagsDontSave = 4;
+    // Signature, format version, header size, level counts: what the file loader needs before
+    // it knows how long the header is. The version strings may be of any length.
+    const size_t kFileHeaderProbeSize = 43;
+    const size_t kFileHeaderPrefixLimit = 4096;
+
+    std::atomic<AssetBundleScriptHashLookup> gScriptHashLookup(nullptr);
+
+    bool BeginsWithText(const core::string& name, const char* prefix)
+    {
+        return name.compare(0, strlen(prefix), prefix) == 0;
+    }
+
+    bool IsBundleFileName(const core::string& name)
+    {
+        return BeginsWithText(name, "BuildPlayer-") || BeginsWithText(name, "CustomAssetBundle") || BeginsWithText(name, "CAB");
+    }
+
+    struct PackedFile
+    {
+        core::string name;
+        uint8_t** blocks;
+        uint32_t start;
+        uint32_t end;
+    };
+    typedef std::vector<PackedFile, stl_allocator<PackedFile, kMemTempAlloc> > PackedFiles;
+
+    // The directory as it stands once the stream is done; empty without a file stream.
+    bool CopyStreamDirectory(DurozWebStream& stream, PackedFiles& files)
+    {
+        Mutex::AutoLock list(DurozWebStream::GetStreamListMutex());
+        FileStream* fileStream = stream.GetFileStream();
+        if (fileStream == NULL)
+            return false;
+        Mutex::AutoLock entries(fileStream->GetEntryMutex());
+        for (const WebDirectoryEntry& entry : fileStream->GetEntries())
+            files.push_back(PackedFile{ entry.name, entry.blocks, entry.start, entry.end });
+        return true;
+    }
+
+    bool IsStreamBundleDirectory(const PackedFiles& files)
+    {
+        if (files.empty())
+            return false;
+        return IsBundleFileName(files[0].name) || (files.size() > 1 && BeginsWithText(files[1].name, "BuildPlayer-"));
+    }
+
+    // Files this call registered go again when a later one fails, so that they neither
+    // outlive their data nor block a retry.
+    void UnloadRegisteredStreams(PersistentManager& manager, const AssetBundleFileNames& registered)
+    {
+        for (const core::string& name : registered)
+        {
+            manager.RemoveObjectsOfFile(name);
+            manager.UnloadStream(name);
+        }
+    }
+
+    class ScopedPersistentManagerLock
+    {
+    public:
+        explicit ScopedPersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+        ~ScopedPersistentManagerLock() { m_Manager.Unlock(); }
+
+    private:
+        ScopedPersistentManagerLock(const ScopedPersistentManagerLock&) = delete;
+        ScopedPersistentManagerLock& operator=(const ScopedPersistentManagerLock&) = delete;
+        PersistentManager& m_Manager;
+    };
+
+    bool ReadFileBytes(File& file, size_t position, size_t size, dynamic_array<uint8_t>& out)
+    {
+        out.resize_uninitialized(size);
+        if (size == 0)
+            return true;
+        return file.ReadAt(int(position), out.data(), size) == size;
+    }
+
+    // Entry offsets count from the data area; they become file offsets here. Every entry must
+    // lie inside the file.
+    bool ReadFileDirectory(const uint8_t* data, size_t length, uint32_t headerSize, uint64_t fileLength,
+                           AssetBundleFileEntries& entries)
+    {
+        const uint8_t* cursor = data;
+        const uint8_t* end = data + length;
+        uint32_t count;
+        if (!ReadBigEndianUInt32(cursor, end, count))
+            return false;
+        for (uint32_t i = 0; i < count; i++)
+        {
+            AssetBundleFileEntry entry;
+            uint32_t offset, size;
+            if (!ReadNullTerminatedString(cursor, end, entry.name) || !ReadBigEndianUInt32(cursor, end, offset) ||
+                !ReadBigEndianUInt32(cursor, end, size))
+                return false;
+            const uint64_t fileOffset = uint64_t(offset) + headerSize;
+            if (fileOffset + size > fileLength)
+                return false;
+            entry.offset = size_t(fileOffset);
+            entry.size = size;
+            entries.push_back(entry);
+        }
+        return true;
+    }
+
+    // The header of a "DurozRaw" version 3 file, read field by field from its start: the level
+    // table follows the version strings, wherever they end.
+    bool ParseRawBundleHeader(const uint8_t* header, size_t length, uint32_t& directorySize)
+    {
+        const uint8_t* cursor = header;
+        const uint8_t* end = header + length;
+        core::string text;
+        uint32_t version, ignored, headerSize, levelCount, levelEntryCount, completeSize;
+        if (!ReadNullTerminatedString(cursor, end, text) || !ReadBigEndianUInt32(cursor, end, version) ||
+            !ReadNullTerminatedString(cursor, end, text) || !ReadNullTerminatedString(cursor, end, text) ||
+            !ReadBigEndianUInt32(cursor, end, ignored) || !ReadBigEndianUInt32(cursor, end, headerSize) ||
+            !ReadBigEndianUInt32(cursor, end, levelCount) || !ReadBigEndianUInt32(cursor, end, levelEntryCount))
+            return false;
+        if (version != 3 || uint64_t(levelEntryCount) * 8 > uint64_t(end - cursor))
+            return false;
+        cursor += size_t(levelEntryCount) * 8;
+        return ReadBigEndianUInt32(cursor, end, completeSize) && ReadBigEndianUInt32(cursor, end, directorySize);
+    }
+}
+
+void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup)
+{
+    gScriptHashLookup.store(lookup);
+}
+
+AssetBundle::AssetBundle(MemoryLabel label, CreationMode mode)
+    : Super(label, mode)
+    , m_RuntimeCompatibility(1)
+    , m_WebStream(NULL)
+    , m_CachedFiles(NULL)
+    , m_FileEntries(NULL)
+{
+    SetHideFlags(kHideFlagsDontSave);
+}
+
+AssetBundle::~AssetBundle()
+{
+    SetWebStream(NULL);
+    SetCachedFiles(NULL);
+    SetFileEntries(NULL);
+}
+
+template<class TransferFunction>
+void AssetBundle::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    TRANSFER(m_PreloadTable);
+    TRANSFER(m_Container);
+    TRANSFER(m_MainAsset);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    TRANSFER(m_ScriptCompatibility);
+    TRANSFER(m_ClassCompatibility);
+    // A stream that ends before the field was built for an older runtime.
+    if (transfer.IsReading())
+        m_RuntimeCompatibility = 0;
+    TRANSFER(m_RuntimeCompatibility);
+}
+
+void AssetBundle::SetWebStream(DurozWebStream* stream)
+{
+    if (stream != NULL)
+        stream->Retain();
+    if (m_WebStream != NULL)
+        m_WebStream->Release();
+    m_WebStream = stream;
+}
+
+void AssetBundle::SetCachedFiles(AssetBundleCachedFiles* files)
+{
+    if (m_CachedFiles != NULL && m_CachedFiles != files)
+        DUROZ_DELETE(m_CachedFiles, kMemFile);
+    m_CachedFiles = files;
+}
+
+void AssetBundle::SetFileEntries(AssetBundleFileEntries* entries)
+{
+    if (m_FileEntries != NULL && m_FileEntries != entries)
+        DUROZ_DELETE(m_FileEntries, kMemFile);
+    m_FileEntries = entries;
+}
+
+AssetBundle::Range AssetBundle::GetContainerRange(const core::string& name) const
+{
+    return m_Container.equal_range(name);
+}
+
+bool AssetBundle::Contains(const core::string& name) const
+{
+    Range range = GetContainerRange(ToLowerCopy(name));
+    return range.first != range.second;
+}
+
+void AssetBundle::PreloadAssetInfoObjects(const AssetInfo& info)
+{
+    for (int32_t i = 0; i < info.preloadSize; i++)
+    {
+        const int64_t index = int64_t(info.preloadIndex) + i;
+        // The indices come from the file.
+        if (index < 0 || index >= int64_t(m_PreloadTable.size()))
+            break;
+        ResolveInstanceID(m_PreloadTable[size_t(index)].GetInstanceID());
+    }
+}
+
+void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, int classID,
+                                      ObjectList& objects, bool stopAtFirst)
+{
+    for (AssetMap::const_iterator it = begin; it != end; ++it)
+    {
+        Object* asset = ResolveInstanceID(it->second.asset.GetInstanceID());
+        if (asset == NULL)
+            continue;
+        if (asset->IsDerivedFrom(classID))
+        {
+            PreloadAssetInfoObjects(it->second);
+            objects.push_back(asset);
+            if (stopAtFirst)
+                return;
+        }
+        if (asset->IsDerivedFrom(kClassID_GameObject) && classID != kClassID_GameObject)
+        {
+            Duroz::Component* component = static_cast<Duroz::GameObject*>(asset)->QueryComponentImplementation(classID);
+            if (component != NULL)
+            {
+                PreloadAssetInfoObjects(it->second);
+                objects.push_back(static_cast<Object*>(component));
+                if (stopAtFirst)
+                    return;
+            }
+        }
+    }
+}
+
+Object* AssetBundle::Load(const core::string& name, int classID)
+{
+    Range range = GetContainerRange(ToLowerCopy(name));
+    ObjectList objects;
+    CollectAssetsOfType(range.first, range.second, classID, objects, true);
+    return objects.empty() ? NULL : objects[0];
+}
+
+void AssetBundle::LoadAll(int classID, ObjectList& objects)
+{
+    CollectAssetsOfType(m_Container.begin(), m_Container.end(), classID, objects, false);
+}
+
+Object* AssetBundle::GetMainAsset()
+{
+    PreloadAssetBundleAsset(*this, core::string());
+    return ResolveInstanceID(m_MainAsset.asset.GetInstanceID());
+}
+
+bool AssetBundle::CheckCompatibility(const core::string& name, core::string& error) const
+{
+    error.clear();
+    AssetBundleScriptHashLookup lookup = gScriptHashLookup.load();
+    bool scriptsDiffer = false;
+    for (const AssetBundleScriptInfo& script : m_ScriptCompatibility)
+    {
+        uint32_t supported = 0;
+        if (lookup == nullptr || !lookup(script.className, script.nameSpace, script.assemblyName, supported))
+            continue;
+        if (supported == script.hash)
+            continue;
+        const core::string fullName = script.nameSpace.empty() ? script.className : script.nameSpace + "." + script.className;
+        WarningString(Format("AssetBundle loading failed because the %s script serialization hash does not match. Supported: %08x, loading: %08x\n",
+                             fullName.c_str(), supported, script.hash));
+        scriptsDiffer = true;
+    }
+    if (scriptsDiffer)
+    {
+        error = Format("The asset bundle '%s' could not be loaded because it references scripts that are not compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.",
+                       name.c_str());
+        return false;
+    }
+
+    BuildSettings* settings = GetBuildSettingsPtr();
+    bool classesDiffer = false;
+    for (const std::pair<int32_t, uint32_t>& entry : m_ClassCompatibility)
+    {
+        const uint32_t supported = settings != NULL ? settings->GetClassHash(entry.first) : 0u;
+        if (supported == 0 || supported == entry.second)
+            continue;
+        const char* className = ClassIDToString(entry.first);
+        WarningString(Format("AssetBundle loading failed because the %s class serialization hash does not match. Supported: %08x, loading: %08x\n",
+                             className != NULL ? className : "", supported, entry.second));
+        classesDiffer = true;
+    }
+    if (classesDiffer)
+    {
+        error = Format("The asset bundle '%s' could not be loaded because it contains run-time classes of incompatible version. Rebuild the AssetBundle to fix this error.",
+                       name.c_str());
+        return false;
+    }
+
+    if (m_RuntimeCompatibility == 0)
+    {
+        error = Format("The asset bundle '%s' could not be loaded because it is not compatible with this newer version of the Duroz runtime. Rebuild the AssetBundle to fix this error.",
+                       name.c_str());
+        return false;
+    }
+    return true;
+}
+
+AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, const core::string& firstFileName,
+                                                  AssetBundleFileEntries* entries, DurozWebStream* stream,
+                                                  bool checkCompatibility)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    AssetBundle* bundle = NULL;
+    LocalIdentifierInFileType localID = 1;
+    if (manager.GetClassIDFromPathAndLocalID(firstFileName, localID) != kClassID_AssetBundle)
+        localID = 2;
+    if (manager.GetClassIDFromPathAndLocalID(firstFileName, localID) == kClassID_AssetBundle)
+    {
+        Object* object = ResolveInstanceID(manager.GetInstanceIDFromPathAndLocalID(firstFileName, localID));
+        if (object != NULL && object->IsDerivedFrom(kClassID_AssetBundle))
+            bundle = static_cast<AssetBundle*>(object);
+    }
+
+    if (bundle == NULL)
+    {
+        bundle = static_cast<AssetBundle*>(CreateObjectFromClassID(kClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
+        if (bundle == NULL)
+        {
+            if (entries != NULL)
+                DUROZ_DELETE(entries, kMemFile);
+            return NULL;
+        }
+        bundle->Reset();
+        bundle->AwakeFromLoad(kAwakeCreatedByCode);
+        // A container without a bundle object was built for an older runtime.
+        bundle->m_RuntimeCompatibility = 0;
+    }
+
+    bundle->SetFileEntries(entries);
+    if (stream != NULL)
+    {
+        bundle->SetWebStream(stream);
+        stream->SetBundleInstanceID(bundle->GetInstanceID());
+    }
+
+    if (checkCompatibility)
+    {
+        core::string error;
+        if (!bundle->CheckCompatibility(name, error))
+        {
+            ErrorString(error);
+            UnloadAssetBundle(bundle, true);
+            return NULL;
+        }
+    }
+    return bundle;
+}
+
+AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name, bool checkCompatibility)
+{
+    if (stream == NULL)
+        return NULL;
+    PackedFiles files;
+    if (!CopyStreamDirectory(*stream, files))
+        return NULL;
+
+    if (!files.empty())
+    {
+        Object* existing = stream->GetBundleInstanceID() != 0 ? ResolveInstanceID(stream->GetBundleInstanceID()) : NULL;
+        if (existing != NULL && existing->IsDerivedFrom(kClassID_AssetBundle))
+            return static_cast<AssetBundle*>(existing);
+    }
+
+    // Data that did not arrive whole must not be read as serialized files.
+    if (stream->HasFailed())
+    {
+        ErrorString(stream->GetError());
+        return NULL;
+    }
+
+    if (!IsStreamBundleDirectory(files))
+    {
+        ErrorString(kNotAValidBundle);
+        return NULL;
+    }
+
+    PersistentManager& manager = *GetPersistentManager();
+    {
+        ScopedPersistentManagerLock lock(manager);
+        for (const PackedFile& file : files)
+        {
+            if (manager.IsFileLoaded(file.name))
+            {
+                ErrorString(Format("The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded",
+                                   name.c_str()));
+                return NULL;
+            }
+        }
+        AssetBundleFileNames registered;
+        for (const PackedFile& file : files)
+        {
+            if (!manager.LoadMemoryBlockStream(file.name, file.blocks, file.start, file.end))
+            {
+                UnloadRegisteredStreams(manager, registered);
+                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
+                                   name.c_str()));
+                return NULL;
+            }
+            registered.push_back(file.name);
+        }
+    }
+    return LoadAssetBundleFromPersistentManager(name, files[0].name, NULL, stream, checkCompatibility);
+}
+
+namespace
+{
+    // Null (with the text logged) when the bytes are not a complete container header.
+    DurozWebStream* MakeMemoryStream(const void* data, size_t length)
+    {
+        WebFileHeader header;
+        const uint8_t* begin = static_cast<const uint8_t*>(data);
+        const int result = length > UINT32_MAX ? kWebFileHeaderInvalid : ParseWebFileHeader(header, begin, begin + length);
+        if (result == kWebFileHeaderInvalid)
+        {
+            ErrorString("Error parsing asset bundle");
+            return NULL;
+        }
+        if (result == kWebFileHeaderNeedsMoreData)
+        {
+            ErrorString("Asset bundle is incomplete");
+            return NULL;
+        }
+        DurozWebStream* stream = new DurozWebStream(NULL, 0, 0);
+        stream->Retain();
+        stream->GetThread().SetPriority(GetPreloadManager().GetThreadPriority());
+        stream->FeedDownloadedData(begin, uint32_t(length), true);
+        return stream;
+    }
+}
+
+AssetBundle* CreateAssetBundleFromMemoryImmediate(const void* data, size_t length, bool checkCompatibility)
+{
+    if (data == NULL || length == 0)
+        return NULL;
+    DurozWebStream* stream = MakeMemoryStream(data, length);
+    if (stream == NULL)
+        return NULL;
+    stream->WaitAndUpdate();
+    AssetBundle* bundle = ExtractAssetBundle(stream, kUnknownName, checkCompatibility);
+    stream->Release();
+    return bundle;
+}
+
+AssetBundleCreateRequest::AssetBundleCreateRequest(const void* data, size_t length)
+    : m_WebStream(NULL)
+    , m_BundleInstanceID(0)
+    , m_CheckCompatibility(true)
+{
+    if (data != NULL && length != 0)
+        m_WebStream = MakeMemoryStream(data, length);
+    if (m_WebStream == NULL)
+    {
+        SetProgress(1.0f);
+        SetDone();
+        return;
+    }
+    GetPreloadManager().AddToQueue(this);
+}
+
+AssetBundleCreateRequest::~AssetBundleCreateRequest()
+{
+    if (m_WebStream != NULL)
+        m_WebStream->Release();
+}
+
+float AssetBundleCreateRequest::GetProgress()
+{
+    if (m_WebStream == NULL)
+        return 1.0f;
+    if (Thread::CurrentThreadIsMainThread())
+        m_WebStream->Update();
+    const float progress = m_WebStream->GetProgress();
+    SetProgress(progress);
+    return progress;
+}
+
+void AssetBundleCreateRequest::Perform()
+{
+    if (m_WebStream != NULL)
+        m_WebStream->WaitAndUpdate();
+}
+
+void AssetBundleCreateRequest::IntegrateMainThread()
+{
+    AssetBundle* bundle = ExtractAssetBundle(m_WebStream, kUnknownName, m_CheckCompatibility);
+    m_BundleInstanceID = bundle != NULL ? bundle->GetInstanceID() : 0;
+    SetProgress(1.0f);
+    SetDone();
+}
+
+AssetBundle* AssetBundleCreateRequest::GetAssetBundle() const
+{
+    Object* object = ResolveInstanceID(m_BundleInstanceID);
+    return object != NULL && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : NULL;
+}
+
+AssetBundle* CreateAssetBundleFromFile(const core::string& path)
+{
+    File file;
+    if (!file.Open(path, kReadPermission, kFileOpenQuiet))
+        return NULL;
+    const uint64_t fileLength = GetFileLength(path);
+
+    dynamic_array<uint8_t> prefix(kMemTempAlloc);
+    if (fileLength < kFileHeaderProbeSize || !ReadFileBytes(file, 0, kFileHeaderProbeSize, prefix))
+    {
+        file.Close();
+        ErrorString("Error while reading asset bundle header!");
+        return NULL;
+    }
+    const uint8_t* cursor = prefix.data();
+    core::string signature;
+    if (!ReadNullTerminatedString(cursor, prefix.data() + prefix.size(), signature))
+        signature.assign(reinterpret_cast<const char*>(prefix.data()), strnlen(reinterpret_cast<const char*>(prefix.data()), prefix.size()));
+    if (signature != "DurozRaw")
+    {
+        file.Close();
+        ErrorString(Format("This asset bundle was not created with UncompressedAssetBundle flag, expected id 'DurozRaw', got '%s'",
+                           signature.c_str()));
+        return NULL;
+    }
+
+    // The header size follows the version strings, which need not fit the probe.
+    const size_t prefixSize = size_t(fileLength < kFileHeaderPrefixLimit ? fileLength : kFileHeaderPrefixLimit);
+    uint32_t headerSize = 0;
+    {
+        if (!ReadFileBytes(file, 0, prefixSize, prefix))
+        {
+            file.Close();
+            return NULL;
+        }
+        const uint8_t* at = prefix.data();
+        const uint8_t* end = prefix.data() + prefix.size();
+        core::string text;
+        uint32_t value;
+        if (!ReadNullTerminatedString(at, end, text) || !ReadBigEndianUInt32(at, end, value) ||
+            !ReadNullTerminatedString(at, end, text) || !ReadNullTerminatedString(at, end, text) ||
+            !ReadBigEndianUInt32(at, end, value) || !ReadBigEndianUInt32(at, end, headerSize))
+        {
+            file.Close();
+            return NULL;
+        }
+    }
+
+    dynamic_array<uint8_t> header(kMemTempAlloc);
+    uint32_t directorySize = 0;
+    if (headerSize > fileLength || !ReadFileBytes(file, 0, headerSize, header) ||
+        !ParseRawBundleHeader(header.data(), header.size(), directorySize) ||
+        uint64_t(headerSize) + directorySize > fileLength)
+    {
+        file.Close();
+        return NULL;
+    }
+
+    dynamic_array<uint8_t> directory(kMemTempAlloc);
+    AssetBundleFileEntries* entries = DUROZ_NEW(AssetBundleFileEntries, kMemFile)();
+    const bool directoryRead = ReadFileBytes(file, headerSize, directorySize, directory) &&
+                               ReadFileDirectory(directory.data(), directory.size(), headerSize, fileLength, *entries);
+    file.Close();
+    if (!directoryRead)
+    {
+        DUROZ_DELETE(entries, kMemFile);
+        ErrorString("Failed to parsed asset bundle header");
+        return NULL;
+    }
+    if (entries->empty() || !IsBundleFileName((*entries)[0].name))
+    {
+        DUROZ_DELETE(entries, kMemFile);
+        ErrorString(kNotAValidBundle);
+        return NULL;
+    }
+
+    PersistentManager& manager = *GetPersistentManager();
+    {
+        ScopedPersistentManagerLock lock(manager);
+        for (const AssetBundleFileEntry& entry : *entries)
+        {
+            if (manager.IsFileLoaded(entry.name))
+            {
+                DUROZ_DELETE(entries, kMemFile);
+                ErrorString(Format("The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded.",
+                                   path.c_str()));
+                return NULL;
+            }
+        }
+        AssetBundleFileNames registered;
+        for (const AssetBundleFileEntry& entry : *entries)
+        {
+            if (!manager.LoadExternalStreamAt(entry.name, path, kSerializeGameRelease, entry.offset))
+            {
+                UnloadRegisteredStreams(manager, registered);
+                DUROZ_DELETE(entries, kMemFile);
+                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
+                                   path.c_str()));
+                return NULL;
+            }
+            registered.push_back(entry.name);
+        }
+    }
+    const core::string firstName = (*entries)[0].name;
+    return LoadAssetBundleFromPersistentManager(path, firstName, entries, NULL, true);
+}
+
+AssetBundle* GetAssetBundleFromWWW(WWW& download)
+{
+    if (!download.CanAccessData())
+        return NULL;
+    download.BlockUntilDone();
+    if (download.GetKind() == WWW::kCachedDownload)
+        return static_cast<WWWCached&>(download).GetAssetBundle();
+    return ExtractAssetBundle(download.GetDurozWebStream(), download.GetUrl(), true);
+}
+
+void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
+{
+    if (bundle == NULL)
+        return;
+    PreloadManager& preload = GetPreloadManager();
+    preload.LockPreloading();
+
+    AssetBundleFileNames names;
+    DurozWebStream* stream = bundle->GetWebStream();
+    bool hasFiles = false;
+    PackedFiles streamFiles;
+    if (stream != NULL && CopyStreamDirectory(*stream, streamFiles) && !streamFiles.empty() && streamFiles[0].blocks != NULL)
+    {
+        for (const PackedFile& file : streamFiles)
+            names.push_back(file.name);
+        hasFiles = true;
+    }
+    else if (bundle->GetCachedFiles() != NULL)
+    {
+        names = bundle->GetCachedFiles()->names;
+        hasFiles = true;
+    }
+    else if (bundle->GetFileEntries() != NULL)
+    {
+        for (const AssetBundleFileEntry& entry : *bundle->GetFileEntries())
+            names.push_back(entry.name);
+        hasFiles = true;
+    }
+
+    PersistentManager& manager = *GetPersistentManager();
+    const int bundleID = bundle->GetInstanceID();
+    for (const core::string& name : names)
+    {
+        InstanceIDSet objects;
+        manager.GetLoadedObjectsOfFile(name, objects);
+        for (InstanceIDSet::const_iterator it = objects.begin(); it != objects.end(); ++it)
+        {
+            if (*it == bundleID)
+                continue;
+            if (unloadLoadedObjects)
+                UnloadObject(*it);
+            else
+                manager.MakeObjectUnpersistent(*it, 0);
+        }
+    }
+
+    // The bundle holds the stream that keeps the memory files readable: it goes last.
+    DurozWebStream* heldStream = bundle->GetWebStream();
+    if (heldStream != NULL)
+        heldStream->Retain();
+    UnloadObject(bundleID);
+    for (const core::string& name : names)
+    {
+        manager.RemoveObjectsOfFile(name);
+        manager.UnloadStream(name);
+    }
+    if (heldStream != NULL)
+        heldStream->Release();
+    if (!hasFiles)
+        ErrorString("Resource file has already been unloaded.");
+    preload.UnlockPreloading();
+}
+
+namespace
+{
+    const AssetBundle::AssetInfo* FindAssetInfo(const AssetBundle& bundle, const core::string& name)
+    {
+        if (name.empty())
+            return &bundle.m_MainAsset;
+        AssetBundle::Range range = bundle.GetContainerRange(name);
+        return range.first != range.second ? &range.first->second : NULL;
+    }
+}
+
+PreloadManagerOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const core::string& name)
+{
+    const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
+    if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL || info->preloadSize <= 0)
+        return CreateFinishedPreloadOperation();
+    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadAssetBundleAsset, false);
+    for (int32_t i = 0; i < info->preloadSize; i++)
+    {
+        const int64_t index = int64_t(info->preloadIndex) + i;
+        if (index < 0 || index >= int64_t(bundle.m_PreloadTable.size()))
+            break;
+        operation->GetPreloadList().push_back(bundle.m_PreloadTable[size_t(index)].GetInstanceID());
+    }
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+void PreloadAssetBundleAsset(AssetBundle& bundle, const core::string& name)
+{
+    const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
+    if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL)
+        return;
+    for (int32_t i = 0; i < info->preloadSize; i++)
+    {
+        const int64_t index = int64_t(info->preloadIndex) + i;
+        if (index < 0 || index >= int64_t(bundle.m_PreloadTable.size()))
+            break;
+        ResolveInstanceID(bundle.m_PreloadTable[size_t(index)].GetInstanceID());
+    }
+}

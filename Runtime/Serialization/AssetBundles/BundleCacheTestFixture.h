@@ -1,0 +1,118 @@
+// Shared by the bundle-cache tests: the engine with a persistent manager, a Library folder of
+// its own, a fresh caching manager per test, and helpers to lay out cache entries.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "Platform/Foundation/SystemFolders.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Serialization/AssetBundle.h"
+#include "Runtime/Serialization/AssetBundles/CachingManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+
+class BundleCacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InitializeEngine();
+        if (GetPersistentManager() == NULL)
+            CreatePathNamePersistentManager();
+        char pattern[] = "/tmp/duroz-cache-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(nullptr, made);
+        m_Root = made;
+        SystemFolders::SetRootForTesting(m_Root.c_str());
+        DeleteCachingManager();
+        GetCachingManager().GetCurrentCache().WaitUntilReady();
+    }
+
+    void TearDown() override
+    {
+        for (int id : m_Bundles)
+        {
+            Object* bundle = FindObjectByInstanceIDLocked(id);
+            if (bundle != NULL)
+                UnloadAssetBundle(static_cast<AssetBundle*>(bundle), true);
+        }
+        DeletePreloadManager();
+        DeleteCachingManager();
+        SystemFolders::ResetForTesting();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+    }
+
+    AssetBundle* Keep(AssetBundle* bundle)
+    {
+        if (bundle != NULL)
+            m_Bundles.push_back(bundle->GetInstanceID());
+        return bundle;
+    }
+
+    std::string CacheRoot() const { return m_Root + "/Library/DurozCache"; }
+    std::string SharedFolder() const { return CacheRoot() + "/Shared"; }
+    std::string EntryFolder(const std::string& url, int version) const
+    {
+        return SharedFolder() + "/" + Text(CacheEntryName(url.c_str(), version));
+    }
+
+    static void WriteFile(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    static void WriteFile(const std::string& path, const Bytes& bytes)
+    {
+        WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    }
+    static std::string ReadText(const std::string& path)
+    {
+        const Bytes bytes = ReadBytes(path);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    static std::string EntryInfo(long long time, const std::vector<std::string>& names)
+    {
+        std::string text = "-1\n" + std::to_string(time) + "\n" + std::to_string(names.size()) + "\n";
+        for (const std::string& name : names)
+            text += name + "\n";
+        return text;
+    }
+
+    // The packed files of a container fixture, written as the disk streams commit an entry.
+    void WriteEntryFromFixture(const std::string& folder, const WebFixture& fixture, long long time)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fixture.Info().at("entries"))
+        {
+            const std::string name = entry.at("name").get<std::string>();
+            const size_t start = fixture.HeaderSize() + entry.at("offset").get<size_t>();
+            WriteFile(folder + "/" + name, Bytes(fixture.bytes.begin() + start, fixture.bytes.begin() + start + entry.at("size").get<size_t>()));
+            names.push_back(name);
+        }
+        WriteFile(folder + "/__info", EntryInfo(time, names));
+    }
+
+    template<class Condition>
+    static bool PumpPreloadingUntil(Condition condition)
+    {
+        for (int i = 0; i < 20000; i++)
+        {
+            if (condition())
+                return true;
+            GetPreloadManager().UpdatePreloadingSingleStep(false);
+            Thread::Sleep(0.001);
+        }
+        return condition();
+    }
+
+    std::string m_Root;
+    std::vector<int> m_Bundles;
+};

@@ -1,0 +1,17 @@
+// Kept apart from the object model: the digest library's headers declare a type named like one
+// of the engine's namespaces.
+#include "Runtime/Serialization/AssetBundles/SHA1Digest.h"
+#include <openssl/evp.h>
+#include <cstdio>
+
+core::string ComputeSHA1Hex(const void* data, size_t length)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (EVP_Digest(data, length, digest, &digestLength, EVP_sha1(), NULL) != 1)
+        return core::string();
+    char hex[EVP_MAX_MD_SIZE * 2 + 1];
+    for (unsigned int i = 0; i < digestLength; i++)
+        snprintf(hex + i * 2, 3, "%02x", digest[i]);
+    return core::string(hex, digestLength * 2);
+}

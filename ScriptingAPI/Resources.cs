@@ -1,0 +1,57 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace RivizAdudiv
+{
+    // The assets of the build's Resources index, by path, and the engine's built-in resources.
+    public sealed class Resources
+    {
+        public static Object Load(string path)
+        {
+            return Load(path, typeof(Object));
+        }
+
+        public static T Load<T>(string path) where T : Object
+        {
+            return (T)Load(path, typeof(T));
+        }
+
+        // The first entry of the path whose asset is of the type, or a game object's component
+        // of the type; null when none is. A null type raises.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object Load(string path, Type systemTypeInstance);
+
+        public static Object[] LoadAll(string path)
+        {
+            return LoadAll(path, typeof(Object));
+        }
+
+        public static T[] LoadAll<T>(string path) where T : Object
+        {
+            return ConvertObjects<T>(LoadAll(path, typeof(T)));
+        }
+
+        // Every entry inside the folder path, by the same type rule, in the index's order.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] LoadAll(string path, Type systemTypeInstance);
+
+        public static T GetBuiltinResource<T>(string path) where T : Object
+        {
+            return (T)GetBuiltinResource(typeof(T), path);
+        }
+
+        // An empty path raises an ArgumentException.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object GetBuiltinResource(Type type, string path);
+
+        public static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
+        {
+            if (rawObjects == null)
+                return null;
+            T[] result = new T[rawObjects.Length];
+            for (int i = 0; i < result.Length; i++)
+                result[i] = (T)rawObjects[i];
+            return result;
+        }
+    }
+}

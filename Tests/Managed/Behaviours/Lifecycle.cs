@@ -1,0 +1,196 @@
+using System;
+using System.Collections;
+using RivizAdudiv;
+
+namespace DurozTests
+{
+    // Every lifecycle call, recorded by name.
+    public class LifecycleRecorder : MonoBehaviour
+    {
+        void Awake() { Recorder.Record("Awake"); }
+        void OnEnable() { Recorder.Record("OnEnable"); }
+        void Start() { Recorder.Record("Start"); }
+        void Update() { Recorder.Record("Update"); }
+        void FixedUpdate() { Recorder.Record("FixedUpdate"); }
+        void LateUpdate() { Recorder.Record("LateUpdate"); }
+        void OnDisable() { Recorder.Record("OnDisable"); }
+        void OnDestroy() { Recorder.Record("OnDestroy"); }
+    }
+
+    public class AwakeThrows : MonoBehaviour
+    {
+        void Awake()
+        {
+            Recorder.Record("Awake");
+            throw new InvalidOperationException("awake failed");
+        }
+        void OnEnable() { Recorder.Record("OnEnable"); }
+        void Start() { Recorder.Record("Start"); }
+        void Update() { Recorder.Record("Update"); }
+        void OnDisable() { Recorder.Record("OnDisable"); }
+        void OnDestroy() { Recorder.Record("OnDestroy"); }
+    }
+
+    public class MainAndStart : MonoBehaviour
+    {
+        void Main() { Recorder.Record("Main"); }
+        void Start() { Recorder.Record("Start"); }
+        void Update() { Recorder.Record("Update"); }
+    }
+
+    // Runs only its constructor and Update, with its own tag.
+    public class TaggedUpdate : MonoBehaviour
+    {
+        public string tag = "";
+
+        void Update() { Recorder.Record("Update " + tag); }
+    }
+
+    public class ConstructorRecorderBehaviour : MonoBehaviour
+    {
+        public ConstructorRecorderBehaviour() { Recorder.Record("ctor"); }
+    }
+
+    public class Foo : MonoBehaviour
+    {
+        IEnumerator Update()
+        {
+            yield break;
+        }
+    }
+
+    public class CoroutineStart : MonoBehaviour
+    {
+        IEnumerator Start()
+        {
+            Recorder.Record("Start body");
+            yield break;
+        }
+        void Update() { Recorder.Record("Update"); }
+    }
+
+    public class ParameterisedUpdate : MonoBehaviour
+    {
+        void Update(int frame) { }
+    }
+
+    public class ParameterisedStart : MonoBehaviour
+    {
+        void Start(int frame) { }
+    }
+
+    public class CoroutineAwake : MonoBehaviour
+    {
+        IEnumerator Awake()
+        {
+            yield break;
+        }
+    }
+
+    // The engine assembly has no physics classes; this one maps to the engine's Collider by name.
+    public class Collider : Component
+    {
+    }
+
+    public class CollisionWithCollider : MonoBehaviour
+    {
+        void OnCollisionEnter(Collider other) { }
+    }
+
+    public class CollisionWithObject : MonoBehaviour
+    {
+        void OnCollisionEnter(object other) { }
+    }
+
+    public class TriggerWithComponent : MonoBehaviour
+    {
+        void OnTriggerEnter(Component other) { }
+    }
+
+    public class TriggerWithCollider : MonoBehaviour
+    {
+        void OnTriggerEnter(Collider other) { }
+    }
+
+    public class TriggerWithCamera : MonoBehaviour
+    {
+        void OnTriggerEnter(Camera other) { }
+    }
+
+    public class PauseWithBool : MonoBehaviour
+    {
+        void OnApplicationPause(bool paused) { }
+    }
+
+    public class PauseWithInt : MonoBehaviour
+    {
+        void OnApplicationPause(int paused) { }
+    }
+
+    public class JointBreakWithFloat : MonoBehaviour
+    {
+        void OnJointBreak(float force) { }
+    }
+
+    public class VisibleWithParameter : MonoBehaviour
+    {
+        void OnBecameVisible(int camera) { }
+    }
+
+    public class QuitWithTwoParameters : MonoBehaviour
+    {
+        void OnApplicationQuit(int a, int b) { }
+    }
+
+    public class RenderImageWithTextures : MonoBehaviour
+    {
+        void OnRenderImage(Texture source, Texture destination) { }
+    }
+
+    public class RenderImageWithOneTexture : MonoBehaviour
+    {
+        void OnRenderImage(RenderTexture source) { }
+    }
+
+    public class RenderImageWithCameras : MonoBehaviour
+    {
+        void OnRenderImage(Camera source, Camera destination) { }
+    }
+
+    public class SerializeNetworkViewWithout : MonoBehaviour
+    {
+        void OnSerializeNetworkView() { }
+    }
+
+    public class BaseUpdate : MonoBehaviour
+    {
+        void Update() { Recorder.Record("BaseUpdate.Update"); }
+        void LateUpdate() { Recorder.Record("BaseUpdate.LateUpdate"); }
+    }
+
+    public class DerivedUpdate : BaseUpdate
+    {
+        void Update() { Recorder.Record("DerivedUpdate.Update"); }
+    }
+
+    public class StaticUpdate : MonoBehaviour
+    {
+        static void Update() { Recorder.Record("StaticUpdate.Update"); }
+    }
+
+    public abstract class AbstractBehaviour : MonoBehaviour
+    {
+    }
+
+    public class GenericBehaviour<T> : MonoBehaviour
+    {
+    }
+
+    public class SettingsAsset : ScriptableObject
+    {
+        void Awake() { Recorder.Record("Awake"); }
+        void OnEnable() { Recorder.Record("OnEnable"); }
+        void OnDisable() { Recorder.Record("OnDisable"); }
+        void OnDestroy() { Recorder.Record("OnDestroy"); }
+    }
+}
