@@ -28,13 +28,13 @@ namespace
         memcpy(words, uuid, sizeof(words));
         return Format("%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
     }
+}
 
-    bool IsAcceptableEntryName(const core::string& name)
-    {
-        if (name.empty() || name == "." || name == ".." || name == "__info" || name == kLockFileName)
-            return false;
-        return name.find_first_of(core::string("/\\\0", 3)) == core::string::npos;
-    }
+bool IsAcceptableCacheFileName(const core::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name == "__info" || name == kLockFileName)
+        return false;
+    return name.find_first_of(core::string("/\\\0", 3)) == core::string::npos;
 }
 
 void SetWebStreamCacheInterface(WebStreamCacheInterface* cache)
@@ -107,7 +107,7 @@ bool FileStreamDiskCache::MakeRoom(uint32_t totalSize, core::string& error)
 
 bool FileStreamDiskCache::IsAcceptableEntry(const WebDirectory& entries, const core::string& name, uint32_t start)
 {
-    if (!IsAcceptableEntryName(name))
+    if (!IsAcceptableCacheFileName(name))
         return false;
     for (const WebDirectoryEntry& entry : entries)
     {

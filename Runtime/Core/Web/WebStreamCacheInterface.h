@@ -34,3 +34,7 @@ public:
 // Not owned; null removes it.
 void SetWebStreamCacheInterface(WebStreamCacheInterface* cache);
 WebStreamCacheInterface* GetWebStreamCacheInterface();
+
+// Whether a container's entry name may become a file of a cache entry folder: it may not
+// leave the folder or name the cache's own "__info" and "__lock" files.
+bool IsAcceptableCacheFileName(const core::string& name);

@@ -110,15 +110,6 @@ namespace
         return version;
     }
 
-    // Listed names become paths inside the entry folder: none may leave it or name the
-    // cache's own files.
-    bool IsAcceptableFileName(const core::string& name)
-    {
-        if (name.empty() || name == "." || name == ".." || name == kInfoFileName || name == kLockFileName)
-            return false;
-        return name.find_first_of(core::string("/\\\0", 3)) == core::string::npos;
-    }
-
     bool ReadCacheInfo(const core::string& folder, int& expirationTime)
     {
         core::string text;
@@ -288,7 +279,7 @@ bool Cache::ReadEntryInfo(const core::string& folder, int& time, AssetBundleFile
         return false;
     for (int i = 0; i < count; i++)
     {
-        if (!IsAcceptableFileName(lines[3 + i]))
+        if (!IsAcceptableCacheFileName(lines[3 + i]))
             return false;
     }
     if (names != NULL)
@@ -557,6 +548,18 @@ namespace
         Mutex::AutoLock lock(GetCachingManager().GetMutex());
         return GetCachingManager().GetCurrentCache().GetPath(name, false);
     }
+
+    // Applies the attribute change to every file the entry lists; an entry without info has none.
+    void ForEachEntryFile(const core::string& url, int version, void (*apply)(const char* path))
+    {
+        const core::string folder = EntryFolder(url, version);
+        int time;
+        AssetBundleFileNames names;
+        if (!Cache::ReadEntryInfo(folder, time, &names))
+            return;
+        for (const core::string& name : names)
+            apply(AppendPathName(folder, name).c_str());
+    }
 }
 
 bool IsVersionCached(const core::string& url, int version)
@@ -581,24 +584,12 @@ bool MarkAsUsed(const core::string& url, int version)
 
 void SetNoBackupFlag(const core::string& url, int version)
 {
-    const core::string folder = EntryFolder(url, version);
-    int time;
-    AssetBundleFileNames names;
-    if (!Cache::ReadEntryInfo(folder, time, &names))
-        return;
-    for (const core::string& name : names)
-        SetNoBackupAttribute(AppendPathName(folder, name).c_str());
+    ForEachEntryFile(url, version, SetNoBackupAttribute);
 }
 
 void ResetNoBackupFlag(const core::string& url, int version)
 {
-    const core::string folder = EntryFolder(url, version);
-    int time;
-    AssetBundleFileNames names;
-    if (!Cache::ReadEntryInfo(folder, time, &names))
-        return;
-    for (const core::string& name : names)
-        RemoveNoBackupAttribute(AppendPathName(folder, name).c_str());
+    ForEachEntryFile(url, version, RemoveNoBackupAttribute);
 }
 
 const CacheList& GetCacheList()
