@@ -6,18 +6,11 @@
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 
+// Bind makes the bound property's custom value the channel index.
 class BlendshapePropertyBinding final : public IAnimationBinding
 {
 public:
-    float GetFloat(const BoundProperty& bound) const override;
-    void SetFloat(const BoundProperty& bound, float value) const override;
-    void SetObjectReference(const BoundProperty& bound, int instanceID) const override;
-    int GetObjectReference(const BoundProperty& bound) const override;
-    bool ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey& key) const override;
-    // The bound property's custom value becomes the channel index.
-    int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const override;
-    core::string AttributeFromPropertyPath(Object* target, const core::string& path) const override;
-    core::string PropertyPathFromAttribute(const BoundProperty& bound) const override;
+    DUROZ_DECLARE_ANIMATION_BINDING()
 };
 
 enum { kBlendshapeCustomBindingIndex = 20 };

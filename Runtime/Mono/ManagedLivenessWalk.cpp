@@ -178,18 +178,7 @@ namespace
     // The native record a managed style stands for: its first instance field holds the address.
     void* GetNativeStylePointer(MonoObject* style)
     {
-        MonoClassField* first = nullptr;
-        for (MonoClass* current = mono_object_get_class(style); current != nullptr; current = mono_class_get_parent(current))
-        {
-            void* iterator = nullptr;
-            while (MonoClassField* field = mono_class_get_fields(current, &iterator))
-            {
-                if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
-                    continue;
-                if (first == nullptr || mono_field_get_offset(field) < mono_field_get_offset(first))
-                    first = field;
-            }
-        }
+        MonoClassField* first = GetScriptingFirstInstanceField(mono_object_get_class(style));
         if (first == nullptr)
             return nullptr;
         const int type = mono_type_get_type(mono_field_get_type(first));

@@ -60,6 +60,21 @@ namespace
     }
 
     MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
+
+    // Calls the slot's method if the script has one; answers whether the instance outlived it.
+    bool CallSlotWhileAlive(MonoBehaviour& behaviour, int slot, MonoObject* instance)
+    {
+        if (ScriptingMethod* method = behaviour.GetMethod(slot))
+            behaviour.CallMethod(method);
+        return IsScriptInstanceAlive(instance);
+    }
+
+    // OnDisable, then the engine's own disable hook unless the first destroyed the instance.
+    bool CallDisableSlotsWhileAlive(MonoBehaviour& behaviour, MonoObject* instance)
+    {
+        return CallSlotWhileAlive(behaviour, kSlotOnDisable, instance) &&
+               CallSlotWhileAlive(behaviour, kSlotOnDisableINTERNAL, instance);
+    }
 }
 
 bool IsScriptInstanceAlive(MonoObject* instance)
@@ -416,17 +431,8 @@ void MonoBehaviour::RemoveFromManager()
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (m_DidAwake)
-    {
-        if (ScriptingMethod* onDisable = GetMethod(kSlotOnDisable))
-            CallMethod(onDisable);
-        if (!IsScriptInstanceAlive(instance))
-            return;
-        if (ScriptingMethod* onDisableInternal = GetMethod(kSlotOnDisableINTERNAL))
-            CallMethod(onDisableInternal);
-        if (!IsScriptInstanceAlive(instance))
-            return;
-    }
+    if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
+        return;
     if (GetMethod(kSlotCoroutineStart) != nullptr || GetMethod(kSlotCoroutineMain) != nullptr)
     {
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
@@ -466,13 +472,8 @@ void MonoBehaviour::AwakeFromLoad(AwakeFromLoadMode mode)
         CallAwake();
         if (!IsScriptInstanceAlive(instance))
             return;
-        if (scriptObject)
-        {
-            if (ScriptingMethod* onEnable = GetMethod(kSlotOnEnable))
-                CallMethod(onEnable);
-            if (!IsScriptInstanceAlive(instance))
-                return;
-        }
+        if (scriptObject && !CallSlotWhileAlive(*this, kSlotOnEnable, instance))
+            return;
     }
     Behaviour::AwakeFromLoad(mode);
 }
@@ -488,16 +489,9 @@ void MonoBehaviour::WillDestroyComponent()
     MonoObject* instance = GetInstance();
     if (instance == nullptr || !m_DidAwake)
         return;
-    if (GetScriptType() == kScriptTypeScriptableObjectDerived)
-    {
-        if (ScriptingMethod* onDisable = GetMethod(kSlotOnDisable))
-            CallMethod(onDisable);
-        if (!IsScriptInstanceAlive(instance))
-            return;
-        if (ScriptingMethod* onDisableInternal = GetMethod(kSlotOnDisableINTERNAL))
-            CallMethod(onDisableInternal);
-    }
-    if (!IsScriptInstanceAlive(instance))
+    const bool alive = GetScriptType() == kScriptTypeScriptableObjectDerived ? CallDisableSlotsWhileAlive(*this, instance)
+                                                                               : IsScriptInstanceAlive(instance);
+    if (!alive)
         return;
     if (ScriptingMethod* onDestroy = GetMethod(kSlotOnDestroy))
         CallMethod(onDestroy);

@@ -5,18 +5,11 @@
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 
+// Bind always binds, as a bool.
 class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:
-    float GetFloat(const BoundProperty& bound) const override;
-    void SetFloat(const BoundProperty& bound, float value) const override;
-    void SetObjectReference(const BoundProperty& bound, int instanceID) const override;
-    int GetObjectReference(const BoundProperty& bound) const override;
-    bool ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey& key) const override;
-    // Always binds, as a bool.
-    int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const override;
-    core::string AttributeFromPropertyPath(Object* target, const core::string& path) const override;
-    core::string PropertyPathFromAttribute(const BoundProperty& bound) const override;
+    DUROZ_DECLARE_ANIMATION_BINDING()
 };
 
 enum { kMonoBehaviourCustomBindingIndex = 24 };

@@ -50,6 +50,15 @@ namespace
             return manager;
         }
 
+        // Reloads with the console captured; answers whether the reload failed.
+        static bool ReloadCapturingConsole(MonoManager& manager, std::string& console)
+        {
+            ConsoleCapture capture;
+            const bool failed = manager.ReloadAssembly();
+            console = capture.Get();
+            return failed;
+        }
+
         // The reload's own lines, in the order printed.
         static Lines ReloadLines(const std::string& console)
         {
@@ -192,13 +201,7 @@ TEST_F(ScriptAssemblyReloadTest, MissingEngineAssemblyStopsTheReload)
     MonoManager* manager = MakeManager({ "RivizAdudiv.dll", "Unused.dll", "TestShadow.dll" });
     LogEntryRecorder log;
     std::string console;
-    bool failed;
-    {
-        ConsoleCapture capture;
-        failed = manager->ReloadAssembly();
-        console = capture.Get();
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(ReloadCapturingConsole(*manager, console));
     EXPECT_EQ(Lines{ "Begin MonoManager ReloadAssembly" }, ReloadLines(console)) << console;
 
     std::vector<LogEntryRecorder::Entry> entries = log.Entries();
@@ -224,13 +227,7 @@ TEST_F(ScriptAssemblyReloadTest, CorruptListedAssemblyFailsAloneAndTheRestLoads)
     MonoManager* manager = MakeManager({ "RivizAdudiv.dll", "Unused.dll", "Corrupt.dll", "TestShadow.dll" });
     LogEntryRecorder log;
     std::string console;
-    bool failed;
-    {
-        ConsoleCapture capture;
-        failed = manager->ReloadAssembly();
-        console = capture.Get();
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_TRUE(ReloadCapturingConsole(*manager, console));
     Lines lines = ReloadLines(console);
     ASSERT_EQ(5u, lines.size()) << console;
     EXPECT_EQ("Loading " + data + "/Managed/RivizAdudiv.dll into Duroz Child Domain", lines[1]);
@@ -252,11 +249,7 @@ TEST_F(ScriptAssemblyReloadTest, EmptyListLoadsNothingButStillPrintsBothLines)
     MonoManager* manager = MakeManager({});
     LogEntryRecorder log;
     std::string console;
-    {
-        ConsoleCapture capture;
-        EXPECT_FALSE(manager->ReloadAssembly());
-        console = capture.Get();
-    }
+    EXPECT_FALSE(ReloadCapturingConsole(*manager, console));
     Lines lines = ReloadLines(console);
     ASSERT_EQ(2u, lines.size()) << console;
     EXPECT_EQ("Begin MonoManager ReloadAssembly", lines[0]);

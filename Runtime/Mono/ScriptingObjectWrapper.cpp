@@ -25,24 +25,6 @@ namespace
         return examined;
     }
 
-    // The field right after the object header: base classes' fields come first.
-    MonoClassField* FirstInstanceField(MonoClass* klass)
-    {
-        MonoClassField* first = nullptr;
-        for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
-        {
-            void* iterator = nullptr;
-            while (MonoClassField* field = mono_class_get_fields(current, &iterator))
-            {
-                if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
-                    continue;
-                if (first == nullptr || mono_field_get_offset(field) < mono_field_get_offset(first))
-                    first = field;
-            }
-        }
-        return first;
-    }
-
     uint32_t ReadRecordHandle(const void* record)
     {
         uint32_t handle;
@@ -138,7 +120,7 @@ MonoObject* GetOrCreateRecordWrapper(void* record, MonoClass* klass)
         FreeScriptingGCHandle(handle);
         WriteRecordHandle(record, 0);
     }
-    MonoClassField* field = FirstInstanceField(klass);
+    MonoClassField* field = GetScriptingFirstInstanceField(klass);
     MonoObject* wrapper = InstantiateScriptingObject(klass);
     if (wrapper == nullptr || field == nullptr)
         return nullptr;

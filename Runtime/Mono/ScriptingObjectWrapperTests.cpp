@@ -73,6 +73,13 @@ namespace
             return result != nullptr && *(MonoBoolean*)mono_object_unbox(result) != 0;
         }
     };
+
+    // A native record as GetOrCreateRecordWrapper expects it: the GC handle first.
+    struct Record
+    {
+        uint32_t handle;
+        int payload;
+    };
 }
 
 TEST_F(ScriptingObjectWrapperTest, WrapperIsMadeOnceAndCarriesTheObject)
@@ -257,11 +264,6 @@ TEST_F(ScriptingObjectWrapperTest, ClassIDOfManagedClasses)
 
 TEST_F(ScriptingObjectWrapperTest, RecordWrapperIsKeptInTheRecordsHandle)
 {
-    struct Record
-    {
-        uint32_t handle;
-        int payload;
-    };
     Record record = { 0, 7 };
     MonoClass* klass = TestClass("RecordWrapper");
     MonoObject* wrapper = GetOrCreateRecordWrapper(&record, klass);
@@ -279,11 +281,6 @@ TEST_F(ScriptingObjectWrapperTest, RecordWrapperIsKeptInTheRecordsHandle)
 
 TEST_F(ScriptingObjectWrapperTest, RecordWhoseWrapperIsGoneGetsANewOne)
 {
-    struct Record
-    {
-        uint32_t handle;
-        int payload;
-    };
     Record record = { 0, 7 };
     MonoClass* klass = TestClass("RecordWrapper");
     // A wrapper of an earlier domain: only a weak handle is left, and its target is collected.

@@ -109,6 +109,23 @@ MonoClassField* GetScriptingGenericListSizeField(MonoClass* klass)
     return mono_class_get_field_from_name(klass, "_size");
 }
 
+MonoClassField* GetScriptingFirstInstanceField(MonoClass* klass)
+{
+    MonoClassField* first = nullptr;
+    for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
+    {
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(current, &iterator))
+        {
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+                continue;
+            if (first == nullptr || mono_field_get_offset(field) < mono_field_get_offset(first))
+                first = field;
+        }
+    }
+    return first;
+}
+
 bool IsScriptingMemberPublic(uint32_t attributeFlags)
 {
     return (attributeFlags & 0xf) == 6;

@@ -38,6 +38,9 @@ MonoClass* GetScriptingMethodReturnClass(MonoMethod* method);
 // Through the class cache; null for a method without parameters.
 MonoClass* GetScriptingMethodFirstParameterClass(MonoMethod* method, ScriptingClassCache& classes);
 MonoClass* GetScriptingFieldClass(MonoClassField* field);
+// The instance field right after the object header (base classes' fields come first); null
+// when the class and its bases have none.
+MonoClassField* GetScriptingFirstInstanceField(MonoClass* klass);
 // Every method declared by the class, each as its record.
 void EnumerateScriptingMethods(MonoClass* klass, ScriptingMethodCache& methods, ScriptingMethodVector& out);
 // The method of the object's class that implements or overrides the given one.

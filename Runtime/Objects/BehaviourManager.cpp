@@ -50,25 +50,6 @@ namespace
     }
 }
 
-void BehaviourListNode::RemoveFromList()
-{
-    if (previous == nullptr)
-        return;
-    previous->next = next;
-    next->previous = previous;
-    previous = nullptr;
-    next = nullptr;
-}
-
-void BehaviourListNode::InsertBefore(BehaviourListNode& position)
-{
-    RemoveFromList();
-    previous = position.previous;
-    next = &position;
-    previous->next = this;
-    position.previous = this;
-}
-
 BaseBehaviourManager::BaseBehaviourManager()
 {
 }

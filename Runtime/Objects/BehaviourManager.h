@@ -4,29 +4,20 @@
 
 #include <map>
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Objects/ListLinks.h"
 
 class Behaviour;
 
-// Intrusive list link owned by the behaviour, one per list it joins. A node whose previous
-// link is null is not in any list.
-struct BehaviourListNode
+// Intrusive list link owned by the behaviour, one per list it joins.
+struct BehaviourListNode : ListLinks<BehaviourListNode>
 {
-    BehaviourListNode* previous;
-    BehaviourListNode* next;
     Behaviour* owner;
 
-    explicit BehaviourListNode(Behaviour* behaviour = nullptr) : previous(nullptr), next(nullptr), owner(behaviour) {}
+    explicit BehaviourListNode(Behaviour* behaviour = nullptr) : owner(behaviour) {}
     // A behaviour that goes away while still listed must not leave its node behind.
     ~BehaviourListNode() { RemoveFromList(); }
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
-
-    bool IsInList() const { return previous != nullptr; }
-    // Unlinks from whatever list holds it; an unlinked node is left alone.
-    void RemoveFromList();
-    // Unlinks from where it is, then links in front of the position (at a list's end when the
-    // position is the list's head).
-    void InsertBefore(BehaviourListNode& position);
 };
 
 class BaseBehaviourManager

@@ -94,11 +94,6 @@ namespace
             DestroySingleObject(FindObjectByInstanceID(remap[i].second));
         remap.clear();
     }
-
-    void ReserveRemapTable(CloneRemapTable& remap)
-    {
-        remap.reserve(kInitialRemapCapacity);
-    }
 }
 
 void SetCopyScriptToCloneFunction(CopyScriptToCloneFunction function)
@@ -217,33 +212,37 @@ void AwakeAndActivateClonedObjects(CloneRemapTable& remap)
     queue.AwakeFromLoadInScriptOrder(kAwakeCreatedByCode);
 }
 
+namespace
+{
+    // The copy, named with the clone suffix; a failed copy leaves none of its clones behind.
+    Object* CloneWithSuffix(Object& object, CloneRemapTable& remap)
+    {
+        remap.reserve(kInitialRemapCapacity);
+        Object* clone = CloneObjectImpl(object, remap);
+        if (clone == nullptr)
+        {
+            DestroyClones(remap);
+            return nullptr;
+        }
+        AppendCloneSuffix(*clone);
+        return clone;
+    }
+}
+
 Object* CloneObject(Object& object)
 {
     CloneRemapTable remap;
-    ReserveRemapTable(remap);
-    Object* clone = CloneObjectImpl(object, remap);
-    if (clone == nullptr)
-    {
-        DestroyClones(remap);
-        return nullptr;
-    }
-    AppendCloneSuffix(*clone);
-    AwakeAndActivateClonedObjects(remap);
+    Object* clone = CloneWithSuffix(object, remap);
+    if (clone != nullptr)
+        AwakeAndActivateClonedObjects(remap);
     return clone;
 }
 
 Object* InstantiateObjectNoAwake(Object& object, const Vector3f& position, const Quaternionf& rotation, CloneRemapTable& remap)
 {
-    if (remap.capacity() < kInitialRemapCapacity)
-        ReserveRemapTable(remap);
-    Object* clone = CloneObjectImpl(object, remap);
-    if (clone == nullptr)
-    {
-        DestroyClones(remap);
-        return nullptr;
-    }
-    AppendCloneSuffix(*clone);
-    PlaceClone(*clone, position, rotation);
+    Object* clone = CloneWithSuffix(object, remap);
+    if (clone != nullptr)
+        PlaceClone(*clone, position, rotation);
     return clone;
 }
 

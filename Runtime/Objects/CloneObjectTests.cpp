@@ -3,7 +3,7 @@
 #include <vector>
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/GameObjectTestFixture.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Serialization/SerializationTestObjects.h"
 
 namespace
 {
@@ -53,10 +53,7 @@ namespace
             TRANSFER(m_Partner);
             TRANSFER(m_Asset);
         }
-        void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override { Transfer(transfer); }
+        DUROZ_IMPLEMENT_TEST_SERIALIZE()
     };
 
     // A named asset with a value and a reference to itself.
@@ -75,10 +72,7 @@ namespace
             TRANSFER(m_Value);
             TRANSFER(m_Self);
         }
-        void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override { Transfer(transfer); }
-        void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override { Transfer(transfer); }
+        DUROZ_IMPLEMENT_TEST_SERIALIZE()
     };
 
     class CloneTest : public HierarchyTest

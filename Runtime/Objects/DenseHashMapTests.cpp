@@ -17,6 +17,19 @@ namespace
     {
         return DenseIntegerHash()((uint32_t)key) & (buckets - 1);
     }
+
+    // The first even keys, 0 among them, that share key 0's first bucket among 32.
+    std::vector<int32_t> KeysCollidingWithZero(size_t count)
+    {
+        std::vector<int32_t> keys;
+        const uint32_t first = FirstBucket(0, 32);
+        for (int32_t key = 0; keys.size() < count; key += 2)
+        {
+            if (FirstBucket(key, 32) == first)
+                keys.push_back(key);
+        }
+        return keys;
+    }
 }
 
 TEST(DenseHashMap, HashIsTheJenkinsIntegerHash)
@@ -128,14 +141,8 @@ TEST(DenseHashMap, CollidingKeysFollowTheTriangularProbeSequence)
 {
     IntMap map(0);
     SetKeys(map);
-    // Three even keys that share their first bucket among 32.
-    std::vector<int32_t> keys;
-    uint32_t first = FirstBucket(0, 32);
-    for (int32_t key = 0; keys.size() < 3; key += 2)
-    {
-        if (FirstBucket(key, 32) == first)
-            keys.push_back(key);
-    }
+    const std::vector<int32_t> keys = KeysCollidingWithZero(3);
+    const uint32_t first = FirstBucket(0, 32);
     for (int32_t key : keys)
         map.insert(std::make_pair(key, (intptr_t)key));
     EXPECT_EQ(first, map.find(keys[0]).GetBucketIndex());
@@ -149,13 +156,8 @@ TEST(DenseHashMap, FindWalksPastDeletedBuckets)
 {
     IntMap map(0);
     SetKeys(map);
-    std::vector<int32_t> keys;
-    uint32_t first = FirstBucket(0, 32);
-    for (int32_t key = 0; keys.size() < 4; key += 2)
-    {
-        if (FirstBucket(key, 32) == first)
-            keys.push_back(key);
-    }
+    const std::vector<int32_t> keys = KeysCollidingWithZero(4);
+    const uint32_t first = FirstBucket(0, 32);
     for (int i = 0; i < 3; i++)
         map.insert(std::make_pair(keys[i], (intptr_t)keys[i]));
     ASSERT_TRUE(map.erase(keys[0]));

@@ -26,7 +26,7 @@ namespace
     Duroz::GameObjectListNode* CreateListHead()
     {
         Duroz::GameObjectListNode* head = DUROZ_NEW(Duroz::GameObjectListNode, kMemBaseObject)(nullptr);
-        head->prev = head;
+        head->previous = head;
         head->next = head;
         return head;
     }
@@ -41,29 +41,26 @@ namespace
         DUROZ_DELETE(head, kMemBaseObject);
         head = nullptr;
     }
+
+    // The game object of each child transform, in child order.
+    template<class Function>
+    void ForEachChildGameObject(const Duroz::GameObject& gameObject, Function function)
+    {
+        Transform* transform = gameObject.QueryComponentExact<Transform>();
+        if (transform == nullptr)
+            return;
+        for (int i = 0; i < transform->GetChildCount(); i++)
+        {
+            Transform* child = transform->GetChild(i);
+            Duroz::GameObject* childGameObject = child != nullptr ? child->GetGameObject() : nullptr;
+            if (childGameObject != nullptr)
+                function(*childGameObject);
+        }
+    }
 }
 
 namespace Duroz
 {
-    void GameObjectListNode::RemoveFromList()
-    {
-        if (!IsInList())
-            return;
-        prev->next = next;
-        next->prev = prev;
-        prev = nullptr;
-        next = nullptr;
-    }
-
-    void GameObjectListNode::InsertBefore(GameObjectListNode& position)
-    {
-        RemoveFromList();
-        prev = position.prev;
-        next = &position;
-        position.prev->next = this;
-        position.prev = this;
-    }
-
     ActiveGameObjectLists GetActiveGameObjectLists()
     {
         return ActiveGameObjectLists{ gTaggedGameObjects, gUntaggedGameObjects };
@@ -342,17 +339,7 @@ namespace Duroz
 
     void GameObject::SetActiveFlagRecursively(bool active)
     {
-        Transform* transform = QueryComponentExact<Transform>();
-        if (transform != nullptr)
-        {
-            for (int i = 0; i < transform->GetChildCount(); i++)
-            {
-                Transform* child = transform->GetChild(i);
-                GameObject* childGameObject = child != nullptr ? child->GetGameObject() : nullptr;
-                if (childGameObject != nullptr)
-                    childGameObject->SetActiveFlagRecursively(active);
-            }
-        }
+        ForEachChildGameObject(*this, [active](GameObject& child) { child.SetActiveFlagRecursively(active); });
         m_IsActive = active;
     }
 
@@ -400,17 +387,7 @@ namespace Duroz
         }
 
         // Children first.
-        Transform* transform = QueryComponentExact<Transform>();
-        if (transform != nullptr)
-        {
-            for (int i = 0; i < transform->GetChildCount(); i++)
-            {
-                Transform* child = transform->GetChild(i);
-                GameObject* childGameObject = child != nullptr ? child->GetGameObject() : nullptr;
-                if (childGameObject != nullptr)
-                    childGameObject->ActivateAwakeRecursivelyInternal(operation, queue);
-            }
-        }
+        ForEachChildGameObject(*this, [operation, &queue](GameObject& child) { child.ActivateAwakeRecursivelyInternal(operation, queue); });
 
         if (changed)
         {

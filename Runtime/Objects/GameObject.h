@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ListLinks.h"
 #include "Runtime/Objects/MessageHandler.h"
 
 class LoadAwakeQueue;
@@ -14,21 +15,14 @@ typedef struct _MonoClass MonoClass;
 
 namespace Duroz
 {
-    // A link of a circular list; the head is a node without owner. Unlinked: both links null.
-    struct GameObjectListNode
+    // A link of a circular list; the head is a node without owner.
+    struct GameObjectListNode : ListLinks<GameObjectListNode>
     {
-        GameObjectListNode* prev;
-        GameObjectListNode* next;
         GameObject* owner;
 
-        explicit GameObjectListNode(GameObject* owner_) : prev(nullptr), next(nullptr), owner(owner_) {}
+        explicit GameObjectListNode(GameObject* owner_) : owner(owner_) {}
         GameObjectListNode(const GameObjectListNode&) = delete;
         GameObjectListNode& operator=(const GameObjectListNode&) = delete;
-
-        bool IsInList() const { return next != nullptr; }
-        void RemoveFromList();
-        // Links this node in before position; before the head is the end of the list.
-        void InsertBefore(GameObjectListNode& position);
     };
 
     // The game objects that are active in the hierarchy, by whether their tag is set. Null heads

@@ -133,6 +133,6 @@ protected:
 
     static const GameObject* LastOf(Duroz::GameObjectListNode* head)
     {
-        return head->prev != head ? head->prev->owner : nullptr;
+        return head->previous != head ? head->previous->owner : nullptr;
     }
 };

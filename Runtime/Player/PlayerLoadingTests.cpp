@@ -3,7 +3,6 @@
 // process; in a single process only the first runs.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <pthread.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/CurrentThreadName.h"
 #include "Tests/Support/PlayerDataBuilder.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -37,13 +37,6 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
     enum { kLoadRecorderClassID = 1003 };
-
-    std::string CurrentThreadName()
-    {
-        char name[32] = {};
-        pthread_getname_np(pthread_self(), name, sizeof(name));
-        return name;
-    }
 
     // Tells where it was read and where and how it was awoken.
     class LoadRecorder : public Object

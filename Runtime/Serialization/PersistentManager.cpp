@@ -344,6 +344,12 @@ SerializedFile* PersistentManager::FileOfIdentifier(int instanceID, SerializedOb
     return GetSerializedFile(identifier.serializedFileIndex);
 }
 
+SerializedFile* PersistentManager::FileToReadObjectFrom(int instanceID, SerializedObjectIdentifier& identifier, Object*& existing)
+{
+    existing = FindObjectByInstanceIDLocked(instanceID);
+    return existing != NULL ? NULL : FileOfIdentifier(instanceID, identifier);
+}
+
 Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry)
 {
     m_IntegrationMutex.Lock();
@@ -379,15 +385,11 @@ Object* PersistentManager::ReadObject(int instanceID)
     Object* activated = ActivateThreadedObject(instanceID, hadEntry);
     if (hadEntry)
         return activated;
-    // A second object under an ID already taken would be lost.
-    Object* existing = FindObjectByInstanceIDLocked(instanceID);
-    if (existing != NULL)
-        return existing;
-
     SerializedObjectIdentifier identifier;
-    SerializedFile* file = FileOfIdentifier(instanceID, identifier);
+    Object* existing;
+    SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
     if (file == NULL)
-        return NULL;
+        return existing;
     Object* object = NULL;
     m_LoadingStack.push_back(identifier.serializedFileIndex);
     file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
@@ -474,14 +476,11 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
         if (found != m_ThreadedAwakeMap.end())
             return found->second->object;
     }
-    Object* existing = FindObjectByInstanceIDLocked(instanceID);
-    if (existing != NULL)
-        return existing;
-
     SerializedObjectIdentifier identifier;
-    SerializedFile* file = FileOfIdentifier(instanceID, identifier);
+    Object* existing;
+    SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
     if (file == NULL)
-        return NULL;
+        return existing;
     m_LoadingStack.push_back(identifier.serializedFileIndex);
     ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
     Object* object = NULL;

@@ -149,6 +149,9 @@ private:
     bool IsInCurrentBatch(int instanceID);
     void SkipLoadedInstanceIDs(int* instanceIDs, int count);
     SerializedFile* FileOfIdentifier(int instanceID, SerializedObjectIdentifier& identifier);
+    // The file to read the object from; null when it has none, or when an object is already
+    // registered under the ID (a second one would be lost), which is then handed back in existing.
+    SerializedFile* FileToReadObjectFrom(int instanceID, SerializedObjectIdentifier& identifier, Object*& existing);
 
     FileSlots m_Files;
     Remapper* m_Remapper;

@@ -184,6 +184,14 @@ namespace
             return found;
         }
         static int FileIndex(const std::string& path) { return PM().InsertPathName(path.c_str(), false); }
+        // A file of probes 1 to count, each valued by its local ID; answers its path.
+        std::string WriteNumberedProbes(const char* name, int count)
+        {
+            ProbeFile file;
+            for (int local = 1; local <= count; local++)
+                file.Add(local, local);
+            return file.Write(m_Folder, name);
+        }
 
         TemporaryTestFolder m_Folder;
     };
@@ -688,10 +696,7 @@ TEST_F(PersistentManagerTest, LocalIDsThatWouldWrapOrCollideAreGivenIDsThroughTh
 
 TEST_F(PersistentManagerTest, LoadingAListSkipsNullLoadedUnknownAndRepeatedIDs)
 {
-    ProbeFile file;
-    for (int local = 1; local <= 3; local++)
-        file.Add(local, local);
-    const std::string path = file.Write(m_Folder, "list.assets");
+    const std::string path = WriteNumberedProbes("list.assets", 3);
     const int a = ID(path, 1);
     const int b = ID(path, 2);
     const int c = ID(path, 3);
@@ -767,10 +772,7 @@ namespace
 
 TEST_F(PersistentManagerTest, IntegrationWithinABudgetTakesAtLeastOneReadyObject)
 {
-    ProbeFile file;
-    for (int local = 1; local <= 3; local++)
-        file.Add(local, local);
-    const std::string path = file.Write(m_Folder, "budget.assets");
+    const std::string path = WriteNumberedProbes("budget.assets", 3);
     PM().LoadFileCompletelyThreaded(path.c_str(), NULL, NULL, -1, false, NULL);
 
     Thread waiter;
@@ -911,10 +913,7 @@ TEST_F(PersistentManagerTest, StreamsOpenUnderTheirNameAndCloseLeavingTheirIDs)
 
 TEST_F(PersistentManagerTest, UnloadingAndDestroyingUntieObjectsFromTheirFile)
 {
-    ProbeFile file;
-    for (int local = 1; local <= 4; local++)
-        file.Add(local, local);
-    const std::string path = file.Write(m_Folder, "unload.assets");
+    const std::string path = WriteNumberedProbes("unload.assets", 4);
     const int first = ID(path, 1);
     const int second = ID(path, 2);
     const int third = ID(path, 3);

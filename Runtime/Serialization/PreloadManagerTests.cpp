@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <algorithm>
 #include <atomic>
 #include <string>
@@ -9,6 +8,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Tests/Support/CurrentThreadName.h"
 
 namespace
 {
@@ -27,13 +27,6 @@ namespace
     {
         Mutex::AutoLock lock(gEventsLock);
         return Events();
-    }
-
-    std::string CurrentThreadName()
-    {
-        char name[32] = {};
-        pthread_getname_np(pthread_self(), name, sizeof(name));
-        return name;
     }
 
     // Records where its two parts ran; optionally waits for the main thread and holds its

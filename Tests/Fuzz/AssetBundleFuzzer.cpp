@@ -11,14 +11,8 @@
 // opened: both are allocated whole up front.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <unistd.h>
 #include <vector>
-#include "Runtime/Core/Web/CompressedFileStream.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
-#include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Fuzz/FuzzSupport.h"
@@ -27,56 +21,6 @@ namespace
 {
     const uint32_t kMaxDeclaredSize = 16 * 1024 * 1024;
     const size_t kMaxAssetsLoaded = 64;
-
-    uint32_t LittleEndian(const uint8_t* p)
-    {
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    }
-
-    uint32_t DeclaredSize(const uint8_t* container, size_t length)
-    {
-        WebFileHeader header;
-        if (ParseWebFileHeader(header, container, container + length) != kWebFileHeaderComplete)
-            return 0;
-        if (!header.compressed)
-            return header.completeFileSize >= header.headerSize ? header.completeFileSize - header.headerSize : 0;
-        if (length < size_t(header.headerSize) + kLzmaHeaderSize)
-            return 0;
-        const uint8_t* lzmaHeader = container + header.headerSize;
-        const uint32_t dictionarySize = LittleEndian(lzmaHeader + 1);
-        const uint32_t dataSize = LittleEndian(lzmaHeader + 5);
-        return dictionarySize > dataSize ? dictionarySize : dataSize;
-    }
-
-    std::string gDiskPath;
-
-    void RemoveDiskFile()
-    {
-        if (gDiskPath.empty())
-            return;
-        unlink(gDiskPath.c_str());
-        rmdir(gDiskPath.substr(0, gDiskPath.rfind('/')).c_str());
-    }
-
-    bool WriteDiskFile(const uint8_t* data, size_t size)
-    {
-        if (gDiskPath.empty())
-        {
-            const char* base = getenv("TMPDIR");
-            std::string pattern = std::string(base != NULL && *base != 0 ? base : "/tmp") + "/duroz-fuzz-XXXXXX";
-            std::vector<char> folder(pattern.begin(), pattern.end());
-            folder.push_back(0);
-            if (mkdtemp(folder.data()) == NULL)
-                return false;
-            gDiskPath = std::string(folder.data()) + "/fuzz.duroz3d";
-            atexit(RemoveDiskFile);
-        }
-        FILE* file = fopen(gDiskPath.c_str(), "wb");
-        if (file == NULL)
-            return false;
-        const bool written = fwrite(data, 1, size, file) == size;
-        return fclose(file) == 0 && written;
-    }
 
     // Every asset the table names, its dependencies with it, and the main asset.
     void Exercise(AssetBundle* bundle)
@@ -111,17 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool fromFile = (data[0] & 2) != 0;
     const uint8_t* container = data + 1;
     const size_t length = size - 1;
-    if (DeclaredSize(container, length) > kMaxDeclaredSize)
+    if (FuzzDeclaredContainerSize(container, length, length) > kMaxDeclaredSize)
         return 0;
     Exercise(CreateAssetBundleFromMemoryImmediate(container, length, checkCompatibility));
     if (fromFile)
-    {
-        if (!WriteDiskFile(container, length))
-        {
-            fprintf(stderr, "AssetBundleFuzzer: cannot write %s\n", gDiskPath.c_str());
-            abort();
-        }
-        Exercise(CreateAssetBundleFromFile(gDiskPath.c_str()));
-    }
+        Exercise(CreateAssetBundleFromFile(FuzzWriteDiskFile(container, length, "fuzz.duroz3d")));
     return 0;
 }

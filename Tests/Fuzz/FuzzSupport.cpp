@@ -1,4 +1,5 @@
 #include "Tests/Fuzz/FuzzSupport.h"
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Web/CompressedFileStream.h"
+#include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/PlayerInitEngine.h"
@@ -26,35 +29,31 @@ namespace
         return 0;
     }
 
-    // One file per process, rewritten for every input.
-    std::string gDiskPath;
+    // One folder per process, its files rewritten for every input.
+    std::string gDiskFolder;
+    std::vector<std::string> gDiskFiles;
 
-    void RemoveDiskFile()
+    void RemoveDiskFiles()
     {
-        if (gDiskPath.empty())
-            return;
-        unlink(gDiskPath.c_str());
-        rmdir(gDiskPath.substr(0, gDiskPath.rfind('/')).c_str());
+        for (const std::string& path : gDiskFiles)
+            unlink(path.c_str());
+        if (!gDiskFolder.empty())
+            rmdir(gDiskFolder.c_str());
     }
 
-    bool WriteDiskFile(const uint8_t* data, size_t size)
+    bool MakeDiskFolder()
     {
-        if (gDiskPath.empty())
-        {
-            const char* base = getenv("TMPDIR");
-            std::string pattern = std::string(base != NULL && *base != 0 ? base : "/tmp") + "/duroz-fuzz-XXXXXX";
-            std::vector<char> folder(pattern.begin(), pattern.end());
-            folder.push_back(0);
-            if (mkdtemp(folder.data()) == NULL)
-                return false;
-            gDiskPath = std::string(folder.data()) + "/fuzz.assets";
-            atexit(RemoveDiskFile);
-        }
-        FILE* file = fopen(gDiskPath.c_str(), "wb");
-        if (file == NULL)
+        if (!gDiskFolder.empty())
+            return true;
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base != NULL && *base != 0 ? base : "/tmp") + "/duroz-fuzz-XXXXXX";
+        std::vector<char> folder(pattern.begin(), pattern.end());
+        folder.push_back(0);
+        if (mkdtemp(folder.data()) == NULL)
             return false;
-        const bool written = fwrite(data, 1, size, file) == size;
-        return fclose(file) == 0 && written;
+        gDiskFolder = folder.data();
+        atexit(RemoveDiskFiles);
+        return true;
     }
 
     // Stored data of every shape the read transfer handles: strings, arrays of pairs and of
@@ -143,6 +142,50 @@ namespace
     };
 }
 
+uint32_t FuzzLittleEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint32_t FuzzDeclaredContainerSize(const uint8_t* container, size_t length, size_t headerBytes)
+{
+    WebFileHeader header;
+    const size_t parsed = length < headerBytes ? length : headerBytes;
+    if (ParseWebFileHeader(header, container, container + parsed) != kWebFileHeaderComplete)
+        return 0;
+    if (!header.compressed)
+        return header.completeFileSize >= header.headerSize ? header.completeFileSize - header.headerSize : 0;
+    if (length < size_t(header.headerSize) + kLzmaHeaderSize)
+        return 0;
+    const uint8_t* lzmaHeader = container + header.headerSize;
+    const uint32_t dictionarySize = FuzzLittleEndian32(lzmaHeader + 1);
+    const uint32_t dataSize = FuzzLittleEndian32(lzmaHeader + 5);
+    return dictionarySize > dataSize ? dictionarySize : dataSize;
+}
+
+const char* FuzzWriteDiskFile(const uint8_t* data, size_t size, const char* fileName)
+{
+    static std::string path;
+    bool written = false;
+    if (MakeDiskFolder())
+    {
+        path = gDiskFolder + "/" + fileName;
+        if (std::find(gDiskFiles.begin(), gDiskFiles.end(), path) == gDiskFiles.end())
+            gDiskFiles.push_back(path);
+        if (FILE* file = fopen(path.c_str(), "wb"))
+        {
+            written = fwrite(data, 1, size, file) == size;
+            written = fclose(file) == 0 && written;
+        }
+    }
+    if (!written)
+    {
+        fprintf(stderr, "FuzzWriteDiskFile: cannot write %s in %s\n", fileName, gDiskFolder.c_str());
+        abort();
+    }
+    return path.c_str();
+}
+
 void FuzzInitializeEngine()
 {
     PlayerProcessInitialize();
@@ -163,12 +206,8 @@ bool FuzzReadSerializedFile(const uint8_t* data, size_t size, FuzzFileSource sou
     }
     else
     {
-        if (!WriteDiskFile(data, size))
-        {
-            fprintf(stderr, "FuzzReadSerializedFile: cannot write %s\n", gDiskPath.c_str());
-            abort();
-        }
-        if (!file.InitializeRead(gDiskPath.c_str(), ResourceImageGroup(), kFileCacheBlockSize, kCachedBlocksPerFile, options))
+        const char* path = FuzzWriteDiskFile(data, size, "fuzz.assets");
+        if (!file.InitializeRead(path, ResourceImageGroup(), kFileCacheBlockSize, kCachedBlocksPerFile, options))
             return false;
     }
 

@@ -19,6 +19,20 @@ enum FuzzFileSource
     kFuzzFromDisk
 };
 
+// The four bytes at p, little-endian.
+uint32_t FuzzLittleEndian32(const uint8_t* p);
+
+// The most memory a web-file container claims: the stored area's size, or the larger of the
+// LZMA header's data size and dictionary size; 0 when the header does not parse from the
+// first headerBytes bytes. The decoders allocate both whole up front, so the targets skip
+// inputs that claim much.
+uint32_t FuzzDeclaredContainerSize(const uint8_t* container, size_t length, size_t headerBytes);
+
+// Writes the bytes to the named file in a folder of this process's own, removed at exit, and
+// answers the file's path (valid until the next call). A file that cannot be written ends the
+// run: it is no finding.
+const char* FuzzWriteDiskFile(const uint8_t* data, size_t size, const char* fileName);
+
 // Opens the bytes as a serialized file from the source with the given reader options. When
 // the header and metadata read, every
 // object of the table is created through the class registry, read, and deleted again; then

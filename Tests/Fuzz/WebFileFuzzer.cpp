@@ -24,29 +24,6 @@ namespace
 {
     const uint32_t kMaxDeclaredSize = 16 * 1024 * 1024;
 
-    uint32_t LittleEndian(const uint8_t* p)
-    {
-        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-    }
-
-    // The most memory the container claims: the stored area's size, or the larger of the LZMA
-    // header's data size and dictionary size.
-    uint32_t DeclaredSize(const uint8_t* container, size_t length)
-    {
-        WebFileHeader header;
-        const size_t parsed = length < kWebStreamDownloadBlockSize ? length : kWebStreamDownloadBlockSize;
-        if (ParseWebFileHeader(header, container, container + parsed) != kWebFileHeaderComplete)
-            return 0;
-        if (!header.compressed)
-            return header.completeFileSize >= header.headerSize ? header.completeFileSize - header.headerSize : 0;
-        if (length < size_t(header.headerSize) + kLzmaHeaderSize)
-            return 0;
-        const uint8_t* lzmaHeader = container + header.headerSize;
-        const uint32_t dictionarySize = LittleEndian(lzmaHeader + 1);
-        const uint32_t dataSize = LittleEndian(lzmaHeader + 5);
-        return dictionarySize > dataSize ? dictionarySize : dataSize;
-    }
-
     // Piece lengths from a small generator: mostly short pieces, some up to a download block.
     class PieceSizes
     {
@@ -201,10 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* container = data + 8;
     const size_t length = size - 8;
-    if (DeclaredSize(container, length) > kMaxDeclaredSize)
+    if (FuzzDeclaredContainerSize(container, length, kWebStreamDownloadBlockSize) > kMaxDeclaredSize)
         return 0;
-    PieceSizes pieces(LittleEndian(data));
-    Decoder decoder(LittleEndian(data + 4));
+    PieceSizes pieces(FuzzLittleEndian32(data));
+    Decoder decoder(FuzzLittleEndian32(data + 4));
     size_t at = 0;
     do
     {
