@@ -24,6 +24,14 @@ void* BaseAllocator::Reallocate(void*, size_t, size_t)
     return NULL;
 }
 
+bool BaseAllocator::TryDeallocate(void* ptr)
+{
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
+}
+
 void* BaseAllocator::operator new(size_t size)
 {
     void* ptr = NewWithLabel(size, kMemNewDelete, true, alignof(BaseAllocator), "", __LINE__);

@@ -35,6 +35,9 @@ public:
     virtual void ThreadInitialize(BaseAllocator*) {}
     virtual void ThreadCleanup() {}
     virtual void FrameMaintenance(bool) {}
+    // Frees the block when this allocator holds it; answers whether it did. Allocators that
+    // can answer both with one look override it.
+    virtual bool TryDeallocate(void* ptr);
 
     int GetAllocatorIndex() const { return m_AllocatorIdentifier; }
     uint32_t GetNumberOfAllocations() const { return m_NumAllocations; }

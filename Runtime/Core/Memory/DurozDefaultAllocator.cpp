@@ -25,13 +25,17 @@ bool DurozDefaultAllocator<LLAllocator>::RegisterBlock(void* user, size_t size)
 }
 
 template<class LLAllocator>
-void DurozDefaultAllocator<LLAllocator>::UnregisterBlock(void* user, size_t size)
+bool DurozDefaultAllocator<LLAllocator>::UnregisterBlock(void* user)
 {
     size_t tablesBefore = m_Registry.GetTableBytes();
-    m_Registry.Remove(user);
+    if (!m_Registry.Remove(user))
+        return false;
+    // The header is only read once the registry vouched for the block.
+    size_t size = AllocationHeader::GetSize(user);
     m_BookKeepingMemoryUsage -= uint32_t(tablesBefore - m_Registry.GetTableBytes());
     RegisterDeallocation(uint32_t(size), kOverheadPerAllocation);
     m_TotalAllocatedBytes -= size + kOverheadPerAllocation;
+    return true;
 }
 
 template<class LLAllocator>
@@ -44,7 +48,7 @@ void* DurozDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment
         return NULL;
     void* user = AllocationHeader::Place(underlying, AllocationHeader::PaddingFor(underlying, alignment), size);
 
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     if (!RegisterBlock(user, size))
     {
         LLAllocator::Free(underlying);
@@ -58,13 +62,24 @@ void DurozDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     if (ptr == NULL)
         return;
-    size_t size = AllocationHeader::GetSize(ptr);
     char* underlying = AllocationHeader::GetUnderlying(ptr);
     {
-        Mutex::AutoLock lock(m_Mutex);
-        UnregisterBlock(ptr, size);
+        AllocatorLock::AutoLock lock(m_Lock);
+        UnregisterBlock(ptr);
     }
     LLAllocator::Free(underlying);
+}
+
+template<class LLAllocator>
+bool DurozDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
+{
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        if (!UnregisterBlock(ptr))
+            return false;
+    }
+    LLAllocator::Free(AllocationHeader::GetUnderlying(ptr));
+    return true;
 }
 
 template<class LLAllocator>
@@ -83,8 +98,8 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     // block must reach that far even when the alignment shrank.
     size_t request = std::max(AllocationHeader::UnderlyingSize(size, alignment), size_t(oldPadding) + AllocationHeader::kHeaderSize + kept);
 
-    Mutex::AutoLock lock(m_Mutex);
-    UnregisterBlock(ptr, oldSize);
+    AllocatorLock::AutoLock lock(m_Lock);
+    UnregisterBlock(ptr);
     char* underlying = static_cast<char*>(LLAllocator::Realloc(oldUnderlying, request));
     if (underlying == NULL)
     {
@@ -106,7 +121,7 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
 template<class LLAllocator>
 bool DurozDefaultAllocator<LLAllocator>::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_Registry.Contains(ptr);
 }
 

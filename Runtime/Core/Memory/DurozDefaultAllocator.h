@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LiveBlockRegistry.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Memory/AllocatorLock.h"
 
 template<class LLAllocator>
 class DurozDefaultAllocator : public BaseAllocator
@@ -19,16 +19,17 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
     size_t GetPtrSize(const void* ptr) const override;
     void* GetAllocationHeader(const void* ptr) override { return const_cast<void*>(ptr); }
 
 private:
-    // Under the mutex. False when the registry could not take the block.
+    // Under the lock. False when the registry could not take, or did not hold, the block.
     bool RegisterBlock(void* user, size_t size);
-    void UnregisterBlock(void* user, size_t size);
+    bool UnregisterBlock(void* user);
 
     // Allocated bytes with bookkeeping.
     size_t m_TotalAllocatedBytes;
     LiveBlockRegistry m_Registry;
-    Mutex m_Mutex;
+    AllocatorLock m_Lock;
 };

@@ -117,6 +117,27 @@ TEST_F(DefaultHeap, ForeignPointersAreNotContained)
     other.Deallocate(foreign);
 }
 
+TEST_F(DefaultHeap, TryDeallocateFreesOnlyItsOwnLiveBlocks)
+{
+    GeneralHeap other("OTHER");
+    char* block = static_cast<char*>(m_Heap.Allocate(100, 64));
+    void* foreign = other.Allocate(32, 16);
+    ASSERT_NE(nullptr, block);
+
+    EXPECT_FALSE(m_Heap.TryDeallocate(block + 16));
+    EXPECT_FALSE(m_Heap.TryDeallocate(foreign));
+    EXPECT_TRUE(other.Contains(foreign));
+    EXPECT_EQ(100u, m_Heap.GetAllocatedMemorySize());
+
+    EXPECT_TRUE(m_Heap.TryDeallocate(block));
+    EXPECT_FALSE(m_Heap.Contains(block));
+    EXPECT_EQ(0u, m_Heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, m_Heap.GetNumberOfAllocations());
+    // A second free of the same block is refused rather than done twice.
+    EXPECT_FALSE(m_Heap.TryDeallocate(block));
+    EXPECT_TRUE(other.TryDeallocate(foreign));
+}
+
 TEST_F(DefaultHeap, ThreadsShareTheHeap)
 {
     std::vector<std::thread> threads;
@@ -178,6 +199,51 @@ TEST(LiveBlockRegistry, LeavesGoWithTheirLastBlock)
     registry.Remove(area + 16);
     EXPECT_LT(registry.GetTableBytes(), withLeaf);
     EXPECT_GT(registry.GetTableBytes(), 0u);
+}
+
+namespace
+{
+    // The registry never touches the addresses it tracks, so any may serve.
+    const void* Address(uintptr_t offset) { return reinterpret_cast<const void*>(uintptr_t(0x7f0000000000) + offset); }
+}
+
+TEST(LiveBlockRegistry, RemoveAnswersWhetherTheBlockWasRegistered)
+{
+    LiveBlockRegistry registry;
+    ASSERT_TRUE(registry.Add(Address(0)));
+    EXPECT_FALSE(registry.Remove(Address(16)));
+    // An address inside the granule is not the block: its bit stays.
+    EXPECT_FALSE(registry.Remove(Address(8)));
+    EXPECT_TRUE(registry.Contains(Address(0)));
+    EXPECT_TRUE(registry.Remove(Address(0)));
+    EXPECT_FALSE(registry.Remove(Address(0)));
+    EXPECT_FALSE(registry.Contains(Address(0)));
+}
+
+TEST(LiveBlockRegistry, AnswersStayRightWhileMovingBetweenDistantRegions)
+{
+    LiveBlockRegistry registry;
+    const uintptr_t kRegion = uintptr_t(2) << 20;
+    const void* blocks[] = { Address(0), Address(kRegion), Address(3 * kRegion + 48), Address(uintptr_t(1) << 40) };
+    for (const void* block : blocks)
+        ASSERT_TRUE(registry.Add(block));
+    for (int round = 0; round < 2; ++round)
+        for (const void* block : blocks)
+            EXPECT_TRUE(registry.Contains(block));
+    EXPECT_FALSE(registry.Contains(Address(kRegion + 16)));
+    EXPECT_FALSE(registry.Contains(Address(2 * kRegion)));
+
+    EXPECT_TRUE(registry.Remove(blocks[1]));
+    EXPECT_FALSE(registry.Contains(blocks[1]));
+    EXPECT_TRUE(registry.Contains(blocks[0]));
+    EXPECT_TRUE(registry.Contains(blocks[2]));
+
+    // The leaf went with its only block; a new one takes its place for a neighbour.
+    size_t tables = registry.GetTableBytes();
+    ASSERT_TRUE(registry.Add(Address(kRegion + 32)));
+    EXPECT_GT(registry.GetTableBytes(), tables);
+    EXPECT_FALSE(registry.Contains(blocks[1]));
+    EXPECT_TRUE(registry.Contains(Address(kRegion + 32)));
 }
 
 TEST(LiveBlockRegistry, AddressesBeyondTheTrackedSpaceAreRefused)

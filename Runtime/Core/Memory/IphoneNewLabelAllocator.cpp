@@ -32,7 +32,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
     void* ptr = SystemAllocate(size, alignment);
     if (ptr == NULL)
         return NULL;
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     if (!m_Registry.Add(ptr))
     {
         free(ptr);
@@ -48,7 +48,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
         return NULL;
 
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     if (alignment <= kSystemAlignment)
     {
         m_Registry.Remove(ptr);
@@ -79,15 +79,26 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
     if (ptr == NULL)
         return;
     {
-        Mutex::AutoLock lock(m_Mutex);
+        AllocatorLock::AutoLock lock(m_Lock);
         m_Registry.Remove(ptr);
     }
     free(ptr);
 }
 
+bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)
+{
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        if (!m_Registry.Remove(ptr))
+            return false;
+    }
+    free(ptr);
+    return true;
+}
+
 bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_Registry.Contains(ptr);
 }
 

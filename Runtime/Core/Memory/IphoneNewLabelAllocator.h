@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/LiveBlockRegistry.h"
-#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Memory/AllocatorLock.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -16,6 +16,7 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
+    bool TryDeallocate(void* ptr) override;
     // The heap's usable size, so that a block moved to another label keeps its bytes.
     size_t GetPtrSize(const void* ptr) const override;
 
@@ -24,5 +25,5 @@ public:
 
 private:
     LiveBlockRegistry m_Registry;
-    mutable Mutex m_Mutex;
+    AllocatorLock m_Lock;
 };

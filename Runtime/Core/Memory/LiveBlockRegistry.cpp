@@ -55,92 +55,114 @@ LiveBlockRegistry::~LiveBlockRegistry()
         FreeSubtree(m_Root, 0);
 }
 
+LiveBlockRegistry::Node* LiveBlockRegistry::FindLeafParent(uintptr_t address) const
+{
+    uintptr_t key = address >> kLevelShift[kLevelCount - 2];
+    if (key == m_LastParentKey)
+        return m_LastParent;
+    Node* node = m_Root;
+    for (int level = 0; node != NULL && level + 1 < kLevelCount; ++level)
+        node = static_cast<Node*>(node->children[IndexAt(address, level)]);
+    if (node != NULL)
+    {
+        m_LastParent = node;
+        m_LastParentKey = key;
+    }
+    return node;
+}
+
+LiveBlockRegistry::Node* LiveBlockRegistry::CreateLeafParent(uintptr_t address)
+{
+    if (m_Root == NULL)
+    {
+        m_Root = static_cast<Node*>(LowLevelAllocator::Calloc(1, NodeBytes(0)));
+        if (m_Root == NULL)
+            return NULL;
+        m_TableBytes += NodeBytes(0);
+    }
+    Node* node = m_Root;
+    for (int level = 0; level + 1 < kLevelCount; ++level)
+    {
+        void*& child = node->children[IndexAt(address, level)];
+        if (child == NULL)
+        {
+            size_t bytes = NodeBytes(level + 1);
+            child = LowLevelAllocator::Calloc(1, bytes);
+            if (child == NULL)
+                return NULL;
+            m_TableBytes += bytes;
+            ++node->count;
+        }
+        node = static_cast<Node*>(child);
+    }
+    return node;
+}
+
 bool LiveBlockRegistry::Add(const void* ptr)
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (address >= kTrackedAddressLimit)
         return false;
-    if (m_Root == NULL)
+    Node* parent = FindLeafParent(address);
+    if (parent == NULL && (parent = CreateLeafParent(address)) == NULL)
+        return false;
+    void*& slot = parent->children[IndexAt(address, kLevelCount - 1)];
+    if (slot == NULL)
     {
-        m_Root = static_cast<Node*>(LowLevelAllocator::Calloc(1, NodeBytes(0)));
-        if (m_Root == NULL)
+        slot = LowLevelAllocator::Calloc(1, sizeof(Leaf));
+        if (slot == NULL)
             return false;
-        m_TableBytes += NodeBytes(0);
+        m_TableBytes += sizeof(Leaf);
+        ++parent->count;
     }
-    Node* node = m_Root;
-    for (int level = 0; level < kLevelCount; ++level)
-    {
-        void*& child = node->children[IndexAt(address, level)];
-        if (child == NULL)
-        {
-            size_t bytes = level + 1 < kLevelCount ? NodeBytes(level + 1) : sizeof(Leaf);
-            child = LowLevelAllocator::Calloc(1, bytes);
-            if (child == NULL)
-                return false;
-            m_TableBytes += bytes;
-            ++node->count;
-        }
-        if (level + 1 == kLevelCount)
-        {
-            Leaf* leaf = static_cast<Leaf*>(child);
-            uint32_t& word = leaf->bits[(address >> 9) & 15];
-            uint32_t bit = 1u << ((address >> 4) & 31);
-            if ((word & bit) == 0)
-            {
-                word |= bit;
-                ++leaf->count;
-            }
-            return true;
-        }
-        node = static_cast<Node*>(child);
-    }
-    return false;
-}
-
-void LiveBlockRegistry::Remove(const void* ptr)
-{
-    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if (address >= kTrackedAddressLimit || m_Root == NULL)
-        return;
-    Node* node = m_Root;
-    for (int level = 0; level + 1 < kLevelCount; ++level)
-    {
-        node = static_cast<Node*>(node->children[IndexAt(address, level)]);
-        if (node == NULL)
-            return;
-    }
-    void*& slot = node->children[IndexAt(address, kLevelCount - 1)];
     Leaf* leaf = static_cast<Leaf*>(slot);
-    if (leaf == NULL)
-        return;
     uint32_t& word = leaf->bits[(address >> 9) & 15];
     uint32_t bit = 1u << ((address >> 4) & 31);
     if ((word & bit) == 0)
-        return;
+    {
+        word |= bit;
+        ++leaf->count;
+    }
+    return true;
+}
+
+bool LiveBlockRegistry::Remove(const void* ptr)
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if ((address & 15) != 0 || address >= kTrackedAddressLimit)
+        return false;
+    Node* parent = FindLeafParent(address);
+    if (parent == NULL)
+        return false;
+    void*& slot = parent->children[IndexAt(address, kLevelCount - 1)];
+    Leaf* leaf = static_cast<Leaf*>(slot);
+    if (leaf == NULL)
+        return false;
+    uint32_t& word = leaf->bits[(address >> 9) & 15];
+    uint32_t bit = 1u << ((address >> 4) & 31);
+    if ((word & bit) == 0)
+        return false;
     word &= ~bit;
     // Leaves go with their last block; the tables above stay for the next one.
     if (--leaf->count == 0)
     {
         LowLevelAllocator::Free(leaf);
         slot = NULL;
-        --node->count;
+        --parent->count;
         m_TableBytes -= sizeof(Leaf);
     }
+    return true;
 }
 
 bool LiveBlockRegistry::Contains(const void* ptr) const
 {
     uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
-    if ((address & 15) != 0 || address >= kTrackedAddressLimit || m_Root == NULL)
+    if ((address & 15) != 0 || address >= kTrackedAddressLimit)
         return false;
-    const Node* node = m_Root;
-    for (int level = 0; level + 1 < kLevelCount; ++level)
-    {
-        node = static_cast<const Node*>(node->children[IndexAt(address, level)]);
-        if (node == NULL)
-            return false;
-    }
-    const Leaf* leaf = static_cast<const Leaf*>(node->children[IndexAt(address, kLevelCount - 1)]);
+    const Node* parent = FindLeafParent(address);
+    if (parent == NULL)
+        return false;
+    const Leaf* leaf = static_cast<const Leaf*>(parent->children[IndexAt(address, kLevelCount - 1)]);
     if (leaf == NULL)
         return false;
     return (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0;

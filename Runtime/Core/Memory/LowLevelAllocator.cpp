@@ -3,17 +3,149 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DUROZ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DUROZ_ASAN 1
+#endif
+#endif
+#if defined(DUROZ_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace
 {
     // Far beyond anything the allocators above ask for; keeps size + header from wrapping.
     const size_t kMaxLowLevelSize = SIZE_MAX / 4;
+
+    // Small blocks freed on a thread wait in that thread's cache for the next request of their
+    // size class, so that the general heap's blocks mostly come and go without the C heap.
+    // Every small block is obtained at the full size of its class, so any cached block of a
+    // class serves any request of it.
+    const size_t kClassGranule = 16;
+    const size_t kClassCount = 32;
+    const size_t kMaxCachedSize = kClassCount * kClassGranule;
+    const uint32_t kMaxBlocksPerClass = 64;
+    const size_t kMaxCachedBytesPerThread = 128 * 1024;
+
+    inline size_t SizeClass(size_t size) { return (size + kClassGranule - 1) / kClassGranule; }
+
+    // What to ask the C heap for, header included.
+    inline size_t UnderlyingRequest(size_t size)
+    {
+        if (size != 0 && size <= kMaxCachedSize)
+            size = SizeClass(size) * kClassGranule;
+        return size + LowLevelAllocator::kHeaderSize;
+    }
+
+    inline void Poison(void* ptr, size_t size)
+    {
+#if defined(DUROZ_ASAN)
+        ASAN_POISON_MEMORY_REGION(ptr, size);
+#else
+        (void)ptr;
+        (void)size;
+#endif
+    }
+
+    inline void Unpoison(void* ptr, size_t size)
+    {
+#if defined(DUROZ_ASAN)
+        ASAN_UNPOISON_MEMORY_REGION(ptr, size);
+#else
+        (void)ptr;
+        (void)size;
+#endif
+    }
+
+    enum CacheState : uint8_t { kCacheUnused, kCacheOn, kCacheOff };
+
+    // Trivial and constant-initialised: usable from the first static initialiser on. A cached
+    // block is linked through the second word of its header.
+    struct ThreadBlockCache
+    {
+        void* heads[kClassCount + 1];
+        uint32_t counts[kClassCount + 1];
+        size_t bytes;
+        CacheState state;
+    };
+    thread_local ThreadBlockCache tCache;
+
+    inline void*& NextCached(void* user) { return *reinterpret_cast<void**>(static_cast<char*>(user) - sizeof(void*)); }
+
+    void FreeCachedBlocks()
+    {
+        for (size_t c = 1; c <= kClassCount; ++c)
+        {
+            while (void* user = tCache.heads[c])
+            {
+                tCache.heads[c] = NextCached(user);
+                free(static_cast<char*>(user) - LowLevelAllocator::kHeaderSize);
+            }
+            tCache.counts[c] = 0;
+        }
+        tCache.bytes = 0;
+    }
+
+    // Hands the cache back to the C heap when the thread ends; from then on its frees go
+    // straight there.
+    struct ThreadBlockCacheRelease
+    {
+        ~ThreadBlockCacheRelease()
+        {
+            FreeCachedBlocks();
+            tCache.state = kCacheOff;
+        }
+    };
+    thread_local ThreadBlockCacheRelease tCacheRelease;
 
     void* StoreSize(void* block, size_t size)
     {
         if (block == NULL)
             return NULL;
         memcpy(block, &size, sizeof(size));
-        return static_cast<char*>(block) + LowLevelAllocator::kHeaderSize;
+        void* user = static_cast<char*>(block) + LowLevelAllocator::kHeaderSize;
+        if (size != 0 && size <= kMaxCachedSize)
+            Poison(static_cast<char*>(user) + size, SizeClass(size) * kClassGranule - size);
+        return user;
+    }
+
+    inline void* TakeCached(size_t size)
+    {
+        size_t c = SizeClass(size);
+        void* user = tCache.heads[c];
+        if (user == NULL)
+            return NULL;
+        tCache.heads[c] = NextCached(user);
+        --tCache.counts[c];
+        tCache.bytes -= c * kClassGranule;
+        memcpy(static_cast<char*>(user) - LowLevelAllocator::kHeaderSize, &size, sizeof(size));
+        Unpoison(user, size);
+        return user;
+    }
+
+    inline bool PutCached(void* user, size_t size)
+    {
+        if (tCache.state != kCacheOn)
+        {
+            if (tCache.state == kCacheOff)
+                return false;
+            // Taking its address makes the thread register the release.
+            ThreadBlockCacheRelease* release = &tCacheRelease;
+            (void)release;
+            tCache.state = kCacheOn;
+        }
+        size_t c = SizeClass(size);
+        size_t bytes = c * kClassGranule;
+        if (tCache.counts[c] >= kMaxBlocksPerClass || tCache.bytes + bytes > kMaxCachedBytesPerThread)
+            return false;
+        Poison(user, bytes);
+        NextCached(user) = tCache.heads[c];
+        tCache.heads[c] = user;
+        ++tCache.counts[c];
+        tCache.bytes += bytes;
+        return true;
     }
 }
 
@@ -21,7 +153,12 @@ void* LowLevelAllocator::Malloc(size_t size)
 {
     if (size > kMaxLowLevelSize)
         return NULL;
-    return StoreSize(malloc(size + kHeaderSize), size);
+    if (size != 0 && size <= kMaxCachedSize)
+    {
+        if (void* user = TakeCached(size))
+            return user;
+    }
+    return StoreSize(malloc(UnderlyingRequest(size)), size);
 }
 
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
@@ -29,7 +166,7 @@ void* LowLevelAllocator::Calloc(size_t count, size_t size)
     if (size != 0 && count > kMaxLowLevelSize / size)
         return NULL;
     size_t total = count * size;
-    return StoreSize(calloc(1, total + kHeaderSize), total);
+    return StoreSize(calloc(1, UnderlyingRequest(total)), total);
 }
 
 void* LowLevelAllocator::Realloc(void* ptr, size_t size)
@@ -38,7 +175,12 @@ void* LowLevelAllocator::Realloc(void* ptr, size_t size)
         return NULL;
     if (ptr == NULL)
         return Malloc(size);
-    void* block = realloc(static_cast<char*>(ptr) - kHeaderSize, size + kHeaderSize);
+    size_t oldSize = GetSize(ptr);
+    if (oldSize != 0 && oldSize <= kMaxCachedSize)
+        Unpoison(static_cast<char*>(ptr) + oldSize, SizeClass(oldSize) * kClassGranule - oldSize);
+    void* block = realloc(static_cast<char*>(ptr) - kHeaderSize, UnderlyingRequest(size));
+    if (block == NULL && oldSize != 0 && oldSize <= kMaxCachedSize)
+        Poison(static_cast<char*>(ptr) + oldSize, SizeClass(oldSize) * kClassGranule - oldSize);
     return StoreSize(block, size);
 }
 
@@ -46,6 +188,11 @@ void LowLevelAllocator::Free(void* ptr)
 {
     if (ptr == NULL)
         return;
+    size_t size = GetSize(ptr);
+    if (size != 0 && size <= kMaxCachedSize && PutCached(ptr, size))
+        return;
+    if (size != 0 && size <= kMaxCachedSize)
+        Unpoison(static_cast<char*>(ptr) + size, SizeClass(size) * kClassGranule - size);
     free(static_cast<char*>(ptr) - kHeaderSize);
 }
 

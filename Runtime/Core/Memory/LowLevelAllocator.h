@@ -1,5 +1,7 @@
 // The system layer under the heap allocators: the C library heap with a 16-byte size header,
-// so that blocks keep the heap's 16-byte alignment.
+// so that blocks keep the heap's 16-byte alignment. Small blocks freed on a thread are kept
+// (up to a bound) for that thread's next requests of their size, and go back to the C heap when
+// the thread ends.
 #pragma once
 
 #include <cstddef>

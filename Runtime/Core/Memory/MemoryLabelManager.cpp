@@ -65,9 +65,13 @@ namespace
     }
 }
 
-MemoryLabelManager& GetMemoryLabelManager()
+// Constant-initialised: null until the first call of GetMemoryLabelManager.
+std::atomic<MemoryLabelManager*> gMemoryLabelManager(NULL);
+
+MemoryLabelManager& CreateMemoryLabelManager()
 {
     static MemoryLabelManager* manager = NewInArena<MemoryLabelManager>();
+    gMemoryLabelManager.store(manager, std::memory_order_release);
     return *manager;
 }
 
@@ -143,6 +147,7 @@ void MemoryLabelManager::InitializeAllocators()
 
     m_AllocatorsCreated = true;
     m_IsInitialized.store(true, std::memory_order_release);
+    TempAllocator::SetServing(true);
 }
 
 BaseAllocator* MemoryLabelManager::GetAllocator(MemoryLabel label) const
@@ -245,11 +250,8 @@ void MemoryLabelManager::Deallocate(void* ptr, MemoryLabel label)
         }
         else if (BaseAllocator* allocator = GetAllocator(label))
         {
-            if (allocator->Contains(ptr))
-            {
-                allocator->Deallocate(ptr);
+            if (allocator->TryDeallocate(ptr))
                 return;
-            }
         }
     }
     DeallocateByPtr(ptr);
@@ -321,6 +323,7 @@ void MemoryLabelManager::ThreadCleanup()
     // destroyed: static destructors that run later still free the blocks they own. The
     // temporary allocator stays too, for threads that are still ending.
     m_IsInitialized.store(false, std::memory_order_release);
+    TempAllocator::SetServing(false);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_RetiredAllocators[m_NumRetiredAllocators++] = m_Allocators[i];

@@ -76,4 +76,11 @@ private:
 };
 
 // Created on the first call, which any static initialiser's first allocation makes.
-MemoryLabelManager& GetMemoryLabelManager();
+MemoryLabelManager& CreateMemoryLabelManager();
+extern std::atomic<MemoryLabelManager*> gMemoryLabelManager;
+
+inline MemoryLabelManager& GetMemoryLabelManager()
+{
+    MemoryLabelManager* manager = gMemoryLabelManager.load(std::memory_order_acquire);
+    return manager != NULL ? *manager : CreateMemoryLabelManager();
+}

@@ -264,6 +264,53 @@ TEST(MemoryLabelManager, TempAllocReallocationStaysOnTheStackOrMovesToDefault)
     EXPECT_FALSE(stack->Contains(grown));
 }
 
+TEST(MemoryLabelManager, TempAllocKeepsItsStackOrderAndTotalsThroughTheLabelledCalls)
+{
+    StackAllocator* stack = Manager().GetTemporaryAllocator()->GetCurrentAllocator();
+    ASSERT_NE(nullptr, stack);
+    size_t base = stack->GetAllocatedMemorySize();
+    char* first = static_cast<char*>(AllocateWithLabel(100, 16, kMemTempAlloc, 0, "", __LINE__));
+    char* second = static_cast<char*>(AllocateWithLabel(50, 4, kMemTempAlloc, 0, "", __LINE__));
+    // A larger alignment takes the allocator's own path; the entries still stack up in order.
+    char* third = static_cast<char*>(AllocateWithLabel(30, 64, kMemTempAlloc, 0, "", __LINE__));
+    char* fourth = static_cast<char*>(AllocateWithLabel(10, 16, kMemTempAlloc, 0, "", __LINE__));
+    ASSERT_TRUE(stack->InBlock(first) && stack->InBlock(second) && stack->InBlock(third) && stack->InBlock(fourth));
+    EXPECT_GE(second, first + 100 + StackAllocator::kHeaderSize);
+    EXPECT_GE(third, second + 50 + StackAllocator::kHeaderSize);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(third) % 64);
+    EXPECT_GE(fourth, third + 30 + StackAllocator::kHeaderSize);
+    EXPECT_EQ(base + 190, stack->GetAllocatedMemorySize());
+
+    // Out of order: only marked, until the entries above are gone.
+    FreeWithLabel(second, kMemTempAlloc);
+    FreeWithLabel(third, kMemTempAlloc);
+    EXPECT_EQ(base + 190, stack->GetAllocatedMemorySize());
+    FreeWithLabel(fourth, kMemTempAlloc);
+    EXPECT_EQ(base + 100, stack->GetAllocatedMemorySize());
+    char* again = static_cast<char*>(AllocateWithLabel(50, 16, kMemTempAlloc, 0, "", __LINE__));
+    EXPECT_EQ(second, again);
+    FreeWithLabel(again, kMemTempAlloc);
+    FreeWithLabel(first, kMemTempAlloc);
+    EXPECT_EQ(base, stack->GetAllocatedMemorySize());
+}
+
+TEST(MemoryLabelManager, TempAllocAfterTheTopGrewInPlaceStartsBeyondIt)
+{
+    char* block = static_cast<char*>(AllocateWithLabel(40, 16, kMemTempAlloc, 0, "", __LINE__));
+    char* grown = static_cast<char*>(ReallocateWithLabel(block, 400, 16, kMemTempAlloc, 0, "", __LINE__));
+    ASSERT_EQ(block, grown);
+    char* next = static_cast<char*>(AllocateWithLabel(16, 16, kMemTempAlloc, 0, "", __LINE__));
+    EXPECT_GE(next, grown + 400 + StackAllocator::kHeaderSize);
+    FreeWithLabel(next, kMemTempAlloc);
+    char* shrunk = static_cast<char*>(ReallocateWithLabel(grown, 8, 16, kMemTempAlloc, 0, "", __LINE__));
+    ASSERT_EQ(block, shrunk);
+    next = static_cast<char*>(AllocateWithLabel(16, 16, kMemTempAlloc, 0, "", __LINE__));
+    EXPECT_GE(next, shrunk + 8 + StackAllocator::kHeaderSize);
+    EXPECT_LT(next, grown + 400);
+    FreeWithLabel(next, kMemTempAlloc);
+    FreeWithLabel(shrunk, kMemTempAlloc);
+}
+
 TEST(MemoryLabelManager, TempAllocOnAThreadWithoutAStackIsServedByDefault)
 {
     bool servedByDefault = false;

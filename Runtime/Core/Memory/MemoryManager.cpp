@@ -9,7 +9,7 @@
 #include <map>
 #include <new>
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
+void* AllocateWithManager(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
 {
     return GetMemoryLabelManager().Allocate(size, alignment, label, flags, file, line);
 }
@@ -24,7 +24,7 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
     return GetMemoryLabelManager().Reallocate(ptr, size, alignment, label, flags, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel label)
+void FreeWithManager(void* ptr, MemoryLabel label)
 {
     if (ptr == NULL)
         return;

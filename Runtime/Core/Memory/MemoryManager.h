@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <new>
 #include "Runtime/Core/Memory/MemoryLabels.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 
 enum AllocateFlags
 {
@@ -11,11 +13,37 @@ enum AllocateFlags
     kAllocateOptionReturnNullIfOutOfMemory = 1 // failure allowed: no out-of-memory report
 };
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line);
+// Every label through the memory manager.
+void* AllocateWithManager(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line);
+void FreeWithManager(void* ptr, MemoryLabel label);
+
+// Temporary memory is a pointer bump on the calling thread's own stack, inline and without a
+// lock; what the stack's block cannot take, and every other label, goes to the manager.
+inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
+{
+    if (label == kMemTempAlloc && alignment <= 16)
+    {
+        if (StackAllocator* stack = TLSAllocator<StackAllocator>::GetServingAllocator())
+            if (void* ptr = stack->AllocateInBlock(size))
+                return ptr;
+    }
+    return AllocateWithManager(size, alignment, label, flags, file, line);
+}
+
+inline void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = TLSAllocator<StackAllocator>::GetServingAllocator();
+        if (stack != NULL && stack->DeallocateTopInBlock(ptr))
+            return;
+    }
+    FreeWithManager(ptr, label);
+}
+
 // Note the argument order: label second, alignment fourth.
 void* NewWithLabel(size_t size, MemoryLabel label, bool unused, size_t alignment, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line);
-void FreeWithLabel(void* ptr, MemoryLabel label);
 
 // Gives the calling thread its temporary (stack) allocator, and takes it away again.
 void ThreadInitializeMemory();

@@ -7,43 +7,10 @@
 
 namespace
 {
-    enum { kSizeWordOffset = 16, kHeaderSpaceOffset = 12, kPreviousOffset = 8 };
-
     inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
     {
         return (value + alignment - 1) & ~uintptr_t(alignment - 1);
     }
-}
-
-uint32_t StackAllocator::SizeWord(const void* ptr)
-{
-    uint32_t word;
-    memcpy(&word, static_cast<const char*>(ptr) - kSizeWordOffset, 4);
-    return word;
-}
-
-void StackAllocator::SetSizeWord(void* ptr, uint32_t word)
-{
-    memcpy(static_cast<char*>(ptr) - kSizeWordOffset, &word, 4);
-}
-
-uint32_t StackAllocator::HeaderSpace(const void* ptr)
-{
-    uint32_t space;
-    memcpy(&space, static_cast<const char*>(ptr) - kHeaderSpaceOffset, 4);
-    return space;
-}
-
-char* StackAllocator::Previous(const void* ptr)
-{
-    char* previous;
-    memcpy(&previous, static_cast<const char*>(ptr) - kPreviousOffset, sizeof(previous));
-    return previous;
-}
-
-void StackAllocator::SetPrevious(void* ptr, const void* previous)
-{
-    memcpy(static_cast<char*>(ptr) - kPreviousOffset, &previous, sizeof(previous));
 }
 
 StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
@@ -51,6 +18,7 @@ StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block != NULL ? blockSize : 0)
     , m_LastAlloc(NULL)
+    , m_Top(m_Block)
 {
     m_TotalReservedMemory = m_BlockSize;
 }
@@ -68,18 +36,13 @@ bool StackAllocator::InBlock(const void* ptr) const
     return m_Block != NULL && address >= m_Block && address < m_Block + m_BlockSize;
 }
 
-char* StackAllocator::Top() const
-{
-    return m_LastAlloc != NULL ? m_LastAlloc + EntrySize(m_LastAlloc) : m_Block;
-}
-
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
         return NULL;
     uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
     uintptr_t blockEnd = blockStart + m_BlockSize;
-    uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(Top()), alignment);
+    uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_Top), alignment);
     size_t headerSpace = AlignUp(kHeaderSize, alignment);
     size_t total = AlignUp(size + headerSpace, alignment);
 
@@ -94,11 +57,9 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         memory = reinterpret_cast<char*>(start);
 
     char* user = memory + headerSpace;
-    SetSizeWord(user, uint32_t(size) << 1);
-    uint32_t space = uint32_t(headerSpace);
-    memcpy(user - kHeaderSpaceOffset, &space, 4);
-    SetPrevious(user, m_LastAlloc);
+    WriteHeader(user, size, headerSpace);
     m_LastAlloc = user;
+    m_Top = EntryEnd(user);
     m_TotalRequestedBytes += uint32_t(size);
     ++m_NumAllocations;
     return user;
@@ -110,8 +71,15 @@ void StackAllocator::Pop()
     m_LastAlloc = Previous(entry);
     m_TotalRequestedBytes -= uint32_t(EntrySize(entry));
     --m_NumAllocations;
+    m_Top = m_LastAlloc != NULL ? EntryEnd(m_LastAlloc) : m_Block;
     if (!InBlock(entry))
         FreeWithLabel(entry - HeaderSpace(entry), kMemTempOverflow);
+}
+
+void StackAllocator::PopFreedEntries()
+{
+    while (m_LastAlloc != NULL && IsFreed(m_LastAlloc))
+        Pop();
 }
 
 void StackAllocator::Deallocate(void* ptr)
@@ -125,8 +93,7 @@ void StackAllocator::Deallocate(void* ptr)
         return;
     }
     Pop();
-    while (m_LastAlloc != NULL && IsFreed(m_LastAlloc))
-        Pop();
+    PopFreedEntries();
 }
 
 void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -143,11 +110,13 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     if ((oldSize >= size || entry == m_LastAlloc) && InBlock(entry) && aligned)
     {
         intptr_t growth = intptr_t(size) - intptr_t(oldSize);
-        intptr_t space = intptr_t(reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize) - intptr_t(AlignUp(reinterpret_cast<uintptr_t>(Top()), alignment));
+        intptr_t space = intptr_t(reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize) - intptr_t(AlignUp(reinterpret_cast<uintptr_t>(m_Top), alignment));
         if (growth < space)
         {
             SetSizeWord(entry, (uint32_t(size) << 1) | (SizeWord(entry) & 1));
             m_TotalRequestedBytes += uint32_t(size) - uint32_t(oldSize);
+            if (entry == m_LastAlloc)
+                m_Top = EntryEnd(entry);
             return entry;
         }
     }
@@ -165,6 +134,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         if (entry == m_LastAlloc)
         {
             m_LastAlloc = moved;
+            m_Top = EntryEnd(moved);
             return moved;
         }
         // Overflow entries only ever lie above the entries inside the block.

@@ -167,6 +167,32 @@ TEST_F(Stack, ReallocatingAnOverflowEntryRelinksTheEntryAbove)
     EXPECT_EQ(overflowAtStart, OverflowBytes());
 }
 
+TEST_F(Stack, TheInlinePathsLeaveTheEdgeCasesToTheGeneralOnes)
+{
+    void* below = m_Stack.AllocateInBlock(100);
+    ASSERT_NE(nullptr, below);
+    EXPECT_EQ(100u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_EQ(nullptr, m_Stack.AllocateInBlock(65536));
+    EXPECT_EQ(nullptr, m_Stack.AllocateInBlock(size_t(1) << 40));
+
+    void* large = m_Stack.Allocate(70000, 16);
+    ASSERT_FALSE(m_Stack.InBlock(large));
+    // Above an overflow entry nothing goes back into the block, so the inline path declines.
+    EXPECT_EQ(nullptr, m_Stack.AllocateInBlock(16));
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(large));
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(below));
+    m_Stack.Deallocate(large);
+
+    void* top = m_Stack.AllocateInBlock(20);
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(below));
+    m_Stack.Deallocate(below);
+    // Popping the top also pops the marked entry under it.
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(top));
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_FALSE(m_Stack.Contains(below));
+    EXPECT_EQ(below, m_Stack.AllocateInBlock(8));
+}
+
 TEST_F(Stack, RefusesSizesTheHeaderCannotHold)
 {
     EXPECT_EQ(nullptr, m_Stack.Allocate(size_t(1) << 31, 16));

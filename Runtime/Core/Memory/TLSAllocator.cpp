@@ -6,8 +6,6 @@
 namespace
 {
     int gTLSAllocatorInstances = 0;
-    // Constant-initialised: ready before any static initialiser allocates.
-    thread_local BaseAllocator* tCurrentTempAllocator = NULL;
 }
 
 template<class UnderlyingAllocator>
@@ -25,12 +23,6 @@ template<class UnderlyingAllocator>
 TLSAllocator<UnderlyingAllocator>::~TLSAllocator()
 {
     --gTLSAllocatorInstances;
-}
-
-template<class UnderlyingAllocator>
-UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::GetCurrentAllocator() const
-{
-    return static_cast<UnderlyingAllocator*>(tCurrentTempAllocator);
 }
 
 template<class UnderlyingAllocator>
@@ -127,8 +119,8 @@ void* TLSAllocator<UnderlyingAllocator>::GetAllocationHeader(const void* ptr)
 template<class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
-    tCurrentTempAllocator = allocator;
     UnderlyingAllocator* underlying = static_cast<UnderlyingAllocator*>(allocator);
+    s_CurrentAllocator = underlying;
     // With every entry taken the allocator still serves its thread; it only misses the totals.
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
     {
@@ -144,7 +136,7 @@ void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     if (allocator == NULL)
         return;
-    tCurrentTempAllocator = NULL;
+    s_CurrentAllocator = NULL;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
     {
         UnderlyingAllocator* expected = allocator;

@@ -32,10 +32,24 @@ public:
     void FrameMaintenance(bool) override {}
 
     // Frees the block when the calling thread's allocator holds it.
-    bool TryDeallocate(void* ptr);
+    bool TryDeallocate(void* ptr) override;
 
-    UnderlyingAllocator* GetCurrentAllocator() const;
+    // The calling thread's allocator, or null.
+    static UnderlyingAllocator* GetCurrentAllocator() { return s_CurrentAllocator; }
+    // The same while labelled allocation is on (the memory manager switches it), else null.
+    static UnderlyingAllocator* GetServingAllocator() { return s_Serving.load(std::memory_order_relaxed) ? s_CurrentAllocator : NULL; }
+    static void SetServing(bool serving) { s_Serving.store(serving, std::memory_order_relaxed); }
 
 private:
+    // Constant-initialised, and visible here so that the temporary label's fast path reads them
+    // straight: ready before any static initialiser allocates.
+    static thread_local UnderlyingAllocator* s_CurrentAllocator;
+    static std::atomic<bool> s_Serving;
+
     std::atomic<UnderlyingAllocator*> m_ThreadTempAllocators[kMaxThreadTempAllocators];
 };
+
+template<class UnderlyingAllocator>
+thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::s_CurrentAllocator = NULL;
+template<class UnderlyingAllocator>
+std::atomic<bool> TLSAllocator<UnderlyingAllocator>::s_Serving(false);
