@@ -305,56 +305,73 @@ TEST_F(ScriptingLookupTest, RequireScriptingClassLogsAMiss)
     EXPECT_EQ(1u, log.Entries().size());
 }
 
-// The loading thread fills the caches while the main thread reads them.
+// The loading thread fills the caches while the main thread reads them. Each trial starts
+// from empty caches and releases every thread at once, so that the first insertions race.
 TEST_F(ScriptingLookupTest, CachesServeSeveralThreadsAtOnce)
 {
     static const char* const kNames[] = { "OnlyOnBase", "Describe", "Mixed", "OnlyOnDerived", "GetInstanceID", "Nope", "ToString", "Equals" };
+    const size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+    const int kThreads = 4;
     MonoClass* derived = TestClass("DerivedBehaviour");
-    std::atomic<int> mismatches(0);
-    std::vector<std::vector<ScriptingMethod*>> seen(4);
-    std::vector<std::thread> workers;
-    for (int t = 0; t < 3; t++)
+    for (int trial = 0; trial < 40; trial++)
     {
-        workers.emplace_back([&, t]() {
-            if (AcquireScriptingThreadAttachment(GetScriptingRootDomain()) == nullptr)
+        methods.reset();
+        classes.reset(new ScriptingClassCache(*types, lock));
+        methods.reset(new ScriptingMethodCache(*factory, *classes, lock));
+
+        std::atomic<int> waiting(kThreads);
+        std::atomic<int> failures(0);
+        std::vector<std::vector<ScriptingMethod*>> seen(kThreads);
+        std::vector<MonoClass*> counters(kThreads, nullptr);
+        auto lookUp = [&](int t) {
+            waiting--;
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+            for (int round = 0; round < 3; round++)
             {
-                mismatches++;
-                return;
-            }
-            for (int round = 0; round < 50; round++)
-            {
-                for (size_t i = 0; i < 8; i++)
+                for (size_t i = 0; i < kNameCount; i++)
                 {
                     ScriptingMethod* method = methods->GetMethod(derived, kNames[i], kScriptingMethodAny);
                     if (round == 0)
                         seen[t].push_back(method);
                     else if (seen[t][i] != method)
-                        mismatches++;
+                        failures++;
                 }
-                classes->GetType("TestBehaviours.dll", "DurozTests", round % 2 ? "Counter" : "Inner");
+                MonoClass* type = classes->GetType("TestBehaviours.dll", "DurozTests", "Counter");
+                if (round == 0)
+                    counters[t] = type;
+                else if (counters[t] != type)
+                    failures++;
             }
-            ReleaseScriptingThreadAttachment();
-        });
-    }
-    for (const char* name : kNames)
-        seen[3].push_back(methods->GetMethod(derived, name, kScriptingMethodAny));
-    for (int round = 0; round < 50; round++)
-    {
-        for (size_t i = 0; i < 8; i++)
+        };
+        std::vector<std::thread> workers;
+        for (int t = 1; t < kThreads; t++)
         {
-            if (methods->GetMethod(derived, kNames[i], kScriptingMethodAny) != seen[3][i])
-                mismatches++;
+            workers.emplace_back([&, t]() {
+                if (AcquireScriptingThreadAttachment(GetScriptingRootDomain()) == nullptr)
+                {
+                    failures++;
+                    waiting--;
+                    return;
+                }
+                lookUp(t);
+                ReleaseScriptingThreadAttachment();
+            });
         }
+        lookUp(0);
+        for (std::thread& worker : workers)
+            worker.join();
+
+        ASSERT_EQ(0, failures.load()) << "trial " << trial;
+        for (int t = 1; t < kThreads; t++)
+        {
+            ASSERT_EQ(kNameCount, seen[t].size());
+            for (size_t i = 0; i < kNameCount; i++)
+                ASSERT_EQ(seen[0][i], seen[t][i]) << kNames[i] << ", trial " << trial << ": every thread gets the one cached method";
+            ASSERT_EQ(counters[0], counters[t]);
+        }
+        ASSERT_EQ(nullptr, seen[0][5]);
+        ASSERT_EQ(ClassOf(seen[0][0]), "BaseBehaviour");
+        ASSERT_NE(nullptr, counters[0]);
     }
-    for (std::thread& worker : workers)
-        worker.join();
-    EXPECT_EQ(0, mismatches.load());
-    for (int t = 0; t < 3; t++)
-    {
-        ASSERT_EQ(8u, seen[t].size());
-        for (size_t i = 0; i < 8; i++)
-            EXPECT_EQ(seen[3][i], seen[t][i]) << kNames[i];
-    }
-    EXPECT_EQ(nullptr, seen[3][5]);
-    EXPECT_EQ(ClassOf(seen[3][0]), "BaseBehaviour");
 }
