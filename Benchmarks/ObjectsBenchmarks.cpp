@@ -12,6 +12,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Player/PlayerInitEngine.h"
 
 namespace
 {
@@ -44,17 +45,14 @@ namespace
         gHandledSum += receiver->GetInstanceID() + data->value;
     }
 
-    // The player's start-up order, with one handler of our own: Light hears "OnLayersChanged".
+    // The player's start-up, with one handler of our own: Light hears "OnLayersChanged".
     void StartObjectModelOnce()
     {
         static bool started = false;
         if (started)
             return;
         started = true;
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        CallInitializeClassCallbacks();
+        InitializeEngine();
         GetMessageHandler().RegisterMessageCallback(kClassID_Light, kOnLayersChanged, &CountReceiver, 0);
         CallPostInitializeClassCallbacks();
         GetMessageHandler().InitializeMessageTables();

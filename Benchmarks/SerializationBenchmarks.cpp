@@ -87,9 +87,12 @@ namespace
         size_t fileSize = 0;
         FileOnlySource source;
 
+        // Made once per process (GetItemFile), so the classes register here.
         ItemFile()
         {
-            StartOnce();
+            RegisterAllClasses();
+            InitializeAllClasses();
+            RegisterClassRTTI(kItemClassID, kClassID_Object, "BenchItem", (int)sizeof(BenchItem), &ProduceObject<BenchItem>, false);
             SetPersistentObjectSource(&source);
             std::vector<BenchItem*> items;
             SerializedFileWriter writer;
@@ -140,17 +143,6 @@ namespace
             for (uint8_t* block : blocks)
                 DUROZ_FREE(kMemSerialization, block);
             SetPersistentObjectSource(nullptr);
-        }
-
-        static void StartOnce()
-        {
-            static bool started = false;
-            if (started)
-                return;
-            started = true;
-            RegisterAllClasses();
-            InitializeAllClasses();
-            RegisterClassRTTI(kItemClassID, kClassID_Object, "BenchItem", (int)sizeof(BenchItem), &ProduceObject<BenchItem>, false);
         }
     };
 

@@ -93,7 +93,7 @@ void RegisterBlendshapeBinding()
 {
     if (gBlendshapeBinding != NULL)
         return;
-    gBlendshapeBinding = new (NewWithLabel(sizeof(BlendshapePropertyBinding), kMemAnimation, true, 16, "", __LINE__)) BlendshapePropertyBinding();
+    gBlendshapeBinding = DUROZ_NEW(BlendshapePropertyBinding, kMemAnimation)();
     GetAnimationBindingCache().RegisterBinding(kClassID_SkinnedMeshRenderer, kBlendshapeCustomBindingIndex, gBlendshapeBinding);
 }
 

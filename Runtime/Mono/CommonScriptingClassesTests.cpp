@@ -11,7 +11,7 @@ namespace
     class CommonScriptingMethodsTest : public HostedRuntimeTest
     {
     protected:
-        static const CommonScriptingClasses& Common() { return TheHostedRuntime().manager->GetCommonClasses(); }
+        static const CommonScriptingClasses& Common() { return Manager().GetCommonClasses(); }
 
         static MonoObject* CallWithType(ScriptingMethod* method, MonoClass* klass)
         {

@@ -33,11 +33,6 @@ namespace
         static_cast<MonoBehaviour*>(target)->CallPendingStart();
     }
 
-    bool IsUsableScriptType(int scriptType)
-    {
-        return scriptType == kScriptTypeMonoBehaviourDerived || scriptType == kScriptTypeScriptableObjectDerived;
-    }
-
     bool IsGameObjectActive(const MonoBehaviour& behaviour)
     {
         Duroz::GameObject* gameObject = behaviour.GetGameObject();
@@ -57,6 +52,12 @@ namespace
         MonoBehaviour* original = dynamic_cast<MonoBehaviour*>(&source);
         if (target != nullptr && original != nullptr)
             target->CopyScriptFrom(*original);
+    }
+
+    // Start and Main run through the delayed Start call, once the first frame pass comes.
+    bool HasDelayedStart(const MonoBehaviour& behaviour)
+    {
+        return behaviour.GetMethod(kSlotCoroutineStart) != nullptr || behaviour.GetMethod(kSlotCoroutineMain) != nullptr;
     }
 
     MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
@@ -399,7 +400,7 @@ void MonoBehaviour::AddToManager()
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
-    if (GetMethod(kSlotCoroutineStart) != nullptr || GetMethod(kSlotCoroutineMain) != nullptr)
+    if (HasDelayedStart(*this))
         CallDelayed(&DelayedStartCall, PPtr<Object>(this), kDelayedStartDelay, nullptr, 0.0f, nullptr, kDelayedStartMode);
 
     const int executionOrder = GetExecutionOrder();
@@ -433,7 +434,7 @@ void MonoBehaviour::RemoveFromManager()
         return;
     if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
         return;
-    if (GetMethod(kSlotCoroutineStart) != nullptr || GetMethod(kSlotCoroutineMain) != nullptr)
+    if (HasDelayedStart(*this))
     {
         if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
             CancelCallDelayed(*calls, GetInstanceID(), &DelayedStartCall, nullptr, nullptr);

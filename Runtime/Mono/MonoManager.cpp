@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -359,7 +360,6 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     m_ClassIDVTables.clear();
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
-    GetCommonClasses().Clear();
     return kEngineAssemblyFailed;
 }
 
@@ -526,9 +526,8 @@ MonoClass* GetEngineScriptingClass(const char* className, bool optional)
 bool IsPlatformAssemblyPath(const char* path)
 {
     core::string folder(path != nullptr ? path : "");
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    size_t slash = folder.rfind('/');
-    folder = slash == core::string::npos ? core::string() : folder.substr(0, slash);
+    ReplaceBackslashes(folder);
+    folder = DeleteLastPathNameComponent(folder);
 
     bool platform = false;
     if (const ScriptingPathList* folders = GetScriptingPlatformFolders())

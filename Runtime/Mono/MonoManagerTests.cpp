@@ -15,8 +15,6 @@ namespace
     class MonoManagerTest : public HostedRuntimeTest
     {
     protected:
-        static MonoManager& Manager() { return *TheHostedRuntime().manager; }
-
         static std::string ClassName(MonoClass* klass)
         {
             if (klass == nullptr)

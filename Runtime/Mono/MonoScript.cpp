@@ -112,7 +112,7 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass)
     if (script == nullptr)
         return nullptr;
     script->Reset();
-    core::string assemblyName = core::string(GetScriptingClassImageName(klass)) + "." + "dll";
+    core::string assemblyName = core::string(GetScriptingClassImageName(klass)) + ".dll";
     script->Initialize(GetScriptingClassName(klass), GetScriptingClassNamespace(klass), assemblyName.c_str(), false);
     script->SetPropertiesHash(0);
     RegisterRuntimeScript(script);

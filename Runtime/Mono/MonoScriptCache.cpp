@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/MurmurHash.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingMethod.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -54,12 +55,6 @@ namespace
         return kScriptTypeClassNotDerivedFromMonoBehaviour;
     }
 
-    int ParameterCount(MonoMethod* method)
-    {
-        MonoMethodSignature* signature = mono_method_signature(method);
-        return signature != nullptr ? (int)mono_signature_get_param_count(signature) : 0;
-    }
-
     MonoType* FirstParameterType(MonoMethod* method)
     {
         MonoMethodSignature* signature = mono_method_signature(method);
@@ -70,7 +65,7 @@ namespace
     }
 
     // The fixed slots with expected parameters; the others take none.
-    bool CheckFixedSlotParameters(int slot, MonoMethod* method, MonoClass* klass, const CommonScriptingClasses& common, Object* scriptObject)
+    bool CheckFixedSlotParameters(int slot, ScriptingMethod* method, MonoClass* klass, const CommonScriptingClasses& common, Object* scriptObject)
     {
         switch (slot)
         {
@@ -78,25 +73,25 @@ namespace
             {
                 MonoClass* expected[] = { common.renderTexture, common.renderTexture };
                 const char* names[] = { "RenderTexture", "RenderTexture" };
-                return CheckMethodParameters(method, klass, expected, names, 2, scriptObject);
+                return CheckMethodParameters(method->method, klass, expected, names, 2, scriptObject);
             }
             case kSlotSerializeNetView:
             {
                 MonoClass* expected[] = { common.bitStream, common.networkMessageInfo };
                 const char* names[] = { "BitStream", "NetworkMessageInfo" };
-                return CheckMethodParameters(method, klass, expected, names, ParameterCount(method) == 1 ? 1 : 2, scriptObject);
+                return CheckMethodParameters(method->method, klass, expected, names, GetScriptingMethodParameterCount(method) == 1 ? 1 : 2, scriptObject);
             }
             case kSlotNetworkInstantiate:
             {
                 MonoClass* expected[] = { common.networkMessageInfo };
                 const char* names[] = { "NetworkMessageInfo" };
-                return CheckMethodParameters(method, klass, expected, names, 1, scriptObject);
+                return CheckMethodParameters(method->method, klass, expected, names, 1, scriptObject);
             }
             default:
             {
                 MonoClass* expected[] = { common.floatSingleArray, common.int32 };
                 const char* names[] = { "Single[]", "Int32" };
-                return CheckMethodParameters(method, klass, expected, names, 2, scriptObject);
+                return CheckMethodParameters(method->method, klass, expected, names, 2, scriptObject);
             }
         }
     }
@@ -116,11 +111,11 @@ namespace
                 continue;
             if (SlotChecksParameters(slot))
             {
-                if (CheckFixedSlotParameters(slot, method->method, entry.klass, common, scriptObject))
+                if (CheckFixedSlotParameters(slot, method, entry.klass, common, scriptObject))
                     entry.methods[slot] = method;
                 continue;
             }
-            if (ParameterCount(method->method) != 0)
+            if (GetScriptingMethodParameterCount(method) != 0)
             {
                 LogSignatureError(Format("Script error (%s): %s() can not take parameters.", className, kSlotNames[slot]), scriptObject);
                 continue;
@@ -195,7 +190,7 @@ namespace
                 continue;
             const core::string prefix = core::string("Script error: ") + message.messageName + "\n";
             const char* const suffix = "The message will be ignored.";
-            const int count = ParameterCount(method->method);
+            const int count = GetScriptingMethodParameterCount(method);
             if (count >= 2)
             {
                 LogSignatureError(prefix + "The message must have 0 or 1 parameters.\n" + suffix, scriptObject);
@@ -309,7 +304,7 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, int, Object* scriptObjec
     entry->klass = klass;
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     entry->scriptType = DecideScriptType(klass, common);
-    if (entry->scriptType != kScriptTypeMonoBehaviourDerived && entry->scriptType != kScriptTypeScriptableObjectDerived)
+    if (!IsUsableScriptType(entry->scriptType))
         return entry;
 
     // Derived classes come first, so a method hides a base class's method of the same name.

@@ -28,6 +28,12 @@ enum MonoScriptType
     kScriptTypeScriptMissing = -7
 };
 
+// Only these get methods and slots; the others stand for a load error.
+inline bool IsUsableScriptType(int scriptType)
+{
+    return scriptType == kScriptTypeMonoBehaviourDerived || scriptType == kScriptTypeScriptableObjectDerived;
+}
+
 // The fixed method slots; the slots of engine messages follow at kMethodSlotCount + message ID.
 enum MonoScriptMethodSlot
 {

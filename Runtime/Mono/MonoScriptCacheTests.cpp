@@ -15,8 +15,6 @@ namespace
     class MonoScriptCacheTest : public ScriptBehaviourTest
     {
     protected:
-        static MonoManager& Manager() { return *TheHostedRuntime().manager; }
-
         static std::string DeclaringClass(ScriptingMethod* method)
         {
             return method != nullptr ? mono_class_get_name(mono_method_get_class(method->method)) : "none";

@@ -140,6 +140,7 @@ protected:
         ASSERT_NE(nullptr, runtime.shadow);
     }
 
+    static MonoManager& Manager() { return *TheHostedRuntime().manager; }
     static MonoClass* TestClass(const char* name, const char* nameSpace = "DurozTests")
     {
         return mono_class_from_name(TheHostedRuntime().behaviours, nameSpace, name);

@@ -121,8 +121,10 @@ MonoObject* GetOrCreateRecordWrapper(void* record, MonoClass* klass)
         WriteRecordHandle(record, 0);
     }
     MonoClassField* field = GetScriptingFirstInstanceField(klass);
+    if (field == nullptr)
+        return nullptr;
     MonoObject* wrapper = InstantiateScriptingObject(klass);
-    if (wrapper == nullptr || field == nullptr)
+    if (wrapper == nullptr)
         return nullptr;
     WriteRecordHandle(record, CreateScriptingGCHandle(wrapper));
     mono_field_set_value(wrapper, field, &record);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptingStrings.h"
+#include <algorithm>
 
 #include <cstring>
 
@@ -146,9 +147,5 @@ MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
 
 void ReplaceBackslashes(core::string& text)
 {
-    for (char& c : text)
-    {
-        if (c == '\\')
-            c = '/';
-    }
+    std::replace(text.begin(), text.end(), '\\', '/');
 }

@@ -19,5 +19,5 @@ MonoString* CreateScriptingString(const core::string& text);
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count);
 
-// Every backslash becomes '/', in place (paths in managed stack traces).
+// Every backslash becomes '/', in place (paths in managed stack traces and assembly folders).
 void ReplaceBackslashes(core::string& text);

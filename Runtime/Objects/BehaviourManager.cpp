@@ -8,29 +8,17 @@ namespace
     LateBehaviourManager* gLateBehaviourManager = nullptr;
     UpdateManager* gUpdateManager = nullptr;
 
-    // A list head links to itself when the list is empty.
-    void MakeEmptyHead(BehaviourListNode& head)
-    {
-        head.previous = &head;
-        head.next = &head;
-    }
-
     BehaviourListNode* NewHead()
     {
         BehaviourListNode* head = DUROZ_NEW(BehaviourListNode, kMemBaseObject)();
-        MakeEmptyHead(*head);
+        head->MakeEmptyHead();
         return head;
-    }
-
-    bool IsEmpty(const BehaviourListNode& head)
-    {
-        return head.next == &head;
     }
 
     // Moves every node of the source, in order, to the end of the destination.
     void SpliceAtEnd(BehaviourListNode& destination, BehaviourListNode& source)
     {
-        if (IsEmpty(source))
+        if (source.IsEmptyHead())
             return;
         BehaviourListNode* first = source.next;
         BehaviourListNode* last = source.previous;
@@ -39,13 +27,12 @@ namespace
         first->previous = tail;
         last->next = &destination;
         destination.previous = last;
-        MakeEmptyHead(source);
+        source.MakeEmptyHead();
     }
 
     void ClearAndDeleteHead(BehaviourListNode* head)
     {
-        while (!IsEmpty(*head))
-            head->next->RemoveFromList();
+        head->UnlinkMembers();
         DUROZ_DELETE(head, kMemBaseObject);
     }
 }
@@ -95,9 +82,9 @@ void BaseBehaviourManager::CommonUpdate()
         BehaviourListNode& active = *i->second.active;
         // Nodes not yet visited wait here; whoever leaves the lists meanwhile is skipped.
         BehaviourListNode visiting;
-        MakeEmptyHead(visiting);
+        visiting.MakeEmptyHead();
         SpliceAtEnd(visiting, active);
-        while (!IsEmpty(visiting))
+        while (!visiting.IsEmptyHead())
         {
             BehaviourListNode* node = visiting.next;
             node->InsertBefore(active);

@@ -66,20 +66,20 @@ namespace
         result.SetName(name.c_str());
     }
 
-    Transform* TransformOfClone(Object& clone)
+    // The object itself when it is a game object, else the game object of a component.
+    Duroz::GameObject* GameObjectOf(Object& object)
     {
-        Duroz::GameObject* gameObject = DynamicCastToGameObject(&clone);
-        if (gameObject == nullptr)
-        {
-            Duroz::Component* component = DynamicCastToComponent(&clone);
-            gameObject = component != nullptr ? component->GetGameObject() : nullptr;
-        }
-        return gameObject != nullptr ? gameObject->QueryComponentExact<Transform>() : nullptr;
+        Duroz::GameObject* gameObject = DynamicCastToGameObject(&object);
+        if (gameObject != nullptr)
+            return gameObject;
+        Duroz::Component* component = DynamicCastToComponent(&object);
+        return component != nullptr ? component->GetGameObject() : nullptr;
     }
 
     void PlaceClone(Object& clone, const Vector3f& position, const Quaternionf& rotation)
     {
-        Transform* transform = TransformOfClone(clone);
+        Duroz::GameObject* gameObject = GameObjectOf(clone);
+        Transform* transform = gameObject != nullptr ? gameObject->QueryComponentExact<Transform>() : nullptr;
         if (transform == nullptr)
             return;
         transform->SetPosition(position);
@@ -166,12 +166,7 @@ Transform* CloneGameObjectHierarchy(Duroz::GameObject& gameObject, Transform* tr
 
 void CollectAndProduceClonedIsland(Object& object, CloneRemapTable& remap)
 {
-    Duroz::GameObject* root = DynamicCastToGameObject(&object);
-    if (root == nullptr)
-    {
-        Duroz::Component* component = DynamicCastToComponent(&object);
-        root = component != nullptr ? component->GetGameObject() : nullptr;
-    }
+    Duroz::GameObject* root = GameObjectOf(object);
     if (root != nullptr)
     {
         CloneGameObjectHierarchy(*root, root->QueryComponentExact<Transform>(), remap);

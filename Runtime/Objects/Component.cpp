@@ -22,7 +22,7 @@ namespace Duroz
         if (gameObject == nullptr || gameObject->GetComponentIndex(this) != -1)
             return;
         core::string message = Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName());
-        LogMessage(message.c_str(), 0, "", __LINE__, kLogModeError, gameObject->GetInstanceID(), 0);
+        ErrorStringObject(message, gameObject->GetInstanceID());
         gameObject->AddComponentInternal(*this);
     }
 

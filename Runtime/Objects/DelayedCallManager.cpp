@@ -84,12 +84,13 @@ void DelayedCallManager::Remove(Container::iterator entry)
     m_Calls.erase(entry);
 }
 
-void DelayedCallManager::Cancel(int objectInstanceID, DelayedCallCallback* callback, DelayedCallMatch* match, void* userData)
+template<class Predicate>
+void DelayedCallManager::CancelWhere(Predicate picks)
 {
     for (Container::iterator i = m_Calls.begin(); i != m_Calls.end();)
     {
         Container::iterator current = i++;
-        if (!Matches(current->second, objectInstanceID, callback, match, userData))
+        if (!picks(current->second))
             continue;
         const DelayedCall removed = current->second;
         Remove(current);
@@ -99,19 +100,16 @@ void DelayedCallManager::Cancel(int objectInstanceID, DelayedCallCallback* callb
     }
 }
 
+void DelayedCallManager::Cancel(int objectInstanceID, DelayedCallCallback* callback, DelayedCallMatch* match, void* userData)
+{
+    CancelWhere([=](const DelayedCall& call) { return Matches(call, objectInstanceID, callback, match, userData); });
+}
+
 void DelayedCallManager::Cancel2(int objectInstanceID, DelayedCallCallback* callbackA, DelayedCallCallback* callbackB)
 {
-    for (Container::iterator i = m_Calls.begin(); i != m_Calls.end();)
-    {
-        Container::iterator current = i++;
-        const DelayedCall& call = current->second;
-        if (call.object != objectInstanceID || (call.callback != callbackA && call.callback != callbackB))
-            continue;
-        const DelayedCall removed = call;
-        Remove(current);
-        RunCleanup(removed);
-        i = m_Calls.lower_bound(removed.time);
-    }
+    CancelWhere([=](const DelayedCall& call) {
+        return call.object == objectInstanceID && (call.callback == callbackA || call.callback == callbackB);
+    });
 }
 
 bool DelayedCallManager::Has(int objectInstanceID, DelayedCallCallback* callback, DelayedCallMatch* match, void* userData) const

@@ -107,6 +107,9 @@ public:
 
 private:
     void Remove(Container::iterator entry);
+    // Removes, with its cleanup, every call the predicate picks.
+    template<class Predicate>
+    void CancelWhere(Predicate picks);
 
     PoolAllocator* m_Pool;
     Container m_Calls;

@@ -18,26 +18,18 @@ namespace
     // Hide flags given to a component that another game object owns.
     const int kForeignComponentHideFlags = 13;
 
-    void LogGameObjectError(const char* message, const Object& context)
-    {
-        LogMessage(message, 0, "", __LINE__, kLogModeError, context.GetInstanceID(), 0);
-    }
-
     Duroz::GameObjectListNode* CreateListHead()
     {
         Duroz::GameObjectListNode* head = DUROZ_NEW(Duroz::GameObjectListNode, kMemBaseObject)(nullptr);
-        head->previous = head;
-        head->next = head;
+        head->MakeEmptyHead();
         return head;
     }
 
-    // Unlinks every member so that game objects destroyed later do not touch the head.
     void DestroyListHead(Duroz::GameObjectListNode*& head)
     {
         if (head == nullptr)
             return;
-        while (head->next != head)
-            head->next->RemoveFromList();
+        head->UnlinkMembers();
         DUROZ_DELETE(head, kMemBaseObject);
         head = nullptr;
     }
@@ -274,7 +266,7 @@ namespace Duroz
     {
         if (layer > 31)
         {
-            LogGameObjectError("A game object can only be in one layer. The layer needs to be in the range [0...31]", *this);
+            ErrorStringObject("A game object can only be in one layer. The layer needs to be in the range [0...31]", GetInstanceID());
             return;
         }
         m_Layer = layer;
@@ -366,7 +358,7 @@ namespace Duroz
     {
         if (m_IsActivating)
         {
-            LogGameObjectError("GameObject is already being activated or deactivated.", *this);
+            ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
             return;
         }
         m_IsActivating = true;
@@ -503,7 +495,7 @@ namespace Duroz
                 continue;
             }
             core::string message = Format("Component %s could not be loaded when loading game object. Cleaning up!", ClassIDToString(m_Component[i].classID));
-            LogGameObjectError(message.c_str(), *this);
+            ErrorStringObject(message, GetInstanceID());
             m_Component.erase(m_Component.begin() + i);
         }
 
@@ -516,7 +508,7 @@ namespace Duroz
             if (component == nullptr)
             {
                 core::string message = core::string("Failed to load component (") + ClassIDToString(m_Component[i].classID) + ")! Removing it!";
-                LogGameObjectError(message.c_str(), *this);
+                ErrorStringObject(message, GetInstanceID());
                 m_Component.erase(m_Component.begin() + i);
                 continue;
             }
@@ -532,12 +524,12 @@ namespace Duroz
             {
                 component->SetGameObjectInternal(this);
                 core::string message = core::string("Component (") + component->GetClassName() + ") has a broken GameObject reference. Fixing!";
-                LogGameObjectError(message.c_str(), *this);
+                ErrorStringObject(message, GetInstanceID());
                 i++;
                 continue;
             }
             core::string message = core::string("Failed to load component (") + component->GetClassName() + ")! Removing it!";
-            LogGameObjectError(message.c_str(), *this);
+            ErrorStringObject(message, GetInstanceID());
             component->SetHideFlags(kForeignComponentHideFlags);
             m_Component.erase(m_Component.begin() + i);
         }
@@ -554,7 +546,7 @@ namespace Duroz
             if (transformCount == 1 || IsPersistent())
             {
                 if (transformCount > 1)
-                    LogGameObjectError("Object has multiple transform components!", *this);
+                    ErrorStringObject("Object has multiple transform components!", GetInstanceID());
                 i++;
                 continue;
             }
@@ -571,12 +563,12 @@ namespace Duroz
             {
                 extra->SetGameObjectInternal(nullptr);
             }
-            LogGameObjectError("Object has multiple transform components. Created dummy GameObject and added transform to it!", *this);
+            ErrorStringObject("Object has multiple transform components. Created dummy GameObject and added transform to it!", GetInstanceID());
         }
 
         if (transformCount == 0)
         {
-            LogGameObjectError("Transform component could not be found on game object. Adding one!", *this);
+            ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
             AddComponent(*this, kClassID_Transform, nullptr);
         }
         UpdateSupportedMessages();

@@ -10,6 +10,20 @@ struct ListLinks
 
     bool IsInList() const { return previous != nullptr; }
 
+    // Makes this node the head of an empty list.
+    void MakeEmptyHead()
+    {
+        previous = static_cast<Node*>(this);
+        next = static_cast<Node*>(this);
+    }
+    bool IsEmptyHead() const { return next == this; }
+    // Unlinks every member of the list this node heads, so none touches the head later.
+    void UnlinkMembers()
+    {
+        while (next != this)
+            next->RemoveFromList();
+    }
+
     // Unlinks from whatever list holds it; an unlinked node is left alone.
     void RemoveFromList()
     {

@@ -81,7 +81,7 @@ namespace
 
     void LogTransformError(const char* message, const Object* context)
     {
-        LogMessage(message, 0, "", __LINE__, kLogModeError, context != nullptr ? context->GetInstanceID() : 0, 0);
+        ErrorStringObject(message, context != nullptr ? context->GetInstanceID() : 0);
     }
 }
 

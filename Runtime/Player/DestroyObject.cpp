@@ -25,6 +25,21 @@ namespace
         return FindObjectByInstanceIDLocked(instanceID) == object;
     }
 
+    template<class Visit>
+    void ForEachChildGameObject(const GameObject& gameObject, Visit visit)
+    {
+        Transform* transform = TransformOf(gameObject);
+        if (transform == nullptr)
+            return;
+        for (int i = 0; i < transform->GetChildCount(); i++)
+        {
+            Transform* child = transform->GetChild(i);
+            GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
+            if (childObject != nullptr)
+                visit(*childObject);
+        }
+    }
+
     // Depth first; skipped subtrees are those whose root is being activated.
     int AnnounceHierarchy(GameObject& gameObject)
     {
@@ -35,16 +50,7 @@ namespace
         }
         gameObject.WillDestroyGameObject();
         int count = gameObject.GetComponentCount() + 1;
-        if (Transform* transform = TransformOf(gameObject))
-        {
-            for (int i = 0; i < transform->GetChildCount(); i++)
-            {
-                Transform* child = transform->GetChild(i);
-                GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
-                if (childObject != nullptr)
-                    count += AnnounceHierarchy(*childObject);
-            }
-        }
+        ForEachChildGameObject(gameObject, [&count](GameObject& child) { count += AnnounceHierarchy(child); });
         return count;
     }
 
@@ -57,16 +63,7 @@ namespace
             ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
             return;
         }
-        if (Transform* transform = TransformOf(gameObject))
-        {
-            for (int i = 0; i < transform->GetChildCount(); i++)
-            {
-                Transform* child = transform->GetChild(i);
-                GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
-                if (childObject != nullptr)
-                    CollectHierarchy(*childObject, list);
-            }
-        }
+        ForEachChildGameObject(gameObject, [&list](GameObject& child) { CollectHierarchy(child, list); });
         for (int i = 0; i < gameObject.GetComponentCount(); i++)
             list.push_back(gameObject.GetComponentPtrAtIndex(i));
         list.push_back(&gameObject);

@@ -92,6 +92,7 @@ bool GetLevelPaths(const core::string& levelName, int levelIndex, core::string& 
     assetsPath.clear();
     outLevelIndex = -1;
     PersistentManager* persistent = GetPersistentManager();
+    BuildSettings* build = GetBuildSettingsPtr();
     if (levelIndex == -1)
     {
         core::string stream = "BuildPlayer-" + levelName;
@@ -101,10 +102,8 @@ bool GetLevelPaths(const core::string& levelName, int levelIndex, core::string& 
             assetsPath = stream + ".sharedAssets";
             return true;
         }
-        BuildSettings* build = GetBuildSettingsPtr();
         levelIndex = build != nullptr ? build->GetLevelIndex(levelName) : -1;
     }
-    BuildSettings* build = GetBuildSettingsPtr();
     core::string path = build != nullptr ? build->GetLevelPathName(levelIndex) : core::string();
     if (!path.empty() && IsFileCreated(path))
     {

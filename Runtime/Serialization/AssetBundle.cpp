@@ -4,6 +4,7 @@
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Core/Utility/Word.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/FileStream.h"
 #include "Runtime/Core/Web/WWW.h"
@@ -30,14 +31,9 @@ namespace
 
     std::atomic<AssetBundleScriptHashLookup> gScriptHashLookup(nullptr);
 
-    bool BeginsWithText(const core::string& name, const char* prefix)
-    {
-        return name.compare(0, strlen(prefix), prefix) == 0;
-    }
-
     bool IsBundleFileName(const core::string& name)
     {
-        return BeginsWithText(name, "BuildPlayer-") || BeginsWithText(name, "CustomAssetBundle") || BeginsWithText(name, "CAB");
+        return BeginsWith(name.c_str(), "BuildPlayer-") || BeginsWith(name.c_str(), "CustomAssetBundle") || BeginsWith(name.c_str(), "CAB");
     }
 
     struct PackedFile
@@ -66,11 +62,29 @@ namespace
     {
         if (files.empty())
             return false;
-        return IsBundleFileName(files[0].name) || (files.size() > 1 && BeginsWithText(files[1].name, "BuildPlayer-"));
+        return IsBundleFileName(files[0].name) || (files.size() > 1 && BeginsWith(files[1].name.c_str(), "BuildPlayer-"));
     }
 
     // Files this call registered go again when a later one fails, so that they neither
     // outlive their data nor block a retry.
+    // The preload table slice of an asset; the indices come from the file.
+    template<class Visit>
+    void ForEachPreloadInstanceID(const AssetBundle& bundle, const AssetBundle::AssetInfo& info, Visit visit)
+    {
+        for (int32_t i = 0; i < info.preloadSize; i++)
+        {
+            const int64_t index = int64_t(info.preloadIndex) + i;
+            if (index < 0 || index >= int64_t(bundle.m_PreloadTable.size()))
+                break;
+            visit(bundle.m_PreloadTable[size_t(index)].GetInstanceID());
+        }
+    }
+
+    void PreloadAssetInfoObjects(const AssetBundle& bundle, const AssetBundle::AssetInfo& info)
+    {
+        ForEachPreloadInstanceID(bundle, info, [](int instanceID) { ResolveInstanceID(instanceID); });
+    }
+
     void UnloadRegisteredStreams(PersistentManager& manager, const AssetBundleFileNames& registered)
     {
         for (const core::string& name : registered)
@@ -91,6 +105,36 @@ namespace
         ScopedPersistentManagerLock& operator=(const ScopedPersistentManagerLock&) = delete;
         PersistentManager& m_Manager;
     };
+
+    // Every packed file is new to the manager and registers, or none of them stays registered.
+    template<class Files, class RegisterFile>
+    bool RegisterPackedFiles(const Files& files, const core::string& bundleName, const char* alreadyLoadedFormat,
+                             RegisterFile registerFile)
+    {
+        PersistentManager& manager = *GetPersistentManager();
+        ScopedPersistentManagerLock lock(manager);
+        for (const auto& file : files)
+        {
+            if (manager.IsFileLoaded(file.name))
+            {
+                ErrorString(Format(alreadyLoadedFormat, bundleName.c_str()));
+                return false;
+            }
+        }
+        AssetBundleFileNames registered;
+        for (const auto& file : files)
+        {
+            if (!registerFile(manager, file))
+            {
+                UnloadRegisteredStreams(manager, registered);
+                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
+                                   bundleName.c_str()));
+                return false;
+            }
+            registered.push_back(file.name);
+        }
+        return true;
+    }
 
     bool ReadFileBytes(File& file, size_t position, size_t size, dynamic_array<uint8_t>& out)
     {
@@ -127,24 +171,37 @@ namespace
         return true;
     }
 
+    // Signature, format version, the two version strings, file size and header size.
+    bool ReadRawHeaderStart(const uint8_t*& cursor, const uint8_t* end, uint32_t& version, uint32_t& headerSize)
+    {
+        core::string text;
+        uint32_t ignored;
+        return ReadNullTerminatedString(cursor, end, text) && ReadBigEndianUInt32(cursor, end, version) &&
+               ReadNullTerminatedString(cursor, end, text) && ReadNullTerminatedString(cursor, end, text) &&
+               ReadBigEndianUInt32(cursor, end, ignored) && ReadBigEndianUInt32(cursor, end, headerSize);
+    }
+
     // The header of a "DurozRaw" version 3 file, read field by field from its start: the level
     // table follows the version strings, wherever they end.
     bool ParseRawBundleHeader(const uint8_t* header, size_t length, uint32_t& directorySize)
     {
         const uint8_t* cursor = header;
         const uint8_t* end = header + length;
-        core::string text;
-        uint32_t version, ignored, headerSize, levelCount, levelEntryCount, completeSize;
-        if (!ReadNullTerminatedString(cursor, end, text) || !ReadBigEndianUInt32(cursor, end, version) ||
-            !ReadNullTerminatedString(cursor, end, text) || !ReadNullTerminatedString(cursor, end, text) ||
-            !ReadBigEndianUInt32(cursor, end, ignored) || !ReadBigEndianUInt32(cursor, end, headerSize) ||
-            !ReadBigEndianUInt32(cursor, end, levelCount) || !ReadBigEndianUInt32(cursor, end, levelEntryCount))
+        uint32_t version, headerSize, levelCount, levelEntryCount, completeSize;
+        if (!ReadRawHeaderStart(cursor, end, version, headerSize) || !ReadBigEndianUInt32(cursor, end, levelCount) ||
+            !ReadBigEndianUInt32(cursor, end, levelEntryCount))
             return false;
         if (version != 3 || uint64_t(levelEntryCount) * 8 > uint64_t(end - cursor))
             return false;
         cursor += size_t(levelEntryCount) * 8;
         return ReadBigEndianUInt32(cursor, end, completeSize) && ReadBigEndianUInt32(cursor, end, directorySize);
     }
+}
+
+AssetBundle* ResolveAssetBundle(int instanceID)
+{
+    Object* object = ResolveInstanceID(instanceID);
+    return object != NULL && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : NULL;
 }
 
 void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup)
@@ -221,18 +278,6 @@ bool AssetBundle::Contains(const core::string& name) const
     return range.first != range.second;
 }
 
-void AssetBundle::PreloadAssetInfoObjects(const AssetInfo& info)
-{
-    for (int32_t i = 0; i < info.preloadSize; i++)
-    {
-        const int64_t index = int64_t(info.preloadIndex) + i;
-        // The indices come from the file.
-        if (index < 0 || index >= int64_t(m_PreloadTable.size()))
-            break;
-        ResolveInstanceID(m_PreloadTable[size_t(index)].GetInstanceID());
-    }
-}
-
 void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, int classID,
                                       ObjectList& objects, bool stopAtFirst)
 {
@@ -243,7 +288,7 @@ void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::
             continue;
         if (asset->IsDerivedFrom(classID))
         {
-            PreloadAssetInfoObjects(it->second);
+            PreloadAssetInfoObjects(*this, it->second);
             objects.push_back(asset);
             if (stopAtFirst)
                 return;
@@ -253,7 +298,7 @@ void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::
             Duroz::Component* component = static_cast<Duroz::GameObject*>(asset)->QueryComponentImplementation(classID);
             if (component != NULL)
             {
-                PreloadAssetInfoObjects(it->second);
+                PreloadAssetInfoObjects(*this, it->second);
                 objects.push_back(static_cast<Object*>(component));
                 if (stopAtFirst)
                     return;
@@ -394,9 +439,8 @@ AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name
 
     if (!files.empty())
     {
-        Object* existing = stream->GetBundleInstanceID() != 0 ? ResolveInstanceID(stream->GetBundleInstanceID()) : NULL;
-        if (existing != NULL && existing->IsDerivedFrom(kClassID_AssetBundle))
-            return static_cast<AssetBundle*>(existing);
+        if (AssetBundle* existing = ResolveAssetBundle(stream->GetBundleInstanceID()))
+            return existing;
     }
 
     // Data that did not arrive whole must not be read as serialized files.
@@ -412,31 +456,13 @@ AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name
         return NULL;
     }
 
-    PersistentManager& manager = *GetPersistentManager();
-    {
-        ScopedPersistentManagerLock lock(manager);
-        for (const PackedFile& file : files)
-        {
-            if (manager.IsFileLoaded(file.name))
-            {
-                ErrorString(Format("The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded",
-                                   name.c_str()));
-                return NULL;
-            }
-        }
-        AssetBundleFileNames registered;
-        for (const PackedFile& file : files)
-        {
-            if (!manager.LoadMemoryBlockStream(file.name, file.blocks, file.start, file.end))
-            {
-                UnloadRegisteredStreams(manager, registered);
-                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
-                                   name.c_str()));
-                return NULL;
-            }
-            registered.push_back(file.name);
-        }
-    }
+    const bool registered = RegisterPackedFiles(
+        files, name, "The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded",
+        [](PersistentManager& manager, const PackedFile& file) {
+            return manager.LoadMemoryBlockStream(file.name, file.blocks, file.start, file.end);
+        });
+    if (!registered)
+        return NULL;
     return LoadAssetBundleFromPersistentManager(name, files[0].name, NULL, stream, checkCompatibility);
 }
 
@@ -528,8 +554,7 @@ void AssetBundleCreateRequest::IntegrateMainThread()
 
 AssetBundle* AssetBundleCreateRequest::GetAssetBundle() const
 {
-    Object* object = ResolveInstanceID(m_BundleInstanceID);
-    return object != NULL && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : NULL;
+    return ResolveAssetBundle(m_BundleInstanceID);
 }
 
 AssetBundle* CreateAssetBundleFromFile(const core::string& path)
@@ -539,8 +564,11 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         return NULL;
     const uint64_t fileLength = GetFileLength(path);
 
+    // The header size follows the version strings, which need not fit the probe: one read
+    // takes the probe and whatever of the header the prefix limit allows.
+    const size_t prefixSize = size_t(fileLength < kFileHeaderPrefixLimit ? fileLength : kFileHeaderPrefixLimit);
     dynamic_array<uint8_t> prefix(kMemTempAlloc);
-    if (fileLength < kFileHeaderProbeSize || !ReadFileBytes(file, 0, kFileHeaderProbeSize, prefix))
+    if (fileLength < kFileHeaderProbeSize || !ReadFileBytes(file, 0, prefixSize, prefix))
     {
         file.Close();
         ErrorString("Error while reading asset bundle header!");
@@ -548,8 +576,8 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     }
     const uint8_t* cursor = prefix.data();
     core::string signature;
-    if (!ReadNullTerminatedString(cursor, prefix.data() + prefix.size(), signature))
-        signature.assign(reinterpret_cast<const char*>(prefix.data()), strnlen(reinterpret_cast<const char*>(prefix.data()), prefix.size()));
+    if (!ReadNullTerminatedString(cursor, prefix.data() + kFileHeaderProbeSize, signature))
+        signature.assign(reinterpret_cast<const char*>(prefix.data()), strnlen(reinterpret_cast<const char*>(prefix.data()), kFileHeaderProbeSize));
     if (signature != "DurozRaw")
     {
         file.Close();
@@ -558,26 +586,12 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         return NULL;
     }
 
-    // The header size follows the version strings, which need not fit the probe.
-    const size_t prefixSize = size_t(fileLength < kFileHeaderPrefixLimit ? fileLength : kFileHeaderPrefixLimit);
-    uint32_t headerSize = 0;
+    const uint8_t* at = prefix.data();
+    uint32_t version = 0, headerSize = 0;
+    if (!ReadRawHeaderStart(at, prefix.data() + prefix.size(), version, headerSize))
     {
-        if (!ReadFileBytes(file, 0, prefixSize, prefix))
-        {
-            file.Close();
-            return NULL;
-        }
-        const uint8_t* at = prefix.data();
-        const uint8_t* end = prefix.data() + prefix.size();
-        core::string text;
-        uint32_t value;
-        if (!ReadNullTerminatedString(at, end, text) || !ReadBigEndianUInt32(at, end, value) ||
-            !ReadNullTerminatedString(at, end, text) || !ReadNullTerminatedString(at, end, text) ||
-            !ReadBigEndianUInt32(at, end, value) || !ReadBigEndianUInt32(at, end, headerSize))
-        {
-            file.Close();
-            return NULL;
-        }
+        file.Close();
+        return NULL;
     }
 
     dynamic_array<uint8_t> header(kMemTempAlloc);
@@ -608,32 +622,15 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         return NULL;
     }
 
-    PersistentManager& manager = *GetPersistentManager();
+    const bool registered = RegisterPackedFiles(
+        *entries, path, "The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded.",
+        [&path](PersistentManager& manager, const AssetBundleFileEntry& entry) {
+            return manager.LoadExternalStreamAt(entry.name, path, kSerializeGameRelease, entry.offset);
+        });
+    if (!registered)
     {
-        ScopedPersistentManagerLock lock(manager);
-        for (const AssetBundleFileEntry& entry : *entries)
-        {
-            if (manager.IsFileLoaded(entry.name))
-            {
-                DUROZ_DELETE(entries, kMemFile);
-                ErrorString(Format("The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded.",
-                                   path.c_str()));
-                return NULL;
-            }
-        }
-        AssetBundleFileNames registered;
-        for (const AssetBundleFileEntry& entry : *entries)
-        {
-            if (!manager.LoadExternalStreamAt(entry.name, path, kSerializeGameRelease, entry.offset))
-            {
-                UnloadRegisteredStreams(manager, registered);
-                DUROZ_DELETE(entries, kMemFile);
-                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
-                                   path.c_str()));
-                return NULL;
-            }
-            registered.push_back(entry.name);
-        }
+        DUROZ_DELETE(entries, kMemFile);
+        return NULL;
     }
     const core::string firstName = (*entries)[0].name;
     return LoadAssetBundleFromPersistentManager(path, firstName, entries, NULL, true);
@@ -696,17 +693,16 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
     }
 
     // The bundle holds the stream that keeps the memory files readable: it goes last.
-    DurozWebStream* heldStream = bundle->GetWebStream();
-    if (heldStream != NULL)
-        heldStream->Retain();
+    if (stream != NULL)
+        stream->Retain();
     UnloadObject(bundleID);
     for (const core::string& name : names)
     {
         manager.RemoveObjectsOfFile(name);
         manager.UnloadStream(name);
     }
-    if (heldStream != NULL)
-        heldStream->Release();
+    if (stream != NULL)
+        stream->Release();
     if (!hasFiles)
         ErrorString("Resource file has already been unloaded.");
     preload.UnlockPreloading();
@@ -729,13 +725,7 @@ PreloadManagerOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const co
     if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL || info->preloadSize <= 0)
         return CreateFinishedPreloadOperation();
     PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadAssetBundleAsset, false);
-    for (int32_t i = 0; i < info->preloadSize; i++)
-    {
-        const int64_t index = int64_t(info->preloadIndex) + i;
-        if (index < 0 || index >= int64_t(bundle.m_PreloadTable.size()))
-            break;
-        operation->GetPreloadList().push_back(bundle.m_PreloadTable[size_t(index)].GetInstanceID());
-    }
+    ForEachPreloadInstanceID(bundle, *info, [operation](int instanceID) { operation->GetPreloadList().push_back(instanceID); });
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }
@@ -745,11 +735,5 @@ void PreloadAssetBundleAsset(AssetBundle& bundle, const core::string& name)
     const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
     if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL)
         return;
-    for (int32_t i = 0; i < info->preloadSize; i++)
-    {
-        const int64_t index = int64_t(info->preloadIndex) + i;
-        if (index < 0 || index >= int64_t(bundle.m_PreloadTable.size()))
-            break;
-        ResolveInstanceID(bundle.m_PreloadTable[size_t(index)].GetInstanceID());
-    }
+    PreloadAssetInfoObjects(bundle, *info);
 }

@@ -123,7 +123,6 @@ public:
 private:
     void CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, int classID,
                              ObjectList& objects, bool stopAtFirst);
-    void PreloadAssetInfoObjects(const AssetInfo& info);
 
     DurozWebStream* m_WebStream;
     AssetBundleCachedFiles* m_CachedFiles;
@@ -154,6 +153,8 @@ private:
     bool m_CheckCompatibility;
 };
 
+// The bundle of that instance ID (loaded if need be); null for anything else.
+AssetBundle* ResolveAssetBundle(int instanceID);
 AssetBundle* CreateAssetBundleFromMemoryImmediate(const void* data, size_t length, bool checkCompatibility);
 // Reads an uncompressed ("DurozRaw") container in place.
 AssetBundle* CreateAssetBundleFromFile(const core::string& path);

@@ -13,11 +13,6 @@ namespace
     {
         return (alignment != 0 && (alignment & (alignment - 1)) == 0) ? alignment : 1;
     }
-
-    uint32_t SwapBytes32(uint32_t value)
-    {
-        return (value >> 24) | ((value >> 8) & 0xff00u) | ((value << 8) & 0xff0000u) | (value << 24);
-    }
 }
 
 bool BlobTargetUses64BitPointers(int targetPlatform)
@@ -123,13 +118,13 @@ void BlobWriteTransfer::WritePointerWord(uint32_t position, uint32_t low, uint32
         uint32_t words[2] = { low, high };
         if (m_Swap)
         {
-            words[0] = SwapBytes32(high);
-            words[1] = SwapBytes32(low);
+            words[0] = __builtin_bswap32(high);
+            words[1] = __builtin_bswap32(low);
         }
         WriteBytes(position, words, sizeof(words));
         return;
     }
-    const uint32_t word = m_Swap ? SwapBytes32(low) : low;
+    const uint32_t word = m_Swap ? __builtin_bswap32(low) : low;
     WriteBytes(position, &word, sizeof(word));
 }
 

@@ -99,10 +99,7 @@ void LoadAwakeQueue::Reserve(uint32_t count)
 void LoadAwakeQueue::Add(Object& object)
 {
     Entry entry = { &object, object.GetInstanceID(), object.GetClassID() };
-    Queue& queue = m_Queues[QueueIndexForClassID(entry.classID)];
-    if (queue.size() == queue.capacity())
-        queue.reserve(queue.capacity() == 0 ? 1 : queue.capacity() * 2);
-    queue.push_back(entry);
+    m_Queues[QueueIndexForClassID(entry.classID)].push_back(entry);
 }
 
 void LoadAwakeQueue::RegisterObjectsWithInstanceID()

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/Word.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
@@ -25,24 +26,9 @@ namespace
 
     PersistentManager* gPersistentManager = NULL;
 
-    char LowerASCII(char c)
+    bool EqualIgnoringASCIICase(const core::string& a, const core::string& b)
     {
-        return (c >= 'A' && c <= 'Z') ? (char)(c + ('a' - 'A')) : c;
-    }
-
-    int CompareIgnoringASCIICase(const core::string& a, const core::string& b)
-    {
-        const size_t n = std::min(a.size(), b.size());
-        for (size_t i = 0; i < n; i++)
-        {
-            const unsigned char ca = (unsigned char)LowerASCII(a[i]);
-            const unsigned char cb = (unsigned char)LowerASCII(b[i]);
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-        }
-        if (a.size() == b.size())
-            return 0;
-        return a.size() < b.size() ? -1 : 1;
+        return a.size() == b.size() && StrICmp(a.c_str(), b.c_str()) == 0;
     }
 
     template<class Map>
@@ -62,6 +48,14 @@ namespace
             found->second = value;
         else
             map.insert(found, std::make_pair(key, value));
+    }
+
+    // The remaps are sorted by path, ASCII letter case ignored.
+    template<class Remaps>
+    auto LowerBoundRemap(Remaps& remaps, const core::string& path) -> decltype(remaps.begin())
+    {
+        return std::lower_bound(remaps.begin(), remaps.end(), path,
+                                [](const typename Remaps::value_type& entry, const core::string& key) { return StrICmp(entry.first.c_str(), key.c_str()) < 0; });
     }
 
     void DeleteResourceImages(ResourceImageGroup& images)
@@ -116,7 +110,7 @@ bool IsBuiltinResourcesFile(const core::string& path)
     static const char* const kBuiltinNames[] = { "library/duroz default resources", "library/duroz_web_old", "library/duroz editor resources" };
     for (const char* name : kBuiltinNames)
     {
-        if (CompareIgnoringASCIICase(path, core::string(name)) == 0)
+        if (EqualIgnoringASCIICase(path, core::string(name)))
             return true;
     }
     return false;
@@ -171,11 +165,8 @@ void PersistentManager::AddFileSlot()
 
 void PersistentManager::SetPathRemap(const core::string& path, const core::string& remappedPath)
 {
-    PathRemaps::iterator found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), path,
-                                                  [](const std::pair<core::string, core::string>& entry, const core::string& key) {
-                                                      return CompareIgnoringASCIICase(entry.first, key) < 0;
-                                                  });
-    const bool present = found != m_PathRemaps.end() && CompareIgnoringASCIICase(found->first, path) == 0;
+    PathRemaps::iterator found = LowerBoundRemap(m_PathRemaps, path);
+    const bool present = found != m_PathRemaps.end() && EqualIgnoringASCIICase(found->first, path);
     if (remappedPath.empty())
     {
         if (present)
@@ -188,15 +179,10 @@ void PersistentManager::SetPathRemap(const core::string& path, const core::strin
 
 core::string PersistentManager::RemapToAbsolutePath(const core::string& path) const
 {
-    PathRemaps::const_iterator found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), path,
-                                                        [](const std::pair<core::string, core::string>& entry, const core::string& key) {
-                                                            return CompareIgnoringASCIICase(entry.first, key) < 0;
-                                                        });
-    if (found != m_PathRemaps.end() && CompareIgnoringASCIICase(found->first, path) == 0)
+    PathRemaps::const_iterator found = LowerBoundRemap(m_PathRemaps, path);
+    if (found != m_PathRemaps.end() && EqualIgnoringASCIICase(found->first, path))
         return found->second;
-    if (!path.empty() && path[0] == '/')
-        return path;
-    return AppendPathName(GetCurrentDirectoryString(), path);
+    return MakeAbsolutePath(path);
 }
 
 void PersistentManager::InstallFile(int serializedFileIndex, SerializedFile* file, const ResourceImageGroup& images)
@@ -912,5 +898,5 @@ void SetupBuiltinResourceRemaps(const core::string& applicationFolder)
     if (manager == NULL)
         return;
     manager->SetPathRemap("library/duroz default resources", AppendPathName(applicationFolder, "Data/duroz default resources"));
-    manager->SetPathRemap(ToLowerCopy("Resources/duroz_builtin_extra"), "Resources/duroz_builtin_extra");
+    manager->SetPathRemap("resources/duroz_builtin_extra", "Resources/duroz_builtin_extra");
 }

@@ -1,6 +1,4 @@
 #include "Runtime/Serialization/PreloadManager.h"
-#include <algorithm>
-#include <set>
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingRuntime.h"

@@ -31,6 +31,7 @@ TEST(Remapper, GivesEvenIDsFromTwoInOrderOfFirstMention)
     // Gone from both maps: the pair is new again.
     EXPECT_EQ(8, remapper.SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(1, 7)));
     remapper.Remove(12345);
+    EXPECT_TRUE(SerializedObjectIdentifier(0, 7) == Lookup(remapper, 2)) << "removing an unknown ID leaves the others";
 }
 
 TEST(Remapper, RemovesAndListsTheIDsOfOneFile)

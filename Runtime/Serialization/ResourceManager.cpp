@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
@@ -131,27 +132,6 @@ namespace
         if (object->IsDerivedFrom(kClassID_GameObject))
             return static_cast<Duroz::GameObject*>(object)->QueryComponentImplementation(classID);
         return nullptr;
-    }
-
-    char LowerASCII(char c)
-    {
-        return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c;
-    }
-
-    // The key lies inside the folder path: a case-insensitive prefix ending at a folder
-    // boundary.
-    bool IsInsideFolder(const core::string& key, const core::string& path)
-    {
-        if (path.empty())
-            return true;
-        if (key.size() < path.size())
-            return false;
-        for (size_t i = 0; i < path.size(); i++)
-        {
-            if (LowerASCII(key[i]) != LowerASCII(path[i]))
-                return false;
-        }
-        return key.size() == path.size() || key[path.size()] == '/' || path[path.size() - 1] == '/';
     }
 }
 
@@ -345,7 +325,7 @@ void LoadAllResources(const core::string& path, ResourceMatch match, void* userD
     ResourceManager::Range range = manager->GetAll();
     for (ResourceManager::Container::const_iterator it = range.first; it != range.second; ++it)
     {
-        if (!IsInsideFolder(it->first, path))
+        if (!IsPathInside(it->first, path))
             continue;
         Object* object = it->second.Resolve();
         if (object == nullptr)

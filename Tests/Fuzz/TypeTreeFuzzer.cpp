@@ -33,14 +33,6 @@ namespace
         for (int i = 0; i < 4; i++)
             out.push_back(uint8_t(value >> (bigEndian ? 24 - 8 * i : 8 * i)));
     }
-
-    uint32_t LittleEndian(const uint8_t* p, size_t count)
-    {
-        uint32_t value = 0;
-        for (size_t i = 0; i < count; i++)
-            value |= uint32_t(p[i]) << (8 * i);
-        return value;
-    }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -57,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint32_t version = kVersions[data[0] & 3];
     const bool bigEndian = (data[0] & 4) != 0;
     const int options = (data[0] & 8) != 0 ? kIsBuiltinResourcesFile : 0;
-    uint32_t typeTreeFlag = LittleEndian(data + 1, 4);
+    uint32_t typeTreeFlag = FuzzLittleEndian32(data + 1);
     if (typeTreeFlag == 0)
         typeTreeFlag = 1;
-    size_t tailSize = LittleEndian(data + 5, 2);
+    size_t tailSize = size_t(data[5]) | size_t(data[6]) << 8;
     const uint8_t* tail = data + 7;
     if (tailSize > size - 7)
         tailSize = size - 7;

@@ -1,6 +1,5 @@
 #include "Tests/Support/PlayerDataBuilder.h"
 #include <algorithm>
-#include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
@@ -14,14 +13,20 @@ namespace
     // References to other files hold IDs that no live object has.
     const int kFirstExternalInstanceID = 1000000000;
 
-    const int kGlobalManagerClasses[] = {
-        kClassID_PlayerSettings, kClassID_InputManager, kClassID_TagManager, kClassID_TimeManager, kClassID_BuildSettings,
-        kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager
+    struct GlobalManagerSlot
+    {
+        int classID;
+        int localID;
     };
-    const int kGlobalManagerLocalIDs[] = {
-        PlayerDataBuilder::kPlayerSettingsID, PlayerDataBuilder::kInputManagerID, PlayerDataBuilder::kTagManagerID,
-        PlayerDataBuilder::kTimeManagerID, PlayerDataBuilder::kBuildSettingsID, PlayerDataBuilder::kGraphicsSettingsID,
-        PlayerDataBuilder::kQualitySettingsID, PlayerDataBuilder::kResourceManagerID
+    const GlobalManagerSlot kGlobalManagers[] = {
+        { kClassID_PlayerSettings, PlayerDataBuilder::kPlayerSettingsID },
+        { kClassID_InputManager, PlayerDataBuilder::kInputManagerID },
+        { kClassID_TagManager, PlayerDataBuilder::kTagManagerID },
+        { kClassID_TimeManager, PlayerDataBuilder::kTimeManagerID },
+        { kClassID_BuildSettings, PlayerDataBuilder::kBuildSettingsID },
+        { kClassID_GraphicsSettings, PlayerDataBuilder::kGraphicsSettingsID },
+        { kClassID_QualitySettings, PlayerDataBuilder::kQualitySettingsID },
+        { kClassID_ResourceManager, PlayerDataBuilder::kResourceManagerID }
     };
 }
 
@@ -102,8 +107,8 @@ bool SerializedFileBuilder::Write(const std::string& path)
 
 PlayerDataBuilder::PlayerDataBuilder()
 {
-    for (int classID : kGlobalManagerClasses)
-        m_GlobalManagers[classID] = mainData.Create(classID);
+    for (const GlobalManagerSlot& slot : kGlobalManagers)
+        m_GlobalManagers[slot.classID] = mainData.Create(slot.classID);
     m_PreloadData = &sharedAssets.Add<PreloadData>(1);
 }
 
@@ -147,11 +152,10 @@ void PlayerDataBuilder::WriteTagManagerTables()
 
 bool PlayerDataBuilder::Write(const std::string& dataFolder)
 {
-    for (size_t i = 0; i < sizeof(kGlobalManagerClasses) / sizeof(kGlobalManagerClasses[0]); i++)
+    for (const GlobalManagerSlot& slot : kGlobalManagers)
     {
-        const int classID = kGlobalManagerClasses[i];
-        if (std::find(m_Removed.begin(), m_Removed.end(), classID) == m_Removed.end())
-            mainData.Store(kGlobalManagerLocalIDs[i], *m_GlobalManagers[classID]);
+        if (std::find(m_Removed.begin(), m_Removed.end(), slot.classID) == m_Removed.end())
+            mainData.Store(slot.localID, *m_GlobalManagers[slot.classID]);
     }
     WriteTagManagerTables();
     bool written = mainData.Write(dataFolder + "/mainData");

@@ -98,11 +98,15 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     // block must reach that far even when the alignment shrank.
     size_t request = std::max(AllocationHeader::UnderlyingSize(size, alignment), size_t(oldPadding) + AllocationHeader::kHeaderSize + kept);
 
-    AllocatorLock::AutoLock lock(m_Lock);
-    UnregisterBlock(ptr);
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        UnregisterBlock(ptr);
+    }
+    // The C heap's work and the copying are done outside the lock, as in Allocate.
     char* underlying = static_cast<char*>(LLAllocator::Realloc(oldUnderlying, request));
     if (underlying == NULL)
     {
+        AllocatorLock::AutoLock lock(m_Lock);
         RegisterBlock(ptr, oldSize);
         return NULL;
     }
@@ -110,7 +114,12 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     if (padding != oldPadding)
         memmove(underlying + padding + AllocationHeader::kHeaderSize, underlying + oldPadding + AllocationHeader::kHeaderSize, kept);
     void* user = AllocationHeader::Place(underlying, padding, size);
-    if (!RegisterBlock(user, size))
+    bool registered;
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        registered = RegisterBlock(user, size);
+    }
+    if (!registered)
     {
         LLAllocator::Free(underlying);
         return NULL;

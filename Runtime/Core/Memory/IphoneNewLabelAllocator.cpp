@@ -48,18 +48,17 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
         return NULL;
 
-    AllocatorLock::AutoLock lock(m_Lock);
+    // The C heap's work and the copying are done outside the lock.
     if (alignment <= kSystemAlignment)
     {
-        m_Registry.Remove(ptr);
-        void* grown = realloc(ptr, size != 0 ? size : 1);
-        if (grown == NULL)
         {
-            m_Registry.Add(ptr);
-            return NULL;
+            AllocatorLock::AutoLock lock(m_Lock);
+            m_Registry.Remove(ptr);
         }
+        void* grown = realloc(ptr, size != 0 ? size : 1);
+        AllocatorLock::AutoLock lock(m_Lock);
         // Unregistered, the block still reaches the C heap's free when it is released.
-        m_Registry.Add(grown);
+        m_Registry.Add(grown != NULL ? grown : ptr);
         return grown;
     }
     // realloc keeps only the heap's own alignment: move by hand.
@@ -68,9 +67,12 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         return NULL;
     size_t old = malloc_usable_size(ptr);
     memcpy(moved, ptr, old < size ? old : size);
-    m_Registry.Remove(ptr);
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        m_Registry.Remove(ptr);
+        m_Registry.Add(moved);
+    }
     free(ptr);
-    m_Registry.Add(moved);
     return moved;
 }
 

@@ -30,11 +30,12 @@ namespace
     const size_t kMaxCachedBytesPerThread = 128 * 1024;
 
     inline size_t SizeClass(size_t size) { return (size + kClassGranule - 1) / kClassGranule; }
+    inline bool IsCachedSize(size_t size) { return size != 0 && size <= kMaxCachedSize; }
 
     // What to ask the C heap for, header included.
     inline size_t UnderlyingRequest(size_t size)
     {
-        if (size != 0 && size <= kMaxCachedSize)
+        if (IsCachedSize(size))
             size = SizeClass(size) * kClassGranule;
         return size + LowLevelAllocator::kHeaderSize;
     }
@@ -57,6 +58,19 @@ namespace
         (void)ptr;
         (void)size;
 #endif
+    }
+
+    // The bytes of a small block's class beyond its size: no one's to touch.
+    inline void PoisonSlack(void* user, size_t size)
+    {
+        if (IsCachedSize(size))
+            Poison(static_cast<char*>(user) + size, SizeClass(size) * kClassGranule - size);
+    }
+
+    inline void UnpoisonSlack(void* user, size_t size)
+    {
+        if (IsCachedSize(size))
+            Unpoison(static_cast<char*>(user) + size, SizeClass(size) * kClassGranule - size);
     }
 
     enum CacheState : uint8_t { kCacheUnused, kCacheOn, kCacheOff };
@@ -106,8 +120,7 @@ namespace
             return NULL;
         memcpy(block, &size, sizeof(size));
         void* user = static_cast<char*>(block) + LowLevelAllocator::kHeaderSize;
-        if (size != 0 && size <= kMaxCachedSize)
-            Poison(static_cast<char*>(user) + size, SizeClass(size) * kClassGranule - size);
+        PoisonSlack(user, size);
         return user;
     }
 
@@ -153,7 +166,7 @@ void* LowLevelAllocator::Malloc(size_t size)
 {
     if (size > kMaxLowLevelSize)
         return NULL;
-    if (size != 0 && size <= kMaxCachedSize)
+    if (IsCachedSize(size))
     {
         if (void* user = TakeCached(size))
             return user;
@@ -176,11 +189,10 @@ void* LowLevelAllocator::Realloc(void* ptr, size_t size)
     if (ptr == NULL)
         return Malloc(size);
     size_t oldSize = GetSize(ptr);
-    if (oldSize != 0 && oldSize <= kMaxCachedSize)
-        Unpoison(static_cast<char*>(ptr) + oldSize, SizeClass(oldSize) * kClassGranule - oldSize);
+    UnpoisonSlack(ptr, oldSize);
     void* block = realloc(static_cast<char*>(ptr) - kHeaderSize, UnderlyingRequest(size));
-    if (block == NULL && oldSize != 0 && oldSize <= kMaxCachedSize)
-        Poison(static_cast<char*>(ptr) + oldSize, SizeClass(oldSize) * kClassGranule - oldSize);
+    if (block == NULL)
+        PoisonSlack(ptr, oldSize);
     return StoreSize(block, size);
 }
 
@@ -189,10 +201,12 @@ void LowLevelAllocator::Free(void* ptr)
     if (ptr == NULL)
         return;
     size_t size = GetSize(ptr);
-    if (size != 0 && size <= kMaxCachedSize && PutCached(ptr, size))
-        return;
-    if (size != 0 && size <= kMaxCachedSize)
-        Unpoison(static_cast<char*>(ptr) + size, SizeClass(size) * kClassGranule - size);
+    if (IsCachedSize(size))
+    {
+        if (PutCached(ptr, size))
+            return;
+        UnpoisonSlack(ptr, size);
+    }
     free(static_cast<char*>(ptr) - kHeaderSize);
 }
 

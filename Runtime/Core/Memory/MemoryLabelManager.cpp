@@ -241,18 +241,12 @@ void MemoryLabelManager::Deallocate(void* ptr, MemoryLabel label)
 {
     if (ptr == NULL)
         return;
+    // While initialised the temporary label maps to the temporary allocator too.
     if (IsInitialized())
     {
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator->TryDeallocate(ptr))
-                return;
-        }
-        else if (BaseAllocator* allocator = GetAllocator(label))
-        {
-            if (allocator->TryDeallocate(ptr))
-                return;
-        }
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator != NULL && allocator->TryDeallocate(ptr))
+            return;
     }
     DeallocateByPtr(ptr);
 }

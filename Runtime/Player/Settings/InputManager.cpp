@@ -66,7 +66,6 @@ namespace
             for (int button = 0; button < 20; button++)
                 names[330 + 20 * joystick + button] = Format("joystick %d button %d", joystick, button);
         }
-        gKeyNames->codes.clear();
         for (int code = 0; code < kKeyCodeCount; code++)
         {
             if (!names[code].empty())

@@ -44,7 +44,8 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     TRANSFER(targetDevice);
     TRANSFER(targetGlesGraphics);
     TRANSFER(targetResolution);
-    ConvertTargetResolution();
+    if (transfer.IsReading())
+        ConvertTargetResolution();
     TRANSFER(accelerometerFrequency);
     transfer.Align();
     TRANSFER(companyName);

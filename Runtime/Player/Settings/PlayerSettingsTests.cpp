@@ -56,6 +56,15 @@ TEST_F(PlayerSettingsTest, OldTargetResolutionsAreConvertedAsTheyAreRead)
     }
 }
 
+TEST_F(PlayerSettingsTest, WritingLeavesAnOldTargetResolutionAsItIs)
+{
+    PlayerSettings* settings = Create<PlayerSettings>();
+    settings->targetResolution = 1;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*settings, bytes);
+    EXPECT_EQ(1, settings->targetResolution);
+}
+
 TEST_F(PlayerSettingsTest, TheConsistencyCheckClampsRenderingPathAndColorSpace)
 {
     struct Case

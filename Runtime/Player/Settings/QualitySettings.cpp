@@ -67,6 +67,14 @@ namespace
             return 4;
         return 8;
     }
+
+    // An empty list gets a copy of "Good"; the current index stays inside the list.
+    void EnsureCurrentLevel(QualitySettings::Levels& levels, int& current)
+    {
+        if (levels.empty())
+            levels.push_back(DefaultLevel(kGoodLevel));
+        current = Clamp(current, 0, (int)levels.size() - 1);
+    }
 }
 
 template<class TransferFunction>
@@ -112,8 +120,7 @@ void QualitySettings::Reset()
 
 void QualitySettings::CheckConsistency()
 {
-    if (m_QualitySettings.empty())
-        m_QualitySettings.push_back(DefaultLevel(kGoodLevel));
+    EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
     for (QualitySetting& level : m_QualitySettings)
     {
         level.pixelLightCount = std::max(level.pixelLightCount, 0);
@@ -131,15 +138,12 @@ void QualitySettings::CheckConsistency()
             level.lodBias = 0.0f;
         level.maximumLODLevel = Clamp(level.maximumLODLevel, 0, 7);
     }
-    m_CurrentQuality = Clamp(m_CurrentQuality, 0, (int)m_QualitySettings.size() - 1);
 }
 
 void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (m_QualitySettings.empty())
-        m_QualitySettings.push_back(DefaultLevel(kGoodLevel));
-    m_CurrentQuality = Clamp(m_CurrentQuality, 0, (int)m_QualitySettings.size() - 1);
+    EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
 }
 
 template<class TransferFunction>

@@ -1,5 +1,4 @@
 #include "Runtime/Serialization/AssetBundles/AsyncCachedDurozWebStream.h"
-#include <ctime>
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
@@ -61,26 +60,12 @@ void AsyncCachedDurozWebStream::Perform()
 
 void AsyncCachedDurozWebStream::LoadCachedBundle()
 {
-    const core::string entryName = CacheEntryName(m_URL, m_Version);
     core::string folder;
-    {
-        Mutex::AutoLock lock(GetCachingManager().GetMutex());
-        folder = GetCachingManager().GetCurrentCache().GetPath(entryName, false);
-    }
-
-    int time = 0;
     AssetBundleFileNames names;
-    if (!Cache::ReadEntryInfo(folder, time, &names))
+    if (!MarkAsUsed(m_URL, m_Version, folder, names))
     {
         m_Error = "Could not read __info file.";
         return;
-    }
-
-    const int now = int(::time(NULL));
-    Cache::WriteEntryInfo(folder, now, names);
-    {
-        Mutex::AutoLock lock(GetCachingManager().GetMutex());
-        GetCachingManager().GetCurrentCache().UpdateEntryTime(folder, now);
     }
 
     if (m_ExpectedCRC != 0)

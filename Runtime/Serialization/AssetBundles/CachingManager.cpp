@@ -570,9 +570,15 @@ bool IsVersionCached(const core::string& url, int version)
 
 bool MarkAsUsed(const core::string& url, int version)
 {
-    const core::string folder = EntryFolder(url, version);
-    int time;
+    core::string folder;
     AssetBundleFileNames names;
+    return MarkAsUsed(url, version, folder, names);
+}
+
+bool MarkAsUsed(const core::string& url, int version, core::string& folder, AssetBundleFileNames& names)
+{
+    folder = EntryFolder(url, version);
+    int time;
     if (!Cache::ReadEntryInfo(folder, time, &names))
         return false;
     const int now = Now();

@@ -140,6 +140,8 @@ void SweepTempCacheFolders();
 
 bool IsVersionCached(const core::string& url, int version);
 bool MarkAsUsed(const core::string& url, int version);
+// The same, handing back the entry's folder and the files it lists.
+bool MarkAsUsed(const core::string& url, int version, core::string& folder, AssetBundleFileNames& names);
 void SetNoBackupFlag(const core::string& url, int version);
 void ResetNoBackupFlag(const core::string& url, int version);
 

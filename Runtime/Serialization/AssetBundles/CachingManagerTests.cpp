@@ -160,8 +160,16 @@ TEST_F(BundleCacheTest, Scan_AccountsEntriesAndEvictionTakesTheOldestFirst)
 TEST_F(BundleCacheTest, MarkAsUsed_RefreshesTheEntryAndMakesItTheNewest)
 {
     const std::string folder = EntryFolder(kUrl, 3);
+    const std::string other = EntryFolder(kUrl, 5);
     WriteFile(folder + "/data", std::string(10, 'd'));
     WriteFile(folder + "/__info", EntryInfo(Now() - 1000, { "data" }));
+    WriteFile(other + "/data", std::string(10, 'o'));
+    WriteFile(other + "/__info", EntryInfo(Now() - 500, { "data" }));
+    ASSERT_TRUE(GetCachingManager().SetCurrentCache("Shared", 100000, false));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    ASSERT_EQ(2u, cache.GetEntryCount());
+
     EXPECT_TRUE(IsVersionCached(kUrl, 3));
     EXPECT_FALSE(IsVersionCached(kUrl, 4));
     EXPECT_FALSE(MarkAsUsed(kUrl, 4));
@@ -169,6 +177,10 @@ TEST_F(BundleCacheTest, MarkAsUsed_RefreshesTheEntryAndMakesItTheNewest)
     int time = 0;
     ASSERT_TRUE(Cache::ReadEntryInfo(folder.c_str(), time, NULL));
     EXPECT_GE(time, Now() - 5);
+    // The scanned record moved too: eviction now takes the other entry first.
+    EXPECT_TRUE(cache.FreeSpace(cache.GetFreeBytes() + 1));
+    EXPECT_TRUE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 TEST_F(BundleCacheTest, CleanCache_DeletesTheFolderUnlessAnEntryIsInUse)

@@ -2,7 +2,7 @@
 // of the engine's namespaces.
 #include "Runtime/Serialization/AssetBundles/SHA1Digest.h"
 #include <openssl/evp.h>
-#include <cstdio>
+#include "Runtime/Core/Utility/Word.h"
 
 core::string ComputeSHA1Hex(const void* data, size_t length)
 {
@@ -10,8 +10,7 @@ core::string ComputeSHA1Hex(const void* data, size_t length)
     unsigned int digestLength = 0;
     if (EVP_Digest(data, length, digest, &digestLength, EVP_sha1(), NULL) != 1)
         return core::string();
-    char hex[EVP_MAX_MD_SIZE * 2 + 1];
-    for (unsigned int i = 0; i < digestLength; i++)
-        snprintf(hex + i * 2, 3, "%02x", digest[i]);
-    return core::string(hex, digestLength * 2);
+    core::string hex;
+    BytesToHexString(hex, digest, digestLength);
+    return hex;
 }

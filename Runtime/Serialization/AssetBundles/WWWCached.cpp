@@ -3,7 +3,6 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
-#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/AssetBundles/AsyncCachedDurozWebStream.h"
 #include "Runtime/Serialization/AssetBundles/CachingManager.h"
@@ -13,12 +12,6 @@ namespace
 {
     const char kDataOnlyThroughBundle[] = "WWWCached data can only be accessed using the assetBundle property!";
     const double kWaitInterval = 0.05;
-
-    AssetBundle* ResolveBundle(int instanceID)
-    {
-        Object* object = ResolveInstanceID(instanceID);
-        return object != NULL && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : NULL;
-    }
 }
 
 WWWCached::WWWCached(const char* url, int version, uint32_t crc)
@@ -153,7 +146,7 @@ void WWWCached::Cancel()
                 Thread::Sleep(kWaitInterval);
         }
         // A bundle nobody took would stay loaded and block the next load of its files.
-        AssetBundle* bundle = ResolveBundle(m_CacheOperation->GetBundleInstanceID());
+        AssetBundle* bundle = ResolveAssetBundle(m_CacheOperation->GetBundleInstanceID());
         if (bundle != NULL)
             UnloadAssetBundle(bundle, true);
     }
@@ -185,7 +178,7 @@ bool WWWCached::UpdateState()
         const int bundleID = m_CacheOperation->GetBundleInstanceID();
         if (bundleID != 0)
         {
-            AssetBundle* bundle = ResolveBundle(bundleID);
+            AssetBundle* bundle = ResolveAssetBundle(bundleID);
             if (bundle != NULL)
             {
                 core::string error;
@@ -262,7 +255,7 @@ AssetBundle* WWWCached::GetAssetBundle()
     if (m_CacheOperation != NULL)
     {
         m_BundleTaken = true;
-        return ResolveBundle(m_CacheOperation->GetBundleInstanceID());
+        return ResolveAssetBundle(m_CacheOperation->GetBundleInstanceID());
     }
     return NULL;
 }
