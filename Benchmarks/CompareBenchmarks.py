@@ -7,6 +7,7 @@ Every benchmark runs on one thread, so CPU time is compared: a busy machine dist
 than wall-clock time."""
 
 import json
+import os
 import sys
 
 # (what is compared, our benchmark, the baseline benchmark, the highest ratio allowed)
@@ -43,6 +44,9 @@ UNIT_TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 def load_medians(paths):
     medians = {}
     for path in paths:
+        # A program whose benchmarks a filter left out writes an empty report.
+        if os.path.getsize(path) == 0:
+            continue
         with open(path, encoding="utf-8") as handle:
             report = json.load(handle)
         for entry in report.get("benchmarks", []):
@@ -59,11 +63,15 @@ def format_time(ns):
     return "%.1f ns" % ns
 
 
-def main(paths):
-    medians = load_medians(paths)
+def main(arguments):
+    # --partial: a filtered run, where comparisons without results were not asked for.
+    partial = "--partial" in arguments
+    medians = load_medians([a for a in arguments if a != "--partial"])
     failures = 0
     for title, ours, baseline, limit in COMPARISONS:
         if ours not in medians or baseline not in medians:
+            if partial:
+                continue
             print("%-75s  no result" % title)
             failures += 1
             continue
