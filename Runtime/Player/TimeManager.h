@@ -1,6 +1,5 @@
-// The game clock (global manager slot 7): current game time and frame count, and the three
-// stored settings. The frame step that advances the clock is still to come; until then the
-// clock stands where it was last set.
+// The game clock (global manager slot 7): frame time, fixed-step time, the time scale, real
+// time and the frame counters, with the three stored settings.
 #pragma once
 
 #include "Runtime/Objects/GameManager.h"
@@ -11,25 +10,84 @@ class TimeManager : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
+    struct TimeHolder
+    {
+        double m_CurFrameTime;
+        double m_LastFrameTime;
+        float m_DeltaTime;
+        float m_SmoothDeltaTime;
+        float m_SmoothingWeight;
+        float m_InvDeltaTime;
+    };
+
     TimeManager(MemoryLabel label, CreationMode mode);
 
-    // The fixed step within [0.0001, 10], the maximum step at least the fixed step.
+    // The fixed holder's smoothed and inverse delta follow the stored step.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // The fixed step within [0.0001, 10] (NaN counts as below), the maximum step at least the
+    // fixed step, a time scale outside [0, 100] back to 1.
     void CheckConsistency() override;
 
-    // Seconds of game time since start.
-    double GetCurTime() const { return m_CurTime; }
-    int GetFrameCount() const { return m_FrameCount; }
+    // Once per frame.
+    virtual void Update();
+    // True while another fixed step is due; the active holder is then the fixed one.
+    bool StepFixedTime();
+    void ResetTime();
+    // The common advance of the frame time to the new time.
+    void SetTime(double time);
 
-    void SetCurTime(double time) { m_CurTime = time; }
-    void SetFrameCount(int frameCount) { m_FrameCount = frameCount; }
+    void SetFixedDeltaTime(float seconds);
+    void SetMaximumDeltaTime(float seconds);
+    // Refused outside [0, 100] with an error.
+    void SetTimeScale(float scale);
+    // The next Update advances by one nominal step (pause and resume).
+    void RequestNominalStep() { m_NominalStepPending = true; }
+    void NotifyLevelLoaded();
+
+    // What time readers see: the frame time, or the fixed time inside a fixed step.
+    double GetCurTime() const { return m_ActiveTime.m_CurFrameTime; }
+    float GetDeltaTime() const { return m_ActiveTime.m_DeltaTime; }
+    float GetSmoothDeltaTime() const { return m_ActiveTime.m_SmoothDeltaTime; }
+    float GetInvDeltaTime() const { return m_ActiveTime.m_InvDeltaTime; }
+    double GetFixedTime() const { return m_FixedTime.m_CurFrameTime; }
+    double GetTimeSinceLevelLoad() const { return GetCurTime() + m_LevelLoadOffset; }
+    double GetRealtimeSinceStartup() const;
+    double GetUnscaledTime() const { return m_UnscaledTime; }
+    double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
+    int GetFrameCount() const { return m_FrameCount; }
+    int GetRenderedFrameCount() const { return m_RenderedFrameCount; }
+    int GetCaptureFramerate() const { return m_CaptureFramerate; }
+    void SetCaptureFramerate(int rate) { m_CaptureFramerate = rate; }
+    bool IsInsideFixedStep() const { return m_InsideFixedStep; }
+    const TimeHolder& GetDynamicTimeHolder() const { return m_DynamicTime; }
+    const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }
 
     float GetFixedDeltaTime() const { return m_FixedTimestep; }
     float GetMaximumDeltaTime() const { return m_MaximumTimestep; }
     float GetTimeScale() const { return m_TimeScale; }
 
+    // Places the frame time for code and tests that need a given clock (re-anchored as any set).
+    void SetCurTime(double time);
+    void SetFrameCount(int frameCount) { m_FrameCount = frameCount; }
+
 private:
-    double m_CurTime;
+    void SetDynamicFromRealTime(double now, double elapsed);
+
+    TimeHolder m_FixedTime;
+    TimeHolder m_DynamicTime;
+    TimeHolder m_ActiveTime;
+    bool m_FirstFrameAfterReset;
+    bool m_NominalStepPending;
+    bool m_FirstFixedStep;
     int m_FrameCount;
+    int m_RenderedFrameCount;
+    int m_CaptureFramerate;
+    double m_ZeroTime;
+    double m_RealZeroTime;
+    double m_LevelLoadOffset;
+    double m_UnscaledTime;
+    double m_UnscaledDeltaTime;
+    bool m_InsideFixedStep;
     float m_FixedTimestep;
     float m_MaximumTimestep;
     float m_TimeScale;

@@ -19,6 +19,11 @@ namespace
     {
         return entry.first < classID;
     }
+
+    bool EntryLessByClassID(const std::pair<int32_t, uint32_t>& a, const std::pair<int32_t, uint32_t>& b)
+    {
+        return a.first < b.first;
+    }
 }
 
 BuildSettings::BuildSettings(MemoryLabel label, CreationMode mode)
@@ -35,6 +40,9 @@ void BuildSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     RebuildLevelPaths();
+    // The lookup halves the list; data written out of order would hide classes that are there.
+    if (!std::is_sorted(runtimeClassHashes.begin(), runtimeClassHashes.end(), EntryLessByClassID))
+        std::stable_sort(runtimeClassHashes.begin(), runtimeClassHashes.end(), EntryLessByClassID);
 }
 
 void BuildSettings::RebuildLevelPaths()

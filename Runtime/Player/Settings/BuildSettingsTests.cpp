@@ -65,3 +65,15 @@ TEST_F(BuildSettingsTest, TheStoredFormIsWrittenBackUnchanged)
     WriteObjectToBuffer(*build, written);
     EXPECT_TRUE(stored.Equals(written));
 }
+
+TEST_F(BuildSettingsTest, ClassHashesStoredOutOfOrderAreStillFound)
+{
+    BuildSettings* build = Create<BuildSettings>();
+    ReadObjectFromBuffer(*build, StoredBuildSettings({ "A.duroz" }, { { 114, 1140 }, { 4, 44 }, { 1, 11 }, { 20, 200 } }).Array());
+    build->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    const int classIDs[] = { 1, 4, 20, 114 };
+    const uint32_t hashes[] = { 11, 44, 200, 1140 };
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(hashes[i], build->GetClassHash(classIDs[i])) << classIDs[i];
+    EXPECT_EQ(0u, build->GetClassHash(5));
+}
