@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class DynamicBitset
 {
@@ -23,6 +24,12 @@ public:
             m_Words[index >> 5] |= mask;
         else
             m_Words[index >> 5] &= ~mask;
+    }
+    // Every bit clear, the size kept.
+    void ClearAll()
+    {
+        if (m_Words != nullptr)
+            memset(m_Words, 0, sizeof(uint32_t) * m_WordCount);
     }
     bool TestBit(uint32_t index) const { return (m_Words[index >> 5] >> (index & 31)) & 1u; }
     // Out-of-range indices read as clear.

@@ -1,5 +1,9 @@
 #include "Runtime/Player/Settings/InputManager.h"
+#include <cmath>
+#include <cstring>
 #include <map>
+#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(InputManager)
@@ -133,6 +137,106 @@ InputAxis::InputAxis(const char* name, int type_, const char* positive, const ch
     invert = invert_;
 }
 
+void InputAxis::ApplyGravity(float dt)
+{
+    if (gravity == 0.0f)
+        return;
+    const float step = dt * gravity;
+    if (value > 0.0f)
+    {
+        value -= step;
+        if (value < 0.0f)
+            value = 0.0f;
+    }
+    else if (value < 0.0f)
+    {
+        value += step;
+        if (value > 0.0f)
+            value = 0.0f;
+    }
+}
+
+void InputAxis::Update(const InputManager& input, float dt)
+{
+    // The value stays inverted between frames.
+    if (invert)
+        value = -value;
+    switch (type)
+    {
+    case 2:
+    {
+        const float position = input.GetJoystickPosition(joyNum, axis);
+        rawValue = position;
+        float v = sensitivity * position;
+        if (v > 1.0f)
+            v = 1.0f;
+        else if (v < -1.0f)
+            v = -1.0f;
+        else if (-dead < v && v < dead)
+            v = 0.0f;
+        else if (v > 0.0f)
+            v = (v - dead) / (1.0f - dead);
+        else
+            v = -((-v - dead) / (1.0f - dead));
+        value = v;
+        break;
+    }
+    case 1:
+    {
+        const Vector3f& delta = input.GetMouseDelta();
+        const float d = axis == 0 ? delta.x : axis == 1 ? delta.y : delta.z;
+        rawValue = d;
+        value = d * sensitivity;
+        break;
+    }
+    case 0:
+    {
+        // A tap shorter than a frame still counts: pressed this frame counts as down.
+        const bool positive = input.GetKey(positiveButton) || input.GetKey(altPositiveButton);
+        const bool negative = input.GetKey(negativeButton) || input.GetKey(altNegativeButton);
+        rawValue = 0.0f;
+        if (positive && negative)
+            break;
+        if (positive)
+        {
+            if (snap && value < 0.0f)
+                value = 0.0f;
+            else
+            {
+                value += dt * sensitivity;
+                if (value < 0.0f)
+                    value += dt * gravity;
+            }
+            value = std::min(value, 1.0f);
+            rawValue = 1.0f;
+        }
+        else if (negative)
+        {
+            if (snap && value > 0.0f)
+                value = 0.0f;
+            else
+            {
+                value -= dt * sensitivity;
+                if (value > 0.0f)
+                    value -= dt * gravity;
+            }
+            value = std::max(value, -1.0f);
+            rawValue = -1.0f;
+        }
+        else
+            ApplyGravity(dt);
+        break;
+    }
+    default:
+        break;
+    }
+    if (invert)
+    {
+        value = -value;
+        rawValue = -rawValue;
+    }
+}
+
 template<class TransferFunction>
 void InputAxis::Transfer(TransferFunction& transfer)
 {
@@ -157,9 +261,228 @@ void InputAxis::Transfer(TransferFunction& transfer)
 
 InputManager::InputManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
+    , m_MouseDelta(0.0f, 0.0f, 0.0f)
+    , m_TextFieldInput(false)
+    , m_EatKeyPressOnTextFieldFocus(true)
+    , m_ImeCompositionMode(0)
+    , m_ImeIsSelected(false)
     , m_QuitRequested(false)
+    , m_SimulateMouseWithTouches(true)
 {
     AddDefaultAxes();
+    m_KeysHeld.Resize(kKeyCodeCount);
+    m_KeysDownThisFrame.Resize(kKeyCodeCount);
+    m_KeysUpThisFrame.Resize(kKeyCodeCount);
+    memset(m_JoystickAxes, 0, sizeof(m_JoystickAxes));
+}
+
+void InputManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ResetInputAxes();
+}
+
+bool InputManager::TestKey(const DynamicBitset& keys, int code)
+{
+    return code >= 0 && code < kKeyCodeCount && keys.TestBitChecked((uint32_t)code);
+}
+
+bool InputManager::IsKeyDown(int code) const
+{
+    return TestKey(m_KeysHeld, code) || TestKey(m_KeysDownThisFrame, code);
+}
+
+void InputManager::SetKeyState(int code, int state)
+{
+    if (code < 0 || code >= kKeyCodeCount || m_KeysHeld.GetBitCount() != kKeyCodeCount)
+        return;
+    const uint32_t bit = (uint32_t)code;
+    const bool held = m_KeysHeld.TestBit(bit);
+    if (state == 1)
+    {
+        if (!held)
+            m_KeysDownThisFrame.SetBit(bit, true);
+    }
+    else if (held)
+        m_KeysUpThisFrame.SetBit(bit, true);
+    m_KeysHeld.SetBit(bit, state == 1);
+}
+
+void InputManager::SetJoystickPosition(int joystick, int axis, float value)
+{
+    if (joystick < 0 || joystick >= kJoystickRowCount || axis < 0 || axis >= kJoystickAxisCount)
+        return;
+    m_JoystickAxes[joystick][axis] = value;
+}
+
+float InputManager::GetJoystickPosition(int joystick, int axis) const
+{
+    if (joystick < 0 || joystick >= kJoystickRowCount || axis < 0 || axis >= kJoystickAxisCount)
+        return 0.0f;
+    return m_JoystickAxes[joystick][axis];
+}
+
+void InputManager::UpdateAxes()
+{
+    float* folded = m_JoystickAxes[0];
+    for (int a = 0; a < kJoystickAxisCount; a++)
+        folded[a] = 0.0f;
+    // Ties keep the earlier joystick.
+    for (int row = 1; row < kJoystickRowCount; row++)
+    {
+        for (int a = 0; a < kJoystickAxisCount; a++)
+        {
+            if (std::fabs(m_JoystickAxes[row][a]) > std::fabs(folded[a]))
+                folded[a] = m_JoystickAxes[row][a];
+        }
+    }
+    TimeManager* time = GetTimeManagerPtr();
+    const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    for (InputAxis& axis : m_Axes)
+        axis.Update(*this, dt);
+}
+
+namespace
+{
+    bool AnyBit(const DynamicBitset& bits)
+    {
+        for (uint32_t i = 0; i < bits.GetWordCount(); i++)
+        {
+            if (bits.GetWords()[i] != 0)
+                return true;
+        }
+        return false;
+    }
+}
+
+void InputManager::EndFrame()
+{
+    m_KeysDownThisFrame.ClearAll();
+    m_KeysUpThisFrame.ClearAll();
+    m_MouseDelta = Vector3f(0.0f, 0.0f, 0.0f);
+    m_InputString.clear();
+}
+
+void InputManager::ResetInputAxes()
+{
+    for (InputAxis& axis : m_Axes)
+    {
+        axis.value = 0.0f;
+        axis.rawValue = 0.0f;
+    }
+    m_KeysHeld.ClearAll();
+    m_KeysDownThisFrame.ClearAll();
+    m_KeysUpThisFrame.ClearAll();
+    memset(m_JoystickAxes, 0, sizeof(m_JoystickAxes));
+    m_MouseDelta = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+float InputManager::GetAxis(const core::string& name) const
+{
+    float result = 0.0f;
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name == name && std::fabs(axis.value) > std::fabs(result))
+            result = axis.value;
+    }
+    return result;
+}
+
+float InputManager::GetAxisRaw(const core::string& name) const
+{
+    float result = 0.0f;
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name != name)
+            continue;
+        const float value = axis.type == 0 ? axis.rawValue : axis.value;
+        if (std::fabs(value) > std::fabs(result))
+            result = value;
+    }
+    return result;
+}
+
+bool InputManager::GetButton(const core::string& name) const
+{
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name == name && (IsKeyDown(axis.positiveButton) || IsKeyDown(axis.negativeButton) ||
+                                    IsKeyDown(axis.altPositiveButton) || IsKeyDown(axis.altNegativeButton)))
+            return true;
+    }
+    return false;
+}
+
+bool InputManager::GetButtonDown(const core::string& name) const
+{
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name == name && axis.type == 0 &&
+            (GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) || GetKeyDown(axis.altPositiveButton) ||
+             GetKeyDown(axis.altNegativeButton)))
+            return true;
+    }
+    return false;
+}
+
+bool InputManager::GetButtonUp(const core::string& name) const
+{
+    for (const InputAxis& axis : m_Axes)
+    {
+        if (axis.m_Name == name && axis.type == 0 &&
+            (GetKeyUp(axis.positiveButton) || GetKeyUp(axis.negativeButton) || GetKeyUp(axis.altPositiveButton) ||
+             GetKeyUp(axis.altNegativeButton)))
+            return true;
+    }
+    return false;
+}
+
+bool InputManager::GetAnyKey() const
+{
+    return AnyBit(m_KeysHeld) || AnyBit(m_KeysDownThisFrame);
+}
+
+bool InputManager::GetAnyKeyThisFrame() const
+{
+    return AnyBit(m_KeysDownThisFrame);
+}
+
+bool InputManager::GetKey(int code) const
+{
+    return IsKeyDown(code);
+}
+
+bool InputManager::GetKeyDown(int code) const
+{
+    return TestKey(m_KeysDownThisFrame, code);
+}
+
+bool InputManager::GetKeyUp(int code) const
+{
+    return TestKey(m_KeysUpThisFrame, code);
+}
+
+bool InputManager::GetMouseButton(int button) const
+{
+    return button >= 0 && button <= 6 && GetKey(kMouseButtonKeyCode + button);
+}
+
+bool InputManager::GetMouseButtonDown(int button) const
+{
+    return button >= 0 && button <= 6 && GetKeyDown(kMouseButtonKeyCode + button);
+}
+
+bool InputManager::GetMouseButtonUp(int button) const
+{
+    return button >= 0 && button <= 6 && GetKeyUp(kMouseButtonKeyCode + button);
+}
+
+bool InputManager::GetEatKeyPressOnTextFieldFocus() const
+{
+    if (m_EatKeyPressOnTextFieldFocus)
+        return true;
+    bool (*hasModalWindow)() = GetGUIManagerHooks().hasModalWindow;
+    return hasModalWindow != nullptr && hasModalWindow();
 }
 
 void InputManager::Reset()

@@ -4,6 +4,8 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -106,4 +108,238 @@ TEST_F(InputManagerTest, ResetRestoresTheDefaultAxes)
     EXPECT_EQ("InputAxis", axis->m_Type);
     EXPECT_EQ(3, axis->m_Version);
     EXPECT_EQ("string", FindTypeTreeByPath(tree, "m_Axes.Array.data.negativeButton")->m_Type);
+}
+
+TEST_F(InputManagerTest, EveryNamedCodeRoundTripsThroughItsName)
+{
+    int named = 0;
+    for (int code = 0; code < kKeyCodeCount; code++)
+    {
+        const core::string name = KeyCodeToString(code);
+        if (name.empty())
+            continue;
+        named++;
+        EXPECT_EQ(code, StringToKeyCode(name)) << name;
+    }
+    EXPECT_EQ(570 - 92, named) << "the codes without a name are the listed gaps";
+}
+
+namespace
+{
+    // An input manager in its slot and a time manager whose frame delta the test sets.
+    class InputFrameTest : public ObjectModelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelTest::SetUp();
+            m_Time = Create<TimeManager>();
+            SetTimeManager(m_Time);
+            m_Input = Create<InputManager>();
+        }
+
+        // One frame of dt seconds: the axes update, then the frame ends.
+        void Frame(float dt)
+        {
+            m_Time->SetCurTime(m_Time->GetCurTime() + dt);
+            m_Input->UpdateAxes();
+            m_Input->EndFrame();
+        }
+
+        const InputAxis& Axis(int index) { return m_Input->GetAxes()[index]; }
+
+        TimeManager* m_Time = nullptr;
+        InputManager* m_Input = nullptr;
+    };
+
+    bool HeldAndEdges(InputManager& input, int code, bool expected)
+    {
+        return input.GetKey(code) == expected && input.GetKeyDown(code) == expected && input.GetKeyUp(code) == expected;
+    }
+
+    const int kRight = 275;
+    const int kLeft = 276;
+}
+
+TEST_F(InputFrameTest, APressAndReleaseWithinOneFrameCountsForThatFrameOnly)
+{
+    const int space = StringToKeyCode("space");
+    m_Input->SetKeyState(space, 1);
+    m_Input->SetKeyState(space, 0);
+    EXPECT_TRUE(HeldAndEdges(*m_Input, space, true));
+    EXPECT_TRUE(m_Input->GetButton("Jump"));
+    EXPECT_TRUE(m_Input->GetButtonDown("Jump"));
+    EXPECT_TRUE(m_Input->GetButtonUp("Jump"));
+    EXPECT_TRUE(m_Input->GetAnyKey());
+    EXPECT_TRUE(m_Input->GetAnyKeyThisFrame());
+    Frame(0.0005f);
+    EXPECT_NEAR(0.5f, m_Input->GetAxis("Jump"), 1e-4f) << "one frame's sensitivity";
+    EXPECT_TRUE(HeldAndEdges(*m_Input, space, false));
+    EXPECT_FALSE(m_Input->GetAnyKey());
+
+    m_Input->SetKeyState(space, 1);
+    m_Input->EndFrame();
+    m_Input->SetKeyState(space, 1);
+    EXPECT_TRUE(m_Input->GetKey(space));
+    EXPECT_FALSE(m_Input->GetKeyDown(space)) << "a repeated press makes no second edge";
+    EXPECT_TRUE(m_Input->GetAnyKey());
+    EXPECT_FALSE(m_Input->GetAnyKeyThisFrame());
+}
+
+TEST_F(InputFrameTest, KeyAxesMoveSnapAndFallBackByGravity)
+{
+    m_Input->SetKeyState(kRight, 1);
+    Frame(0.02f);
+    EXPECT_NEAR(0.06f, m_Input->GetAxis("Horizontal"), 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, m_Input->GetAxisRaw("Horizontal"));
+
+    m_Input->SetKeyState(kRight, 0);
+    m_Input->SetKeyState(kLeft, 1);
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(0.0f, Axis(0).value) << "snap";
+    EXPECT_FLOAT_EQ(-1.0f, m_Input->GetAxisRaw("Horizontal"));
+    Frame(0.02f);
+    EXPECT_NEAR(-0.06f, m_Input->GetAxis("Horizontal"), 1e-6f);
+
+    m_Input->SetKeyState(kRight, 1);
+    Frame(0.02f);
+    EXPECT_NEAR(-0.06f, Axis(0).value, 1e-6f) << "both held: the value stays";
+    EXPECT_FLOAT_EQ(0.0f, Axis(0).rawValue);
+
+    m_Input->SetKeyState(kRight, 0);
+    m_Input->SetKeyState(kLeft, 0);
+    m_Input->GetAxes()[0].value = 0.5f;
+    Frame(0.1f);
+    EXPECT_NEAR(0.2f, Axis(0).value, 1e-6f);
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(0.0f, Axis(0).value) << "never past 0";
+
+    m_Input->SetKeyState(kRight, 1);
+    for (int i = 0; i < 10; i++)
+        Frame(0.1f);
+    EXPECT_FLOAT_EQ(1.0f, Axis(0).value);
+}
+
+TEST_F(InputFrameTest, JoysticksFoldIntoRowZeroAndPassTheDeadZone)
+{
+    m_Input->SetJoystickPosition(1, 0, 0.3f);
+    m_Input->SetJoystickPosition(2, 0, -0.8f);
+    m_Input->SetJoystickPosition(1, 1, 0.5f);
+    m_Input->SetJoystickPosition(2, 1, -0.5f);
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(-0.8f, m_Input->GetJoystickPosition(0, 0));
+    EXPECT_FLOAT_EQ(0.5f, m_Input->GetJoystickPosition(0, 1)) << "a tie keeps the earlier joystick";
+
+    EXPECT_NEAR(-(0.5f - 0.19f) / 0.81f, Axis(10).value, 1e-6f) << "the default joystick Vertical is inverted";
+    EXPECT_FLOAT_EQ(-0.5f, Axis(10).rawValue);
+    EXPECT_NEAR(-(0.8f - 0.19f) / 0.81f, Axis(9).value, 1e-6f);
+
+    struct Case
+    {
+        float position, expected;
+    };
+    const Case cases[] = { { 0.1f, 0.0f }, { -0.1f, 0.0f }, { 1.5f, 1.0f }, { -1.5f, -1.0f }, { 0.19f, 0.0f } };
+    for (const Case& c : cases)
+    {
+        m_Input->SetJoystickPosition(1, 0, c.position);
+        m_Input->SetJoystickPosition(2, 0, 0.0f);
+        Frame(0.02f);
+        EXPECT_NEAR(c.expected, Axis(9).value, 1e-6f) << c.position;
+    }
+
+    m_Input->SetJoystickPosition(12, 0, 1.0f);
+    m_Input->SetJoystickPosition(0, 20, 1.0f);
+    m_Input->SetJoystickPosition(-1, 0, 1.0f);
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetJoystickPosition(12, 0));
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetJoystickPosition(0, -1));
+}
+
+TEST_F(InputFrameTest, NameQueriesTakeTheLargestOfAllAxesOfThatName)
+{
+    // The key axis at 0.4 (no gravity to pull it) and the joystick axis at -0.6 (no dead zone).
+    m_Input->GetAxes()[0].value = 0.4f;
+    m_Input->GetAxes()[0].gravity = 0.0f;
+    m_Input->GetAxes()[9].dead = 0.0f;
+    m_Input->SetJoystickPosition(1, 0, -0.6f);
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(-0.6f, m_Input->GetAxis("Horizontal"));
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetAxis("No Such Axis"));
+
+    m_Input->SetMouseDelta(Vector3f(5.0f, -2.0f, 1.0f));
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(0.5f, m_Input->GetAxisRaw("Mouse X")) << "the scaled value, not the raw delta";
+    EXPECT_FLOAT_EQ(-0.2f, m_Input->GetAxis("Mouse Y"));
+    EXPECT_FLOAT_EQ(0.1f, m_Input->GetAxis("Mouse ScrollWheel"));
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetAxis("Mouse X")) << "the movement is gone after the frame";
+}
+
+TEST_F(InputFrameTest, ButtonsLookAtEveryAxisButEdgesOnlyAtKeyAxes)
+{
+    const int g = StringToKeyCode("g");
+    m_Input->GetAxes()[9].positiveButton = g;
+    m_Input->SetKeyState(g, 1);
+    EXPECT_TRUE(m_Input->GetButton("Horizontal"));
+    EXPECT_FALSE(m_Input->GetButtonDown("Horizontal"));
+    m_Input->SetKeyState(g, 0);
+    EXPECT_FALSE(m_Input->GetButtonUp("Horizontal"));
+
+    m_Input->SetKeyState(kMouseButtonKeyCode + 1, 1);
+    EXPECT_TRUE(m_Input->GetMouseButton(1));
+    EXPECT_TRUE(m_Input->GetMouseButtonDown(1));
+    EXPECT_TRUE(m_Input->GetButton("Fire2"));
+    for (int button : { -1, 7 })
+        EXPECT_FALSE(m_Input->GetMouseButton(button)) << button;
+    m_Input->SetKeyState(kKeyCodeCount, 1);
+    m_Input->SetKeyState(-1, 1);
+    EXPECT_FALSE(m_Input->GetKey(kKeyCodeCount));
+    EXPECT_FALSE(m_Input->GetKey(-1));
+}
+
+TEST_F(InputFrameTest, ResetClearsAxesKeysAndJoysticksButKeepsThePosition)
+{
+    m_Input->SetKeyState(kRight, 1);
+    m_Input->SetJoystickPosition(3, 2, 0.7f);
+    m_Input->SetMousePosition(Vector2f(10.0f, 20.0f));
+    m_Input->SetMouseDelta(Vector3f(1.0f, 1.0f, 1.0f));
+    Frame(0.02f);
+    m_Input->GetAxes().push_back(InputAxis());
+    m_Input->GetAxes().back().type = 7;
+    m_Input->GetAxes().back().value = 0.25f;
+    Frame(0.02f);
+    EXPECT_FLOAT_EQ(0.25f, m_Input->GetAxes().back().value) << "an unknown type is left alone";
+
+    m_Input->CheckConsistency();
+    for (const InputAxis& axis : m_Input->GetAxes())
+    {
+        EXPECT_FLOAT_EQ(0.0f, axis.value) << axis.m_Name;
+        EXPECT_FLOAT_EQ(0.0f, axis.rawValue) << axis.m_Name;
+    }
+    EXPECT_FALSE(m_Input->GetAnyKey());
+    EXPECT_FALSE(m_Input->GetKeyDown(kRight));
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetJoystickPosition(3, 2));
+    EXPECT_FLOAT_EQ(0.0f, m_Input->GetMouseDelta().x);
+    EXPECT_FLOAT_EQ(10.0f, m_Input->GetMousePosition().x);
+}
+
+TEST_F(InputFrameTest, TheEndOfFrameKeepsHeldKeysAndEmptiesTheTypedText)
+{
+    m_Input->SetKeyState(kRight, 1);
+    m_Input->SetInputString("ab");
+    m_Input->SetJoystickPosition(1, 0, 0.5f);
+    m_Input->EndFrame();
+    EXPECT_TRUE(m_Input->GetKey(kRight));
+    EXPECT_FALSE(m_Input->GetKeyDown(kRight));
+    EXPECT_EQ("", m_Input->GetInputString());
+    EXPECT_FLOAT_EQ(0.5f, m_Input->GetJoystickPosition(1, 0));
+}
+
+TEST_F(InputFrameTest, EatingKeyPressesFollowsTheFlagOrAModalWindow)
+{
+    EXPECT_TRUE(m_Input->GetEatKeyPressOnTextFieldFocus());
+    m_Input->SetEatKeyPressOnTextFieldFocus(false);
+    EXPECT_FALSE(m_Input->GetEatKeyPressOnTextFieldFocus());
+    GetGUIManagerHooks().hasModalWindow = [] { return true; };
+    EXPECT_TRUE(m_Input->GetEatKeyPressOnTextFieldFocus());
+    GetGUIManagerHooks().hasModalWindow = nullptr;
 }

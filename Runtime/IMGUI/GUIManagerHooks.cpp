@@ -1,0 +1,7 @@
+#include "Runtime/IMGUI/GUIManagerHooks.h"
+
+GUIManagerHooks& GetGUIManagerHooks()
+{
+    static GUIManagerHooks hooks = {};
+    return hooks;
+}
