@@ -33,10 +33,21 @@ public:
     virtual ~ITerrainManager() {}
 };
 
+// The audio module (AudioModule); what it does not override does nothing.
 class IAudio
 {
 public:
     virtual ~IAudio() {}
+    // Each fixed step.
+    virtual void FixedUpdate() {}
+    // Once per frame, after LateUpdate.
+    virtual void Update() {}
+    // Before rendering.
+    virtual void UpdateVideoTextures() {}
+    // Pauses or resumes all audio.
+    virtual void SetPause(bool) {}
+    virtual void StopVideoTextures() {}
+    virtual void PauseVideoTextures() {}
 };
 
 class IAnimation

@@ -1,0 +1,7 @@
+#include "Classes/PlatformFrameHooks.h"
+
+PlatformFrameHooks& GetPlatformFrameHooks()
+{
+    static PlatformFrameHooks hooks = {};
+    return hooks;
+}

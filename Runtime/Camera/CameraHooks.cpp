@@ -1,0 +1,7 @@
+#include "Runtime/Camera/CameraHooks.h"
+
+CameraHooks& GetCameraHooks()
+{
+    static CameraHooks hooks = {};
+    return hooks;
+}

@@ -1,0 +1,7 @@
+#include "Runtime/Network/NetworkHooks.h"
+
+NetworkHooks& GetNetworkHooks()
+{
+    static NetworkHooks hooks = {};
+    return hooks;
+}

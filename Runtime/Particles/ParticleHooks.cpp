@@ -1,0 +1,7 @@
+#include "Runtime/Particles/ParticleHooks.h"
+
+ParticleHooks& GetParticleHooks()
+{
+    static ParticleHooks hooks = {};
+    return hooks;
+}

@@ -1,0 +1,13 @@
+#include "Runtime/Renderers/RendererHooks.h"
+
+RendererHooks& GetRendererHooks()
+{
+    static RendererHooks hooks = {};
+    return hooks;
+}
+
+int& GetFontFrameCounter()
+{
+    static int counter = 0;
+    return counter;
+}

@@ -1,0 +1,19 @@
+// What the player loop asks of renderers, meshes and fonts: hooks that subsystem fills (empty
+// ones are skipped) and the font frame counter.
+#pragma once
+
+class Camera;
+
+struct RendererHooks
+{
+    // Renderer::UpdatePendingSceneNodes: queued renderers update their scene nodes.
+    void (*updatePendingSceneNodes)();
+    // SkinAllSkinnedMeshes: skins the frame's visible skinned meshes.
+    void (*skinAllSkinnedMeshes)(bool forThisFrame, Camera* camera);
+};
+
+// Filled by the renderers subsystem.
+RendererHooks& GetRendererHooks();
+
+// FontFrameCounter: advanced once per frame by the player loop; fonts stamp glyph uses with it.
+int& GetFontFrameCounter();

@@ -1,0 +1,12 @@
+// What the player loop asks of shaders, as a hook the shader system fills; empty is skipped.
+#pragma once
+
+struct ShaderHooks
+{
+    // Shader::ProcessPendingResets: shaders that fell back to the error programs during the
+    // frame get the error shader's state, then every material refreshes its shader data.
+    void (*processPendingResets)();
+};
+
+// Filled by the shaders and materials subsystem.
+ShaderHooks& GetShaderHooks();

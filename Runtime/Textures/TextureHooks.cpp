@@ -1,0 +1,13 @@
+#include "Runtime/Textures/TextureHooks.h"
+
+SubstanceSystemHooks& GetSubstanceSystemHooks()
+{
+    static SubstanceSystemHooks hooks = {};
+    return hooks;
+}
+
+ScreenManagerHooks& GetScreenManagerHooks()
+{
+    static ScreenManagerHooks hooks = {};
+    return hooks;
+}
