@@ -9,6 +9,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DynamicBitset.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/EngineModules.h"
 
 namespace
 {
@@ -219,6 +220,8 @@ void RegisterAllClasses()
         if (classID != kClassID_Object && byID[classID] != nullptr)
             byID[classID]();
     }
+    // The optional modules add their classes after the engine's own.
+    RunModuleClassRegistrations(nullptr);
 }
 
 void InitializeAllClasses()

@@ -8,6 +8,8 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Player/EngineModules.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -55,6 +57,8 @@ bool InitializeEngine()
     if (gEngineInitialized)
         return true;
     gEngineInitialized = true;
+    // The modules' internal calls follow the engine's own when the runtime starts.
+    SetScriptingBindingsInitializer(&RunModuleIcallRegistrations);
     RegisterAllClasses();
     InitializeAllClasses();
     CreateMessageHandler();
