@@ -9,7 +9,6 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/DynamicBitset.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/EngineModules.h"
 
 namespace
 {
@@ -212,6 +211,12 @@ Object* CreateObjectFromClassID(int classID, int instanceID, MemoryLabel label, 
     return object;
 }
 
+namespace
+{
+// The player installs the engine modules' registration here; the object model never names them.
+void (*gModuleClassRegistration)(void* argument) = nullptr;
+}
+
 void RegisterAllClasses()
 {
     constexpr std::array<RegisterCallbacksFunction, kClassCount> byID = MakeRegisterCallbacksByID();
@@ -221,7 +226,13 @@ void RegisterAllClasses()
             byID[classID]();
     }
     // The optional modules add their classes after the engine's own.
-    RunModuleClassRegistrations(nullptr);
+    if (gModuleClassRegistration != nullptr)
+        gModuleClassRegistration(nullptr);
+}
+
+void SetModuleClassRegistration(void (*registration)(void* argument))
+{
+    gModuleClassRegistration = registration;
 }
 
 void InitializeAllClasses()

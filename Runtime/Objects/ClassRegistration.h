@@ -69,6 +69,8 @@ Object* CreateObjectFromClassID(int classID, int instanceID, MemoryLabel label, 
 // the manager class IDs), CallInitializeClassCallbacks; at graphics start
 // CallPostInitializeClassCallbacks. CleanupAllClasses at shut-down.
 void RegisterAllClasses();
+// Runs at the end of RegisterAllClasses (the engine modules add their classes there).
+void SetModuleClassRegistration(void (*registration)(void* argument));
 void InitializeAllClasses();
 void CallInitializeClassCallbacks();
 void CallPostInitializeClassCallbacks();

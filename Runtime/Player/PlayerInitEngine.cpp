@@ -59,6 +59,7 @@ bool InitializeEngine()
     gEngineInitialized = true;
     // The modules' internal calls follow the engine's own when the runtime starts.
     SetScriptingBindingsInitializer(&RunModuleIcallRegistrations);
+    SetModuleClassRegistration(&RunModuleClassRegistrations);
     RegisterAllClasses();
     InitializeAllClasses();
     CreateMessageHandler();
