@@ -378,7 +378,8 @@ TEST_F(GameObjectTest, APersistentGameObjectKeepsItsTransforms)
 TEST_F(GameObjectTest, AMissingTransformIsAdded)
 {
     GameObject* gameObject = Create<GameObject>();
-    Component* box = AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+    // Made without the rules, which would add the Transform first.
+    Component* box = ProduceComponent(*gameObject, kClassID_BoxCollider, nullptr, nullptr);
     ScopedLogCapture log;
     gameObject->CheckConsistency();
     EXPECT_EQ(1, log.Count("Transform component could not be found on game object. Adding one!"));
