@@ -77,12 +77,12 @@ namespace
         return data;
     }
 
-    std::vector<MonoClass*> gAskedTypes;
-    void MapTypeToRendererAndTransform(MonoClass* type, dynamic_array<int>& classIDs)
+    std::vector<std::pair<const Duroz::GameObject*, MonoClass*>> gAskedTypes;
+    // Answers with the last component, to show that the answer is the hook's.
+    Duroz::Component* AnswerWithLastComponent(const Duroz::GameObject& gameObject, MonoClass* type)
     {
-        gAskedTypes.push_back(type);
-        classIDs.push_back(kClassID_Renderer);
-        classIDs.push_back(kClassID_Transform);
+        gAskedTypes.push_back(std::make_pair(&gameObject, type));
+        return gameObject.GetComponentPtrAtIndex(gameObject.GetComponentCount() - 1);
     }
 }
 
@@ -315,13 +315,12 @@ TEST_F(GameObjectTest, ComponentQueries)
     MonoClass* type = reinterpret_cast<MonoClass*>(&someType);
     EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(type));
     gAskedTypes.clear();
-    Duroz::SetScriptingTypeToClassIDsFunction(&MapTypeToRendererAndTransform);
-    // The first component in list order that matches any of the classes.
-    EXPECT_EQ(TransformOf(gameObject), gameObject->QueryComponentByScriptingType(type));
-    gameObject->RemoveComponentAtIndex(0);
+    Duroz::SetQueryComponentByScriptingTypeFunction(&AnswerWithLastComponent);
     EXPECT_EQ(renderer, gameObject->QueryComponentByScriptingType(type));
-    Duroz::SetScriptingTypeToClassIDsFunction(nullptr);
-    EXPECT_EQ((std::vector<MonoClass*>{ type, type }), gAskedTypes);
+    EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(nullptr));
+    Duroz::SetQueryComponentByScriptingTypeFunction(nullptr);
+    EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(type));
+    EXPECT_EQ((std::vector<std::pair<const Duroz::GameObject*, MonoClass*>>{ std::make_pair(gameObject, type) }), gAskedTypes);
 }
 
 TEST_F(GameObjectTest, DestructionSilencesTheMask)
