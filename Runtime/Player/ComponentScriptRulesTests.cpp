@@ -120,3 +120,25 @@ TEST_F(ComponentScriptRulesTest, ARequiredBehaviourGoesOnlyWhenAnotherSatisfiesT
     EXPECT_TRUE(CanRemoveComponent(*required, &error));
     EXPECT_EQ("", error);
 }
+
+TEST_F(ComponentScriptRulesTest, ScriptsThatCannotBeBehavioursAreRefusedByTheirAssetName)
+{
+    GameObject* gameObject = MakeGameObject();
+    struct Case { const char* className; const char* message; };
+    const Case cases[] = {
+        { "AbstractBehaviour", "Can't add script behaviour AbstractBehaviour. The script class can't be abstract!" },
+        { "GenericBehaviour`1", "Can't add script behaviour GenericBehaviour`1. Generic MonoBehaviours are not supported!" },
+        { "SettingsAsset", "Can't add script behaviour SettingsAsset. The script needs to derive from MonoBehaviour!" },
+    };
+    for (const Case& c : cases)
+    {
+        MonoScript* script = MakeScript(c.className);
+        script->SetName(c.className);
+        RegisterRuntimeScript(script);
+        ASSERT_NE(nullptr, script->GetClass()) << c.className;
+        core::string error;
+        EXPECT_EQ(nullptr, AddComponent(*gameObject, kClassID_MonoBehaviour, script->GetClass(), &error));
+        EXPECT_EQ(c.message, error);
+    }
+    EXPECT_EQ(1, gameObject->GetComponentCount());
+}
