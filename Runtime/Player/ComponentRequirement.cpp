@@ -114,7 +114,8 @@ namespace
     {
         CreateRequirementMap();
         ComponentRequirementMap& map = *gRequirements;
-        if (map.filled)
+        // Asked before the classes are registered, the tables stay empty and are filled later.
+        if (map.filled || GetRegisteredClassCount() == 0)
             return map;
         map.filled = true;
         for (const auto& pair : kRequirements)
