@@ -66,6 +66,8 @@ public:
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
+    // Its will-destroy step has begun.
+    bool IsDestroying() const { return m_IsDestroying; }
 
     // Calls without arguments through a checked invocation, context this behaviour; false when
     // it threw (the exception is logged).

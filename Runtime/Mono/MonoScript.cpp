@@ -120,27 +120,45 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass)
     return script;
 }
 
+namespace
+{
+    template<class Match>
+    MonoScript* FindFirstRuntimeScript(Match match)
+    {
+        MonoManager* manager = GetMonoManager();
+        if (manager == nullptr)
+            return nullptr;
+        MonoManager::ScriptSet& scripts = manager->GetScripts();
+        for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
+        {
+            // Resolve a copy: the set orders by the unresolved word's instance ID.
+            PPtr<MonoScript> reference = *i;
+            MonoScript* script = reference.Resolve();
+            if (script == nullptr)
+            {
+                i = scripts.erase(i);
+                continue;
+            }
+            if (match(*script))
+                return script;
+            ++i;
+        }
+        return nullptr;
+    }
+}
+
 MonoScript* FindRuntimeScript(MonoClass* klass)
 {
-    MonoManager* manager = GetMonoManager();
-    if (klass == nullptr || manager == nullptr)
+    if (klass == nullptr)
         return nullptr;
-    MonoManager::ScriptSet& scripts = manager->GetScripts();
-    for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
-    {
-        // Resolve a copy: the set orders by the unresolved word's instance ID.
-        PPtr<MonoScript> reference = *i;
-        MonoScript* script = reference.Resolve();
-        if (script == nullptr)
-        {
-            i = scripts.erase(i);
-            continue;
-        }
-        if (script->GetClass() == klass)
-            return script;
-        ++i;
-    }
-    return nullptr;
+    return FindFirstRuntimeScript([klass](MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* FindRuntimeScriptByClassName(const char* className)
+{
+    if (className == nullptr)
+        return nullptr;
+    return FindFirstRuntimeScript([className](MonoScript& script) { return script.GetScriptClassName() == className; });
 }
 
 void RegisterRuntimeScript(MonoScript* script)

@@ -89,4 +89,6 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass);
 // The scripting manager's known scripts: the first live one of the class (dead references are
 // pruned), and the registration of a run-time script.
 MonoScript* FindRuntimeScript(MonoClass* klass);
+// The same by the script's class name, without namespace.
+MonoScript* FindRuntimeScriptByClassName(const char* className);
 void RegisterRuntimeScript(MonoScript* script);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingComponentQueries.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
 const char* const kEngineAssemblyName = "RivizAdudiv.dll";
@@ -26,10 +27,12 @@ ScriptingManager::ScriptingManager(MemoryLabel label, CreationMode mode, IScript
     m_ClassCache = DUROZ_NEW(ScriptingClassCache, kMemScriptManager)(*m_TypeProvider, m_CacheLock);
     m_MethodCache = DUROZ_NEW(ScriptingMethodCache, kMemScriptManager)(*m_MethodFactory, *m_ClassCache, m_CacheLock);
     SetManagerPtrInContext(ManagerContext::kMonoManager, this);
+    InstallComponentQueryByScriptingType();
 }
 
 ScriptingManager::~ScriptingManager()
 {
+    RemoveComponentQueryByScriptingType();
     m_ClassCache->Clear();
     DUROZ_DELETE(m_ClassCache, kMemScriptManager);
     // Releases its records through the factory, which must still exist.

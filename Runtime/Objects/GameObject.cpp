@@ -12,7 +12,7 @@ namespace
 {
     Duroz::GameObjectListNode* gTaggedGameObjects = nullptr;
     Duroz::GameObjectListNode* gUntaggedGameObjects = nullptr;
-    Duroz::ScriptingTypeToClassIDsFunction gScriptingTypeToClassIDs = nullptr;
+    Duroz::QueryComponentByScriptingTypeFunction gQueryComponentByScriptingType = nullptr;
 
     const char* const kOrphanTransformName = "!! ORPHAN TRANSFORM !!";
     // Hide flags given to a component that another game object owns.
@@ -58,9 +58,9 @@ namespace Duroz
         return ActiveGameObjectLists{ gTaggedGameObjects, gUntaggedGameObjects };
     }
 
-    void SetScriptingTypeToClassIDsFunction(ScriptingTypeToClassIDsFunction function)
+    void SetQueryComponentByScriptingTypeFunction(QueryComponentByScriptingTypeFunction function)
     {
-        gScriptingTypeToClassIDs = function;
+        gQueryComponentByScriptingType = function;
     }
 
     GameObject* CreateGameObjectFromCode(AwakeFromLoadMode mode, MemoryLabel label)
@@ -247,19 +247,9 @@ namespace Duroz
 
     Component* GameObject::QueryComponentByScriptingType(MonoClass* type) const
     {
-        if (gScriptingTypeToClassIDs == nullptr || type == nullptr)
+        if (gQueryComponentByScriptingType == nullptr || type == nullptr)
             return nullptr;
-        dynamic_array<int> classIDs(kMemTempAlloc);
-        gScriptingTypeToClassIDs(type, classIDs);
-        for (int i = 0; i < GetComponentCount(); i++)
-        {
-            for (int classID : classIDs)
-            {
-                if (::IsDerivedFrom(m_Component[i].classID, classID))
-                    return GetComponentPtrAtIndex(i);
-            }
-        }
-        return nullptr;
+        return gQueryComponentByScriptingType(*this, type);
     }
 
     void GameObject::SetLayer(uint32_t layer)

@@ -155,9 +155,10 @@ namespace Duroz
     // Allocates with the label, gives a run-time instance ID, resets and awakes with the mode.
     GameObject* CreateGameObjectFromCode(AwakeFromLoadMode mode, MemoryLabel label);
 
-    // The scripting bridge answers which engine classes a managed type stands for.
-    typedef void (*ScriptingTypeToClassIDsFunction)(MonoClass* type, dynamic_array<int>& classIDs);
-    void SetScriptingTypeToClassIDsFunction(ScriptingTypeToClassIDsFunction function);
+    // The scripting bridge answers queries by managed type: engine classes by class ID, script
+    // classes by the behaviour's class.
+    typedef Component* (*QueryComponentByScriptingTypeFunction)(const GameObject& gameObject, MonoClass* type);
+    void SetQueryComponentByScriptingTypeFunction(QueryComponentByScriptingTypeFunction function);
 }
 
 template<>

@@ -77,12 +77,12 @@ namespace
         return data;
     }
 
-    std::vector<MonoClass*> gAskedTypes;
-    void MapTypeToRendererAndTransform(MonoClass* type, dynamic_array<int>& classIDs)
+    std::vector<std::pair<const Duroz::GameObject*, MonoClass*>> gAskedTypes;
+    // Answers with the last component, to show that the answer is the hook's.
+    Duroz::Component* AnswerWithLastComponent(const Duroz::GameObject& gameObject, MonoClass* type)
     {
-        gAskedTypes.push_back(type);
-        classIDs.push_back(kClassID_Renderer);
-        classIDs.push_back(kClassID_Transform);
+        gAskedTypes.push_back(std::make_pair(&gameObject, type));
+        return gameObject.GetComponentPtrAtIndex(gameObject.GetComponentCount() - 1);
     }
 }
 
@@ -315,13 +315,12 @@ TEST_F(GameObjectTest, ComponentQueries)
     MonoClass* type = reinterpret_cast<MonoClass*>(&someType);
     EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(type));
     gAskedTypes.clear();
-    Duroz::SetScriptingTypeToClassIDsFunction(&MapTypeToRendererAndTransform);
-    // The first component in list order that matches any of the classes.
-    EXPECT_EQ(TransformOf(gameObject), gameObject->QueryComponentByScriptingType(type));
-    gameObject->RemoveComponentAtIndex(0);
+    Duroz::SetQueryComponentByScriptingTypeFunction(&AnswerWithLastComponent);
     EXPECT_EQ(renderer, gameObject->QueryComponentByScriptingType(type));
-    Duroz::SetScriptingTypeToClassIDsFunction(nullptr);
-    EXPECT_EQ((std::vector<MonoClass*>{ type, type }), gAskedTypes);
+    EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(nullptr));
+    Duroz::SetQueryComponentByScriptingTypeFunction(nullptr);
+    EXPECT_EQ(nullptr, gameObject->QueryComponentByScriptingType(type));
+    EXPECT_EQ((std::vector<std::pair<const Duroz::GameObject*, MonoClass*>>{ std::make_pair(gameObject, type) }), gAskedTypes);
 }
 
 TEST_F(GameObjectTest, DestructionSilencesTheMask)
@@ -378,7 +377,8 @@ TEST_F(GameObjectTest, APersistentGameObjectKeepsItsTransforms)
 TEST_F(GameObjectTest, AMissingTransformIsAdded)
 {
     GameObject* gameObject = Create<GameObject>();
-    Component* box = AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+    // Made without the rules, which would add the Transform first.
+    Component* box = ProduceComponent(*gameObject, kClassID_BoxCollider, nullptr, nullptr);
     ScopedLogCapture log;
     gameObject->CheckConsistency();
     EXPECT_EQ(1, log.Count("Transform component could not be found on game object. Adding one!"));

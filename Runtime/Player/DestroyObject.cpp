@@ -2,9 +2,12 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 namespace
@@ -91,8 +94,30 @@ namespace
             object.SetIsPersistent(false);
     }
 
+    MonoClass* ScriptClassOf(const Component& component)
+    {
+        return component.GetClassID() == kClassID_MonoBehaviour ? static_cast<const MonoBehaviour&>(component).GetClass() : nullptr;
+    }
+
+    // Satisfied by a component other than the one being removed and the one asking.
+    bool IsSatisfiedByAnother(const GameObject& gameObject, MonoClass* klass, const Component& removed, const Component& asking)
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); i++)
+        {
+            const Component* other = gameObject.GetComponentPtrAtIndex(i);
+            if (other != &removed && other != &asking && IsComponentOfScriptingClass(other, klass))
+                return true;
+        }
+        return false;
+    }
+
     void DestroyComponent(Component& component, bool skipRemovalCheck)
     {
+        if (component.GetClassID() == kClassID_MonoBehaviour && static_cast<MonoBehaviour&>(component).IsDestroying())
+        {
+            ErrorString(kDestroyedTwice);
+            return;
+        }
         GameObject* gameObject = component.GetGameObject();
         if (gameObject == nullptr)
         {
@@ -116,13 +141,10 @@ namespace
             ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", gameObject->GetInstanceID());
             return;
         }
-        // The dependency rule between components comes with the component requirements;
-        // a Transform is never removed on its own.
-        if (!skipRemovalCheck && component.GetClassID() == kClassID_Transform)
+        core::string refusal;
+        if (!skipRemovalCheck && !CanRemoveComponent(component, &refusal))
         {
-            ErrorStringObject(Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.",
-                                     gameObject->GetName()),
-                              component.GetInstanceID());
+            ErrorStringObject(refusal, component.GetInstanceID());
             return;
         }
         const int instanceID = component.GetInstanceID();
@@ -221,4 +243,71 @@ void DeleteObjectsByID(const int* instanceIDs, int count)
         objects[i]->UnregisterFromIDMap();
         DeleteObjectNoUnregister(objects[i]);
     }
+}
+
+core::string GetComponentDisplayName(const Component& component)
+{
+    if (component.GetClassID() != kClassID_MonoBehaviour)
+        return ClassIDToString(component.GetClassID());
+    const MonoBehaviour& behaviour = static_cast<const MonoBehaviour&>(component);
+    core::string name;
+    if (MonoScript* script = behaviour.GetScript().Resolve())
+        name = script->GetScriptClassName();
+    else if (MonoClass* klass = behaviour.GetClass())
+        name = GetScriptingClassName(klass);
+    return name + " (Script)";
+}
+
+bool CanRemoveComponent(const Component& component, core::string* error)
+{
+    GameObject* gameObject = component.GetGameObject();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(&component) == -1)
+        return false;
+    if (component.GetClassID() == kClassID_Transform)
+    {
+        if (error != nullptr)
+            *error = Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.",
+                            gameObject->GetName());
+        return false;
+    }
+    const int classID = component.GetClassID();
+    MonoClass* scriptClass = ScriptClassOf(component);
+    core::string dependents;
+    int sameKind = 0;
+    const auto addDependent = [&dependents](const core::string& name)
+    {
+        if (!dependents.empty())
+            dependents += ", ";
+        dependents += name;
+    };
+    for (int i = 0; i < gameObject->GetComponentCount(); i++)
+    {
+        const Component* other = gameObject->GetComponentPtrAtIndex(i);
+        if (other == nullptr)
+            continue;
+        const dynamic_array<int>& required = GetRequiredComponentClasses(other->GetClassID());
+        if (std::find(required.begin(), required.end(), classID) != required.end())
+            addDependent(ClassIDToString(other->GetClassID()));
+        if (MonoClass* otherClass = ScriptClassOf(*other))
+        {
+            dynamic_array<MonoClass*> requiredTypes(kMemTempAlloc);
+            GetRequiredScriptingClasses(otherClass, requiredTypes);
+            for (MonoClass* requiredClass : requiredTypes)
+            {
+                if (IsComponentOfScriptingClass(&component, requiredClass) && !IsSatisfiedByAnother(*gameObject, requiredClass, component, *other))
+                    addDependent(core::string(GetScriptingClassName(otherClass)) + " (Script)");
+            }
+        }
+        if (scriptClass != nullptr ? ScriptClassOf(*other) == scriptClass : other->GetClassID() == classID)
+            sameKind++;
+    }
+    if (sameKind < 2 && !dependents.empty())
+    {
+        if (error != nullptr)
+            *error = Format("Can't remove %s because %s depends on it", GetComponentDisplayName(component).c_str(), dependents.c_str());
+        return false;
+    }
+    if (error != nullptr)
+        error->clear();
+    return true;
 }

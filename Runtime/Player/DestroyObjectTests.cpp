@@ -96,3 +96,57 @@ TEST_F(DestroyObjectTest, DeletingByIDSkipsMissingAndRepeatedIDs)
     EXPECT_FALSE(Alive(ids[2]));
     EXPECT_TRUE(Alive(kept->GetInstanceID()));
 }
+
+TEST_F(DestroyObjectTest, AComponentOthersDependOnStays)
+{
+    GameObject* owner = MakeGameObject("owner");
+    Component* rigidbody = AddComponent(*owner, kClassID_Rigidbody, nullptr);
+    ASSERT_NE(nullptr, AddComponent(*owner, kClassID_HingeJoint, nullptr));
+    ASSERT_NE(nullptr, rigidbody);
+    core::string error;
+    EXPECT_FALSE(CanRemoveComponent(*rigidbody, &error));
+    EXPECT_EQ("Can't remove Rigidbody because HingeJoint depends on it", error);
+    {
+        ScopedLogCapture log;
+        DestroyObjectImmediate(rigidbody);
+        EXPECT_TRUE(log.Contains("Can't remove Rigidbody because HingeJoint depends on it"));
+    }
+    EXPECT_TRUE(Alive(rigidbody->GetInstanceID()));
+    // The skip flag passes over the rule.
+    const int rigidbodyID = rigidbody->GetInstanceID();
+    DestroyObjectImmediate(rigidbody, true);
+    EXPECT_FALSE(Alive(rigidbodyID));
+
+    // Two dependents, in component order; with a second one of its class the component may go.
+    GameObject* text = MakeGameObject("text");
+    Component* first = AddComponent(*text, kClassID_FixedJoint, nullptr);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, AddComponent(*text, kClassID_ConstantForce, nullptr));
+    Component* body = text->QueryComponentExactType(kClassID_Rigidbody);
+    ASSERT_NE(nullptr, body);
+    EXPECT_FALSE(CanRemoveComponent(*body, &error));
+    EXPECT_EQ("Can't remove Rigidbody because FixedJoint, ConstantForce depends on it", error);
+    Component* second = ProduceComponent(*text, kClassID_Rigidbody, nullptr, nullptr);
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(CanRemoveComponent(*body, &error));
+    EXPECT_EQ("", error);
+    const int bodyID = body->GetInstanceID();
+    DestroyObjectImmediate(body);
+    EXPECT_FALSE(Alive(bodyID));
+    EXPECT_EQ(second, text->QueryComponentExactType(kClassID_Rigidbody));
+}
+
+TEST_F(DestroyObjectTest, RemovalAnswersForTransformsAndStrangers)
+{
+    GameObject* owner = MakeGameObject("owner");
+    core::string error("untouched");
+    EXPECT_FALSE(CanRemoveComponent(*TransformOf(owner), &error));
+    EXPECT_EQ("Can't destroy Transform component of 'owner'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the transform component is not allowed.", error);
+    // Without a game object nothing is said.
+    Component* loose = static_cast<Component*>(CreateObjectFromClassID(kClassID_BoxCollider, 0, kMemBaseObject, kCreateObjectDefault));
+    error = "untouched";
+    EXPECT_FALSE(CanRemoveComponent(*loose, &error));
+    EXPECT_EQ("untouched", error);
+    EXPECT_EQ("BoxCollider", GetComponentDisplayName(*loose));
+    DestroyObjectImmediate(loose);
+}

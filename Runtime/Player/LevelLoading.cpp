@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
@@ -124,6 +125,8 @@ void IntegrateFirstLevel(LoadAwakeQueue& queue)
     CollectLevelGameManagers(queue);
     FinishLevelFile("mainData", queue);
     RunAfterLoadingCalls();
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
 }
 
 void IntegrateLevelAdditive(const core::string& levelPath, LoadAwakeQueue& queue)

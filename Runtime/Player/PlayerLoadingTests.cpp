@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Camera/LODGroupManagerHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -221,6 +222,17 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
     }
     EXPECT_NE(nullptr, FindNamed(kClassID_Texture2D, "Logo")) << "preloaded with the shared assets";
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(PlayerLoadingTest, TheFirstLevelAppliesTheQualityLevelOnceMore)
+{
+    ASSERT_TRUE(Start());
+    static int applied = 0;
+    applied = 0;
+    GetLODGroupManagerHooks() = LODGroupManagerHooks{ nullptr, [](int) { applied++; } };
+    PlayerLoadFirstLevel();
+    GetLODGroupManagerHooks() = LODGroupManagerHooks{};
+    EXPECT_EQ(1, applied);
 }
 
 TEST_F(PlayerLoadingTest, TagsLayersAndSortingLayersComeFromTheStoredTagManager)

@@ -1,6 +1,10 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include <algorithm>
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Player/Cursor.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(PlayerSettings)
@@ -16,6 +20,49 @@ void PlayerSettings::InitializeClass()
 {
     RegisterFieldRename("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
     RegisterFieldRename("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
+}
+
+void PlayerSettings::PostInitializeClass()
+{
+    ApplyDefaultCursor();
+}
+
+void PlayerSettings::ApplyDefaultCursor()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return;
+    Texture2D* cursor = settings->defaultCursor;
+    Cursor::SetDefaultCursor(cursor, settings->cursorHotspot.x, settings->cursorHotspot.y);
+}
+
+void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode == kAwakeLoadedOnMainThread || mode == kAwakeCachedBundle) && IsGfxDevice())
+    {
+        Texture2D* cursor = defaultCursor;
+        Cursor::SetDefaultCursor(cursor, cursorHotspot.x, cursorHotspot.y);
+    }
+}
+
+bool PlayerSettings::GetAutoRotationAllowed(int orientation) const
+{
+    switch (orientation)
+    {
+        case 0: return allowedAutorotateToPortrait;
+        case 1: return allowedAutorotateToPortraitUpsideDown;
+        case 2: return allowedAutorotateToLandscapeRight;
+        case 3: return allowedAutorotateToLandscapeLeft;
+        default:
+            ErrorString("orientation out of range");
+            return false;
+    }
+}
+
+int PlayerSettings::GetEffectiveColorSpace() const
+{
+    return GetGraphicsCaps().hasSRGBReadWrite ? m_ActiveColorSpace : 0;
 }
 
 void PlayerSettings::CheckConsistency()
@@ -44,8 +91,7 @@ void PlayerSettings::Transfer(TransferFunction& transfer)
     TRANSFER(targetDevice);
     TRANSFER(targetGlesGraphics);
     TRANSFER(targetResolution);
-    if (transfer.IsReading())
-        ConvertTargetResolution();
+    ConvertTargetResolution();
     TRANSFER(accelerometerFrequency);
     transfer.Align();
     TRANSFER(companyName);

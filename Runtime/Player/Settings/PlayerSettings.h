@@ -40,8 +40,21 @@ public:
     // Clamps the rendering path to 0..2 and the colour space to 0..1.
     void CheckConsistency() override;
 
+    // With awake mode 1 or 2 and a graphics device, the default cursor is applied.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
     // Registers the old stored names of the web screen size.
     static void InitializeClass();
+    // Runs ApplyDefaultCursor once the graphics device exists.
+    static void PostInitializeClass();
+    // The stored default cursor and hotspot to the cursor record, when player settings exist.
+    static void ApplyDefaultCursor();
+
+    // Orientations 0 to 3; any other logs "orientation out of range" and answers false.
+    bool GetAutoRotationAllowed(int orientation) const;
+    // The stored colour space where the device can read and write sRGB, else gamma (0).
+    int GetEffectiveColorSpace() const;
+    int GetMobileRenderingPath() const { return m_MobileRenderingPath; }
 
     bool AndroidProfiler = false;
     int32_t defaultScreenOrientation = 4;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <list>
 #include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Cursor.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/ScopedLogCapture.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -56,13 +61,117 @@ TEST_F(PlayerSettingsTest, OldTargetResolutionsAreConvertedAsTheyAreRead)
     }
 }
 
-TEST_F(PlayerSettingsTest, WritingLeavesAnOldTargetResolutionAsItIs)
+TEST_F(PlayerSettingsTest, EveryTransferConvertsAnOldTargetResolution)
 {
     PlayerSettings* settings = Create<PlayerSettings>();
     settings->targetResolution = 1;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*settings, bytes);
-    EXPECT_EQ(1, settings->targetResolution);
+    // Written as it was held, converted in the object right after.
+    int32_t stored = 0;
+    memcpy(&stored, bytes.data() + kTargetResolutionOffset, 4);
+    EXPECT_EQ(1, stored);
+    EXPECT_EQ(6, settings->targetResolution);
+    WriteObjectToBuffer(*settings, bytes);
+    memcpy(&stored, bytes.data() + kTargetResolutionOffset, 4);
+    EXPECT_EQ(6, stored);
+
+    settings->targetResolution = 2;
+    TypeTree tree;
+    GenerateTypeTree(*settings, tree);
+    EXPECT_EQ(0, settings->targetResolution);
+}
+
+TEST_F(PlayerSettingsTest, AStoredFileRoundTripsByteForByte)
+{
+    StoredBytes stored;
+    stored.Bool(true).Align().Int(2).Int(1).Int(3).Int(6).Int(30).Align();
+    stored.String("Maker").String("Town").Reference(0).Float(1.5f).Float(-2.25f);
+    stored.Int(640).Int(960).Int(800).Int(480).Int(2).Int(0).Int(1);
+    stored.Bool(false).Bool(true).Bool(false).Bool(true).Align();
+    stored.Int(2).Int(-1).Int(0);
+    stored.Bool(true).Bool(false).Bool(true).Bool(false).Bool(true).Bool(false).Bool(true).Align();
+    for (int i = 0; i < 19; i++)
+        stored.Bool(i % 3 == 0);
+    stored.Align().Int(1).Int(2).Int(7).Bool(true).Bool(false).Align().Int(64);
+    stored.Bool(true).Bool(false).Bool(true).Bool(false).Bool(true).Align();
+    stored.String("com.maker.town").Bool(true).Bool(false).Align();
+
+    PlayerSettings* settings = Create<PlayerSettings>();
+    ReadObjectFromBuffer(*settings, stored.Array());
+    EXPECT_EQ("Town", settings->productName);
+    EXPECT_EQ("com.maker.town", settings->iPhoneBundleIdentifier);
+    EXPECT_EQ(-2.25f, settings->cursorHotspot.y);
+    EXPECT_EQ(30, settings->accelerometerFrequency);
+    EXPECT_TRUE(settings->captureSingleScreen);
+    EXPECT_FALSE(settings->overrideIPodMusic);
+    EXPECT_EQ(7u, settings->xboxSpeechDB);
+    EXPECT_FALSE(settings->m_SupportedAspectRatios.ratio5x4);
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*settings, written);
+    EXPECT_TRUE(stored.Equals(written));
+}
+
+TEST_F(PlayerSettingsTest, AutoRotationByOrientation)
+{
+    PlayerSettings* settings = Create<PlayerSettings>();
+    settings->allowedAutorotateToPortraitUpsideDown = false;
+    settings->allowedAutorotateToLandscapeLeft = false;
+    const bool expected[] = { true, false, true, false };
+    for (int orientation = 0; orientation < 4; orientation++)
+        EXPECT_EQ(expected[orientation], settings->GetAutoRotationAllowed(orientation)) << orientation;
+    for (int orientation : { 4, -1 })
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(settings->GetAutoRotationAllowed(orientation));
+        EXPECT_EQ(1, log.Count("orientation out of range"));
+    }
+}
+
+TEST_F(PlayerSettingsTest, TheEffectiveColorSpaceNeedsSRGBSupport)
+{
+    PlayerSettings* settings = Create<PlayerSettings>();
+    settings->m_ActiveColorSpace = 1;
+    GetGraphicsCaps().hasSRGBReadWrite = false;
+    EXPECT_EQ(0, settings->GetEffectiveColorSpace());
+    GetGraphicsCaps().hasSRGBReadWrite = true;
+    EXPECT_EQ(1, settings->GetEffectiveColorSpace());
+    GetGraphicsCaps().hasSRGBReadWrite = false;
+    EXPECT_EQ(1, settings->GetMobileRenderingPath());
+}
+
+TEST_F(PlayerSettingsTest, TheDefaultCursorWaitsForTheGraphicsDevice)
+{
+    Cursor::Cleanup();
+    PlayerSettings* settings = Create<PlayerSettings>();
+    Texture2D* texture = Create<Texture2D>();
+    settings->defaultCursor = PPtr<Texture2D>(texture);
+    settings->cursorHotspot = Vector2f(3, 4);
+    SetGfxDeviceExists(false);
+    settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_FALSE(Cursor::IsDefaultCursorSet());
+
+    // Later, from the class post-initialisation, once the settings are the global ones.
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+    PlayerSettings::ApplyDefaultCursor();
+    EXPECT_TRUE(Cursor::IsDefaultCursorSet());
+    EXPECT_EQ(texture->GetInstanceID(), Cursor::GetDefaultCursor().textureInstanceID);
+    EXPECT_EQ(3.0f, Cursor::GetCurrentCursor().hotspotX);
+    SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+
+    // With a device, loading applies it; other awake modes do not.
+    Cursor::Cleanup();
+    SetGfxDeviceExists(true);
+    settings->AwakeFromLoad(kAwakeCreatedByCode);
+    EXPECT_FALSE(Cursor::IsDefaultCursorSet());
+    settings->AwakeFromLoad(kAwakeCachedBundle);
+    EXPECT_EQ(4.0f, Cursor::GetDefaultCursor().hotspotY);
+    // A null cursor leaves the record's default as it was.
+    settings->defaultCursor = PPtr<Texture2D>();
+    settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_EQ(texture->GetInstanceID(), Cursor::GetDefaultCursor().textureInstanceID);
+    SetGfxDeviceExists(false);
+    Cursor::Cleanup();
 }
 
 TEST_F(PlayerSettingsTest, TheConsistencyCheckClampsRenderingPathAndColorSpace)

@@ -1,5 +1,9 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include <algorithm>
+#include "Runtime/Camera/LODGroupManagerHooks.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Textures/TextureQualityHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
 DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
@@ -7,6 +11,7 @@ DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
 namespace
 {
     enum { kGoodLevel = 3, kLevelMeta = 2048 };
+    const char* const kQualityPreference = "DurozGraphicsQuality";
 
     QualitySetting MakeLevel(const char* name, int lights, int shadows, int resolution, int projection, int cascades, float distance,
                              int weights, int texture, int aniso, int aa, bool softParticles, bool softVegetation, int vSync,
@@ -144,6 +149,119 @@ void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
+    const int preferred = PlayerPrefs::GetInt(kQualityPreference, m_CurrentQuality);
+    m_CurrentQuality = preferred < 0 ? 0 : std::min(preferred, (int)m_QualitySettings.size() - 1);
+    ApplySettings(-1, false);
+}
+
+void QualitySettings::SetCurrentIndex(int index, bool applyExpensiveChanges)
+{
+    EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
+    index = index < 0 ? 0 : std::min(index, (int)m_QualitySettings.size() - 1);
+    const int previous = m_CurrentQuality;
+    m_CurrentQuality = index;
+    PlayerPrefs::SetInt(kQualityPreference, index);
+    ApplySettings(previous, applyExpensiveChanges);
+}
+
+void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChanges)
+{
+    EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
+    const QualitySetting& level = GetCurrent();
+    const TextureQualityHooks& textures = GetTextureQualityHooks();
+    if (textures.setGlobalAnisotropicFiltering != nullptr)
+        textures.setGlobalAnisotropicFiltering(level.anisotropicTextures);
+    if (textures.setMasterTextureLimit != nullptr)
+        textures.setMasterTextureLimit(level.textureQuality, true);
+    const LODGroupManagerHooks& lod = GetLODGroupManagerHooks();
+    if (lod.setLODBias != nullptr)
+        lod.setLODBias(level.lodBias);
+    int maximumLOD = level.maximumLODLevel;
+    if (IsWorldPlaying())
+        maximumLOD = std::max(maximumLOD, (int)m_StrippedMaximumLODLevel);
+    if (lod.setMaximumLOD != nullptr)
+        lod.setMaximumLOD(maximumLOD);
+    if (!applyExpensiveChanges || previousIndex < 0 || previousIndex >= (int)m_QualitySettings.size())
+        return;
+    const QualitySetting& previous = m_QualitySettings[previousIndex];
+    if (previous.antiAliasing != level.antiAliasing || previous.vSyncCount != level.vSyncCount)
+        ReapplyScreenResolution();
+}
+
+void QualitySettings::GetQualitySettingsNames(std::vector<core::string>& names) const
+{
+    for (const QualitySetting& level : m_QualitySettings)
+        names.push_back(level.name);
+}
+
+void QualitySettings::SetPixelLightCount(int count)
+{
+    GetCurrent().pixelLightCount = count;
+}
+
+void QualitySettings::SetShadowProjection(int projection)
+{
+    GetCurrent().shadowProjection = Clamp(projection, 0, 1);
+}
+
+void QualitySettings::SetShadowCascades(int cascades)
+{
+    GetCurrent().shadowCascades = ClampPowerOfTwoCount(cascades);
+}
+
+void QualitySettings::SetShadowDistance(float distance)
+{
+    GetCurrent().shadowDistance = std::max(distance, 0.0f);
+}
+
+void QualitySettings::SetSoftVegetation(bool soft)
+{
+    GetCurrent().softVegetation = soft;
+}
+
+namespace
+{
+    // Stores a changed value, clamps the list and runs what follows the change.
+    template<class T>
+    void ChangeCurrent(QualitySettings& settings, T QualitySetting::*field, T value, void (*then)(QualitySettings&))
+    {
+        QualitySetting& level = settings.GetCurrent();
+        if (level.*field == value)
+            return;
+        level.*field = value;
+        settings.CheckConsistency();
+        then(settings);
+    }
+
+    void ThenReapplyScreen(QualitySettings&) { ReapplyScreenResolution(); }
+    void ThenApply(QualitySettings& settings) { settings.ApplySettings(-1, false); }
+}
+
+void QualitySettings::SetVSyncCount(int count) { ChangeCurrent(*this, &QualitySetting::vSyncCount, count, &ThenReapplyScreen); }
+void QualitySettings::SetAntiAliasing(int samples) { ChangeCurrent(*this, &QualitySetting::antiAliasing, samples, &ThenReapplyScreen); }
+void QualitySettings::SetAnisotropicFiltering(int mode) { ChangeCurrent(*this, &QualitySetting::anisotropicTextures, mode, &ThenApply); }
+void QualitySettings::SetLODBias(float bias) { ChangeCurrent(*this, &QualitySetting::lodBias, bias, &ThenApply); }
+void QualitySettings::SetMaximumLODLevel(int level) { ChangeCurrent(*this, &QualitySetting::maximumLODLevel, level, &ThenApply); }
+void QualitySettings::SetParticleRaycastBudget(int budget) { ChangeCurrent(*this, &QualitySetting::particleRaycastBudget, budget, &ThenApply); }
+void QualitySettings::SetBlendWeights(int weights) { ChangeCurrent(*this, &QualitySetting::blendWeights, weights, &ThenApply); }
+void QualitySettings::SetMasterTextureLimit(int limit) { ChangeCurrent(*this, &QualitySetting::textureQuality, limit, &ThenApply); }
+
+void ReapplyScreenResolution()
+{
+    const ScreenResolutionHooks& screen = GetScreenResolutionHooks();
+    if (screen.requestResolution == nullptr)
+        return;
+    ScreenResolution pending = { -1, -1, -1, -1 };
+    ScreenResolution current = { 0, 0, 0, 0 };
+    if (screen.getPendingResolution != nullptr)
+        screen.getPendingResolution(pending);
+    if (screen.getCurrentResolution != nullptr)
+        screen.getCurrentResolution(current);
+    const int width = pending.width != -1 ? pending.width : current.width;
+    const int height = pending.height != -1 ? pending.height : current.height;
+    const bool fullScreen = pending.fullScreen != -1 ? pending.fullScreen == 1 : current.fullScreen == 1;
+    const int refreshRate = pending.refreshRate != -1 ? pending.refreshRate : current.refreshRate;
+    screen.requestResolution(width, height, fullScreen, refreshRate);
 }
 
 template<class TransferFunction>

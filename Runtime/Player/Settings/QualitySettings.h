@@ -48,20 +48,52 @@ public:
     void Reset() override;
     // Clamps every level; an empty list gets a copy of "Good".
     void CheckConsistency() override;
-    // A list loaded empty gets its level before anything uses it.
+    // A list loaded empty gets its level first; then the stored preference
+    // "DurozGraphicsQuality" chooses the level, which is applied.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+
+    // Clamped into the list, saved under "DurozGraphicsQuality" (also when unchanged), applied.
+    void SetCurrentIndex(int index, bool applyExpensiveChanges);
+    // Pushes the current level to textures, the LOD group manager and, for expensive changes
+    // of antialiasing or vertical sync since the previous level, the screen.
+    void ApplySettings(int previousIndex, bool applyExpensiveChanges);
+
+    float GetCurrentShadowDistance() const { return GetCurrent().shadowDistance; }
+    void GetQualitySettingsNames(std::vector<core::string>& names) const;
+
+    // Setters of the current level's fields.
+    void SetPixelLightCount(int count);
+    void SetShadowProjection(int projection);
+    void SetShadowCascades(int cascades);
+    void SetShadowDistance(float distance);
+    void SetSoftVegetation(bool soft);
+    void SetVSyncCount(int count);
+    void SetAntiAliasing(int samples);
+    void SetAnisotropicFiltering(int mode);
+    void SetLODBias(float bias);
+    void SetMaximumLODLevel(int level);
+    void SetParticleRaycastBudget(int budget);
+    void SetBlendWeights(int weights);
+    void SetMasterTextureLimit(int limit);
 
     int GetCurrentIndex() const { return m_CurrentQuality; }
     const QualitySetting& GetCurrent() const { return m_QualitySettings[m_CurrentQuality]; }
+    QualitySetting& GetCurrent() { return m_QualitySettings[m_CurrentQuality]; }
     const Levels& GetLevels() const { return m_QualitySettings; }
     Levels& GetLevels() { return m_QualitySettings; }
     int GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }
+
+    void SetStrippedMaximumLODLevel(int level) { m_StrippedMaximumLODLevel = level; }
 
 private:
     int32_t m_CurrentQuality;
     Levels m_QualitySettings;
     int32_t m_StrippedMaximumLODLevel;
 };
+
+// Asks the screen manager for its pending resolution, current values filling what is not
+// pending.
+void ReapplyScreenResolution();
 
 QualitySettings* GetQualitySettingsPtr();
 QualitySettings& GetQualitySettings();

@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include "Platform/Defaults/UserDefaults.h"
+#include "Runtime/Camera/LODGroupManagerHooks.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Textures/TextureQualityHooks.h"
 #include "Runtime/Objects/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -93,4 +99,175 @@ TEST_F(QualitySettingsTest, TheStoredFormPutsTheFlagsBeforeTheVSyncCount)
     const TypeTree* vegetation = FindTypeTreeByPath(tree, "m_QualitySettings.Array.data.softVegetation");
     ASSERT_NE(nullptr, vegetation);
     EXPECT_EQ(2049, vegetation->m_MetaFlag & 0xFFF);
+}
+
+namespace
+{
+    struct AppliedCalls
+    {
+        std::vector<int> anisotropic;
+        std::vector<std::pair<int, bool>> textureLimits;
+        std::vector<float> lodBiases;
+        std::vector<int> maximumLODs;
+        std::vector<std::vector<int>> resolutionRequests;
+        ScreenResolution pending = { -1, -1, -1, -1 };
+    };
+    AppliedCalls gApplied;
+
+    // Quality settings with recording hooks in place of textures, LOD groups and the screen,
+    // and the stored preferences in a folder of their own.
+    class QualityApplyTest : public ObjectModelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelTest::SetUp();
+            char pattern[] = "/tmp/duroz-quality-XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(pattern));
+            m_Folder = pattern;
+            UserDefaults::SetPathForTesting((m_Folder + "/UserDefaults.json").c_str());
+            gApplied = AppliedCalls();
+            GetTextureQualityHooks() = TextureQualityHooks{
+                [](int mode) { gApplied.anisotropic.push_back(mode); },
+                [](int limit, bool reload) { gApplied.textureLimits.push_back(std::make_pair(limit, reload)); } };
+            GetLODGroupManagerHooks() = LODGroupManagerHooks{
+                [](float bias) { gApplied.lodBiases.push_back(bias); },
+                [](int level) { gApplied.maximumLODs.push_back(level); } };
+            GetScreenResolutionHooks() = ScreenResolutionHooks{
+                [](ScreenResolution& pending) { pending = gApplied.pending; },
+                [](ScreenResolution& current) { current = ScreenResolution{ 1024, 768, 1, 60 }; },
+                [](int width, int height, bool fullScreen, int rate) { gApplied.resolutionRequests.push_back({ width, height, fullScreen ? 1 : 0, rate }); } };
+        }
+
+        void TearDown() override
+        {
+            GetTextureQualityHooks() = TextureQualityHooks{};
+            GetLODGroupManagerHooks() = LODGroupManagerHooks{};
+            GetScreenResolutionHooks() = ScreenResolutionHooks{};
+            UserDefaults::ResetForTesting();
+            std::filesystem::remove_all(m_Folder);
+            ObjectModelTest::TearDown();
+        }
+
+        QualitySettings* MakeDefaults()
+        {
+            QualitySettings* quality = Create<QualitySettings>();
+            quality->Reset();
+            return quality;
+        }
+
+        std::string m_Folder;
+    };
+}
+
+TEST_F(QualityApplyTest, TheStoredPreferenceChoosesTheLevelOnLoad)
+{
+    const std::pair<int, int> cases[] = { { 99, 5 }, { -1, 0 }, { 2, 2 } };
+    for (const auto& c : cases)
+    {
+        PlayerPrefs::SetInt("DurozGraphicsQuality", c.first);
+        QualitySettings* quality = MakeDefaults();
+        quality->AwakeFromLoad(kAwakeLoadedOnMainThread);
+        EXPECT_EQ(c.second, quality->GetCurrentIndex()) << c.first;
+    }
+    // Without a preference the stored index stays, and the level is applied.
+    UserDefaults::SetPathForTesting((m_Folder + "/Other.json").c_str());
+    gApplied = AppliedCalls();
+    QualitySettings* quality = MakeDefaults();
+    quality->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_EQ(3, quality->GetCurrentIndex());
+    EXPECT_EQ((std::vector<int>{ 1 }), gApplied.anisotropic);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{ { 0, true } }), gApplied.textureLimits);
+    EXPECT_EQ((std::vector<float>{ 1.0f }), gApplied.lodBiases);
+}
+
+TEST_F(QualityApplyTest, AnEmptyLoadedListGetsGoodBeforeThePreference)
+{
+    PlayerPrefs::SetInt("DurozGraphicsQuality", 4);
+    QualitySettings* quality = Create<QualitySettings>();
+    quality->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_EQ(1u, quality->GetLevels().size());
+    EXPECT_EQ("Good", quality->GetCurrent().name);
+    EXPECT_EQ(0, quality->GetCurrentIndex());
+}
+
+TEST_F(QualityApplyTest, SettingTheIndexClampsSavesAndApplies)
+{
+    QualitySettings* quality = MakeDefaults();
+    quality->SetCurrentIndex(-3, false);
+    EXPECT_EQ(0, quality->GetCurrentIndex());
+    EXPECT_EQ(0, PlayerPrefs::GetInt("DurozGraphicsQuality", 77));
+    quality->SetCurrentIndex(5, false);
+    PlayerPrefs::SetInt("DurozGraphicsQuality", 77);
+    // On the last level an increase stays there and saves it again.
+    quality->SetCurrentIndex(quality->GetCurrentIndex() + 1, true);
+    EXPECT_EQ(5, quality->GetCurrentIndex());
+    EXPECT_EQ(5, PlayerPrefs::GetInt("DurozGraphicsQuality", 77));
+    EXPECT_EQ(0, (int)gApplied.resolutionRequests.size());
+}
+
+TEST_F(QualityApplyTest, TheScreenIsTouchedOnlyForExpensiveChangesThatDiffer)
+{
+    QualitySettings* quality = MakeDefaults();
+    // Good to Fastest differs in vertical sync, but no expensive change is asked for; Fastest
+    // and Fast share both values.
+    quality->SetCurrentIndex(0, false);
+    quality->SetCurrentIndex(1, true);
+    EXPECT_TRUE(gApplied.resolutionRequests.empty());
+    // Fast to Beautiful differs in both: only with expensive changes.
+    quality->SetCurrentIndex(4, false);
+    EXPECT_TRUE(gApplied.resolutionRequests.empty());
+    quality->SetCurrentIndex(1, true);
+    ASSERT_EQ(1u, gApplied.resolutionRequests.size());
+    EXPECT_EQ((std::vector<int>{ 1024, 768, 1, 60 }), gApplied.resolutionRequests[0]);
+    // Pending values win over current ones; full screen only for 1.
+    gApplied.pending = ScreenResolution{ 640, -1, 2, -1 };
+    quality->SetCurrentIndex(4, true);
+    ASSERT_EQ(2u, gApplied.resolutionRequests.size());
+    EXPECT_EQ((std::vector<int>{ 640, 768, 0, 60 }), gApplied.resolutionRequests[1]);
+}
+
+TEST_F(QualityApplyTest, TheStrippedLevelRaisesTheMaximumLODWhilePlaying)
+{
+    QualitySettings* quality = MakeDefaults();
+    quality->SetStrippedMaximumLODLevel(2);
+    quality->ApplySettings(-1, false);
+    EXPECT_EQ((std::vector<int>{ 2 }), gApplied.maximumLODs);
+    quality->SetMaximumLODLevel(5);
+    EXPECT_EQ((std::vector<int>{ 2, 5 }), gApplied.maximumLODs);
+}
+
+TEST_F(QualityApplyTest, SettersClampAndFollowUp)
+{
+    QualitySettings* quality = MakeDefaults();
+    quality->SetShadowCascades(3);
+    EXPECT_EQ(2, quality->GetCurrent().shadowCascades);
+    quality->SetShadowProjection(4);
+    EXPECT_EQ(1, quality->GetCurrent().shadowProjection);
+    quality->SetShadowDistance(-5.0f);
+    EXPECT_EQ(0.0f, quality->GetCurrentShadowDistance());
+    quality->SetPixelLightCount(6);
+    EXPECT_EQ(6, quality->GetCurrent().pixelLightCount);
+    EXPECT_TRUE(gApplied.anisotropic.empty());
+
+    const std::pair<int, int> antiAliasing[] = { { 3, 2 }, { 5, 4 }, { 9, 8 } };
+    for (const auto& aa : antiAliasing)
+    {
+        quality->SetAntiAliasing(aa.first);
+        EXPECT_EQ(aa.second, quality->GetCurrent().antiAliasing) << aa.first;
+    }
+    EXPECT_EQ(3u, gApplied.resolutionRequests.size());
+    // An unchanged value runs nothing.
+    quality->SetVSyncCount(quality->GetCurrent().vSyncCount);
+    EXPECT_EQ(3u, gApplied.resolutionRequests.size());
+    quality->SetAnisotropicFiltering(7);
+    EXPECT_EQ(3, quality->GetCurrent().anisotropicTextures);
+    EXPECT_EQ((std::vector<int>{ 3 }), gApplied.anisotropic);
+    quality->SetMasterTextureLimit(2);
+    EXPECT_EQ(2, gApplied.textureLimits.back().first);
+
+    std::vector<core::string> names;
+    quality->GetQualitySettingsNames(names);
+    ASSERT_EQ(6u, names.size());
+    EXPECT_EQ("Fantastic", names[5]);
 }

@@ -1,0 +1,7 @@
+#include "Runtime/Camera/LODGroupManagerHooks.h"
+
+LODGroupManagerHooks& GetLODGroupManagerHooks()
+{
+    static LODGroupManagerHooks hooks = {};
+    return hooks;
+}
