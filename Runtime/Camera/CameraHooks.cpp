@@ -5,3 +5,9 @@ CameraHooks& GetCameraHooks()
     static CameraHooks hooks = {};
     return hooks;
 }
+
+LODGroupManagerHooks& GetLODGroupManagerHooks()
+{
+    static LODGroupManagerHooks hooks = {};
+    return hooks;
+}

@@ -1,5 +1,5 @@
-// What the player loop asks of cameras and scene rendering, as hooks that subsystem fills;
-// an empty hook is skipped.
+// What the player loop and the quality settings ask of cameras and scene rendering (the LOD
+// group manager among them), as hooks that subsystem fills; an empty hook is skipped.
 #pragma once
 
 struct CameraHooks
@@ -16,5 +16,13 @@ struct CameraHooks
     void (*renderCameras)();
 };
 
+struct LODGroupManagerHooks
+{
+    void (*setLODBias)(float bias);
+    void (*setMaximumLOD)(int level);
+};
+
 // Filled by the cameras and scene rendering subsystem.
 CameraHooks& GetCameraHooks();
+// Filled while the LOD group manager exists; empty hooks mean there is none.
+LODGroupManagerHooks& GetLODGroupManagerHooks();

@@ -19,7 +19,7 @@
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Camera/LODGroupManagerHooks.h"
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"

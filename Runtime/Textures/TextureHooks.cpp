@@ -1,5 +1,11 @@
 #include "Runtime/Textures/TextureHooks.h"
 
+TextureQualityHooks& GetTextureQualityHooks()
+{
+    static TextureQualityHooks hooks = {};
+    return hooks;
+}
+
 SubstanceSystemHooks& GetSubstanceSystemHooks()
 {
     static SubstanceSystemHooks hooks = {};

@@ -1,9 +1,9 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include <algorithm>
-#include "Runtime/Camera/LODGroupManagerHooks.h"
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Textures/TextureQualityHooks.h"
+#include "Runtime/Textures/TextureHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
 DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
@@ -248,7 +248,7 @@ void QualitySettings::SetMasterTextureLimit(int limit) { ChangeCurrent(*this, &Q
 
 void ReapplyScreenResolution()
 {
-    const ScreenResolutionHooks& screen = GetScreenResolutionHooks();
+    const ScreenManagerHooks& screen = GetScreenManagerHooks();
     if (screen.requestResolution == nullptr)
         return;
     ScreenResolution pending = { -1, -1, -1, -1 };

@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include "Platform/Defaults/UserDefaults.h"
-#include "Runtime/Camera/LODGroupManagerHooks.h"
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Textures/TextureQualityHooks.h"
+#include "Runtime/Textures/TextureHooks.h"
 #include "Runtime/Objects/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -133,17 +133,18 @@ namespace
             GetLODGroupManagerHooks() = LODGroupManagerHooks{
                 [](float bias) { gApplied.lodBiases.push_back(bias); },
                 [](int level) { gApplied.maximumLODs.push_back(level); } };
-            GetScreenResolutionHooks() = ScreenResolutionHooks{
-                [](ScreenResolution& pending) { pending = gApplied.pending; },
-                [](ScreenResolution& current) { current = ScreenResolution{ 1024, 768, 1, 60 }; },
-                [](int width, int height, bool fullScreen, int rate) { gApplied.resolutionRequests.push_back({ width, height, fullScreen ? 1 : 0, rate }); } };
+            ScreenManagerHooks& screen = GetScreenManagerHooks();
+            screen = ScreenManagerHooks{};
+            screen.getPendingResolution = [](ScreenResolution& pending) { pending = gApplied.pending; };
+            screen.getCurrentResolution = [](ScreenResolution& current) { current = ScreenResolution{ 1024, 768, 1, 60 }; };
+            screen.requestResolution = [](int width, int height, bool fullScreen, int rate) { gApplied.resolutionRequests.push_back({ width, height, fullScreen ? 1 : 0, rate }); };
         }
 
         void TearDown() override
         {
             GetTextureQualityHooks() = TextureQualityHooks{};
             GetLODGroupManagerHooks() = LODGroupManagerHooks{};
-            GetScreenResolutionHooks() = ScreenResolutionHooks{};
+            GetScreenManagerHooks() = ScreenManagerHooks{};
             UserDefaults::ResetForTesting();
             std::filesystem::remove_all(m_Folder);
             ObjectModelTest::TearDown();

@@ -1,7 +1,0 @@
-#include "Runtime/Camera/LODGroupManagerHooks.h"
-
-LODGroupManagerHooks& GetLODGroupManagerHooks()
-{
-    static LODGroupManagerHooks hooks = {};
-    return hooks;
-}
