@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
@@ -177,6 +178,7 @@ namespace
         table.single[kScriptFieldObjectReference] = Handlers::Reference;
         table.single[kScriptFieldNested] = RunNestedCommands;
         table.callback = Handlers::Callback;
+        Handlers::AddArrayHandlers(table);
         return table;
     }
 
@@ -190,6 +192,7 @@ namespace
         static constexpr SerializationCommandHandler Matrix = WriteMatrix;
         static constexpr SerializationCommandHandler Reference = WriteReference;
         static constexpr SerializationCommandHandler Callback = WriteCallback;
+        static void AddArrayHandlers(SerializationHandlerTable& table) { AddScriptArrayWriteHandlers(table); }
     };
 
     struct ReadHandlers
@@ -202,6 +205,7 @@ namespace
         static constexpr SerializationCommandHandler Matrix = ReadMatrix;
         static constexpr SerializationCommandHandler Reference = ReadReference;
         static constexpr SerializationCommandHandler Callback = ReadCallback;
+        static void AddArrayHandlers(SerializationHandlerTable& table) { AddScriptArrayReadHandlers(table); }
     };
 
     template<class TransferFunction>
