@@ -116,24 +116,14 @@ namespace
         command.elementHandler(command, call);
     }
 
-    // Read: the count is checked against what is left before anything is allocated; an
-    // implausible one reads as 0 with the corruption report.
     int32_t ReadCount(BinaryReadTransfer& transfer, size_t minimumElementSize)
     {
-        int32_t count = 0;
-        transfer.ReadArraySize(count);
-        return transfer.ValidateArraySize(count, minimumElementSize) ? count : 0;
+        return ReadScriptArrayCount(transfer, minimumElementSize);
     }
 
-    // An array of exactly count elements, reused when its length already is count.
     bool EnsureLength(const SerializationCommand& command, ScriptingArrayView& view, int32_t count)
     {
-        if (view.length != count || view.array == nullptr)
-        {
-            view.array = CreateScriptingArray(command.handlerClass, (uintptr_t)count);
-            view.length = view.array != nullptr ? count : -1;
-        }
-        return view.array != nullptr;
+        return EnsureScriptArrayLength(command, view, count);
     }
 
     template<int Size, bool AlignAfter>
@@ -343,6 +333,23 @@ void ScriptingArrayFieldAccessor::SetArray(const ScriptingArrayView& view)
     int32_t size = (int32_t)view.length;
     mono_field_set_value(m_List, m_SizeField, &size);
     StoreScriptFieldReference(*m_Context, m_Slot, m_List);
+}
+
+int32_t ReadScriptArrayCount(BinaryReadTransfer& transfer, size_t minimumElementSize)
+{
+    int32_t count = 0;
+    transfer.ReadArraySize(count);
+    return transfer.ValidateArraySize(count, minimumElementSize) ? count : 0;
+}
+
+bool EnsureScriptArrayLength(const SerializationCommand& command, ScriptingArrayView& view, int32_t count)
+{
+    if (view.length != count || view.array == nullptr)
+    {
+        view.array = CreateScriptingArray(command.handlerClass, (uintptr_t)count);
+        view.length = view.array != nullptr ? count : -1;
+    }
+    return view.array != nullptr;
 }
 
 bool SetupArrayElementContext(const SerializationCommand& command, const SerializationCommandContext& context, uintptr_t index,

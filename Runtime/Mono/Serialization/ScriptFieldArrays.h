@@ -28,6 +28,13 @@ private:
     MonoClassField* m_SizeField;
 };
 
+class BinaryReadTransfer;
+// An element count from the stream, 0 (with the corruption report) when the data left cannot
+// hold that many elements of at least the given size.
+int32_t ReadScriptArrayCount(BinaryReadTransfer& transfer, size_t minimumElementSize);
+// The view's array with exactly count elements, reused when its length already is count.
+bool EnsureScriptArrayLength(const SerializationCommand& command, ScriptingArrayView& view, int32_t count);
+
 void AddScriptArrayWriteHandlers(SerializationHandlerTable& table);
 void AddScriptArrayReadHandlers(SerializationHandlerTable& table);
 

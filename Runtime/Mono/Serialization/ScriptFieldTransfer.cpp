@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -192,7 +193,11 @@ namespace
         static constexpr SerializationCommandHandler Matrix = WriteMatrix;
         static constexpr SerializationCommandHandler Reference = WriteReference;
         static constexpr SerializationCommandHandler Callback = WriteCallback;
-        static void AddArrayHandlers(SerializationHandlerTable& table) { AddScriptArrayWriteHandlers(table); }
+        static void AddArrayHandlers(SerializationHandlerTable& table)
+        {
+            AddScriptArrayWriteHandlers(table);
+            AddScriptEngineValueWriteHandlers(table);
+        }
     };
 
     struct ReadHandlers
@@ -205,7 +210,11 @@ namespace
         static constexpr SerializationCommandHandler Matrix = ReadMatrix;
         static constexpr SerializationCommandHandler Reference = ReadReference;
         static constexpr SerializationCommandHandler Callback = ReadCallback;
-        static void AddArrayHandlers(SerializationHandlerTable& table) { AddScriptArrayReadHandlers(table); }
+        static void AddArrayHandlers(SerializationHandlerTable& table)
+        {
+            AddScriptArrayReadHandlers(table);
+            AddScriptEngineValueReadHandlers(table);
+        }
     };
 
     template<class TransferFunction>
