@@ -127,9 +127,6 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
             SetScript(script);
     }
     // The script fields of the instance, after the fixed part.
-    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value || std::is_same<TransferFunction, BinaryWriteTransfer>::value)
-    {
-        if (MonoObject* instance = GetInstance())
-            TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
-    }
+    if (MonoObject* instance = GetInstance())
+        TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
 }

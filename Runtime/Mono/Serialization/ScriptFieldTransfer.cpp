@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTreeAndRemap.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
@@ -233,7 +234,7 @@ const SerializationHandlerTable* GetSerializationHandlerTable(const Serializatio
         return &read;
     if (key == kWriteCommandKey)
         return &write;
-    return nullptr;
+    return GetScriptFieldTreeAndRemapHandlerTable(key);
 }
 
 MonoObject* InstanceIDToScriptingObject(int instanceID, bool threaded)

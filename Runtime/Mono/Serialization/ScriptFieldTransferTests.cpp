@@ -266,8 +266,8 @@ TEST_F(ScriptFieldTransferTest, QueuesAreBuiltOncePerClassAndTheEnumErrorOncePer
     ASSERT_NE(nullptr, table);
     EXPECT_EQ(4, table->count);
     const int perBuild = log.Count(message);
-    // Read and write walk the class; type trees and remaps do not yet.
-    EXPECT_EQ(2, perBuild) << log.Describe();
+    // Once by the walk of each of the four kinds.
+    EXPECT_EQ(4, perBuild) << log.Describe();
     WriteFields(instance);
     ReadFields(instance, StoredBytes().Int(4).Array());
     EXPECT_EQ(perBuild, log.Count(message));
