@@ -7,6 +7,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
@@ -258,6 +259,12 @@ void TransferScriptingObject(TransferFunction& transfer, MonoObject* instance, M
     MonoManager* manager = GetMonoManager();
     if (instance == nullptr || manager == nullptr)
         return;
+    // The runtime's reflection and allocation need an attached thread.
+    if (!IsScriptingThreadAttached())
+    {
+        LogScriptingThreadNotAttached();
+        return;
+    }
     const SerializationCommandKey& key = KeyOf<TransferFunction>();
     const SerializationCommandQueue* queue = GetSerializationCommands(entry, key);
     SerializationCommandQueue temporary(kMemDynamicArray);

@@ -325,3 +325,26 @@ TEST_F(ScriptFieldTransferTest, ABehaviourTransfersItsScriptFieldsAfterItsFixedP
     EXPECT_EQ(0, GetValue<MonoBoolean>(behaviour->GetInstance(), "flag"));
     EXPECT_EQ(0x2a, GetValue<int32_t>(behaviour->GetInstance(), "number"));
 }
+
+TEST_F(ScriptFieldTransferTest, TheReadRunsOnAnotherAttachedThreadAndIsRefusedOnAnUnattachedOne)
+{
+    int transformID = 0;
+    MonoObject* transform = TransformWrapper(&transformID);
+    MonoObject* target = NewInstance("References");
+    const dynamic_array<uint8_t> data = StoredBytes().Reference(transformID).Reference(0).Array();
+    MonoDomain* domain = mono_domain_get();
+    std::thread loader([&]() {
+        AcquireScriptingThreadAttachment(domain);
+        ReadFields(target, data, kThreadedSerialization);
+        ReleaseScriptingThreadAttachment();
+    });
+    loader.join();
+    EXPECT_EQ(transform, GetReference(target, "target"));
+
+    MonoObject* untouched = NewInstance("References");
+    FullLogRecorder log;
+    std::thread stranger([&]() { ReadFields(untouched, data, kThreadedSerialization); });
+    stranger.join();
+    EXPECT_EQ(nullptr, GetReference(untouched, "target"));
+    EXPECT_EQ(1, log.Count("Thread is not attached to scripting runtime")) << log.Describe();
+}

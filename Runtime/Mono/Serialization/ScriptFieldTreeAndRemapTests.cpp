@@ -2,7 +2,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -254,4 +256,41 @@ TEST_F(ScriptFieldTreeAndRemapTest, RemapCallbacksRunBeforeAndAfterOnlyWithWrite
     EXPECT_EQ("holder before;leaf before", TakeRecorded());
     Remap(instance, functor, true);
     EXPECT_EQ("holder before;leaf before;leaf after 0;holder after 0", TakeRecorded());
+}
+
+TEST_F(ScriptFieldTreeAndRemapTest, AStyleHasItsTexturesAndFontRemappedAndANullStyleIsFilled)
+{
+    MonoObject* instance = NewInstance("EngineValues");
+    RecordingFunctor untouched(0, 0);
+    Remap(instance, untouched, false);
+    MonoObject* style = GetReference(instance, "style");
+    ASSERT_NE(nullptr, style);
+    // Eight backgrounds and the font, none set.
+    EXPECT_EQ(9u, untouched.asked.size());
+
+    GetScriptEngineValue<GUIStyle>(style)->states[2].background = PPtr<Object>::FromInstanceID(-400);
+    GetScriptEngineValue<GUIStyle>(style)->font = PPtr<Object>::FromInstanceID(-400);
+    RecordingFunctor functor(-400, -402);
+    Remap(instance, functor, true);
+    EXPECT_EQ(-402, GetScriptEngineValue<GUIStyle>(style)->states[2].background.GetInstanceID());
+    EXPECT_EQ(-402, GetScriptEngineValue<GUIStyle>(style)->font.GetInstanceID());
+    EXPECT_EQ(0x800, functor.asked[0].second);
+}
+
+TEST_F(ScriptFieldTreeAndRemapTest, RemappingABehaviourReachesItsScriptFields)
+{
+    int aID = 0;
+    int bID = 0;
+    MonoObject* a = NewTransform(aID);
+    MonoObject* b = NewTransform(bID);
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("References", 0, "DurozFieldTests"));
+    SetReference(behaviour->GetInstance(), "target", a);
+    RecordingFunctor functor(aID, bID);
+    PPtrRemapTransfer transfer(0, &functor, true);
+    behaviour->VirtualRedirectTransfer(transfer);
+    EXPECT_EQ(b, GetReference(behaviour->GetInstance(), "target"));
+    bool askedForTarget = false;
+    for (const std::pair<int32_t, int>& question : functor.asked)
+        askedForTarget = askedForTarget || question.first == aID;
+    EXPECT_TRUE(askedForTarget);
 }
