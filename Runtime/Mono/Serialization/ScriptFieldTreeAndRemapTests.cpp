@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
+#include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 
@@ -293,4 +294,39 @@ TEST_F(ScriptFieldTreeAndRemapTest, RemappingABehaviourReachesItsScriptFields)
     for (const std::pair<int32_t, int>& question : functor.asked)
         askedForTarget = askedForTarget || question.first == aID;
     EXPECT_TRUE(askedForTarget);
+}
+
+TEST_F(ScriptFieldTreeAndRemapTest, AClonedBehaviourCopiesItsFieldsAndPointsAtTheClonedObjects)
+{
+    GameObject* original = MakeGameObject();
+    MonoBehaviour* behaviour = AddBehaviour(original, MakeScript("References", 0, "DurozFieldTests"));
+    Object* ownTransform = original->QueryComponentExactType(kClassID_Transform);
+    int outsideID = 0;
+    MonoObject* outside = NewTransform(outsideID);
+    SetReference(behaviour->GetInstance(), "target", GetScriptingObject(ownTransform));
+    SetReference(behaviour->GetInstance(), "other", behaviour->GetInstance());
+
+    GameObject* clone = static_cast<GameObject*>(CloneObject(*original));
+    ASSERT_NE(nullptr, clone);
+    m_Made.push_back(clone->GetInstanceID());
+    MonoBehaviour* cloned = nullptr;
+    for (int i = 0; i < clone->GetComponentCount(); i++)
+    {
+        if (clone->GetComponentClassIDAtIndex(i) == kClassID_MonoBehaviour)
+            cloned = static_cast<MonoBehaviour*>(clone->GetComponentPtrAtIndex(i));
+    }
+    ASSERT_NE(nullptr, cloned);
+    ASSERT_NE(nullptr, cloned->GetInstance());
+    EXPECT_EQ(GetScriptingObject(clone->QueryComponentExactType(kClassID_Transform)), GetReference(cloned->GetInstance(), "target"));
+    EXPECT_EQ(cloned->GetInstance(), GetReference(cloned->GetInstance(), "other"));
+
+    // A reference outside the cloned objects stays as it was.
+    SetReference(behaviour->GetInstance(), "target", outside);
+    GameObject* second = static_cast<GameObject*>(CloneObject(*original));
+    m_Made.push_back(second->GetInstanceID());
+    for (int i = 0; i < second->GetComponentCount(); i++)
+    {
+        if (second->GetComponentClassIDAtIndex(i) == kClassID_MonoBehaviour)
+            EXPECT_EQ(outside, GetReference(static_cast<MonoBehaviour*>(second->GetComponentPtrAtIndex(i))->GetInstance(), "target"));
+    }
 }
