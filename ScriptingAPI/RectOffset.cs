@@ -1,6 +1,27 @@
+using System;
+using System.Runtime.CompilerServices;
+
 namespace RivizAdudiv
 {
+    // Wraps the engine's native value, which the constructor makes and the finalizer releases.
     public sealed class RectOffset
     {
+        internal IntPtr m_Ptr;
+
+        public RectOffset()
+        {
+            Init();
+        }
+
+        ~RectOffset()
+        {
+            Cleanup();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Init();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Cleanup();
     }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
@@ -127,4 +128,7 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         if (transfer.NeedsWriteBack())
             SetScript(script);
     }
+    // The script fields of the instance, after the fixed part.
+    if (MonoObject* instance = GetInstance())
+        TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
 }

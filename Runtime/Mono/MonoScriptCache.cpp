@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingMethod.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/MessageHandler.h"
 
 namespace
@@ -235,6 +236,7 @@ MonoScriptCache::MonoScriptCache(int32_t hash)
     : klass(nullptr)
     , scriptType(kScriptTypeNotInitialized)
     , methods(kMemDynamicArray)
+    , serializationCache(nullptr)
     , m_ReferenceCount(1)
     , m_Hash(hash)
 {
@@ -242,6 +244,7 @@ MonoScriptCache::MonoScriptCache(int32_t hash)
 
 MonoScriptCache::~MonoScriptCache()
 {
+    ReleaseScriptSerializationCache(serializationCache.exchange(nullptr));
     methodsByName.clear();
     methods.clear();
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 
 struct ScriptingMethod;
+struct ScriptSerializationCache;
 class Object;
 
 enum MonoScriptType
@@ -91,6 +92,8 @@ public:
     // Empty for a class that cannot be used; else the fixed slots, then one per engine message.
     MonoScriptMethodSlots methods;
     MethodMap methodsByName;
+    // The class's command queues, built on first use and published once; read-only after.
+    std::atomic<ScriptSerializationCache*> serializationCache;
 
     // Null when the slot is empty or out of range.
     ScriptingMethod* GetMethod(int slot) const;

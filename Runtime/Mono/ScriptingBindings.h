@@ -28,3 +28,5 @@ void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
+// The native values of the curve, gradient, rect offset and GUI style wrappers.
+void RegisterScriptEngineValueBindings();

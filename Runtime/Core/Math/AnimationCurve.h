@@ -20,6 +20,16 @@ struct KeyframeTpl
 
     KeyframeTpl() : time(0.0f), value(), inSlope(), outSlope() {}
     KeyframeTpl(float inTime, const T& inValue);
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 typedef KeyframeTpl<float> Keyframe;
@@ -112,6 +122,21 @@ public:
     int GetPostInfinityInternal() const { return m_PostInfinity; }
     void SetPreInfinityInternal(int mode) { m_PreInfinity = mode; InvalidateCache(); }
     void SetPostInfinityInternal(int mode) { m_PostInfinity = mode; InvalidateCache(); }
+
+    // "m_Curve", "m_PreInfinity", "m_PostInfinity" (hidden in editors), version 2. The modes
+    // are stored in the internal numbering.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        const int kHiddenMetaFlag = 1;
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Curve, "m_Curve", kHiddenMetaFlag);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", kHiddenMetaFlag);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", kHiddenMetaFlag);
+        if (transfer.IsReading())
+            InvalidateCache();
+    }
 
     const Cache& GetCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }

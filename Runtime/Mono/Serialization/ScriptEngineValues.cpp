@@ -1,0 +1,183 @@
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
+
+#include <utility>
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Mono/ScriptingBindings.h"
+#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+
+namespace
+{
+    // The native value's address lives in the wrapper's "m_Ptr".
+    void** NativeSlot(MonoObject* wrapper)
+    {
+        if (wrapper == nullptr)
+            return nullptr;
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(wrapper), "m_Ptr");
+        if (field == nullptr)
+            return nullptr;
+        return (void**)((char*)wrapper + mono_field_get_offset(field));
+    }
+
+    template<class T>
+    void InitNative(MonoObject* self)
+    {
+        void** slot = NativeSlot(self);
+        if (slot != nullptr && *slot == nullptr)
+            *slot = DUROZ_NEW(T, kMemScriptManager)();
+    }
+
+    // A finalizer's release of a plain value: nothing else refers to it.
+    template<class T>
+    void CleanupNative(MonoObject* self)
+    {
+        void** slot = NativeSlot(self);
+        if (slot == nullptr || *slot == nullptr)
+            return;
+        DUROZ_DELETE(static_cast<T*>(*slot), kMemScriptManager);
+        *slot = nullptr;
+    }
+
+    MonoObject* NewValueObject(MonoClass* klass)
+    {
+        MonoObject* object = InstantiateScriptingObject(klass);
+        CallDefaultConstructorAndLog(object);
+        return object;
+    }
+
+    template<class TransferFunction>
+    TransferFunction& TransferOf(const SerializationCommandContext& context)
+    {
+        return *static_cast<TransferFunction*>(context.transfer);
+    }
+
+    // A null field is written as the value of a new instance; the field stays null.
+    template<class T>
+    void WriteEngineValue(const SerializationCommand& command, SerializationCommandContext& context)
+    {
+        MonoObject* wrapper = *(MonoObject**)ScriptFieldAddress(command, context);
+        if (wrapper == nullptr)
+            wrapper = NewValueObject(command.klass);
+        // The write leaves the value as it is.
+        T* native = GetScriptEngineValue<T>(wrapper);
+        T fallback;
+        TransferOf<BinaryWriteTransfer>(context).Transfer(native != nullptr ? *native : fallback);
+    }
+
+    // A null field receives a new instance holding the read value.
+    template<class T>
+    void ReadEngineValue(const SerializationCommand& command, SerializationCommandContext& context)
+    {
+        T value;
+        TransferOf<BinaryReadTransfer>(context).Transfer(value);
+        char* slot = ScriptFieldAddress(command, context);
+        MonoObject* wrapper = *(MonoObject**)slot;
+        if (wrapper == nullptr)
+        {
+            wrapper = NewValueObject(command.klass);
+            StoreScriptFieldReference(context, slot, wrapper);
+        }
+        if (T* native = GetScriptEngineValue<T>(wrapper))
+            *native = std::move(value);
+    }
+
+    // A null element is written as the default value.
+    template<class T>
+    void WriteEngineValueElements(const SerializationCommand&, SerializationCommandContext& context)
+    {
+        BinaryWriteTransfer& transfer = TransferOf<BinaryWriteTransfer>(context);
+        const ScriptingArrayView& view = *context.array;
+        transfer.WriteArraySize((int32_t)view.length);
+        for (intptr_t i = 0; i < view.length; i++)
+        {
+            T* native = GetScriptEngineValue<T>(ScriptingArrayGetObject(view.array, (uintptr_t)i));
+            T fallback;
+            transfer.Transfer(native != nullptr ? *native : fallback);
+        }
+    }
+
+    // Every null element slot receives a new instance before the value goes in.
+    template<class T>
+    void ReadEngineValueElements(const SerializationCommand& command, SerializationCommandContext& context)
+    {
+        BinaryReadTransfer& transfer = TransferOf<BinaryReadTransfer>(context);
+        const int32_t count = ReadScriptArrayCount(transfer, 4);
+        if (!EnsureScriptArrayLength(command, *context.array, count))
+            return;
+        for (int32_t i = 0; i < count; i++)
+        {
+            T value;
+            transfer.Transfer(value);
+            MonoObject* wrapper = ScriptingArrayGetObject(context.array->array, (uintptr_t)i);
+            if (wrapper == nullptr)
+            {
+                wrapper = NewValueObject(command.handlerClass);
+                ScriptingArraySetObject(context.array->array, (uintptr_t)i, wrapper);
+            }
+            if (T* native = GetScriptEngineValue<T>(wrapper))
+                *native = std::move(value);
+        }
+    }
+
+    template<template<class> class Handler>
+    void SetHandlers(SerializationCommandHandler* handlers)
+    {
+        handlers[kScriptFieldAnimationCurve] = Handler<AnimationCurve>::Run;
+        handlers[kScriptFieldGradient] = Handler<Gradient>::Run;
+        handlers[kScriptFieldRectOffset] = Handler<RectOffset>::Run;
+        handlers[kScriptFieldGUIStyle] = Handler<GUIStyle>::Run;
+    }
+
+    template<class T> struct WriteSingle { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValue<T>(c, x); } };
+    template<class T> struct ReadSingle { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValue<T>(c, x); } };
+    template<class T> struct WriteElements { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValueElements<T>(c, x); } };
+    template<class T> struct ReadElements { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValueElements<T>(c, x); } };
+}
+
+template<class T>
+T* GetScriptEngineValue(MonoObject* wrapper)
+{
+    void** slot = NativeSlot(wrapper);
+    if (slot == nullptr)
+        return nullptr;
+    if (*slot == nullptr)
+        InitNative<T>(wrapper);
+    return static_cast<T*>(*slot);
+}
+
+template AnimationCurve* GetScriptEngineValue<AnimationCurve>(MonoObject*);
+template Gradient* GetScriptEngineValue<Gradient>(MonoObject*);
+template RectOffset* GetScriptEngineValue<RectOffset>(MonoObject*);
+template GUIStyle* GetScriptEngineValue<GUIStyle>(MonoObject*);
+
+void RegisterScriptEngineValueBindings()
+{
+    static const ScriptingInternalCall calls[] = {
+        { "RivizAdudiv.AnimationCurve::Init", (const void*)&InitNative<AnimationCurve> },
+        { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupNative<AnimationCurve> },
+        { "RivizAdudiv.Gradient::Init", (const void*)&InitNative<Gradient> },
+        { "RivizAdudiv.Gradient::Cleanup", (const void*)&CleanupNative<Gradient> },
+        { "RivizAdudiv.RectOffset::Init", (const void*)&InitNative<RectOffset> },
+        { "RivizAdudiv.RectOffset::Cleanup", (const void*)&CleanupNative<RectOffset> },
+        { "RivizAdudiv.GUIStyle::Init", (const void*)&InitNative<GUIStyle> },
+        { "RivizAdudiv.GUIStyle::Cleanup", (const void*)&CleanupNative<GUIStyle> },
+    };
+    RegisterScriptingInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+}
+
+void AddScriptEngineValueWriteHandlers(SerializationHandlerTable& table)
+{
+    SetHandlers<WriteSingle>(table.single);
+    SetHandlers<WriteElements>(table.element);
+}
+
+void AddScriptEngineValueReadHandlers(SerializationHandlerTable& table)
+{
+    SetHandlers<ReadSingle>(table.single);
+    SetHandlers<ReadElements>(table.element);
+}

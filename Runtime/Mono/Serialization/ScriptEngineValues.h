@@ -1,0 +1,15 @@
+// The four managed classes that wrap a native engine value (AnimationCurve, Gradient,
+// RectOffset, GUIStyle): their first field holds the native value, which their constructor
+// makes. Their script fields are stored in the native value's own layout, moved through a
+// temporary native value.
+#pragma once
+
+#include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
+
+void AddScriptEngineValueWriteHandlers(SerializationHandlerTable& table);
+void AddScriptEngineValueReadHandlers(SerializationHandlerTable& table);
+
+// The native value a wrapper holds; made here when its constructor could not run (on a thread
+// not attached to the runtime). Null for null and for other classes.
+template<class T>
+T* GetScriptEngineValue(MonoObject* wrapper);
