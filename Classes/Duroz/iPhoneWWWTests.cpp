@@ -339,6 +339,14 @@ TEST_F(iPhoneWWWTest, TheProviderSettingChoosesWhoMakesTheRequest)
     EXPECT_EQ("tagging provider", m_Server.Requests()[0].Header("X-Provided-By"));
 }
 
+TEST(iPhoneWWWUrls, StartUpRegisteredTheTransport)
+{
+    // No test here sets the create function: the start-up registry did.
+    WWWPtr www(CreateWWW("http://127.0.0.1:9/none", NULL, 0, WWW::HeaderMap(), false, 0, 0));
+    ASSERT_NE(nullptr, www);
+    EXPECT_NE(nullptr, dynamic_cast<iPhoneWWW*>(www.get()));
+}
+
 TEST(iPhoneWWWUrls, ExtractUserPassKeepsEverythingButTheCredentials)
 {
     struct Case { const char* url; const char* user; const char* password; const char* stripped; };
