@@ -491,7 +491,9 @@ void URLConnection::Transfer::OnHeaderLine(const char* line, size_t length)
     const char* end = line + length;
     if (length >= 5 && strncmp(line, "HTTP/", 5) == 0)
     {
+        // A new reply in the same transfer: after a redirect, or libcurl's own digest round.
         receivedHeaders.Clear();
+        challenged = false;
         return;
     }
     const core::string trimmed = Trimmed(line, end);
@@ -519,13 +521,10 @@ void URLConnection::Transfer::OnHeadersComplete()
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 && status != 0)
         return;
-    if (status / 100 == 3)
-    {
-        char* redirect = NULL;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &redirect);
-        if (redirect != NULL)
-            return;
-    }
+    // libcurl follows these itself; the reply that ends the chain is the response.
+    const bool followed = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (followed && receivedHeaders.Find("Location") != NULL)
+        return;
     if (status == 401)
     {
         const core::string* authenticate = receivedHeaders.Find("WWW-Authenticate");

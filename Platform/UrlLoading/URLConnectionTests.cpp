@@ -11,10 +11,12 @@ namespace
     class RecordingDelegate : public URLConnectionDelegate
     {
     public:
-        void ConnectionDidReceiveResponse(URLConnection&, const URLResponse& response) override
+        void ConnectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) override
         {
             calls.push_back("response " + std::to_string(response.statusCode));
             last = response;
+            if (cancelAtResponse)
+                connection.Cancel();
         }
         void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override
         {
@@ -38,6 +40,7 @@ namespace
         URLResponse last;
         URLError failure;
         bool ended = false;
+        bool cancelAtResponse = false;
     };
 
     bool TurnUntilEnded(RecordingDelegate& delegate)
@@ -176,4 +179,39 @@ TEST(URLConnection, AFileURLAnswersWithoutStatusOrHeaders)
     EXPECT_EQ("local", delegate.body);
     connection->Release();
     unlink(path);
+}
+
+TEST(URLConnection, ARedirectIsFollowedAndOnlyTheLastReplyIsSeen)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(Request(server.Url("/redirect?to=/length%3Fn%3D10")), &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), delegate.calls);
+    EXPECT_EQ(server.Url("/length?n=10"), delegate.last.url.GetAbsoluteString().c_str());
+    EXPECT_EQ(nullptr, delegate.last.allHeaderFields.Find("X-Hop"));
+    EXPECT_EQ(10, delegate.last.expectedContentLength);
+    EXPECT_EQ(10u, delegate.body.size());
+    EXPECT_EQ(2u, server.Requests().size());
+    connection->Release();
+}
+
+// Callbacks come from a turn of their own, outside libcurl: a delegate may stop the transfer
+// from inside one, and nothing more arrives.
+TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    delegate.cancelAtResponse = true;
+    URLConnection* connection = URLConnection::Start(Request(server.Url("/drip?chunks=20&delay=0.02")), &delegate);
+    for (int turn = 0; turn < 500 && delegate.calls.empty(); turn++)
+        RunLoop::Main().RunOnce(0.02);
+    EXPECT_EQ(0, URLConnection::GetActiveConnectionCountForTesting());
+    for (int turn = 0; turn < 10; turn++)
+        RunLoop::Main().RunOnce(0.02);
+    EXPECT_EQ(std::vector<std::string>({ "response 200" }), delegate.calls);
+    EXPECT_TRUE(URLConnection::RunMainLoopUntilIdle(1.0));
+    connection->Release();
 }

@@ -12,6 +12,7 @@ Routes:
   /headers           200 with headers in a fixed order and one name repeated
   /auth?...          Basic auth as user:pw, else 401 with a challenge
   /drip?chunks=K&delay=S   chunked, one 100-byte chunk every S seconds
+  /redirect?to=P     302 to P (default /length?n=10)
   /echo              200 with a JSON body: method, headers, body (latin-1)
 """
 import argparse
@@ -110,6 +111,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 self.close_connection = True
+        elif route == "/redirect":
+            self.send_bytes(302, b"moved", [("Location", query.get("to", ["/length?n=10"])[0]), ("X-Hop", "first")])
         elif route == "/echo":
             self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
         else:
