@@ -1,4 +1,5 @@
 #include "Platform/UrlLoading/URL.h"
+#include "Platform/UrlLoading/CurlGlobal.h"
 #include <curl/curl.h>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ bool URL::Parse(const char* text, URL& out)
     out = URL();
     if (text == NULL || *text == '\0')
         return false;
+    EnsureCurlInitialized();
     CURLU* handle = curl_url();
     if (handle == NULL)
         return false;

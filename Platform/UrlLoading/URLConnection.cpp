@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include "Platform/Application/RunLoop.h"
+#include "Platform/UrlLoading/CurlGlobal.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
 namespace
@@ -171,7 +172,7 @@ public:
 
     URLLoadingSession()
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        EnsureCurlInitialized();
         m_Multi = curl_multi_init();
         curl_multi_setopt(m_Multi, CURLMOPT_SOCKETFUNCTION, SocketCallback);
         curl_multi_setopt(m_Multi, CURLMOPT_SOCKETDATA, this);
