@@ -10,6 +10,9 @@
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/UrlLoading/URLConnection.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/Core/Web/DurozWebStream.h"
+#include "Runtime/Core/Web/FileStream.h"
+#include "Runtime/Core/Web/WebTestFixtures.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace
@@ -28,7 +31,7 @@ namespace
         return bytes;
     }
 
-    std::string Bytes(WWW& www)
+    std::string Received(WWW& www)
     {
         const uint8_t* data = www.GetData();
         return data != NULL ? std::string(reinterpret_cast<const char*>(data), www.GetSize()) : std::string();
@@ -114,7 +117,7 @@ TEST_F(iPhoneWWWTest, AGetWithALengthDeliversTheBytesHeadersAndProgress)
     EXPECT_EQ(0.0f, www->GetProgress());
     ASSERT_TRUE(Done(www));
 
-    EXPECT_EQ(Pattern(3000), Bytes(*www));
+    EXPECT_EQ(Pattern(3000), Received(*www));
     EXPECT_EQ(nullptr, www->GetError());
     EXPECT_EQ(1.0f, www->GetProgress());
     EXPECT_EQ(0.0, www->GetETA());
@@ -217,7 +220,7 @@ TEST_F(iPhoneWWWTest, AChunkedReplyHasNoExpectedLengthAndNoProgressUntilDone)
 
     WWWPtr chunked = Get(m_Server.Url("/chunked?n=5500"));
     ASSERT_TRUE(Done(chunked));
-    EXPECT_EQ(Pattern(5500), Bytes(*chunked));
+    EXPECT_EQ(Pattern(5500), Received(*chunked));
     EXPECT_EQ(nullptr, chunked->GetError());
 }
 
@@ -233,7 +236,7 @@ TEST_F(iPhoneWWWTest, TheURLsCredentialsAnswerOneChallenge)
     EXPECT_FALSE(requests[0].HasHeader("Authorization")) << "credentials go out only when challenged";
     EXPECT_EQ("Basic dXNlcjpwdw==", requests[1].Header("Authorization"));
     EXPECT_EQ("/auth?k=1", requests[1].path);
-    EXPECT_NE(std::string::npos, Bytes(*www).find("\"path\": \"/auth?k=1\""));
+    EXPECT_NE(std::string::npos, Received(*www).find("\"path\": \"/auth?k=1\""));
 }
 
 TEST_F(iPhoneWWWTest, AWrongPasswordFailsAtTheSecondChallengeAndNoCredentialsAtTheFirst)
@@ -248,7 +251,7 @@ TEST_F(iPhoneWWWTest, AWrongPasswordFailsAtTheSecondChallengeAndNoCredentialsAtT
         ASSERT_NE(nullptr, www->GetError()) << c.url;
         EXPECT_STREQ("The user canceled authentication.", www->GetError());
         EXPECT_EQ(c.requests, m_Server.Requests().size()) << c.url;
-        EXPECT_EQ("", std::string(Bytes(*www))) << "the challenge's own page is not the download";
+        EXPECT_EQ("", Received(*www)) << "the challenge's own page is not the download";
     }
 }
 
@@ -275,7 +278,7 @@ TEST_F(iPhoneWWWTest, CancellingAFinishedDownloadChangesNothing)
     TurnFor(0.05);
     EXPECT_TRUE(www->IsDone());
     EXPECT_EQ(nullptr, www->GetError());
-    EXPECT_EQ(Pattern(100), Bytes(*www));
+    EXPECT_EQ(Pattern(100), Received(*www));
 }
 
 TEST_F(iPhoneWWWTest, TheLastReleaseOfARunningDownloadStopsItsTransfer)
@@ -337,6 +340,26 @@ TEST_F(iPhoneWWWTest, TheProviderSettingChoosesWhoMakesTheRequest)
     ASSERT_TRUE(Done(www));
     ASSERT_EQ(1u, m_Server.Requests().size());
     EXPECT_EQ("tagging provider", m_Server.Requests()[0].Header("X-Provided-By"));
+}
+
+TEST(iPhoneWWWStreams, AWebFileContainerIsRecognisedAndFedAsItDownloads)
+{
+    LoopbackHttpServer server("", "", WebFixtureFolder());
+    ASSERT_TRUE(server.IsRunning());
+    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    const std::string url = server.Url("/file/" + fixture.facts.at("file").get<std::string>());
+    WWWPtr www(CreateWWW(url.c_str(), NULL, 0, WWW::HeaderMap(), false, 0, 0));
+    iPhoneWWW& download = static_cast<iPhoneWWW&>(*www);
+    ASSERT_TRUE(TurnUntil([&] { return download.IsDownloadDone(); }));
+    ASSERT_NE(nullptr, www->GetDurozWebStream());
+    www->GetDurozWebStream()->WaitAndUpdate();
+    EXPECT_TRUE(www->IsDone());
+    EXPECT_EQ(nullptr, www->GetError());
+    EXPECT_EQ(fixture.bytes, Bytes(www->GetData(), www->GetData() + www->GetSize()));
+    EXPECT_EQ(fixture.Info().at("complete_file_size").get<uint32_t>(), www->GetContainerFileSize());
+    Mutex::AutoLock lock(DurozWebStream::GetStreamListMutex());
+    ASSERT_NE(nullptr, www->GetDurozWebStream()->GetFileStream());
+    EXPECT_EQ(fixture.Info().at("entries").size(), www->GetDurozWebStream()->GetFileStream()->GetEntries().size());
 }
 
 TEST(iPhoneWWWUrls, StartUpRegisteredTheTransport)
@@ -480,7 +503,7 @@ TEST_F(TLSTest, ASelfSignedServerIsTrustedOnlyThroughTheConfiguredAnchors)
         if (c.succeeds)
         {
             EXPECT_EQ(nullptr, www->GetError()) << www->GetError();
-            EXPECT_EQ(Pattern(2000), Bytes(*www));
+            EXPECT_EQ(Pattern(2000), Received(*www));
         }
         else
         {

@@ -29,9 +29,10 @@ public:
 class URLConnection
 {
 public:
-    // Starts at once on the main run loop. The caller holds one reference. The delegate is not
-    // owned and must outlive the transfer or cancel it first. Null for a request without a
-    // valid URL.
+    // Starts at once on the main run loop. The caller holds one reference; the last release
+    // cancels. The delegate is not owned and must outlive the transfer or cancel it first. A
+    // request whose URL is invalid or of another scheme than http, https or file fails with
+    // "unsupported URL" on a later turn.
     static URLConnection* Start(const URLRequest& request, URLConnectionDelegate* delegate);
 
     // Stops the transfer: no further callback arrives. Safe on a finished connection.

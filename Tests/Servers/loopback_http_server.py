@@ -12,6 +12,7 @@ Routes:
   /headers           200 with headers in a fixed order and one name repeated
   /auth?...          Basic auth as user:pw, else 401 with a challenge
   /drip?chunks=K&delay=S   chunked, one 100-byte chunk every S seconds
+  /file/NAME         the file NAME of the --root folder (plain names only)
   /redirect?to=P     302 to P (default /length?n=10)
   /echo              200 with a JSON body: method, headers, body (latin-1)
 """
@@ -111,6 +112,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(b"0\r\n\r\n")
             except (BrokenPipeError, ConnectionResetError):
                 self.close_connection = True
+        elif route.startswith("/file/") and self.server.root:
+            # Only plain names inside the served folder.
+            name = urllib.parse.unquote(route[len("/file/"):])
+            path = os.path.join(self.server.root, name)
+            if "/" in name or name in ("", ".", "..") or not os.path.isfile(path):
+                self.send_bytes(404, b"no such file", [("Content-Type", "text/plain")])
+            else:
+                with open(path, "rb") as served:
+                    self.send_bytes(200, served.read(), [("Content-Type", "application/octet-stream")])
         elif route == "/redirect":
             self.send_bytes(302, b"moved", [("Location", query.get("to", ["/length?n=10"])[0]), ("X-Hop", "first")])
         elif route == "/echo":
@@ -129,11 +139,13 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--cert")
     parser.add_argument("--key")
+    parser.add_argument("--root")
     args = parser.parse_args()
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     server.log_path = args.log
+    server.root = args.root
     open(args.log, "w").close()
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

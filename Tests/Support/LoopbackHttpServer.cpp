@@ -65,7 +65,8 @@ bool LoopbackHttpServer::Request::HasHeader(const std::string& name) const
     return false;
 }
 
-LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile)
+LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile,
+                                       const std::string& servedFolder)
     : m_Pid(0), m_StdinFd(-1), m_Port(0), m_TLS(!certificateFile.empty())
 {
     char pattern[] = "/tmp/duroz-http-XXXXXX";
@@ -91,6 +92,10 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const
     if (m_TLS)
     {
         arguments.insert(arguments.end(), { "--cert", certificateFile, "--key", keyFile });
+    }
+    if (!servedFolder.empty())
+    {
+        arguments.insert(arguments.end(), { "--root", servedFolder });
     }
     std::vector<char*> argv;
     for (const std::string& argument : arguments)

@@ -22,8 +22,10 @@ public:
         bool HasHeader(const std::string& name) const;
     };
 
-    // TLS when certificate and key (PEM files) are given.
-    LoopbackHttpServer(const std::string& certificateFile = "", const std::string& keyFile = "");
+    // TLS when certificate and key (PEM files) are given; "/file/NAME" serves the files of
+    // servedFolder when one is given.
+    LoopbackHttpServer(const std::string& certificateFile = "", const std::string& keyFile = "",
+                       const std::string& servedFolder = "");
     ~LoopbackHttpServer();
 
     bool IsRunning() const { return m_Port != 0; }
