@@ -1,0 +1,128 @@
+#include "Platform/Application/RunLoop.h"
+#include <poll.h>
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace
+{
+    // The loop's own clock: a test's fake time-since-start-up must not stall its timers.
+    double Now()
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+}
+
+RunLoop& RunLoop::Main()
+{
+    static RunLoop* mainLoop = DUROZ_NEW(RunLoop, kMemSTL)();
+    return *mainLoop;
+}
+
+RunLoop::RunLoop() : m_NextId(1)
+{
+}
+
+int RunLoop::AddIOSource(int fd, int events, IOCallback callback, void* userData)
+{
+    const int id = m_NextId++;
+    m_Sources.push_back(Source{ id, fd, events, callback, userData });
+    return id;
+}
+
+void RunLoop::SetIOSourceEvents(int sourceId, int events)
+{
+    for (Source& source : m_Sources)
+    {
+        if (source.id == sourceId)
+            source.events = events;
+    }
+}
+
+void RunLoop::RemoveIOSource(int sourceId)
+{
+    m_Sources.erase(std::remove_if(m_Sources.begin(), m_Sources.end(), [sourceId](const Source& s) { return s.id == sourceId; }),
+                    m_Sources.end());
+}
+
+int RunLoop::AddTimer(double delaySeconds, TimerCallback callback, void* userData)
+{
+    const int id = m_NextId++;
+    m_Timers.push_back(Timer{ id, Now() + std::max(0.0, delaySeconds), callback, userData });
+    return id;
+}
+
+void RunLoop::CancelTimer(int timerId)
+{
+    m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(), [timerId](const Timer& t) { return t.id == timerId; }),
+                   m_Timers.end());
+}
+
+bool RunLoop::RunOnce(double maxWaitSeconds)
+{
+    // Only what exists when the turn begins takes part in it.
+    const int firstNewId = m_NextId;
+    double wait = std::max(0.0, maxWaitSeconds);
+    const double begin = Now();
+    for (const Timer& timer : m_Timers)
+        wait = std::min(wait, std::max(0.0, timer.due - begin));
+
+    std::vector<pollfd, stl_allocator<pollfd, kMemSTL> > fds;
+    std::vector<int, stl_allocator<int, kMemSTL> > ids;
+    for (const Source& source : m_Sources)
+    {
+        short events = 0;
+        if (source.events & kReadable)
+            events |= POLLIN;
+        if (source.events & kWritable)
+            events |= POLLOUT;
+        fds.push_back(pollfd{ source.fd, events, 0 });
+        ids.push_back(source.id);
+    }
+    const int timeoutMs = int(std::ceil(wait * 1000.0));
+    int ready = poll(fds.empty() ? NULL : fds.data(), nfds_t(fds.size()), timeoutMs);
+    if (ready < 0)
+        ready = 0;
+
+    bool ran = false;
+    for (size_t i = 0; i < fds.size() && ready > 0; i++)
+    {
+        if (fds[i].revents == 0)
+            continue;
+        int readyEvents = 0;
+        if (fds[i].revents & POLLIN)
+            readyEvents |= kReadable;
+        if (fds[i].revents & POLLOUT)
+            readyEvents |= kWritable;
+        if (fds[i].revents & (POLLERR | POLLHUP | POLLNVAL))
+            readyEvents |= kFailed;
+        // An earlier callback of this turn may have removed the source.
+        auto it = std::find_if(m_Sources.begin(), m_Sources.end(), [&](const Source& s) { return s.id == ids[i]; });
+        if (it == m_Sources.end())
+            continue;
+        const Source source = *it;
+        source.callback(source.fd, readyEvents, source.userData);
+        ran = true;
+    }
+
+    const double now = Now();
+    for (;;)
+    {
+        // Earliest first; equal times in the order they were added.
+        auto due = m_Timers.end();
+        for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it)
+        {
+            if (it->id < firstNewId && it->due <= now && (due == m_Timers.end() || it->due < due->due))
+                due = it;
+        }
+        if (due == m_Timers.end())
+            break;
+        const Timer timer = *due;
+        m_Timers.erase(due);
+        timer.callback(timer.userData);
+        ran = true;
+    }
+    return ran;
+}

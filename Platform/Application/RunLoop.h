@@ -1,0 +1,61 @@
+// The main thread's run loop: file-descriptor sources and one-shot timers, served by poll.
+// Everything registered here runs on the thread that turns the loop, between frames.
+#pragma once
+
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+
+class RunLoop
+{
+public:
+    enum Events
+    {
+        kReadable = 1,
+        kWritable = 2,
+        // Reported only: hang-up or error on the descriptor.
+        kFailed = 4
+    };
+    typedef void (*IOCallback)(int fd, int readyEvents, void* userData);
+    typedef void (*TimerCallback)(void* userData);
+
+    static RunLoop& Main();
+
+    RunLoop();
+
+    // Returns the source's id (never 0).
+    int AddIOSource(int fd, int events, IOCallback callback, void* userData);
+    void SetIOSourceEvents(int sourceId, int events);
+    void RemoveIOSource(int sourceId);
+
+    // One-shot; a delay of 0 or less runs on the next turn, never in the turn that adds it.
+    // Returns the timer's id (never 0).
+    int AddTimer(double delaySeconds, TimerCallback callback, void* userData);
+    void CancelTimer(int timerId);
+
+    // One turn: waits at most maxWaitSeconds for a ready source or a due timer, then runs the
+    // ready sources and the timers that were due when the turn began. Returns whether anything ran.
+    bool RunOnce(double maxWaitSeconds);
+
+    bool HasWork() const { return !m_Sources.empty() || !m_Timers.empty(); }
+
+private:
+    struct Source
+    {
+        int id;
+        int fd;
+        int events;
+        IOCallback callback;
+        void* userData;
+    };
+    struct Timer
+    {
+        int id;
+        double due;
+        TimerCallback callback;
+        void* userData;
+    };
+
+    std::vector<Source, stl_allocator<Source, kMemSTL> > m_Sources;
+    std::vector<Timer, stl_allocator<Timer, kMemSTL> > m_Timers;
+    int m_NextId;
+};

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "Platform/Application/RunLoop.h"
+
+namespace
+{
+    struct Recorder
+    {
+        RunLoop* loop;
+        std::vector<std::string> calls;
+        int readFd = -1;
+    };
+
+    void RecordFirst(void* userData) { static_cast<Recorder*>(userData)->calls.push_back("first"); }
+    void RecordSecond(void* userData) { static_cast<Recorder*>(userData)->calls.push_back("second"); }
+    void RecordAndAddZeroDelay(void* userData)
+    {
+        Recorder* recorder = static_cast<Recorder*>(userData);
+        recorder->calls.push_back("outer");
+        recorder->loop->AddTimer(0.0, RecordSecond, recorder);
+    }
+    void ReadOne(int fd, int events, void* userData)
+    {
+        Recorder* recorder = static_cast<Recorder*>(userData);
+        char byte = 0;
+        if ((events & RunLoop::kReadable) && read(fd, &byte, 1) == 1)
+            recorder->calls.push_back(std::string("read ") + byte);
+    }
+}
+
+TEST(RunLoop, AZeroDelayRunsOnTheNextTurnNotTheOneThatAddsIt)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    loop.AddTimer(0.0, RecordAndAddZeroDelay, &recorder);
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_EQ(std::vector<std::string>({ "outer" }), recorder.calls);
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_EQ(std::vector<std::string>({ "outer", "second" }), recorder.calls);
+    EXPECT_FALSE(loop.RunOnce(0.0));
+    EXPECT_FALSE(loop.HasWork());
+}
+
+TEST(RunLoop, TimersRunInDueOrderAndACancelledOneNever)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    loop.AddTimer(0.02, RecordSecond, &recorder);
+    loop.AddTimer(0.01, RecordFirst, &recorder);
+    const int cancelled = loop.AddTimer(0.0, RecordSecond, &recorder);
+    loop.CancelTimer(cancelled);
+    // The wait ends at the earliest timer, not at the turn's limit.
+    while (recorder.calls.size() < 2)
+        loop.RunOnce(5.0);
+    EXPECT_EQ(std::vector<std::string>({ "first", "second" }), recorder.calls);
+    EXPECT_FALSE(loop.HasWork());
+}
+
+TEST(RunLoop, AReadableSourceIsServedUntilItIsRemoved)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const int source = loop.AddIOSource(fds[0], RunLoop::kReadable, ReadOne, &recorder);
+    EXPECT_FALSE(loop.RunOnce(0.0)) << "nothing to read yet";
+    ASSERT_EQ(1, write(fds[1], "a", 1));
+    EXPECT_TRUE(loop.RunOnce(1.0));
+    EXPECT_EQ(std::vector<std::string>({ "read a" }), recorder.calls);
+    loop.RemoveIOSource(source);
+    ASSERT_EQ(1, write(fds[1], "b", 1));
+    EXPECT_FALSE(loop.RunOnce(0.0));
+    EXPECT_EQ(1u, recorder.calls.size());
+    close(fds[0]);
+    close(fds[1]);
+}

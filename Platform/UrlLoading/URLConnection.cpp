@@ -1,0 +1,794 @@
+#include "Platform/UrlLoading/URLConnection.h"
+#include <curl/curl.h>
+#include <strings.h>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include "Platform/Application/RunLoop.h"
+#include "Platform/UrlLoading/CurlGlobal.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+namespace
+{
+    // A reply's own length is only a hint: never reserve more than this ahead of the data.
+    const size_t kMaximumCoalescedChunk = 256 * 1024;
+    const long kMaximumRedirects = 16;
+    const long kConnectTimeoutSeconds = 60;
+
+    struct Event
+    {
+        enum Type
+        {
+            kResponse,
+            kData,
+            kSentBodyData,
+            kFailed,
+            kFinished,
+            kChallenge
+        };
+        Type type;
+        URLResponse response;
+        URLBytes data;
+        int64_t bytesWritten = 0;
+        int64_t totalBytesWritten = 0;
+        int64_t totalBytesExpectedToWrite = 0;
+        URLError error;
+        URLAuthenticationChallenge challenge;
+
+        explicit Event(Type t) : type(t) {}
+    };
+
+    core::string Trimmed(const char* begin, const char* end)
+    {
+        while (begin < end && (*begin == ' ' || *begin == '\t'))
+            begin++;
+        while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+            end--;
+        return core::string(begin, end);
+    }
+
+    bool HasLineBreak(const core::string& text)
+    {
+        return text.find_first_of("\r\n") != core::string::npos;
+    }
+
+    URLError MakeError(int code, const char* description)
+    {
+        URLError error;
+        error.code = code;
+        error.localizedDescription = description;
+        return error;
+    }
+
+    URLError ErrorForCurlResult(CURLcode result)
+    {
+        switch (result)
+        {
+            case CURLE_UNSUPPORTED_PROTOCOL:
+            case CURLE_URL_MALFORMAT:
+                return MakeError(URLError::kUnsupportedURL, "unsupported URL");
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return MakeError(URLError::kCannotFindHost, "A server with the specified hostname could not be found.");
+            case CURLE_COULDNT_CONNECT:
+                return MakeError(URLError::kCannotConnectToHost, "Could not connect to the server.");
+            case CURLE_OPERATION_TIMEDOUT:
+                return MakeError(URLError::kTimedOut, "The request timed out.");
+            case CURLE_SEND_ERROR:
+            case CURLE_RECV_ERROR:
+            case CURLE_GOT_NOTHING:
+            case CURLE_PARTIAL_FILE:
+                return MakeError(URLError::kNetworkConnectionLost, "The network connection was lost.");
+            case CURLE_TOO_MANY_REDIRECTS:
+                return MakeError(-1007, "too many HTTP redirects");
+            case CURLE_FILE_COULDNT_READ_FILE:
+                return MakeError(-1100, "The requested URL was not found on this server.");
+            case CURLE_PEER_FAILED_VERIFICATION:
+                return MakeError(URLError::kServerCertificateUntrusted, "The certificate for this server is invalid.");
+            case CURLE_SSL_CONNECT_ERROR:
+            case CURLE_SSL_CERTPROBLEM:
+            case CURLE_SSL_CIPHER:
+            case CURLE_SSL_CACERT_BADFILE:
+            case CURLE_SSL_ISSUER_ERROR:
+                return MakeError(URLError::kSecureConnectionFailed,
+                                 "An SSL error has occurred and a secure connection to the server cannot be made.");
+            default:
+                return MakeError(URLError::kUnknown, "unknown error");
+        }
+    }
+}
+
+class URLLoadingSession;
+
+struct URLConnection::Transfer
+{
+    URLConnection* owner = NULL;
+    URLConnectionDelegate* delegate = NULL;
+    URLRequest request;
+    CURL* easy = NULL;
+    curl_slist* headerList = NULL;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::deque<Event, stl_allocator<Event, kMemCurl> > events;
+    bool cancelled = false;
+    bool finished = false;
+    bool queued = false;
+
+    // Per attempt.
+    HTTPHeaderFields receivedHeaders;
+    bool responseEmitted = false;
+    bool challenged = false;
+    curl_off_t lastUploaded = 0;
+    URLProtectionSpace challengeSpace;
+
+    // Across attempts.
+    int challengeCount = 0;
+    int pendingChallenge = 0;
+    bool pendingChallengeIsTrust = false;
+    bool hasCredential = false;
+    URLCredential credential;
+    long authMethods = CURLAUTH_BASIC;
+    bool useAnchors = false;
+    core::string anchors;
+
+    void Queue(Event&& event);
+    void QueueFailure(const URLError& error);
+    bool StartAttempt();
+    void StopAttempt();
+    void OnHeaderLine(const char* line, size_t length);
+    void OnHeadersComplete();
+    void EmitResponse();
+    void OnData(const char* data, size_t length);
+    void OnUploadProgress(curl_off_t uploaded, curl_off_t total);
+    void OnCompleted(CURLcode result);
+    void QueueChallenge(const URLProtectionSpace& space, bool trust);
+
+    static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* userData)
+    {
+        static_cast<Transfer*>(userData)->OnHeaderLine(buffer, size * count);
+        return size * count;
+    }
+    static size_t WriteCallback(char* buffer, size_t size, size_t count, void* userData)
+    {
+        static_cast<Transfer*>(userData)->OnData(buffer, size * count);
+        return size * count;
+    }
+    static int ProgressCallback(void* userData, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+    {
+        static_cast<Transfer*>(userData)->OnUploadProgress(uploaded, uploadTotal);
+        return 0;
+    }
+};
+
+// The one libcurl multi handle of the process, attached to the main run loop: its sockets are
+// run-loop sources, its time-out a run-loop timer, and delivery of queued callbacks a task of
+// its own turn.
+class URLLoadingSession
+{
+public:
+    static URLLoadingSession& Get()
+    {
+        static URLLoadingSession* session = DUROZ_NEW(URLLoadingSession, kMemCurl)();
+        return *session;
+    }
+
+    URLLoadingSession()
+    {
+        EnsureCurlInitialized();
+        m_Multi = curl_multi_init();
+        curl_multi_setopt(m_Multi, CURLMOPT_SOCKETFUNCTION, SocketCallback);
+        curl_multi_setopt(m_Multi, CURLMOPT_SOCKETDATA, this);
+        curl_multi_setopt(m_Multi, CURLMOPT_TIMERFUNCTION, TimerCallback);
+        curl_multi_setopt(m_Multi, CURLMOPT_TIMERDATA, this);
+    }
+
+    CURLM* GetMulti() { return m_Multi; }
+
+    void Add(URLConnection::Transfer* transfer)
+    {
+        if (std::find(m_Transfers.begin(), m_Transfers.end(), transfer) == m_Transfers.end())
+            m_Transfers.push_back(transfer);
+    }
+
+    void Remove(URLConnection::Transfer* transfer)
+    {
+        m_Transfers.erase(std::remove(m_Transfers.begin(), m_Transfers.end(), transfer), m_Transfers.end());
+    }
+
+    void ScheduleDelivery()
+    {
+        if (m_DeliveryTimer == 0)
+            m_DeliveryTimer = RunLoop::Main().AddTimer(0.0, DeliverCallback, this);
+    }
+
+    bool IsIdle() const
+    {
+        if (m_DeliveryTimer != 0)
+            return false;
+        for (const URLConnection::Transfer* transfer : m_Transfers)
+        {
+            if (transfer->easy != NULL || !transfer->events.empty())
+                return false;
+        }
+        return true;
+    }
+
+    int GetActiveCount() const
+    {
+        int count = 0;
+        for (const URLConnection::Transfer* transfer : m_Transfers)
+        {
+            if (transfer->easy != NULL)
+                count++;
+        }
+        return count;
+    }
+
+private:
+    static int SocketCallback(CURL*, curl_socket_t socket, int what, void* userData, void* socketData)
+    {
+        URLLoadingSession* self = static_cast<URLLoadingSession*>(userData);
+        const int sourceId = int(reinterpret_cast<intptr_t>(socketData));
+        if (what == CURL_POLL_REMOVE)
+        {
+            if (sourceId != 0)
+                RunLoop::Main().RemoveIOSource(sourceId);
+            return 0;
+        }
+        int events = 0;
+        if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
+            events |= RunLoop::kReadable;
+        if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT)
+            events |= RunLoop::kWritable;
+        if (sourceId != 0)
+        {
+            RunLoop::Main().SetIOSourceEvents(sourceId, events);
+        }
+        else
+        {
+            const int id = RunLoop::Main().AddIOSource(socket, events, SocketReady, self);
+            curl_multi_assign(self->m_Multi, socket, reinterpret_cast<void*>(intptr_t(id)));
+        }
+        return 0;
+    }
+
+    static void SocketReady(int fd, int readyEvents, void* userData)
+    {
+        URLLoadingSession* self = static_cast<URLLoadingSession*>(userData);
+        int mask = 0;
+        if (readyEvents & RunLoop::kReadable)
+            mask |= CURL_CSELECT_IN;
+        if (readyEvents & RunLoop::kWritable)
+            mask |= CURL_CSELECT_OUT;
+        if (readyEvents & RunLoop::kFailed)
+            mask |= CURL_CSELECT_ERR;
+        int running = 0;
+        curl_multi_socket_action(self->m_Multi, fd, mask, &running);
+        self->ProcessCompletions();
+    }
+
+    static int TimerCallback(CURLM*, long timeoutMs, void* userData)
+    {
+        URLLoadingSession* self = static_cast<URLLoadingSession*>(userData);
+        if (self->m_CurlTimer != 0)
+            RunLoop::Main().CancelTimer(self->m_CurlTimer);
+        self->m_CurlTimer = 0;
+        if (timeoutMs >= 0)
+            self->m_CurlTimer = RunLoop::Main().AddTimer(double(timeoutMs) / 1000.0, TimerFired, self);
+        return 0;
+    }
+
+    static void TimerFired(void* userData)
+    {
+        URLLoadingSession* self = static_cast<URLLoadingSession*>(userData);
+        self->m_CurlTimer = 0;
+        int running = 0;
+        curl_multi_socket_action(self->m_Multi, CURL_SOCKET_TIMEOUT, 0, &running);
+        self->ProcessCompletions();
+    }
+
+    void ProcessCompletions()
+    {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_Multi, &left))
+        {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            URLConnection::Transfer* transfer = NULL;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+            const CURLcode result = message->data.result;
+            if (transfer != NULL)
+                transfer->OnCompleted(result);
+        }
+        for (URLConnection::Transfer* transfer : m_Transfers)
+        {
+            if (!transfer->events.empty())
+                ScheduleDelivery();
+        }
+    }
+
+    static void DeliverCallback(void* userData)
+    {
+        URLLoadingSession* self = static_cast<URLLoadingSession*>(userData);
+        self->m_DeliveryTimer = 0;
+        self->Deliver();
+    }
+
+    void Deliver()
+    {
+        // Delegates may start, cancel or release connections while they are called.
+        std::vector<URLConnection*, stl_allocator<URLConnection*, kMemCurl> > ready;
+        for (URLConnection::Transfer* transfer : m_Transfers)
+        {
+            if (!transfer->events.empty())
+            {
+                transfer->owner->Retain();
+                ready.push_back(transfer->owner);
+            }
+        }
+        for (URLConnection* connection : ready)
+        {
+            URLConnection::Transfer* transfer = connection->m_Transfer;
+            while (!transfer->cancelled && !transfer->events.empty())
+            {
+                Event event(std::move(transfer->events.front()));
+                transfer->events.pop_front();
+                URLConnectionDelegate* delegate = transfer->delegate;
+                if (event.type == Event::kFailed || event.type == Event::kFinished)
+                {
+                    transfer->finished = true;
+                    Remove(transfer);
+                }
+                if (delegate == NULL)
+                    continue;
+                switch (event.type)
+                {
+                    case Event::kResponse: delegate->ConnectionDidReceiveResponse(*connection, event.response); break;
+                    case Event::kData: delegate->ConnectionDidReceiveData(*connection, event.data.data(), event.data.size()); break;
+                    case Event::kSentBodyData:
+                        delegate->ConnectionDidSendBodyData(*connection, event.bytesWritten, event.totalBytesWritten,
+                                                            event.totalBytesExpectedToWrite);
+                        break;
+                    case Event::kFailed: delegate->ConnectionDidFailWithError(*connection, event.error); break;
+                    case Event::kFinished: delegate->ConnectionDidFinishLoading(*connection); break;
+                    case Event::kChallenge: delegate->ConnectionDidReceiveAuthenticationChallenge(*connection, event.challenge); break;
+                }
+            }
+        }
+        for (URLConnection* connection : ready)
+            connection->Release();
+    }
+
+    CURLM* m_Multi;
+    std::vector<URLConnection::Transfer*, stl_allocator<URLConnection::Transfer*, kMemCurl> > m_Transfers;
+    int m_CurlTimer = 0;
+    int m_DeliveryTimer = 0;
+};
+
+void URLConnection::Transfer::Queue(Event&& event)
+{
+    events.push_back(std::move(event));
+}
+
+void URLConnection::Transfer::QueueFailure(const URLError& error)
+{
+    Event event(Event::kFailed);
+    event.error = error;
+    Queue(std::move(event));
+}
+
+bool URLConnection::Transfer::StartAttempt()
+{
+    receivedHeaders.Clear();
+    responseEmitted = false;
+    challenged = false;
+    lastUploaded = 0;
+    errorBuffer[0] = '\0';
+
+    easy = curl_easy_init();
+    if (easy == NULL)
+        return false;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.GetAbsoluteString().c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    // The platform's request time-out is an idle time-out.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (useAnchors)
+    {
+        // The accepted anchors alone, in place of the system's store.
+        curl_blob blob;
+        blob.data = const_cast<char*>(anchors.data());
+        blob.len = anchors.size();
+        blob.flags = CURL_BLOB_COPY;
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, NULL);
+    }
+
+    if (request.method == "POST")
+    {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
+    }
+    else if (request.method == "HEAD")
+    {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    }
+    else if (request.method != "GET")
+    {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+
+    if (headerList != NULL)
+        curl_slist_free_all(headerList);
+    headerList = NULL;
+    // No "Expect: 100-continue" round trip before a body.
+    headerList = curl_slist_append(headerList, "Expect:");
+    for (const HTTPHeaderFields::Field& field : request.headers.GetFields())
+    {
+        // A line break would start a header, or a request, of the sender's choosing.
+        if (field.first.empty() || HasLineBreak(field.first) || HasLineBreak(field.second) ||
+            field.first.find(':') != core::string::npos)
+        {
+            ErrorString("Skipped a request header whose name or value holds a line break or colon: " + core::string(field.first));
+            continue;
+        }
+        core::string line = field.first;
+        line += field.second.empty() ? ";" : ": ";
+        line += field.second;
+        headerList = curl_slist_append(headerList, line.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+
+    if (hasCredential)
+    {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, credential.user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, credential.password.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, authMethods);
+    }
+
+    URLLoadingSession& session = URLLoadingSession::Get();
+    session.Add(this);
+    if (curl_multi_add_handle(session.GetMulti(), easy) != CURLM_OK)
+    {
+        curl_easy_cleanup(easy);
+        easy = NULL;
+        return false;
+    }
+    return true;
+}
+
+void URLConnection::Transfer::StopAttempt()
+{
+    if (easy != NULL)
+    {
+        curl_multi_remove_handle(URLLoadingSession::Get().GetMulti(), easy);
+        curl_easy_cleanup(easy);
+        easy = NULL;
+    }
+    if (headerList != NULL)
+    {
+        curl_slist_free_all(headerList);
+        headerList = NULL;
+    }
+}
+
+void URLConnection::Transfer::OnHeaderLine(const char* line, size_t length)
+{
+    const char* end = line + length;
+    if (length >= 5 && strncmp(line, "HTTP/", 5) == 0)
+    {
+        // A new reply in the same transfer: after a redirect, or libcurl's own digest round.
+        receivedHeaders.Clear();
+        challenged = false;
+        return;
+    }
+    const core::string trimmed = Trimmed(line, end);
+    if (trimmed.empty())
+    {
+        OnHeadersComplete();
+        return;
+    }
+    if ((line[0] == ' ' || line[0] == '\t') && receivedHeaders.Size() > 0)
+    {
+        // A folded line continues the previous value.
+        HTTPHeaderFields::Field last = receivedHeaders.GetFields().back();
+        receivedHeaders.Set(last.first, last.second + " " + trimmed);
+        return;
+    }
+    const char* colon = static_cast<const char*>(memchr(line, ':', length));
+    if (colon == NULL)
+        return;
+    receivedHeaders.Append(Trimmed(line, colon), Trimmed(colon + 1, end));
+}
+
+void URLConnection::Transfer::OnHeadersComplete()
+{
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 && status != 0)
+        return;
+    // libcurl follows these itself; the reply that ends the chain is the response.
+    const bool followed = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (followed && receivedHeaders.Find("Location") != NULL)
+        return;
+    if (status == 401)
+    {
+        const core::string* authenticate = receivedHeaders.Find("WWW-Authenticate");
+        if (authenticate != NULL)
+        {
+            const char* text = authenticate->c_str();
+            const char* method = NULL;
+            if (strncasecmp(text, "Basic", 5) == 0)
+            {
+                method = kURLAuthenticationMethodHTTPBasic;
+                authMethods = CURLAUTH_BASIC;
+            }
+            else if (strncasecmp(text, "Digest", 6) == 0)
+            {
+                method = kURLAuthenticationMethodHTTPDigest;
+                authMethods = CURLAUTH_DIGEST;
+            }
+            if (method != NULL)
+            {
+                challenged = true;
+                challengeSpace = URLProtectionSpace();
+                challengeSpace.host = request.url.GetHost();
+                challengeSpace.port = request.url.HasPort() ? request.url.GetPort() : (request.url.GetScheme() == "https" ? 443 : 80);
+                challengeSpace.protocol = request.url.GetScheme();
+                challengeSpace.authenticationMethod = method;
+                const char* realm = strcasestr(text, "realm=\"");
+                if (realm != NULL)
+                {
+                    realm += 7;
+                    const char* close = strchr(realm, '"');
+                    challengeSpace.realm = close != NULL ? core::string(realm, close) : core::string(realm);
+                }
+                return;
+            }
+        }
+    }
+    EmitResponse();
+}
+
+void URLConnection::Transfer::EmitResponse()
+{
+    responseEmitted = true;
+    Event event(Event::kResponse);
+    char* effective = NULL;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    if (effective == NULL || !URL::Parse(effective, event.response.url))
+        event.response.url = request.url;
+    event.response.isHTTP = event.response.url.IsHTTP();
+    if (event.response.isHTTP)
+    {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        event.response.statusCode = int(status);
+        event.response.allHeaderFields = receivedHeaders;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    event.response.expectedContentLength = length >= 0 ? int64_t(length) : -1;
+    Queue(std::move(event));
+}
+
+void URLConnection::Transfer::OnData(const char* data, size_t length)
+{
+    // A challenged reply's body is the server's error page, not the download.
+    if (challenged || length == 0)
+        return;
+    if (!responseEmitted)
+        EmitResponse();
+    if (!events.empty() && events.back().type == Event::kData && events.back().data.size() + length <= kMaximumCoalescedChunk)
+    {
+        events.back().data.insert(events.back().data.end(), data, data + length);
+        return;
+    }
+    Event event(Event::kData);
+    event.data.assign(data, data + length);
+    Queue(std::move(event));
+}
+
+void URLConnection::Transfer::OnUploadProgress(curl_off_t uploaded, curl_off_t total)
+{
+    if (total <= 0 || uploaded <= lastUploaded)
+        return;
+    Event event(Event::kSentBodyData);
+    event.bytesWritten = uploaded - lastUploaded;
+    event.totalBytesWritten = uploaded;
+    event.totalBytesExpectedToWrite = total;
+    lastUploaded = uploaded;
+    Queue(std::move(event));
+}
+
+void URLConnection::Transfer::QueueChallenge(const URLProtectionSpace& space, bool trust)
+{
+    Event event(Event::kChallenge);
+    event.challenge.protectionSpace = space;
+    event.challenge.previousFailureCount = challengeCount;
+    event.challenge.identifier = ++challengeCount;
+    if (trust)
+        event.challenge.serverTrust.host = space.host;
+    pendingChallenge = event.challenge.identifier;
+    pendingChallengeIsTrust = trust;
+    Queue(std::move(event));
+}
+
+void URLConnection::Transfer::OnCompleted(CURLcode result)
+{
+    if (challenged)
+    {
+        StopAttempt();
+        QueueChallenge(challengeSpace, false);
+        return;
+    }
+    if (result != CURLE_OK)
+    {
+        StopAttempt();
+        QueueFailure(ErrorForCurlResult(result));
+        return;
+    }
+    if (!responseEmitted)
+        EmitResponse();
+    StopAttempt();
+    Queue(Event(Event::kFinished));
+}
+
+void URLConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(URLConnection& connection,
+                                                                         const URLAuthenticationChallenge& challenge)
+{
+    connection.CancelAuthenticationChallenge(challenge);
+}
+
+URLConnection::URLConnection() : m_Transfer(DUROZ_NEW(Transfer, kMemCurl)()), m_ReferenceCount(1)
+{
+    m_Transfer->owner = this;
+}
+
+URLConnection::~URLConnection()
+{
+    Cancel();
+    URLLoadingSession::Get().Remove(m_Transfer);
+    DUROZ_DELETE(m_Transfer, kMemCurl);
+}
+
+URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDelegate* delegate)
+{
+    URLConnection* connection = DUROZ_NEW(URLConnection, kMemCurl)();
+    Transfer* transfer = connection->m_Transfer;
+    transfer->request = request;
+    transfer->delegate = delegate;
+    URLLoadingSession& session = URLLoadingSession::Get();
+    session.Add(transfer);
+
+    const URL& url = request.url;
+    const bool supported = url.IsValid() && (url.IsHTTP() || url.GetScheme() == "file");
+    if (!supported)
+    {
+        transfer->QueueFailure(MakeError(URLError::kUnsupportedURL, "unsupported URL"));
+    }
+    else if (url.GetScheme() == "https")
+    {
+        URLProtectionSpace space;
+        space.host = url.GetHost();
+        space.port = url.HasPort() ? url.GetPort() : 443;
+        space.protocol = url.GetScheme();
+        space.authenticationMethod = kURLAuthenticationMethodServerTrust;
+        if (delegate != NULL && delegate->ConnectionCanAuthenticateAgainstProtectionSpace(*connection, space))
+            transfer->QueueChallenge(space, true);
+        else if (!transfer->StartAttempt())
+            transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
+    }
+    else if (!transfer->StartAttempt())
+    {
+        transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
+    }
+    if (!transfer->events.empty())
+        session.ScheduleDelivery();
+    return connection;
+}
+
+void URLConnection::Cancel()
+{
+    m_Transfer->cancelled = true;
+    m_Transfer->delegate = NULL;
+    m_Transfer->events.clear();
+    m_Transfer->pendingChallenge = 0;
+    m_Transfer->StopAttempt();
+    URLLoadingSession::Get().Remove(m_Transfer);
+}
+
+void URLConnection::UseCredential(const URLCredential& credential, const URLAuthenticationChallenge& challenge)
+{
+    Transfer* transfer = m_Transfer;
+    if (transfer->cancelled || challenge.identifier == 0 || challenge.identifier != transfer->pendingChallenge)
+        return;
+    transfer->pendingChallenge = 0;
+    if (transfer->pendingChallengeIsTrust)
+    {
+        // Any other answer to a server-trust challenge leaves the check to the system's store.
+        transfer->useAnchors = credential.kind == URLCredential::kServerTrust;
+        transfer->anchors = transfer->useAnchors ? credential.trust.anchorCertificates : core::string();
+    }
+    else
+    {
+        if (credential.kind != URLCredential::kPassword)
+        {
+            CancelAuthenticationChallenge(challenge);
+            return;
+        }
+        transfer->hasCredential = true;
+        transfer->credential = credential;
+    }
+    if (!transfer->StartAttempt())
+    {
+        transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
+        URLLoadingSession::Get().ScheduleDelivery();
+    }
+}
+
+void URLConnection::CancelAuthenticationChallenge(const URLAuthenticationChallenge& challenge)
+{
+    Transfer* transfer = m_Transfer;
+    if (transfer->cancelled || challenge.identifier == 0 || challenge.identifier != transfer->pendingChallenge)
+        return;
+    transfer->pendingChallenge = 0;
+    URLLoadingSession::Get().Add(transfer);
+    transfer->QueueFailure(MakeError(URLError::kUserCancelledAuthentication, "The user canceled authentication."));
+    URLLoadingSession::Get().ScheduleDelivery();
+}
+
+const URLRequest& URLConnection::GetOriginalRequest() const
+{
+    return m_Transfer->request;
+}
+
+void URLConnection::Retain()
+{
+    m_ReferenceCount.fetch_add(1);
+}
+
+void URLConnection::Release()
+{
+    if (m_ReferenceCount.fetch_sub(1) == 1)
+        DUROZ_DELETE(this, kMemCurl);
+}
+
+bool URLConnection::RunMainLoopUntilIdle(double maxSeconds)
+{
+    URLLoadingSession& session = URLLoadingSession::Get();
+    RunLoop& loop = RunLoop::Main();
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;)
+    {
+        if (session.IsIdle())
+            return true;
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double elapsed = double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) * 1e-9;
+        if (elapsed > maxSeconds)
+            return false;
+        loop.RunOnce(0.05);
+    }
+}
+
+int URLConnection::GetActiveConnectionCountForTesting()
+{
+    return URLLoadingSession::Get().GetActiveCount();
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Platform/Application/RunLoop.h"
+#include "Platform/UrlLoading/URLConnection.h"
+#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+
+namespace
+{
+    class RecordingDelegate : public URLConnectionDelegate
+    {
+    public:
+        void ConnectionDidReceiveResponse(URLConnection& connection, const URLResponse& response) override
+        {
+            calls.push_back("response " + std::to_string(response.statusCode));
+            last = response;
+            if (cancelAtResponse)
+                connection.Cancel();
+        }
+        void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override
+        {
+            body.append(reinterpret_cast<const char*>(bytes), length);
+            if (calls.empty() || calls.back() != "data")
+                calls.push_back("data");
+        }
+        void ConnectionDidFailWithError(URLConnection&, const URLError& error) override
+        {
+            calls.push_back("fail " + std::to_string(error.code));
+            failure = error;
+            ended = true;
+        }
+        void ConnectionDidFinishLoading(URLConnection&) override
+        {
+            calls.push_back("finish");
+            ended = true;
+        }
+        std::vector<std::string> calls;
+        std::string body;
+        URLResponse last;
+        URLError failure;
+        bool ended = false;
+        bool cancelAtResponse = false;
+    };
+
+    bool TurnUntilEnded(RecordingDelegate& delegate)
+    {
+        for (int turn = 0; turn < 500 && !delegate.ended; turn++)
+            RunLoop::Main().RunOnce(0.02);
+        return delegate.ended;
+    }
+
+    URLRequest Request(const std::string& url)
+    {
+        URLRequest request;
+        URL::Parse(url.c_str(), request.url);
+        return request;
+    }
+}
+
+TEST(URL, ParsesThePartsOfAnAbsoluteURL)
+{
+    URL url;
+    ASSERT_TRUE(URL::Parse("https://a%20b:c%2Fd@127.0.0.1:8443/p/q.dat?x=1#frag", url));
+    EXPECT_EQ("https", url.GetScheme());
+    EXPECT_EQ("a b", url.GetUser());
+    EXPECT_EQ("c/d", url.GetPassword());
+    EXPECT_EQ("127.0.0.1", url.GetHost());
+    EXPECT_TRUE(url.HasPort());
+    EXPECT_EQ(8443, url.GetPort());
+    EXPECT_EQ("/p/q.dat", url.GetPath());
+    EXPECT_EQ("x=1", url.GetQuery());
+    EXPECT_EQ("frag", url.GetFragment());
+    EXPECT_TRUE(url.IsHTTP());
+
+    ASSERT_TRUE(URL::Parse("http://127.0.0.1/", url));
+    EXPECT_FALSE(url.HasPort());
+    EXPECT_FALSE(url.HasQuery());
+    EXPECT_FALSE(url.HasFragment());
+    EXPECT_TRUE(url.GetUser().empty());
+
+    for (const char* bad : { "", "not a url", "http://", "://x" })
+    {
+        EXPECT_FALSE(URL::Parse(bad, url)) << bad;
+        EXPECT_FALSE(url.IsValid()) << bad;
+    }
+    EXPECT_FALSE(URL::Parse(NULL, url));
+}
+
+TEST(HTTPHeaderFields, SetReplacesAndAppendJoinsWithoutRegardToCase)
+{
+    HTTPHeaderFields fields;
+    fields.Set("B", "1");
+    fields.Set("a", "2");
+    fields.Set("b", "3");
+    fields.Append("Set-Cookie", "x");
+    fields.Append("set-cookie", "y");
+    ASSERT_EQ(3u, fields.Size());
+    EXPECT_EQ("B", fields.GetFields()[0].first);
+    EXPECT_EQ("3", fields.GetFields()[0].second);
+    EXPECT_EQ("a", fields.GetFields()[1].first);
+    EXPECT_EQ("x, y", *fields.Find("SET-COOKIE"));
+    EXPECT_EQ(nullptr, fields.Find("missing"));
+}
+
+TEST(URLResponse, StatusTextsComeFromTheTableAndFallBackByClass)
+{
+    struct Case { int status; const char* text; };
+    for (const Case& c : { Case{ 404, "not found" }, Case{ 401, "unauthorized" }, Case{ 500, "internal server error" },
+                           Case{ 418, "client error" }, Case{ 599, "server error" }, Case{ 299, "success" }, Case{ 0, "server error" } })
+    {
+        EXPECT_STREQ(c.text, LocalizedStringForStatusCode(c.status)) << c.status;
+    }
+}
+
+TEST(URLConnection, CallbacksArriveFromTheRunLoopNeverFromStart)
+{
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(Request("gopher://127.0.0.1/x"), &delegate);
+    ASSERT_NE(nullptr, connection);
+    EXPECT_TRUE(delegate.calls.empty()) << "even an unsupported URL fails on a later turn";
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1002" }), delegate.calls);
+    EXPECT_EQ("unsupported URL", delegate.failure.localizedDescription);
+    connection->Release();
+}
+
+TEST(URLConnection, ARefusedConnectionFailsWithADescription)
+{
+    // A port the loopback server held a moment ago and gave back: nothing listens there.
+    int port = 0;
+    {
+        LoopbackHttpServer server;
+        ASSERT_TRUE(server.IsRunning());
+        port = server.GetPort();
+    }
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(Request("http://127.0.0.1:" + std::to_string(port) + "/"), &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1004" }), delegate.calls);
+    EXPECT_EQ("Could not connect to the server.", delegate.failure.localizedDescription);
+    connection->Release();
+}
+
+TEST(URLConnection, HeadersWithLineBreaksAreNotSent)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    LogEntryCapture log;
+    URLRequest request = Request(server.Url("/echo"));
+    request.headers.Set("X-Good", "fine");
+    request.headers.Set("X-Bad", "v\r\nX-Injected: 1");
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(request, &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), delegate.calls);
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("fine", requests[0].Header("X-Good"));
+    EXPECT_FALSE(requests[0].HasHeader("X-Bad"));
+    EXPECT_FALSE(requests[0].HasHeader("X-Injected"));
+    EXPECT_EQ(1, log.Count("Skipped a request header whose name or value holds a line break or colon: X-Bad"));
+    connection->Release();
+}
+
+TEST(URLConnection, AFileURLAnswersWithoutStatusOrHeaders)
+{
+    char path[] = "/tmp/duroz-url-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(5, write(fd, "local", 5));
+    close(fd);
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(Request(std::string("file://") + path), &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "response 0", "data", "finish" }), delegate.calls);
+    EXPECT_FALSE(delegate.last.isHTTP);
+    EXPECT_EQ(0u, delegate.last.allHeaderFields.Size());
+    EXPECT_EQ("local", delegate.body);
+    connection->Release();
+    unlink(path);
+}
+
+TEST(URLConnection, ARedirectIsFollowedAndOnlyTheLastReplyIsSeen)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    URLConnection* connection = URLConnection::Start(Request(server.Url("/redirect?to=/length%3Fn%3D10")), &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), delegate.calls);
+    EXPECT_EQ(server.Url("/length?n=10"), delegate.last.url.GetAbsoluteString().c_str());
+    EXPECT_EQ(nullptr, delegate.last.allHeaderFields.Find("X-Hop"));
+    EXPECT_EQ(10, delegate.last.expectedContentLength);
+    EXPECT_EQ(10u, delegate.body.size());
+    EXPECT_EQ(2u, server.Requests().size());
+    connection->Release();
+}
+
+// Callbacks come from a turn of their own, outside libcurl: a delegate may stop the transfer
+// from inside one, and nothing more arrives.
+TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    delegate.cancelAtResponse = true;
+    URLConnection* connection = URLConnection::Start(Request(server.Url("/drip?chunks=20&delay=0.02")), &delegate);
+    for (int turn = 0; turn < 500 && delegate.calls.empty(); turn++)
+        RunLoop::Main().RunOnce(0.02);
+    EXPECT_EQ(0, URLConnection::GetActiveConnectionCountForTesting());
+    for (int turn = 0; turn < 10; turn++)
+        RunLoop::Main().RunOnce(0.02);
+    EXPECT_EQ(std::vector<std::string>({ "response 200" }), delegate.calls);
+    EXPECT_TRUE(URLConnection::RunMainLoopUntilIdle(1.0));
+    connection->Release();
+}

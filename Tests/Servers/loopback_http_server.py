@@ -1,0 +1,166 @@
+#!/usr/bin/python3
+"""Loopback HTTP(S) server for the URL loading tests.
+
+Listens on 127.0.0.1 on a free port and prints "PORT <n>" once it is ready. Every request
+is appended to the log file as one JSON line (method, path, headers in order, body) before
+it is answered.
+
+Routes:
+  /length?n=N        200, Content-Length N, bytes i % 251
+  /chunked?n=N       200, chunked, no length, the same bytes in chunks of 1000
+  /status?code=C     reply with status C and a short body
+  /headers           200 with headers in a fixed order and one name repeated
+  /auth?...          Basic auth as user:pw, else 401 with a challenge
+  /drip?chunks=K&delay=S   chunked, one 100-byte chunk every S seconds
+  /file/NAME         the file NAME of the --root folder (plain names only)
+  /redirect?to=P     302 to P (default /length?n=10)
+  /echo              200 with a JSON body: method, headers, body (latin-1)
+"""
+import argparse
+import http.server
+import json
+import os
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+import base64
+
+LOG_LOCK = threading.Lock()
+
+
+def pattern(n):
+    return bytes(i % 251 for i in range(n))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, format, *args):
+        pass
+
+    def record(self, body):
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "body": body.decode("latin-1"),
+        }
+        with LOG_LOCK:
+            with open(self.server.log_path, "a", encoding="utf-8") as log:
+                log.write(json.dumps(entry) + "\n")
+        return entry
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def send_bytes(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def send_chunk(self, data):
+        self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+        self.wfile.flush()
+
+    def handle_any(self):
+        body = self.read_body()
+        entry = self.record(body)
+        url = urllib.parse.urlsplit(self.path)
+        query = urllib.parse.parse_qs(url.query)
+        route = url.path
+
+        if route == "/length":
+            self.send_bytes(200, pattern(int(query.get("n", ["0"])[0])), [("Content-Type", "application/octet-stream")])
+        elif route == "/chunked":
+            data = pattern(int(query.get("n", ["0"])[0]))
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for at in range(0, len(data), 1000):
+                self.send_chunk(data[at:at + 1000])
+            self.wfile.write(b"0\r\n\r\n")
+        elif route == "/status":
+            code = int(query.get("code", ["500"])[0])
+            self.send_bytes(code, b"status page", [("Content-Type", "text/plain")])
+        elif route == "/headers":
+            self.send_bytes(200, b"ok", [("X-Zeta", "last letter first"), ("X-Alpha", "1"),
+                                         ("X-Repeat", "one"), ("Content-Type", "text/plain"),
+                                         ("X-Repeat", "two")])
+        elif route == "/auth":
+            expected = "Basic " + base64.b64encode(b"user:pw").decode("ascii")
+            if self.headers.get("Authorization") == expected:
+                self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
+            else:
+                self.send_bytes(401, b"who are you", [("WWW-Authenticate", 'Basic realm="loopback"')])
+        elif route == "/drip":
+            chunks = int(query.get("chunks", ["20"])[0])
+            delay = float(query.get("delay", ["0.05"])[0])
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            try:
+                for _ in range(chunks):
+                    self.send_chunk(b"d" * 100)
+                    time.sleep(delay)
+                self.wfile.write(b"0\r\n\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True
+        elif route.startswith("/file/") and self.server.root:
+            # Only plain names inside the served folder.
+            name = urllib.parse.unquote(route[len("/file/"):])
+            path = os.path.join(self.server.root, name)
+            if "/" in name or name in ("", ".", "..") or not os.path.isfile(path):
+                self.send_bytes(404, b"no such file", [("Content-Type", "text/plain")])
+            else:
+                with open(path, "rb") as served:
+                    self.send_bytes(200, served.read(), [("Content-Type", "application/octet-stream")])
+        elif route == "/redirect":
+            self.send_bytes(302, b"moved", [("Location", query.get("to", ["/length?n=10"])[0]), ("X-Hop", "first")])
+        elif route == "/echo":
+            self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
+        else:
+            self.send_bytes(404, b"no such route", [("Content-Type", "text/plain")])
+
+    do_GET = handle_any
+    do_POST = handle_any
+    do_HEAD = handle_any
+    do_PUT = handle_any
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--root")
+    args = parser.parse_args()
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    server.log_path = args.log
+    server.root = args.root
+    open(args.log, "w").close()
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    def watch_stdin():
+        # The test holds the other end: its exit (or crash) ends the server too.
+        sys.stdin.buffer.read()
+        os._exit(0)
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
