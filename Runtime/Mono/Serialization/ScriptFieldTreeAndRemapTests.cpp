@@ -149,7 +149,9 @@ TEST_F(ScriptFieldTreeAndRemapTest, TheTreeDescribesWhatTheWriteStores)
         EXPECT_EQ((int)WriteFields(instance).size(), c.size) << c.className;
         // Byte fields are padded: the tree's sizes count the padding through their align marks.
         if (std::string(c.className) == "Values" || std::string(c.className) == "References")
+        {
             EXPECT_EQ(c.size, root.m_ByteSize) << c.className;
+        }
     }
 }
 
@@ -327,6 +329,8 @@ TEST_F(ScriptFieldTreeAndRemapTest, AClonedBehaviourCopiesItsFieldsAndPointsAtTh
     for (int i = 0; i < second->GetComponentCount(); i++)
     {
         if (second->GetComponentClassIDAtIndex(i) == kClassID_MonoBehaviour)
+        {
             EXPECT_EQ(outside, GetReference(static_cast<MonoBehaviour*>(second->GetComponentPtrAtIndex(i))->GetInstance(), "target"));
+        }
     }
 }
