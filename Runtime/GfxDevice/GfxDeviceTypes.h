@@ -81,37 +81,39 @@ typedef int TextureFormat;
 
 enum { kMaxSupportedTextureUnitsGLES = 16, kMaxSupportedVertexLights = 8, kMaxSupportedTextureCoords = 8 };
 
-// Blend factors, blend operations, compare functions, stencil operations and cull modes are
-// the engine's own codes; each device maps them to its API.
+// State descriptions: every member a 32-bit word, compared as raw bytes. Blend factors, blend
+// equations, compare functions and stencil operations are the engine's own codes; each device
+// maps them to its API.
 struct GfxBlendState
 {
-    uint8_t renderTargetWriteMask; // bits 0-3: red, green, blue, alpha
-    uint8_t srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha;
-    uint8_t blendOp, blendOpAlpha;
-    bool alphaToMask;
+    int32_t srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha;
+    int32_t blendOp, blendOpAlpha;
+    int32_t renderTargetWriteMask; // bit 3 red, 2 green, 1 blue, 0 alpha
+    int32_t alphaTest;             // compare function; 0: no test
+    int32_t alphaToMask;
 
     GfxBlendState()
-        : renderTargetWriteMask(15), srcBlend(1), dstBlend(0), srcBlendAlpha(1), dstBlendAlpha(0),
-          blendOp(0), blendOpAlpha(0), alphaToMask(false) {}
+        : srcBlend(1), dstBlend(0), srcBlendAlpha(1), dstBlendAlpha(0), blendOp(0), blendOpAlpha(0),
+          renderTargetWriteMask(15), alphaTest(0), alphaToMask(0) {}
 };
 
 struct GfxDepthState
 {
-    bool depthWrite;
-    int8_t depthFunc;
+    int32_t depthWrite;
+    int32_t depthFunc;
 
-    GfxDepthState() : depthWrite(true), depthFunc(4) {}
+    GfxDepthState() : depthWrite(1), depthFunc(4) {}
+    GfxDepthState(bool write, int func) : depthWrite(write ? 1 : 0), depthFunc(func) {}
 };
 
 struct GfxStencilState
 {
-    bool stencilEnable;
-    uint8_t readMask, writeMask;
-    uint8_t stencilFuncFront, stencilPassOpFront, stencilFailOpFront, stencilZFailOpFront;
-    uint8_t stencilFuncBack, stencilPassOpBack, stencilFailOpBack, stencilZFailOpBack;
+    uint8_t stencilEnable, readMask, writeMask, padding;
+    int32_t stencilFuncFront, stencilPassOpFront, stencilFailOpFront, stencilZFailOpFront;
+    int32_t stencilFuncBack, stencilPassOpBack, stencilFailOpBack, stencilZFailOpBack;
 
     GfxStencilState()
-        : stencilEnable(false), readMask(255), writeMask(255),
+        : stencilEnable(0), readMask(255), writeMask(255), padding(0),
           stencilFuncFront(8), stencilPassOpFront(0), stencilFailOpFront(0), stencilZFailOpFront(0),
           stencilFuncBack(8), stencilPassOpBack(0), stencilFailOpBack(0), stencilZFailOpBack(0) {}
 };
@@ -120,8 +122,8 @@ enum CullMode { kCullUnknown = -1, kCullOff = 0, kCullFront = 1, kCullBack = 2 }
 
 struct GfxRasterState
 {
-    int cullMode;
-    int depthBias;
+    int32_t cullMode;
+    int32_t depthBias;
     float slopeScaledDepthBias;
 
     GfxRasterState() : cullMode(kCullBack), depthBias(0), slopeScaledDepthBias(0.0f) {}

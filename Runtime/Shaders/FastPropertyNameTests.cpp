@@ -62,7 +62,7 @@ namespace
     {
         GraphicsCapabilities caps;
         caps.shaderCaps = 30;
-        caps.hasRenderToTexture = caps.hasNativeDepthTexture = caps.hasStencil = caps.hasRenderTargetStencil = true;
+        caps.hasRenderToTexture = caps.supportsRenderTextureFormat[1] = caps.hasStencilInDepthTexture = caps.hasTwoSidedStencil = true;
         const struct { int memory; bool expected; } cases[] = {{449, false}, {450, true}, {0, true}, {2048, true}};
         for (const auto& c : cases)
         {
@@ -70,10 +70,10 @@ namespace
             ComputeDeferredLightingCapability(caps);
             EXPECT_EQ(c.expected, caps.hasPrePassRenderLoop) << c.memory;
         }
-        caps.hasNativeDepthTexture = false;
+        caps.supportsRenderTextureFormat[1] = false;
         ComputeDeferredLightingCapability(caps);
         EXPECT_FALSE(caps.hasPrePassRenderLoop);
-        caps.hasNativeDepthTexture = true;
+        caps.supportsRenderTextureFormat[1] = true;
         caps.shaderCaps = 20;
         ComputeDeferredLightingCapability(caps);
         EXPECT_FALSE(caps.hasPrePassRenderLoop);
