@@ -1,5 +1,5 @@
 // The GL ES functions the devices and the shell call: GL ES 2.0 and 3.0 core, and the debug
-// output of KHR_debug. One line per function: GL_FUNCTION(result, name, (parameters), (arguments)).
+// output of KHR_debug, framebuffer discard. One line per function: GL_FUNCTION(result, name, (parameters), (arguments)).
 // Users define GL_FUNCTION before including this file.
 GL_FUNCTION(void, glActiveTexture, (GLenum texture), (texture))
 GL_FUNCTION(void, glAttachShader, (GLuint program, GLuint shader), (program, shader))
@@ -249,3 +249,4 @@ GL_FUNCTION(void, glTexStorage3D, (GLenum target, GLsizei levels, GLenum interna
 GL_FUNCTION(void, glGetInternalformativ, (GLenum target, GLenum internalformat, GLenum pname, GLsizei count, GLint *params), (target, internalformat, pname, count, params))
 GL_FUNCTION(void, glDebugMessageControlKHR, (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint *ids, GLboolean enabled), (source, type, severity, count, ids, enabled))
 GL_FUNCTION(void, glDebugMessageCallbackKHR, (GLDEBUGPROCKHR callback, const void *userParam), (callback, userParam))
+GL_FUNCTION(void, glDiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum *attachments), (target, numAttachments, attachments))

@@ -298,6 +298,56 @@ bool InitializeGfxDevice()
     return device != NULL;
 }
 
+namespace
+{
+    enum { kMaxReloadHooks = 16 };
+    GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
+    int g_ReloadHookCount = 0;
+    FrameStatisticsReporter g_FrameStatisticsReporter = NULL;
+}
+
+void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+    {
+        if (g_ReloadHooks[i] == hook)
+            return;
+    }
+    if (g_ReloadHookCount < kMaxReloadHooks)
+        g_ReloadHooks[g_ReloadHookCount++] = hook;
+    else
+        ErrorString("Too many graphics resource reload hooks");
+}
+
+void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+    {
+        if (g_ReloadHooks[i] == hook)
+        {
+            g_ReloadHooks[i] = g_ReloadHooks[--g_ReloadHookCount];
+            return;
+        }
+    }
+}
+
+void ReloadGraphicsResources(int flags)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+        g_ReloadHooks[i](flags);
+}
+
+void SetFrameStatisticsReporter(FrameStatisticsReporter reporter)
+{
+    g_FrameStatisticsReporter = reporter;
+}
+
+void ReportFrameStatistics(const GfxDeviceStats& stats)
+{
+    if (g_FrameStatisticsReporter != NULL)
+        g_FrameStatisticsReporter(stats);
+}
+
 void SetRenderEventCallbackSource(RenderEventCallbackSource source)
 {
     g_RenderEventSource = source;

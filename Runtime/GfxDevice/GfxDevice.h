@@ -26,7 +26,7 @@ struct SpriteRenderData;
 struct BoneInfluence;
 struct ComputeProgramHandle;
 class GpuProgramParameterList;
-namespace ShaderLab { class PropertySheet; class SubProgram; struct TextureBinding; struct TexEnvData; }
+namespace ShaderLab { class PropertySheet; class SubProgram; struct TextureBinding; }
 
 typedef GpuProgramParameterList GpuProgramParameters;
 
@@ -112,7 +112,7 @@ public:
     virtual void GetScissorRect(int values[4]) const = 0;
 
     // 44-50: texture stages and textures
-    virtual TextureCombinersHandle CreateTextureCombiners(int count, const ShaderLab::TexEnvData* texEnvs, const ShaderLab::PropertySheet* props,
+    virtual TextureCombinersHandle CreateTextureCombiners(int count, const TextureCombinerStage* stages, const ShaderLab::PropertySheet* props,
                                                           bool hasVertexColorOrLighting, bool usesAddSpecular) = 0;
     virtual void DeleteTextureCombiners(TextureCombinersHandle& combiners) = 0;
     virtual void SetTextureCombiners(TextureCombinersHandle combiners, const ShaderLab::PropertySheet* props) = 0;
@@ -374,8 +374,8 @@ public:
     // 179-184
     virtual void ReservedThreadHook() {}
     virtual bool ReservedThreadableQuery() = 0;
-    virtual void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* bindings,
-                                               const Matrix4x4f* texMatrices) = 0;
+    virtual void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures,
+                                               const Vector4f* colors) = 0;
     virtual void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
                                       const uint8_t* paramsBuffer[kShaderTypeCount]) = 0;
     virtual void CreateShaderParameters(ShaderLab::SubProgram* program, FogMode fogMode) = 0;
@@ -391,6 +391,19 @@ bool IsGfxDevicePresent();
 typedef GfxDevice* (*GfxDeviceCreator)();
 void SetGfxDeviceCreator(GfxDeviceCreator creator);
 bool InitializeGfxDevice();
+
+// Owners of GPU copies re-create them after a lost context: bit 4 textures, bit 2 the programs
+// of loaded shaders, bit 1 render textures (after the back buffer is made active).
+enum { kReloadRenderTextures = 1, kReloadShaders = 2, kReloadTextures = 4, kReloadAll = 7 };
+typedef void (*GraphicsResourceReloadHook)(int flags);
+void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
+void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
+void ReloadGraphicsResources(int flags);
+
+// The shell takes each presented frame's statistics.
+typedef void (*FrameStatisticsReporter)(const GfxDeviceStats& stats);
+void SetFrameStatisticsReporter(FrameStatisticsReporter reporter);
+void ReportFrameStatistics(const GfxDeviceStats& stats);
 
 // Native plugins' render-event callbacks, as the plugin registry provides them.
 typedef void (*RenderEventCallback)(int eventID);

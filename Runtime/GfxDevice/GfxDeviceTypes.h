@@ -158,6 +158,16 @@ struct GfxVertexLight
 
 enum LightType { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2 };
 
+// One texture stage of a fixed-function pass: its combiner operations, as the shader system
+// encodes them, and where its constant colour comes from.
+struct TextureCombinerStage
+{
+    int colorCombiner;
+    int alphaCombiner;
+    int colorProperty; // -1: the constant below
+    float constantColor[4];
+};
+
 struct TextureCombinersHandle
 {
     void* object;

@@ -26,6 +26,7 @@ class GpuProgramGL : public GpuProgram
 public:
     GpuProgramGL() : m_ProgramKind(-1), m_NotSupported(false), m_SecondFlag(false), m_Reserved(0), m_Words{0, 0, 0, 0} {}
     bool IsSupported() const override { return !m_NotSupported; }
+    int GetProgramKind() const { return m_ProgramKind; }
 
 protected:
     int m_ProgramKind;

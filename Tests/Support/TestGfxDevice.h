@@ -72,7 +72,7 @@ public:
     void DisableScissor() override {}
     bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int values[4]) const override { values[0] = values[1] = values[2] = values[3] = 0; }
-    TextureCombinersHandle CreateTextureCombiners(int, const ShaderLab::TexEnvData*, const ShaderLab::PropertySheet*, bool, bool) override
+    TextureCombinersHandle CreateTextureCombiners(int, const TextureCombinerStage*, const ShaderLab::PropertySheet*, bool, bool) override
     {
         return TextureCombinersHandle();
     }
@@ -150,7 +150,7 @@ public:
     bool IsAnyNormalRequiredForTexGen() const override { return false; }
     void HandleContextLoss() override {}
     bool ReservedThreadableQuery() override { return true; }
-    void SetTextureCombinersThreadable(TextureCombinersHandle, const ShaderLab::TextureBinding*, const Matrix4x4f*) override {}
+    void SetTextureCombinersThreadable(TextureCombinersHandle, const ShaderLab::TextureBinding*, const Vector4f*) override {}
     void SetShadersThreadable(GpuProgram*[kShaderTypeCount], const GpuProgramParameters*[kShaderTypeCount], const uint8_t*[kShaderTypeCount]) override {}
     void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
     bool ReservedThreadableQueryFalse() override { return false; }

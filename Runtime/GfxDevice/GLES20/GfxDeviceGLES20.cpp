@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Shaders/PropertySheet.h"
 
 namespace
 {
@@ -77,7 +79,12 @@ GfxDevice* CreateGfxDeviceGLES20()
     return DUROZ_NEW(GfxDeviceGLES20, kMemGfxDevice)();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20() : m_World(Matrix4x4f::identity), m_View(Matrix4x4f::identity), m_Projection(Matrix4x4f::identity), m_Viewport{0, 0, 0, 0}
+GfxDeviceGLES20::GfxDeviceGLES20()
+    : m_World(Matrix4x4f::identity), m_Projection(Matrix4x4f::identity), m_WorldView(Matrix4x4f::identity), m_TransformDirty(7),
+      m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0}, m_ScissorEnabled(false), m_ViewportPending(false), m_ScissorPending(false),
+      m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
+      m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
+      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -103,12 +110,47 @@ GfxDeviceGLES20::GfxDeviceGLES20() : m_World(Matrix4x4f::identity), m_View(Matri
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    if (m_DynamicVBO != NULL)
+        DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
+}
+
+namespace
+{
+    GLES20VBOFactory g_VBOFactory = NULL;
+    GLES20DynamicVBOFactory g_DynamicVBOFactory = NULL;
+}
+
+void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO)
+{
+    g_VBOFactory = vbo;
+    g_DynamicVBOFactory = dynamicVBO;
 }
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 {
-    static NoDynamicVBO none;
-    return none;
+    if (m_DynamicVBO == NULL)
+    {
+        m_DynamicVBO = g_DynamicVBOFactory != NULL ? g_DynamicVBOFactory() : NULL;
+        if (m_DynamicVBO == NULL)
+            m_DynamicVBO = DUROZ_NEW(NoDynamicVBO, kMemGfxDevice)();
+    }
+    return *m_DynamicVBO;
+}
+
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    VBO* vbo = g_VBOFactory != NULL ? g_VBOFactory() : NULL;
+    if (vbo != NULL)
+        LinkVBO(vbo->GetListNode());
+    return vbo;
+}
+
+void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+{
+    if (vbo == NULL)
+        return;
+    UnlinkVBO(vbo->GetListNode());
+    delete vbo;
 }
 
 DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
@@ -375,7 +417,7 @@ void GfxDeviceGLES20::ApplyDepthStateForClear(bool write)
 
 void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
 {
-    m_Targets.ApplyPending();
+    ApplyPendingTargets();
     if (m_Targets.ActiveHasNoColor())
         clearFlags &= ~kGfxClearColor;
     GLbitfield bits = 0;
@@ -413,10 +455,30 @@ void GfxDeviceGLES20::InvalidateState()
     SetFogParams(fog);
 
     m_State.Invalidate();
+    m_LightingOn = m_SeparateSpecular = false;
+    m_ColorMaterial = 255;
+    float* materialColors[] = {m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor};
+    for (float* c : materialColors)
+        c[0] = c[1] = c[2] = c[3] = -1.0f;
+    m_Material.shininess = -1.0f;
+    m_ActiveTextureUnit = -1;
+    ResetTextureUnits();
+    m_EnabledLights = 0;
+    for (int& type : m_LightTypes)
+        type = 1;
     gGL.glFrontFace(GL_CW);
+    m_BoundProgram = NULL;
+    m_BoundParams = NULL;
+    for (int i = 0; i < 4; ++i)
+        m_Viewport[i] = m_Scissor[i] = 0;
+    m_ViewportPending = m_ScissorPending = false;
+    const int attributes = GetGraphicsCaps().gles.maxAttributes;
+    for (int i = 0; i < 3 + kMaxSupportedTextureUnitsGLES && i < attributes; ++i)
+        gGL.glDisableVertexAttribArray(i);
 
+    m_TransformDirty = 7;
     if (IsGfxDevicePresent() && &GetGfxDevice() == this)
-        m_Targets.ApplyPending();
+        ApplyPendingTargets();
 
     ApplyDepthStateForClear(false);
 
@@ -433,7 +495,7 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::BeforePluginEvent()
 {
-    m_Targets.ApplyPending();
+    ApplyPendingTargets();
 }
 
 void GfxDeviceGLES20::AfterPluginEvent()
@@ -458,20 +520,164 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
+    ApplyPendingTargets();
+    Matrix4x4f worldView;
+    GetWorldViewMatrix(worldView);
+}
+
+void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+
+void GfxDeviceGLES20::TextureUnit::Reset()
+{
+    matrix = Matrix4x4f::identity;
+    color[0] = color[1] = color[2] = color[3] = -1.0f;
+    textureName = -1;
+    colorCombiner = alphaCombiner = -1;
+    dimension = kTexDimNone;
+    texGen = -1;
+    identityMatrix = true;
+    projective = needsPosition = needsNormal = false;
+}
+
+void GfxDeviceGLES20::TextureUnit::SetTexGen(int mode)
+{
+    texGen = mode;
+    needsPosition = mode == kTexGenObject || mode == kTexGenEyeLinear;
+    needsNormal = mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal;
+}
+
+void GfxDeviceGLES20::ResetTextureUnits()
+{
+    for (TextureUnit& unit : m_TextureUnits)
+        unit.Reset();
+    m_UsedTextureUnits = 0;
+    m_TexGenPositionMask = m_TexGenNormalMask = 0;
+}
+
+void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
+{
+    const uint32_t bit = 1u << unit;
+    m_TexGenPositionMask = m_TextureUnits[unit].needsPosition ? (m_TexGenPositionMask | bit) : (m_TexGenPositionMask & ~bit);
+    m_TexGenNormalMask = m_TextureUnits[unit].needsNormal ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
+}
+
+// Viewport and scissor wait for pending targets: they belong to the target being bound.
+void GfxDeviceGLES20::ApplyPendingTargets()
+{
     m_Targets.ApplyPending();
+    if (m_ViewportPending)
+    {
+        gGL.glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
+        m_ViewportPending = false;
+    }
+    if (m_ScissorPending)
+    {
+        gGL.glScissor(m_Scissor[0], m_Scissor[1], m_Scissor[2], m_Scissor[3]);
+        m_ScissorPending = false;
+    }
+}
+
+void GfxDeviceGLES20::SetActiveUnit(int unit)
+{
+    if (unit == m_ActiveTextureUnit)
+        return;
+    gGL.glActiveTexture(GL_TEXTURE0 + unit);
+    m_ActiveTextureUnit = unit;
+}
+
+void GfxDeviceGLES20::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_TransformDirty |= 1;
 }
 
 void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_View = matrix;
-    m_World = Matrix4x4f::identity;
+    m_TransformDirty |= 3;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, matrix);
+    m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_BuiltinParamValues.GetMatrixParam(kShaderMatProj) * matrix);
+    m_World = Matrix4x4f::identity;
 }
 
 void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_Projection = matrix;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
+    m_TransformDirty |= 4;
+}
+
+void GfxDeviceGLES20::GetWorldViewMatrix(Matrix4x4f& outMatrix)
+{
+    if (m_TransformDirty & 3)
+    {
+        m_WorldView = m_BuiltinParamValues.GetMatrixParam(kShaderMatView) * m_World;
+        m_TransformDirty &= ~3;
+    }
+    outMatrix = m_WorldView;
+}
+
+void GfxDeviceGLES20::SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial)
+{
+    m_LightingOn = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        m_Material.ambient[i] = ambient[i];
+        m_Material.specular[i] = specular[i];
+        m_Material.emissive[i] = emissive[i];
+    }
+    m_Material.ambient[3] = m_Material.specular[3] = m_Material.emissive[3] = 1.0f;
+    for (int i = 0; i < 4; ++i)
+        m_Material.diffuse[i] = diffuse[i];
+    m_Material.shininess = shininess < 0.0f ? 0.0f : (shininess > 1.0f ? 1.0f : shininess) * 128.0f;
+}
+
+void GfxDeviceGLES20::SetColor(const float color[4])
+{
+    for (int i = 0; i < 4; ++i)
+        m_ConstantColor[i] = color[i];
+    ImmediateColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES20::SetAmbient(const float ambient[4])
+{
+    for (int i = 0; i < 4; ++i)
+        m_Ambient[i] = ambient[i];
+    m_BuiltinParamValues.SetVectorParam(kShaderVecLightModelAmbient, Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
+}
+
+void GfxDeviceGLES20::DisableLights(int startLight)
+{
+    const int maxLights = GetGraphicsCaps().maxLights;
+    m_EnabledLights = startLight < maxLights ? startLight : maxLights;
+    for (int i = m_EnabledLights < 0 ? 0 : m_EnabledLights; i < 4; ++i)
+    {
+        m_BuiltinParamValues.SetVectorParam(kShaderVecLight0Diffuse + i, Vector4f());
+        m_BuiltinParamValues.SetVectorParam(kShaderVecLight0Position + i, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+    }
+}
+
+void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light > 3)
+        return;
+    m_LightTypes[light] = data.type;
+    SetupVertexLight(*this, light, data);
+}
+
+void GfxDeviceGLES20::DisableFog()
+{
+    if (m_FogParams.mode != kFogDisabled)
+        ClearFogModeAndDensity();
 }
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
@@ -480,7 +686,13 @@ void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
     m_Viewport[1] = y;
     m_Viewport[2] = width;
     m_Viewport[3] = height;
-    gGL.glViewport(x, y, width, height);
+    if (m_Targets.HasPending())
+        m_ViewportPending = true;
+    else
+    {
+        gGL.glViewport(x, y, width, height);
+        m_ViewportPending = false;
+    }
 }
 
 void GfxDeviceGLES20::GetViewport(int values[4]) const
@@ -489,21 +701,299 @@ void GfxDeviceGLES20::GetViewport(int values[4]) const
         values[i] = m_Viewport[i];
 }
 
-void GfxDeviceGLES20::SetLight(int light, const GfxVertexLight& data)
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (light >= 0 && light < 4)
-        SetupVertexLight(*this, light, data);
+    if (!m_ScissorEnabled)
+    {
+        gGL.glEnable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = true;
+    }
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = width;
+    m_Scissor[3] = height;
+    if (m_Targets.HasPending())
+        m_ScissorPending = true;
+    else
+    {
+        gGL.glScissor(x, y, width, height);
+        m_ScissorPending = false;
+    }
 }
 
-void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
+void GfxDeviceGLES20::DisableScissor()
 {
-    ErrorString("3D textures are not supported by OpenGLES!");
+    if (!m_ScissorEnabled)
+        return;
+    gGL.glDisable(GL_SCISSOR_TEST);
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES20::GetScissorRect(int values[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+        values[i] = m_Scissor[i];
+}
+
+GLuint GfxDeviceGLES20::GetOrCreateGLTextureName(TextureID texture)
+{
+    GLuint name = TextureIdMapLookup(texture);
+    if (name == 0)
+    {
+        gGL.glGenTextures(1, &name);
+        TextureIdMapInsert(texture, name);
+    }
+    return name;
+}
+
+void GfxDeviceGLES20::SetTexture(ShaderType, int unit, int, TextureID texture, TextureDimension dim, float)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    const GLuint name = TextureIdMapLookup(texture);
+    SetActiveUnit(unit);
+    TextureUnit& record = m_TextureUnits[unit];
+    if (unit < m_UsedTextureUnits && record.textureName == (int)name)
+        return;
+    if (dim == kTexDimCUBE)
+        gGL.glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    else if (dim == kTexDim2D)
+        gGL.glBindTexture(GL_TEXTURE_2D, name);
+    if (unit >= m_UsedTextureUnits)
+        m_UsedTextureUnits = unit + 1;
+    record.textureName = (int)name;
+    record.dimension = dim;
+    if (record.texGen == -1)
+        record.texGen = kTexGenDisabled;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                                       int anisoLevel, bool hasMipMap, TextureColorSpace)
+{
+    GetOrCreateGLTextureName(texture);
+    SetTexture(kShaderFragment, 0, 0, texture, texDim, 0.0f);
+    const GLenum target = texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (caps.hasAnisoFilter)
+    {
+        const int level = anisoLevel < caps.maxAnisoLevel ? anisoLevel : caps.maxAnisoLevel;
+        gGL.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, (float)level);
+    }
+    const GLint wrapMode = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    gGL.glTexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
+    gGL.glTexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
+    if (filter == kTexFilterTrilinear && !hasMipMap)
+        filter = kTexFilterBilinear;
+    const GLint mag = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    const GLint min = hasMipMap && filter >= 0 && filter <= 2 ? kMipFilters[filter] : mag;
+    gGL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+    gGL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+    SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
+}
+
+void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16])
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    TextureUnit& record = m_TextureUnits[unit];
+    record.SetTexGen(texGen);
+    record.matrix = identity || matrix == NULL ? Matrix4x4f::identity : Matrix4x4f(matrix);
+    record.identityMatrix = identity;
+    record.projective = dim == kTexDim2D && !identity &&
+                        (record.matrix[3] != 0.0f || record.matrix[7] != 0.0f || record.matrix[11] != 0.0f || record.matrix[15] != 1.0f);
+    UpdateTexGenMasks(unit);
+}
+
+bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == NULL && m_TextureUnits[unit].needsPosition;
+}
+
+bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == NULL && m_TextureUnits[unit].needsNormal;
+}
+
+namespace
+{
+    struct TextureCombinersGLES20
+    {
+        int count;
+        const TextureCombinerStage* stages;
+    };
+}
+
+TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const TextureCombinerStage* stages, const ShaderLab::PropertySheet*,
+                                                               bool, bool)
+{
+    if (count < 0 || count + 3 >= GetGraphicsCaps().gles.maxAttributes)
+        return TextureCombinersHandle();
+    TextureCombinersGLES20* combiners = DUROZ_NEW(TextureCombinersGLES20, kMemGfxDevice)();
+    combiners->count = count;
+    combiners->stages = stages;
+    return TextureCombinersHandle(combiners);
+}
+
+void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
+{
+    if (combiners.object != NULL)
+        DUROZ_DELETE(static_cast<TextureCombinersGLES20*>(combiners.object), kMemGfxDevice);
+    combiners.object = NULL;
+}
+
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, const ShaderLab::PropertySheet* props)
+{
+    const TextureCombinersGLES20* set = static_cast<const TextureCombinersGLES20*>(combiners.object);
+    if (set == NULL)
+        return;
+    const int count = set->count < GetGraphicsCaps().maxTexImageUnits ? set->count : GetGraphicsCaps().maxTexImageUnits;
+    ShaderLab::TextureBinding textures[kMaxSupportedTextureUnitsGLES];
+    Vector4f colors[kMaxSupportedTextureUnitsGLES];
+    const ShaderLab::PropertySheet& sheet = props != NULL ? *props : ShaderLab::PropertySheet::Global();
+    for (int i = 0; i < count && i < kMaxSupportedTextureUnitsGLES; ++i)
+    {
+        ShaderLab::PrepareTextureBinding(ShaderLab::TexEnv(), i, textures[i]);
+        const TextureCombinerStage& stage = set->stages[i];
+        if (stage.colorProperty >= 0)
+        {
+            ShaderLab::FastPropertyName name;
+            name.index = stage.colorProperty;
+            const float* c = sheet.FindVectorValue(name);
+            colors[i] = Vector4f(c[0], c[1], c[2], c[3]);
+        }
+        else
+            colors[i] = Vector4f(stage.constantColor[0], stage.constantColor[1], stage.constantColor[2], stage.constantColor[3]);
+    }
+    SetTextureCombinersThreadable(combiners, textures, colors);
+}
+
+void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures, const Vector4f* colors)
+{
+    const TextureCombinersGLES20* set = static_cast<const TextureCombinersGLES20*>(combiners.object);
+    if (set == NULL)
+        return;
+    const int maxUnits = GetGraphicsCaps().maxTexImageUnits < kMaxSupportedTextureUnitsGLES ? GetGraphicsCaps().maxTexImageUnits : kMaxSupportedTextureUnitsGLES;
+    const int count = set->count < maxUnits ? set->count : maxUnits;
+    m_UsedTextureUnits = count;
+    for (int j = 0; j < count; ++j)
+    {
+        ApplyTextureBinding(j, j, textures[j]);
+        TextureUnit& unit = m_TextureUnits[j];
+        for (int c = 0; c < 4; ++c)
+            unit.color[c] = colors[j][c];
+        unit.colorCombiner = set->stages[j].colorCombiner;
+        unit.alphaCombiner = set->stages[j].alphaCombiner;
+    }
+    for (int j = count; j < maxUnits; ++j)
+    {
+        m_TexGenPositionMask &= ~(1u << j);
+        m_TexGenNormalMask &= ~(1u << j);
+    }
+    m_BoundProgram = NULL;
+    m_BoundParams = NULL;
+    if (m_ActiveTextureUnit != 0)
+    {
+        gGL.glActiveTexture(GL_TEXTURE0);
+        m_ActiveTextureUnit = 0;
+    }
+}
+
+void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
+                                           const uint8_t* paramsBuffer[kShaderTypeCount])
+{
+    GpuProgramGL* program = programs != NULL ? dynamic_cast<GpuProgramGL*>(programs[kShaderVertex]) : NULL;
+    if (program != NULL && program->GetProgramKind() == kGpuProgramKindGlslGLES)
+    {
+        m_BoundProgram = program;
+        m_BoundParams = params[kShaderVertex];
+        program->ApplyProgram();
+        const int size = m_BoundParams != NULL ? m_BoundParams->GetValuesSize() : 0;
+        m_ParameterBuffer.resize_uninitialized(size);
+        if (size > 0 && paramsBuffer[kShaderVertex] != NULL)
+            std::memcpy(m_ParameterBuffer.data(), paramsBuffer[kShaderVertex], size);
+        SetBuiltinBindings(kShaderVertex, m_BoundParams != NULL ? &m_BoundParams->GetBuiltinParams() : NULL);
+        return;
+    }
+    m_BoundProgram = NULL;
+    m_BoundParams = NULL;
+    m_ParameterBuffer.clear();
+    SetBuiltinBindings(kShaderVertex, NULL);
 }
 
 void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 {
     const GLuint name = TextureIdMapLookup(texture);
-    if (name != 0)
-        gGL.glDeleteTextures(1, &name);
+    if (name == 0)
+        return;
+    gGL.glDeleteTextures(1, &name);
+    for (TextureUnit& unit : m_TextureUnits)
+    {
+        if (unit.textureName == (int)name)
+            unit.Reset();
+    }
     TextureIdMapRemove(texture);
+}
+
+void GfxDeviceGLES20::BeginFrame()
+{
+    m_InsideFrame = true;
+    m_Targets.BackBufferColor().shouldDiscard = true;
+    m_Targets.BackBufferDepth().shouldDiscard = true;
+    RenderSurfaceHandle back(&m_Targets.BackBufferColor());
+    SetRenderTargets(1, &back, RenderSurfaceHandle(&m_Targets.BackBufferDepth()), 0, kCubeFaceUnknown);
+}
+
+void GfxDeviceGLES20::EndFrame()
+{
+    RenderSurfaceGLES20* color = m_Targets.ActiveColor();
+    if (color != NULL && color->backBuffer && !m_Targets.HasPending() && GetGraphicsCaps().gles.hasDiscardFramebuffer &&
+        m_Targets.BackBufferDepth().shouldDiscard)
+    {
+        // A non-default framebuffer names its attachments; the default one the buffers.
+        const bool defaultFramebuffer = m_Targets.DefaultFramebuffer() == 0;
+        const GLenum attachments[2] = {defaultFramebuffer ? (GLenum)GL_DEPTH_EXT : (GLenum)GL_DEPTH_ATTACHMENT,
+                                       defaultFramebuffer ? (GLenum)GL_STENCIL_EXT : (GLenum)GL_STENCIL_ATTACHMENT};
+        gGL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
+        m_Targets.BackBufferDepth().shouldDiscard = false;
+    }
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    ReportFrameStatistics(m_Stats);
+}
+
+RenderTextureFormat GfxDeviceGLES20::GetDefaultRTFormat() const
+{
+    GLint r = 0, g = 0, b = 0, a = 0;
+    gGL.glGetIntegerv(GL_RED_BITS, &r);
+    gGL.glGetIntegerv(GL_GREEN_BITS, &g);
+    gGL.glGetIntegerv(GL_BLUE_BITS, &b);
+    gGL.glGetIntegerv(GL_ALPHA_BITS, &a);
+    RenderTextureFormat format = 0;
+    if (r == 4 && g == 4 && b == 4 && a == 4)
+        format = 5;
+    else if (r == 5 && g == 6 && b == 5 && a == 0)
+        format = 4;
+    else if (r == 5 && g == 5 && b == 5 && a == 1)
+        format = 6;
+    return GetGraphicsCaps().supportsRenderTextureFormat[format] ? format : 0;
+}
+
+RenderTextureFormat GfxDeviceGLES20::GetDefaultHDRRTFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : GetDefaultRTFormat();
+}
+
+void GfxDeviceGLES20::HandleContextLoss()
+{
+    ForEachVBO([](VBO& vbo) { vbo.ForgetBuffers(); });
+    GetDynamicVBO().OnContextLost();
+    // The texture names died with the context; their owners register new ones.
+    ReloadGraphicsResources(kReloadAll);
+    m_Targets.ForgetFramebuffers();
+    InvalidateState();
 }

@@ -69,45 +69,42 @@ public:
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
 
-    // Transforms, textures, lighting, programs and frames come with the device's next part;
-    // until then these keep the values they are given and issue nothing.
-    void SetWorldMatrix(const Matrix4x4f& matrix) override { m_World = matrix; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
-    void GetWorldViewMatrix(Matrix4x4f& outMatrix) override { outMatrix = m_View * m_World; }
+    void GetWorldViewMatrix(Matrix4x4f& outMatrix) override;
     const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
-    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView); }
     const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
     void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
-    void SetFFLighting(bool, bool, ColorMaterialMode) override {}
-    void SetMaterial(const float[4], const float[4], const float[4], const float[4], float) override {}
-    void SetColor(const float[4]) override {}
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int values[4]) const override;
-    void SetScissorRect(int, int, int, int) override {}
-    void DisableScissor() override {}
-    bool IsScissorEnabled() const override { return false; }
-    void GetScissorRect(int values[4]) const override { values[0] = values[1] = values[2] = values[3] = 0; }
-    TextureCombinersHandle CreateTextureCombiners(int, const ShaderLab::TexEnvData*, const ShaderLab::PropertySheet*, bool, bool) override
-    {
-        return TextureCombinersHandle();
-    }
-    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override { combiners.object = NULL; }
-    void SetTextureCombiners(TextureCombinersHandle, const ShaderLab::PropertySheet*) override {}
-    void SetTexture(ShaderType, int, int, TextureID, TextureDimension, float) override {}
-    void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, bool, TextureColorSpace) override {}
-    void SetTextureTransform(int, TextureDimension, TexGenMode, bool, const float[16]) override {}
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    void GetScissorRect(int values[4]) const override;
+    TextureCombinersHandle CreateTextureCombiners(int count, const TextureCombinerStage* stages, const ShaderLab::PropertySheet* props,
+                                                  bool hasVertexColorOrLighting, bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const ShaderLab::PropertySheet* props) override;
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim, float bias) override;
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16]) override;
     void ReservedTextureHook(int) override {}
-    bool IsShaderActive(ShaderType) const override { return false; }
+    bool IsShaderActive(ShaderType) const override { return m_BoundProgram != NULL; }
     void DestroySubProgram(ShaderLab::SubProgram*) override {}
-    void DisableLights(int) override {}
+    void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
-    void SetAmbient(const float[4]) override {}
+    void SetAmbient(const float ambient[4]) override;
     void EnableFog(const GfxFogParams& fog) override { SetFogParams(fog); }
-    void DisableFog() override { ClearFogModeAndDensity(); }
-    VBO* CreateVBO() override { return NULL; }
-    void DeleteVBO(VBO*) override {}
+    void DisableFog() override;
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override { return NULL; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
@@ -139,9 +136,9 @@ public:
     void DeleteTexture(TextureID texture) override;
 
     bool ShouldPresentImmediately() const override { return true; }
-    void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
-    void PresentFrame() override {}
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
     bool IsValidState() override { return true; }
     void FinishRendering() override { gGL.glFinish(); }
 
@@ -156,20 +153,60 @@ public:
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void BeforeDrawCall(bool) override;
-    bool IsPositionRequiredForTexGen(int) const override { return false; }
-    bool IsNormalRequiredForTexGen(int) const override { return false; }
-    bool IsAnyPositionRequiredForTexGen() const override { return false; }
-    bool IsAnyNormalRequiredForTexGen() const override { return false; }
-    void HandleContextLoss() override { InvalidateState(); }
+    bool IsPositionRequiredForTexGen(int unit) const override;
+    bool IsNormalRequiredForTexGen(int unit) const override;
+    bool IsAnyPositionRequiredForTexGen() const override { return m_TexGenPositionMask != 0 && m_BoundProgram == NULL; }
+    bool IsAnyNormalRequiredForTexGen() const override { return m_TexGenNormalMask != 0 && m_BoundProgram == NULL; }
+    void HandleContextLoss() override;
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
     intptr_t GetNativeTexturePointer(TextureID texture) override { return (intptr_t)TextureIdMapLookup(texture); }
 
     bool ReservedThreadableQuery() override { return true; }
-    void SetTextureCombinersThreadable(TextureCombinersHandle, const ShaderLab::TextureBinding*, const Matrix4x4f*) override {}
-    void SetShadersThreadable(GpuProgram*[kShaderTypeCount], const GpuProgramParameters*[kShaderTypeCount], const uint8_t*[kShaderTypeCount]) override {}
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures, const Vector4f* colors) override;
+    void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
+                              const uint8_t* paramsBuffer[kShaderTypeCount]) override;
     void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
     bool ReservedThreadableQueryFalse() override { return false; }
 
+    struct TextureUnit
+    {
+        Matrix4x4f matrix;
+        float color[4];
+        int textureName;   // -1: unknown
+        int colorCombiner;
+        int alphaCombiner;
+        int dimension;
+        int texGen;        // -1: unknown
+        bool identityMatrix;
+        bool projective;
+        bool needsPosition;
+        bool needsNormal;
+
+        void Reset();
+        void SetTexGen(int mode);
+    };
+    struct Material
+    {
+        float ambient[4], diffuse[4], specular[4], emissive[4];
+        float shininess;
+    };
+
     const GLStateGLES20& GetGLState() const { return m_State; }
+    const TextureUnit& GetTextureUnit(int unit) const { return m_TextureUnits[unit]; }
+    int GetUsedTextureUnits() const { return m_UsedTextureUnits; }
+    uint32_t GetTexGenPositionMask() const { return m_TexGenPositionMask; }
+    uint32_t GetTexGenNormalMask() const { return m_TexGenNormalMask; }
+    int GetActiveTextureUnit() const { return m_ActiveTextureUnit; }
+    int GetTransformDirtyBits() const { return m_TransformDirty; }
+    const Material& GetMaterial() const { return m_Material; }
+    const float* GetConstantColor() const { return m_ConstantColor; }
+    const float* GetAmbient() const { return m_Ambient; }
+    int GetEnabledLights() const { return m_EnabledLights; }
+    GpuProgram* GetBoundProgram() const { return m_BoundProgram; }
+    const dynamic_array<uint8_t>& GetParameterBuffer() const { return m_ParameterBuffer; }
+    // The GL name of a texture ID, made (and registered) when it has none yet.
+    GLuint GetOrCreateGLTextureName(TextureID texture);
     RenderTargetsGLES20& GetRenderTargets() { return m_Targets; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
@@ -179,6 +216,10 @@ private:
         bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
     };
     void ApplyFrontFace();
+    void ResetTextureUnits();
+    void ApplyPendingTargets();
+    void SetActiveUnit(int unit);
+    void UpdateTexGenMasks(int unit);
     void ApplyDepthStateForClear(bool write);
 
     GLStateGLES20 m_State;
@@ -187,9 +228,37 @@ private:
     std::map<GfxDepthState, std::unique_ptr<DeviceDepthStateGLES20>, BytewiseLess<GfxDepthState>> m_DepthStates;
     std::map<GfxStencilState, std::unique_ptr<DeviceStencilStateGLES20>, BytewiseLess<GfxStencilState>> m_StencilStates;
     std::map<GfxRasterState, std::unique_ptr<DeviceRasterState>, BytewiseLess<GfxRasterState>> m_RasterStates;
-    Matrix4x4f m_World, m_View, m_Projection;
+    Matrix4x4f m_World, m_Projection, m_WorldView;
+    int m_TransformDirty; // bit 0 world, 1 view, 2 projection
     int m_Viewport[4];
+    int m_Scissor[4];
+    bool m_ScissorEnabled;
+    bool m_ViewportPending;
+    bool m_ScissorPending;
+    TextureUnit m_TextureUnits[kMaxSupportedTextureUnitsGLES];
+    int m_UsedTextureUnits;
+    uint32_t m_TexGenPositionMask;
+    uint32_t m_TexGenNormalMask;
+    int m_ActiveTextureUnit;
+    bool m_LightingOn;
+    bool m_SeparateSpecular;
+    int m_ColorMaterial;
+    Material m_Material;
+    float m_ConstantColor[4];
+    float m_Ambient[4];
+    int m_LightTypes[4];
+    int m_EnabledLights;
+    GpuProgram* m_BoundProgram;
+    const GpuProgramParameters* m_BoundParams;
+    dynamic_array<uint8_t> m_ParameterBuffer;
+    DynamicVBO* m_DynamicVBO;
 };
+
+// The GL ES 2.0 vertex buffers install their makers; without them the device lists none and its
+// dynamic buffer lends no chunks.
+typedef VBO* (*GLES20VBOFactory)();
+typedef DynamicVBO* (*GLES20DynamicVBOFactory)();
+void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO);
 
 // Probes the current context into the capability record and makes the device.
 GfxDevice* CreateGfxDeviceGLES20();

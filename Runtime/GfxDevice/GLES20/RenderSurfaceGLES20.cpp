@@ -75,5 +75,10 @@ bool RenderTargetsGLES20::ActiveHasNoColor() const
 
 void RenderTargetsGLES20::ForgetFramebuffers()
 {
+    // The names belonged to the lost context: the next bind captures the new back buffer's.
     m_TargetFramebuffer = 0;
+    m_DefaultCaptured = false;
+    m_PendingColor = &m_BackBufferColor;
+    m_PendingDepth = &m_BackBufferDepth;
+    m_Pending = true;
 }
