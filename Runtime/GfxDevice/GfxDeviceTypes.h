@@ -162,6 +162,7 @@ enum LightType { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2 };
 // encodes them, and where its constant colour comes from.
 struct TextureCombinerStage
 {
+    int textureProperty; // property name of the stage's texture
     int colorCombiner;
     int alphaCombiner;
     int colorProperty; // -1: the constant below

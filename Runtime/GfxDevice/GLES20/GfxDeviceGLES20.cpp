@@ -854,8 +854,10 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, cons
     const ShaderLab::PropertySheet& sheet = props != NULL ? *props : ShaderLab::PropertySheet::Global();
     for (int i = 0; i < count && i < kMaxSupportedTextureUnitsGLES; ++i)
     {
-        ShaderLab::PrepareTextureBinding(ShaderLab::TexEnv(), i, textures[i]);
         const TextureCombinerStage& stage = set->stages[i];
+        ShaderLab::FastPropertyName textureName;
+        textureName.index = stage.textureProperty;
+        ShaderLab::PrepareTextureBinding(sheet.FindTextureValue(textureName, kTexDimAny), i, textures[i]);
         if (stage.colorProperty >= 0)
         {
             ShaderLab::FastPropertyName name;

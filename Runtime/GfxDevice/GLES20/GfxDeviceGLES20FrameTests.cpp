@@ -478,3 +478,66 @@ namespace
         device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
     }
 }
+
+namespace
+{
+    class BindingProgram : public GpuProgramGL
+    {
+    public:
+        explicit BindingProgram(int kind) { m_ProgramKind = kind; }
+        void ApplyProgram() override { ++applied; }
+        int applied = 0;
+    };
+
+    TEST_F(GLES20FrameTest, OnlyGLSLProgramsOfTheVertexStageAreBound)
+    {
+        BindingProgram glsl(kGpuProgramKindGlslGLES), other(3);
+        GpuProgramParameterList params;
+        params.AddVectorParam(0, 0, 4, "_BindColor", -1, NULL);
+        params.AddMatrixParam(1, "glstate_matrix_mvp", 4, 4, -1, NULL);
+        std::vector<uint8_t> values(params.GetValuesSize(), 7);
+        GpuProgram* programs[kShaderTypeCount] = {NULL, &glsl, NULL, NULL, NULL, NULL};
+        const GpuProgramParameters* lists[kShaderTypeCount] = {NULL, &params, NULL, NULL, NULL, NULL};
+        const uint8_t* buffers[kShaderTypeCount] = {NULL, values.data(), NULL, NULL, NULL, NULL};
+        device->SetShadersThreadable(programs, lists, buffers);
+        EXPECT_EQ(1, glsl.applied);
+        EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
+        ASSERT_EQ(16u, device->GetParameterBuffer().size());
+        EXPECT_EQ(7, device->GetParameterBuffer()[15]);
+        EXPECT_EQ(1, device->GetBuiltinBindings(kShaderVertex)->mat[kShaderInstanceMatMVP].gpuIndex);
+        device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, NULL);
+        device->SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
+        EXPECT_FALSE(device->IsPositionRequiredForTexGen(0)); // a program computes its own coordinates
+        EXPECT_FALSE(device->IsAnyPositionRequiredForTexGen());
+
+        programs[kShaderVertex] = &other;
+        device->SetShadersThreadable(programs, lists, buffers);
+        EXPECT_EQ(0, other.applied);
+        EXPECT_FALSE(device->IsShaderActive(kShaderVertex));
+        EXPECT_TRUE(device->GetParameterBuffer().empty());
+        EXPECT_FALSE(device->GetBuiltinBindings(kShaderVertex)->mat[kShaderInstanceMatMVP].IsValid());
+        EXPECT_TRUE(device->IsPositionRequiredForTexGen(0));
+    }
+
+    TEST_F(GLES20FrameTest, TextureCombinersResolveStageTexturesFromTheSheet)
+    {
+        const TextureID texture = MakeTexture();
+        ShaderLab::PropertySheet sheet;
+        ShaderLab::FastPropertyName mainTex("_CombinerTex"), tint("_CombinerTint");
+        sheet.SetTextureID(mainTex, texture, kTexDim2D);
+        sheet.SetVector(tint, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+        TextureCombinerStage stages[2] = {};
+        stages[0].textureProperty = mainTex.index;
+        stages[0].colorProperty = tint.index;
+        stages[1].textureProperty = ShaderLab::FastPropertyName("_CombinerMissing").index;
+        stages[1].colorProperty = -1;
+        stages[1].constantColor[1] = 0.5f;
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(2, stages, &sheet, false, false);
+        device->SetTextureCombiners(combiners, &sheet);
+        EXPECT_EQ((int)TextureIdMapLookup(texture), device->GetTextureUnit(0).textureName);
+        EXPECT_EQ(0.75f, device->GetTextureUnit(0).color[2]);
+        EXPECT_EQ(0.5f, device->GetTextureUnit(1).color[1]);
+        EXPECT_EQ(2, device->GetUsedTextureUnits());
+        device->DeleteTextureCombiners(combiners);
+    }
+}
