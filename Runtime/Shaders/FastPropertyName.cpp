@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <map>
-#include <string>
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
@@ -10,7 +12,8 @@ namespace ShaderLab
 {
     namespace
     {
-        typedef std::map<std::string, int32_t> NameRegistry;
+        typedef std::map<core::string, int32_t, std::less<core::string>,
+                         stl_allocator<std::pair<const core::string, int32_t>, kMemShader> > NameRegistry;
 
         NameRegistry*& Registry()
         {
@@ -36,7 +39,7 @@ namespace ShaderLab
         if (registry == NULL)
         {
             InitBuiltinShaderParamNames();
-            registry = new NameRegistry();
+            registry = DUROZ_NEW(NameRegistry, kMemShader)();
         }
         NameRegistry::iterator it = registry->find(name);
         if (it != registry->end())
@@ -102,7 +105,8 @@ namespace ShaderLab
 
     void CleanupFastPropertyNames()
     {
-        delete Registry();
+        if (Registry() != NULL)
+            DUROZ_DELETE(Registry(), kMemShader);
         Registry() = NULL;
         CleanupBuiltinShaderParamNames();
     }

@@ -46,10 +46,10 @@ namespace ShaderLab
 
     const float* PropertySheet::FindOwnVector(int key) const
     {
-        std::map<int, Vector4f>::const_iterator v = m_Vectors.find(key);
+        Map<Vector4f>::const_iterator v = m_Vectors.find(key);
         if (v != m_Vectors.end())
             return v->second.GetPtr();
-        std::map<int, float>::const_iterator f = m_Floats.find(key);
+        Map<float>::const_iterator f = m_Floats.find(key);
         if (f != m_Floats.end())
         {
             m_FloatAsVector = Vector4f(f->second, 0.0f, 0.0f, 0.0f);
@@ -60,13 +60,13 @@ namespace ShaderLab
 
     const float* PropertySheet::FindOwnMatrix(int key) const
     {
-        std::map<int, Matrix4x4f>::const_iterator m = m_Matrices.find(key);
+        Map<Matrix4x4f>::const_iterator m = m_Matrices.find(key);
         return m != m_Matrices.end() ? m->second.GetPtr() : NULL;
     }
 
     const TexEnv* PropertySheet::FindOwnTexture(int key, int dimension) const
     {
-        std::map<int, TexEnv>::const_iterator t = m_Textures.find(key);
+        Map<TexEnv>::const_iterator t = m_Textures.find(key);
         if (t == m_Textures.end())
             return NULL;
         if (dimension != kTexDimAny && t->second.dimension != dimension)
@@ -150,7 +150,7 @@ namespace ShaderLab
 
     const int* PropertySheet::FindBufferValue(const FastPropertyName& name, PropertySource* source) const
     {
-        std::map<int, int>::const_iterator b = m_Buffers.find(name.index);
+        Map<int>::const_iterator b = m_Buffers.find(name.index);
         if (b != m_Buffers.end())
         {
             SetSource(source, kSourceSheet);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -67,11 +68,12 @@ namespace ShaderLab
         const float* FindOwnMatrix(int key) const;
         const TexEnv* FindOwnTexture(int key, int dimension) const;
 
-        std::map<int, float> m_Floats;
-        std::map<int, Vector4f> m_Vectors;
-        std::map<int, Matrix4x4f> m_Matrices;
-        std::map<int, TexEnv> m_Textures;
-        std::map<int, int> m_Buffers;
+        template<class T> using Map = std::map<int, T, std::less<int>, stl_allocator<std::pair<const int, T>, kMemShader> >;
+        Map<float> m_Floats;
+        Map<Vector4f> m_Vectors;
+        Map<Matrix4x4f> m_Matrices;
+        Map<TexEnv> m_Textures;
+        Map<int> m_Buffers;
         mutable Vector4f m_FloatAsVector;
     };
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <vector>
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 class TestGfxDevice : public GfxThreadableDevice
@@ -97,7 +98,7 @@ public:
     void DisableFog() override { ClearFogModeAndDensity(); }
     VBO* CreateVBO() override { return NULL; }
     void DeleteVBO(VBO*) override {}
-    DynamicVBO& GetDynamicVBO() override { return *static_cast<DynamicVBO*>(NULL); }
+    DynamicVBO& GetDynamicVBO() override { return m_DynamicVBO; }
     GPUSkinningInfo* CreateGPUSkinningInfo() override { return NULL; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
     void SkinOnGPU(GPUSkinningInfo*, bool) override {}
@@ -154,4 +155,14 @@ public:
     void SetShadersThreadable(GpuProgram*[kShaderTypeCount], const GpuProgramParameters*[kShaderTypeCount], const uint8_t*[kShaderTypeCount]) override {}
     void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
     bool ReservedThreadableQueryFalse() override { return false; }
+
+private:
+    class ChunklessVBO : public DynamicVBO
+    {
+    public:
+        bool GetChunk(uint32_t, uint32_t, uint32_t, int, void**, void**) override { return false; }
+        void ReleaseChunk(uint32_t, uint32_t) override {}
+        void DrawChunk(const ChannelAssigns&) override {}
+    };
+    ChunklessVBO m_DynamicVBO;
 };

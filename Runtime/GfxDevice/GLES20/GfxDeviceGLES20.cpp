@@ -150,15 +150,15 @@ void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
     if (vbo == NULL)
         return;
     UnlinkVBO(vbo->GetListNode());
-    delete vbo;
+    DUROZ_DELETE(vbo, kMemGfxDevice);
 }
 
 DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 {
-    std::unique_ptr<DeviceBlendState>& slot = m_BlendStates[state];
+    auto& slot = m_BlendStates[state];
     if (slot == NULL)
     {
-        slot.reset(new DeviceBlendState());
+        slot.reset(DUROZ_NEW(DeviceBlendState, kMemGfxDevice)());
         GfxBlendState& d = slot->sourceState;
         d = state;
         CheckRange(d.srcBlend, kBlendFactorCount, 1, "blend factor");
@@ -174,10 +174,10 @@ DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 
 DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
-    std::unique_ptr<DeviceDepthStateGLES20>& slot = m_DepthStates[state];
+    auto& slot = m_DepthStates[state];
     if (slot == NULL)
     {
-        slot.reset(new DeviceDepthStateGLES20());
+        slot.reset(DUROZ_NEW(DeviceDepthStateGLES20, kMemGfxDevice)());
         slot->sourceState = state;
         CheckRange(slot->sourceState.depthFunc, kCompareCount, 0, "compare function");
         slot->glFunc = kCompareFunctions[slot->sourceState.depthFunc];
@@ -187,10 +187,10 @@ DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 
 DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
-    std::unique_ptr<DeviceStencilStateGLES20>& slot = m_StencilStates[state];
+    auto& slot = m_StencilStates[state];
     if (slot == NULL)
     {
-        slot.reset(new DeviceStencilStateGLES20());
+        slot.reset(DUROZ_NEW(DeviceStencilStateGLES20, kMemGfxDevice)());
         GfxStencilState& d = slot->sourceState;
         d = state;
         CheckRange(d.stencilFuncFront, kCompareCount, 0, "compare function");
@@ -213,10 +213,10 @@ DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& s
 
 DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
 {
-    std::unique_ptr<DeviceRasterState>& slot = m_RasterStates[state];
+    auto& slot = m_RasterStates[state];
     if (slot == NULL)
     {
-        slot.reset(new DeviceRasterState());
+        slot.reset(DUROZ_NEW(DeviceRasterState, kMemGfxDevice)());
         slot->sourceState = state;
     }
     return slot.get();

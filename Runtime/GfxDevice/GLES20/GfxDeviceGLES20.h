@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include "Platform/Graphics/GLApi.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 
@@ -215,6 +217,14 @@ private:
     {
         bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
     };
+    struct GfxDeleter
+    {
+        template<class T> void operator()(T* p) const { DUROZ_DELETE(p, kMemGfxDevice); }
+    };
+    // State objects never move: the shader passes keep the pointers until the device goes.
+    template<class Desc, class State>
+    using StateMap = std::map<Desc, std::unique_ptr<State, GfxDeleter>, BytewiseLess<Desc>,
+                              stl_allocator<std::pair<const Desc, std::unique_ptr<State, GfxDeleter>>, kMemGfxDevice>>;
     void ApplyFrontFace();
     void ResetTextureUnits();
     void ApplyPendingTargets();
@@ -224,10 +234,10 @@ private:
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;
-    std::map<GfxBlendState, std::unique_ptr<DeviceBlendState>, BytewiseLess<GfxBlendState>> m_BlendStates;
-    std::map<GfxDepthState, std::unique_ptr<DeviceDepthStateGLES20>, BytewiseLess<GfxDepthState>> m_DepthStates;
-    std::map<GfxStencilState, std::unique_ptr<DeviceStencilStateGLES20>, BytewiseLess<GfxStencilState>> m_StencilStates;
-    std::map<GfxRasterState, std::unique_ptr<DeviceRasterState>, BytewiseLess<GfxRasterState>> m_RasterStates;
+    StateMap<GfxBlendState, DeviceBlendState> m_BlendStates;
+    StateMap<GfxDepthState, DeviceDepthStateGLES20> m_DepthStates;
+    StateMap<GfxStencilState, DeviceStencilStateGLES20> m_StencilStates;
+    StateMap<GfxRasterState, DeviceRasterState> m_RasterStates;
     Matrix4x4f m_World, m_Projection, m_WorldView;
     int m_TransformDirty; // bit 0 world, 1 view, 2 projection
     int m_Viewport[4];
@@ -254,8 +264,8 @@ private:
     DynamicVBO* m_DynamicVBO;
 };
 
-// The GL ES 2.0 vertex buffers install their makers; without them the device lists none and its
-// dynamic buffer lends no chunks.
+// The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);
+// without them the device lists none and its dynamic buffer lends no chunks.
 typedef VBO* (*GLES20VBOFactory)();
 typedef DynamicVBO* (*GLES20DynamicVBOFactory)();
 void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO);

@@ -345,7 +345,7 @@ namespace
         void OnContextLost() override { ++lost; }
         int lost = 0;
     };
-    VBO* MakeForgettingVBO() { return new ForgettingVBO(); }
+    VBO* MakeForgettingVBO() { return DUROZ_NEW(ForgettingVBO, kMemGfxDevice)(); }
     DynamicVBO* MakeListeningDynamicVBO() { return DUROZ_NEW(ListeningDynamicVBO, kMemGfxDevice)(); }
 
     // Owns one texture that the reload hook makes again in the current context.
