@@ -33,10 +33,19 @@ function(duroz_add_unit_tests)
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE DurozTestSupport)
     target_precompile_headers(${name} REUSE_FROM DurozTestSupport)
+    # GL tests run headless on Mesa; the GL ES version override is read once per process.
+    set(test_env "LANG=C.UTF-8")
+    if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice)")
+      set(gles_version "2.0")
+      if(rel MATCHES "GLES30")
+        set(gles_version "3.0")
+      endif()
+      list(APPEND test_env "EGL_PLATFORM=surfaceless" "MESA_GLES_VERSION_OVERRIDE=${gles_version}" "MESA_SHADER_CACHE_DISABLE=true")
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LANG=C.UTF-8"
+      PROPERTIES ENVIRONMENT "${test_env}"
                  LABELS ${rel})
   endforeach()
 endfunction()

@@ -1,14 +1,120 @@
-// The graphics device's process-wide capability record: the device fills it when it starts,
-// any subsystem reads it.
+// The graphics device's process-wide capability record: the GL ES probe fills it before the
+// device exists, any subsystem reads it.
 #pragma once
+
+#include <cstring>
+#include "Runtime/Core/Utility/CoreString.h"
+
+enum { kTexFormatFlagCount = 60, kRTFormatFlagCount = 21 };
+
+struct GraphicsCapsGLES
+{
+    int maxAttributes;
+    int maxVaryings;
+    int maxSamples;
+    int maxVertexTextureUnits;
+    unsigned sampleLimitEnum;
+    unsigned halfFloatType;
+    bool isPvrGpu;
+    bool isMaliGpu;
+    bool isAdrenoGpu;
+    bool isTegraGpu;
+    bool hasBinaryShader;
+    bool hasDebugMarkers;
+    bool isAdrenoOrTegra;
+    bool hasAlphaTestQCOM;
+    bool hasDebugKHR;
+    bool treatGreaterAlphaTestAsOff; // a greater-than test with a reference of at most 0.01 is off
+    bool useClientMemoryForDynamic;
+    bool hasDepth24;
+    bool hasMapbuffer;
+    bool hasMapbufferRange;
+    bool hasDiscardFramebuffer;
+    bool hasHalfFloatLinear;
+    bool hasAppleMSAA;
+    bool hasImgMSAA;                 // IMG or EXT multisampled render-to-texture
+    bool forceFullColorMaskOnMSAA;
+    bool isMaliGpuCopy;
+    bool flushAfterTextureUpload;
+    bool hasNVNonLinearDepth;
+    bool hasDrawBuffersNV;
+};
 
 struct GraphicsCapabilities
 {
-    // sRGB textures and render targets can be read and written. The GL ES 2.0 device sets it
-    // only with both "GL_EXT_sRGB" and "GL_NV_sRGB_formats"; the GL ES 3.0 device leaves it false.
+    core::string rendererString;
+    core::string vendorString;
+    core::string versionString;
+    core::string deviceVersionString;
+    core::string driverVersionString;
+    int vendorID;
+    int deviceID;
+    int shaderCaps;                 // shader level: 20, 30, ...
+    float videoMemoryMB;
+    int maxLights;
+    int maxAnisoLevel;
+    int maxTexUnits;
+    int maxTexCoords;
+    int maxTexImageUnits;
+    int maxTextureSize;
+    int maxCubeMapSize;
+    int maxRenderTextureSize;       // also the largest render buffer
+    int maxMRTs;
+    bool hasAnisoFilter;
+    bool hasMipLevelBias;
+    bool hasMipMaxLevel;
+    bool hasMultiSample;
+    bool hasMultiSampleRenderToTexture;
+    bool hasBlendSquare;
+    bool hasSeparateAlphaBlend;
+    bool hasBlendSub;
+    bool hasBlendMinMax;
+    bool hasBlendLogicOps;
+    bool hasRenderTargetMipMaps;
+    bool supportsTextureFormat[kTexFormatFlagCount];
+    bool supportsRenderTextureFormat[kRTFormatFlagCount];
+    bool has3DTexture;
+    int npot;                       // 1 restricted, 2 full
+    int npotRT;
+    // sRGB textures and render targets: on GL ES 2.0 only with both "GL_EXT_sRGB" and
+    // "GL_NV_sRGB_formats"; the GL ES 3.0 device leaves it false.
     bool hasSRGBReadWrite;
+    bool hasComputeShader;
+    bool hasInstancing;
+    bool hasRenderToTexture;
+    bool hasRenderToCubemap;
+    bool hasRenderTargetStencil;
+    bool hasStencilInDepthTexture;
+    bool hasNativeDepthTexture;
+    bool hasStencilDepthTexture;
+    bool hasNativeShadowMap;
+    bool clearWholeRenderTargets;
+    bool hasTwoSidedStencil;
+    bool hasVertexHalf;
+    bool hasPrePassRenderLoop;      // derived after device creation
+    int sparseTextures;
+    bool disableScreenSpaceShadows;
+    int physicalMemoryMB;           // 0 when the memory query gave no size
+    GraphicsCapsGLES gles;
 
-    GraphicsCapabilities() : hasSRGBReadWrite(false) {}
+    GraphicsCapabilities()
+        : vendorID(0), deviceID(0), shaderCaps(20), videoMemoryMB(16.0f), maxLights(8), maxAnisoLevel(1), maxTexUnits(8),
+          maxTexCoords(1), maxTexImageUnits(1), maxTextureSize(256), maxCubeMapSize(64), maxRenderTextureSize(128), maxMRTs(1),
+          hasAnisoFilter(false), hasMipLevelBias(false), hasMipMaxLevel(false), hasMultiSample(false),
+          hasMultiSampleRenderToTexture(false), hasBlendSquare(false), hasSeparateAlphaBlend(false), hasBlendSub(false),
+          hasBlendMinMax(false), hasBlendLogicOps(false), hasRenderTargetMipMaps(false), has3DTexture(false), npot(0), npotRT(0),
+          hasSRGBReadWrite(false), hasComputeShader(false), hasInstancing(false), hasRenderToTexture(false),
+          hasRenderToCubemap(false), hasRenderTargetStencil(false), hasStencilInDepthTexture(false),
+          hasNativeDepthTexture(false), hasStencilDepthTexture(false), hasNativeShadowMap(false),
+          clearWholeRenderTargets(false), hasTwoSidedStencil(false), hasVertexHalf(false), hasPrePassRenderLoop(false),
+          sparseTextures(0), disableScreenSpaceShadows(false), physicalMemoryMB(0)
+    {
+        for (int i = 0; i < kTexFormatFlagCount; ++i)
+            supportsTextureFormat[i] = i <= 14;
+        for (int i = 0; i < kRTFormatFlagCount; ++i)
+            supportsRenderTextureFormat[i] = i == 7 || i == 9;
+        std::memset(&gles, 0, sizeof(gles));
+    }
 };
 
 GraphicsCapabilities& GetGraphicsCaps();

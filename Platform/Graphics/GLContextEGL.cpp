@@ -1,0 +1,139 @@
+#include "Platform/Graphics/GLContextEGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <cstdio>
+#include <cstring>
+#include "Platform/Graphics/GLApi.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+namespace
+{
+    bool HasWord(const char* list, const char* word)
+    {
+        if (list == NULL)
+            return false;
+        const size_t length = std::strlen(word);
+        for (const char* p = list; (p = std::strstr(p, word)) != NULL; p += length)
+        {
+            const bool starts = p == list || p[-1] == ' ';
+            const bool ends = p[length] == ' ' || p[length] == '\0';
+            if (starts && ends)
+                return true;
+        }
+        return false;
+    }
+
+    EGLDisplay OpenDisplay()
+    {
+        const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        if (HasWord(clientExtensions, "EGL_MESA_platform_surfaceless"))
+        {
+            PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
+                (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
+            if (getPlatformDisplay != NULL)
+            {
+                EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, NULL);
+                if (display != EGL_NO_DISPLAY)
+                    return display;
+            }
+        }
+        return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    }
+}
+
+void* GLContextEGL::GetDisplay()
+{
+    static EGLDisplay display = EGL_NO_DISPLAY;
+    static bool tried = false;
+    if (!tried)
+    {
+        tried = true;
+        EGLDisplay opened = OpenDisplay();
+        EGLint major = 0, minor = 0;
+        if (opened != EGL_NO_DISPLAY && eglInitialize(opened, &major, &minor))
+            display = opened;
+        else
+            ErrorString("EGL display could not be initialised");
+    }
+    return display;
+}
+
+bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool debug)
+{
+    Destroy();
+    EGLDisplay display = GetDisplay();
+    if (display == EGL_NO_DISPLAY || (apiVersion != 2 && apiVersion != 3))
+        return false;
+    if (!HasWord(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+    {
+        ErrorString("EGL offers no surfaceless contexts");
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+        return false;
+
+    const EGLint configAttributes[] = {
+        EGL_RENDERABLE_TYPE, apiVersion == 3 ? EGL_OPENGL_ES3_BIT_KHR : EGL_OPENGL_ES2_BIT,
+        EGL_SURFACE_TYPE, 0, // no window: the context draws into framebuffers of its own
+        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+        EGL_NONE};
+    EGLConfig config = NULL;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
+    {
+        ErrorString("No EGL configuration for a GL ES context");
+        return false;
+    }
+
+    EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION_KHR, apiVersion,
+        EGL_CONTEXT_OPENGL_DEBUG, debug ? EGL_TRUE : EGL_FALSE,
+        EGL_NONE};
+    EGLContext share = shareWith != NULL ? (EGLContext)shareWith->m_Context : EGL_NO_CONTEXT;
+    EGLContext context = eglCreateContext(display, config, share, contextAttributes);
+    if (context == EGL_NO_CONTEXT)
+    {
+        char message[96];
+        std::snprintf(message, sizeof(message), "Could not create a GL ES %d context (EGL error 0x%04X)", apiVersion, eglGetError());
+        ErrorString(message);
+        return false;
+    }
+    m_Context = context;
+    m_APIVersion = apiVersion;
+    return true;
+}
+
+void GLContextEGL::Destroy()
+{
+    if (m_Context == 0)
+        return;
+    EGLDisplay display = GetDisplay();
+    if (eglGetCurrentContext() == (EGLContext)m_Context)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, (EGLContext)m_Context);
+    m_Context = 0;
+    m_APIVersion = 0;
+}
+
+bool GLContextEGL::MakeCurrent()
+{
+    if (m_Context == 0)
+        return false;
+    if (!eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)m_Context))
+        return false;
+    LoadGLApi(gGL);
+    return true;
+}
+
+void GLContextEGL::ClearCurrent()
+{
+    EGLDisplay display = GetDisplay();
+    if (display != EGL_NO_DISPLAY)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+bool GLContextEGL::IsCurrent() const
+{
+    return m_Context != 0 && eglGetCurrentContext() == (EGLContext)m_Context;
+}

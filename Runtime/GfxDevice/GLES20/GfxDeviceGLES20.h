@@ -1,0 +1,274 @@
+// The graphics device on a GL ES 2.0 context. Render state objects are made once per
+// description; every Set issues only the GL calls whose value differs from the cached one.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include "Platform/Graphics/GLApi.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+
+struct DeviceDepthStateGLES20 : public DeviceDepthState
+{
+    GLenum glFunc;
+};
+
+struct DeviceStencilStateGLES20 : public DeviceStencilState
+{
+    GLenum glFuncFront, glFailFront, glZFailFront, glPassFront;
+    GLenum glFuncBack, glFailBack, glZFailBack, glPassBack;
+};
+
+// The GL values the device last set; unknown values force the next Set to issue its call.
+struct GLStateGLES20
+{
+    const DeviceBlendState* blendState;
+    const DeviceDepthStateGLES20* depthState;
+    const DeviceStencilStateGLES20* stencilState;
+    const DeviceRasterState* rasterState;
+    int alphaFunc;
+    float alphaValue;
+    int blending;
+    int srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha;
+    int blendOp, blendOpAlpha;
+    int culling;
+    float offsetFactor, offsetUnits;
+    int colorWriteMask;
+    int stencilRef;
+    bool appBackfaceMode;
+    bool userBackfaceMode;
+    int normalization;
+
+    void Invalidate();
+};
+
+class GfxDeviceGLES20 : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES20();
+    ~GfxDeviceGLES20() override;
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetFlipProjectionY(bool) override {}
+
+    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool) override {}
+    bool GetSRGBWrite() override { return false; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void GetWorldViewMatrix(Matrix4x4f& outMatrix) override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_BuiltinParamValues.GetMatrixParam(kShaderMatView); }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
+    void SetNormalizationBackface(NormalizationMode mode, bool backface) override;
+    void SetFFLighting(bool on, bool separateSpecular, ColorMaterialMode colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override;
+    void SetViewport(int x, int y, int width, int height) override;
+    void GetViewport(int values[4]) const override;
+    void SetScissorRect(int x, int y, int width, int height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    void GetScissorRect(int values[4]) const override;
+    TextureCombinersHandle CreateTextureCombiners(int count, const TextureCombinerStage* stages, const ShaderLab::PropertySheet* props,
+                                                  bool hasVertexColorOrLighting, bool usesAddSpecular) override;
+    void DeleteTextureCombiners(TextureCombinersHandle& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle combiners, const ShaderLab::PropertySheet* props) override;
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim, float bias) override;
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override;
+    void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16]) override;
+    void ReservedTextureHook(int) override {}
+    bool IsShaderActive(ShaderType) const override { return m_BoundProgram != NULL; }
+    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    void DisableLights(int startLight) override;
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float ambient[4]) override;
+    void EnableFog(const GfxFogParams& fog) override { SetFogParams(fog); }
+    void DisableFog() override;
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return NULL; }
+    void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
+    void SkinOnGPU(GPUSkinningInfo*, bool) override {}
+    void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
+    void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
+
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, RenderTextureFormat, uint32_t) override
+    {
+        return RenderSurfaceHandle();
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, DepthBufferFormat, uint32_t) override
+    {
+        return RenderSurfaceHandle();
+    }
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override { surface.object = NULL; }
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel, CubemapFace face) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
+
+    void UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, int, TextureUsageMode,
+                         TextureColorSpace) override {}
+    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, TextureFormat, TextureColorSpace) override {}
+    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, TextureFormat, int, uint32_t, TextureColorSpace) override {}
+    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t) override;
+    void DeleteTexture(TextureID texture) override;
+
+    bool ShouldPresentImmediately() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() override { return true; }
+    void FinishRendering() override { gGL.glFinish(); }
+
+    void ImmediateVertex(float, float, float) override {}
+    void ImmediateNormal(float, float, float) override {}
+    void ImmediateColor(float, float, float, float) override {}
+    void ImmediateTexCoordAll(float, float, float) override {}
+    void ImmediateTexCoord(int, float, float, float) override {}
+    void ImmediateBegin(GfxPrimitiveType) override {}
+    void ImmediateEnd() override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void BeforeDrawCall(bool) override;
+    bool IsPositionRequiredForTexGen(int unit) const override;
+    bool IsNormalRequiredForTexGen(int unit) const override;
+    bool IsAnyPositionRequiredForTexGen() const override { return m_TexGenPositionMask != 0 && m_BoundProgram == NULL; }
+    bool IsAnyNormalRequiredForTexGen() const override { return m_TexGenNormalMask != 0 && m_BoundProgram == NULL; }
+    void HandleContextLoss() override;
+    RenderTextureFormat GetDefaultRTFormat() const override;
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+    intptr_t GetNativeTexturePointer(TextureID texture) override { return (intptr_t)TextureIdMapLookup(texture); }
+
+    bool ReservedThreadableQuery() override { return true; }
+    void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures, const Vector4f* colors) override;
+    void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
+                              const uint8_t* paramsBuffer[kShaderTypeCount]) override;
+    void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
+    bool ReservedThreadableQueryFalse() override { return false; }
+
+    struct TextureUnit
+    {
+        Matrix4x4f matrix;
+        float color[4];
+        int textureName;   // -1: unknown
+        int colorCombiner;
+        int alphaCombiner;
+        int dimension;
+        int texGen;        // -1: unknown
+        bool identityMatrix;
+        bool projective;
+        bool needsPosition;
+        bool needsNormal;
+
+        void Reset();
+        void SetTexGen(int mode);
+    };
+    struct Material
+    {
+        float ambient[4], diffuse[4], specular[4], emissive[4];
+        float shininess;
+    };
+
+    const GLStateGLES20& GetGLState() const { return m_State; }
+    const TextureUnit& GetTextureUnit(int unit) const { return m_TextureUnits[unit]; }
+    int GetUsedTextureUnits() const { return m_UsedTextureUnits; }
+    uint32_t GetTexGenPositionMask() const { return m_TexGenPositionMask; }
+    uint32_t GetTexGenNormalMask() const { return m_TexGenNormalMask; }
+    int GetActiveTextureUnit() const { return m_ActiveTextureUnit; }
+    int GetTransformDirtyBits() const { return m_TransformDirty; }
+    const Material& GetMaterial() const { return m_Material; }
+    const float* GetConstantColor() const { return m_ConstantColor; }
+    const float* GetAmbient() const { return m_Ambient; }
+    int GetEnabledLights() const { return m_EnabledLights; }
+    GpuProgram* GetBoundProgram() const { return m_BoundProgram; }
+    const dynamic_array<uint8_t>& GetParameterBuffer() const { return m_ParameterBuffer; }
+    // The GL name of a texture ID, made (and registered) when it has none yet.
+    GLuint GetOrCreateGLTextureName(TextureID texture);
+    RenderTargetsGLES20& GetRenderTargets() { return m_Targets; }
+    size_t GetBlendStateCount() const { return m_BlendStates.size(); }
+
+private:
+    template<class Desc> struct BytewiseLess
+    {
+        bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
+    };
+    struct GfxDeleter
+    {
+        template<class T> void operator()(T* p) const { DUROZ_DELETE(p, kMemGfxDevice); }
+    };
+    // State objects never move: the shader passes keep the pointers until the device goes.
+    template<class Desc, class State>
+    using StateMap = std::map<Desc, std::unique_ptr<State, GfxDeleter>, BytewiseLess<Desc>,
+                              stl_allocator<std::pair<const Desc, std::unique_ptr<State, GfxDeleter>>, kMemGfxDevice>>;
+    void ApplyFrontFace();
+    void ResetTextureUnits();
+    void ApplyPendingTargets();
+    void SetActiveUnit(int unit);
+    void UpdateTexGenMasks(int unit);
+    void ApplyDepthStateForClear(bool write);
+
+    GLStateGLES20 m_State;
+    RenderTargetsGLES20 m_Targets;
+    StateMap<GfxBlendState, DeviceBlendState> m_BlendStates;
+    StateMap<GfxDepthState, DeviceDepthStateGLES20> m_DepthStates;
+    StateMap<GfxStencilState, DeviceStencilStateGLES20> m_StencilStates;
+    StateMap<GfxRasterState, DeviceRasterState> m_RasterStates;
+    Matrix4x4f m_World, m_Projection, m_WorldView;
+    int m_TransformDirty; // bit 0 world, 1 view, 2 projection
+    int m_Viewport[4];
+    int m_Scissor[4];
+    bool m_ScissorEnabled;
+    bool m_ViewportPending;
+    bool m_ScissorPending;
+    TextureUnit m_TextureUnits[kMaxSupportedTextureUnitsGLES];
+    int m_UsedTextureUnits;
+    uint32_t m_TexGenPositionMask;
+    uint32_t m_TexGenNormalMask;
+    int m_ActiveTextureUnit;
+    bool m_LightingOn;
+    bool m_SeparateSpecular;
+    int m_ColorMaterial;
+    Material m_Material;
+    float m_ConstantColor[4];
+    float m_Ambient[4];
+    int m_LightTypes[4];
+    int m_EnabledLights;
+    GpuProgram* m_BoundProgram;
+    const GpuProgramParameters* m_BoundParams;
+    dynamic_array<uint8_t> m_ParameterBuffer;
+    DynamicVBO* m_DynamicVBO;
+};
+
+// The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);
+// without them the device lists none and its dynamic buffer lends no chunks.
+typedef VBO* (*GLES20VBOFactory)();
+typedef DynamicVBO* (*GLES20DynamicVBOFactory)();
+void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO);
+
+// Probes the current context into the capability record and makes the device.
+GfxDevice* CreateGfxDeviceGLES20();

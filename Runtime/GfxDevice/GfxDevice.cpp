@@ -1,0 +1,354 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/DenseHashMap.h"
+#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/PropertySheet.h"
+
+namespace
+{
+    GfxDevice* g_Device = NULL;
+    GfxDeviceCreator g_DeviceCreator = NULL;
+    RenderEventCallbackSource g_RenderEventSource = NULL;
+    std::atomic<int> g_TextureIdCounter(0);
+    std::atomic<int> g_ComputeBufferIdCounter(0);
+
+    typedef DenseHashMap<int, uint32_t> TextureIdMap;
+    TextureIdMap* g_TextureIdMap = NULL;
+
+    // Set up once by the first device; it outlives every device.
+    void SetUpTextureIdMap()
+    {
+        if (g_TextureIdMap != NULL)
+            return;
+        g_TextureIdMap = DUROZ_NEW(TextureIdMap, kMemGfxDevice)(0, kMemGfxDevice);
+        g_TextureIdMap->SetEmptyKey(-1);
+        g_TextureIdMap->SetDeletedKey(-2);
+    }
+
+    void LogNoRecording(int line)
+    {
+        LogMessage("GfxDevice does not support recording", 0, "", line, kLogModeAssert, 0, 0);
+    }
+}
+
+void VBOListNode::Unlink()
+{
+    prev->next = next;
+    next->prev = prev;
+    prev = next = this;
+}
+
+void VBOListNode::InsertBefore(VBOListNode& position)
+{
+    if (IsLinked())
+        Unlink();
+    prev = position.prev;
+    next = &position;
+    position.prev->next = this;
+    position.prev = this;
+}
+
+uint32_t TextureIdMapLookup(TextureID texture)
+{
+    if (g_TextureIdMap == NULL || texture == -1 || texture == -2)
+        return 0;
+    TextureIdMap::iterator it = g_TextureIdMap->find(texture);
+    return it == g_TextureIdMap->end() ? 0 : it->second;
+}
+
+void TextureIdMapInsert(TextureID texture, uint32_t native)
+{
+    SetUpTextureIdMap();
+    if (texture == -1 || texture == -2)
+        return;
+    std::pair<TextureIdMap::iterator, bool> result = g_TextureIdMap->insert(TextureIdMap::value_type(texture, native));
+    if (!result.second)
+        result.first->second = native;
+}
+
+void TextureIdMapRemove(TextureID texture)
+{
+    if (g_TextureIdMap != NULL && texture != -1 && texture != -2)
+        g_TextureIdMap->erase(texture);
+}
+
+GfxDevice::GfxDevice()
+    : m_PendingPropertyValues(kMemDynamicArray), m_PendingPropertyDescriptors(kMemDynamicArray),
+      m_Renderer(kGfxRendererNone), m_UsesOpenGLConventions(false), m_UsesHalfTexelOffset(false), m_MaxBufferedFrames(0),
+      m_VBOList(NULL)
+{
+    std::memset(&m_FogParams, 0, sizeof(m_FogParams));
+    OnCreate();
+}
+
+// The base reset: the device constructors run it once more after their own set-up.
+void GfxDevice::OnCreate()
+{
+    m_Stats.ResetFrame();
+    m_SavedStats.ResetFrame();
+    m_ActiveRenderTexture = NULL;
+    for (int i = 0; i < kShaderTypeCount; ++i)
+        m_BuiltinBindings[i] = &m_NoBuiltinBindings;
+    m_InsideFrame = false;
+    m_IsRecording = false;
+    m_IsThreadable = false;
+    m_FlipProjectionY = false;
+    m_BackBufferDepthFormat = kDepthFormatNone;
+    if (m_VBOList == NULL)
+        m_VBOList = DUROZ_NEW(VBOListNode, kMemGfxDevice)();
+    SetUpTextureIdMap();
+}
+
+GfxDevice::~GfxDevice()
+{
+    while (m_VBOList->IsLinked())
+        m_VBOList->next->Unlink();
+    DUROZ_DELETE(m_VBOList, kMemGfxDevice);
+    if (g_Device == this)
+        g_Device = NULL;
+}
+
+void GfxDevice::SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
+
+void GfxDevice::RecordSetBlendState(const DeviceBlendState*, int, const ShaderLab::PropertySheet*) { LogNoRecording(__LINE__); }
+void GfxDevice::RecordSetMaterial(const int[5], const ShaderLab::PropertySheet*) { LogNoRecording(__LINE__); }
+void GfxDevice::RecordSetColor(int, const ShaderLab::PropertySheet*) { LogNoRecording(__LINE__); }
+void GfxDevice::RecordEnableFog(FogMode, int, int, int, int, const ShaderLab::PropertySheet*) { LogNoRecording(__LINE__); }
+
+void GfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, int transformType)
+{
+    SetWorldMatrix(matrix);
+    SetNormalizationBackface((NormalizationMode)(transformType & 3), ((transformType >> 2) & 1) != 0);
+}
+
+void GfxDevice::SetInverseScale(float invScale)
+{
+    m_BuiltinParamValues.SetInstanceVectorParam(kShaderInstanceVecScale, Vector4f(0.0f, 0.0f, 0.0f, invScale));
+}
+
+void GfxDevice::SetMaterialProperties(const MaterialPropertyValues& block)
+{
+    m_PendingPropertyValues.assign(block.values, block.values + block.valueUnitCount * 4);
+    m_PendingPropertyDescriptors.assign(block.descriptors, block.descriptors + block.descriptorCount);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const core::string& source, CreateGpuProgramOutput& output)
+{
+    return CreateGpuProgramFromText(m_Renderer, source, output);
+}
+
+void GfxDevice::DestroyProgramParameters(GpuProgramParameters* parameters)
+{
+    if (parameters != NULL)
+        DUROZ_DELETE(parameters, kMemGfxDevice);
+}
+
+void GfxDevice::SetConstantBufferInfo(int, int) {}
+
+void GfxDevice::BeginSkinning(int) {}
+bool GfxDevice::SkinMesh(const SkinMeshInfo&) { return false; }
+void GfxDevice::EndSkinning() {}
+void GfxDevice::BeginStaticBatching(const ChannelAssigns&, uint32_t, GfxPrimitiveType) {}
+void GfxDevice::StaticBatchMesh(uint32_t, uint32_t, const IndexBufferData&, uint32_t, uint32_t) {}
+void GfxDevice::EndStaticBatching(VBO&, const Matrix4x4f&, int, int) {}
+void GfxDevice::BeginDynamicBatching(const ChannelAssigns&, uint32_t, size_t, size_t, GfxPrimitiveType) {}
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const VertexBufferData&, uint32_t, uint32_t, const IndexBufferData&, uint32_t, uint32_t) {}
+void GfxDevice::EndDynamicBatching(int) {}
+void GfxDevice::DynamicBatchSprite(const Matrix4x4f*, const SpriteRenderData*, uint32_t) {}
+void GfxDevice::AddBatchingStats(int, int, int) {}
+void GfxDevice::DrawShapeImmediate(float, float, float, float, int) {}
+
+void GfxDevice::SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel,
+                                          CubemapFace face, uint32_t)
+{
+    SetRenderTargets(count, colorHandles, depthHandle, mipLevel, face);
+}
+
+bool GfxDevice::IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat, DepthBufferFormat)
+{
+    const int maxSize = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= maxSize && height <= maxSize;
+}
+
+TextureID GfxDevice::CreateTextureID()
+{
+    return g_TextureIdCounter.fetch_add(1) + 1;
+}
+
+void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
+{
+    TextureIdMapInsert(texture, (uint32_t)nativeTexture);
+}
+
+SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int, int, TextureFormat, int, TextureColorSpace)
+{
+    SparseTextureInfo info = {1, 1};
+    return info;
+}
+
+void GfxDevice::PresentFrameForPlayer(int)
+{
+    PresentFrame();
+}
+
+void GfxDevice::ResetFrameStats() { m_Stats.ResetFrame(); }
+void GfxDevice::BeginFrameStats() { m_Stats.BeginFrameStats(); }
+void GfxDevice::EndFrameStats() { m_Stats.EndFrameStats(); }
+void GfxDevice::SaveFrameStats() { m_SavedStats.CopyFrameStats(m_Stats); }
+void GfxDevice::RestoreFrameStats() { m_Stats.CopyFrameStats(m_SavedStats); }
+
+uint32_t GfxDevice::GetNativeTextureID(TextureID texture)
+{
+    return TextureIdMapLookup(texture);
+}
+
+void GfxDevice::IssuePluginEvent(int eventID)
+{
+    if (g_RenderEventSource == NULL)
+        return;
+    enum { kMaxCallbacks = 64 };
+    RenderEventCallback callbacks[kMaxCallbacks];
+    int count = g_RenderEventSource(callbacks, kMaxCallbacks);
+    if (count > kMaxCallbacks)
+        count = kMaxCallbacks;
+    for (int i = 0; i < count; ++i)
+    {
+        if (callbacks[i] == NULL)
+            continue;
+        BeforePluginEvent();
+        callbacks[i](eventID);
+        AfterPluginEvent();
+    }
+}
+
+ComputeBufferID GfxDevice::CreateComputeBufferID()
+{
+    return g_ComputeBufferIdCounter.fetch_add(1) + 1;
+}
+
+Matrix4x4f GfxDevice::GetGPUProjectionMatrix(const Matrix4x4f& projection, bool) const
+{
+    // Only OpenGL conventions exist on these devices: the matrix needs no change.
+    return projection;
+}
+
+void GfxDevice::ApplyTextureBinding(int unit, int samplerUnit, const ShaderLab::TextureBinding& binding)
+{
+    const TextureDimension dim = (TextureDimension)binding.Dimension();
+    SetTexture(kShaderFragment, unit, samplerUnit, binding.textureID, dim, binding.mipBias);
+    if (unit < kMaxSupportedTextureCoords)
+        SetTextureTransform(unit, dim, (TexGenMode)binding.TexGen(), binding.IsIdentityMatrix(), binding.matrix.GetPtr());
+}
+
+void GfxDevice::LinkVBO(VBOListNode& node)
+{
+    node.InsertBefore(*m_VBOList);
+}
+
+void GfxDevice::UnlinkVBO(VBOListNode& node)
+{
+    if (node.IsLinked())
+        node.Unlink();
+}
+
+size_t GfxDevice::GetVBOCount() const
+{
+    size_t count = 0;
+    for (const VBOListNode* node = m_VBOList->next; node != m_VBOList; node = node->next)
+        ++count;
+    return count;
+}
+
+void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram*[kShaderTypeCount], const ShaderLab::PropertySheet*)
+{
+    ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GfxDevice& GetGfxDevice()
+{
+    return *g_Device;
+}
+
+void SetGfxDevice(GfxDevice* device)
+{
+    g_Device = device;
+}
+
+bool IsGfxDevicePresent()
+{
+    return g_Device != NULL;
+}
+
+void SetGfxDeviceCreator(GfxDeviceCreator creator)
+{
+    g_DeviceCreator = creator;
+}
+
+bool InitializeGfxDevice()
+{
+    GfxDevice* device = g_DeviceCreator != NULL ? g_DeviceCreator() : NULL;
+    SetGfxDevice(device);
+    ComputeDeferredLightingCapability(GetGraphicsCaps());
+    return device != NULL;
+}
+
+namespace
+{
+    enum { kMaxReloadHooks = 16 };
+    GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
+    int g_ReloadHookCount = 0;
+    FrameStatisticsReporter g_FrameStatisticsReporter = NULL;
+}
+
+void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+    {
+        if (g_ReloadHooks[i] == hook)
+            return;
+    }
+    if (g_ReloadHookCount < kMaxReloadHooks)
+        g_ReloadHooks[g_ReloadHookCount++] = hook;
+    else
+        ErrorString("Too many graphics resource reload hooks");
+}
+
+void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+    {
+        if (g_ReloadHooks[i] == hook)
+        {
+            g_ReloadHooks[i] = g_ReloadHooks[--g_ReloadHookCount];
+            return;
+        }
+    }
+}
+
+void ReloadGraphicsResources(int flags)
+{
+    for (int i = 0; i < g_ReloadHookCount; ++i)
+        g_ReloadHooks[i](flags);
+}
+
+void SetFrameStatisticsReporter(FrameStatisticsReporter reporter)
+{
+    g_FrameStatisticsReporter = reporter;
+}
+
+void ReportFrameStatistics(const GfxDeviceStats& stats)
+{
+    if (g_FrameStatisticsReporter != NULL)
+        g_FrameStatisticsReporter(stats);
+}
+
+void SetRenderEventCallbackSource(RenderEventCallbackSource source)
+{
+    g_RenderEventSource = source;
+}
