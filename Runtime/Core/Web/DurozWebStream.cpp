@@ -389,7 +389,14 @@ bool DurozWebStream::CheckFileLength()
 {
     if (HasFailed())
         return true;
-    if (m_FileStream != NULL && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
+    // Every level must lie inside the data: one that ends past it would never complete.
+    bool levelsInside = true;
+    if (m_FileStream != NULL)
+    {
+        for (const WebFileLevel& level : m_Header.levels)
+            levelsInside = levelsInside && level.uncompressedEnd <= m_FileStream->GetProcessedSize();
+    }
+    if (m_FileStream != NULL && levelsInside && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
         return true;
     Fail("Bad file length.");
     m_WorkerFinished.store(true, std::memory_order_release);

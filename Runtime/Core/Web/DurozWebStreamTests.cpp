@@ -381,3 +381,30 @@ TEST(DurozWebStream, WithAnExpectedCRCIsDoneWaitsForTheWorker)
         EXPECT_EQ("", ErrorOf(*stream));
     }
 }
+
+namespace
+{
+    void PutBigEndian32(Bytes& bytes, size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; i++)
+            bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+    }
+}
+
+// Every byte arrives and the decode ends, but the level table claims more data than there is:
+// the download must end (failed) rather than wait for data that never comes.
+TEST(DurozWebStream, ALevelEndingPastTheDataFailsWithBadFileLength)
+{
+    const Bytes good = BuildRawContainer({ { "one.bin", PatternBytes(3000, 5) } });
+    Bytes bad = good;
+    // The one level entry's uncompressed end lies at offset 37 of the header.
+    const uint32_t dataSize = uint32_t(good.size() - 49);
+    PutBigEndian32(bad, 37, dataSize + 1);
+    for (const Bytes* bytes : { &good, static_cast<const Bytes*>(&bad) })
+    {
+        StreamHolder stream;
+        FeedAndWait(*stream, *bytes);
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(bytes == &good ? "" : "Bad file length.", ErrorOf(*stream));
+    }
+}
