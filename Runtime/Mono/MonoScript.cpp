@@ -120,10 +120,14 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass)
     return script;
 }
 
-MonoScript* FindRuntimeScript(MonoClass* klass)
+namespace
+{
+// The first live script in instance-ID order that matches; dead references are erased on the way.
+template<class Matches>
+MonoScript* FindFirstRuntimeScript(Matches matches)
 {
     MonoManager* manager = GetMonoManager();
-    if (klass == nullptr || manager == nullptr)
+    if (manager == nullptr)
         return nullptr;
     MonoManager::ScriptSet& scripts = manager->GetScripts();
     for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
@@ -136,11 +140,32 @@ MonoScript* FindRuntimeScript(MonoClass* klass)
             i = scripts.erase(i);
             continue;
         }
-        if (script->GetClass() == klass)
+        if (matches(*script))
             return script;
         ++i;
     }
     return nullptr;
+}
+}
+
+MonoScript* FindRuntimeScript(MonoClass* klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return FindFirstRuntimeScript([klass](const MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* FindRuntimeScript(const core::string& className)
+{
+    return FindFirstRuntimeScript([&](const MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* FindRuntimeScript(const core::string& className, const core::string& nameSpace, const core::string& assemblyName)
+{
+    return FindFirstRuntimeScript([&](const MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
 }
 
 void RegisterRuntimeScript(MonoScript* script)
