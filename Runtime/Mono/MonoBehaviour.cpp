@@ -227,10 +227,15 @@ void MonoBehaviour::SetClass(MonoClass* klass, MonoObject* instance)
     SetClassAndInstance(klass, instance);
 }
 
-void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
+void MonoBehaviour::UnbindScript()
 {
     UnbindInstance();
     ReleaseScriptCache();
+}
+
+void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
+{
+    UnbindScript();
 
     if (MonoScript* script = m_Script.Resolve())
         m_ScriptCache = AcquireMonoScriptCache(script->GetClass(), script->IsEditorScript() ? 1 : 0, this);

@@ -42,6 +42,9 @@ public:
     // when there is a usable one.
     void SetClass(MonoClass* klass, MonoObject* instance = nullptr);
     void RebuildInstance(MonoClass* klass, MonoObject* instance);
+    // The unbind step of a rebuild: the instance no longer names the behaviour, the behaviour
+    // holds neither the instance nor its method slots, and the class's entry is released.
+    void UnbindScript();
     // After a script object is made by behaviour code.
     void ResetAndAwake();
     // A clone takes the source's script when it resolves, else its class.
