@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/AssetBundleScriptingHooks.h"
 #include "Runtime/Mono/ManagedLivenessWalk.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
@@ -160,6 +161,7 @@ MonoManager::MonoManager(MemoryLabel label, CreationMode mode)
     ClearClassIDTables();
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
+    InstallAssetBundleScriptingHooks();
 }
 
 MonoManager::~MonoManager()
@@ -167,6 +169,7 @@ MonoManager::~MonoManager()
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
     SetLogPreprocessCallback(nullptr);
+    RemoveAssetBundleScriptingHooks();
     // The wrapper layout came from image 0, which goes with this manager.
     if (GetAssemblyImage(0) != nullptr)
         SetupScriptingWrapperLayout(nullptr);
