@@ -271,7 +271,31 @@ void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
 void MonoBehaviour::ResetAndAwake()
 {
     Reset();
+    CallScriptReset();
     AwakeFromLoad(kAwakeCreatedByCode);
+}
+
+void MonoBehaviour::CallScriptReset()
+{
+    // The player always plays, so there this never calls anything.
+    if (IsWorldPlaying() || GetInstance() == nullptr || GetClass() == nullptr)
+        return;
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
+        return;
+    ScriptingMethod* reset = manager->GetScriptingMethodCache().GetMethod(GetClass(), "Reset", kScriptingMethodInstanceOnly | kScriptingMethodNoParameters);
+    if (reset != nullptr)
+        CallMethod(reset);
+}
+
+bool MonoBehaviour::WillUnloadScriptObject()
+{
+    MonoObject* instance = GetInstance();
+    if (instance == nullptr || m_Script.Resolve() == nullptr)
+        return true;
+    if (GetScriptType() != kScriptTypeScriptableObjectDerived)
+        return IsScriptInstanceAlive(instance);
+    return CallDisableSlotsWhileAlive(*this, instance);
 }
 
 void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& source)
@@ -435,7 +459,8 @@ void MonoBehaviour::RemoveFromManager()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     MonoObject* instance = GetInstance();
-    if (instance == nullptr)
+    // A behaviour being destroyed no longer has a live instance: it gets no OnDisable.
+    if (instance == nullptr || !IsScriptInstanceAlive(instance))
         return;
     if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
         return;
