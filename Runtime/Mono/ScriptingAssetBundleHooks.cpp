@@ -1,4 +1,4 @@
-#include "Runtime/Mono/AssetBundleScriptingHooks.h"
+#include "Runtime/Mono/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingUtility.h"
