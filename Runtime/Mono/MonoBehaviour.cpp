@@ -15,6 +15,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
 DUROZ_IMPLEMENT_SERIALIZE(MonoBehaviour)
@@ -116,6 +117,7 @@ void MonoBehaviour::InitializeClass()
         handler->RegisterAllMessagesCallback(kClassID_MonoBehaviour, &HandleScriptBehaviourMessage, &CanHandleScriptBehaviourMessage);
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
+    RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     if (gPropertyBinding == nullptr)
     {
         gPropertyBinding = DUROZ_NEW(MonoBehaviourPropertyBinding, kMemScriptManager)();

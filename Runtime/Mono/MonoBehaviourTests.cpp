@@ -456,3 +456,11 @@ TEST_F(MonoBehaviourTest, RemovingABehaviourWhoseInstanceIsNoLongerAliveCallsNoO
     behaviour->SetEnabled(false);
     EXPECT_EQ("OnDisable", TakeRecorded());
 }
+
+TEST_F(MonoBehaviourTest, TheOldClassIdentifierNameIsRegisteredAsARename)
+{
+    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+    ASSERT_TRUE(GetFieldRenames("MonoBehaviour", "m_ScriptingClassIdentifier", oldNames));
+    ASSERT_EQ(1u, oldNames.size());
+    EXPECT_EQ("m_EditorClassIdentifier", oldNames.front());
+}
