@@ -161,6 +161,7 @@ MonoManager::MonoManager(MemoryLabel label, CreationMode mode)
     ClearClassIDTables();
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
+    // Left installed when a manager goes: they ask for the current manager on every call.
     InstallAssetBundleScriptingHooks();
 }
 
@@ -169,7 +170,6 @@ MonoManager::~MonoManager()
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
     SetLogPreprocessCallback(nullptr);
-    RemoveAssetBundleScriptingHooks();
     // The wrapper layout came from image 0, which goes with this manager.
     if (GetAssemblyImage(0) != nullptr)
         SetupScriptingWrapperLayout(nullptr);

@@ -1,6 +1,7 @@
 // What asset bundles ask of the scripting bridge: the serialization hash of a loaded script
 // class for the compatibility check, and whether an asset's managed object is of a class.
-// The scripting manager installs both while it exists.
+// The scripting manager installs both when it is made; they answer through whichever manager
+// exists at the time of the call (none: no script is known).
 #pragma once
 
 #include <cstdint>
