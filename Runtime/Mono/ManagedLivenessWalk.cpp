@@ -524,18 +524,7 @@ void SetGUIStyleReferenceTransfer(GUIStyleReferenceTransfer transfer)
 
 bool CallUnloadDisable(MonoBehaviour& behaviour)
 {
-    MonoObject* instance = behaviour.GetInstance();
-    if (instance == nullptr)
-        return false;
-    if (behaviour.GetScriptCache() == nullptr || behaviour.GetScriptType() != kScriptTypeScriptableObjectDerived)
-        return true;
-    if (ScriptingMethod* onDisable = behaviour.GetMethod(kSlotOnDisable))
-        behaviour.CallMethod(onDisable);
-    if (!IsScriptInstanceAlive(instance))
-        return false;
-    if (ScriptingMethod* onDisableInternal = behaviour.GetMethod(kSlotOnDisableINTERNAL))
-        behaviour.CallMethod(onDisableInternal);
-    return IsScriptInstanceAlive(instance);
+    return behaviour.WillUnloadScriptObject();
 }
 
 void InstallUnusedAssetScriptingHooks()

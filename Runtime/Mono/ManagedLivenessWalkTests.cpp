@@ -294,7 +294,8 @@ TEST_F(ManagedLivenessWalkTest, AScriptObjectNothingReachesIsNotifiedAndGoes)
 TEST_F(ManagedLivenessWalkTest, UnloadDisableTellsOnlyScriptObjects)
 {
     MonoBehaviour* unbound = Make<MonoBehaviour>();
-    EXPECT_FALSE(CallUnloadDisable(*unbound)) << "no managed instance";
+    EXPECT_TRUE(CallUnloadDisable(*unbound)) << "no managed instance: nothing to tell, nothing destroyed";
+    EXPECT_EQ("", TakeRecorded());
 
     GameObject* holder = MakeGameObject();
     MonoBehaviour* component = AddBehaviour(holder, MakeScript("LivenessBehaviour"));

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
 DUROZ_IMPLEMENT_SERIALIZE(MonoBehaviour)
@@ -116,6 +117,7 @@ void MonoBehaviour::InitializeClass()
         handler->RegisterAllMessagesCallback(kClassID_MonoBehaviour, &HandleScriptBehaviourMessage, &CanHandleScriptBehaviourMessage);
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
+    RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     if (gPropertyBinding == nullptr)
     {
         gPropertyBinding = DUROZ_NEW(MonoBehaviourPropertyBinding, kMemScriptManager)();
@@ -227,10 +229,15 @@ void MonoBehaviour::SetClass(MonoClass* klass, MonoObject* instance)
     SetClassAndInstance(klass, instance);
 }
 
-void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
+void MonoBehaviour::UnbindScript()
 {
     UnbindInstance();
     ReleaseScriptCache();
+}
+
+void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
+{
+    UnbindScript();
 
     if (MonoScript* script = m_Script.Resolve())
         m_ScriptCache = AcquireMonoScriptCache(script->GetClass(), script->IsEditorScript() ? 1 : 0, this);
@@ -266,7 +273,31 @@ void MonoBehaviour::RebuildInstance(MonoClass* klass, MonoObject* instance)
 void MonoBehaviour::ResetAndAwake()
 {
     Reset();
+    CallScriptReset();
     AwakeFromLoad(kAwakeCreatedByCode);
+}
+
+void MonoBehaviour::CallScriptReset()
+{
+    // The player always plays, so there this never calls anything.
+    if (IsWorldPlaying() || GetInstance() == nullptr || GetClass() == nullptr)
+        return;
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
+        return;
+    ScriptingMethod* reset = manager->GetScriptingMethodCache().GetMethod(GetClass(), "Reset", kScriptingMethodInstanceOnly | kScriptingMethodNoParameters);
+    if (reset != nullptr)
+        CallMethod(reset);
+}
+
+bool MonoBehaviour::WillUnloadScriptObject()
+{
+    MonoObject* instance = GetInstance();
+    if (instance == nullptr || m_Script.Resolve() == nullptr)
+        return true;
+    if (GetScriptType() != kScriptTypeScriptableObjectDerived)
+        return IsScriptInstanceAlive(instance);
+    return CallDisableSlotsWhileAlive(*this, instance);
 }
 
 void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& source)
@@ -430,7 +461,8 @@ void MonoBehaviour::RemoveFromManager()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     MonoObject* instance = GetInstance();
-    if (instance == nullptr)
+    // A behaviour being destroyed no longer has a live instance: it gets no OnDisable.
+    if (instance == nullptr || !IsScriptInstanceAlive(instance))
         return;
     if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
         return;

@@ -43,8 +43,14 @@ public:
     // when there is a usable one.
     void SetClass(MonoClass* klass, MonoObject* instance = nullptr);
     void RebuildInstance(MonoClass* klass, MonoObject* instance);
-    // After a script object is made by behaviour code.
+    // The unbind step of a rebuild: the instance no longer names the behaviour, the behaviour
+    // holds neither the instance nor its method slots, and the class's entry is released.
+    void UnbindScript();
+    // After a script object is made by behaviour code: Reset, the script reset, then awake.
     void ResetAndAwake();
+    // Before a script object is unloaded: its OnDisable and OnDisableINTERNAL. Answers whether
+    // the behaviour is still alive (true without instance or script, and for components).
+    bool WillUnloadScriptObject();
     // A clone takes the source's script when it resolves, else its class.
     void CopyScriptFrom(const MonoBehaviour& source);
 
@@ -87,6 +93,8 @@ public:
 private:
     // Sets the awake flag and calls Awake; an exception disables the behaviour.
     void CallAwake();
+    // The class's (or nearest base's) parameterless "Reset", only while the world is not playing.
+    void CallScriptReset();
     void UnbindInstance();
     void ReleaseScriptCache();
     void ReportMissingScript();

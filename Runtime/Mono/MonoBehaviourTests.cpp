@@ -409,3 +409,58 @@ TEST_F(MonoBehaviourTest, RequiredComponentsComeFromTheClassAttributes)
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(TestClass("LifecycleRecorder")));
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(nullptr));
 }
+
+// The script reset belongs to editing; the player always plays, so a script object made by
+// code wakes without it.
+TEST_F(MonoBehaviourTest, ScriptObjectMadeByCodeWakesWithoutTheScriptResetWhilePlaying)
+{
+    MonoBehaviour* made = Make<MonoBehaviour>();
+    made->SetScript(PPtr<MonoScript>(MakeScript("ResetRecorder")));
+    ASSERT_NE(nullptr, made->GetInstance());
+    TakeRecorded();
+    made->ResetAndAwake();
+    EXPECT_EQ("Awake;OnEnable", TakeRecorded());
+}
+
+TEST_F(MonoBehaviourTest, WillUnloadScriptObjectDisablesOnlyScriptObjects)
+{
+    MonoBehaviour* unbound = Make<MonoBehaviour>();
+    EXPECT_TRUE(unbound->WillUnloadScriptObject());
+
+    MonoBehaviour* component = AddBehaviour(MakeGameObject(), MakeScript("LifecycleRecorder"));
+    TakeRecorded();
+    EXPECT_TRUE(component->WillUnloadScriptObject());
+    EXPECT_EQ("", TakeRecorded()) << "a component is no script object";
+
+    MonoBehaviour* scriptObject = Make<MonoBehaviour>();
+    scriptObject->SetScript(PPtr<MonoScript>(MakeScript("ResetRecorder")));
+    scriptObject->AwakeFromLoad(kAwakeCreatedByCode);
+    TakeRecorded();
+    EXPECT_TRUE(scriptObject->WillUnloadScriptObject());
+    EXPECT_EQ("OnDisable;OnDisableINTERNAL", TakeRecorded());
+}
+
+TEST_F(MonoBehaviourTest, RemovingABehaviourWhoseInstanceIsNoLongerAliveCallsNoOnDisable)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("LifecycleRecorder"));
+    TakeRecorded();
+    MonoObject* instance = behaviour->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    // What destroying the behaviour does to its instance first.
+    SetCachedPtrOnScriptingWrapper(instance, nullptr);
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("", TakeRecorded());
+    SetCachedPtrOnScriptingWrapper(instance, behaviour);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ("OnEnable", TakeRecorded().substr(0, 8));
+    behaviour->SetEnabled(false);
+    EXPECT_EQ("OnDisable", TakeRecorded());
+}
+
+TEST_F(MonoBehaviourTest, TheOldClassIdentifierNameIsRegisteredAsARename)
+{
+    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+    ASSERT_TRUE(GetFieldRenames("MonoBehaviour", "m_ScriptingClassIdentifier", oldNames));
+    ASSERT_EQ(1u, oldNames.size());
+    EXPECT_EQ("m_EditorClassIdentifier", oldNames.front());
+}

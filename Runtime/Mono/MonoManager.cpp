@@ -10,6 +10,8 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/ManagedLivenessWalk.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -130,16 +132,6 @@ namespace
         std::sort(instanceIDs.begin(), instanceIDs.end(), CompareInstanceIDsByScriptExecutionOrder);
     }
 
-    // What a behaviour lets go of when its script instance goes: the instance no longer names
-    // the behaviour, and the behaviour no longer holds the instance.
-    void UnbindBehaviourInstance(Object& behaviour)
-    {
-        MonoObject* instance = behaviour.GetCachedScriptingObject();
-        if (instance == nullptr)
-            return;
-        SetInstanceIDOnScriptingWrapper(instance, 0);
-        behaviour.SetCachedScriptingObject(nullptr);
-    }
 }
 
 const CommonScriptingEntry kCommonScriptingEntries[kCommonScriptingClassCount] = {
@@ -169,6 +161,8 @@ MonoManager::MonoManager(MemoryLabel label, CreationMode mode)
     ClearClassIDTables();
     gClassIDVTables = nullptr;
     gClassIDVTableCount = 0;
+    // Left installed when a manager goes: they ask for the current manager on every call.
+    InstallAssetBundleScriptingHooks();
 }
 
 MonoManager::~MonoManager()
@@ -327,7 +321,7 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     {
         Object* behaviour = ResolveInstanceID(instanceID);
         if (behaviour != nullptr && behaviour->IsDerivedFrom(kClassID_MonoBehaviour))
-            UnbindBehaviourInstance(*behaviour);
+            static_cast<MonoBehaviour*>(behaviour)->UnbindScript();
     }
 
     // Wrappers belong to the domain's classes, which are about to be looked up again.
@@ -342,11 +336,14 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     GetCommonClasses().Clear();
     GetScriptingMethodCache().Clear();
     GetScriptingClassCache().Clear();
+    // Entries still in the map point at the method records just released.
+    ForgetScriptCaches();
 
     ClearAssemblyImages();
 
-    // The search folders are platform code and every other folder ordinary code; the runtime
-    // makes no security checks of its own.
+    // The search folders are platform code and every other folder ordinary code. mono 6.8 has no
+    // setters left for the security mode or the verifier mode: both checks are off unless core
+    // CLR security is enabled, which the engine never does, and nothing verifies loaded code.
     mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
 
     AssemblyLoadMask engineOnly(2, false);

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Mono/ScriptingMethod.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -299,4 +302,50 @@ TEST_F(ScriptAssemblyReloadTest, SecondReloadDropsEveryWrapperAndReloadsAnyway)
     mono_gchandle_free(pinned[1]);
     DestroySingleObject(behaviour);
     DestroySingleObject(gameObject);
+}
+
+TEST_F(ScriptAssemblyReloadTest, BoundBehaviourLetsGoOfItsEntryAndRebindsToAFreshOne)
+{
+    UseDataFolder("reload");
+    MonoManager* manager = MakeManager({ "RivizAdudiv.dll", "Corrupt.dll", "TestBehaviours.dll" });
+    ASSERT_FALSE(manager->ReloadAssembly());
+    MonoScript* script = CreateMonoScriptForClass(manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "LifecycleRecorder"));
+    ASSERT_NE(nullptr, script);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(CreateObjectFromClassID(kClassID_MonoBehaviour, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    MonoScriptCache* before = behaviour->GetScriptCache();
+    ScriptingMethod* oldUpdate = behaviour->GetMethod(kSlotUpdate);
+    MonoObject* oldInstance = behaviour->GetInstance();
+    ASSERT_NE(nullptr, oldUpdate);
+    ASSERT_NE(nullptr, oldInstance);
+    const uint32_t pinned = mono_gchandle_new(oldInstance, true);
+
+    {
+        // The reload runs once per player; a second one only logs that it should not.
+        LogEntryRecorder log;
+        EXPECT_FALSE(manager->ReloadAssembly());
+    }
+    // Nothing of the old binding is left to read: the slots were released with the method cache.
+    EXPECT_EQ(nullptr, behaviour->GetScriptCache());
+    EXPECT_EQ(nullptr, behaviour->GetMethod(kSlotUpdate));
+    EXPECT_EQ(nullptr, behaviour->GetInstance());
+    EXPECT_EQ(0, GetInstanceIDFromScriptingWrapper(oldInstance));
+    EXPECT_EQ(nullptr, GetCachedPtrFromScriptingWrapper(oldInstance));
+    EXPECT_EQ(1, before->GetReferenceCount()) << "only the script holds the old entry";
+
+    behaviour->RebuildInstance(nullptr, nullptr);
+    MonoClass* klass = manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "LifecycleRecorder");
+    ASSERT_NE(nullptr, behaviour->GetScriptCache());
+    EXPECT_NE(before, behaviour->GetScriptCache()) << "the stale entry was handed out again";
+    ScriptingMethod* update = behaviour->GetMethod(kSlotUpdate);
+    ASSERT_NE(nullptr, update);
+    EXPECT_EQ(mono_class_get_method_from_name(klass, "Update", 0), update->method);
+    MonoClass* recorder = manager->FindClassInAssembly("TestBehaviours.dll", "DurozTests", "Recorder");
+    CallText(recorder, "Take");
+    EXPECT_TRUE(behaviour->CallMethod(update));
+    EXPECT_EQ("Update", CallText(recorder, "Take"));
+
+    mono_gchandle_free(pinned);
+    DestroySingleObject(behaviour);
+    DestroySingleObject(script);
 }

@@ -122,43 +122,50 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass)
 
 namespace
 {
-    template<class Match>
-    MonoScript* FindFirstRuntimeScript(Match match)
-    {
-        MonoManager* manager = GetMonoManager();
-        if (manager == nullptr)
-            return nullptr;
-        MonoManager::ScriptSet& scripts = manager->GetScripts();
-        for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
-        {
-            // Resolve a copy: the set orders by the unresolved word's instance ID.
-            PPtr<MonoScript> reference = *i;
-            MonoScript* script = reference.Resolve();
-            if (script == nullptr)
-            {
-                i = scripts.erase(i);
-                continue;
-            }
-            if (match(*script))
-                return script;
-            ++i;
-        }
+// The first live script in instance-ID order that matches; dead references are erased on the way.
+template<class Matches>
+MonoScript* FindFirstRuntimeScript(Matches matches)
+{
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
         return nullptr;
+    MonoManager::ScriptSet& scripts = manager->GetScripts();
+    for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
+    {
+        // Resolve a copy: the set orders by the unresolved word's instance ID.
+        PPtr<MonoScript> reference = *i;
+        MonoScript* script = reference.Resolve();
+        if (script == nullptr)
+        {
+            i = scripts.erase(i);
+            continue;
+        }
+        if (matches(*script))
+            return script;
+        ++i;
     }
+    return nullptr;
+}
 }
 
 MonoScript* FindRuntimeScript(MonoClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
-    return FindFirstRuntimeScript([klass](MonoScript& script) { return script.GetClass() == klass; });
+    return FindFirstRuntimeScript([klass](const MonoScript& script) { return script.GetClass() == klass; });
 }
 
-MonoScript* FindRuntimeScriptByClassName(const char* className)
+MonoScript* FindRuntimeScript(const core::string& className)
 {
-    if (className == nullptr)
-        return nullptr;
-    return FindFirstRuntimeScript([className](MonoScript& script) { return script.GetScriptClassName() == className; });
+    return FindFirstRuntimeScript([&](const MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* FindRuntimeScript(const core::string& className, const core::string& nameSpace, const core::string& assemblyName)
+{
+    return FindFirstRuntimeScript([&](const MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
 }
 
 void RegisterRuntimeScript(MonoScript* script)

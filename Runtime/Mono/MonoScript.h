@@ -89,6 +89,7 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass);
 // The scripting manager's known scripts: the first live one of the class (dead references are
 // pruned), and the registration of a run-time script.
 MonoScript* FindRuntimeScript(MonoClass* klass);
-// The same by the script's class name, without namespace.
-MonoScript* FindRuntimeScriptByClassName(const char* className);
+// By class name alone, or by all three names (each compared exactly).
+MonoScript* FindRuntimeScript(const core::string& className);
+MonoScript* FindRuntimeScript(const core::string& className, const core::string& nameSpace, const core::string& assemblyName);
 void RegisterRuntimeScript(MonoScript* script);

@@ -262,7 +262,7 @@ void MonoScriptCache::Release()
     if (remaining > 0)
     {
         if (MonoManager* manager = GetMonoManager())
-            manager->ReleaseScriptCache(m_Hash);
+            manager->ReleaseScriptCache(m_Hash, this);
         return;
     }
     DUROZ_DELETE(this, kMemScriptManager);

@@ -274,6 +274,37 @@ TEST_F(MonoScriptCacheTest, ScriptMadeForAClassIsRegisteredAndFound)
     EXPECT_EQ(0u, Manager().GetScripts().count(PPtr<MonoScript>::FromInstanceID(instanceID)));
 }
 
+TEST_F(MonoScriptCacheTest, RuntimeScriptsAreFoundByTheirNames)
+{
+    MonoScript* recorder = CreateMonoScriptForClass(TestClass("LifecycleRecorder"));
+    ASSERT_NE(nullptr, recorder);
+    m_Made.push_back(recorder->GetInstanceID());
+    MonoScript* other = CreateMonoScriptForClass(TestClass("MainAndStart"));
+    ASSERT_NE(nullptr, other);
+    m_Made.push_back(other->GetInstanceID());
+
+    EXPECT_EQ(recorder, FindRuntimeScript(core::string("LifecycleRecorder")));
+    EXPECT_EQ(other, FindRuntimeScript(core::string("MainAndStart")));
+    EXPECT_EQ(nullptr, FindRuntimeScript(core::string("lifecyclerecorder"))) << "names compare exactly";
+    struct Case { const char* name; const char* nameSpace; const char* assembly; bool found; };
+    const Case cases[] = {
+        { "LifecycleRecorder", "DurozTests", "TestBehaviours.dll", true },
+        { "LifecycleRecorder", "Game", "TestBehaviours.dll", false },
+        { "LifecycleRecorder", "", "TestBehaviours.dll", false },
+        { "LifecycleRecorder", "DurozTests", "Game.dll", false },
+        { "LifecycleRecorder", "DurozTests", "TestBehaviours", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found ? recorder : nullptr, FindRuntimeScript(core::string(c.name), core::string(c.nameSpace), core::string(c.assembly)))
+            << c.name << " " << c.nameSpace << " " << c.assembly;
+
+    // A destroyed script no longer answers, and its entry goes from the set.
+    const int instanceID = recorder->GetInstanceID();
+    DestroySingleObject(recorder);
+    EXPECT_EQ(nullptr, FindRuntimeScript(core::string("LifecycleRecorder")));
+    EXPECT_EQ(0u, Manager().GetScripts().count(PPtr<MonoScript>::FromInstanceID(instanceID)));
+}
+
 TEST_F(MonoScriptCacheTest, ScriptIsStoredWithoutItsTextAndRebuildsOnRead)
 {
     MonoScript* source = MakeScript("LifecycleRecorder", 7);

@@ -114,11 +114,11 @@ void ScriptingManager::RegisterScriptCache(MonoScriptCache* entry)
     m_ScriptCaches.insert(ScriptCacheMap::value_type(entry->GetHash(), entry));
 }
 
-void ScriptingManager::ReleaseScriptCache(int32_t hash)
+void ScriptingManager::ReleaseScriptCache(int32_t hash, const MonoScriptCache* expected)
 {
     Mutex::AutoLock lock(m_ScriptCacheLock);
     ScriptCacheMap::iterator found = m_ScriptCaches.find(hash);
-    if (found == m_ScriptCaches.end())
+    if (found == m_ScriptCaches.end() || (expected != nullptr && found->second != expected))
         return;
     MonoScriptCache* entry = found->second;
     if (entry->GetReferenceCount() >= 2)
@@ -126,6 +126,18 @@ void ScriptingManager::ReleaseScriptCache(int32_t hash)
     // Only the map holds it now.
     m_ScriptCaches.erase(found);
     entry->Release();
+}
+
+void ScriptingManager::ForgetScriptCaches()
+{
+    ScriptCacheMap forgotten;
+    {
+        Mutex::AutoLock lock(m_ScriptCacheLock);
+        forgotten.swap(m_ScriptCaches);
+    }
+    // Released outside the lock: the last release of an entry reaches back into the map.
+    for (ScriptCacheMap::value_type& entry : forgotten)
+        entry.second->Release();
 }
 
 MonoObject* ScriptingManager::InstantiateClass(MonoClass* klass)

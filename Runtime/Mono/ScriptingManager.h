@@ -47,8 +47,12 @@ public:
     MonoScriptCache* FindScriptCache(int32_t hash);
     // Keeps the first entry registered under a hash.
     void RegisterScriptCache(MonoScriptCache* entry);
-    // Lets go of the map's reference when nobody else holds the entry.
-    void ReleaseScriptCache(int32_t hash);
+    // Lets go of the map's reference when nobody else holds the entry; with an entry given, only
+    // when the map still holds that one (a forgotten entry must not release its successor).
+    void ReleaseScriptCache(int32_t hash, const MonoScriptCache* entry = nullptr);
+    // Takes every entry out of the map and lets go of the map's references, for when their method
+    // records are gone: holders keep theirs until they let go, and the next lookup builds anew.
+    void ForgetScriptCaches();
 
     // A new object of the class, no constructor run; null for null.
     MonoObject* InstantiateClass(MonoClass* klass);

@@ -383,3 +383,33 @@ void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* valu
 {
     mono_array_setref(array, index, value);
 }
+
+char* ScriptingArrayElementAddress(MonoArray* array, uintptr_t index)
+{
+    return mono_array_addr_with_size(array, sizeof(void*), index);
+}
+
+void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value)
+{
+    mono_gc_wbarrier_set_arrayref(array, ScriptingArrayElementAddress(array, index), static_cast<MonoObject*>(value));
+}
+
+namespace
+{
+uint32_t gBuiltinObjectHandles[kScriptingBuiltinObjectCount] = {};
+}
+
+MonoObject* GetScriptingBuiltinObject(int index)
+{
+    if (index < 0 || index >= kScriptingBuiltinObjectCount)
+        return nullptr;
+    return gBuiltinObjectHandles[index] != 0 ? GetScriptingGCHandleTarget(gBuiltinObjectHandles[index]) : nullptr;
+}
+
+void SetScriptingBuiltinObject(int index, MonoObject* object)
+{
+    if (index < 0 || index >= kScriptingBuiltinObjectCount)
+        return;
+    FreeScriptingGCHandle(gBuiltinObjectHandles[index]);
+    gBuiltinObjectHandles[index] = object != nullptr ? CreateScriptingGCHandle(object) : 0;
+}

@@ -89,3 +89,13 @@ uintptr_t GetScriptingArrayLength(MonoArray* array);
 char* ScriptingArrayElementAddressSized(MonoArray* array, int elementSize, uintptr_t index);
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index);
 void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* value);
+// Elements of pointer size (references and native pointers; 8 bytes here). A stored pointer goes
+// through the write barrier, so a reference stored into an old array keeps its object alive.
+char* ScriptingArrayElementAddress(MonoArray* array, uintptr_t index);
+void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
+
+// The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
+// an empty slot or an index outside the table; setting null empties the slot.
+enum { kScriptingBuiltinObjectCount = 32 };
+MonoObject* GetScriptingBuiltinObject(int index);
+void SetScriptingBuiltinObject(int index, MonoObject* object);

@@ -336,6 +336,43 @@ TEST_F(ScriptingUtilityTest, ArraysOfValuesAndReferences)
     EXPECT_EQ(nullptr, CreateScriptingArray(nullptr, 3));
 }
 
+TEST_F(ScriptingUtilityTest, PointerSizedElementsAreStoredThroughTheWriteBarrier)
+{
+    MonoArray* texts = CreateScriptingArray(mono_get_string_class(), 3);
+    uint32_t handle = CreateScriptingGCHandle((MonoObject*)texts);
+    EXPECT_EQ(sizeof(void*), (size_t)(ScriptingArrayElementAddress(texts, 2) - ScriptingArrayElementAddress(texts, 1)));
+    EXPECT_EQ(ScriptingArrayElementAddressSized(texts, sizeof(void*), 2), ScriptingArrayElementAddress(texts, 2));
+    // The array is old by now; the strings stored into it are new.
+    CollectEverything();
+    ScriptingArraySetPtr(texts, 0, CreateScriptingStringFromCString("kept"));
+    ScriptingArraySetPtr(texts, 2, CreateScriptingStringFromCString("also kept"));
+    for (int i = 0; i < 3; i++)
+        CollectEverything();
+    EXPECT_EQ("kept", ToText(ScriptingArrayGetObject(texts, 0)));
+    EXPECT_EQ(nullptr, ScriptingArrayGetObject(texts, 1));
+    EXPECT_EQ("also kept", ToText(*(MonoObject**)ScriptingArrayElementAddress(texts, 2)));
+    ScriptingArraySetPtr(texts, 0, nullptr);
+    EXPECT_EQ(nullptr, ScriptingArrayGetObject(texts, 0));
+    FreeScriptingGCHandle(handle);
+}
+
+TEST_F(ScriptingUtilityTest, BuiltinObjectsAreKeptBySlot)
+{
+    MonoObject* text = (MonoObject*)CreateScriptingStringFromCString("builtin");
+    SetScriptingBuiltinObject(3, text);
+    for (int i = 0; i < 2; i++)
+        CollectEverything();
+    EXPECT_EQ("builtin", ToText(GetScriptingBuiltinObject(3)));
+    EXPECT_EQ(nullptr, GetScriptingBuiltinObject(2));
+    for (int index : { -1, (int)kScriptingBuiltinObjectCount })
+    {
+        SetScriptingBuiltinObject(index, text);
+        EXPECT_EQ(nullptr, GetScriptingBuiltinObject(index)) << index;
+    }
+    SetScriptingBuiltinObject(3, nullptr);
+    EXPECT_EQ(nullptr, GetScriptingBuiltinObject(3));
+}
+
 TEST_F(ScriptingUtilityTest, MultiDimensionalArrays)
 {
     void* arguments[1] = { CreateScriptingArray2D(2, 3, mono_get_int32_class()) };

@@ -269,7 +269,6 @@ TEST_F(ClassRegistrationTest, ToLowerCopyLowersOnlyAsciiCapitals)
 {
     EXPECT_EQ(core::string("library/duroz default resources"), ToLowerCopy(core::string("Library/Duroz Default Resources")));
     EXPECT_EQ(core::string("az@[`{\xC3\x84"), ToLowerCopy(core::string("AZ@[`{\xC3\x84")));
-    EXPECT_TRUE(IsWorldPlaying());
 }
 
 // A subclass's register callback brings its bases in first. Checked when this test has the

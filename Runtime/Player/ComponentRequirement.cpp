@@ -490,7 +490,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, core::st
     const int classID = StringToClassID(name);
     if (classID != -1 && IsDerivedFrom(classID, kClassID_Component))
         return AddComponent(gameObject, classID, nullptr, error);
-    if (MonoScript* script = FindRuntimeScriptByClassName(name))
+    if (MonoScript* script = FindRuntimeScript(core::string(name)))
         return AddComponent(gameObject, kClassID_MonoBehaviour, script->GetClass(), error);
     if (classID == -1)
         SetError(error, Format("Can't add component because class '%s' doesn't exist!", name));

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 
@@ -57,6 +58,8 @@ void SkinnedMeshRenderer::InitializeClass()
         handler->RegisterMessageCallback(kClassID, kOnBecameVisible, &OnMeshOrVisibilityChanged, 0);
         handler->RegisterMessageCallback(kClassID, kOnBecameInvisible, &OnMeshOrVisibilityChanged, 0);
     }
+    RegisterFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
+    RegisterFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     RegisterBlendshapeBinding();
 }
 

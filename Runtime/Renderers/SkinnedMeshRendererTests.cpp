@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
+#include "Runtime/Serialization/TypeTree.h"
 
 typedef RenderersTest SkinnedMeshRendererTest;
 
@@ -84,4 +85,16 @@ TEST_F(SkinnedMeshRendererTest, StoredWeightsBeyondTheCurrentMeshReadAsZero)
     EXPECT_EQ(1, renderer->GetBlendShapeCount());
     EXPECT_EQ(0.0f, renderer->GetBlendShapeWeight(2));
     EXPECT_EQ(3u, renderer->GetBlendShapeWeights().size());
+}
+
+TEST_F(SkinnedMeshRendererTest, ItsOldFieldNamesAreRegisteredAsRenames)
+{
+    struct Case { const char* newName; const char* oldName; };
+    for (const Case& c : { Case{ "m_Mesh", "m_LodMesh" }, Case{ "m_DisableAnimationWhenOffscreen", "m_Animation" } })
+    {
+        std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+        ASSERT_TRUE(GetFieldRenames("SkinnedMeshRenderer", c.newName, oldNames)) << c.newName;
+        ASSERT_EQ(1u, oldNames.size()) << c.newName;
+        EXPECT_EQ(c.oldName, oldNames.front());
+    }
 }

@@ -30,6 +30,7 @@ namespace
     const size_t kFileHeaderPrefixLimit = 4096;
 
     std::atomic<AssetBundleScriptHashLookup> gScriptHashLookup(nullptr);
+    std::atomic<AssetBundleScriptingClassMatch> gScriptingClassMatch(nullptr);
 
     bool IsBundleFileName(const core::string& name)
     {
@@ -209,6 +210,33 @@ void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup)
     gScriptHashLookup.store(lookup);
 }
 
+void SetAssetBundleScriptingClassMatch(AssetBundleScriptingClassMatch match)
+{
+    gScriptingClassMatch.store(match);
+}
+
+// A requested type: an engine class, or the runtime class of a managed type.
+struct AssetBundle::TypeMatch
+{
+    int classID;
+    MonoClass* klass;
+
+    bool MatchesAsset(Object& asset) const
+    {
+        if (klass == NULL)
+            return asset.IsDerivedFrom(classID);
+        AssetBundleScriptingClassMatch match = gScriptingClassMatch.load();
+        return match != NULL && match(asset, klass);
+    }
+
+    Duroz::Component* FindComponent(Duroz::GameObject& gameObject) const
+    {
+        if (klass == NULL)
+            return classID != kClassID_GameObject ? gameObject.QueryComponentImplementation(classID) : NULL;
+        return gameObject.QueryComponentByScriptingType(klass);
+    }
+};
+
 AssetBundle::AssetBundle(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_RuntimeCompatibility(1)
@@ -278,7 +306,7 @@ bool AssetBundle::Contains(const core::string& name) const
     return range.first != range.second;
 }
 
-void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, int classID,
+void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, const TypeMatch& type,
                                       ObjectList& objects, bool stopAtFirst)
 {
     for (AssetMap::const_iterator it = begin; it != end; ++it)
@@ -286,16 +314,16 @@ void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::
         Object* asset = ResolveInstanceID(it->second.asset.GetInstanceID());
         if (asset == NULL)
             continue;
-        if (asset->IsDerivedFrom(classID))
+        if (type.MatchesAsset(*asset))
         {
             PreloadAssetInfoObjects(*this, it->second);
             objects.push_back(asset);
             if (stopAtFirst)
                 return;
         }
-        if (asset->IsDerivedFrom(kClassID_GameObject) && classID != kClassID_GameObject)
+        if (asset->IsDerivedFrom(kClassID_GameObject))
         {
-            Duroz::Component* component = static_cast<Duroz::GameObject*>(asset)->QueryComponentImplementation(classID);
+            Duroz::Component* component = type.FindComponent(*static_cast<Duroz::GameObject*>(asset));
             if (component != NULL)
             {
                 PreloadAssetInfoObjects(*this, it->second);
@@ -311,13 +339,29 @@ Object* AssetBundle::Load(const core::string& name, int classID)
 {
     Range range = GetContainerRange(ToLowerCopy(name));
     ObjectList objects;
-    CollectAssetsOfType(range.first, range.second, classID, objects, true);
+    CollectAssetsOfType(range.first, range.second, TypeMatch{classID, NULL}, objects, true);
     return objects.empty() ? NULL : objects[0];
 }
 
 void AssetBundle::LoadAll(int classID, ObjectList& objects)
 {
-    CollectAssetsOfType(m_Container.begin(), m_Container.end(), classID, objects, false);
+    CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{classID, NULL}, objects, false);
+}
+
+Object* AssetBundle::Load(const core::string& name, MonoClass* type)
+{
+    if (type == NULL)
+        return NULL;
+    Range range = GetContainerRange(ToLowerCopy(name));
+    ObjectList objects;
+    CollectAssetsOfType(range.first, range.second, TypeMatch{kClassID_Object, type}, objects, true);
+    return objects.empty() ? NULL : objects[0];
+}
+
+void AssetBundle::LoadAll(MonoClass* type, ObjectList& objects)
+{
+    if (type != NULL)
+        CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{kClassID_Object, type}, objects, false);
 }
 
 Object* AssetBundle::GetMainAsset()

@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 
 class DurozWebStream;
+typedef struct _MonoClass MonoClass;
 class WWW;
 
 struct AssetBundleScriptInfo
@@ -99,6 +100,10 @@ public:
     Object* Load(const core::string& name, int classID);
     // Every match of the whole container, in container order.
     void LoadAll(int classID, ObjectList& objects);
+    // The same by the runtime class of a managed type: an asset matches when its managed object
+    // is of that class or a subclass, a game object also through its components.
+    Object* Load(const core::string& name, MonoClass* type);
+    void LoadAll(MonoClass* type, ObjectList& objects);
     bool Contains(const core::string& name) const;
     Object* GetMainAsset();
     // The error text names the bundle; warnings are logged per mismatching script or class.
@@ -121,7 +126,8 @@ public:
     AssetMap m_Container;
 
 private:
-    void CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, int classID,
+    struct TypeMatch;
+    void CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::const_iterator end, const TypeMatch& type,
                              ObjectList& objects, bool stopAtFirst);
 
     DurozWebStream* m_WebStream;
@@ -172,6 +178,10 @@ AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, cons
 typedef bool (*AssetBundleScriptHashLookup)(const core::string& className, const core::string& nameSpace,
                                             const core::string& assemblyName, uint32_t& hash);
 void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup);
+// Whether the object's managed object (made when missing) is of the class or a subclass; the
+// scripting bridge installs it. Without it nothing matches a managed type.
+typedef bool (*AssetBundleScriptingClassMatch)(Object& object, MonoClass* klass);
+void SetAssetBundleScriptingClassMatch(AssetBundleScriptingClassMatch match);
 
 // Unloads (or detaches) the objects of every packed file, destroys the bundle object and
 // removes the packed files from the persistent manager.

@@ -60,7 +60,8 @@ namespace
         void SetUp() override
         {
             InitializeEngine();
-            if (GetPersistentManager() == NULL)
+            m_CreatedPersistentManager = GetPersistentManager() == NULL;
+            if (m_CreatedPersistentManager)
                 CreatePathNamePersistentManager();
             SetAssetBundleScriptHashLookup(NULL);
         }
@@ -75,6 +76,9 @@ namespace
             }
             DeletePreloadManager();
             EXPECT_FALSE(GetPersistentManager()->IsFileLoaded(kMainFile)) << "a bundle's file outlived the test";
+            // Later suites of this process start from no persistent manager, as the player does.
+            if (m_CreatedPersistentManager)
+                DeletePersistentManager();
         }
 
         AssetBundle* Keep(AssetBundle* bundle)
@@ -89,6 +93,7 @@ namespace
         }
 
         std::vector<int> m_Bundles;
+        bool m_CreatedPersistentManager = false;
     };
 
     class AssetBundleContainerTest : public AssetBundleTest, public ::testing::WithParamInterface<const char*>

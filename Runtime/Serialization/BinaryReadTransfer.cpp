@@ -21,8 +21,12 @@ void BinaryReadTransfer::TransferTypeless(unsigned* byteSize, const char*, int)
 
 void BinaryReadTransfer::TransferTypelessData(unsigned byteSize, void* data, int)
 {
+    // The writer aligns after an empty block as well; skipping that would put the two out of step.
     if (byteSize == 0)
+    {
+        Align();
         return;
+    }
     if (data != NULL)
         m_Cache.Read(data, byteSize);
     else

@@ -131,6 +131,19 @@ namespace
         }
     };
 
+    // A one-byte field puts the typeless block at an unaligned position.
+    struct UnalignedTypeless
+    {
+        uint8_t flag = 0;
+        Typeless block;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(flag);
+            block.Transfer(transfer);
+        }
+    };
+
     struct Bulk
     {
         dynamic_array<uint16_t> samples;
@@ -304,6 +317,27 @@ TEST(BinaryTransfer, TypelessDataConsumesItsBytesAndAlignment)
     Typeless empty;
     EXPECT_EQ(8u, Read(empty, Builder().I32(0).I32(33).bytes));
     EXPECT_EQ(33, empty.after);
+
+    // An empty block at an unaligned position is followed by alignment on both sides.
+    for (unsigned size : { 0u, 3u })
+    {
+        UnalignedTypeless source;
+        source.flag = 1;
+        source.block.size = size;
+        memcpy(source.block.data, "xyz", 3);
+        source.block.after = 41;
+        const std::vector<uint8_t> bytes = Bytes(Write(source));
+        EXPECT_EQ(12u, bytes.size()) << size;
+        UnalignedTypeless read;
+        EXPECT_EQ(bytes.size(), Read(read, bytes)) << size;
+        EXPECT_EQ(1, read.flag);
+        EXPECT_EQ(size, read.block.size);
+        EXPECT_EQ(41, read.block.after) << size;
+    }
+    UnalignedTypeless emptyUnaligned;
+    emptyUnaligned.flag = 1;
+    emptyUnaligned.block.after = 41;
+    EXPECT_EQ(Builder().U8(1).I32(0).U8(0).U8(0).U8(0).I32(41).bytes, Bytes(Write(emptyUnaligned)));
 
     Typeless written;
     written.size = 5;

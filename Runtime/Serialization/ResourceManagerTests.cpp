@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/ResourceManager.h"
@@ -159,4 +160,97 @@ TEST_F(ResourceManagerTest, TheBuiltinTableListsEachResourceUnderItsClass)
     EXPECT_EQ(nullptr, table.GetResource(kClassID_Shader, "Arial.ttf"));
     EXPECT_EQ(nullptr, table.GetResource(kClassID_Font, "Missing.ttf"));
     EXPECT_EQ("", log.Text()) << "unlisted names are not an error";
+}
+
+TEST_F(ResourceManagerTest, TheBuiltinTableGivesEachResourceItsLocalIDInTheBuiltinFile)
+{
+    struct Row { int localID; const char* name; const char* className; };
+    const Row expected[] = {
+        { 17, "Internal-ErrorShader.shader", "Shader" },
+        { 60, "Shadow-ScreenBlur.shader", "Shader" },
+        { 61, "Camera-DepthTexture.shader", "Shader" },
+        { 62, "Camera-DepthNormalTexture.shader", "Shader" },
+        { 63, "Internal-PrePassLighting.shader", "Shader" },
+        { 64, "Internal-PrePassCollectShadows.shader", "Shader" },
+        { 65, "Internal-CombineDepthNormals.shader", "Shader" },
+        { 66, "Internal-BlitCopy.shader", "Shader" },
+        { 67, "Shadow-ScreenBlurRotated.shader", "Shader" },
+        { 68, "Internal-Clear.shader", "Shader" },
+        { 102, "Internal-Flare.shader", "Shader" },
+        { 105, "Internal-Halo.shader", "Shader" },
+        { 10001, "Soft.psd", "Texture2D" },
+        { 9000, "Internal-GUITextureClip.shader", "Shader" },
+        { 9001, "Internal-GUITextureClipText.shader", "Shader" },
+        { 9002, "Internal-GUITexture.shader", "Shader" },
+        { 9003, "Internal-GUITextureBlit.shader", "Shader" },
+        { 10100, "Arial.ttf", "Material" },
+        { 10101, "Font.shader", "Shader" },
+        { 10102, "Arial.ttf", "Font" },
+        { 10103, "Arial.ttf", "Texture2D" },
+        { 10202, "Cube.fbx", "Mesh" },
+        { 10206, "New-Cylinder.fbx", "Mesh" },
+        { 10207, "New-Sphere.fbx", "Mesh" },
+        { 10208, "New-Capsule.fbx", "Mesh" },
+        { 10209, "New-Plane.fbx", "Mesh" },
+        { 10210, "Quad.fbx", "Mesh" },
+        { 10211, "icosphere.fbx", "Mesh" },
+        { 10212, "icosahedron.fbx", "Mesh" },
+        { 10213, "pyramid.fbx", "Mesh" },
+        { 10200, "Sphere.fbx", "Mesh" },
+        { 10203, "Cylinder.fbx", "Mesh" },
+        { 10204, "Plane.fbx", "Mesh" },
+        { 10205, "Capsule.fbx", "Mesh" },
+        { 10401, "EscToExit_back.png", "Texture2D" },
+        { 10402, "EscToExit_text.png", "Texture2D" },
+        { 10411, "WarningSign.psd", "Texture2D" },
+        { 10753, "Sprites-Default.shader", "Shader" },
+        { 10754, "Sprites-Default.mat", "Material" },
+        { 11000, "RiziVoru/RiziVoru.guiskin", "MonoBehaviour" },
+        { 11001, "RiziVoru/box.png", "Texture2D" },
+        { 11002, "RiziVoru/button active.png", "Texture2D" },
+        { 11003, "RiziVoru/button hover.png", "Texture2D" },
+        { 11004, "RiziVoru/button on hover.png", "Texture2D" },
+        { 11005, "RiziVoru/button on.png", "Texture2D" },
+        { 11006, "RiziVoru/button.png", "Texture2D" },
+        { 11007, "RiziVoru/horizontal scrollbar thumb.png", "Texture2D" },
+        { 11008, "RiziVoru/horizontal scrollbar.png", "Texture2D" },
+        { 11009, "RiziVoru/horizontalslider.png", "Texture2D" },
+        { 11010, "RiziVoru/slider thumb active.png", "Texture2D" },
+        { 11011, "RiziVoru/slider thumb.png", "Texture2D" },
+        { 11012, "RiziVoru/slidert humb hover.png", "Texture2D" },
+        { 11013, "RiziVoru/toggle active.png", "Texture2D" },
+        { 11014, "RiziVoru/toggle hover.png", "Texture2D" },
+        { 11015, "RiziVoru/toggle on hover.png", "Texture2D" },
+        { 11016, "RiziVoru/toggle on.png", "Texture2D" },
+        { 11017, "RiziVoru/toggle on active.png", "Texture2D" },
+        { 11018, "RiziVoru/toggle.png", "Texture2D" },
+        { 11019, "RiziVoru/vertical scrollbar thumb.png", "Texture2D" },
+        { 11020, "RiziVoru/vertical scrollbar.png", "Texture2D" },
+        { 11021, "RiziVoru/verticalslider.png", "Texture2D" },
+        { 11022, "RiziVoru/window on.png", "Texture2D" },
+        { 11023, "RiziVoru/window.png", "Texture2D" },
+        { 11024, "RiziVoru/textfield.png", "Texture2D" },
+        { 11025, "RiziVoru/textfield on.png", "Texture2D" },
+        { 11026, "RiziVoru/textfield hover.png", "Texture2D" },
+        { 11998, "DeveloperConsole", "MonoScript" },
+        { 11999, "UserAuthorizationDialog", "MonoScript" },
+        { 12000, "Terrain", "MonoScript" },
+        { 12001, "GUISkin", "MonoScript" },
+    };
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    FillBuiltinResourceTable();
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), table.GetEntries().size());
+    for (const Row& row : expected)
+    {
+        const int classID = StringToClassID(row.className);
+        int found = 0;
+        for (const BuiltinResourceTable::Entry& entry : table.GetEntries())
+        {
+            if (strcmp(entry.name, row.name) != 0 || entry.classID != classID)
+                continue;
+            found++;
+            EXPECT_EQ(row.localID, entry.localID) << row.name << " as " << row.className;
+        }
+        EXPECT_EQ(1, found) << row.name << " as " << row.className;
+    }
 }

@@ -37,6 +37,11 @@ bool IsEqualTypeTree(const TypeTree& a, const TypeTree& b);
 const TypeTree* FindTypeTreeByPath(const TypeTree& tree, const char* path);
 
 // Renames recorded for readers that match fields by name; the binary reader never asks.
+// RegisterTypeRenames holds the engine-wide type renames. Field renames, and type renames that
+// belong to one class, are registered by that class's initialiser: a class added later brings
+// its own rows with it (MeshFilter's "PPtr<LodMesh>" type rename and the field renames of
+// Camera, Projector, RenderSettings, LineRenderer, GUISkin, Animation, AnimationClip, the
+// animator constants and the physics classes are registered when those classes are built).
 void RegisterTypeRename(const char* typeA, const char* typeB);
 void RegisterFieldRename(const char* className, const char* oldName, const char* newName);
 void RegisterTypeRenames();

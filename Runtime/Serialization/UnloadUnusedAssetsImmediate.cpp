@@ -15,6 +15,7 @@
 namespace
 {
     UnusedAssetScriptingHooks gScriptingHooks = { nullptr, nullptr, nullptr };
+    bool gLastRunUsedDirectTable = false;
 
     enum
     {
@@ -163,6 +164,7 @@ namespace
                     largest = instanceID;
             }
             m_UseDirectTable = largest < kDirectTableLimit;
+            gLastRunUsedDirectTable = m_UseDirectTable;
             if (m_UseDirectTable)
                 m_DirectTable.resize_initialized((uint32_t)largest + 1, -1);
             for (uint32_t j = 0; j < m_Entries.size(); j++)
@@ -374,4 +376,9 @@ void UnloadUnusedAssetsImmediate(bool includeManagedReferences)
     PrintToConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: %f ms)\n\n",
                    Milliseconds(start, end), Milliseconds(findStart, mappingStart), Milliseconds(mappingStart, markStart),
                    Milliseconds(markStart, markEnd), Milliseconds(deleteStart, deleteEnd));
+}
+
+bool DidLastUnloadUseDirectTableForTesting()
+{
+    return gLastRunUsedDirectTable;
 }

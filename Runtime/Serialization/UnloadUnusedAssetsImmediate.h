@@ -48,3 +48,7 @@ void SetUnusedAssetScriptingHooks(const UnusedAssetScriptingHooks& hooks);
 
 // Main thread, with nothing loading on the loading thread. Prints its summary to the console.
 void UnloadUnusedAssetsImmediate(bool includeManagedReferences);
+
+// Test control: whether the last run found its candidates through the direct table (largest
+// positive instance ID below 64000) rather than the hash map.
+bool DidLastUnloadUseDirectTableForTesting();

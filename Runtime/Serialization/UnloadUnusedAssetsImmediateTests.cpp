@@ -271,8 +271,10 @@ TEST_F(UnloadUnusedAssetsTest, OneManagedWalkServesTheStaticsAndEveryMarkedBehav
 
 TEST_F(UnloadUnusedAssetsTest, CandidatesAreFoundOnBothSidesOfTheDirectTableLimit)
 {
-    for (int largest : { 63998, 64000, 64002 })
+    struct Case { int largest; bool direct; };
+    for (const Case& c : { Case{ 63999, true }, Case{ 64000, false }, Case{ 64002, false } })
     {
+        const int largest = c.largest;
         TestNode* root = MakeNode(true);
         Tracked referenced = Track(Make<Texture2D>(largest));
         Tracked unreferenced = Track(Make<Texture2D>(largest - 2));
@@ -283,6 +285,7 @@ TEST_F(UnloadUnusedAssetsTest, CandidatesAreFoundOnBothSidesOfTheDirectTableLimi
         EXPECT_TRUE(Alive(referenced.object, referenced.instanceID)) << largest;
         EXPECT_TRUE(Alive(runtime.object, runtime.instanceID)) << largest;
         EXPECT_FALSE(Alive(unreferenced.object, unreferenced.instanceID)) << largest;
+        EXPECT_EQ(c.direct, DidLastUnloadUseDirectTableForTesting()) << largest;
         DestroySingleObject(referenced.object);
         DestroySingleObject(runtime.object);
         DestroySingleObject(root);

@@ -4,6 +4,8 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
@@ -183,9 +185,33 @@ TEST_F(FileSystemTests, AFolderIsInUseWhenAnythingListedInsideIs)
 
 TEST_F(FileSystemTests, AnUnreadableFileIsInUse)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     WriteFile("secret", "x");
     std::filesystem::permissions(m_Root + "/secret", std::filesystem::perms::none);
-    EXPECT_TRUE(IsFileOrDirectoryInUse(Path("secret")));
+    WriteFile("readable", "x");
+    std::filesystem::permissions(m_Root + "/readable", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    if (geteuid() != 0)
+    {
+        EXPECT_TRUE(IsFileOrDirectoryInUse(Path("secret")));
+        EXPECT_FALSE(IsFileOrDirectoryInUse(Path("readable")));
+        return;
+    }
+    // Permissions do not bind the super-user: the check runs in a child that has dropped to an
+    // unprivileged user, and reports through its exit status.
+    std::filesystem::permissions(m_Root, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const gid_t nobodyGroup = 65534;
+        if (setgroups(0, NULL) != 0 || setgid(nobodyGroup) != 0 || setuid(65534) != 0)
+            _exit(100);
+        const int secret = IsFileOrDirectoryInUse(Path("secret")) ? 1 : 0;
+        const int readable = IsFileOrDirectoryInUse(Path("readable")) ? 1 : 0;
+        _exit(secret * 10 + readable);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(100, WEXITSTATUS(status)) << "could not drop to an unprivileged user";
+    EXPECT_EQ(10, WEXITSTATUS(status)) << "tens: the unreadable file in use; ones: the readable one in use";
 }

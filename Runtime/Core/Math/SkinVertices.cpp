@@ -100,7 +100,8 @@ void SkinVector(const Matrix4x4f* bones, const void* srcBegin, const void* srcEn
     }
 }
 
-// Scalar twin: one float at a time, with the vector form's order of summation.
+// Scalar twin: one float at a time; the position starts from the translation, so its last bits
+// may differ from the vector form's.
 template <int Bones, bool Normal, bool Tangent>
 void SkinScalar(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd,
                 const typename InfluenceRecord<Bones>::Type* influences, void* dst)
@@ -136,7 +137,7 @@ void SkinScalar(const Matrix4x4f* bones, const void* srcBegin, const void* srcEn
         ReadFloats(src, v, Layout<Normal, Tangent>::kFloats);
         float result[10];
         for (int r = 0; r < 3; ++r)
-            result[r] = ((m[r] * v[0] + m[r + 4] * v[1]) + m[r + 8] * v[2]) + m[r + 12];
+            result[r] = ((m[r + 12] + m[r] * v[0]) + m[r + 4] * v[1]) + m[r + 8] * v[2];
         if (Normal)
         {
             for (int r = 0; r < 3; ++r)

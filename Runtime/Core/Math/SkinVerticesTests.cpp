@@ -103,8 +103,45 @@ namespace
     template <class Record>
     struct SkinPair { SkinFunc<Record> vector; SkinFunc<Record> scalar; int floats; };
 
+    int32_t BoneOf(int32_t r, int) { return r; }
+    long double WeightOf(int32_t, int) { return 1.0L; }
+    int32_t BoneOf(const BoneInfluence2& r, int b) { return r.boneIndex[b]; }
+    long double WeightOf(const BoneInfluence2& r, int b) { return r.weight[b]; }
+    int32_t BoneOf(const BoneInfluence& r, int b) { return r.boneIndex[b]; }
+    long double WeightOf(const BoneInfluence& r, int b) { return r.weight[b]; }
+    int BonesOf(int32_t) { return 1; }
+    int BonesOf(const BoneInfluence2&) { return 2; }
+    int BonesOf(const BoneInfluence&) { return 4; }
+
+    // The skinned vertex worked out in long double, independent of either form's summation order.
     template <class Record>
-    void ExpectTwinsAgree(const SkinPair<Record>& pair, const Matrix4x4f* bones, const std::vector<Record>& influences)
+    std::vector<long double> ReferenceSkin(const Matrix4x4f* bones, const std::vector<float>& src,
+                                           const std::vector<Record>& influences, int floats)
+    {
+        std::vector<long double> out(src.size());
+        for (size_t v = 0; v < influences.size(); ++v)
+        {
+            long double m[16] = {};
+            for (int b = 0; b < BonesOf(influences[v]); ++b)
+                for (int e = 0; e < 16; ++e)
+                    m[e] += WeightOf(influences[v], b) * bones[BoneOf(influences[v], b)].m_Data[e];
+            const float* in = &src[v * floats];
+            long double* o = &out[v * floats];
+            for (int r = 0; r < 3; ++r)
+            {
+                o[r] = m[r] * in[0] + m[r + 4] * in[1] + m[r + 8] * in[2] + m[r + 12];
+                for (int group = 1; group * 3 < floats && group < 3; ++group)
+                    o[group * 3 + r] = m[r] * in[group * 3] + m[r + 4] * in[group * 3 + 1] + m[r + 8] * in[group * 3 + 2];
+            }
+            if (floats == 10)
+                o[9] = in[9];
+        }
+        return out;
+    }
+
+    template <class Record>
+    void ExpectBothFormsMatchTheReference(const SkinPair<Record>& pair, const Matrix4x4f* bones,
+                                          const std::vector<Record>& influences)
     {
         const int count = (int)influences.size();
         std::vector<float> src;
@@ -115,19 +152,27 @@ namespace
             if (pair.floats == 10)
                 src.back() = (v % 2) ? 1.0f : -1.0f;
         }
+        const std::vector<long double> expected = ReferenceSkin(bones, src, influences, pair.floats);
         const std::vector<float> a = Skin<Record>(pair.vector, bones, src, influences.data());
         const std::vector<float> b = Skin<Record>(pair.scalar, bones, src, influences.data());
-        for (size_t i = 0; i < a.size(); ++i)
-            EXPECT_NEAR(a[i], b[i], 1e-5f * (1.0f + std::fabs(a[i]))) << i;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            const long double tolerance = 1e-5L * (1.0L + std::fabs(expected[i]));
+            EXPECT_NEAR((double)expected[i], a[i], (double)tolerance) << "vector form, float " << i;
+            EXPECT_NEAR((double)expected[i], b[i], (double)tolerance) << "scalar form, float " << i;
+        }
         if (pair.floats == 10)
         {
             for (int v = 0; v < count; ++v)
+            {
                 EXPECT_EQ(src[v * 10 + 9], a[v * 10 + 9]) << "tangent w of vertex " << v;
+                EXPECT_EQ(src[v * 10 + 9], b[v * 10 + 9]) << "tangent w of vertex " << v;
+            }
         }
     }
 }
 
-TEST(SkinVertices, ScalarTwinsAgreeWithVectorForms)
+TEST(SkinVertices, BothFormsMatchAnIndependentReference)
 {
     alignas(16) Matrix4x4f bones[3];
     bones[0].SetTRS(Vector3f(1, 2, 3), Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)), Vector3f(1, 2, 0.5f));
@@ -148,9 +193,21 @@ TEST(SkinVertices, ScalarTwinsAgreeWithVectorForms)
                                                  {&SkinVertices4BonePosNormal, &SkinVertices4BonePosNormalVfp, 6},
                                                  {&SkinVertices4BonePosNormalTangent, &SkinVertices4BonePosNormalTangentVfp, 10}};
     for (const auto& p : onePairs)
-        ExpectTwinsAgree(p, bones, one);
+        ExpectBothFormsMatchTheReference(p, bones, one);
     for (const auto& p : twoPairs)
-        ExpectTwinsAgree(p, bones, two);
+        ExpectBothFormsMatchTheReference(p, bones, two);
     for (const auto& p : fourPairs)
-        ExpectTwinsAgree(p, bones, four);
+        ExpectBothFormsMatchTheReference(p, bones, four);
+}
+
+TEST(SkinVertices, ScalarFormsAddTheTranslationFirst)
+{
+    // Floats are 8 apart near 1e8: 1e8 + 4 rounds back to 1e8 (ties to even), while 4 + 4 + 1e8 is exact.
+    alignas(16) Matrix4x4f bone;
+    bone.SetTranslate(Vector3f(1e8f, 0, 0));
+    bone.m_Data[4] = 1.0f;
+    const std::vector<float> src = {4, 4, 0};
+    const int32_t influences[1] = {0};
+    EXPECT_EQ(1e8f, Skin<int32_t>(&SkinVertices1BonePosVfp, &bone, src, influences)[0]);
+    EXPECT_EQ(1e8f + 8.0f, Skin<int32_t>(&SkinVertices1BonePos, &bone, src, influences)[0]);
 }

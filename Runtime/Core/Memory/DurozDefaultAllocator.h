@@ -31,5 +31,7 @@ private:
     // Allocated bytes with bookkeeping.
     size_t m_TotalAllocatedBytes;
     LiveBlockRegistry m_Registry;
+    // A spin lock where a recursive mutex was asked for: it is held only for the registry and
+    // total updates and never re-entered, so recursion buys nothing and sleeping costs more.
     AllocatorLock m_Lock;
 };

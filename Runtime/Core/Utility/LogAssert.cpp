@@ -4,11 +4,30 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Platform/Foundation/SystemFolders.h"
 
 namespace
 {
     // Plain globals, constant-initialised so that logging works from static initialisers.
     ConsolePrintHook gConsolePrintHook = NULL;
+    // stdout is no constant, so the default is kept as "not replaced".
+    bool gConsoleStreamReplaced = false;
+    FILE* gConsoleStream = NULL;
+
+    // Fixed for the process once static initialisation has run; empty where the platform names
+    // no Library folder.
+    char gConsoleLogPath[4096] = "";
+
+    struct ConsoleLogPathInitializer
+    {
+        ConsoleLogPathInitializer()
+        {
+            const core::string library = SystemFolders::Get(SystemFolders::kLibrary);
+            if (library.empty())
+                return;
+            snprintf(gConsoleLogPath, sizeof(gConsoleLogPath), "%s/Logs/Player.log", library.c_str());
+        }
+    } gConsoleLogPathInitializer;
     LogCallback gLogCallback = NULL;
     bool gLogCallbackAllowsOtherThreads = false;
     LogPreprocessCallback gLogPreprocessCallback = NULL;
@@ -167,6 +186,20 @@ void SetLogCallback(LogCallback callback, bool allowOtherThreads)
 
 void SetLogPreprocessCallback(LogPreprocessCallback hook) { gLogPreprocessCallback = hook; }
 void SetConsolePrintHook(ConsolePrintHook hook) { gConsolePrintHook = hook; }
+
+void SetConsoleStream(FILE* stream)
+{
+    gConsoleStream = stream;
+    gConsoleStreamReplaced = true;
+}
+
+void RestoreConsoleStream()
+{
+    gConsoleStream = NULL;
+    gConsoleStreamReplaced = false;
+}
+
+FILE* GetConsoleStream() { return gConsoleStreamReplaced ? gConsoleStream : stdout; }
 void SetLogEntryListener(LogEntryListener listener) { gLogEntryListener = listener; }
 
 void AddLogHandler(LogHandler handler)
@@ -202,7 +235,7 @@ int PrintToConsoleV(int consoleType, const char* format, va_list args)
         if (taken != 1)
             return taken;
     }
-    FILE* stream = stdout;
+    FILE* stream = GetConsoleStream();
     if (stream == NULL)
         return 0;
     int written = vfprintf(stream, format, args);
@@ -244,6 +277,5 @@ void PrintLinesToConsole(const char* text, int maximumLineLength)
 
 const char* GetConsoleLogPath()
 {
-    // The player keeps no console log file of its own.
-    return "";
+    return gConsoleLogPath;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdio>
 #include "Runtime/Core/Utility/CoreString.h"
 
 enum LogMessageMode
@@ -63,7 +64,12 @@ int PrintToConsoleV(int consoleType, const char* format, va_list args);
 int PrintToConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints text line by line, long lines in pieces of maximumLineLength (-1: 1023).
 void PrintLinesToConsole(const char* text, int maximumLineLength);
+// "<Library>/Logs/Player.log", fixed at static initialisation; empty without a Library folder.
 const char* GetConsoleLogPath();
+// Console output goes to stdout unless replaced; a replaced stream of NULL prints nothing.
+void SetConsoleStream(FILE* stream);
+void RestoreConsoleStream();
+FILE* GetConsoleStream();
 
 inline const char* DurozLogText(const char* text) { return text; }
 template<class Alloc>

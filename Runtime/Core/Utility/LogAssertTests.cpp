@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Platform/Foundation/SystemFolders.h"
 
 namespace
 {
@@ -369,4 +370,42 @@ TEST_F(LogMessageTest, PrintLinesSplitsAtLineBreaksAndAtTheMaximum)
             EXPECT_EQ(c.lines[i], gConsole[i].text);
         }
     }
+}
+
+TEST(ConsoleStream, PrintsToAReplacedStreamAndBackToStdout)
+{
+    FILE* file = tmpfile();
+    ASSERT_NE(nullptr, file);
+    SetConsoleStream(file);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(8, PrintToConsole("to %s\n", "file"));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    rewind(file);
+    char line[32] = {};
+    ASSERT_NE(nullptr, fgets(line, sizeof(line), file));
+    EXPECT_STREQ("to file\n", line);
+
+    // With no stream at all nothing is printed.
+    SetConsoleStream(NULL);
+    EXPECT_EQ(nullptr, GetConsoleStream());
+    EXPECT_EQ(0, PrintToConsole("nowhere"));
+
+    RestoreConsoleStream();
+    EXPECT_EQ(stdout, GetConsoleStream());
+    testing::internal::CaptureStdout();
+    PrintToConsole("back\n");
+    EXPECT_EQ("back\n", testing::internal::GetCapturedStdout());
+    fclose(file);
+}
+
+TEST(ConsoleLogPath, IsAFileInTheLibraryLogsFolderFixedAtStartUp)
+{
+    const core::string library = SystemFolders::Get(SystemFolders::kLibrary);
+    ASSERT_FALSE(library.empty()) << "the test environment names a Library folder";
+    const core::string expected = library + "/Logs/Player.log";
+    EXPECT_EQ(expected, GetConsoleLogPath());
+    // Later changes to the folders leave the path as it was set.
+    SystemFolders::SetRootForTesting("/elsewhere");
+    EXPECT_EQ(expected, GetConsoleLogPath());
+    SystemFolders::ResetForTesting();
 }

@@ -261,6 +261,7 @@ void CompressedFileStreamMemory::WriteDecoded(uint32_t length)
             return;
         m_Blocks.store(blocks, std::memory_order_release);
     }
+    // A failure sets the error text, which stops the decode.
     CopyToMemoryBlocks(blocks, GetProcessedSize(), GetDecodeBuffer(), length);
 }
 

@@ -102,6 +102,7 @@ DurozWebStream::DurozWebStream(const char* cacheName, int version, uint32_t expe
     , m_HeaderParsed(false)
     , m_AbortRequested(false)
     , m_DownloadComplete(false)
+    , m_BytesFed(0)
     , m_WorkerFinished(false)
     , m_Failed(false)
     , m_FileStream(NULL)
@@ -238,6 +239,7 @@ void DurozWebStream::FeedDownloadedData(const uint8_t* data, uint32_t length, bo
         Mutex::AutoLock lock(m_QueueMutex);
         m_Queue.push_back(node);
     }
+    m_BytesFed.fetch_add(placed, std::memory_order_relaxed);
     if (downloadComplete)
         m_DownloadComplete.store(true, std::memory_order_release);
 }
@@ -357,6 +359,14 @@ bool DurozWebStream::ProcessBlock(const uint8_t* block, uint32_t used)
     {
         CreateFileStream();
         created = true;
+        // A stored container's size is a claim: where the whole download is known it must hold
+        // that much, before any memory is set aside for it.
+        if (!m_Header.compressed && m_DownloadComplete.load(std::memory_order_acquire) &&
+            uint64_t(m_Header.completeFileSize) > m_BytesFed.load(std::memory_order_relaxed))
+        {
+            CheckFileLength();
+            return false;
+        }
     }
     m_FileStream->Feed(data, length);
 
@@ -389,7 +399,14 @@ bool DurozWebStream::CheckFileLength()
 {
     if (HasFailed())
         return true;
-    if (m_FileStream != NULL && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
+    // Every level must lie inside the data: one that ends past it would never complete.
+    bool levelsInside = true;
+    if (m_FileStream != NULL)
+    {
+        for (const WebFileLevel& level : m_Header.levels)
+            levelsInside = levelsInside && level.uncompressedEnd <= m_FileStream->GetProcessedSize();
+    }
+    if (m_FileStream != NULL && levelsInside && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
         return true;
     Fail("Bad file length.");
     m_WorkerFinished.store(true, std::memory_order_release);

@@ -119,6 +119,9 @@ private:
     std::atomic<bool> m_HeaderParsed;
     std::atomic<bool> m_AbortRequested;
     std::atomic<bool> m_DownloadComplete;
+    // Everything handed to FeedDownloadedData so far: once the download is complete, the length
+    // of the whole container.
+    std::atomic<uint64_t> m_BytesFed;
     std::atomic<bool> m_WorkerFinished;
     std::atomic<bool> m_Failed;
     core::string m_Error;

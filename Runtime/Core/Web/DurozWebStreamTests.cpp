@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Web/CRC32.h"
@@ -379,5 +381,83 @@ TEST(DurozWebStream, WithAnExpectedCRCIsDoneWaitsForTheWorker)
         EXPECT_TRUE(stream->IsWorkerFinished());
         EXPECT_TRUE(stream->IsDone());
         EXPECT_EQ("", ErrorOf(*stream));
+    }
+}
+
+namespace
+{
+    void PutBigEndian32(Bytes& bytes, size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; i++)
+            bytes[at + i] = uint8_t(value >> (24 - 8 * i));
+    }
+
+    size_t PeakFileMemory()
+    {
+        return GetMemoryLabelManager().GetAllocator(kMemFile)->GetPeakAllocatedMemorySize();
+    }
+}
+
+// Every byte arrives and the decode ends, but the level table claims more data than there is:
+// the download must end (failed) rather than wait for data that never comes.
+TEST(DurozWebStream, ALevelEndingPastTheDataFailsWithBadFileLength)
+{
+    const Bytes good = BuildRawContainer({ { "one.bin", PatternBytes(3000, 5) } });
+    Bytes bad = good;
+    // The one level entry's uncompressed end lies at offset 37 of the header.
+    const uint32_t dataSize = uint32_t(good.size() - 49);
+    PutBigEndian32(bad, 37, dataSize + 1);
+    for (const Bytes* bytes : { &good, static_cast<const Bytes*>(&bad) })
+    {
+        StreamHolder stream;
+        FeedAndWait(*stream, *bytes);
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(bytes == &good ? "" : "Bad file length.", ErrorOf(*stream));
+    }
+}
+
+// Sizes in a container are claims: none of them may make the player set memory aside before
+// the data arrives.
+TEST(DurozWebStream, AClaimedSizeAllocatesNothingTheDataDoesNotProve)
+{
+    const size_t kBound = 64u << 20;
+    {
+        // A stored container of 3 KB claiming a complete size near 4 GB.
+        Bytes claim = BuildRawContainer({ { "one.bin", PatternBytes(3000, 5) } });
+        PutBigEndian32(claim, 41, 0xFFFFFF00u);
+        PutBigEndian32(claim, 33, 0xFFFFFF00u);
+        const size_t before = PeakFileMemory();
+        StreamHolder stream;
+        FeedAndWait(*stream, claim);
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ("Bad file length.", ErrorOf(*stream));
+        EXPECT_LT(PeakFileMemory() - before, kBound);
+    }
+    {
+        // The same claim while the length of the download is not known yet: only the data
+        // that came is stored.
+        Bytes claim = BuildRawContainer({ { "one.bin", PatternBytes(3000, 5) } });
+        PutBigEndian32(claim, 41, 0xFFFFFF00u);
+        const size_t before = PeakFileMemory();
+        StreamHolder stream;
+        stream->FeedDownloadedData(claim.data(), uint32_t(claim.size()), false);
+        stream->FeedDownloadedData(NULL, 0, true);
+        stream->WaitAndUpdate();
+        EXPECT_EQ("Bad file length.", ErrorOf(*stream));
+        EXPECT_LT(PeakFileMemory() - before, kBound);
+    }
+    {
+        // An LZMA container whose decoded size says 0xFFFFFFFF.
+        WebFixture fixture = LoadWebFixture("web_v3_basic");
+        Bytes claim = fixture.bytes;
+        const size_t sizeField = fixture.HeaderSize() + 5;
+        for (int i = 0; i < 4; i++)
+            claim[sizeField + i] = 0xFF;
+        const size_t before = PeakFileMemory();
+        StreamHolder stream;
+        FeedAndWait(*stream, claim);
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_TRUE(stream->HasFailed());
+        EXPECT_LT(PeakFileMemory() - before, kBound);
     }
 }

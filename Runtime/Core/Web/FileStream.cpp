@@ -131,18 +131,7 @@ uint8_t** FileStream::AllocateMemoryBlocks(uint32_t totalSize, uint32_t& count)
         return NULL;
     }
     for (uint32_t i = 0; i < count; i++)
-    {
-        blocks[i] = static_cast<uint8_t*>(AllocateWithLabel(kWebStreamMemoryBlockSize, 16, kMemFile,
-                                                            kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-        if (blocks[i] == NULL)
-        {
-            PrintToConsole("Could not allocate small decompress buffer block (size %d)\n", int(kWebStreamMemoryBlockSize));
-            SetError(Format("Could not allocate small decompress buffer block (size %d)", int(kWebStreamMemoryBlockSize)));
-            FreeMemoryBlocks(blocks, i);
-            count = 0;
-            return NULL;
-        }
-    }
+        blocks[i] = NULL;
     return blocks;
 }
 
@@ -151,11 +140,14 @@ void FileStream::FreeMemoryBlocks(uint8_t** blocks, uint32_t count)
     if (blocks == NULL)
         return;
     for (uint32_t i = 0; i < count; i++)
-        FreeWithLabel(blocks[i], kMemFile);
+    {
+        if (blocks[i] != NULL)
+            FreeWithLabel(blocks[i], kMemFile);
+    }
     FreeWithLabel(blocks, kMemFile);
 }
 
-void FileStream::CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const uint8_t* data, uint32_t length)
+bool FileStream::CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const uint8_t* data, uint32_t length)
 {
     while (length > 0)
     {
@@ -164,11 +156,24 @@ void FileStream::CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const u
         uint32_t count = kWebStreamMemoryBlockSize - offset;
         if (count > length)
             count = length;
+        if (blocks[block] == NULL)
+        {
+            // Readers only look at blocks below the processed size, which moves after this.
+            blocks[block] = static_cast<uint8_t*>(AllocateWithLabel(kWebStreamMemoryBlockSize, 16, kMemFile,
+                                                                    kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
+            if (blocks[block] == NULL)
+            {
+                PrintToConsole("Could not allocate small decompress buffer block (size %d)\n", int(kWebStreamMemoryBlockSize));
+                SetError(Format("Could not allocate small decompress buffer block (size %d)", int(kWebStreamMemoryBlockSize)));
+                return false;
+            }
+        }
         memcpy(blocks[block] + offset, data, count);
         data += count;
         position += count;
         length -= count;
     }
+    return true;
 }
 
 bool FileStream::ReadDirectoryFromBlocks(bool discardError)
@@ -182,8 +187,13 @@ bool FileStream::ReadDirectoryFromBlocks(bool discardError)
     uint32_t length = GetProcessedSize();
     if (length > kWebStreamMemoryBlockSize)
         length = kWebStreamMemoryBlockSize;
+    // Before the first byte arrives the first block does not exist yet.
+    static const uint8_t kNoData = 0;
+    const uint8_t* first = blocks[0] != NULL ? blocks[0] : &kNoData;
+    if (blocks[0] == NULL)
+        length = 0;
     if (!discardError)
-        return ReadDirectory(blocks[0], length);
+        return ReadDirectory(first, length);
     core::string ignored;
-    return ReadDirectoryEntries(blocks[0], length, ignored);
+    return ReadDirectoryEntries(first, length, ignored);
 }

@@ -79,11 +79,14 @@ protected:
     // The directory without touching the error text; the reason of a failure goes to error.
     bool ReadDirectoryEntries(const uint8_t* data, uint32_t length, core::string& error);
 
-    // The memory variants' storage: totalSize / block size + 1 blocks. Null (with the error
-    // text set and the console told) when any allocation fails.
+    // The memory variants' storage: an array of totalSize / block size + 1 block pointers, all
+    // null. Blocks are allocated as data reaches them, so a claimed size costs nothing until the
+    // data proves it. Null (with the error text set and the console told) when it fails.
     uint8_t** AllocateMemoryBlocks(uint32_t totalSize, uint32_t& count);
     static void FreeMemoryBlocks(uint8_t** blocks, uint32_t count);
-    static void CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const uint8_t* data, uint32_t length);
+    // Allocates the blocks the range reaches first; false (with the error text set) when one
+    // cannot be allocated.
+    bool CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const uint8_t* data, uint32_t length);
 
     WebDirectory m_Entries;
     mutable Mutex m_EntryMutex;

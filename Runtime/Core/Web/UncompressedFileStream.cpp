@@ -59,7 +59,8 @@ void UncompressedFileStream::Feed(const uint8_t* data, uint32_t length)
             return;
         m_Blocks.store(blocks, std::memory_order_release);
     }
-    CopyToMemoryBlocks(blocks, processed, data, length);
+    if (!CopyToMemoryBlocks(blocks, processed, data, length))
+        return;
     AdvanceProcessed(length);
 }
 

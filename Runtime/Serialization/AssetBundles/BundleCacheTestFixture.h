@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         InitializeEngine();
-        if (GetPersistentManager() == NULL)
+        m_CreatedPersistentManager = GetPersistentManager() == NULL;
+        if (m_CreatedPersistentManager)
             CreatePathNamePersistentManager();
         char pattern[] = "/tmp/duroz-cache-XXXXXX";
         const char* made = mkdtemp(pattern);
@@ -47,6 +48,9 @@ protected:
         SystemFolders::ResetForTesting();
         std::error_code ignored;
         std::filesystem::remove_all(m_Root, ignored);
+        // Later suites of this process start from no persistent manager, as the player does.
+        if (m_CreatedPersistentManager)
+            DeletePersistentManager();
     }
 
     AssetBundle* Keep(AssetBundle* bundle)
@@ -114,5 +118,6 @@ protected:
     }
 
     std::string m_Root;
+    bool m_CreatedPersistentManager = false;
     std::vector<int> m_Bundles;
 };
