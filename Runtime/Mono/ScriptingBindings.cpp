@@ -31,4 +31,5 @@ void InitializeScriptingBindings()
     RegisterDebugBindings();
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
+    RegisterMonoBehaviourBindings();
 }

@@ -28,3 +28,4 @@ void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
+void RegisterMonoBehaviourBindings();
