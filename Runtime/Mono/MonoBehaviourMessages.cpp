@@ -108,11 +108,6 @@ namespace
         return raised != nullptr ? nullptr : result;
     }
 
-    MonoObject* BoxValue(MonoClass* klass, void* value)
-    {
-        return mono_value_box(mono_domain_get(), klass, value);
-    }
-
     int MessageSlot(const MessageIdentifier& message)
     {
         return message.messageID >= 0 ? kMethodSlotCount + message.messageID : -1;
@@ -248,31 +243,32 @@ void MonoBehaviour::HandleNotificationMessage(Object* receiver, int messageID, M
         (handler->MessageIDToMessageIdentifier(messageID).options & MessageIdentifier::kDontSendToDisabled) != 0)
         return;
 
-    MonoObject* argument = nullptr;
+    // The argument goes to the method as it is: value kinds unboxed, objects (null too) as
+    // references; a parameterless method gets nothing.
+    int32_t intValue = 0;
+    MonoBoolean boolValue = 0;
+    float floatValue = 0.0f;
+    MonoObject* object = nullptr;
+    void* argument = nullptr;
     const int kind = data != nullptr ? data->parameterClassID : kMessageParameterNone;
     switch (kind)
     {
         case kMessageParameterNone:
             break;
         case kMessageParameterInt:
-        {
-            int32_t value = (int32_t)data->value;
-            argument = BoxValue(mono_get_int32_class(), &value);
+            intValue = (int32_t)data->value;
+            argument = &intValue;
             break;
-        }
         case kMessageParameterBool:
-        {
-            MonoBoolean value = data->value != 0 ? 1 : 0;
-            argument = BoxValue(mono_get_boolean_class(), &value);
+            boolValue = data->value != 0 ? 1 : 0;
+            argument = &boolValue;
             break;
-        }
         case kMessageParameterIntAsFloat:
         {
             // The value word carries the float's bits.
             const uint32_t bits = (uint32_t)data->value;
-            float value;
-            memcpy(&value, &bits, sizeof(value));
-            argument = BoxValue(mono_get_single_class(), &value);
+            memcpy(&floatValue, &bits, sizeof(floatValue));
+            argument = &floatValue;
             break;
         }
         case kMessageParameterScriptObject:
@@ -280,12 +276,12 @@ void MonoBehaviour::HandleNotificationMessage(Object* receiver, int messageID, M
             // A parameterless method takes nothing, so there is no class to check.
             if (GetScriptingMethodParameterCount(method) == 0)
                 break;
-            argument = data->scriptParameter;
+            object = data->scriptParameter;
             MonoManager* manager = GetMonoManager();
             MonoClass* expected = manager != nullptr ? GetScriptingMethodFirstParameterClass(method->method, manager->GetScriptingClassCache()) : nullptr;
-            if (argument != nullptr && expected != nullptr)
+            if (object != nullptr && expected != nullptr)
             {
-                MonoClass* actual = mono_object_get_class(argument);
+                MonoClass* actual = mono_object_get_class(object);
                 if (actual != expected && !mono_class_is_subclass_of(actual, expected, false))
                 {
                     ErrorStringObject(Format("%s couldn't be called because the expected parameter %s doesn't match %s.",
@@ -294,17 +290,39 @@ void MonoBehaviour::HandleNotificationMessage(Object* receiver, int messageID, M
                     return;
                 }
             }
+            argument = object;
             break;
         }
         case kMessageParameterCollision:
-            argument = gConvertCollision != nullptr ? gConvertCollision(reinterpret_cast<void*>(data->value)) : nullptr;
+            object = gConvertCollision != nullptr ? gConvertCollision(reinterpret_cast<void*>(data->value)) : nullptr;
+            argument = object;
             break;
         case kMessageParameterCollision2D:
-            argument = gConvertCollision2D != nullptr ? gConvertCollision2D(reinterpret_cast<void*>(data->value)) : nullptr;
+            object = gConvertCollision2D != nullptr ? gConvertCollision2D(reinterpret_cast<void*>(data->value)) : nullptr;
+            argument = object;
             break;
         default:
-            argument = GetScriptingObject(reinterpret_cast<Object*>(data->value));
+            object = GetScriptingObject(reinterpret_cast<Object*>(data->value));
+            argument = object;
             break;
     }
-    behaviour->InvokeMethodOrCoroutine(method, argument);
+
+    MonoObject* instance = behaviour->GetInstance();
+    const int instanceID = behaviour->GetInstanceID();
+    if (!IsScriptingThreadAttached())
+    {
+        LogScriptingThreadNotAttached();
+        return;
+    }
+    void* arguments[1] = { argument };
+    const bool takesArgument = GetScriptingMethodParameterCount(method) == 1;
+    MonoException* exception = nullptr;
+    MonoObject* result = RuntimeInvoke(method->method, method->isInstance ? instance : nullptr, takesArgument ? arguments : nullptr, &exception);
+    if (exception != nullptr)
+    {
+        LogManagedException((MonoObject*)exception, instanceID, "");
+        return;
+    }
+    if (result != nullptr && IsScriptInstanceAlive(instance))
+        behaviour->StartCoroutineIfEnumerator(method, result);
 }
