@@ -29,3 +29,4 @@ void RegisterDebugBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
 void RegisterMonoBehaviourBindings();
+void RegisterScriptMessageBindings();
