@@ -257,6 +257,13 @@ bool Coroutine::ProcessYield(Coroutine* coroutine, MonoObject* yielded)
                 ScheduleContinuation(coroutine, 0.0f, kContinueNextFrameMode);
                 return false;
             }
+            // A step resumed by one operation's completion that yields the next: the first one's
+            // clean-up still releases its wait, but it is no longer waited for.
+            if (AsyncOperation* previous = coroutine->asyncOperation)
+            {
+                coroutine->asyncOperation = nullptr;
+                previous->Release();
+            }
             coroutine->refCount++;
             operation->SetCoroutineCallback(&ContinueCoroutine, coroutine->behaviour, coroutine, &CleanupCoroutine);
             coroutine->asyncOperation = operation;

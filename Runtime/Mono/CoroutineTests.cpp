@@ -43,11 +43,11 @@ namespace
             return passes;
         }
 
-        void SetYielded(MonoObject* value)
+        void SetYielded(MonoObject* value, const char* field = "yielded")
         {
             MonoClass* klass = TestClass("CoroutineKinds");
             MonoVTable* vtable = mono_class_vtable(mono_domain_get(), klass);
-            mono_field_static_set_value(vtable, mono_class_get_field_from_name(klass, "yielded"), value);
+            mono_field_static_set_value(vtable, mono_class_get_field_from_name(klass, field), value);
         }
 
         // What the finalizer of the Coroutine object in the static field does, then the next
@@ -368,6 +368,30 @@ TEST_F(CoroutineTest, StoppedCoroutineLetsGoOfItsAsynchronousOperation)
     EXPECT_EQ("", TakeRecorded());
     SetYielded(nullptr);
     operation->Release();
+}
+
+TEST_F(CoroutineTest, OperationCompletionThatYieldsTheNextOperationHoldsOnlyThatOne)
+{
+    MonoBehaviour* behaviour = MakeKinds();
+    ScriptedOperation* first = DUROZ_NEW(ScriptedOperation, kMemManager)();
+    ScriptedOperation* second = DUROZ_NEW(ScriptedOperation, kMemManager)();
+    SetYielded(ManagedAsyncOperation(first));
+    SetYielded(ManagedAsyncOperation(second), "yieldedNext");
+    behaviour->StartCoroutineByName("YieldStaticTwice", nullptr);
+    first->done = true;
+    first->InvokeCoroutine();
+    EXPECT_EQ("twice:1", TakeRecorded());
+    EXPECT_EQ(1, first->GetRetainCount()) << "the first operation is let go";
+    EXPECT_EQ(2, second->GetRetainCount());
+    second->done = true;
+    second->InvokeCoroutine();
+    EXPECT_EQ("twice:2", TakeRecorded());
+    EXPECT_EQ(1, second->GetRetainCount());
+    EXPECT_EQ(m_LiveAtStart, GetLiveCoroutineCount());
+    SetYielded(nullptr);
+    SetYielded(nullptr, "yieldedNext");
+    first->Release();
+    second->Release();
 }
 
 TEST_F(CoroutineTest, DownloadWaitResumesOnceTheDownloadIsDone)

@@ -22,6 +22,8 @@ namespace DurozTests
         IEnumerator Forever() { while (true) { Recorder.Record("forever"); yield return null; } }
         public static object yielded;
         IEnumerator YieldStatic() { Recorder.Record("static:1"); yield return yielded; Recorder.Record("static:2"); }
+        public static object yieldedNext;
+        IEnumerator YieldStaticTwice() { yield return yielded; Recorder.Record("twice:1"); yield return yieldedNext; Recorder.Record("twice:2"); }
         IEnumerator StopsItself() { Recorder.Record("stops:1"); StopAllCoroutines(); yield return null; Recorder.Record("stops:2"); }
         IEnumerator Counting(int count) { for (int i = 1; i <= count; i++) { Recorder.Record("count:" + i); yield return null; } }
 
