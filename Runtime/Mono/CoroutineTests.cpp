@@ -308,6 +308,20 @@ TEST_F(CoroutineTest, InactiveGameObjectCannotStartCoroutines)
     EXPECT_EQ("", TakeRecorded());
 }
 
+TEST_F(CoroutineTest, StartCoroutineOnAnUnboundInstanceRaises)
+{
+    MonoBehaviour* behaviour = MakeKinds();
+    MonoObject* instance = behaviour->GetInstance();
+    const uint32_t handle = CreateScriptingGCHandle(instance);
+    DestroyObjectImmediate(behaviour);
+    MonoObject* raised = nullptr;
+    MonoObject* answer = mono_runtime_invoke(mono_class_get_method_from_name(TestClass("CoroutineKinds"), "StartAfterDestroy", 0), instance, nullptr, &raised);
+    FreeScriptingGCHandle(handle);
+    EXPECT_EQ(nullptr, raised);
+    EXPECT_EQ("Coroutines can only be started from a MonoBehaviour", ToText(answer));
+    EXPECT_EQ("", TakeRecorded());
+}
+
 TEST_F(CoroutineTest, StartingSomethingThatIsNoEnumeratorIsLogged)
 {
     FullLogRecorder log;

@@ -27,6 +27,20 @@ namespace DurozTests
         IEnumerator StopsItself() { Recorder.Record("stops:1"); StopAllCoroutines(); yield return null; Recorder.Record("stops:2"); }
         IEnumerator Counting(int count) { for (int i = 1; i <= count; i++) { Recorder.Record("count:" + i); yield return null; } }
 
+        // What StartCoroutine raises once this behaviour is gone.
+        public string StartAfterDestroy()
+        {
+            try
+            {
+                StartCoroutine(YieldNull());
+            }
+            catch (DevorIdezodera exception)
+            {
+                return exception.Message;
+            }
+            return "started";
+        }
+
         void StartNeverYielding() { Recorder.Record(StartCoroutine(NeverYields()) == null ? "answer:null" : "answer:coroutine"); }
         void StartYieldingNull() { Recorder.Record(StartCoroutine(YieldNull()) == null ? "answer:null" : "answer:coroutine"); }
 
