@@ -100,7 +100,8 @@ namespace
             current.logContext = ContextOf(coroutine);
             MonoException* currentException = nullptr;
             MonoObject* yielded = current.Invoke(&currentException);
-            if (currentException != nullptr)
+            // The getter is managed code too: it may have stopped the coroutine.
+            if (currentException != nullptr || coroutine->behaviour == nullptr)
                 return;
             if (yielded == nullptr)
             {
@@ -108,7 +109,7 @@ namespace
                 return;
             }
             // A yielded coroutine that is already done: the next step at once, without growing the stack.
-            if (coroutine->behaviour != nullptr && Coroutine::ProcessYield(coroutine, yielded))
+            if (Coroutine::ProcessYield(coroutine, yielded))
                 next = coroutine;
             return;
         }
