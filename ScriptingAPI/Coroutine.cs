@@ -1,6 +1,28 @@
+using System;
+using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
+
 namespace RivizAdudiv
 {
+    // What StartCoroutine answers: yield it from another coroutine to wait until it finishes.
+    [StructLayout(LayoutKind.Sequential)]
     public sealed class Coroutine : YieldInstruction
     {
+#pragma warning disable 649
+        // The engine's record; written by the engine, which makes these objects itself.
+        internal IntPtr m_Ptr;
+#pragma warning restore 649
+
+        private Coroutine()
+        {
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
+
+        ~Coroutine()
+        {
+            ReleaseCoroutine();
+        }
     }
 }

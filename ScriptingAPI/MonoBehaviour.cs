@@ -1,7 +1,67 @@
+using System.Collections;
+using System.Runtime.CompilerServices;
+
 namespace RivizAdudiv
 {
     // The base of every behaviour class of the game.
     public class MonoBehaviour : Behaviour
     {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Invoke(string methodName, float time);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void InvokeRepeating(string methodName, float time, float repeatRate);
+
+        public void CancelInvoke()
+        {
+            Internal_CancelInvokeAll();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CancelInvoke(string methodName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Internal_CancelInvokeAll();
+
+        public bool IsInvoking()
+        {
+            return Internal_IsInvokingAll();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsInvoking(string methodName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_IsInvokingAll();
+
+        public Coroutine StartCoroutine(IEnumerator routine)
+        {
+            return StartCoroutine_Auto(routine);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Coroutine StartCoroutine_Auto(IEnumerator routine);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Coroutine StartCoroutine(string methodName, object value);
+
+        public Coroutine StartCoroutine(string methodName)
+        {
+            return StartCoroutine(methodName, null);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopCoroutine(string methodName);
+
+        public void StopCoroutine(IEnumerator routine)
+        {
+            StopCoroutine_Auto(routine);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void StopCoroutine_Auto(IEnumerator routine);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopAllCoroutines();
     }
 }

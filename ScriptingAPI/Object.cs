@@ -54,5 +54,22 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool CompareBaseObjectsInternal(Object lhs, Object rhs);
+
+        // Scene objects of the type: run-time objects newest first, then stored ones.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindSceneObjectsOfType(Type type);
+
+        // Assets too, but not objects hidden from searches.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
+
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            return objects != null && objects.Length > 0 ? objects[0] : null;
+        }
     }
 }

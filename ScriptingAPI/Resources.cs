@@ -44,6 +44,10 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object GetBuiltinResource(Type type, string path);
 
+        // Every live object of the type, hidden ones included.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfTypeAll(Type type);
+
         public static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
         {
             if (rawObjects == null)

@@ -220,13 +220,21 @@ namespace
 
         void WalkFromStatics() override { m_Walk.WalkFromStatics(); }
 
-        // Behaviours keep no coroutine list of their own yet: the instance is the only root.
+        // The instance and the enumerator of every coroutine the behaviour runs: an asset that
+        // only a suspended coroutine holds stays.
         void WalkFromBehaviour(Object& behaviour) override
         {
             if (!behaviour.IsDerivedFrom(kClassID_MonoBehaviour))
                 return;
-            if (MonoObject* instance = static_cast<MonoBehaviour&>(behaviour).GetInstance())
+            MonoBehaviour& script = static_cast<MonoBehaviour&>(behaviour);
+            if (MonoObject* instance = script.GetInstance())
                 m_Walk.WalkFromObject(instance);
+            const CoroutineListNode& coroutines = script.GetActiveCoroutines();
+            for (const CoroutineListNode* node = coroutines.next; node != &coroutines; node = node->next)
+            {
+                if (node->coroutine->enumerator != nullptr)
+                    m_Walk.WalkFromObject(node->coroutine->enumerator);
+            }
         }
 
     private:

@@ -324,3 +324,17 @@ TEST_F(ManagedLivenessWalkTest, AMarkedBehaviourKeepsWhatItsInstanceReaches)
     Unload(false);
     EXPECT_FALSE(Alive(textureID));
 }
+
+TEST_F(ManagedLivenessWalkTest, ASuspendedCoroutineKeepsWhatItsEnumeratorHolds)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("LivenessCoroutineBehaviour"));
+    Object* texture = MakeTexture();
+    const int textureID = texture->GetInstanceID();
+    ASSERT_NE(nullptr, behaviour->StartCoroutineByName("Hold", GetScriptingObject(texture)));
+
+    Unload(true);
+    EXPECT_TRUE(Alive(textureID)) << "walked from the behaviour's coroutine list";
+    behaviour->StopAllCoroutines();
+    Unload(true);
+    EXPECT_FALSE(Alive(textureID)) << "a stopped coroutine holds nothing";
+}

@@ -91,11 +91,13 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, CreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_ActiveCoroutines(nullptr)
     , m_DidAwake(false)
     , m_DidStart(false)
     , m_UseGUILayout(true)
     , m_IsDestroying(false)
 {
+    m_ActiveCoroutines.MakeEmptyHead();
 }
 
 MonoBehaviour::~MonoBehaviour()
@@ -105,6 +107,7 @@ MonoBehaviour::~MonoBehaviour()
         AutoLockObjectCreation lock;
         UnbindInstance();
         ReleaseScriptCache();
+        StopAllCoroutines();
     }
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
@@ -115,6 +118,8 @@ void MonoBehaviour::InitializeClass()
 {
     if (MessageHandler* handler = GetMessageHandlerPtr())
         handler->RegisterAllMessagesCallback(kClassID_MonoBehaviour, &HandleScriptBehaviourMessage, &CanHandleScriptBehaviourMessage);
+    SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HandleNotificationMessage, &CanHandleNotificationMessage });
+    SetDelayedCallPassHook(&ReleaseQueuedCoroutines);
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
@@ -127,6 +132,8 @@ void MonoBehaviour::InitializeClass()
 
 void MonoBehaviour::CleanupClass()
 {
+    SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ nullptr, nullptr });
+    SetDelayedCallPassHook(nullptr);
     SetScriptExecutionOrderCallback(nullptr);
     SetCopyScriptToCloneFunction(nullptr);
     DUROZ_DELETE(gPropertyBinding, kMemScriptManager);
@@ -375,15 +382,15 @@ void MonoBehaviour::CallPendingStart()
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
-    // Either may be a coroutine: the call hands back its enumerator.
+    // Either may be a coroutine, started with the enumerator the call hands back.
     if (ScriptingMethod* main = GetMethod(kSlotCoroutineMain))
     {
-        InvokePlain(main);
+        InvokeMethodOrCoroutine(main, nullptr);
         if (!IsScriptInstanceAlive(instance))
             return;
     }
     if (ScriptingMethod* start = GetMethod(kSlotCoroutineStart))
-        InvokePlain(start);
+        InvokeMethodOrCoroutine(start, nullptr);
 }
 
 void MonoBehaviour::CallMethodIfAvailable(int slot)

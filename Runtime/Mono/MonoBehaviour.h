@@ -5,6 +5,7 @@
 
 #include <type_traits>
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 class MonoScriptCache;
+struct MessageData;
 struct ScriptingMethod;
 
 class MonoBehaviour : public Behaviour
@@ -85,6 +87,35 @@ public:
     // Main and Start, once.
     void CallPendingStart();
 
+    // Coroutines (Coroutine.cpp). A start answers the record while something waits on it, null
+    // when the coroutine finished or failed in its first step.
+    Coroutine* StartCoroutineFromEnumerator(MonoObject* enumerator, ScriptingMethod* method);
+    // Only for a method declared to return IEnumerator.
+    Coroutine* StartCoroutineIfEnumerator(ScriptingMethod* method, MonoObject* result);
+    Coroutine* StartCoroutineByName(const char* name, MonoObject* argument);
+    Coroutine* StartCoroutineManaged(MonoObject* enumerator);
+    void StopAllCoroutines();
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(MonoObject* enumerator);
+    const CoroutineListNode& GetActiveCoroutines() const { return m_ActiveCoroutines; }
+    void Deactivate(int operation) override;
+
+    // Engine messages and calls by name (MonoBehaviourMessages.cpp).
+    ScriptingMethod* FindMethod(const char* name) const;
+    MonoObject* InvokeMethod(ScriptingMethod* method, MonoObject* argument, MonoException** exception);
+    Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
+    bool CallMethodByName(const char* name);
+    uint32_t GetSupportedMessages() override;
+    static void HandleNotificationMessage(Object* receiver, int messageID, MessageData* data);
+    static bool CanHandleNotificationMessage(Object* receiver, int messageID, MessageData* data);
+
+    // Invoke and InvokeRepeating (MonoBehaviourInvoke.cpp). A null name does nothing.
+    void InvokeDelayed(const char* name, float time, float repeatRate);
+    void CancelInvoke(const char* name);
+    void CancelInvokeAll();
+    bool IsInvoking(const char* name);
+    bool IsInvokingAll();
+
     // The catch-all message handler, the animation binding of m_Enabled and the execution order
     // of the awake queue.
     static void InitializeClass();
@@ -108,6 +139,7 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    CoroutineListNode m_ActiveCoroutines;
     bool m_DidAwake;
     bool m_DidStart;
     bool m_UseGUILayout;

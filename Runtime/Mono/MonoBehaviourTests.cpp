@@ -185,7 +185,8 @@ TEST_F(MonoBehaviourTest, CoroutineStartDoesNotHoldBackTheFirstUpdate)
     TakeRecorded();
     GetBehaviourManager().Update();
     EXPECT_TRUE(behaviour->DidStart()) << "a tick runs the pending Start first";
-    EXPECT_EQ("Update", TakeRecorded());
+    EXPECT_EQ("Start body;Update", TakeRecorded()) << "the coroutine's first part runs inside the start";
+    EXPECT_EQ(0, GetLiveCoroutineCount()) << "a coroutine that never waits leaves no record";
     // The delayed call finds Start already done.
     RunFrame();
     EXPECT_EQ("Update", TakeRecorded());

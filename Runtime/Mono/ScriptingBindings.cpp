@@ -32,4 +32,6 @@ void InitializeScriptingBindings()
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
     RegisterScriptEngineValueBindings();
+    RegisterMonoBehaviourBindings();
+    RegisterScriptMessageBindings();
 }

@@ -30,3 +30,5 @@ void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
+void RegisterMonoBehaviourBindings();
+void RegisterScriptMessageBindings();

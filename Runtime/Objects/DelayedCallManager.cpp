@@ -1,4 +1,6 @@
 #include "Runtime/Objects/DelayedCallManager.h"
+
+#include <cmath>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -9,6 +11,7 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 namespace
 {
     const uint32_t kPoolChunkBytes = 0x8000;
+    DelayedCallPassHook gPassHook = nullptr;
 
     void RunCleanup(const DelayedCallManager::DelayedCall& call)
     {
@@ -133,8 +136,15 @@ void DelayedCallManager::ClearAll()
     m_NextInUpdate = m_Calls.end();
 }
 
+void SetDelayedCallPassHook(DelayedCallPassHook hook)
+{
+    gPassHook = hook;
+}
+
 void DelayedCallManager::Update(int modeMask)
 {
+    if (gPassHook != nullptr)
+        gPassHook();
     TimeManager* time = GetTimeManagerPtr();
     if (time == nullptr)
         return;
@@ -216,6 +226,9 @@ bool CallDelayed(DelayedCallCallback* callback, PPtr<Object> object, float delay
             cleanup(userData);
         return false;
     }
+    // A NaN time would never be due and would break the ordering of the map.
+    if (std::isnan(delay))
+        delay = 0.0f;
     DelayedCallManager::DelayedCall call;
     call.time = (float)(time->GetCurTime() + (delay == 0.0f ? -1.0 : (double)delay));
     call.frame = (mode & kWaitForNextFrame) ? time->GetFrameCount() + 1 : -1;

@@ -117,6 +117,11 @@ private:
     int m_UpdateCounter;
 };
 
+// Runs at the start of every pass, on the main thread: the scripting bridge releases there what
+// the managed finalizers queued.
+typedef void (*DelayedCallPassHook)();
+void SetDelayedCallPassHook(DelayedCallPassHook hook);
+
 // The delayed-call manager of global manager slot 8; null while there is none.
 DelayedCallManager* GetDelayedCallManagerPtr();
 // Only once one exists.

@@ -1,5 +1,6 @@
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -316,4 +317,35 @@ TEST_F(DelayedCallTest, DelayedDestroyRunsInTheUpdateAndFixedPassesOnceDue)
     Pass(1);
     EXPECT_EQ(nullptr, FindObjectByInstanceID(id));
     EXPECT_EQ(0u, m_Calls->GetCallCount());
+}
+
+TEST_F(DelayedCallTest, NaNDelayIsTakenAsNoDelay)
+{
+    Probe& later = MakeProbe("later");
+    Probe& unknown = MakeProbe("unknown");
+    Probe& last = MakeProbe("last");
+    Call(later, 0.5f, 3);
+    Call(unknown, std::numeric_limits<float>::quiet_NaN(), 3);
+    Call(last, 1.0f, 3);
+    At(100.0, 2);
+    EXPECT_EQ((Names{ "unknown" }), Pass(2));
+    At(101.0, 3);
+    EXPECT_EQ((Names{ "later", "last" }), Pass(2)) << "the calls around it keep their order";
+}
+
+namespace
+{
+    int gPassHookRuns = 0;
+    void CountPassHook() { gPassHookRuns++; }
+}
+
+TEST_F(DelayedCallTest, PassHookRunsAtTheStartOfEveryPass)
+{
+    gPassHookRuns = 0;
+    SetDelayedCallPassHook(&CountPassHook);
+    Pass(kRunStartupFrame);
+    Pass(kEndOfFrame);
+    SetDelayedCallPassHook(nullptr);
+    Pass(kRunDynamicFrameRate);
+    EXPECT_EQ(2, gPassHookRuns);
 }

@@ -183,4 +183,15 @@ namespace DurozTests
 
         void OnDisable() { Recorder.Record("LivenessBehaviour.OnDisable"); }
     }
+
+    // A coroutine whose enumerator alone keeps an engine object across its wait.
+    public class LivenessCoroutineBehaviour : RivizAdudiv.MonoBehaviour
+    {
+        System.Collections.IEnumerator Hold(RivizAdudiv.Object target)
+        {
+            RivizAdudiv.Object kept = target;
+            yield return null;
+            Recorder.Record(kept == null ? "gone" : "kept");
+        }
+    }
 }
