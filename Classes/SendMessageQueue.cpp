@@ -177,18 +177,17 @@ void MessageArgument::Release()
 
 void MessageArgument::CopyFrom(const MessageArgument& other)
 {
+    // The array first: making it starts from an empty argument.
+    if (other.arrayCount > 0)
+    {
+        MakeArray(other.arrayCount);
+        for (int32_t i = 0; i < arrayCount; ++i)
+            elements[i] = other.elements[i];
+    }
     type = other.type;
     intValue = other.intValue;
     floatValue = other.floatValue;
     string = other.string;
-    if (other.arrayCount > 0)
-    {
-        const int keptType = type;
-        MakeArray(other.arrayCount);
-        type = keptType;
-        for (int32_t i = 0; i < arrayCount; ++i)
-            elements[i] = other.elements[i];
-    }
 }
 
 void SendMessageQueue::Append(const QueuedMessage& message)

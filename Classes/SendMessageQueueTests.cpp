@@ -163,6 +163,7 @@ TEST(MessageArgumentTest, CopiesAreDeepAndSelfAssignmentKeepsTheValue)
     nested.elements[0] = MessageArgument::Text("inner");
     nested.elements[1].type = MessageArgument::kInteger;
     nested.elements[1].intValue = 7;
+    nested.string = MessageString("kept beside the array");
     EXPECT_EQ(MessageArgument::kNone, MessageArgument().type);
 
     MessageArgument copy(nested);
@@ -172,6 +173,8 @@ TEST(MessageArgumentTest, CopiesAreDeepAndSelfAssignmentKeepsTheValue)
     EXPECT_EQ(5, copy.elements[0].string.length);
     EXPECT_EQ(7, copy.elements[1].intValue);
     EXPECT_NE(nested.elements, copy.elements);
+    EXPECT_STREQ("kept beside the array", copy.string.c_str());
+    EXPECT_EQ(MessageArgument::kArray, copy.type);
 
     MessageArgument& same = copy;
     copy = same;
