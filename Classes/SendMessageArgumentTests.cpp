@@ -1,6 +1,8 @@
 // Plugin message arguments as managed objects, in the hosted runtime.
 #include "Classes/SendMessageQueue.h"
-#include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Objects/GameObject.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
 // left out of the leak report.
@@ -17,6 +19,26 @@ void RegisterTestInternalCalls()
 namespace
 {
     typedef HostedRuntimeTest SendMessageArgumentTest;
+    typedef ScriptBehaviourTest SendMessageDeliveryTest;
+
+    struct Received
+    {
+        Duroz::GameObject* gameObject = nullptr;
+        std::string method;
+        std::string text;
+        int calls = 0;
+    };
+    Received gReceived;
+    bool gReceiverAnswer = true;
+
+    bool RecordScriptingMessage(Duroz::GameObject& gameObject, const char* methodName, MonoObject* argument)
+    {
+        gReceived.gameObject = &gameObject;
+        gReceived.method = methodName;
+        gReceived.text = ScriptingStringToUTF8(reinterpret_cast<MonoString*>(argument)).c_str();
+        ++gReceived.calls;
+        return gReceiverAnswer;
+    }
 
     // An array argument holding one array, and so on, depth levels in all.
     MessageArgument Nested(int depth)
@@ -78,4 +100,40 @@ TEST_F(SendMessageArgumentTest, ArraysDeeperThanTenArriveAsNull)
     MonoObject* shallow = ConvertMessageArgument(Nested(2));
     MonoObject* inner = mono_array_get(reinterpret_cast<MonoArray*>(shallow), MonoObject*, 0);
     EXPECT_EQ("bottom", ToText(mono_array_get(reinterpret_cast<MonoArray*>(inner), MonoObject*, 0)));
+}
+
+TEST_F(SendMessageDeliveryTest, TheNamedActiveGameObjectGetsTheTextAsAManagedString)
+{
+    GameObject* parent = MakeGameObject();
+    parent->SetName("SocialBridge");
+    GameObject* child = MakeGameObject();
+    child->SetName("Listener");
+    child->QueryComponentExact<Transform>()->SetParent(parent->QueryComponentExact<Transform>());
+    GameObject* inactive = MakeGameObject(false);
+    inactive->SetName("Sleeping");
+
+    SetSendScriptingMessageFunction(&RecordScriptingMessage);
+    gReceived = Received();
+    gReceiverAnswer = true;
+    ConsoleCapture console;
+    QueueSendMessage("SocialBridge/Listener", "OnSignedIn", "player 7");
+    SendMessage(GetSendMessageQueue());
+    EXPECT_EQ(child, gReceived.gameObject);
+    EXPECT_EQ("OnSignedIn", gReceived.method);
+    EXPECT_EQ("player 7", gReceived.text);
+    EXPECT_EQ("", console.Get());
+
+    // Not found among the active objects: the receiver is never asked.
+    QueueSendMessage("Sleeping", "OnSignedIn", "x");
+    SendMessage(GetSendMessageQueue());
+    EXPECT_EQ(1, gReceived.calls);
+    EXPECT_TRUE(console.Contains("SendMessage: object Sleeping not found!\n")) << console.Get();
+
+    gReceiverAnswer = false;
+    QueueSendMessage("SocialBridge", "OnNothing", nullptr);
+    SendMessage(GetSendMessageQueue());
+    EXPECT_EQ(parent, gReceived.gameObject);
+    EXPECT_EQ("", gReceived.text);
+    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function OnNothing!\n")) << console.Get();
+    SetSendScriptingMessageFunction(nullptr);
 }
