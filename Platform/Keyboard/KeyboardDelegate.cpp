@@ -116,7 +116,8 @@ void KeyboardDelegate::Show(const KeyboardShowOptions& options)
 void KeyboardDelegate::ShowUI(void*)
 {
     KeyboardDelegate* self = gInstance;
-    if (self == nullptr || !self->m_HasInputView)
+    // Closed again before the views went up: they stay down.
+    if (self == nullptr || !self->m_HasInputView || !self->m_Active)
         return;
     self->m_Toolbar.inMainView = true;
     KeyboardInputView& input = self->InputView();

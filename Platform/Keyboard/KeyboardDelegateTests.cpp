@@ -280,3 +280,15 @@ TEST_F(KeyboardTest, ReorientationHidesAndRestoresTheInput)
     EXPECT_TRUE(Delegate().TextView().firstResponder);
     EXPECT_TRUE(SystemKeyboard::IsShown());
 }
+
+TEST_F(KeyboardTest, AKeyboardClosedBeforeItsViewsWentUpStaysClosed)
+{
+    KeyboardShow(0, true, false, false, false, "x", "");
+    KeyboardHide();
+    RunMainLoop();
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_TRUE(KeyboardIsDone());
+    EXPECT_FALSE(SystemKeyboard::IsShown());
+    EXPECT_FALSE(Delegate().Toolbar().inMainView);
+    EXPECT_FALSE(Delegate().TextField().firstResponder);
+}
