@@ -1,5 +1,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -13,8 +15,15 @@
 
 namespace
 {
-    // Kinds as the file names them; kinds this layer does not handle yet are kept as read.
+    // Kinds as the file names them; kinds this layer does not know are kept as read. Numbers
+    // carry the platform's type code beside their kind, so a value reads back as what it was.
     const char* const kIntegerKind = "integer";
+    const char* const kFloatKind = "float";
+    const char* const kStringKind = "string";
+    const char* const kArrayKind = "array";
+    const char* const kIntegerTypeCodes = "cCiIsSlLqQ";
+
+    typedef std::map<core::string, nlohmann::json, std::less<core::string>, stl_allocator<std::pair<const core::string, nlohmann::json>, kMemDefault> > Domain;
 
     struct Store
     {
@@ -22,11 +31,94 @@ namespace
         bool loaded = false;
         // The file held something other than a store: kept aside before the next write.
         bool unreadable = false;
-        std::map<core::string, nlohmann::json, std::less<core::string>, stl_allocator<std::pair<const core::string, nlohmann::json>, kMemDefault> > values;
+        Domain values;
+        Domain global;
+        Domain registration;
     };
 
     Store* gStore = nullptr;
     core::string* gTestPath = nullptr;
+    UserDefaults::Strings* gTestLanguages = nullptr;
+
+    // "pt_BR.UTF-8" is "pt-BR"; the C locale is English.
+    core::string LanguageFromLocale(const char* locale)
+    {
+        core::string language;
+        for (const char* c = locale; *c != 0 && *c != '.' && *c != '@'; ++c)
+            language += *c == '_' ? '-' : *c;
+        if (language == "C" || language == "POSIX")
+            return "en";
+        return language;
+    }
+
+    UserDefaults::Strings LanguagesFromEnvironment()
+    {
+        UserDefaults::Strings languages;
+        const char* list = getenv("LANGUAGE");
+        if (list != nullptr && *list != 0)
+        {
+            core::string item;
+            for (const char* c = list;; ++c)
+            {
+                if (*c == ':' || *c == 0)
+                {
+                    if (!item.empty())
+                        languages.push_back(LanguageFromLocale(item.c_str()));
+                    item.clear();
+                    if (*c == 0)
+                        break;
+                }
+                else
+                    item += *c;
+            }
+            if (!languages.empty())
+                return languages;
+        }
+        const char* const variables[] = { "LC_ALL", "LC_MESSAGES", "LANG" };
+        for (const char* variable : variables)
+        {
+            const char* locale = getenv(variable);
+            if (locale != nullptr && *locale != 0)
+            {
+                languages.push_back(LanguageFromLocale(locale));
+                return languages;
+            }
+        }
+        languages.push_back("en");
+        return languages;
+    }
+
+    nlohmann::json ArrayValue(const UserDefaults::Strings& strings)
+    {
+        nlohmann::json array = nlohmann::json::array();
+        for (const core::string& item : strings)
+            array.push_back(nlohmann::json{ { "kind", kStringKind }, { "value", item.c_str() } });
+        return nlohmann::json{ { "kind", kArrayKind }, { "value", array } };
+    }
+
+    nlohmann::json NumberValue(const char* kind, const char* typeCode, double value)
+    {
+        return nlohmann::json{ { "kind", kind }, { "type", typeCode }, { "value", value } };
+    }
+
+    // The number's type code; entries written before codes were kept have the kind's own.
+    std::string TypeCode(const nlohmann::json& entry)
+    {
+        auto type = entry.find("type");
+        if (type != entry.end() && type->is_string() && !type->get<std::string>().empty())
+            return type->get<std::string>();
+        const nlohmann::json& kind = entry["kind"];
+        if (kind == kIntegerKind)
+            return "q";
+        if (kind == kFloatKind)
+            return "f";
+        return std::string();
+    }
+
+    bool IsNumber(const nlohmann::json& entry)
+    {
+        return (entry["kind"] == kIntegerKind || entry["kind"] == kFloatKind) && entry["value"].is_number();
+    }
 
     core::string DefaultPath()
     {
@@ -67,6 +159,22 @@ namespace
         }
     }
 
+    void FillGlobal(Store& store)
+    {
+        store.global["AppleLanguages"] = ArrayValue(gTestLanguages != nullptr ? *gTestLanguages : LanguagesFromEnvironment());
+    }
+
+    const nlohmann::json* Find(const Store& store, const core::string& key)
+    {
+        for (const Domain* domain : { &store.values, &store.global, &store.registration })
+        {
+            auto found = domain->find(key);
+            if (found != domain->end())
+                return &found->second;
+        }
+        return nullptr;
+    }
+
     Store& GetStore()
     {
         if (gStore == nullptr)
@@ -75,6 +183,7 @@ namespace
         {
             gStore->path = gTestPath != nullptr ? *gTestPath : DefaultPath();
             Load(*gStore);
+            FillGlobal(*gStore);
         }
         return *gStore;
     }
@@ -116,20 +225,107 @@ namespace
 
 void UserDefaults::SetInteger(const core::string& key, int value)
 {
-    GetStore().values[key] = nlohmann::json{ { "kind", kIntegerKind }, { "value", value } };
+    GetStore().values[key] = nlohmann::json{ { "kind", kIntegerKind }, { "type", "q" }, { "value", value } };
+}
+
+void UserDefaults::SetFloat(const core::string& key, float value)
+{
+    GetStore().values[key] = NumberValue(kFloatKind, "f", value);
+}
+
+void UserDefaults::SetString(const core::string& key, const core::string& value)
+{
+    GetStore().values[key] = nlohmann::json{ { "kind", kStringKind }, { "value", value.c_str() } };
 }
 
 bool UserDefaults::GetInteger(const core::string& key, int& value)
 {
-    Store& store = GetStore();
-    auto found = store.values.find(key);
-    if (found == store.values.end() || found->second["kind"] != kIntegerKind)
+    const nlohmann::json* found = Find(GetStore(), key);
+    if (found == nullptr || !IsNumber(*found))
         return false;
-    const nlohmann::json& stored = found->second["value"];
-    if (!stored.is_number_integer())
+    const std::string code = TypeCode(*found);
+    if (code.empty() || strchr(kIntegerTypeCodes, code[0]) == nullptr)
         return false;
-    value = stored.get<int>();
+    const nlohmann::json& stored = (*found)["value"];
+    // An integer code over a fractional value truncates, as intValue does.
+    const double number = stored.get<double>();
+    if (number >= 2147483647.0)
+        value = 2147483647;
+    else if (number <= -2147483648.0)
+        value = -2147483647 - 1;
+    else
+        value = stored.is_number_integer() ? static_cast<int>(stored.get<long long>()) : static_cast<int>(number);
     return true;
+}
+
+bool UserDefaults::GetFloat(const core::string& key, float& value)
+{
+    const nlohmann::json* found = Find(GetStore(), key);
+    if (found == nullptr || !IsNumber(*found))
+        return false;
+    const std::string code = TypeCode(*found);
+    if (code != "f" && code != "d")
+        return false;
+    value = (*found)["value"].get<float>();
+    return true;
+}
+
+bool UserDefaults::GetString(const core::string& key, core::string& value)
+{
+    const nlohmann::json* found = Find(GetStore(), key);
+    if (found == nullptr || (*found)["kind"] != kStringKind || !(*found)["value"].is_string())
+        return false;
+    value = (*found)["value"].get<std::string>().c_str();
+    return true;
+}
+
+bool UserDefaults::GetStringArray(const core::string& key, Strings& values)
+{
+    const nlohmann::json* found = Find(GetStore(), key);
+    if (found == nullptr || (*found)["kind"] != kArrayKind || !(*found)["value"].is_array())
+        return false;
+    values.clear();
+    for (const nlohmann::json& item : (*found)["value"])
+    {
+        if (item.is_object() && item.value("kind", "") == kStringKind && item.contains("value") && item["value"].is_string())
+            values.push_back(item["value"].get<std::string>().c_str());
+    }
+    return true;
+}
+
+bool UserDefaults::HasValue(const core::string& key)
+{
+    return Find(GetStore(), key) != nullptr;
+}
+
+void UserDefaults::RemoveValue(const core::string& key)
+{
+    GetStore().values.erase(key);
+}
+
+UserDefaults::Strings UserDefaults::AllKeys()
+{
+    const Store& store = GetStore();
+    Domain all;
+    for (const Domain* domain : { &store.values, &store.global, &store.registration })
+    {
+        for (const auto& entry : *domain)
+            all.emplace(entry.first, nlohmann::json());
+    }
+    Strings keys;
+    for (const auto& entry : all)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+void UserDefaults::RegisterInteger(const core::string& key, int value)
+{
+    GetStore().registration[key] = nlohmann::json{ { "kind", kIntegerKind }, { "type", "q" }, { "value", value } };
+}
+
+void UserDefaults::RegisterString(const core::string& key, const core::string& value)
+{
+    GetStore().registration[key] = nlohmann::json{ { "kind", kStringKind }, { "value", value.c_str() } };
 }
 
 bool UserDefaults::Synchronize()
@@ -160,9 +356,20 @@ void UserDefaults::SetPathForTesting(const char* path)
     *gTestPath = path != nullptr ? path : "";
 }
 
+void UserDefaults::SetLanguagesForTesting(const Strings& languages)
+{
+    if (gTestLanguages == nullptr)
+        gTestLanguages = DUROZ_NEW(Strings, kMemDefault)();
+    *gTestLanguages = languages;
+    if (gStore != nullptr && gStore->loaded)
+        FillGlobal(*gStore);
+}
+
 void UserDefaults::ResetForTesting()
 {
     DropStore();
+    DUROZ_DELETE(gTestLanguages, kMemDefault);
+    gTestLanguages = nullptr;
     DUROZ_DELETE(gTestPath, kMemDefault);
     gTestPath = nullptr;
 }

@@ -20,14 +20,70 @@ namespace PlayerPrefs
         return true;
     }
 
+    bool SetFloat(const core::string& key, float value)
+    {
+        UserDefaults::SetFloat(MakeKey(key), value);
+        return true;
+    }
+
+    bool SetString(const core::string& key, const core::string& value)
+    {
+        UserDefaults::SetString(MakeKey(key), value);
+        return true;
+    }
+
     int GetInt(const core::string& key, int defaultValue)
     {
         int value = defaultValue;
         return UserDefaults::GetInteger(MakeKey(key), value) ? value : defaultValue;
     }
 
+    float GetFloat(const core::string& key, float defaultValue)
+    {
+        float value = defaultValue;
+        return UserDefaults::GetFloat(MakeKey(key), value) ? value : defaultValue;
+    }
+
+    core::string GetString(const core::string& key, const core::string& defaultValue)
+    {
+        core::string value;
+        return UserDefaults::GetString(MakeKey(key), value) ? value : defaultValue;
+    }
+
+    bool HasKey(const core::string& key)
+    {
+        return UserDefaults::HasValue(MakeKey(key));
+    }
+
+    void DeleteKey(const core::string& key)
+    {
+        UserDefaults::RemoveValue(MakeKey(key));
+    }
+
+    void DeleteAll()
+    {
+        const UserDefaults::Strings keys = UserDefaults::AllKeys();
+        for (const core::string& key : keys)
+            UserDefaults::RemoveValue(key);
+    }
+
     void Sync()
     {
         UserDefaults::Synchronize();
     }
+}
+
+bool GetPlayerPrefsBool(const core::string& key, bool defaultValue)
+{
+    const core::string value = PlayerPrefs::GetString(key);
+    if (value == "yes")
+        return true;
+    if (value == "no")
+        return false;
+    return defaultValue;
+}
+
+void SetPlayerPrefsBool(const core::string& key, bool value)
+{
+    PlayerPrefs::SetString(key, value ? "yes" : "no");
 }
