@@ -137,3 +137,17 @@ TEST_F(SendMessageDeliveryTest, TheNamedActiveGameObjectGetsTheTextAsAManagedStr
     EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function OnNothing!\n")) << console.Get();
     SetSendScriptingMessageFunction(nullptr);
 }
+
+TEST_F(SendMessageDeliveryTest, ByDefaultAQueuedMessageReachesTheBehavioursMethod)
+{
+    GameObject* bridge = MakeGameObject();
+    bridge->SetName("SocialBridge");
+    AddBehaviour(bridge, MakeScript("ByName"));
+    SetSendScriptingMessageFunction(nullptr);
+    ConsoleCapture console;
+    QueueSendMessage("SocialBridge", "TakesText", "from a plugin");
+    QueueSendMessage("SocialBridge", "NoSuchMethod", "x");
+    SendMessage(GetSendMessageQueue());
+    EXPECT_EQ("TakesText(from a plugin)", TakeRecorded());
+    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function NoSuchMethod!\n")) << console.Get();
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingBoxing.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -18,7 +19,13 @@ namespace
 
     // Only touched inside the drain, on the main thread.
     int gArgumentNesting = 0;
-    SendScriptingMessageFunction gSendScriptingMessage = nullptr;
+    // SendMessage with its options left at their default (they have no effect).
+    bool SendToScripts(Duroz::GameObject& gameObject, const char* methodName, MonoObject* argument)
+    {
+        return SendScriptMessage(gameObject, methodName, argument, 0);
+    }
+
+    SendScriptingMessageFunction gSendScriptingMessage = &SendToScripts;
     MessageDeliverer gDeliverer = nullptr;
 
     MessageDeliveryResult DeliverToBehaviours(const char* objectName, const char* methodName, const MessageArgument& argument)
@@ -288,7 +295,7 @@ MonoObject* ConvertMessageArgument(const MessageArgument& argument)
 
 void SetSendScriptingMessageFunction(SendScriptingMessageFunction function)
 {
-    gSendScriptingMessage = function;
+    gSendScriptingMessage = function != nullptr ? function : &SendToScripts;
 }
 
 void SetMessageDelivererForTesting(MessageDeliverer deliverer)

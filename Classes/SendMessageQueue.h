@@ -100,8 +100,8 @@ enum { kSendMessageDrainExtra = 1024 };
 // anything else and for arrays nested deeper than 10.
 MonoObject* ConvertMessageArgument(const MessageArgument& argument);
 
-// How a message reaches behaviours: the scripting bridge's SendScriptingMessage, installed at
-// start-up. It reports whether any behaviour had the method; unset, nothing receives.
+// How a message reaches behaviours: the scripting bridge's SendMessage unless a test replaces it
+// (null restores it). It reports whether any behaviour had the method.
 typedef bool (*SendScriptingMessageFunction)(Duroz::GameObject& gameObject, const char* methodName, MonoObject* argument);
 void SetSendScriptingMessageFunction(SendScriptingMessageFunction function);
 
