@@ -5,7 +5,7 @@
 
 #include <type_traits>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
