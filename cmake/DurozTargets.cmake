@@ -12,6 +12,33 @@ function(duroz_collect_engine_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# Suites whose cases need a process each: they start the engine or the managed runtime
+# themselves, test the first or last thing a process does, or change process-wide state that
+# cannot be reset. Every other suite runs in one process per test binary, so each binary must
+# pass when run alone (cmake/DurozDiscoverTests.cmake); CTest still names every failed case.
+# A new suite that needs a process per case: add its name here, one line, with why. Nothing
+# else needs listing: new *Tests.cpp files and new suites are picked up as they are.
+set(DUROZ_OWN_PROCESS_SUITES
+  # The managed runtime without assemblies: the reload itself loads them.
+  ScriptAssemblyReloadTest
+  # The engine's start-up and first level load.
+  PlayerLoadingTest
+  # The first classes registered, the first run-time and file instance IDs of a process.
+  ClassRegistrationOrder
+  InstanceIDMapTest
+  PersistentManagerTest
+  PersistentManagerGlobal
+  # Depend on what earlier cases of their binary left behind (a persistent manager, loaded
+  # bundles) until they set it up themselves.
+  UnloadUnusedAssetsTest
+  AssetBundleContainerTest
+  # Mesa reads its GL ES version override once per process; the first texture ID of a process.
+  GLES30ContextOwnProcess
+  TextureIdCounterOwnProcess
+)
+
+find_program(DUROZ_CAT cat REQUIRED)
+
 # One GoogleTest binary per folder that holds FooTests.cpp files: Runtime/Core/Memory
 # becomes Tests_Runtime_Core_Memory. Adding a test file needs no CMake change.
 function(duroz_add_unit_tests)
@@ -26,6 +53,7 @@ function(duroz_add_unit_tests)
     list(APPEND dirs ${d})
   endforeach()
   list(REMOVE_DUPLICATES dirs)
+  list(JOIN DUROZ_OWN_PROCESS_SUITES "," own_suites)
   foreach(d ${dirs})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${d})
     string(REPLACE "/" "_" name "Tests_${rel}")
@@ -42,10 +70,30 @@ function(duroz_add_unit_tests)
       endif()
       list(APPEND test_env "EGL_PLATFORM=surfaceless" "MESA_GLES_VERSION_OVERRIDE=${gles_version}" "MESA_SHADER_CACHE_DISABLE=true")
     endif()
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${test_env}"
-                 LABELS ${rel})
+    list(JOIN test_env "|" test_env)
+    # The cases are listed once the binary is built; CTest reads the list through the include.
+    set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND}
+        -D BINARY=$<TARGET_FILE:${name}>
+        -D NAME=${name}
+        -D OUTPUT=${tests_file}
+        -D RESULTS=${CMAKE_BINARY_DIR}/test-results/${name}
+        -D OWN_PROCESS_SUITES=${own_suites}
+        -D LABEL=${rel}
+        -D ENVIRONMENT=${test_env}
+        -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+        -D CAT=${DUROZ_CAT}
+        -P ${CMAKE_SOURCE_DIR}/cmake/DurozDiscoverTests.cmake
+      BYPRODUCTS ${tests_file}
+      VERBATIM)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+    file(WRITE ${include_file}
+      "if(EXISTS [==[${tests_file}]==])\n"
+      "  include([==[${tests_file}]==])\n"
+      "else()\n"
+      "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   endforeach()
 endfunction()

@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Objects/ListLinks.h"
 
 class AsyncOperation;

@@ -6,7 +6,7 @@
 #include <type_traits>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoTypes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Objects/Behaviour.h"

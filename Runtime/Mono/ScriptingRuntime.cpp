@@ -127,6 +127,11 @@ MonoDomain* GetScriptingRootDomain()
     return gRootDomain;
 }
 
+MonoDomain* GetCurrentScriptingDomain()
+{
+    return IsScriptingRuntimeInitialized() ? mono_domain_get() : nullptr;
+}
+
 const ScriptingPathList* GetScriptingPlatformFolders()
 {
     return gPlatformFolders;

@@ -4,7 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoTypes.h"
 
 extern const char* const kScriptingRootDomainName;          // "Duroz Root Domain"
 // The version the engine asks for; the runtime has only its 4.x profile, so that one is passed.
@@ -22,6 +22,8 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
 void CleanupScriptingRuntime();
 bool IsScriptingRuntimeInitialized();
 MonoDomain* GetScriptingRootDomain();
+// The calling thread's current domain, or null when the runtime is not running.
+MonoDomain* GetCurrentScriptingDomain();
 // The copy of the search paths, for the platform-assembly decision; null when not started.
 const ScriptingPathList* GetScriptingPlatformFolders();
 

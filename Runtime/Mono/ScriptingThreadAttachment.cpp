@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/MonoIncludes.h"
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"

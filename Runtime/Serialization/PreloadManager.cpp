@@ -1,6 +1,5 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -253,7 +252,7 @@ void PreloadManager::StartThreadIfNeeded()
     Mutex::AutoLock lock(m_QueueMutex);
     if (m_Stopping || m_Thread.IsRunning() || m_Queue.empty())
         return;
-    m_ScriptingDomain = IsScriptingRuntimeInitialized() ? mono_domain_get() : nullptr;
+    m_ScriptingDomain = GetCurrentScriptingDomain();
     m_Thread.Run(&PreloadManager::Run, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
 }
 

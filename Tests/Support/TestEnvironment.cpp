@@ -3,6 +3,6 @@
 
 void DurozTestSetEnvironment()
 {
-    setenv("DUROZ_SOURCE_DIR", DUROZ_SOURCE_DIR, 0);
+    setenv("DUROZ_SOURCE_DIR", DUROZ_TEST_SOURCE_DIR, 0);
     setenv("DUROZ_BINARY_DIR", DUROZ_TEST_BINARY_DIR, 0);
 }

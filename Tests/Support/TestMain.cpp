@@ -1,6 +1,15 @@
 // Test main: sets the engine process up the way the player does, unless a test binary
 // supplies its own DurozTestProcessInitialize (for tests of the set-up itself).
+//
+// When CTest runs a whole binary in one process (cmake/DurozRunTestBinary.cmake), it names a
+// folder in DUROZ_TEST_RESULTS_DIR: each case then gets a file there with its result, which
+// CTest's per-case test prints and judges. A case the process never finished keeps what was
+// written before it ran ("not reached" or "ended during this case").
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include "Runtime/Player/PlayerProcess.h"
 
 void DurozTestSetEnvironment();
@@ -10,10 +19,104 @@ __attribute__((weak)) void DurozTestProcessInitialize()
     PlayerProcessInitialize();
 }
 
+namespace
+{
+    const char kResultMarker[] = "DUROZ-TEST-RESULT: ";
+
+    class ResultFileWriter : public testing::EmptyTestEventListener
+    {
+    public:
+        explicit ResultFileWriter(const char* folder) : m_Folder(folder) {}
+
+        void OnTestProgramStart(const testing::UnitTest& unit) override
+        {
+            for (int i = 0; i < unit.total_test_suite_count(); i++)
+            {
+                const testing::TestSuite& suite = *unit.GetTestSuite(i);
+                for (int j = 0; j < suite.total_test_count(); j++)
+                {
+                    const testing::TestInfo& info = *suite.GetTestInfo(j);
+                    if (info.should_run())
+                        Write(info, "failed", "not reached: the test process ended before this case ran; its output is in " + Log() + "\n");
+                }
+            }
+        }
+
+        void OnTestStart(const testing::TestInfo& info) override
+        {
+            m_Details.clear();
+            Write(info, "failed", "the test process ended during this case (crash, sanitizer report, exit or time-out); its output is in " + Log() + "\n");
+        }
+
+        void OnTestPartResult(const testing::TestPartResult& result) override
+        {
+            if (result.type() == testing::TestPartResult::kSuccess)
+                return;
+            if (result.file_name() != nullptr)
+                m_Details += std::string(result.file_name()) + ":" + std::to_string(result.line_number()) + ": ";
+            m_Details += result.type() == testing::TestPartResult::kSkip ? "Skipped\n" : "Failure\n";
+            m_Details += std::string(result.message()) + "\n";
+        }
+
+        void OnTestEnd(const testing::TestInfo& info) override
+        {
+            const testing::TestResult& result = *info.result();
+            const char* outcome = result.Failed() ? "failed" : result.Skipped() ? "skipped" : "passed";
+            Write(info, outcome, m_Details);
+        }
+
+        void OnTestProgramEnd(const testing::UnitTest& unit) override
+        {
+            WriteFile(m_Folder + "/.finished", std::to_string(unit.failed_test_count()) + "\n");
+        }
+
+    private:
+        std::string Log() const { return m_Folder + "/.output.log"; }
+
+        void Write(const testing::TestInfo& info, const char* outcome, const std::string& details)
+        {
+            std::string name = std::string(info.test_suite_name()) + "." + info.name();
+            std::string file;
+            for (char c : name)
+                file += c == '/' ? std::string("%2F") : std::string(1, c);
+            WriteFile(m_Folder + "/" + file, std::string(kResultMarker) + outcome + "\n" + details);
+        }
+
+        static void WriteFile(const std::string& path, const std::string& text)
+        {
+            FILE* out = fopen(path.c_str(), "w");
+            if (out == nullptr)
+            {
+                fprintf(stderr, "cannot write the test result file %s\n", path.c_str());
+                return;
+            }
+            fwrite(text.data(), 1, text.size(), out);
+            fclose(out);
+        }
+
+        std::string m_Folder;
+        std::string m_Details;
+    };
+
+    bool IsDeathTestChild(int argc, char** argv)
+    {
+        for (int i = 1; i < argc; i++)
+        {
+            if (strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+                return true;
+        }
+        return false;
+    }
+}
+
 int main(int argc, char** argv)
 {
     DurozTestSetEnvironment();
+    const bool deathTestChild = IsDeathTestChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    const char* results = getenv("DUROZ_TEST_RESULTS_DIR");
+    if (results != nullptr && results[0] != '\0' && !deathTestChild)
+        testing::UnitTest::GetInstance()->listeners().Append(new ResultFileWriter(results));
     DurozTestProcessInitialize();
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 // the transfer's kind, replayed against the instance.
 #pragma once
 
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoTypes.h"
 
 class MonoScriptCache;
 
