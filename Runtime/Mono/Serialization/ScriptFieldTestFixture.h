@@ -101,10 +101,15 @@ protected:
     // What the read consumed.
     static size_t ReadFields(MonoObject* instance, const dynamic_array<uint8_t>& data, int flags = 0)
     {
+        return ReadFields(instance, mono_object_get_class(instance), Entry(mono_object_get_class(instance)), data, flags);
+    }
+    // With the class and entry looked up beforehand: a thread the runtime does not know may not ask it.
+    static size_t ReadFields(MonoObject* instance, MonoClass* klass, MonoScriptCache* entry, const dynamic_array<uint8_t>& data, int flags)
+    {
         MemoryCacheReader source(data);
         BinaryReadTransfer transfer(flags);
         transfer.GetCachedReader().InitRead(source, 0, data.size());
-        TransferScriptingObject(transfer, instance, mono_object_get_class(instance), Entry(mono_object_get_class(instance)));
+        TransferScriptingObject(transfer, instance, klass, entry);
         return transfer.GetCachedReader().End();
     }
     static MonoScriptCache* Entry(MonoClass* klass)
@@ -123,6 +128,9 @@ protected:
         for (MonoScriptCache* entry : EntriesHeld())
             entry->Release();
         EntriesHeld().clear();
+        // The native values of the case's curves and styles go with their finalizers, not at exit.
+        mono_gc_collect(mono_gc_max_generation());
+        mono_gc_invoke_finalizers();
         ScriptBehaviourTest::TearDown();
     }
     static std::string Hex(const dynamic_array<uint8_t>& bytes)

@@ -343,7 +343,9 @@ TEST_F(ScriptFieldTransferTest, TheReadRunsOnAnotherAttachedThreadAndIsRefusedOn
 
     MonoObject* untouched = NewInstance("References");
     FullLogRecorder log;
-    std::thread stranger([&]() { ReadFields(untouched, data, kThreadedSerialization); });
+    MonoClass* klass = mono_object_get_class(untouched);
+    MonoScriptCache* entry = Entry(klass);
+    std::thread stranger([&]() { ReadFields(untouched, klass, entry, data, kThreadedSerialization); });
     stranger.join();
     EXPECT_EQ(nullptr, GetReference(untouched, "target"));
     EXPECT_EQ(1, log.Count("Thread is not attached to scripting runtime")) << log.Describe();
