@@ -35,6 +35,10 @@ set(DUROZ_OWN_PROCESS_SUITES
   # Mesa reads its GL ES version override once per process; the first texture ID of a process.
   GLES30ContextOwnProcess
   TextureIdCounterOwnProcess
+  # Need the engine's own message registrations and script classes, which earlier suites of the
+  # Player binary replace with test ones.
+  GameObjectUtilityTest
+  GameObjectUtilityScriptTest
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

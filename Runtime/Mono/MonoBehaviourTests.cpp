@@ -180,13 +180,15 @@ TEST_F(MonoBehaviourTest, MainRunsRightBeforeStart)
 
 TEST_F(MonoBehaviourTest, CoroutineStartDoesNotHoldBackTheFirstUpdate)
 {
+    // Records of earlier cases may live on while the runtime's stack scan still sees their objects.
+    const int recordsBefore = GetLiveCoroutineCount();
     MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("CoroutineStart"));
     EXPECT_EQ(1u, GetDelayedCallManager().GetCallCount()) << "a coroutine Start is scheduled as well";
     TakeRecorded();
     GetBehaviourManager().Update();
     EXPECT_TRUE(behaviour->DidStart()) << "a tick runs the pending Start first";
     EXPECT_EQ("Start body;Update", TakeRecorded()) << "the coroutine's first part runs inside the start";
-    EXPECT_EQ(0, GetLiveCoroutineCount()) << "a coroutine that never waits leaves no record";
+    EXPECT_LE(GetLiveCoroutineCount(), recordsBefore) << "a coroutine that never waits leaves no record";
     // The delayed call finds Start already done.
     RunFrame();
     EXPECT_EQ("Update", TakeRecorded());

@@ -78,6 +78,16 @@ inline void RegisterEngineClassesOnce()
     SetupManagerClassIDsForContext();
 }
 
+// A full collection whose finalizers have run (on the runtime's finalizer thread) when it returns.
+inline void CollectGarbageAndFinalize()
+{
+    mono_gc_collect(mono_gc_max_generation());
+    MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+    MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;
+    if (wait != nullptr)
+        mono_runtime_invoke(wait, nullptr, nullptr, nullptr);
+}
+
 inline MonoManager* CreateMonoManager()
 {
     RegisterEngineClassesOnce();

@@ -3,6 +3,7 @@
 // a time and a delayed-call manager, helpers that make scripts, game objects and behaviours,
 // and a log listener that keeps the whole text, mode, context and identifier of every entry.
 #pragma once
+#include "Runtime/Mono/Coroutine.h"
 
 #include <string>
 #include <vector>
@@ -133,6 +134,10 @@ protected:
             else
                 DestroySingleObject(object);
         }
+        // Coroutine records the case's managed objects still hold go now, so the next case of
+        // the process starts with none alive.
+        CollectGarbageAndFinalize();
+        ReleaseQueuedCoroutines();
         SetDelayedCallManager(nullptr);
         SetTimeManager(nullptr);
         HostedRuntimeTest::TearDown();

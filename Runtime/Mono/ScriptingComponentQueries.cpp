@@ -146,8 +146,3 @@ void InstallComponentQueryByScriptingType()
 {
     Duroz::SetQueryComponentByScriptingTypeFunction(&QueryByScriptingType);
 }
-
-void RemoveComponentQueryByScriptingType()
-{
-    Duroz::SetQueryComponentByScriptingTypeFunction(nullptr);
-}

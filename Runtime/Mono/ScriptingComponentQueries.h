@@ -26,4 +26,3 @@ MonoArray* GetComponentsByType(const Duroz::GameObject& gameObject, MonoReflecti
 
 // Answers GameObject::QueryComponentByScriptingType for the object model.
 void InstallComponentQueryByScriptingType();
-void RemoveComponentQueryByScriptingType();

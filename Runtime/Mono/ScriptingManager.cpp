@@ -32,7 +32,8 @@ ScriptingManager::ScriptingManager(MemoryLabel label, CreationMode mode, IScript
 
 ScriptingManager::~ScriptingManager()
 {
-    RemoveComponentQueryByScriptingType();
+    // The query stays installed: it asks for the current manager on each call, so one manager's
+    // end does not switch it off for another.
     m_ClassCache->Clear();
     DUROZ_DELETE(m_ClassCache, kMemScriptManager);
     // Releases its records through the factory, which must still exist.

@@ -7,10 +7,13 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
-// left out of the leak report.
+// left out of the leak report. So are coroutine records that a managed Coroutine object still
+// owns at exit (its finalizer releases them, and the runtime runs none at exit; the mono heap
+// is invisible to the leak checker): the live-record counts of the coroutine tests catch real
+// leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libmonosgen-2.0\n";
+    return "leak:libmonosgen-2.0\nleak:MonoBehaviour::StartCoroutineFromEnumerator\n";
 }
 
 namespace

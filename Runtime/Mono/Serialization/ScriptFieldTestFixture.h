@@ -129,8 +129,7 @@ protected:
             entry->Release();
         EntriesHeld().clear();
         // The native values of the case's curves and styles go with their finalizers, not at exit.
-        mono_gc_collect(mono_gc_max_generation());
-        mono_gc_invoke_finalizers();
+        CollectGarbageAndFinalize();
         ScriptBehaviourTest::TearDown();
     }
     static std::string Hex(const dynamic_array<uint8_t>& bytes)
