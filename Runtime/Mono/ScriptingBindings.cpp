@@ -32,4 +32,5 @@ void InitializeScriptingBindings()
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
     RegisterScriptEngineValueBindings();
+    RegisterScriptObjectBindings();
 }

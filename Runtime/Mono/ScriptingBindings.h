@@ -30,3 +30,4 @@ void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
+void RegisterScriptObjectBindings();
