@@ -47,6 +47,31 @@ namespace RivizAdudiv
             return !CompareBaseObjects(exists, null);
         }
 
+        // Without a delay the object stops taking part at once and goes later in the frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Destroy(Object obj, float t);
+
+        public static void Destroy(Object obj)
+        {
+            Destroy(obj, 0.0f);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyObject(Object obj, float t);
+
+        public static void DestroyObject(Object obj)
+        {
+            DestroyObject(obj, 0.0f);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyImmediate(Object obj, bool allowDestroyingAssets);
+
+        public static void DestroyImmediate(Object obj)
+        {
+            DestroyImmediate(obj, false);
+        }
+
         static bool CompareBaseObjects(Object lhs, Object rhs)
         {
             return CompareBaseObjectsInternal(lhs, rhs);

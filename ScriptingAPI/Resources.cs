@@ -48,6 +48,10 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
 
+        // Deletes an asset now; behaviour code reaching it again loads it again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UnloadAsset(Object assetToUnload);
+
         public static T[] ConvertObjects<T>(Object[] rawObjects) where T : Object
         {
             if (rawObjects == null)

@@ -2,6 +2,10 @@
 // group manager among them), as hooks that subsystem fills; an empty hook is skipped.
 #pragma once
 
+class Camera;
+struct Matrix4x4f;
+struct Rectf;
+
 struct CameraHooks
 {
     // RendererScene::NotifyBecameInvisible: renderers seen the frame before last and not in
@@ -14,6 +18,20 @@ struct CameraHooks
     // CameraRegistry::RenderOffscreenCameras, then CameraRegistry::RenderCameras.
     void (*renderOffscreenCameras)();
     void (*renderCameras)();
+    // The camera registry's window rectangle and its on-screen cameras in depth order.
+    void (*getWindowRect)(Rectf& rect);
+    int (*getOnscreenCameraCount)();
+    Camera* (*getOnscreenCamera)(int index);
+    // Camera::GetPixelRect, GetProjectionMatrix (column-major), SetProjectionMatrix (explicit
+    // from then on), ResetProjectionMatrix (implicit again), the orthographic flag and
+    // m_NormalizedViewPortRect.
+    void (*getPixelRect)(Camera& camera, Rectf& rect);
+    void (*getProjectionMatrix)(Camera& camera, Matrix4x4f& matrix);
+    void (*setProjectionMatrix)(Camera& camera, const Matrix4x4f& matrix);
+    void (*resetProjectionMatrix)(Camera& camera);
+    bool (*isOrthographic)(Camera& camera);
+    void (*getNormalizedViewportRect)(Camera& camera, Rectf& rect);
+    void (*setNormalizedViewportRect)(Camera& camera, const Rectf& rect);
 };
 
 struct LODGroupManagerHooks

@@ -3,6 +3,10 @@
 // presents immediately, and counts what it was asked so tests can see it.
 #pragma once
 
+#include <cstdint>
+
+class ImageBuffer;
+
 struct GfxDeviceHooks
 {
     bool (*isValidState)();       // GfxDevice::IsValidState: the device can render now
@@ -13,6 +17,9 @@ struct GfxDeviceHooks
     void (*endFrame)();           // GfxDevice::EndFrame: clears the inside-frame flag
     void (*presentFrame)();       // GfxDevice::PresentFrame: reads FrameTimingStats
     void (*resetFrameStats)();    // GfxDevice::ResetFrameStats
+    // GfxDevice::ReadbackImage: the rectangle of the current colour buffer into the image
+    // (RGBA32 of the rectangle's size); false when it cannot be read.
+    bool (*readbackImage)(ImageBuffer& image, int x, int y, int width, int height);
 };
 
 // What the null device was asked since the last reset.
@@ -23,6 +30,7 @@ struct NullGfxDeviceRecord
     int endFrameCount;
     int presentCount;
     int resetFrameStatsCount;
+    int readbackCount;
 };
 
 // Filled by the graphics device; every field is always set.
@@ -30,3 +38,6 @@ GfxDeviceHooks& GetGfxDeviceHooks();
 // Back to the null device, with its record cleared.
 void ResetGfxDeviceHooks();
 NullGfxDeviceRecord& GetNullGfxDeviceRecord();
+// The null device's colour buffer for read-backs, RGBA32 rows from the bottom; null (the
+// default after a reset) makes every read-back fail. The pixels are copied.
+void SetNullGfxDeviceReadbackPixels(const uint8_t* rgba, int width, int height);

@@ -24,7 +24,7 @@ public:
     bool HasClassProperty() const override { return true; }
 
     // The script's class-name query.
-    const core::string& GetDeclaredName() const { return m_ClassName; }
+    const core::string& GetDeclaredName() const override { return m_ClassName; }
 
     void Initialize(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript);
     const core::string& GetScriptClassName() const { return m_ClassName; }

@@ -34,4 +34,5 @@ void InitializeScriptingBindings()
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
     RegisterScriptMessageBindings();
+    RegisterScriptObjectBindings();
 }

@@ -32,3 +32,4 @@ void RegisterResourcesBindings();
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
 void RegisterScriptMessageBindings();
+void RegisterScriptObjectBindings();

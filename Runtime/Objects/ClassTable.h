@@ -83,7 +83,7 @@
     X(27, Texture, Global, NamedObject, 1, Placeholder) \
     X(28, Texture2D, Global, Texture, 0, Placeholder) \
     X(43, Mesh, Global, NamedObject, 0, Defined) \
-    X(49, TextAsset, Global, NamedObject, 0, Placeholder) \
+    X(49, TextAsset, Global, NamedObject, 0, Defined) \
     X(48, Shader, Global, TextAsset, 0, Placeholder) \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder) \
     X(72, ComputeShader, Global, NamedObject, 0, Placeholder) \

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/Transform.h"
 
 #define DUROZ_PLACEHOLDER_BODY_Defined(id, name, ns, base)

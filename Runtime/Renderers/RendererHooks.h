@@ -3,6 +3,11 @@
 #pragma once
 
 class Camera;
+class Object;
+namespace Duroz
+{
+    class Component;
+}
 
 struct RendererHooks
 {
@@ -10,6 +15,10 @@ struct RendererHooks
     void (*updatePendingSceneNodes)();
     // SkinAllSkinnedMeshes: skins the frame's visible skinned meshes.
     void (*skinAllSkinnedMeshes)(bool forThisFrame, Camera* camera);
+    // MeshFilter::SetSharedMesh (mesh filter, mesh or null).
+    void (*setSharedMesh)(Duroz::Component& meshFilter, Object* mesh);
+    // Renderer::SetMaterial (renderer, material or null, index).
+    void (*setMaterial)(Duroz::Component& renderer, Object* material, int index);
 };
 
 // Filled by the renderers subsystem.

@@ -1,11 +1,15 @@
 // What the player loop asks of shaders, as a hook the shader system fills; empty is skipped.
 #pragma once
 
+class Object;
+
 struct ShaderHooks
 {
     // Shader::ProcessPendingResets: shaders that fell back to the error programs during the
     // frame get the error shader's state, then every material refreshes its shader data.
     void (*processPendingResets)();
+    // GetDefaultDiffuseMaterial: the shared material of the "Diffuse" shader, null when none.
+    Object* (*getDefaultDiffuseMaterial)();
 };
 
 // Filled by the shaders and materials subsystem.

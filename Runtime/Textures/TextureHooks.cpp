@@ -17,3 +17,9 @@ ScreenManagerHooks& GetScreenManagerHooks()
     static ScreenManagerHooks hooks = {};
     return hooks;
 }
+
+TextureSettingsHooks& GetTextureSettingsHooks()
+{
+    static TextureSettingsHooks hooks = {};
+    return hooks;
+}

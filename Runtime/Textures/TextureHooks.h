@@ -3,6 +3,8 @@
 // skipped (a query answers 0 or false).
 #pragma once
 
+class Object;
+
 struct TextureQualityHooks
 {
     // Texture::SetGlobalAnisotropicFiltering (mode 0 to 3).
@@ -42,7 +44,19 @@ struct ScreenManagerHooks
     void (*requestResolution)(int width, int height, bool fullScreen, int refreshRate);
 };
 
+// What super-size screenshots ask of textures.
+struct TextureSettingsHooks
+{
+    bool (*hasMipMap)(Object& texture);        // Texture::HasMipMap
+    float (*getMipBias)(Object& texture);      // m_MipBias of the texture settings
+    void (*setMipBias)(Object& texture, float bias);
+    void (*applySettings)(Object& texture);    // Texture::ApplySettings
+    void (*getUserAnisoLimits)(int& minimum, int& maximum);
+    void (*setUserAnisoLimits)(int minimum, int maximum);
+};
+
 // Filled by the textures subsystem and the screen manager it creates.
 TextureQualityHooks& GetTextureQualityHooks();
 SubstanceSystemHooks& GetSubstanceSystemHooks();
 ScreenManagerHooks& GetScreenManagerHooks();
+TextureSettingsHooks& GetTextureSettingsHooks();

@@ -9,6 +9,11 @@
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
+namespace Duroz
+{
+    class Component;
+}
+
 class IAnimationStateNetworkProvider
 {
 public:
@@ -19,6 +24,8 @@ class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    // CapsuleCollider height; primitives set it.
+    virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
 };
 
 class IRaycast

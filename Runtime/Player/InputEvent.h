@@ -1,0 +1,31 @@
+// The native record of one immediate-mode GUI event, which the managed Event class wraps and
+// the application shell fills.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Math/Vector2f.h"
+
+struct InputEvent
+{
+    enum { kDefaultType = 11 };
+
+    int32_t type;
+    Vector2f mousePosition;
+    Vector2f delta;
+    int32_t button;
+    int32_t modifiers;
+    float pressure;
+    int32_t clickCount;
+    uint16_t character;
+    uint16_t keycode;
+    // Owned; null when the event has no command.
+    char* commandString;
+
+    InputEvent();
+    InputEvent(const InputEvent& other);
+    InputEvent& operator=(const InputEvent& other);
+    ~InputEvent();
+
+    // Copies the name (null clears it).
+    void SetCommandName(const char* name);
+};
