@@ -39,6 +39,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   # Player binary replace with test ones.
   GameObjectUtilityTest
   GameObjectUtilityScriptTest
+  UserListTest
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

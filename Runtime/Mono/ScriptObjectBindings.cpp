@@ -85,7 +85,7 @@ namespace
 
 MonoObject* CreateScriptableObjectByName(const char* className)
 {
-    MonoScript* script = FindRuntimeScriptByClassName(className);
+    MonoScript* script = className != nullptr ? FindRuntimeScript(core::string(className)) : nullptr;
     if (script == nullptr)
     {
         ErrorString(Format("Instance of %s couldn't be created because there is no script with that name.", className));

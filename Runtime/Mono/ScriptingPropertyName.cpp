@@ -1,5 +1,7 @@
 #include "Runtime/Mono/ScriptingPropertyName.h"
 
+#include "Runtime/Mono/MonoIncludes.h"
+
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 

@@ -6,7 +6,9 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Web/CRC32.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Mono/ScriptingPropertyName.h"
 
 namespace ShaderLab
 {
@@ -110,4 +112,25 @@ namespace ShaderLab
         Registry() = NULL;
         CleanupBuiltinShaderParamNames();
     }
+}
+
+namespace
+{
+    int InitScriptingPropertyName(const char* name)
+    {
+        return ShaderLab::FastPropertyName(name).index;
+    }
+
+    // Behaviour code's property names become shader property IDs through the registry above.
+    void InstallScriptingPropertyNames()
+    {
+        SetPropertyNameInitializer(&InitScriptingPropertyName);
+    }
+
+    void RemoveScriptingPropertyNames()
+    {
+        SetPropertyNameInitializer(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup gScriptingPropertyNames(InstallScriptingPropertyNames, RemoveScriptingPropertyNames, 0);
 }
