@@ -214,6 +214,7 @@ void UpdateTouchFrame()
         slot.frame = frame;
     }
     gTouchFrame = frame + 1;
+    SimulateMouseFromTouches();
 }
 
 uint32_t GetTouchFrame()
