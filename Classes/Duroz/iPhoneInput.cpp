@@ -151,11 +151,13 @@ PlatformView* GetMainTouchView()
 void InitTouchState()
 {
     ResetSlots();
+    ClearAccelerationEvents();
 }
 
 void ResetTouchState()
 {
     ResetSlots();
+    ClearAccelerationEvents();
     StopDeviceOrientationNotifications();
 }
 
