@@ -217,6 +217,7 @@ void UpdateTouchFrame()
     }
     gTouchFrame = frame + 1;
     SimulateMouseFromTouches();
+    PollGameControllers();
 }
 
 uint32_t GetTouchFrame()
