@@ -24,6 +24,17 @@ TEST_F(TouchInputTest, ATouchBegunAndEndedBetweenFramesShowsBeganThenEndedThenNo
     EXPECT_EQ(3, frame2[0].phase);
     EXPECT_EQ(0.0f, frame2[0].deltaPosition.x);
     EXPECT_TRUE(Frame().empty());
+
+    // The same with both callbacks in one delivery.
+    finger = script.Begin(&mainView, 10, 20);
+    script.End(finger);
+    script.Deliver();
+    EXPECT_EQ(0, script.GetLiveCount());
+    ASSERT_EQ(1u, Frame().size());
+    EXPECT_EQ(0, Visible()[0].phase);
+    ASSERT_EQ(1u, Frame().size());
+    EXPECT_EQ(3, Visible()[0].phase);
+    EXPECT_TRUE(Frame().empty());
 }
 
 TEST_F(TouchInputTest, PositionsAreScreenPixelsFromTheBottomAndRawPositionsViewPoints)

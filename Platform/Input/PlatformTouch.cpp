@@ -68,8 +68,19 @@ void TouchScript::Change(PlatformTouch* touch, int phase)
     {
         if (pending.touch != touch)
             continue;
-        // A begin stays a begin until delivered; a later end or cancel wins over a move.
-        if (pending.phase != kPlatformTouchBegan || phase != kPlatformTouchMoved)
+        if (pending.phase == kPlatformTouchBegan)
+        {
+            // A begin is delivered where the finger now is; an end follows it in the same
+            // delivery, after the began callback.
+            if (phase == kPlatformTouchMoved)
+            {
+                touch->previousLocation = touch->location;
+                return;
+            }
+            continue;
+        }
+        // An end or cancel replaces a pending move; nothing follows an end.
+        if (pending.phase == kPlatformTouchMoved)
             pending.phase = phase;
         return;
     }
