@@ -24,7 +24,7 @@ namespace
 }
 
 InputEvent::InputEvent()
-    : type(kDefaultType)
+    : type(kIgnore)
     , mousePosition(0.0f, 0.0f)
     , delta(0.0f, 0.0f)
     , button(0)

@@ -7,7 +7,14 @@
 
 struct InputEvent
 {
-    enum { kDefaultType = 11 };
+    enum Type
+    {
+        kMouseDown = 0,
+        kMouseUp = 1,
+        kMouseMove = 2,
+        kMouseDrag = 3,
+        kIgnore = 11 // a new event
+    };
 
     int32_t type;
     Vector2f mousePosition;
@@ -28,4 +35,5 @@ struct InputEvent
 
     // Copies the name (null clears it).
     void SetCommandName(const char* name);
+    const char* GetCommandName() const { return commandString; }
 };
