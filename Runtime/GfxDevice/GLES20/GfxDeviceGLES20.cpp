@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -75,6 +76,7 @@ void GLStateGLES20::Invalidate()
 
 GfxDevice* CreateGfxDeviceGLES20()
 {
+    InstallGlslGpuPrograms();
     InitGfxCapsGLES20(GetGraphicsCaps());
     return DUROZ_NEW(GfxDeviceGLES20, kMemGfxDevice)();
 }
@@ -467,6 +469,7 @@ void GfxDeviceGLES20::InvalidateState()
     for (int& type : m_LightTypes)
         type = 1;
     gGL.glFrontFace(GL_CW);
+    InvalidateCurrentProgram();
     m_BoundProgram = NULL;
     m_BoundParams = NULL;
     for (int i = 0; i < 4; ++i)
@@ -523,6 +526,12 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     ApplyPendingTargets();
     Matrix4x4f worldView;
     GetWorldViewMatrix(worldView);
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
+    if (glsl != NULL && m_BoundParams != NULL)
+    {
+        // The list finalises itself on first upload; the sub-program owns it.
+        ApplyGlslProgram(*glsl, const_cast<GpuProgramParameters&>(*m_BoundParams), m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
+    }
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
