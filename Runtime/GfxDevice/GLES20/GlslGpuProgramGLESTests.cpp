@@ -4,9 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Memory/ConsoleCapture.h"
 #include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -485,5 +487,72 @@ namespace
         EXPECT_EQ(a, CompiledProgramCacheName("v", "f"));
         EXPECT_NE(a, CompiledProgramCacheName("vf", ""));
         EXPECT_NE(a, CompiledProgramCacheName("v", "g"));
+    }
+}
+
+namespace
+{
+    // Uniform blocks exist from GL ES 3.0 on; the version override is read once per process.
+    class GlslUniformBlocksGLES30OwnProcess : public GLTestFixture
+    {
+    protected:
+        GlslUniformBlocksGLES30OwnProcess() : GLTestFixture(3, true) {}
+        void SetUp() override
+        {
+            GLTestFixture::SetUp();
+            m_SavedCaps = GetGraphicsCaps();
+            m_SavedEntryPoints = GetGLES20EntryPoints();
+            const char* version = (const char*)gGL.glGetString(GL_VERSION);
+            if (version == NULL || std::strstr(version, "OpenGL ES 3") == NULL)
+                GTEST_SKIP() << "this process made its contexts at another GL ES version; run the case alone";
+            GraphicsCapabilities& caps = GetGraphicsCaps();
+            caps.gles.maxAttributes = 16;
+            caps.gles.maxVertexTextureUnits = 16;
+            caps.gles.hasBinaryShader = false;
+            caps.gles.hasUniformBuffers = true;
+            caps.maxTexUnits = 8;
+            GLESEntryPoints& entry = GetGLES20EntryPoints();
+            entry.glGetActiveUniformBlockiv = LookupGLSymbol("glGetActiveUniformBlockiv");
+            entry.glGetActiveUniformBlockName = LookupGLSymbol("glGetActiveUniformBlockName");
+            entry.glUniformBlockBinding = LookupGLSymbol("glUniformBlockBinding");
+            entry.glGetActiveUniformsiv = LookupGLSymbol("glGetActiveUniformsiv");
+            InvalidateCurrentProgram();
+        }
+        void TearDown() override
+        {
+            GetGLES20EntryPoints() = m_SavedEntryPoints;
+            GetGraphicsCaps() = m_SavedCaps;
+            GLTestFixture::TearDown();
+        }
+        GraphicsCapabilities m_SavedCaps;
+        GLESEntryPoints m_SavedEntryPoints;
+    };
+
+    TEST_F(GlslUniformBlocksGLES30OwnProcess, BlockMembersRegisterWithTheirOffsetsAndBlock)
+    {
+        const std::string text = "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
+                                 "layout(std140) uniform Block { vec4 first; vec4 second; };\nuniform vec4 plain;\n"
+                                 "void main ()\n{\n  gl_Position = _glesVertex + first + second + plain;\n}\n#endif\n"
+                                 "#ifdef FRAGMENT\nout lowp vec4 _glesFragColor;\nvoid main ()\n{\n  _glesFragColor = vec4(1.0);\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES* program = DUROZ_NEW(GlslGpuProgramGLES, kMemGfxDevice)(core::string(text.c_str()), output);
+        EXPECT_TRUE(program->IsSupported());
+        const GpuProgramParameterList& list = *output.GetParameterList();
+        ASSERT_EQ(1u, list.GetConstantBuffers().size());
+        const GpuProgramParameterList::ConstantBuffer& block = list.GetConstantBuffers()[0];
+        EXPECT_STREQ("Block", block.name.GetName());
+        EXPECT_EQ(32, block.size);
+        EXPECT_EQ(0, block.bindIndex);
+        std::map<std::string, int> offsets;
+        for (const GpuProgramParameterList::ValueParameter& p : block.valueParams)
+            offsets[p.name.GetName()] = p.index;
+        EXPECT_EQ(0, offsets["first"]);
+        EXPECT_EQ(16, offsets["second"]);
+        ASSERT_EQ(1u, list.GetValueParams().size());
+        EXPECT_STREQ("plain", list.GetValueParams()[0].name.GetName());
+        GLint binding = -1;
+        gGL.glGetActiveUniformBlockiv(program->GetGLProgram(0), 0, GL_UNIFORM_BLOCK_BINDING, &binding);
+        EXPECT_EQ(0, binding);
+        DUROZ_DELETE(program, kMemGfxDevice);
     }
 }
