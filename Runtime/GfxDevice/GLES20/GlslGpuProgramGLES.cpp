@@ -214,7 +214,7 @@ bool PrintGlslLog(GLuint name, int kind, const char* text)
     {
         ErrorString(Format("-------- %s\n", CurrentShaderName()));
         ErrorString(Format("-------- failed compiling %s:\n", kind == 0 ? "vertex program" : "fragment shader"));
-        PrintLinesToConsole(text, 1024);
+        PrintLinesToConsole(text, -1);
     }
     ErrorString(Format("-------- GLSL error: %s\n\n", log));
     return true;

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/CurrentShaderName.h"
 #include "Runtime/Shaders/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTestFixture.h"
@@ -242,6 +243,28 @@ namespace
         EXPECT_FALSE(b.program->IsSupported());
         EXPECT_EQ(1, log.Count("GLES20: vprog textures are used, but not supported.\n")) << log.Describe();
         EXPECT_TRUE(console.Contains("Warning: Creation of shader '")) << console.Get();
+    }
+
+    TEST_F(GlslProgramTest, ACompileErrorLogsTheShaderNameTheTextAndTheGLSLLog)
+    {
+        SetCurrentShaderName("Custom/Broken");
+        LogEntryCapture log;
+        ConsoleCapture console;
+        Built& b = Build(Text("", kPlainVertex, "void main ()\n{\n  gl_FragColor = undefinedThing;\n}\n"));
+        SetCurrentShaderName(NULL);
+        EXPECT_FALSE(b.program->IsSupported());
+        EXPECT_EQ(1, log.Count("-------- Custom/Broken\n")) << log.Describe();
+        EXPECT_EQ(1, log.Count("-------- failed compiling fragment shader:\n")) << log.Describe();
+        int glslErrors = 0;
+        for (const LogEntryCapture::Entry& e : log.Entries())
+        {
+            if (e.message.rfind("-------- GLSL error: ", 0) == 0 && e.message.find("undefinedThing") != std::string::npos)
+                ++glslErrors;
+        }
+        EXPECT_EQ(1, glslErrors) << log.Describe();
+        EXPECT_TRUE(console.Contains("  gl_FragColor = undefinedThing;")) << console.Get();
+        EXPECT_TRUE(console.Contains("Warning: Creation of shader 'Custom/Broken' failed.")) << console.Get();
+        EXPECT_NE(0u, b.program->GetFragmentShader(0));
     }
 
     TEST_F(GlslProgramTest, TooManySamplersMarkTheProgramUnsupported)
