@@ -86,7 +86,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0}, m_ScissorEnabled(false), m_ViewportPending(false), m_ScissorPending(false),
       m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
       m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
-      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL)
+      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL),
+      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -114,6 +115,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     if (m_DynamicVBO != NULL)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
+    ReleaseImmediateBuffers();
 }
 
 namespace
@@ -470,6 +472,9 @@ void GfxDeviceGLES20::InvalidateState()
         type = 1;
     gGL.glFrontFace(GL_CW);
     InvalidateCurrentProgram();
+    if (m_QuadIndexBuffer != 0)
+        gGL.glDeleteBuffers(1, &m_QuadIndexBuffer);
+    m_QuadIndexBuffer = 0;
     m_BoundProgram = NULL;
     m_BoundParams = NULL;
     for (int i = 0; i < 4; ++i)
