@@ -159,6 +159,12 @@ int GpuProgramParameterList::AddConstantBuffer(const char* name, int size, int b
     return (int)m_ConstantBuffers.size() - 1;
 }
 
+void GpuProgramParameterList::ClearConstantBuffers()
+{
+    m_ConstantBuffers.clear();
+    m_State = kStateChanged;
+}
+
 void GpuProgramParameterList::AddVectorParam(int index, int type, int colCount, const char* name, int cbIndex, PropertyNamesSet* outNames)
 {
     int builtin = 0;

@@ -118,6 +118,7 @@ public:
     void AddBufferParam(int index, const char* name, PropertyNamesSet* outNames);
     // Adds a constant buffer; later parameters name it by its position.
     int AddConstantBuffer(const char* name, int size, int bindIndex);
+    void ClearConstantBuffers();
 
     void Finalize();
     const ValueParameter* FindParam(int nameID, int* outCBIndex) const;

@@ -38,6 +38,7 @@ struct GraphicsCapsGLES
     bool flushAfterTextureUpload;
     bool hasNVNonLinearDepth;
     bool hasDrawBuffersNV;
+    bool hasUniformBuffers;          // GL ES 3.0 uniform blocks
 };
 
 struct GraphicsCapabilities

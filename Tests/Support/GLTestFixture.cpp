@@ -7,9 +7,10 @@
 
 namespace
 {
-    void GL_APIENTRY FailOnGLError(GLenum, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message, const void*)
+    // A shader that does not compile is reported through its status and log, not as a GL error.
+    void GL_APIENTRY FailOnGLError(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei, const GLchar* message, const void*)
     {
-        if (type == GL_DEBUG_TYPE_ERROR_KHR)
+        if (type == GL_DEBUG_TYPE_ERROR_KHR && source != GL_DEBUG_SOURCE_SHADER_COMPILER_KHR)
             ADD_FAILURE() << "GL error " << id << " (severity 0x" << std::hex << severity << "): " << message;
     }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -75,6 +76,7 @@ void GLStateGLES20::Invalidate()
 
 GfxDevice* CreateGfxDeviceGLES20()
 {
+    InstallGlslGpuPrograms();
     InitGfxCapsGLES20(GetGraphicsCaps());
     return DUROZ_NEW(GfxDeviceGLES20, kMemGfxDevice)();
 }
@@ -84,7 +86,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0}, m_ScissorEnabled(false), m_ViewportPending(false), m_ScissorPending(false),
       m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
       m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
-      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL)
+      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL),
+      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -112,6 +115,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     if (m_DynamicVBO != NULL)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
+    ReleaseImmediateBuffers();
 }
 
 namespace
@@ -467,6 +471,10 @@ void GfxDeviceGLES20::InvalidateState()
     for (int& type : m_LightTypes)
         type = 1;
     gGL.glFrontFace(GL_CW);
+    InvalidateCurrentProgram();
+    if (m_QuadIndexBuffer != 0)
+        gGL.glDeleteBuffers(1, &m_QuadIndexBuffer);
+    m_QuadIndexBuffer = 0;
     m_BoundProgram = NULL;
     m_BoundParams = NULL;
     for (int i = 0; i < 4; ++i)
@@ -523,6 +531,12 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     ApplyPendingTargets();
     Matrix4x4f worldView;
     GetWorldViewMatrix(worldView);
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
+    if (glsl != NULL && m_BoundParams != NULL)
+    {
+        // The list finalises itself on first upload; the sub-program owns it.
+        ApplyGlslProgram(*glsl, const_cast<GpuProgramParameters&>(*m_BoundParams), m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
+    }
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)

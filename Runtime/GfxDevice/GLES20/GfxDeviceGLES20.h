@@ -144,13 +144,13 @@ public:
     bool IsValidState() override { return true; }
     void FinishRendering() override { gGL.glFinish(); }
 
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(GfxPrimitiveType) override {}
-    void ImmediateEnd() override {}
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
     bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
@@ -194,6 +194,19 @@ public:
         float shininess;
     };
 
+    // One immediate-mode vertex as it is drawn (220 bytes).
+    struct ImmediateVertexGLES
+    {
+        float vertex[3];
+        float normal[3];
+        uint8_t color[4];
+        float texCoords[16][3];
+    };
+    const ImmediateVertexGLES& GetImmediateCurrent() const { return m_ImmediateCurrent; }
+    size_t GetImmediateVertexCount() const { return m_ImmediateVertices.size(); }
+    // Disables the position, colour, normal and texture-coordinate arrays.
+    void DisableVertexAttributes();
+
     const GLStateGLES20& GetGLState() const { return m_State; }
     const TextureUnit& GetTextureUnit(int unit) const { return m_TextureUnits[unit]; }
     int GetUsedTextureUnits() const { return m_UsedTextureUnits; }
@@ -231,6 +244,7 @@ private:
     void SetActiveUnit(int unit);
     void UpdateTexGenMasks(int unit);
     void ApplyDepthStateForClear(bool write);
+    void ReleaseImmediateBuffers();
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;
@@ -262,6 +276,11 @@ private:
     const GpuProgramParameters* m_BoundParams;
     dynamic_array<uint8_t> m_ParameterBuffer;
     DynamicVBO* m_DynamicVBO;
+    ImmediateVertexGLES m_ImmediateCurrent;
+    dynamic_array<ImmediateVertexGLES> m_ImmediateVertices;
+    int m_ImmediateMode;
+    GLuint m_QuadIndexBuffer;
+    GLuint m_ImmediateArrayBuffer;
 };
 
 // The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);

@@ -1,0 +1,247 @@
+// Immediate-mode geometry of the GL ES 2.0 device: vertices are collected on the CPU and drawn
+// in pieces small enough for 16-bit quad indices.
+#include <cstring>
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+static_assert(sizeof(GfxDeviceGLES20::ImmediateVertexGLES) == 220, "immediate vertices are drawn with a stride of 220");
+
+namespace
+{
+    enum { kFlushVertexCount = 2044, kQuadPatternQuads = 2048, kQuadIndexBufferQuads = 1024, kMaxImmediateTexCoords = 16 };
+    enum { kModeTriangles = 0, kModeStrip = 1, kModeQuads = 2, kModeLines = 3 };
+
+    // Which vertex attribute arrays are enabled, for the whole process (one GL context at a time).
+    uint32_t g_EnabledAttributes = 0;
+
+    const uint16_t* QuadIndexPattern()
+    {
+        static uint16_t pattern[kQuadPatternQuads * 6];
+        static bool built = false;
+        if (!built)
+        {
+            for (int q = 0; q < kQuadPatternQuads; ++q)
+            {
+                const uint16_t v = (uint16_t)(q * 4);
+                uint16_t* p = pattern + q * 6;
+                p[0] = v + 1;
+                p[1] = v + 2;
+                p[2] = v;
+                p[3] = v + 2;
+                p[4] = v + 3;
+                p[5] = v;
+            }
+            built = true;
+        }
+        return pattern;
+    }
+
+    int TexCoordAttributeCount()
+    {
+        const GraphicsCapabilities& caps = GetGraphicsCaps();
+        int count = caps.maxTexImageUnits < kMaxImmediateTexCoords ? caps.maxTexImageUnits : kMaxImmediateTexCoords;
+        if (count > caps.gles.maxAttributes - 3)
+            count = caps.gles.maxAttributes - 3;
+        return count > 0 ? count : 0;
+    }
+
+    uint8_t ColorByte(float v)
+    {
+        if (v < 0.0f)
+            return 0;
+        if (v > 1.0f)
+            return 255;
+        return (uint8_t)(v * 255.0f);
+    }
+}
+
+void GfxDeviceGLES20::DisableVertexAttributes()
+{
+    const int attributes = GetGraphicsCaps().gles.maxAttributes;
+    const int fixed[3] = {0, 2, 1};
+    for (int a : fixed)
+    {
+        if (a < attributes)
+            gGL.glDisableVertexAttribArray(a);
+    }
+    // Immediate mode feeds a coordinate set per texture image unit, which may be more than the
+    // texture units: disable those as well.
+    const int texCoordArrays = GetGraphicsCaps().maxTexUnits > TexCoordAttributeCount() ? GetGraphicsCaps().maxTexUnits : TexCoordAttributeCount();
+    for (int i = 0; i < texCoordArrays && 3 + i < attributes; ++i)
+        gGL.glDisableVertexAttribArray(3 + i);
+    g_EnabledAttributes = 0;
+}
+
+void GfxDeviceGLES20::ReleaseImmediateBuffers()
+{
+    if (m_QuadIndexBuffer != 0)
+        gGL.glDeleteBuffers(1, &m_QuadIndexBuffer);
+    if (m_ImmediateArrayBuffer != 0)
+        gGL.glDeleteBuffers(1, &m_ImmediateArrayBuffer);
+    m_QuadIndexBuffer = m_ImmediateArrayBuffer = 0;
+}
+
+void GfxDeviceGLES20::ImmediateBegin(GfxPrimitiveType type)
+{
+    m_ImmediateMode = (int)type;
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
+{
+    const size_t count = m_ImmediateVertices.size();
+    if (count >= kFlushVertexCount && count % (m_ImmediateMode == kModeTriangles ? 3 : 4) == 0)
+    {
+        // A strip goes on from its last two vertices; the even count keeps the winding.
+        ImmediateVertexGLES carried[2];
+        const bool strip = m_ImmediateMode == kModeStrip;
+        if (strip)
+            std::memcpy(carried, &m_ImmediateVertices[count - 2], sizeof(carried));
+        const GfxPrimitiveType mode = (GfxPrimitiveType)m_ImmediateMode;
+        ImmediateEnd();
+        ImmediateBegin(mode);
+        if (strip)
+        {
+            m_ImmediateVertices.push_back(carried[0]);
+            m_ImmediateVertices.push_back(carried[1]);
+        }
+    }
+    m_ImmediateCurrent.vertex[0] = x;
+    m_ImmediateCurrent.vertex[1] = y;
+    m_ImmediateCurrent.vertex[2] = z;
+    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+}
+
+void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateCurrent.normal[0] = x;
+    m_ImmediateCurrent.normal[1] = y;
+    m_ImmediateCurrent.normal[2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
+{
+    m_ImmediateCurrent.color[0] = ColorByte(r);
+    m_ImmediateCurrent.color[1] = ColorByte(g);
+    m_ImmediateCurrent.color[2] = ColorByte(b);
+    m_ImmediateCurrent.color[3] = ColorByte(a);
+}
+
+void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
+{
+    const int sets = GetGraphicsCaps().maxTexCoords < kMaxImmediateTexCoords ? GetGraphicsCaps().maxTexCoords : kMaxImmediateTexCoords;
+    for (int i = 0; i < sets; ++i)
+    {
+        m_ImmediateCurrent.texCoords[i][0] = x;
+        m_ImmediateCurrent.texCoords[i][1] = y;
+        m_ImmediateCurrent.texCoords[i][2] = z;
+    }
+}
+
+void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= 8)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    m_ImmediateCurrent.texCoords[unit][0] = x;
+    m_ImmediateCurrent.texCoords[unit][1] = y;
+    m_ImmediateCurrent.texCoords[unit][2] = z;
+}
+
+void GfxDeviceGLES20::ImmediateEnd()
+{
+    const int n = (int)m_ImmediateVertices.size();
+    if (n == 0)
+        return;
+    DisableVertexAttributes();
+
+    const GLsizei stride = (GLsizei)sizeof(ImmediateVertexGLES);
+    const uint8_t* base = NULL;
+    GLuint arrayBuffer = 0;
+    if (GetGraphicsCaps().gles.useClientMemoryForDynamic)
+        base = (const uint8_t*)m_ImmediateVertices.data();
+    else
+    {
+        if (m_ImmediateArrayBuffer == 0)
+            gGL.glGenBuffers(1, &m_ImmediateArrayBuffer);
+        arrayBuffer = m_ImmediateArrayBuffer;
+        gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+        gGL.glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)n * stride, m_ImmediateVertices.data(), GL_STREAM_DRAW);
+    }
+
+    if (m_ImmediateMode == kModeQuads && m_QuadIndexBuffer == 0)
+    {
+        gGL.glGenBuffers(1, &m_QuadIndexBuffer);
+        gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+        gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, kQuadIndexBufferQuads * 6 * sizeof(uint16_t), QuadIndexPattern(), GL_STATIC_DRAW);
+        gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+    gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateMode == kModeQuads ? m_QuadIndexBuffer : 0);
+
+    const int attributes = GetGraphicsCaps().gles.maxAttributes;
+    const struct
+    {
+        GLuint attribute;
+        GLint size;
+        GLenum type;
+        GLboolean normalized;
+        size_t offset;
+    } fixed[] = {{0, 3, GL_FLOAT, GL_FALSE, 0}, {2, 3, GL_FLOAT, GL_FALSE, 12}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24}};
+    for (const auto& f : fixed)
+    {
+        if ((int)f.attribute >= attributes)
+            continue;
+        gGL.glEnableVertexAttribArray(f.attribute);
+        gGL.glVertexAttribPointer(f.attribute, f.size, f.type, f.normalized, stride, base + f.offset);
+        g_EnabledAttributes |= 1u << f.attribute;
+    }
+    const int texCoords = TexCoordAttributeCount();
+    for (int i = 0; i < texCoords; ++i)
+    {
+        gGL.glEnableVertexAttribArray(3 + i);
+        gGL.glVertexAttribPointer(3 + i, 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * i);
+        g_EnabledAttributes |= 1u << (3 + i);
+    }
+
+    BeforeDrawCall(false);
+
+    int primitives = 0;
+    switch (m_ImmediateMode)
+    {
+    case kModeTriangles:
+        gGL.glDrawArrays(GL_TRIANGLES, 0, n);
+        primitives = n / 3;
+        break;
+    case kModeStrip:
+        gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        primitives = n > 2 ? n - 2 : 0;
+        break;
+    case kModeQuads:
+        gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, NULL);
+        primitives = n / 2;
+        break;
+    case kModeLines:
+        gGL.glDrawArrays(GL_LINES, 0, n);
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    if (m_ImmediateMode >= kModeTriangles && m_ImmediateMode <= kModeLines)
+    {
+        GfxDeviceStats::FrameCounters& frame = m_Stats.frame;
+        frame.drawCalls++;
+        frame.primitives += primitives;
+        frame.primitivesSecondTally += primitives;
+        frame.vertices += n;
+    }
+
+    gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    DisableVertexAttributes();
+    m_ImmediateVertices.clear();
+}
