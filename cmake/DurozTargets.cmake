@@ -32,8 +32,11 @@ set(DUROZ_OWN_PROCESS_SUITES
   # bundles) until they set it up themselves.
   UnloadUnusedAssetsTest
   AssetBundleContainerTest
-  # Mesa reads its GL ES version override once per process; the first texture ID of a process.
+  # Mesa reads its GL ES version override and its shader-cache switch once per process; the
+  # first texture ID of a process.
   GLES30ContextOwnProcess
+  GlslUniformBlocksGLES30OwnProcess
+  GlslProgramCacheOwnProcess
   TextureIdCounterOwnProcess
   # Need the engine's own message registrations and script classes, which earlier suites of the
   # Player binary replace with test ones.
