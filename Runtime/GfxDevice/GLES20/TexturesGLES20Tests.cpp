@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GLES20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Textures/Image/DecompressTexture.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
@@ -349,6 +350,20 @@ TEST_F(TexturesGLES20Test, RefusedUploadsLogAndUploadNothing)
     Upload(Bytes(8), 4, 4, kTexFormatETC_RGB4, 1, 0, kTexColorSpaceSRGB);
     EXPECT_EQ(1, log.Count("Format not supported: 34!"));
     EXPECT_EQ(0, recorder.Count("glCompressedTexImage2D"));
+}
+
+TEST_F(TexturesGLES20Test, PVRTCIsDecodedWithOneWarningPerUpload)
+{
+    // Hand-made blocks of an 8 x 8 4-bit image (2 x 2 blocks): varied modulation and colours.
+    Bytes blocks(32);
+    const uint32_t words[8] = { 0x1B1B1B1Bu, 0xFFFF8000u, 0xE4E4E4E4u, 0x83E0FC00u, 0x55AA55AAu, 0x801FFFE0u, 0x0F0F0F0Fu, 0xF0F08421u };
+    std::memcpy(blocks.data(), words, sizeof(words));
+    Bytes decoded(8 * 8 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatPVRTC_RGBA4, 8, 8, blocks.data(), 8, 8, decoded.data()));
+    ConsoleCapture console;
+    Upload(blocks, 8, 8, kTexFormatPVRTC_RGBA4);
+    EXPECT_EQ("WARNING: PVRTC texture format is not supported, decompressing texture\n", console.Get());
+    EXPECT_TRUE(Near(decoded, Sample(8, 8)));
 }
 
 TEST_F(TexturesGLES20Test, UndecodableFormatsUploadZeroedTexels)

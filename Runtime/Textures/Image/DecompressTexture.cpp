@@ -15,7 +15,7 @@ bool DecompressTextureImage(int format, int width, int height, const uint8_t* so
         case kTexFormatDXT1: flags = squish::kDxt1; break;
         case kTexFormatDXT3: flags = squish::kDxt3; break;
         case kTexFormatDXT5: flags = squish::kDxt5; break;
-        default: return false;
+        default: return DecompressNativeTextureFormat(format, width, height, source, destinationWidth, destinationHeight, destination);
     }
     // Only the level's own pixels are written; rows are destinationWidth pixels apart.
     squish::DecompressImage(destination, width, height, destinationWidth * 4, source, flags);

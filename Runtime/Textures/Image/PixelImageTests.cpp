@@ -83,3 +83,92 @@ TEST(DecompressTexture, DXTLevelsAndRefusals)
     EXPECT_FALSE(DecompressTextureImage(kTexFormatDXT1, 4, 4, block, 2, 4, out.data()));
     EXPECT_EQ(untouched, out);
 }
+
+namespace
+{
+// A PVRTC block: modulation word, then colours A (bit 0: mode flag) and B.
+void PutBlock(std::vector<uint8_t>& data, int index, uint32_t modulation, uint32_t colour)
+{
+    std::memcpy(&data[index * 8], &modulation, 4);
+    std::memcpy(&data[index * 8 + 4], &colour, 4);
+}
+// Opaque A black (0x8000) and opaque B white (0xFFFF << 16).
+const uint32_t kBlackToWhite = 0xFFFF8000u;
+} // namespace
+
+TEST(DecompressTexture, PVRTCFourBitReadsTwoByTwoBlocks)
+{
+    // Every pixel fully B: white; only the 4 x 4 pixels of the image are written.
+    std::vector<uint8_t> blocks(32);
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0xFFFFFFFFu, kBlackToWhite);
+    std::vector<uint8_t> out(8 * 8 * 4, 0x11);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatPVRTC_RGB4, 4, 4, blocks.data(), 8, 8, out.data()));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint8_t* p = &out[(y * 8 + x) * 4];
+            const uint8_t expected = x < 4 && y < 4 ? 0xFF : 0x11;
+            EXPECT_EQ(expected, p[0]) << x << "," << y;
+            EXPECT_EQ(expected, p[3]) << x << "," << y;
+        }
+    // Modulation 0 everywhere: fully A, black.
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0, kBlackToWhite);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 4, 4, out.data()));
+    EXPECT_EQ(0, out[0]);
+    EXPECT_EQ(0xFF, out[3]);
+    // Value 1 in the standard mode weighs B by 3/8.
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0x55555555u, kBlackToWhite);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 4, 4, out.data()));
+    EXPECT_EQ(255 * 3 / 8, out[5 * 4]);
+}
+
+TEST(DecompressTexture, PVRTCPunchThroughAndTranslucentColours)
+{
+    std::vector<uint8_t> blocks(32);
+    // Mode flag set, modulation 2 everywhere: alpha 0 whatever the colours.
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0xAAAAAAAAu, kBlackToWhite | 1);
+    std::vector<uint8_t> out(4 * 4 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 4, 4, out.data()));
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(0, out[i * 4 + 3]) << i;
+        EXPECT_EQ(127, out[i * 4]) << i; // weight 4 of 8 between black and white
+    }
+    // Translucent B: 3-bit alpha 5 doubled to 10 of 15, 4-bit red 0xF widened to 31.
+    const uint32_t translucentB = (5u << 28) | (0xFu << 24);
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0xFFFFFFFFu, translucentB | 0x8000);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 4, 4, blocks.data(), 4, 4, out.data()));
+    EXPECT_EQ(10 * 17, out[3]);
+    EXPECT_EQ(255, out[0]);
+    EXPECT_EQ(0, out[1]);
+}
+
+TEST(DecompressTexture, PVRTCTwoBitFillsTheCheckerboardFromNeighbours)
+{
+    // 16 x 8 pixels: a 2 x 2 grid of 8 x 4 blocks.
+    std::vector<uint8_t> blocks(32);
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0xFFFFFFFFu, kBlackToWhite);
+    std::vector<uint8_t> out(16 * 8 * 4);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, blocks.data(), 16, 8, out.data()));
+    EXPECT_EQ(255, out[0]);
+    // Interpolated mode, all-four fill: stored values 3 (bits 11) on the checkerboard.
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0xFFFFFFFEu & ~1u, kBlackToWhite | 1);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, blocks.data(), 16, 8, out.data()));
+    for (int i = 0; i < 16 * 8; ++i)
+        EXPECT_EQ(255, out[i * 4]) << i;
+    // Stored values 0: the filled pixels average to 0 as well.
+    for (int i = 0; i < 4; ++i)
+        PutBlock(blocks, i, 0, kBlackToWhite | 1);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 16, 8, blocks.data(), 16, 8, out.data()));
+    for (int i = 0; i < 16 * 8; ++i)
+        EXPECT_EQ(0, out[i * 4]) << i;
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, 4, 4, blocks.data(), 4, 4, out.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatDXT1, 4, 4, blocks.data(), 4, 4, out.data()));
+}
