@@ -366,6 +366,30 @@ TEST_F(TexturesGLES20Test, PVRTCIsDecodedWithOneWarningPerUpload)
     EXPECT_TRUE(Near(decoded, Sample(8, 8)));
 }
 
+TEST_F(TexturesGLES20Test, ETC2IsDecodedWhereTheDeviceLacksIt)
+{
+    const int formats[] = { kTexFormatETC2_RGB, kTexFormatETC2_RGBA1, kTexFormatETC2_RGBA8 };
+    for (int format : formats)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << format);
+        GetGraphicsCaps().supportsTextureFormat[format] = false;
+        // Pseudo-random blocks reach every mode.
+        Bytes blocks(CalculateImageSize(8, 8, format));
+        uint32_t seed = 12345u + (uint32_t)format;
+        for (uint8_t& b : blocks)
+        {
+            seed = seed * 1103515245u + 12345u;
+            b = (uint8_t)(seed >> 16);
+        }
+        Bytes decoded(8 * 8 * 4);
+        ASSERT_TRUE(DecompressTextureImage(format, 8, 8, blocks.data(), 8, 8, decoded.data()));
+        ConsoleCapture console;
+        Upload(blocks, 8, 8, format);
+        EXPECT_EQ("", console.Get());
+        EXPECT_TRUE(Near(decoded, Sample(8, 8)));
+    }
+}
+
 TEST_F(TexturesGLES20Test, UndecodableFormatsUploadZeroedTexels)
 {
     GetGraphicsCaps().supportsTextureFormat[kTexFormatATC_RGB4] = false;

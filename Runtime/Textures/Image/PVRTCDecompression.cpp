@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Textures/Image/DecompressTexture.h"
+#include "Runtime/Textures/Image/ETC2Decompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
 namespace
@@ -86,6 +87,15 @@ template<class T> using TempVector = std::vector<T, stl_allocator<T, kMemTempAll
 bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,
                                    uint8_t* destination)
 {
+    if (source == NULL || destination == NULL || width <= 0 || height <= 0)
+        return false;
+    switch (format)
+    {
+        case kTexFormatETC2_RGB: DecompressETC2RGB(destination, source, width, height, destinationWidth, destinationHeight); return true;
+        case kTexFormatETC2_RGBA1: DecompressETC2RGBA1(destination, source, width, height, destinationWidth, destinationHeight); return true;
+        case kTexFormatETC2_RGBA8: DecompressETC2RGBA8(destination, source, width, height, destinationWidth, destinationHeight); return true;
+        default: break;
+    }
     if (!IsPVRTCTextureFormat(format) || source == NULL || destination == NULL || width <= 0 || height <= 0 ||
         destinationWidth < width || destinationHeight < height)
         return false;

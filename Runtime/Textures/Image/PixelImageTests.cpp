@@ -5,6 +5,9 @@
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
+static int Extend4ForTest(int v) { return v * 17; }
+static int Extend6ForTest(int v) { return (v << 2) | (v >> 4); }
+
 TEST(ImageSize, LevelsAndChains)
 {
     struct Case { int w, h, format, bytes; } cases[] = {
@@ -171,4 +174,78 @@ TEST(DecompressTexture, PVRTCTwoBitFillsTheCheckerboardFromNeighbours)
         EXPECT_EQ(0, out[i * 4]) << i;
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC_RGB4, 4, 4, blocks.data(), 4, 4, out.data()));
     EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatDXT1, 4, 4, blocks.data(), 4, 4, out.data()));
+}
+
+namespace
+{
+void PutBigEndian(uint8_t* p, uint64_t v)
+{
+    for (int i = 7; i >= 0; --i, v >>= 8)
+        p[i] = (uint8_t)v;
+}
+} // namespace
+
+TEST(DecompressTexture, ETC2Blocks)
+{
+    // RGBA8: alpha base 200, multiplier 0; colour block in individual mode, red 0xF and
+    // table 0 with pixel index 0 (+2): (255, 2, 2).
+    uint8_t rgba8[16];
+    PutBigEndian(rgba8, 200ull << 56 | 0x0000FFFFFFFFFFFFull);
+    PutBigEndian(rgba8 + 8, 0xFull << 60 | 0xFull << 56);
+    std::vector<uint8_t> out(4 * 4 * 4);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGBA8, 4, 4, rgba8, 4, 4, out.data()));
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(200, out[i * 4 + 3]) << i;
+        EXPECT_EQ(255, out[i * 4]) << i;
+        EXPECT_EQ(2, out[i * 4 + 1]) << i;
+    }
+    // Alpha indices: pixel 0 (column 0, row 0) index 7 of table 0 (+14), multiplier 2.
+    PutBigEndian(rgba8, 100ull << 56 | 2ull << 52 | 7ull << 45);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGBA8, 4, 4, rgba8, 4, 4, out.data()));
+    EXPECT_EQ(128, out[3]);
+    EXPECT_EQ(100 - 6, out[4 * 4 + 3]); // pixel 1 is row 1: index 0 gives -3 x 2
+
+    // RGBA1, differential, opaque bit clear, every index 2 (msb set, lsb clear): all transparent black.
+    uint8_t rgba1[8];
+    PutBigEndian(rgba1, 0x10ull << 59 | 0x10ull << 51 | 0x10ull << 43 | 0xFFFF0000ull);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGBA1, 4, 4, rgba1, 4, 4, out.data()));
+    for (uint8_t v : out)
+        ASSERT_EQ(0, v);
+    // Index 0 without the opaque bit carries no modifier: the base colour itself.
+    PutBigEndian(rgba1, 0x10ull << 59 | 0x10ull << 51 | 0x10ull << 43);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGBA1, 4, 4, rgba1, 4, 4, out.data()));
+    EXPECT_EQ(0x84, out[0]);
+    EXPECT_EQ(255, out[3]);
+
+    // Planar (blue overflows): a flat colour from origin = horizontal = vertical.
+    // Origin, horizontal and vertical all (0x20, 0x40, 0x20); bit 42 makes the blue delta negative.
+    const uint64_t planar = 0x20ull << 57 | 1ull << 56 | 1ull << 48 | 1ull << 42 | 0x10ull << 34 | 0x40ull << 25 | 0x20ull << 19 |
+                            0x20ull << 13 | 0x40ull << 6 | 0x20ull | 1ull << 33;
+    uint8_t block[8];
+    PutBigEndian(block, planar);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGB, 4, 4, block, 4, 4, out.data()));
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(Extend6ForTest(0x20), out[i * 4]) << i;
+        EXPECT_EQ(0x81, out[i * 4 + 1]) << i;
+        EXPECT_EQ(Extend6ForTest(0x20), out[i * 4 + 2]) << i;
+    }
+    EXPECT_EQ(255, out[15 * 4 + 3]);
+}
+
+TEST(DecompressTexture, ETC2CropsToTheDestination)
+{
+    // 6 x 6 source: 2 x 2 blocks; the destination keeps 6 x 6, then only two rows.
+    std::vector<uint8_t> blocks(4 * 8);
+    for (int i = 0; i < 4; ++i)
+        PutBigEndian(&blocks[i * 8], (uint64_t)(i * 4) << 60);
+    std::vector<uint8_t> out(6 * 6 * 4, 0xEE);
+    ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGB, 6, 6, blocks.data(), 6, 6, out.data()));
+    EXPECT_EQ(Extend4ForTest(12) + 2, out[(5 * 6 + 5) * 4]);
+    EXPECT_EQ(Extend4ForTest(4) + 2, out[(0 * 6 + 5) * 4]);
+    std::vector<uint8_t> rows(8 * 4 * 4, 0xEE);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 8, 8, blocks.data(), 8, 2, rows.data()));
+    EXPECT_EQ(2, rows[(1 * 8) * 4]);
+    EXPECT_EQ(0xEE, rows[(2 * 8) * 4]);
 }
