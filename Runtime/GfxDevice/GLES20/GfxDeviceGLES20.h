@@ -155,8 +155,9 @@ public:
     void ImmediateTexCoord(int, float, float, float) override {}
     void ImmediateBegin(GfxPrimitiveType) override {}
     void ImmediateEnd() override {}
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    // Read-back lives in RenderTexturesGLES20.cpp.
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
     void BeforeDrawCall(bool) override;
     bool IsPositionRequiredForTexGen(int unit) const override;

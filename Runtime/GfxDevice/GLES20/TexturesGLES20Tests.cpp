@@ -183,6 +183,13 @@ TEST_F(TexturesGLES20Test, UploadFormatChoice)
     caps.supportsTextureFormat[kTexFormatBGRA32] = false;
     EXPECT_EQ(kTexFormatRGBA32, ChooseUploadFormat(kTexFormatBGRA32).format);
 
+    // sRGB column: colour formats switch, alpha and packed 16-bit ones keep their format.
+    EXPECT_EQ(0x8C42u, GetTextureFormatInfoGLES20(kTexFormatRGBA32).glFormatSRGB);
+    EXPECT_EQ(0x8C40u, GetTextureFormatInfoGLES20(kTexFormatRGB24).glFormatSRGB);
+    EXPECT_EQ((GLenum)GL_RGB, GetTextureFormatInfoGLES20(kTexFormatRGB565).glFormatSRGB);
+    EXPECT_EQ((GLenum)GL_ALPHA, GetTextureFormatInfoGLES20(kTexFormatAlpha8).glFormatSRGB);
+    EXPECT_EQ(0u, GetTextureFormatInfoGLES20(kTexFormatETC_RGB4).glFormatSRGB);
+
     caps.supportsTextureFormat[kTexFormatPVRTC_RGB4] = false;
     ConsoleCapture console;
     const UploadFormatChoice pvrtc = ChooseUploadFormat(kTexFormatPVRTC_RGB4);

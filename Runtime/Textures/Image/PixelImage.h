@@ -59,3 +59,11 @@ private:
     void Allocate();
     void Release();
 };
+
+// The image the device reads pixels back into.
+class ImageReference : public PixelImage
+{
+public:
+    ImageReference() {}
+    ImageReference(int width, int height, int rowBytes, int format, void* data) : PixelImage(width, height, rowBytes, format, data) {}
+};
