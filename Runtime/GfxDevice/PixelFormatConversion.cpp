@@ -296,12 +296,6 @@ inline void SampleX(const BlitRow& row, int i, int& x0, int& x1, uint32_t& fx)
 
 inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f, uint32_t n) { return (a * (n - f) + b * f) / n; }
 
-struct ChannelBits
-{
-    uint32_t mask;
-    int low;
-};
-
 template<int B, int N, int FShift> void DedicatedFilterRow(const PixelFormatBlitter& blitter, const BlitRow& row)
 {
     const PixelFormat& f = blitter.sourceFormat;

@@ -304,11 +304,9 @@ TEST_F(TexturesGLES20Test, SkippedMipsShiftLevelsAndBoundTheRange)
     ASSERT_TRUE(GetGraphicsCaps().hasMipMaxLevel);
     const Bytes chain = LevelChain(512, 10);
     GLCallRecorder recorder;
-    const TextureID id = Upload(chain, 512, 512, kTexFormatRGBA32, 10, 2);
+    Upload(chain, 512, 512, kTexFormatRGBA32, 10, 2);
     EXPECT_EQ(8, recorder.Count("glTexImage2D"));
-    // GL level 0 is source level 2 (128 x 128); the range ends at the last uploaded level.
-    GLint width = 0;
-    (void)width;
+    // GL level 0 is source level 2 (128 x 128).
     for (int glLevel = 0; glLevel < 8; ++glLevel)
     {
         SCOPED_TRACE(testing::Message() << "GL level " << glLevel);
@@ -321,7 +319,6 @@ TEST_F(TexturesGLES20Test, SkippedMipsShiftLevelsAndBoundTheRange)
         const uint8_t expected[4] = { (uint8_t)((glLevel + 2) * 25), (uint8_t)(255 - (glLevel + 2) * 25), 100, 255 };
         EXPECT_TRUE(Near(Bytes(expected, expected + 4), Bytes(pixels.begin(), pixels.begin() + 4)));
     }
-    (void)id;
     // The texture is complete under mip filtering only when the range ends at GL level 7.
     const Bytes one = Sample(1, 1, true);
     const uint8_t last[4] = { 225, 30, 100, 255 };
