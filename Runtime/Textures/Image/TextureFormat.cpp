@@ -1,0 +1,84 @@
+#include "Runtime/Textures/Image/TextureFormat.h"
+
+int GetBytesFromTextureFormat(int format)
+{
+    switch (format)
+    {
+        case kTexFormatAlpha8: return 1;
+        case kTexFormatARGB4444:
+        case kTexFormatRGB565:
+        case kTexFormatAlphaLum16:
+        case kTexFormatRGBA4444: return 2;
+        case kTexFormatRGB24:
+        case kTexFormatBGR24: return 3;
+        case kTexFormatRGBA32:
+        case kTexFormatARGB32:
+        case kTexFormatBGRA32: return 4;
+        case kTexFormatARGBFloat: return 16;
+        default: return 0;
+    }
+}
+
+int CalculateImageSize(int w, int h, int format)
+{
+    const int bw = (w + 3) / 4, bh = (h + 3) / 4;
+    auto maxOf = [](int a, int b) { return a > b ? a : b; };
+    switch (format)
+    {
+        case kTexFormatDXT1:
+        case kTexFormatATC_RGB4: return bw * bh * 8;
+        case kTexFormatDXT3:
+        case kTexFormatDXT5:
+        case kTexFormatATC_RGBA8: return bw * bh * 16;
+        case kTexFormatPVRTC_RGB4:
+        case kTexFormatPVRTC_RGBA4: return (maxOf(w, 8) * 4 * maxOf(h, 8) + 7) / 8;
+        case kTexFormatPVRTC_RGB2:
+        case kTexFormatPVRTC_RGBA2: return (maxOf(w, 16) * 2 * maxOf(h, 8) + 7) / 8;
+        case kTexFormatETC_RGB4:
+        case kTexFormatEAC_R:
+        case kTexFormatEAC_R_SIGNED:
+        case kTexFormatETC2_RGB:
+        case kTexFormatETC2_RGBA1: return (maxOf(w, 4) * 4 * maxOf(h, 4) + 7) / 8;
+        case kTexFormatEAC_RG:
+        case kTexFormatEAC_RG_SIGNED:
+        case kTexFormatETC2_RGBA8: return (maxOf(w, 4) * 8 * maxOf(h, 4) + 7) / 8;
+        case 38:
+        case 39:
+        case 40: return 0;
+        default: break;
+    }
+    if (format >= 48 && format <= 59)
+    {
+        static const int kBlock[6] = { 4, 5, 6, 8, 10, 12 };
+        const int b = kBlock[(format - 48) % 6];
+        return ((w + b - 1) / b) * ((h + b - 1) / b) * 16;
+    }
+    return h * w * GetBytesFromTextureFormat(format);
+}
+
+int CalculateMipMapCount(int width, int height, int depth)
+{
+    int size = width > height ? width : height;
+    size = size > depth ? size : depth;
+    int count = 1;
+    while (size > 1)
+    {
+        size >>= 1;
+        count++;
+    }
+    return count;
+}
+
+int CalculateImageMipMapSize(int width, int height, int format, int levelCount)
+{
+    if (width == 0 || height == 0 || levelCount <= 0)
+        return 0;
+    int total = 0;
+    for (int i = 0; i < levelCount; ++i)
+    {
+        const int shift = i < 31 ? i : 31;
+        const int w = width >> shift, h = height >> shift;
+        total += CalculateImageSize(w > 1 ? w : 1, h > 1 ? h : 1, format);
+    }
+    return total;
+}

@@ -1,0 +1,56 @@
+// Engine texture format codes and their per-format facts.
+#pragma once
+
+#include <cstdint>
+
+enum
+{
+    kTexFormatAlpha8 = 1,
+    kTexFormatARGB4444 = 2,
+    kTexFormatRGB24 = 3,
+    kTexFormatRGBA32 = 4,
+    kTexFormatARGB32 = 5,
+    kTexFormatARGBFloat = 6,
+    kTexFormatRGB565 = 7,
+    kTexFormatBGR24 = 8,
+    kTexFormatAlphaLum16 = 9,
+    kTexFormatDXT1 = 10,
+    kTexFormatDXT3 = 11,
+    kTexFormatDXT5 = 12,
+    kTexFormatRGBA4444 = 13,
+    kTexFormatBGRA32 = 14,
+    kTexFormatPVRTC_RGB2 = 30,
+    kTexFormatPVRTC_RGBA2 = 31,
+    kTexFormatPVRTC_RGB4 = 32,
+    kTexFormatPVRTC_RGBA4 = 33,
+    kTexFormatETC_RGB4 = 34,
+    kTexFormatATC_RGB4 = 35,
+    kTexFormatATC_RGBA8 = 36,
+    kTexFormatEAC_R = 41,
+    kTexFormatEAC_R_SIGNED = 42,
+    kTexFormatEAC_RG = 43,
+    kTexFormatEAC_RG_SIGNED = 44,
+    kTexFormatETC2_RGB = 45,
+    kTexFormatETC2_RGBA1 = 46,
+    kTexFormatETC2_RGBA8 = 47,
+    kTexFormatASTC_RGB_4x4 = 48,
+    kTexFormatASTC_RGBA_12x12 = 59
+};
+
+// Block-compressed formats: 10 to 12, 30 to 36 and 38 to 59.
+inline bool IsCompressedTextureFormat(int format)
+{
+    return (format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || (format >= 30 && format <= 36) || (format >= 38 && format <= 59);
+}
+inline bool IsDXTTextureFormat(int format) { return format >= kTexFormatDXT1 && format <= kTexFormatDXT5; }
+inline bool IsPVRTCTextureFormat(int format) { return format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4; }
+
+// Bytes per pixel of an uncompressed format, 0 for the others.
+int GetBytesFromTextureFormat(int format);
+// Bytes of one w x h level.
+int CalculateImageSize(int width, int height, int format);
+inline int GetImageByteSize(int width, int height, int format) { return CalculateImageSize(width, height, format); }
+// Bytes of one row of an uncompressed level (width x bytes per pixel).
+inline int GetRowBytes(int width, int format) { return width * GetBytesFromTextureFormat(format); }
+int CalculateMipMapCount(int width, int height, int depth);
+int CalculateImageMipMapSize(int width, int height, int format, int levelCount);
