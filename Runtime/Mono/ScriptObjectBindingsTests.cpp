@@ -186,14 +186,17 @@ TEST_F(ScriptObjectTest, DestroyOfAComponentWithADelayLeavesItWorkingUntilTheDel
     EXPECT_EQ(1, holder->GetComponentCount());
 }
 
-TEST_F(ScriptObjectTest, DestroyWithANaNDelayDisablesNothingAtOnce)
+TEST_F(ScriptObjectTest, DestroyWithANaNDelayDisablesNothingAtOnceAndGoesInTheNextPass)
 {
     GameObject* holder = MakeGameObject();
     MonoBehaviour* behaviour = AddBehaviour(holder, MakeScript("LifecycleRecorder"));
+    const int holderID = holder->GetInstanceID();
     TakeRecorded();
     Destroy(holder, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(behaviour->GetEnabled());
     EXPECT_EQ("", TakeRecorded());
+    RunFrame();
+    EXPECT_FALSE(Exists(holderID));
 }
 
 TEST_F(ScriptObjectTest, DestroyImmediateOfAnAssetIgnoresTheAllowAssetsFlag)
