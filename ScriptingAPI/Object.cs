@@ -54,5 +54,9 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool CompareBaseObjectsInternal(Object lhs, Object rhs);
+
+        // Keeps the object, and what it references, through single level loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
     }
 }

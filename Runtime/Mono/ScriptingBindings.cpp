@@ -31,5 +31,6 @@ void InitializeScriptingBindings()
     RegisterDebugBindings();
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
+    RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
 }
