@@ -1,3 +1,5 @@
+using System.Runtime.CompilerServices;
+
 namespace RivizAdudiv
 {
     public enum LogType
@@ -24,6 +26,52 @@ namespace RivizAdudiv
             LogCallback callback = s_LogCallback;
             if (callback != null)
                 callback(logString, stackTrace, type);
+        }
+
+        // Asks the player to quit after this frame; OnApplicationQuit receivers may cancel it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Quit();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CancelQuit();
+
+        // -1 until set: no target.
+        public static extern int targetFrameRate
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern bool runInBackground
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The index of the last single level load; negative for a bundle's level.
+        public static extern int loadedLevel
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public static extern string loadedLevelName
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public static extern int levelCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public static extern bool isLoadingLevel
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public static void DontDestroyOnLoad(Object target)
+        {
+            Object.DontDestroyOnLoad(target);
         }
     }
 }

@@ -96,5 +96,9 @@ namespace RivizAdudiv
             Object[] objects = FindObjectsOfType(type);
             return objects != null && objects.Length > 0 ? objects[0] : null;
         }
+
+        // Keeps the object, and what it references, through single level loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
     }
 }

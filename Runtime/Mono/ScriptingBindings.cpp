@@ -31,6 +31,7 @@ void InitializeScriptingBindings()
     RegisterDebugBindings();
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
+    RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
     RegisterScriptMessageBindings();

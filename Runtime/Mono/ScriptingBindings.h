@@ -28,6 +28,7 @@ void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
+void RegisterApplicationBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();

@@ -1,25 +1,41 @@
 #include "Runtime/Player/LevelLoading.h"
 #include <chrono>
+#include <vector>
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
 
 namespace
 {
-    int gLoadedLevelIndex = -1;
+    LevelLoadState gLevelLoadState;
+    LevelLoadHooks gLevelLoadHooks;
 
     enum { kHideFlagDontSave = 4 };
+
+    void RunHook(void (*hook)())
+    {
+        if (hook != nullptr)
+            hook();
+    }
 
     void RunAfterLoadingCalls()
     {
@@ -27,14 +43,27 @@ namespace
             calls->Update(kAfterLoadingCompleted);
     }
 
-    // The level's objects stay alive without a file mapping: they now belong to the scene.
+    void ApplyQualitySettings()
+    {
+        if (QualitySettings* quality = GetQualitySettingsPtr())
+            quality->ApplySettings(-1, false);
+    }
+
+    // The level's objects stay alive without a file mapping: they now belong to the scene. A
+    // bundle level's stream stays with its bundle.
     void FinishLevelFile(const core::string& path, LoadAwakeQueue& queue)
     {
         PersistentManager* persistent = GetPersistentManager();
         if (persistent == nullptr)
             return;
         if (!persistent->IsStreamLoaded(path))
+        {
+            InstanceIDSet objects;
+            persistent->GetLoadedObjectsOfFile(path, objects);
+            for (int instanceID : objects)
+                persistent->MakeObjectUnpersistent(instanceID, 0);
             persistent->UnloadStream(path);
+        }
         persistent->AwakeLoadedQueue(queue);
     }
 
@@ -63,8 +92,53 @@ namespace
             DestroyObjectImmediate(FindObjectByInstanceIDLocked(sceneObjects[i]));
         for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
             DestroyObjectImmediate(GetManagerFromContext(slot));
+        RunHook(gLevelLoadHooks.afterLevelUnload);
         const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         PrintToConsole("UnloadTime: %f ms\n", milliseconds);
+    }
+
+    // The kept objects and what they reference are marked DontSave for the destruction; the
+    // IDs of those that were not marked before come back.
+    void ProtectDontDestroyOnLoadObjects(std::vector<int>& marked)
+    {
+        dynamic_array<int>& ids = gLevelLoadState.dontDestroyOnLoadIDs;
+        InstanceIDSet kept;
+        for (uint32_t i = 0; i < ids.size();)
+        {
+            Object* object = FindObjectByInstanceIDLocked(ids[i]);
+            if (object == nullptr)
+            {
+                ids[i] = ids[ids.size() - 1];
+                ids.pop_back();
+                continue;
+            }
+            CollectReferencedObjects(*object, kept);
+            i++;
+        }
+        for (int instanceID : kept)
+        {
+            Object* object = FindObjectByInstanceIDLocked(instanceID);
+            if (object == nullptr || (object->GetHideFlags() & kHideFlagDontSave) != 0)
+                continue;
+            object->SetHideFlags(object->GetHideFlags() | kHideFlagDontSave);
+            marked.push_back(instanceID);
+        }
+    }
+
+    void PostLevelLoad()
+    {
+        UnloadUnusedAssetsImmediate(true);
+        RunHook(gLevelLoadHooks.postLevelLoadRendering);
+        RunAfterLoadingCalls();
+        ApplyQualitySettings();
+    }
+
+    void IntegrateLoadedLevel(const core::string& levelPath, LoadAwakeQueue& queue)
+    {
+        queue.RegisterObjectsWithInstanceID();
+        CollectLevelGameManagers(queue);
+        FinishLevelFile(levelPath, queue);
+        PostLevelLoad();
     }
 
     void MergeLoadedLightmapSettings(LoadAwakeQueue& queue)
@@ -76,8 +150,8 @@ namespace
             {
                 if (entries[i].classID != kClassID_LightmapSettings)
                     continue;
-                // The lightmap list is appended to the current settings once lightmap settings
-                // carry one; the loaded manager never replaces the current one.
+                // Lightmap settings carry no lightmap list yet: nothing is appended and no
+                // renderer index moves; the loaded manager never replaces the current one.
                 Object* loaded = FindObjectByInstanceIDLocked(entries[i].instanceID);
                 if (loaded != nullptr && loaded != GetManagerFromContext(ManagerContext::kLightmapSettings))
                     DestroyObjectImmediate(loaded);
@@ -87,24 +161,49 @@ namespace
     }
 }
 
-bool GetLevelPaths(const core::string& levelName, int levelIndex, core::string& levelPath, core::string& assetsPath, int& outLevelIndex)
+const LevelLoadState& GetLevelLoadState()
+{
+    return gLevelLoadState;
+}
+
+void ResetLevelLoadState(int levelIndex)
+{
+    gLevelLoadState.dontDestroyOnLoadIDs = dynamic_array<int>(kMemDynamicArray);
+    gLevelLoadState.loadedLevelIndex = levelIndex;
+    gLevelLoadState.loadedFromBundle = false;
+    gLevelLoadState.loadedBundleLevelName.clear();
+    gLevelLoadState.pendingBundleLevelName.clear();
+}
+
+LevelLoadHooks& GetLevelLoadHooks()
+{
+    return gLevelLoadHooks;
+}
+
+bool IsBundleLevelAvailable(const core::string& levelName)
+{
+    PersistentManager* persistent = GetPersistentManager();
+    return persistent != nullptr && persistent->IsStreamLoaded("BuildPlayer-" + levelName);
+}
+
+bool GetLevelPathAndIndex(const core::string& levelName, int levelIndex, core::string& levelPath, core::string& assetsPath, int& outLevelIndex)
 {
     levelPath.clear();
     assetsPath.clear();
     outLevelIndex = -1;
-    PersistentManager* persistent = GetPersistentManager();
     BuildSettings* build = GetBuildSettingsPtr();
     if (levelIndex == -1)
     {
-        core::string stream = "BuildPlayer-" + levelName;
-        if (persistent != nullptr && persistent->IsStreamLoaded(stream))
+        if (IsBundleLevelAvailable(levelName))
         {
-            levelPath = stream;
-            assetsPath = stream + ".sharedAssets";
+            levelPath = "BuildPlayer-" + levelName;
+            assetsPath = levelPath + ".sharedAssets";
+            gLevelLoadState.pendingBundleLevelName = levelName;
             return true;
         }
         levelIndex = build != nullptr ? build->GetLevelIndex(levelName) : -1;
     }
+    // Level files are opened relative to the data folder, the current directory.
     core::string path = build != nullptr ? build->GetLevelPathName(levelIndex) : core::string();
     if (!path.empty() && IsFileCreated(path))
     {
@@ -118,6 +217,39 @@ bool GetLevelPaths(const core::string& levelName, int levelIndex, core::string& 
     return false;
 }
 
+void DontDestroyOnLoad(Object* object)
+{
+    gLevelLoadState.dontDestroyOnLoadIDs.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+int GetLoadedLevelIndex()
+{
+    return gLevelLoadState.loadedLevelIndex;
+}
+
+core::string GetLoadedLevelName()
+{
+    if (gLevelLoadState.loadedLevelIndex >= 0)
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr ? build->GetLevelName(gLevelLoadState.loadedLevelIndex) : core::string();
+    }
+    if (gLevelLoadState.loadedFromBundle)
+        return gLevelLoadState.loadedBundleLevelName;
+    return core::string();
+}
+
+int GetLevelCount()
+{
+    BuildSettings* build = GetBuildSettingsPtr();
+    return build != nullptr ? build->GetLevelCount() : 0;
+}
+
+bool IsLoadingLevel()
+{
+    return GetPreloadManager().IsLoadingOrQueued();
+}
+
 void IntegrateFirstLevel(LoadAwakeQueue& queue)
 {
     DestroyLevelGameManagers();
@@ -125,34 +257,43 @@ void IntegrateFirstLevel(LoadAwakeQueue& queue)
     CollectLevelGameManagers(queue);
     FinishLevelFile("mainData", queue);
     RunAfterLoadingCalls();
-    if (QualitySettings* quality = GetQualitySettingsPtr())
-        quality->ApplySettings(-1, false);
+    ApplyQualitySettings();
 }
 
-void IntegrateLevelAdditive(const core::string& levelPath, LoadAwakeQueue& queue)
+void IntegrateAdditiveLevel(const core::string& levelPath, LoadAwakeQueue& queue)
 {
     queue.RegisterObjectsWithInstanceID();
     FinishLevelFile(levelPath, queue);
     MergeLoadedLightmapSettings(queue);
 }
 
-void IntegrateLevelReplacing(int levelIndex, const core::string& levelPath, LoadAwakeQueue& queue)
+void CompleteLevelLoad(int levelIndex, const core::string& levelPath, LoadAwakeQueue& queue)
 {
+    RunHook(gLevelLoadHooks.hideKeyboard);
+    std::vector<int> marked;
+    ProtectDontDestroyOnLoadObjects(marked);
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
     DestroyPreviousLevelObjects();
-    gLoadedLevelIndex = levelIndex;
-    queue.RegisterObjectsWithInstanceID();
-    CollectLevelGameManagers(queue);
-    FinishLevelFile(levelPath, queue);
-    UnloadUnusedAssetsImmediate(true);
-    RunAfterLoadingCalls();
-}
+    for (int instanceID : marked)
+    {
+        if (Object* object = FindObjectByInstanceIDLocked(instanceID))
+            object->SetHideFlags(object->GetHideFlags() & ~kHideFlagDontSave);
+    }
 
-int GetLoadedLevelIndex()
-{
-    return gLoadedLevelIndex;
-}
+    gLevelLoadState.loadedLevelIndex = levelIndex;
+    gLevelLoadState.loadedFromBundle = false;
+    if (levelIndex < 0)
+    {
+        gLevelLoadState.loadedFromBundle = true;
+        gLevelLoadState.loadedBundleLevelName = gLevelLoadState.pendingBundleLevelName;
+        gLevelLoadState.pendingBundleLevelName.clear();
+    }
 
-void SetLoadedLevelIndex(int levelIndex)
-{
-    gLoadedLevelIndex = levelIndex;
+    IntegrateLoadedLevel(levelPath, queue);
+    MessageData data = MessageData::Int(levelIndex);
+    SendMessageToAllActiveGameObjects(kOnLevelWasLoaded, data);
+    RunHook(gLevelLoadHooks.afterLevelLoad);
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->NotifyLevelLoaded();
 }

@@ -1,22 +1,59 @@
-// The main-thread side of a level load: from a level name or index to its two files, and the
-// integration of a loaded level's objects once the loading thread has read them.
+// The main-thread side of a level load: from a level name or index to its two files, the
+// level-load state behaviour code reads, and the integration of a loaded level's objects once
+// the loading thread has read them.
 #pragma once
 
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 
 class LoadAwakeQueue;
+class Object;
+
+struct LevelLoadState
+{
+    LevelLoadState() : loadedLevelIndex(-1), dontDestroyOnLoadIDs(kMemDynamicArray), loadedFromBundle(false) {}
+
+    // The last completed single load; negative for a bundle level.
+    int loadedLevelIndex;
+    // May repeat an ID; a null object adds 0.
+    dynamic_array<int> dontDestroyOnLoadIDs;
+    bool loadedFromBundle;
+    core::string loadedBundleLevelName;
+    // A bundle level requested and not yet loaded.
+    core::string pendingBundleLevelName;
+};
+const LevelLoadState& GetLevelLoadState();
+void ResetLevelLoadState(int levelIndex);
+
+// What a level load does around its own steps, filled by the subsystems that own them; an empty
+// hook is skipped.
+struct LevelLoadHooks
+{
+    void (*hideKeyboard)();      // the on-screen keyboard hides when shown
+    void (*afterLevelLoad)();    // the global callbacks after a level load
+    void (*afterLevelUnload)();  // the global callbacks after the previous level went
+    void (*postLevelLoadRendering)(); // render textures, the device state and particles
+};
+LevelLoadHooks& GetLevelLoadHooks();
 
 // index -1 looks the level up by name: a loaded stream "BuildPlayer-<name>" first, then the
 // build settings. False, with the error logged, when the level is not in the build.
-bool GetLevelPaths(const core::string& levelName, int levelIndex, core::string& levelPath, core::string& assetsPath, int& outLevelIndex);
+bool GetLevelPathAndIndex(const core::string& levelName, int levelIndex, core::string& levelPath, core::string& assetsPath, int& outLevelIndex);
+bool IsBundleLevelAvailable(const core::string& levelName);
+
+// Keeps the object, and what it references, through single level loads.
+void DontDestroyOnLoad(Object* object);
+
+int GetLoadedLevelIndex();
+// The build's name of the loaded level, or a bundle level's scene name; empty otherwise.
+core::string GetLoadedLevelName();
+int GetLevelCount();
+bool IsLoadingLevel();
 
 // "mainData" at start-up: the level managers of the loaded level take over.
 void IntegrateFirstLevel(LoadAwakeQueue& queue);
 // Added to the loaded level; only its lightmap settings are merged, then dropped.
-void IntegrateLevelAdditive(const core::string& levelPath, LoadAwakeQueue& queue);
-// The previous level's scene objects go, the new level comes in and unused assets are unloaded.
-void IntegrateLevelReplacing(int levelIndex, const core::string& levelPath, LoadAwakeQueue& queue);
-
-// The index of the last level that replaced the loaded one; -1 before the first.
-int GetLoadedLevelIndex();
-void SetLoadedLevelIndex(int levelIndex);
+void IntegrateAdditiveLevel(const core::string& levelPath, LoadAwakeQueue& queue);
+// The previous level's scene objects go (those kept by DontDestroyOnLoad stay), the new level
+// comes in and "OnLevelWasLoaded" is sent with its index.
+void CompleteLevelLoad(int levelIndex, const core::string& levelPath, LoadAwakeQueue& queue);

@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerInitEngine.h"
+#include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
@@ -8,9 +9,13 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Mono/ApplicationBindings.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/EngineModules.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -21,6 +26,38 @@ namespace
     bool gEngineInitialized = false;
     bool gGraphicsInitialized = false;
     const char* const kMainData = "mainData";
+
+    void QuitApplication()
+    {
+        GetInputManager().SetQuitRequested(true);
+    }
+
+    void CancelQuitApplication()
+    {
+        GetInputManager().SetQuitRequested(false);
+    }
+
+    void CopyLoadedLevelName(char* buffer, int size)
+    {
+        const core::string name = GetLoadedLevelName();
+        snprintf(buffer, (size_t)size, "%s", name.c_str());
+    }
+
+    void InstallApplicationBindingHooks()
+    {
+        ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
+        hooks.quit = &QuitApplication;
+        hooks.cancelQuit = &CancelQuitApplication;
+        hooks.getTargetFrameRate = &GetTargetFrameRate;
+        hooks.setTargetFrameRate = &SetTargetFrameRate;
+        hooks.getRunInBackground = &GetRunInBackground;
+        hooks.setRunInBackground = &SetRunInBackground;
+        hooks.getLoadedLevel = &GetLoadedLevelIndex;
+        hooks.getLoadedLevelName = &CopyLoadedLevelName;
+        hooks.getLevelCount = &GetLevelCount;
+        hooks.isLoadingLevel = &IsLoadingLevel;
+        hooks.dontDestroyOnLoad = &DontDestroyOnLoad;
+    }
 }
 
 bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder)
@@ -57,6 +94,7 @@ bool InitializeEngine()
     if (gEngineInitialized)
         return true;
     gEngineInitialized = true;
+    InstallApplicationBindingHooks();
     // The modules' internal calls follow the engine's own when the runtime starts.
     SetScriptingBindingsInitializer(&RunModuleIcallRegistrations);
     SetModuleClassRegistration(&RunModuleClassRegistrations);
@@ -102,10 +140,12 @@ bool PlayerInitEngineGraphics()
 
 void PlayerLoadFirstLevel()
 {
-    SetLoadedLevelIndex(0);
+    ResetLevelLoadState(0);
     LoadAwakeQueue queue(kMemTempAlloc);
     CollectLevelGameManagers(queue);
     PreloadLevelOperation* operation = QueuePreloadLevelOperation(kMainData, "sharedassets0.assets", 0, kLoadMainData, true);
     WaitForPreloadQueue();
     operation->Release();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
 }

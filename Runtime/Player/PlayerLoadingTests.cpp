@@ -26,7 +26,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"
 #include "Tests/Support/CurrentThreadName.h"
-#include "Tests/Support/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
 // left out of the leak report.
@@ -346,7 +346,7 @@ TEST_F(PlayerLoadingTest, AHeldActivationStopsAtNinetyPercentUntilAllowed)
 
     core::string levelPath, assetsPath;
     int index = -1;
-    ASSERT_TRUE(GetLevelPaths("Town", -1, levelPath, assetsPath, index));
+    ASSERT_TRUE(GetLevelPathAndIndex("Town", -1, levelPath, assetsPath, index));
     EXPECT_EQ("level0", levelPath);
     EXPECT_EQ("sharedassets1.assets", assetsPath);
     EXPECT_EQ(1, index);
@@ -414,9 +414,9 @@ TEST_F(PlayerLoadingTest, ALevelOutsideTheBuildIsRefused)
     core::string levelPath, assetsPath;
     int index = 5;
     ScopedLogCapture log;
-    EXPECT_FALSE(GetLevelPaths("Nowhere", -1, levelPath, assetsPath, index));
+    EXPECT_FALSE(GetLevelPathAndIndex("Nowhere", -1, levelPath, assetsPath, index));
     EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings."));
     EXPECT_EQ(-1, index);
     EXPECT_TRUE(levelPath.empty());
-    EXPECT_FALSE(GetLevelPaths("", 1, levelPath, assetsPath, index)) << "level0 was not written";
+    EXPECT_FALSE(GetLevelPathAndIndex("", 1, levelPath, assetsPath, index)) << "level0 was not written";
 }

@@ -9,12 +9,21 @@ namespace
 {
     bool gProcessInitialized = false;
 
-    void PlayerProcessCleanup()
+    void PlayerProcessCleanupAtExit()
     {
-        RunRegisteredCleanups();
-        GetMemoryLabelManager().FrameMaintenance(true);
-        ThreadCleanupMemory();
+        PlayerProcessCleanup();
     }
+}
+
+void PlayerProcessCleanup()
+{
+    // Both the frame driver and atexit come here: only the first call cleans up.
+    if (!gProcessInitialized)
+        return;
+    gProcessInitialized = false;
+    RunRegisteredCleanups();
+    GetMemoryLabelManager().FrameMaintenance(true);
+    ThreadCleanupMemory();
 }
 
 void PlayerProcessInitialize()
@@ -25,5 +34,5 @@ void PlayerProcessInitialize()
     Thread::SetMainThreadID(Thread::GetCurrentThreadID());
     ThreadInitializeMemory();
     RunRegisteredInitializers();
-    atexit(PlayerProcessCleanup);
+    atexit(PlayerProcessCleanupAtExit);
 }

@@ -7,3 +7,6 @@
 // thread's memory clean-up).
 // A second call does nothing.
 void PlayerProcessInitialize();
+// The registered clean-ups, the memory manager's last maintenance and the main thread's
+// memory clean-up; at most once, and only after PlayerProcessInitialize.
+void PlayerProcessCleanup();

@@ -129,10 +129,10 @@ void PreloadLevelOperation::IntegrateMainThread()
     switch (m_Kind)
     {
         case kLoadLevel:
-            IntegrateLevelReplacing(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+            CompleteLevelLoad(m_LevelIndex, m_LevelPath, m_AwakeQueue);
             break;
         case kLoadLevelAdditive:
-            IntegrateLevelAdditive(m_LevelPath, m_AwakeQueue);
+            IntegrateAdditiveLevel(m_LevelPath, m_AwakeQueue);
             break;
         case kLoadMainData:
             IntegrateFirstLevel(m_AwakeQueue);

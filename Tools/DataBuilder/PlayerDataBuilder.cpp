@@ -1,4 +1,4 @@
-#include "Tests/Support/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include <algorithm>
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"

@@ -1,0 +1,49 @@
+using System;
+using RivizAdudiv;
+
+namespace DurozSample
+{
+    // The behaviour of the sample's first level: it says where it is in its life and asks the
+    // player to quit after a few frames.
+    public class SampleBehaviour : MonoBehaviour
+    {
+        const int FramesBeforeQuit = 3;
+        int updates;
+
+        void Awake()
+        {
+            Console.WriteLine("SampleBehaviour: Awake");
+        }
+
+        void OnEnable()
+        {
+            Console.WriteLine("SampleBehaviour: OnEnable");
+        }
+
+        void Start()
+        {
+            Console.WriteLine("SampleBehaviour: Start");
+        }
+
+        void Update()
+        {
+            updates++;
+            Console.WriteLine("SampleBehaviour: Update " + updates);
+            if (updates == FramesBeforeQuit)
+            {
+                Console.WriteLine("SampleBehaviour: Application.Quit");
+                Application.Quit();
+            }
+        }
+
+        void OnApplicationQuit()
+        {
+            Console.WriteLine("SampleBehaviour: OnApplicationQuit");
+        }
+
+        void OnDisable()
+        {
+            Console.WriteLine("SampleBehaviour: OnDisable");
+        }
+    }
+}

@@ -1,0 +1,40 @@
+// The player's life after start-up: the running or paused state, the quit notification that
+// behaviour code may cancel, and the orderly shutdown of the engine. Main thread only.
+#pragma once
+
+enum PlayerState
+{
+    kPlayerRunning = 0,
+    kPlayerPausedOrQuitting = 2
+};
+
+PlayerState GetPlayerState();
+// Ignored when unchanged or before the global managers are loaded; otherwise the next time
+// step is one nominal step and every active game object hears "OnApplicationPause".
+void SetPlayerPauseState(int state);
+
+// Sets the quit request and sends "OnApplicationQuit"; false when behaviour code cleared the
+// request again and the quit is not forced.
+bool NotifyPlayerQuit(bool force);
+// False, with the player running on, when the quit was cancelled; afterwards the state stays 2.
+bool PlayerCleanup(bool full, bool force);
+// Destroys every object in the engine's order, then the classes and the engine's services.
+void CleanupEngine();
+
+// -1 until set: no target.
+int GetTargetFrameRate();
+void SetTargetFrameRate(int rate);
+// False while no player settings exist.
+bool GetRunInBackground();
+void SetRunInBackground(bool run);
+
+// What shutdown and the frame-rate setting ask of the shell and of subsystems built later; an
+// empty hook is skipped.
+struct PlayerStateHooks
+{
+    void (*resetTouches)();                  // the 16 touch slots
+    void (*targetFrameRateChanged)(int rate); // the shell re-derives its display-link interval
+    void (*releaseHardwareStatsReport)();    // the pending statistics request
+    void (*waitForScreenshotWriter)();       // the screenshot writer thread finishes
+};
+PlayerStateHooks& GetPlayerStateHooks();
