@@ -9,17 +9,6 @@
 
 namespace
 {
-    template<class TransferFunction>
-    TransferFunction& TransferOf(const SerializationCommandContext& context)
-    {
-        return *static_cast<TransferFunction*>(context.transfer);
-    }
-
-    int MatrixStreamIndexToMemory(int k)
-    {
-        return 4 * (k % 4) + k / 4;
-    }
-
     char* ElementAddress(const ScriptingArrayView& view, int size, uintptr_t index)
     {
         return mono_array_addr_with_size(view.array, size, index);
