@@ -95,14 +95,8 @@ namespace
     void WriteArrayField(const SerializationCommand& command, SerializationCommandContext& context)
     {
         ScriptingArrayFieldAccessor accessor(command, context);
-        ScriptingArrayView view = accessor.GetArray();
-        if (view.length < 0)
-            view = { CreateScriptingArray(command.handlerClass, 0), 0 };
-        if (view.array == nullptr)
-            return;
-        SerializationCommandContext call = context;
-        call.array = &view;
-        command.elementHandler(command, call);
+        ScriptingArrayView view;
+        RunScriptArrayElementHandler(command, context, accessor, view);
     }
 
     int32_t ReadCount(BinaryReadTransfer& transfer, size_t minimumElementSize)
@@ -322,6 +316,20 @@ void ScriptingArrayFieldAccessor::SetArray(const ScriptingArrayView& view)
     int32_t size = (int32_t)view.length;
     mono_field_set_value(m_List, m_SizeField, &size);
     StoreScriptFieldReference(*m_Context, m_Slot, m_List);
+}
+
+bool RunScriptArrayElementHandler(const SerializationCommand& command, const SerializationCommandContext& context,
+                                  const ScriptingArrayFieldAccessor& accessor, ScriptingArrayView& view)
+{
+    view = accessor.GetArray();
+    if (view.length < 0)
+        view = { CreateScriptingArray(command.handlerClass, 0), 0 };
+    if (view.array == nullptr)
+        return false;
+    SerializationCommandContext call = context;
+    call.array = &view;
+    command.elementHandler(command, call);
+    return true;
 }
 
 int32_t ReadScriptArrayCount(BinaryReadTransfer& transfer, size_t minimumElementSize)
