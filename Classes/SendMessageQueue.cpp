@@ -55,11 +55,9 @@ MessageString::MessageString(const MessageString& other)
 }
 
 MessageString::MessageString(MessageString&& other) noexcept
-    : length(other.length)
-    , chars(other.chars)
+    : MessageString()
 {
-    other.length = 0;
-    other.chars = nullptr;
+    *this = std::move(other);
 }
 
 MessageString& MessageString::operator=(const MessageString& other)
@@ -107,15 +105,9 @@ MessageArgument::MessageArgument(const MessageArgument& other)
 }
 
 MessageArgument::MessageArgument(MessageArgument&& other) noexcept
-    : type(other.type)
-    , intValue(other.intValue)
-    , floatValue(other.floatValue)
-    , string(std::move(other.string))
-    , arrayCount(other.arrayCount)
-    , elements(other.elements)
+    : MessageArgument()
 {
-    other.arrayCount = 0;
-    other.elements = nullptr;
+    *this = std::move(other);
 }
 
 MessageArgument& MessageArgument::operator=(const MessageArgument& other)

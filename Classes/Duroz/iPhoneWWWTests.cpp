@@ -14,6 +14,7 @@
 #include "Runtime/Core/Web/FileStream.h"
 #include "Runtime/Core/Web/WebTestFixtures.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -463,9 +464,8 @@ namespace
     protected:
         void SetUp() override
         {
-            char pattern[] = "/tmp/duroz-tls-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_Folder = pattern;
+            m_Folder = MakeTemporaryFolder("tls");
+            ASSERT_FALSE(m_Folder.empty());
             ASSERT_TRUE(LoopbackHttpServer::MakeSelfSignedCertificate(m_Folder, m_Certificate, m_Key));
             m_Server.reset(new LoopbackHttpServer(m_Certificate, m_Key));
             ASSERT_TRUE(m_Server->IsRunning());
@@ -476,8 +476,7 @@ namespace
             SetWWWConnectionDelegateClassName(NULL);
             DurozWWWConnectionSelfSignedCertDelegate::SetAnchorCertificates("");
             m_Server.reset();
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Folder, ignored);
+            RemoveTemporaryFolder(m_Folder);
         }
         std::string ReadCertificate() const
         {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/xattr.h>
 #include "Platform/Foundation/BackupAttribute.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -15,14 +16,13 @@ namespace
     protected:
         void SetUp() override
         {
-            char pattern[] = "/tmp/duroz-backup-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_Root = pattern;
+            m_Root = MakeTemporaryFolder("backup");
+            ASSERT_FALSE(m_Root.empty());
             m_File = m_Root + "/cached";
             FILE* file = fopen(m_File.c_str(), "wb");
             fclose(file);
         }
-        void TearDown() override { std::filesystem::remove_all(m_Root); }
+        void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
         std::string m_Root;
         std::string m_File;

@@ -74,6 +74,15 @@ protected:
         return gameObject;
     }
 
+    // The class IDs of the game object's components, in order.
+    static std::vector<int> ClassesOf(const GameObject& gameObject)
+    {
+        std::vector<int> classes;
+        for (int i = 0; i < gameObject.GetComponentCount(); i++)
+            classes.push_back(gameObject.GetComponentClassIDAtIndex(i));
+        return classes;
+    }
+
     static Transform* TransformOf(GameObject* gameObject) { return gameObject->QueryComponentExact<Transform>(); }
 
     // A Transform of a new active game object, under the parent when one is given.

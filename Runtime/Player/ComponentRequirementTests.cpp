@@ -9,14 +9,6 @@ namespace
 
     class AddComponentTest : public HierarchyTest
     {
-    protected:
-        static std::vector<int> ClassesOf(const GameObject& gameObject)
-        {
-            std::vector<int> classes;
-            for (int i = 0; i < gameObject.GetComponentCount(); i++)
-                classes.push_back(gameObject.GetComponentClassIDAtIndex(i));
-            return classes;
-        }
     };
 }
 

@@ -7,13 +7,6 @@ namespace
     class GameObjectUtilityTest : public HierarchyTest
     {
     protected:
-        static std::vector<int> ClassesOf(const GameObject& gameObject)
-        {
-            std::vector<int> classes;
-            for (int i = 0; i < gameObject.GetComponentCount(); i++)
-                classes.push_back(gameObject.GetComponentClassIDAtIndex(i));
-            return classes;
-        }
 
         static GameObject* gDestroyOnFirstDelivery;
         static void DestroyTheOther(Object*)

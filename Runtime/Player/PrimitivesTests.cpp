@@ -50,13 +50,6 @@ namespace
             gAsked = nullptr;
             HierarchyTest::TearDown();
         }
-        static std::vector<int> ClassesOf(const GameObject& gameObject)
-        {
-            std::vector<int> classes;
-            for (int i = 0; i < gameObject.GetComponentCount(); i++)
-                classes.push_back(gameObject.GetComponentClassIDAtIndex(i));
-            return classes;
-        }
 
         Asked m_Asked;
         RecordingPhysics m_Physics;

@@ -13,6 +13,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"
 #include "Runtime/Textures/TextureHooks.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -98,9 +99,8 @@ namespace
         void SetUp() override
         {
             ObjectModelTest::SetUp();
-            char pattern[] = "/tmp/duroz-shots-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_Documents = pattern;
+            m_Documents = MakeTemporaryFolder("shots");
+            ASSERT_FALSE(m_Documents.empty());
             SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, m_Documents.c_str());
             ResetGfxDeviceHooks();
             gScene = &m_Scene;
@@ -145,8 +145,7 @@ namespace
             ResetGfxDeviceHooks();
             SystemFolders::ResetForTesting();
             gScene = nullptr;
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Documents, ignored);
+            RemoveTemporaryFolder(m_Documents);
             ObjectModelTest::TearDown();
         }
 

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include "Tests/Support/TemporaryFolder.h"
 
 class TemporaryTestFolder
 {
 public:
     TemporaryTestFolder()
     {
-        char pattern[] = "/tmp/duroz-serialization-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Path = made != NULL ? made : "";
+        m_Path = MakeTemporaryFolder("serialization");
     }
     ~TemporaryTestFolder()
     {

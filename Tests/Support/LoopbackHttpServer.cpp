@@ -24,12 +24,31 @@ namespace
         return std::string(source != NULL ? source : ".") + "/Tests/Servers/loopback_http_server.py";
     }
 
-    bool RunQuietly(const std::vector<std::string>& arguments)
+    // What posix_spawn takes: pointers into the arguments, then NULL.
+    std::vector<char*> ArgvOf(const std::vector<std::string>& arguments)
     {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(NULL);
+        return argv;
+    }
+
+    typedef std::vector<std::pair<std::string, std::string> > HeaderList;
+
+    const std::string* FindHeader(const HeaderList& headers, const std::string& name)
+    {
+        for (const auto& header : headers)
+        {
+            if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
+                return &header.second;
+        }
+        return NULL;
+    }
+
+    bool RunQuietly(const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> argv = ArgvOf(arguments);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -47,22 +66,13 @@ namespace
 
 std::string LoopbackHttpServer::Request::Header(const std::string& name) const
 {
-    for (const auto& header : headers)
-    {
-        if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
-            return header.second;
-    }
-    return std::string();
+    const std::string* value = FindHeader(headers, name);
+    return value != NULL ? *value : std::string();
 }
 
 bool LoopbackHttpServer::Request::HasHeader(const std::string& name) const
 {
-    for (const auto& header : headers)
-    {
-        if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
-            return true;
-    }
-    return false;
+    return FindHeader(headers, name) != NULL;
 }
 
 LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile,
@@ -97,10 +107,7 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const
     {
         arguments.insert(arguments.end(), { "--root", servedFolder });
     }
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(NULL);
+    std::vector<char*> argv = ArgvOf(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);

@@ -7,15 +7,15 @@
 #include <fstream>
 #include <string>
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 class FileTestFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duroz-files-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Root = pattern;
+        m_Root = MakeTemporaryFolder("files");
+        ASSERT_FALSE(m_Root.empty());
     }
 
     void TearDown() override

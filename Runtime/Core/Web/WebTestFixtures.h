@@ -12,6 +12,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Web/WebStreamCacheInterface.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 typedef std::vector<uint8_t> Bytes;
 
@@ -129,9 +130,7 @@ public:
         , m_InfoWrites(true)
         , m_FreeSpaceRequests(0)
     {
-        char pattern[] = "/tmp/duroz-web-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        m_Root = made != NULL ? made : "";
+        m_Root = MakeTemporaryFolder("web");
         SetWebStreamCacheInterface(this);
     }
 

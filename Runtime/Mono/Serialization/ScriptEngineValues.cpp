@@ -50,12 +50,6 @@ namespace
         return object;
     }
 
-    template<class TransferFunction>
-    TransferFunction& TransferOf(const SerializationCommandContext& context)
-    {
-        return *static_cast<TransferFunction*>(context.transfer);
-    }
-
     // A null field is written as the value of a new instance; the field stays null.
     template<class T>
     void WriteEngineValue(const SerializationCommand& command, SerializationCommandContext& context)

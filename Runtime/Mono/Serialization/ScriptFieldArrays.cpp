@@ -9,17 +9,6 @@
 
 namespace
 {
-    template<class TransferFunction>
-    TransferFunction& TransferOf(const SerializationCommandContext& context)
-    {
-        return *static_cast<TransferFunction*>(context.transfer);
-    }
-
-    int MatrixStreamIndexToMemory(int k)
-    {
-        return 4 * (k % 4) + k / 4;
-    }
-
     char* ElementAddress(const ScriptingArrayView& view, int size, uintptr_t index)
     {
         return mono_array_addr_with_size(view.array, size, index);
@@ -106,14 +95,8 @@ namespace
     void WriteArrayField(const SerializationCommand& command, SerializationCommandContext& context)
     {
         ScriptingArrayFieldAccessor accessor(command, context);
-        ScriptingArrayView view = accessor.GetArray();
-        if (view.length < 0)
-            view = { CreateScriptingArray(command.handlerClass, 0), 0 };
-        if (view.array == nullptr)
-            return;
-        SerializationCommandContext call = context;
-        call.array = &view;
-        command.elementHandler(command, call);
+        ScriptingArrayView view;
+        RunScriptArrayElementHandler(command, context, accessor, view);
     }
 
     int32_t ReadCount(BinaryReadTransfer& transfer, size_t minimumElementSize)
@@ -333,6 +316,20 @@ void ScriptingArrayFieldAccessor::SetArray(const ScriptingArrayView& view)
     int32_t size = (int32_t)view.length;
     mono_field_set_value(m_List, m_SizeField, &size);
     StoreScriptFieldReference(*m_Context, m_Slot, m_List);
+}
+
+bool RunScriptArrayElementHandler(const SerializationCommand& command, const SerializationCommandContext& context,
+                                  const ScriptingArrayFieldAccessor& accessor, ScriptingArrayView& view)
+{
+    view = accessor.GetArray();
+    if (view.length < 0)
+        view = { CreateScriptingArray(command.handlerClass, 0), 0 };
+    if (view.array == nullptr)
+        return false;
+    SerializationCommandContext call = context;
+    call.array = &view;
+    command.elementHandler(command, call);
+    return true;
 }
 
 int32_t ReadScriptArrayCount(BinaryReadTransfer& transfer, size_t minimumElementSize)

@@ -28,6 +28,11 @@ private:
     MonoClassField* m_SizeField;
 };
 
+// Hands the field's array (a new empty one when the field has none) to the command's element
+// handler; false when there is no array to hand.
+bool RunScriptArrayElementHandler(const SerializationCommand& command, const SerializationCommandContext& context,
+                                  const ScriptingArrayFieldAccessor& accessor, ScriptingArrayView& view);
+
 class BinaryReadTransfer;
 // An element count from the stream, 0 (with the corruption report) when the data left cannot
 // hold that many elements of at least the given size.

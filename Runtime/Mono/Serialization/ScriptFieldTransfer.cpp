@@ -19,18 +19,6 @@
 
 namespace
 {
-    template<class TransferFunction>
-    TransferFunction& TransferOf(const SerializationCommandContext& context)
-    {
-        return *static_cast<TransferFunction*>(context.transfer);
-    }
-
-    // The stream holds a matrix row by row; the managed value holds it column by column.
-    int MatrixStreamIndexToMemory(int k)
-    {
-        return 4 * (k % 4) + k / 4;
-    }
-
     void CallSerializationCallback(const SerializationCommand& command, const SerializationCommandContext& context)
     {
         if (!context.isObject || context.instance == nullptr)

@@ -303,15 +303,8 @@ namespace
     void RemapArrayField(const SerializationCommand& command, SerializationCommandContext& context)
     {
         ScriptingArrayFieldAccessor accessor(command, context);
-        ScriptingArrayView view = accessor.GetArray();
-        if (view.length < 0)
-            view = { CreateScriptingArray(command.handlerClass, 0), 0 };
-        if (view.array == nullptr)
-            return;
-        SerializationCommandContext call = context;
-        call.array = &view;
-        command.elementHandler(command, call);
-        if (RemapOf(context).NeedsWriteBack())
+        ScriptingArrayView view;
+        if (RunScriptArrayElementHandler(command, context, accessor, view) && RemapOf(context).NeedsWriteBack())
             accessor.SetArray(view);
     }
 

@@ -77,6 +77,19 @@ inline char* ScriptFieldAddress(const SerializationCommand& command, const Seria
     return context.instance + command.offset - (context.isObject ? 0 : (int)sizeof(MonoObject));
 }
 
+// The context's transfer, of the kind the handler was queued for.
+template<class TransferFunction>
+inline TransferFunction& TransferOf(const SerializationCommandContext& context)
+{
+    return *static_cast<TransferFunction*>(context.transfer);
+}
+
+// The stream holds a matrix row by row; the managed value holds it column by column.
+inline int MatrixStreamIndexToMemory(int k)
+{
+    return 4 * (k % 4) + k / 4;
+}
+
 // Stores a managed reference into a field of the context's instance, through the barrier.
 void StoreScriptFieldReference(const SerializationCommandContext& context, void* slot, MonoObject* value);
 

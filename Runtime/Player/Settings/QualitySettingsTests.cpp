@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -122,9 +123,8 @@ namespace
         void SetUp() override
         {
             ObjectModelTest::SetUp();
-            char pattern[] = "/tmp/duroz-quality-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_Folder = pattern;
+            m_Folder = MakeTemporaryFolder("quality");
+            ASSERT_FALSE(m_Folder.empty());
             UserDefaults::SetPathForTesting((m_Folder + "/UserDefaults.json").c_str());
             gApplied = AppliedCalls();
             GetTextureQualityHooks() = TextureQualityHooks{
@@ -146,7 +146,7 @@ namespace
             GetLODGroupManagerHooks() = LODGroupManagerHooks{};
             GetScreenManagerHooks() = ScreenManagerHooks{};
             UserDefaults::ResetForTesting();
-            std::filesystem::remove_all(m_Folder);
+            RemoveTemporaryFolder(m_Folder);
             ObjectModelTest::TearDown();
         }
 

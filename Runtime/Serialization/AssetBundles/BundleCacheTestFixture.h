@@ -16,6 +16,7 @@
 #include "Runtime/Serialization/AssetBundles/CachingManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 class BundleCacheTest : public ::testing::Test
 {
@@ -26,10 +27,8 @@ protected:
         m_CreatedPersistentManager = GetPersistentManager() == NULL;
         if (m_CreatedPersistentManager)
             CreatePathNamePersistentManager();
-        char pattern[] = "/tmp/duroz-cache-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(nullptr, made);
-        m_Root = made;
+        m_Root = MakeTemporaryFolder("cache");
+        ASSERT_FALSE(m_Root.empty());
         SystemFolders::SetRootForTesting(m_Root.c_str());
         DeleteCachingManager();
         GetCachingManager().GetCurrentCache().WaitUntilReady();
