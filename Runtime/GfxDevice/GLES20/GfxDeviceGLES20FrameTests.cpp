@@ -9,34 +9,13 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTexturedQuad.h"
-#include "Tests/Support/GLTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 
 namespace
 {
-    class GLES20FrameTest : public GLTestFixture
+    class GLES20FrameTest : public GLES20DeviceTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            GLTestFixture::SetUp();
-            m_SavedCaps = GetGraphicsCaps();
-            ResetGLExtensionCache();
-            ConsoleCapture quiet;
-            device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        }
-        void TearDown() override
-        {
-            DUROZ_DELETE(device, kMemGfxDevice);
-            GetGraphicsCaps() = m_SavedCaps;
-            ResetGLExtensionCache();
-            GLTestFixture::TearDown();
-        }
-        GLint Integer(GLenum name)
-        {
-            GLint value = 0;
-            gGL.glGetIntegerv(name, &value);
-            return value;
-        }
         TextureID MakeTexture()
         {
             const TextureID id = device->CreateTextureID();
@@ -56,8 +35,6 @@ namespace
             return m;
         }
 
-        GfxDeviceGLES20* device = NULL;
-        GraphicsCapabilities m_SavedCaps;
     };
 
     TEST_F(GLES20FrameTest, ViewMatrixResetsWorldAndMakesViewProjection)

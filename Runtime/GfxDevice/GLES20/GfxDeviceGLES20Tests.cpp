@@ -7,35 +7,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
-#include "Tests/Support/GLTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 
 namespace
 {
-    class GLES20DeviceTest : public GLTestFixture
+    class GLES20DeviceTest : public GLES20DeviceTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            GLTestFixture::SetUp();
-            m_SavedCaps = GetGraphicsCaps();
-            ResetGLExtensionCache();
-            ConsoleCapture quiet;
-            device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        }
-        void TearDown() override
-        {
-            DUROZ_DELETE(device, kMemGfxDevice);
-            GetGraphicsCaps() = m_SavedCaps;
-            ResetGLExtensionCache();
-            GLTestFixture::TearDown();
-        }
 
-        GLint Integer(GLenum name)
-        {
-            GLint value = 0;
-            gGL.glGetIntegerv(name, &value);
-            return value;
-        }
         bool Enabled(GLenum cap) { return gGL.glIsEnabled(cap) == GL_TRUE; }
         int ColorMask()
         {
@@ -44,8 +23,6 @@ namespace
             return (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0);
         }
 
-        GfxDeviceGLES20* device = NULL;
-        GraphicsCapabilities m_SavedCaps;
     };
 
     GfxBlendState AlphaBlend()

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
-#include "Tests/Support/GLTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 
 namespace
 {
@@ -17,18 +17,12 @@ namespace
         "void main ()\n{\n  c = _glesColor;\n  gl_Position = vec4(_glesVertex.xyz, 1.0);\n}\n#endif\n"
         "#ifdef FRAGMENT\nvarying lowp vec4 c;\nvoid main ()\n{\n  gl_FragColor = c;\n}\n#endif\n";
 
-    class GLES20ImmediateTest : public GLTestFixture
+    class GLES20ImmediateTest : public GLES20DeviceTestFixture
     {
     protected:
         void SetUp() override
         {
-            GLTestFixture::SetUp();
-            m_SavedCaps = GetGraphicsCaps();
-            ResetGLExtensionCache();
-            {
-                ConsoleCapture quiet;
-                device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-            }
+            GLES20DeviceTestFixture::SetUp();
             SetGfxDevice(device);
             program = DUROZ_NEW(GlslGpuProgramGLES, kMemGfxDevice)(core::string(kPassThrough), output);
             ASSERT_TRUE(program->IsSupported());
@@ -51,17 +45,12 @@ namespace
             if (program != NULL)
                 DUROZ_DELETE(program, kMemGfxDevice);
             SetGfxDevice(NULL);
-            DUROZ_DELETE(device, kMemGfxDevice);
-            GetGraphicsCaps() = m_SavedCaps;
-            ResetGLExtensionCache();
-            GLTestFixture::TearDown();
+            GLES20DeviceTestFixture::TearDown();
         }
         int DrawCalls() const { return device->GetFrameStats().frame.drawCalls; }
 
-        GfxDeviceGLES20* device = NULL;
         GlslGpuProgramGLES* program = NULL;
         CreateGpuProgramOutput output;
-        GraphicsCapabilities m_SavedCaps;
     };
 
     TEST_F(GLES20ImmediateTest, PiecesAreFlushedAtTheFirstWholePrimitiveFrom2044On)

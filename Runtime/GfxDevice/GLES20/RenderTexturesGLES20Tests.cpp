@@ -7,23 +7,19 @@
 #include "Runtime/Shaders/GraphicsCapsChecks.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-#include "Tests/Support/GLTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Tests/Support/GLTexturedQuad.h"
 
 namespace
 {
 typedef std::vector<uint8_t> Bytes;
 
-class ReadbackGLES20Test : public GLTestFixture
+class ReadbackGLES20Test : public GLES20DeviceTestFixture
 {
 protected:
     void SetUp() override
     {
-        GLTestFixture::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
-        ResetGLExtensionCache();
-        ConsoleCapture quiet;
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+        GLES20DeviceTestFixture::SetUp();
         // The frame holds a known RGBA pattern, texel for pixel.
         frame.resize(kFramebufferSize * kFramebufferSize * 4);
         for (size_t i = 0; i < frame.size(); ++i)
@@ -39,14 +35,6 @@ protected:
         quad.Draw();
         gGL.glDeleteTextures(1, &texture);
     }
-    void TearDown() override
-    {
-        DUROZ_DELETE(device, kMemGfxDevice);
-        GetGraphicsCaps() = m_SavedCaps;
-        ResetGLExtensionCache();
-        GLTestFixture::TearDown();
-    }
-
     // The pattern's rectangle converted on the CPU into an image of the format at (dx, dy).
     Bytes Expected(int format, int imageW, int imageH, int x, int y, int w, int h, int dx, int dy, uint8_t fill)
     {
@@ -57,8 +45,6 @@ protected:
         return image;
     }
 
-    GfxDeviceGLES20* device = NULL;
-    GraphicsCapabilities m_SavedCaps;
     Bytes frame;
 };
 

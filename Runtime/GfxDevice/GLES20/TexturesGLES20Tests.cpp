@@ -12,7 +12,7 @@
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
-#include "Tests/Support/GLTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Tests/Support/GLTexturedQuad.h"
 
 namespace
@@ -102,24 +102,9 @@ Bytes Reference(const Bytes& image, int w, int h, int format)
     return ::testing::AssertionSuccess();
 }
 
-class TexturesGLES20Test : public GLTestFixture
+class TexturesGLES20Test : public GLES20DeviceTestFixture
 {
 protected:
-    void SetUp() override
-    {
-        GLTestFixture::SetUp();
-        m_SavedCaps = GetGraphicsCaps();
-        ResetGLExtensionCache();
-        ConsoleCapture quiet;
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-    }
-    void TearDown() override
-    {
-        DUROZ_DELETE(device, kMemGfxDevice);
-        GetGraphicsCaps() = m_SavedCaps;
-        ResetGLExtensionCache();
-        GLTestFixture::TearDown();
-    }
 
     // Point-samples the texture bound on unit 0 into a w x h viewport; with mips, a viewport
     // 2^k times smaller than level 0 reads level k.
@@ -144,8 +129,6 @@ protected:
         return id;
     }
 
-    GfxDeviceGLES20* device = NULL;
-    GraphicsCapabilities m_SavedCaps;
 };
 
 TEST_F(TexturesGLES20Test, UncompressedFormatsSampleAsTheirCPUDecode)

@@ -1,0 +1,38 @@
+// A GL ES 2.0 device made on the test's context, with the capability record it changes put back.
+#pragma once
+
+#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Tests/Support/GLTestFixture.h"
+
+class GLES20DeviceTestFixture : public GLTestFixture
+{
+protected:
+    void SetUp() override
+    {
+        GLTestFixture::SetUp();
+        m_SavedCaps = GetGraphicsCaps();
+        ResetGLExtensionCache();
+        ConsoleCapture quiet;
+        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+    }
+    void TearDown() override
+    {
+        DUROZ_DELETE(device, kMemGfxDevice);
+        GetGraphicsCaps() = m_SavedCaps;
+        ResetGLExtensionCache();
+        GLTestFixture::TearDown();
+    }
+    GLint Integer(GLenum name)
+    {
+        GLint value = 0;
+        gGL.glGetIntegerv(name, &value);
+        return value;
+    }
+
+    GfxDeviceGLES20* device = NULL;
+    GraphicsCapabilities m_SavedCaps;
+};
