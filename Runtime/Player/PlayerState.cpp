@@ -13,6 +13,7 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -162,7 +163,8 @@ void CleanupEngine()
         }
         DestroyPass(kClassID_Object, [](Object&) { return true; }, &DeleteObject);
         SetManagerPtrInContext(0, nullptr);
-        RunHook(gPlayerStateHooks.waitForScreenshotWriter);
+        // A pending screenshot file is complete before the engine goes away.
+        WaitForScreenshotWriter();
     }
 
     CleanupMessageIdentifierList();

@@ -35,6 +35,5 @@ struct PlayerStateHooks
     void (*resetTouches)();                  // the 16 touch slots
     void (*targetFrameRateChanged)(int rate); // the shell re-derives its display-link interval
     void (*releaseHardwareStatsReport)();    // the pending statistics request
-    void (*waitForScreenshotWriter)();       // the screenshot writer thread finishes
 };
 PlayerStateHooks& GetPlayerStateHooks();
