@@ -14,7 +14,9 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -39,6 +41,9 @@ namespace
 {
     enum { kLoadRecorderClassID = 1003 };
 
+    // The level objects' awakes and the load messages, in the order they came.
+    std::vector<std::string> gLoadEvents;
+
     // Tells where it was read and where and how it was awoken.
     class LoadRecorder : public Object
     {
@@ -54,6 +59,7 @@ namespace
         {
             awakeMode = mode;
             awokenOnMainThread = Thread::CurrentThreadIsMainThread();
+            gLoadEvents.push_back("awake");
         }
 
         std::string readOn;
@@ -84,6 +90,17 @@ namespace
                 return object;
         }
         return nullptr;
+    }
+
+    // Stands in for behaviour code listening for "OnLevelWasLoaded".
+    void HearLevelLoad(Object*, int messageID, MessageData* data)
+    {
+        if (messageID == kOnLevelWasLoaded.messageID)
+            gLoadEvents.push_back("OnLevelWasLoaded " + std::to_string(data->GetInt()));
+    }
+    bool HandlesLevelLoad(Object*, int messageID, MessageData*)
+    {
+        return messageID == kOnLevelWasLoaded.messageID;
     }
 
     class PlayerLoadingTest : public ::testing::Test
@@ -161,6 +178,34 @@ namespace
             if (!Write())
                 return false;
             return PlayerInitEngineNoGraphics(m_DataFolder.c_str(), m_ApplicationFolder.c_str()) && PlayerInitEngineGraphics();
+        }
+
+        // A run-time game object with a Transform and a behaviour that hears the load messages;
+        // a child has no behaviour.
+        static Duroz::GameObject* MakeListener(const char* name, Duroz::GameObject* parent = nullptr)
+        {
+            Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObject->SetName(name);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            if (parent == nullptr)
+                AddComponent(*gameObject, kClassID_MonoBehaviour, nullptr);
+            gameObject->Activate();
+            if (parent != nullptr)
+                gameObject->QueryComponentExact<Transform>()->SetParent(parent->QueryComponentExact<Transform>(), kWorldPositionStays);
+            return gameObject;
+        }
+
+        // Reads level 1 ("level0") in one step, singly or added to the loaded level.
+        static bool LoadTown(PreloadOperationKind kind)
+        {
+            gLoadEvents.clear();
+            SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HearLevelLoad, &HandlesLevelLoad });
+            PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kind, true);
+            GetPreloadManager().UpdatePreloading();
+            const bool done = operation->IsDone();
+            operation->Release();
+            SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ nullptr, nullptr });
+            return done;
         }
 
         template<class Condition>
@@ -419,4 +464,54 @@ TEST_F(PlayerLoadingTest, ALevelOutsideTheBuildIsRefused)
     EXPECT_EQ(-1, index);
     EXPECT_TRUE(levelPath.empty());
     EXPECT_FALSE(GetLevelPathAndIndex("", 1, levelPath, assetsPath, index)) << "level0 was not written";
+}
+
+TEST_F(PlayerLoadingTest, ASingleLoadKeepsWhatDontDestroyOnLoadNamesAndTellsTheLevelOnceAfterItsAwakes)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    town.Add(kLoadRecorderClassID, 3);
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    Duroz::GameObject* kept = MakeListener("kept");
+    const int keptChild = MakeListener("kept child", kept)->GetInstanceID();
+    Duroz::GameObject* dropped = MakeListener("dropped");
+    const int droppedChild = MakeListener("dropped child", dropped)->GetInstanceID();
+    const int keptID = kept->GetInstanceID(), droppedID = dropped->GetInstanceID();
+    DontDestroyOnLoad(kept);
+    DontDestroyOnLoad(nullptr);
+
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(keptID));
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(keptChild)) << "what the kept object references stays with it";
+    EXPECT_EQ(0, FindObjectByInstanceIDLocked(keptID)->GetHideFlags()) << "the mark that protected it is taken off";
+    EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(droppedID));
+    EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(droppedChild));
+    EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_EQ("Town", GetLoadedLevelName());
+    // The kept root is the one listener left: one message, after the new level's awake.
+    EXPECT_EQ((std::vector<std::string>{ "awake", "OnLevelWasLoaded 1" }), gLoadEvents);
+
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(keptID)) << "kept through every later single load";
+    EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+}
+
+TEST_F(PlayerLoadingTest, AnAdditiveLoadSendsNoLevelMessageAndKeepsTheLoadedLevel)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Bridge");
+    town.Add(kLoadRecorderClassID, 3);
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    const int listener = MakeListener("listener")->GetInstanceID();
+
+    ASSERT_TRUE(LoadTown(kLoadLevelAdditive));
+    EXPECT_EQ((std::vector<std::string>{ "awake" }), gLoadEvents);
+    EXPECT_EQ(0, GetLoadedLevelIndex());
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(listener)) << "nothing of the loaded level goes";
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Bridge"));
 }
