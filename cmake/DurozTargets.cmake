@@ -44,6 +44,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   GameObjectUtilityTest
   GameObjectUtilityScriptTest
   UserListTest
+  # The whole engine shutdown ends the classes and the message identifiers of the process.
+  PlayerCleanupOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

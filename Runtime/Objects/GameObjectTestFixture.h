@@ -35,7 +35,12 @@ public:
         BoxCollider::AwakeFromLoad(mode);
         ComponentEvents().push_back(ComponentEvent{ "awake", GetName(), (int)mode });
     }
-    void WillDestroyComponent() override { ComponentEvents().push_back(ComponentEvent{ "willDestroy", GetName(), 0 }); }
+    void WillDestroyComponent() override
+    {
+        ComponentEvents().push_back(ComponentEvent{ "willDestroy", GetName(), 0 });
+        if (onWillDestroy)
+            onWillDestroy();
+    }
     void Deactivate(int operation) override
     {
         ComponentEvents().push_back(ComponentEvent{ "deactivate", GetName(), operation });
@@ -44,6 +49,7 @@ public:
     }
 
     std::function<void()> onDeactivate;
+    std::function<void()> onWillDestroy;
 
     static RecordingComponent* Create()
     {
