@@ -1,6 +1,7 @@
 #include "Runtime/Player/GameObjectUtility.h"
 #include <set>
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -21,6 +23,21 @@ namespace
     typedef Duroz::Component Component;
 
     const int kMainCameraTag = 5;
+
+    // The dialog's behaviour is the engine assembly's built-in script of that name.
+    Duroz::GameObject* CreateUserAuthorizationDialog()
+    {
+        return &CreateGameObject("UserAuthorizationDialog", "Transform", "UserAuthorizationDialog", nullptr);
+    }
+    void InstallUserAuthorizationDialog()
+    {
+        SetUserAuthorizationDialogFactory(&CreateUserAuthorizationDialog);
+    }
+    void RemoveUserAuthorizationDialog()
+    {
+        SetUserAuthorizationDialogFactory(nullptr);
+    }
+    RegisterRuntimeInitializeAndCleanup s_UserAuthorizationDialogRegistration(&InstallUserAuthorizationDialog, &RemoveUserAuthorizationDialog);
 
     GameObject& CreateWithComponentsV(const char* name, bool activate, const int* hideFlags, const char* componentName, va_list names)
     {
