@@ -92,13 +92,19 @@ bool RenderTargetsGLES20::ApplyPending(RenderSurfaceGLES20*& previousColor)
     m_IsApplied = true;
     m_Applied = m_Pending;
     CaptureDefaultFramebuffer();
-    gGL.glBindFramebuffer(GL_FRAMEBUFFER, GetFramebuffer(m_Pending));
+    // A framebuffer made on a miss is bound already.
+    bool created = false;
+    const GLuint framebuffer = GetFramebuffer(m_Pending, &created);
+    if (!created)
+        gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     return true;
 }
 
-GLuint RenderTargetsGLES20::GetFramebuffer(const RenderTargetSetGLES20& set)
+GLuint RenderTargetsGLES20::GetFramebuffer(const RenderTargetSetGLES20& set, bool* created)
 {
     FramebufferCache::const_iterator it = m_Cache.find(set);
+    if (created != NULL)
+        *created = it == m_Cache.end();
     if (it != m_Cache.end())
         return it->second;
     const GLuint framebuffer = CreateFramebuffer(set);
