@@ -98,6 +98,7 @@ TEST_F(ReadbackGLES20Test, ScreenshotReadsRGBA)
 } // namespace
 
 #include <deque>
+#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Tests/Support/GLCallRecorder.h"
 
 namespace
@@ -391,5 +392,57 @@ TEST_F(RenderTargetsGLES20Test, ResolvingRefusesDepthAndEmptySurfaces)
         EXPECT_TRUE(console.Contains("RenderTexture: Resolving NULL buffers."));
     }
     EXPECT_EQ(0, recorder.Count("glBindFramebuffer"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(RenderTargetsGLES20Test, RenderIntoATextureAndReadItBack)
+{
+    RenderSurfaceHandle& texture = Color(16);
+    Target(texture);
+    device->SetViewport(0, 0, 16, 16);
+    ClearTo(0.2f, 0.4f, 0.6f, 1.0f);
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    ImageReference image(16, 16, 64, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+    const int want[4] = {51, 102, 153, 255};
+    for (size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_NEAR(want[i % 4], pixels[i], kTolerance) << i;
+}
+
+struct MultisampleRequest
+{
+    int calls = 0;
+    GLsizei samples = 0;
+};
+MultisampleRequest g_Multisample;
+void GL_APIENTRY RecordMultisampleStorage(GLenum target, GLsizei samples, GLenum format, GLsizei width, GLsizei height)
+{
+    ++g_Multisample.calls;
+    g_Multisample.samples = samples;
+    gGL.glRenderbufferStorage(target, format, width, height);
+}
+
+TEST_F(RenderTargetsGLES20Test, MultisampledRenderbuffersOnlyWithMultisamplingInTheCaps)
+{
+    GLESEntryPoints& entry = GetGLES20EntryPoints();
+    void* saved = entry.glRenderbufferStorageMultisample;
+    entry.glRenderbufferStorageMultisample = (void*)&RecordMultisampleStorage;
+    g_Multisample = MultisampleRequest();
+    // Without multisampling the count is clamped to the caps' maximum and storage is plain.
+    GetGraphicsCaps().gles.hasAppleMSAA = false;
+    GetGraphicsCaps().gles.maxSamples = 0;
+    RenderSurfaceHandle& plain = Color(16, 0, kTexDim2D, false);
+    EXPECT_EQ(0, static_cast<RenderSurfaceGLES20*>(plain.object)->samples);
+    EXPECT_EQ(0, g_Multisample.calls);
+
+    GetGraphicsCaps().gles.hasAppleMSAA = true;
+    GetGraphicsCaps().gles.maxSamples = 4;
+    made.push_back(device->CreateRenderColorSurface(0, 16, 16, 8, 0, kTexDim2D, 0, 0));
+    EXPECT_EQ(1, g_Multisample.calls);
+    EXPECT_EQ(4, g_Multisample.samples);
+    EXPECT_NE(0u, static_cast<RenderSurfaceGLES20*>(made.back().object)->renderbufferName);
+    entry.glRenderbufferStorageMultisample = saved;
 }
 } // namespace
