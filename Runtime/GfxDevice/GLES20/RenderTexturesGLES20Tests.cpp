@@ -446,3 +446,27 @@ TEST_F(RenderTargetsGLES20Test, MultisampledRenderbuffersOnlyWithMultisamplingIn
     entry.glRenderbufferStorageMultisample = saved;
 }
 } // namespace
+
+namespace
+{
+TEST_F(RenderTargetsGLES20Test, DiscardedContentsAreDiscardedWhenLeftAndClearedWhenEntered)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDiscardFramebuffer);
+    RenderSurfaceHandle& texture = Color(16);
+    Target(texture);
+    device->SetViewport(0, 0, 16, 16);
+    ClearTo(1, 0, 0, 1);
+    device->DiscardContents(texture);
+    GLCallRecorder recorder;
+    Back();
+    EXPECT_EQ(1, recorder.Count("glDiscardFramebufferEXT"));
+    ClearTo(0, 0, 0, 1);
+    recorder.Reset();
+    Target(texture);
+    device->SetViewport(0, 0, 16, 16);
+    ClearTo(0, 1, 0, 1);
+    // Once on bind (to transparent black), once asked for.
+    EXPECT_EQ(2, recorder.Count("glClear"));
+    EXPECT_EQ(0, recorder.Count("glDiscardFramebufferEXT"));
+}
+} // namespace
