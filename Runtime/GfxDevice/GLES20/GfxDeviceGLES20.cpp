@@ -109,10 +109,15 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     SetBackBufferDepthFormat(depthBits == 0 ? kDepthFormatNone : (depthBits == 16 ? kDepthFormat16 : kDepthFormat24));
     SetBackBufferColorSurface(RenderSurfaceHandle(&m_Targets.BackBufferColor()));
     SetBackBufferDepthSurface(RenderSurfaceHandle(&m_Targets.BackBufferDepth()));
+    // The device is made with the display's framebuffer bound.
+    m_Targets.CaptureDefaultFramebuffer();
+    RegisterSurfaceDevice(this);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    if (GetSurfaceDevice() == this)
+        RegisterSurfaceDevice(NULL);
     if (m_DynamicVBO != NULL)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
     ReleaseImmediateBuffers();
@@ -511,21 +516,6 @@ void GfxDeviceGLES20::AfterPluginEvent()
     InvalidateState();
 }
 
-void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int, CubemapFace)
-{
-    m_Targets.SetPending(count > 0 && colorHandles != NULL ? colorHandles[0] : RenderSurfaceHandle(), depthHandle);
-}
-
-RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int index)
-{
-    return RenderSurfaceHandle(index == 0 ? m_Targets.ActiveColor() : NULL);
-}
-
-RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
-{
-    return RenderSurfaceHandle(m_Targets.ActiveDepth());
-}
-
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     ApplyPendingTargets();
@@ -577,22 +567,6 @@ void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
     const uint32_t bit = 1u << unit;
     m_TexGenPositionMask = m_TextureUnits[unit].needsPosition ? (m_TexGenPositionMask | bit) : (m_TexGenPositionMask & ~bit);
     m_TexGenNormalMask = m_TextureUnits[unit].needsNormal ? (m_TexGenNormalMask | bit) : (m_TexGenNormalMask & ~bit);
-}
-
-// Viewport and scissor wait for pending targets: they belong to the target being bound.
-void GfxDeviceGLES20::ApplyPendingTargets()
-{
-    m_Targets.ApplyPending();
-    if (m_ViewportPending)
-    {
-        gGL.glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
-        m_ViewportPending = false;
-    }
-    if (m_ScissorPending)
-    {
-        gGL.glScissor(m_Scissor[0], m_Scissor[1], m_Scissor[2], m_Scissor[3]);
-        m_ScissorPending = false;
-    }
 }
 
 void GfxDeviceGLES20::SetActiveUnit(int unit)
@@ -955,10 +929,12 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
 void GfxDeviceGLES20::BeginFrame()
 {
     m_InsideFrame = true;
-    m_Targets.BackBufferColor().shouldDiscard = true;
-    m_Targets.BackBufferDepth().shouldDiscard = true;
     RenderSurfaceHandle back(&m_Targets.BackBufferColor());
     SetRenderTargets(1, &back, RenderSurfaceHandle(&m_Targets.BackBufferDepth()), 0, kCubeFaceUnknown);
+    // Every frame enters the back buffer afresh: cleared on bind, discarded when left.
+    m_Targets.BackBufferColor().shouldDiscard = m_Targets.BackBufferDepth().shouldDiscard = true;
+    m_Targets.BackBufferColor().shouldClear = m_Targets.BackBufferDepth().shouldClear = true;
+    m_Targets.MakeBackBufferPending();
 }
 
 void GfxDeviceGLES20::EndFrame()

@@ -114,18 +114,15 @@ public:
     void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
     void UpdateSkinBonePoses(GPUSkinningInfo*, int, const Matrix4x4f*) override {}
 
-    RenderSurfaceHandle CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, RenderTextureFormat, uint32_t) override
-    {
-        return RenderSurfaceHandle();
-    }
-    RenderSurfaceHandle CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, DepthBufferFormat, uint32_t) override
-    {
-        return RenderSurfaceHandle();
-    }
-    void DestroyRenderSurface(RenderSurfaceHandle& surface) override { surface.object = NULL; }
+    // Render surfaces and targets live in RenderTexturesGLES20.cpp.
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim,
+                                                 RenderTextureFormat format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim,
+                                                 DepthBufferFormat depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel, CubemapFace face) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
@@ -158,7 +155,7 @@ public:
     // Read-back lives in RenderTexturesGLES20.cpp.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
     void BeforeDrawCall(bool) override;
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
@@ -228,6 +225,11 @@ public:
     // The GL name of a texture ID, made (and registered) when it has none yet.
     GLuint GetOrCreateGLTextureName(TextureID texture);
     RenderTargetsGLES20& GetRenderTargets() { return m_Targets; }
+    // Binds the pending render targets with the current viewport and scissor (read-back, grabs).
+    void ApplyPendingRenderTargets() { ApplyPendingTargets(); }
+    // The GL ES 2.0 device the shell's surface entry points talk to.
+    static GfxDeviceGLES20* GetSurfaceDevice();
+    static void RegisterSurfaceDevice(GfxDeviceGLES20* device);
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
 private:
@@ -250,6 +252,10 @@ private:
     void UpdateTexGenMasks(int unit);
     void ApplyDepthStateForClear(bool write);
     void ReleaseImmediateBuffers();
+    void ResolveInto(RenderSurfaceGLES20* destination);
+    RenderSurfaceGLES20* BeginTemporaryResolve();
+    void EndTemporaryResolve(RenderSurfaceGLES20* temporary, GLint framebuffer);
+    bool ReadPixelsInto(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;

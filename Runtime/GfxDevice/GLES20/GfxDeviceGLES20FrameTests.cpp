@@ -241,6 +241,12 @@ namespace
 
     TEST_F(GLES20FrameTest, ViewportWaitsForPendingTargetsAndScissorSkipsRepeats)
     {
+        // Leave the back buffer first: setting the set already applied changes nothing.
+        RenderSurfaceHandle texture = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 0, 0);
+        ASSERT_TRUE(texture.IsValid());
+        device->SetRenderTargets(1, &texture, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+        const float clear[4] = {0, 0, 0, 1};
+        device->Clear(kGfxClearColor, clear, 1.0f, 0);
         RenderSurfaceHandle back = device->GetBackBufferColorSurface();
         device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
         GLCallRecorder recorder;
@@ -269,6 +275,7 @@ namespace
         // Targets applied: the viewport goes out at once.
         device->SetViewport(0, 0, 32, 32);
         EXPECT_EQ(2, recorder.Count("glViewport"));
+        device->DestroyRenderSurface(texture);
     }
 
     int g_Reports = 0;
@@ -399,7 +406,8 @@ namespace
             drawFrame();
             EXPECT_EQ(1, recorder.Count("glBindTexture"));
             EXPECT_EQ(1, recorder.Count("glViewport"));
-            EXPECT_EQ(1, recorder.Count("glScissor"));
+            // One with the bind of the back buffer, one for the scissor set after it.
+            EXPECT_EQ(2, recorder.Count("glScissor"));
         }
         EXPECT_TRUE(FrameMatches(before));
 
