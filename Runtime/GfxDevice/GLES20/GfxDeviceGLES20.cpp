@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
@@ -116,6 +117,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     if (m_DynamicVBO != NULL)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
     ReleaseImmediateBuffers();
+    ClearFixedFunctionPrograms(true);
 }
 
 namespace
@@ -1011,5 +1013,6 @@ void GfxDeviceGLES20::HandleContextLoss()
     // The texture names died with the context; their owners register new ones.
     ReloadGraphicsResources(kReloadAll);
     m_Targets.ForgetFramebuffers();
+    ClearFixedFunctionPrograms(false);
     InvalidateState();
 }
