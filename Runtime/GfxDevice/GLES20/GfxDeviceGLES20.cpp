@@ -88,7 +88,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
       m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
       m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL),
-      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0)
+      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0),
+      m_ColorFromMesh(true), m_Topology(0), m_FixedFunctionProgram(NULL)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -461,6 +462,8 @@ void GfxDeviceGLES20::InvalidateState()
     SetFogParams(fog);
 
     m_State.Invalidate();
+    m_ColorFromMesh = true;
+    m_FixedFunctionProgram = NULL;
     m_LightingOn = m_SeparateSpecular = false;
     m_ColorMaterial = 255;
     float* materialColors[] = {m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor};
@@ -526,19 +529,6 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int index)
 RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
 {
     return RenderSurfaceHandle(m_Targets.ActiveDepth());
-}
-
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-    ApplyPendingTargets();
-    Matrix4x4f worldView;
-    GetWorldViewMatrix(worldView);
-    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
-    if (glsl != NULL && m_BoundParams != NULL)
-    {
-        // The list finalises itself on first upload; the sub-program owns it.
-        ApplyGlslProgram(*glsl, const_cast<GpuProgramParameters&>(*m_BoundParams), m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
-    }
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)

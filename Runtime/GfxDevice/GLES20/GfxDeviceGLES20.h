@@ -11,6 +11,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 
+struct FixedFunctionKey;
+class FixedFunctionProgram;
+struct UniformCache;
+struct BuiltinShaderParamIndices;
+
 struct DeviceDepthStateGLES20 : public DeviceDepthState
 {
     GLenum glFunc;
@@ -228,6 +233,13 @@ public:
     // The GL name of a texture ID, made (and registered) when it has none yet.
     GLuint GetOrCreateGLTextureName(TextureID texture);
     RenderTargetsGLES20& GetRenderTargets() { return m_Targets; }
+    // Draw context of the fixed-function key: whether the mesh feeds the colour attribute, and
+    // the topology of the draw being prepared.
+    void SetColorFromMesh(bool fromMesh) { m_ColorFromMesh = fromMesh; }
+    void SetCurrentTopology(int topology) { m_Topology = topology; }
+    void BuildFixedFunctionKey(FixedFunctionKey& key) const;
+    // The generated program of the last fixed-function draw, or NULL.
+    FixedFunctionProgram* GetFixedFunctionProgramInUse() const { return m_FixedFunctionProgram; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
 private:
@@ -250,6 +262,7 @@ private:
     void UpdateTexGenMasks(int unit);
     void ApplyDepthStateForClear(bool write);
     void ReleaseImmediateBuffers();
+    void SetPerDrawUniforms(const BuiltinShaderParamIndices& params, UniformCache& cache, const Matrix4x4f& worldView);
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;
@@ -286,6 +299,9 @@ private:
     int m_ImmediateMode;
     GLuint m_QuadIndexBuffer;
     GLuint m_ImmediateArrayBuffer;
+    bool m_ColorFromMesh;
+    int m_Topology;
+    FixedFunctionProgram* m_FixedFunctionProgram;
 };
 
 // The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);

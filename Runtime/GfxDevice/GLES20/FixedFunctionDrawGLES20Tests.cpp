@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
+#include "Tests/Support/GLCallRecorder.h"
+
+namespace
+{
+    class FixedFunctionDrawTest : public GLES20DeviceTestFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            GLES20DeviceTestFixture::SetUp();
+            SetGfxDevice(device);
+            ClearFixedFunctionPrograms(true);
+            device->SetProjectionMatrix(Matrix4x4f::identity);
+            device->SetViewMatrix(Matrix4x4f::identity);
+            device->SetWorldMatrix(Matrix4x4f::identity);
+            gGL.glViewport(0, 0, kFramebufferSize, kFramebufferSize);
+            gGL.glDisable(GL_DEPTH_TEST);
+            gGL.glDisable(GL_STENCIL_TEST);
+            gGL.glDisable(GL_BLEND);
+            gGL.glDisable(GL_CULL_FACE);
+            gGL.glClearColor(0, 0, 0, 1);
+            gGL.glClear(GL_COLOR_BUFFER_BIT);
+        }
+        void TearDown() override
+        {
+            ClearFixedFunctionPrograms(true);
+            SetGfxDevice(NULL);
+            GLES20DeviceTestFixture::TearDown();
+        }
+        void SetAlphaTest(int function, float reference)
+        {
+            GfxBlendState desc;
+            desc.alphaTest = function;
+            device->SetBlendState(device->CreateBlendState(desc), reference);
+        }
+        // A value the current generated program holds, by uniform name.
+        std::vector<float> Uniform(const char* name, int count)
+        {
+            std::vector<float> values(16, -99.0f);
+            FixedFunctionProgram* program = device->GetFixedFunctionProgramInUse();
+            if (program == NULL)
+                return {};
+            const GLint location = gGL.glGetUniformLocation(program->GetGLProgram(), name);
+            if (location < 0)
+                return {};
+            gGL.glGetUniformfv(program->GetGLProgram(), location, values.data());
+            values.resize(count);
+            return values;
+        }
+        // A quad over the whole target at clip depth z, in one vertex colour.
+        void DrawQuad(float z, const float color[4])
+        {
+            device->ImmediateBegin(kPrimitiveQuads);
+            device->ImmediateColor(color[0], color[1], color[2], color[3]);
+            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            for (int i = 0; i < 4; ++i)
+                device->ImmediateVertex(qx[i], qy[i], z);
+            device->ImmediateEnd();
+        }
+        static uint8_t Byte(float v) { return (uint8_t)std::lround(v * 255.0f); }
+    };
+
+    TEST_F(FixedFunctionDrawTest, ASecondDrawWithTheSameStateCompilesNothing)
+    {
+        GLCallRecorder recorder;
+        device->BeforeDrawCall(false);
+        EXPECT_EQ(2, recorder.Count("glCompileShader"));
+        EXPECT_EQ(1, recorder.Count("glLinkProgram"));
+        ASSERT_NE(nullptr, device->GetFixedFunctionProgramInUse());
+        EXPECT_NE(0u, device->GetFixedFunctionProgramInUse()->GetGLProgram());
+
+        recorder.Reset();
+        device->BeforeDrawCall(false);
+        EXPECT_EQ(0, recorder.Count("glCompileShader"));
+        EXPECT_EQ(0, recorder.Count("glLinkProgram"));
+        EXPECT_EQ(0, recorder.Count("glCreateShader"));
+
+        // Only the alpha function changes: one new fragment shader, the vertex shader is shared.
+        const size_t vertexShaders = GetFixedFunctionCacheSizes().vertexShaders;
+        SetAlphaTest(4, 0.5f);
+        recorder.Reset();
+        device->BeforeDrawCall(false);
+        EXPECT_EQ(1, recorder.Count("glCompileShader"));
+        EXPECT_EQ(1, recorder.Count("glLinkProgram"));
+        EXPECT_EQ(vertexShaders, GetFixedFunctionCacheSizes().vertexShaders);
+        const std::vector<float> reference = Uniform("_glesAlphaTestReference", 1);
+        ASSERT_EQ(1u, reference.size());
+        EXPECT_FLOAT_EQ(0.5f, reference[0]);
+    }
+
+    TEST_F(FixedFunctionDrawTest, ScaleNormalizationMultipliesTheNormalMatrixByTheInverseScale)
+    {
+        device->SetFFLighting(true, false, kColorMatDisabled);
+        GfxVertexLight light = {};
+        light.type = kLightDirectional;
+        light.position[2] = 1.0f;
+        light.color[0] = light.color[1] = light.color[2] = light.color[3] = 1.0f;
+        device->SetLight(0, light);
+        device->DisableLights(1); // lights past the first are off
+        Matrix4x4f world;
+        world.SetScale(Vector3f(2.0f, 2.0f, 2.0f));
+        device->SetWorldMatrix(world);
+        device->SetInverseScale(0.5f);
+        struct Case
+        {
+            NormalizationMode mode;
+            float diagonal;
+        } cases[] = {{kNormalizationDisabled, 2.0f}, {kNormalizationScale, 1.0f}};
+        for (const Case& c : cases)
+        {
+            device->SetNormalizationBackface(c.mode, false);
+            device->BeforeDrawCall(false);
+            const std::vector<float> normal = Uniform("_glesNormalMatrix", 9);
+            ASSERT_EQ(9u, normal.size()) << c.mode;
+            for (int i = 0; i < 9; ++i)
+                EXPECT_FLOAT_EQ(i % 4 == 0 ? c.diagonal : 0.0f, normal[i]) << c.mode << " element " << i;
+        }
+    }
+
+    TEST_F(FixedFunctionDrawTest, FogParametersFollowTheMode)
+    {
+        struct Case
+        {
+            int mode;
+            float start, end;
+            float z, w;
+        } cases[] = {{kFogLinear, 0.0f, 10.0f, -0.1f, 1.0f}, {kFogLinear, 5.0f, 5.0f, 0.0f, 0.0f}, {kFogExp, 0.0f, 10.0f, 0.0f, 0.0f}};
+        for (const Case& c : cases)
+        {
+            GfxFogParams fog = {};
+            fog.mode = c.mode;
+            fog.start = c.start;
+            fog.end = c.end;
+            fog.density = 0.5f;
+            fog.color[0] = 1.0f;
+            fog.color[3] = 1.0f;
+            device->EnableFog(fog);
+            device->BeforeDrawCall(false);
+            const std::vector<float> params = Uniform("_glesFogParams", 4);
+            ASSERT_EQ(4u, params.size()) << c.mode;
+            EXPECT_NEAR(0.5f * 1.2011224f, params[0], 1e-6f);
+            EXPECT_NEAR(0.5f * 1.4426950f, params[1], 1e-6f);
+            EXPECT_NEAR(c.z, params[2], 1e-6f) << c.mode << " " << c.start << ".." << c.end;
+            EXPECT_NEAR(c.w, params[3], 1e-6f) << c.mode << " " << c.start << ".." << c.end;
+        }
+    }
+
+    TEST_F(FixedFunctionDrawTest, UnlitFoggedAndAlphaTestedQuadsMatchTheirReference)
+    {
+        const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+        DrawQuad(0.5f, color);
+        const uint8_t plain[4] = {Byte(0.2f), Byte(0.4f), Byte(0.6f), 255};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, plain));
+
+        // Linear fog from 0 to 1 at clip depth 0.5: half the vertex colour, half the fog colour.
+        GfxFogParams fog = {};
+        fog.mode = kFogLinear;
+        fog.start = 0.0f;
+        fog.end = 1.0f;
+        fog.color[0] = 1.0f;
+        fog.color[3] = 1.0f;
+        device->EnableFog(fog);
+        DrawQuad(0.5f, color);
+        const float f = 0.5f;
+        const uint8_t fogged[4] = {Byte(0.2f * f + (1 - f)), Byte(0.4f * f), Byte(0.6f * f), 255};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, fogged));
+        device->DisableFog();
+
+        // Greater than 0.5: an alpha of 0.25 is discarded, 0.75 is drawn.
+        SetAlphaTest(5, 0.5f);
+        gGL.glClear(GL_COLOR_BUFFER_BIT);
+        const float faint[4] = {1.0f, 1.0f, 1.0f, 0.25f};
+        DrawQuad(0.5f, faint);
+        const uint8_t cleared[4] = {0, 0, 0, 255};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, cleared));
+        const float strong[4] = {1.0f, 1.0f, 1.0f, 0.75f};
+        DrawQuad(0.5f, strong);
+        const uint8_t drawn[4] = {255, 255, 255, Byte(0.75f)};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, drawn));
+    }
+}
