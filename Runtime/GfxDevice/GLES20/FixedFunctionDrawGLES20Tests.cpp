@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Tests/Support/GLCallRecorder.h"
@@ -181,5 +182,94 @@ namespace
         DrawQuad(0.5f, strong);
         const uint8_t drawn[4] = {255, 255, 255, Byte(0.75f)};
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, drawn));
+    }
+
+    // A full-target quad in client memory: float positions and byte colours.
+    struct ClientQuad
+    {
+        struct Vertex
+        {
+            float position[3];
+            uint8_t color[4];
+        } vertices[4] = {{{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}},
+                         {{1, 1, 0.5f}, {255, 0, 0, 255}}, {{1, -1, 0.5f}, {255, 0, 0, 255}}};
+        uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+
+        void Channels(GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount], bool withColor) const
+        {
+            for (int c = 0; c < kShaderChannelCount; ++c)
+                channels[c] = GfxDeviceGLES20::VertexChannelSource{NULL, 0, 0, 0};
+            channels[kShaderChannelVertex] = {vertices[0].position, (int)sizeof(Vertex), 0, 3};
+            if (withColor)
+                channels[kShaderChannelColor] = {vertices[0].color, (int)sizeof(Vertex), 2, 4};
+        }
+    };
+
+    TEST_F(FixedFunctionDrawTest, IndexedDrawsFeedTheLayoutsChannelsAndCountThemselves)
+    {
+        ClientQuad quad;
+        VertexChannelBindings layout;
+        layout.Bind(kShaderChannelVertex, kVertexCompVertex);
+        layout.Bind(kShaderChannelColor, kVertexCompColor);
+        GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount];
+        quad.Channels(channels, true);
+
+        const GfxDeviceStats::FrameCounters before = device->GetFrameStats().frame;
+        device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
+        const GfxDeviceStats::FrameCounters& after = device->GetFrameStats().frame;
+        EXPECT_EQ(1, after.drawCalls - before.drawCalls);
+        EXPECT_EQ(2, after.primitives - before.primitives);
+        EXPECT_EQ(2, after.primitivesSecondTally - before.primitivesSecondTally);
+        EXPECT_EQ(4, after.vertices - before.vertices);
+        EXPECT_EQ(0x3u, GfxDeviceGLES20::GetEnabledVertexAttributes());
+        const uint8_t red[4] = {255, 0, 0, 255};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, red));
+
+        // The mesh lacks the colour the layout asks for: the array goes, the constant colour draws.
+        const float green[4] = {0, 1, 0, 1};
+        device->SetColor(green);
+        quad.Channels(channels, false);
+        GLCallRecorder recorder;
+        device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
+        EXPECT_EQ(1, recorder.Count("glDisableVertexAttribArray"));
+        EXPECT_EQ(0, recorder.Count("glEnableVertexAttribArray"));
+        EXPECT_EQ(0x1u, GfxDeviceGLES20::GetEnabledVertexAttributes());
+        const uint8_t greenBytes[4] = {0, 255, 0, 255};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, greenBytes));
+        FixedFunctionKey key;
+        device->BuildFixedFunctionKey(key);
+        EXPECT_TRUE(key.flags & kFFUniformColor);
+
+        // Same layout again: nothing to enable or disable.
+        recorder.Reset();
+        device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
+        EXPECT_EQ(0, recorder.Count("glDisableVertexAttribArray") + recorder.Count("glEnableVertexAttribArray"));
+    }
+
+    TEST_F(FixedFunctionDrawTest, PrimitiveCountsFollowTheTopologyAndBadFormatsAreReported)
+    {
+        ClientQuad quad;
+        VertexChannelBindings layout;
+        layout.Bind(kShaderChannelVertex, kVertexCompVertex);
+        GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount];
+        quad.Channels(channels, false);
+        const struct
+        {
+            int topology, primitives;
+        } cases[] = {{0, 2}, {1, 4}, {2, 2}, {3, 3}, {4, 5}, {5, 6}};
+        for (const auto& c : cases)
+        {
+            const int before = device->GetFrameStats().frame.primitives;
+            device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, c.topology, 4);
+            EXPECT_EQ(c.primitives, device->GetFrameStats().frame.primitives - before) << c.topology;
+            FixedFunctionKey key;
+            device->BuildFixedFunctionKey(key);
+            EXPECT_EQ(c.topology == 5, (key.flags & kFFPoints) != 0) << c.topology;
+        }
+        LogEntryCapture log;
+        channels[kShaderChannelVertex].format = 7;
+        device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
+        EXPECT_EQ(1, log.Count("Vertex channel has invalid type for GLES")) << log.Describe();
+        EXPECT_EQ(0x0u, GfxDeviceGLES20::GetEnabledVertexAttributes());
     }
 }

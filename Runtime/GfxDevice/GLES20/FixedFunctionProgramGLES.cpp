@@ -4,6 +4,7 @@
 #include <map>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -95,8 +96,17 @@ void FixedFunctionProgram::Link()
 void ApplyFixedFunctionProgram(FixedFunctionProgram& program, const BuiltinShaderParamValues* table, const uint8_t* values)
 {
     UseProgram(program.GetGLProgram());
-    if (program.GetGLProgram() != 0)
-        UploadProgramValues(program.GetUniformCache(), program.GetParameters(), table, values);
+    if (program.GetGLProgram() == 0)
+        return;
+    if (values != NULL || table == NULL)
+    {
+        UploadProgramValues(program.GetUniformCache(), program.GetParameters(), NULL, values);
+        return;
+    }
+    // From the table only the built-in vectors: other names (the light-model struct) have no slot there.
+    for (const GpuProgramParameterList::ValueParameter& p : program.GetParameters().GetValueParams())
+        if (p.rowCount == 1 && p.arraySize <= 1 && p.name.IsBuiltinVector() && p.name.BuiltinIndex() < kShaderVecCount)
+            SetUniformCached(program.GetUniformCache(), p.type != 0, p.index, table->GetVectorParam(p.name.BuiltinIndex()).GetPtr(), p.colCount);
 }
 
 FixedFunctionProgram* GetFixedFunctionProgram(const FixedFunctionKey& key, int glslVersion)

@@ -238,6 +238,31 @@ public:
     void SetColorFromMesh(bool fromMesh) { m_ColorFromMesh = fromMesh; }
     void SetCurrentTopology(int topology) { m_Topology = topology; }
     void BuildFixedFunctionKey(FixedFunctionKey& key) const;
+    // One mesh channel as the vertex buffers hand it over: an offset into the bound array
+    // buffer (or a client pointer when none is bound), the stride, the format (0 float, 1 half
+    // float, 2 byte colour, 3 signed byte) and the dimension (0: the mesh lacks the channel).
+    struct VertexChannelSource
+    {
+        const void* pointer;
+        int stride;
+        int format;
+        int dimension;
+    };
+    // Per source channel: pointer, stride, component count (0: none) and GL type of its array.
+    struct VertexChannelArrays
+    {
+        const void* pointer[kShaderChannelCount];
+        int stride[kShaderChannelCount];
+        int components[kShaderChannelCount];
+        GLenum type[kShaderChannelCount];
+    };
+    // Enables and points the attributes the layout binds, less the excluded source channels
+    // (bit c for channel c); arrays change only where the needed set changes.
+    void SetupVertexAttributes(const VertexChannelBindings& layout, const VertexChannelArrays& arrays, uint32_t excludedChannels);
+    void DrawIndexedWithChannels(GLuint arrayBuffer, GLuint elementBuffer, const VertexChannelBindings& layout,
+                                 const VertexChannelSource channels[kShaderChannelCount], const void* indices, int indexCount,
+                                 int topology, int vertexCount);
+    static uint32_t GetEnabledVertexAttributes();
     // The generated program of the last fixed-function draw, or NULL.
     FixedFunctionProgram* GetFixedFunctionProgramInUse() const { return m_FixedFunctionProgram; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
