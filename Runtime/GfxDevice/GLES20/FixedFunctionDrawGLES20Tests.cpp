@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
@@ -271,5 +272,78 @@ namespace
         device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
         EXPECT_EQ(1, log.Count("Vertex channel has invalid type for GLES")) << log.Describe();
         EXPECT_EQ(0x0u, GfxDeviceGLES20::GetEnabledVertexAttributes());
+    }
+
+    // The vertex-lighting formula of the generated text, on the CPU, for one vertex.
+    struct LightReference
+    {
+        static float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+        static void Normalize(float v[3])
+        {
+            const float l = std::sqrt(Dot(v, v));
+            for (int i = 0; i < 3; ++i)
+                v[i] /= l;
+        }
+        // dirToLight is normalized; the result is clamped as computeDirLight and computePointLight do.
+        static void Lit(const float dirToLight[3], const float normal[3], const float diffuse[4], const float specular[4],
+                        float shininess, float out[3])
+        {
+            const float ndotl = std::max(Dot(normal, dirToLight), 0.0f);
+            float h[3] = {dirToLight[0], dirToLight[1], dirToLight[2] + 1.0f};
+            Normalize(h);
+            const float spec = ndotl > 0.0f ? std::pow(std::max(Dot(normal, h), 0.0f), shininess) : 0.0f;
+            for (int i = 0; i < 3; ++i)
+                out[i] = std::min(std::max(ndotl * diffuse[i] + spec * specular[i], 0.0f), 1.0f);
+        }
+    };
+
+    TEST_F(FixedFunctionDrawTest, DirectionalAndPointLightsWithSpecularMatchTheReference)
+    {
+        const float zero[4] = {0, 0, 0, 1};
+        const float diffuse[4] = {0.4f, 0.2f, 0.1f, 1.0f};
+        const float specular[4] = {0.2f, 0.3f, 0.1f, 1.0f};
+        device->SetMaterial(zero, diffuse, specular, zero, 1.0f / 128.0f);
+        const float shininess = device->GetMaterial().shininess;
+        device->SetFFLighting(true, true, kColorMatDisabled);
+        const float normal[3] = {0, 0, 1};
+
+        struct Case
+        {
+            int type;
+            float position[3];
+        } cases[] = {{kLightDirectional, {0, 0, -1}}, {kLightPoint, {0, 0, 2}}};
+        for (const Case& c : cases)
+        {
+            GfxVertexLight light = {};
+            light.type = c.type;
+            for (int i = 0; i < 3; ++i)
+                light.position[i] = c.position[i];
+            light.color[0] = light.color[1] = light.color[2] = light.color[3] = 1.0f;
+            device->SetLight(0, light);
+            device->DisableLights(1);
+            gGL.glClear(GL_COLOR_BUFFER_BIT);
+            device->ImmediateBegin(kPrimitiveQuads);
+            device->ImmediateNormal(0, 0, 1);
+            device->ImmediateColor(1, 1, 1, 1);
+            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            for (int i = 0; i < 4; ++i)
+                device->ImmediateVertex(qx[i], qy[i], 0.5f);
+            device->ImmediateEnd();
+
+            // Every corner sees the light alike (the point light sits on the axis), so the quad is flat.
+            float dir[3] = {-c.position[0], -c.position[1], -c.position[2]};
+            if (c.type == kLightPoint)
+            {
+                dir[0] = c.position[0] - 1.0f;
+                dir[1] = c.position[1] - 1.0f;
+                dir[2] = c.position[2] - 0.5f;
+            }
+            LightReference::Normalize(dir);
+            float lit[3];
+            LightReference::Lit(dir, normal, diffuse, specular, shininess, lit);
+            const uint8_t expected[4] = {Byte(lit[0]), Byte(lit[1]), Byte(lit[2]), 255};
+            EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, expected))
+                << c.type << " expected " << (int)expected[0] << "," << (int)expected[1] << "," << (int)expected[2];
+        }
     }
 }
