@@ -4,6 +4,7 @@
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Support/GLCallRecorder.h"
 
 namespace
@@ -345,5 +346,34 @@ namespace
             EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, expected))
                 << c.type << " expected " << (int)expected[0] << "," << (int)expected[1] << "," << (int)expected[2];
         }
+    }
+
+    TEST_F(FixedFunctionDrawTest, TwoCombinerStagesModulateThenAddSignedTheConstantColour)
+    {
+        using namespace ffcombiner;
+        TextureCombinerStage stages[2] = {};
+        stages[0].colorCombiner = stages[0].alphaCombiner = (int)Word(kModulate, kSourcePrev, 0, kSourceConstant, 0);
+        stages[1].colorCombiner = stages[1].alphaCombiner = (int)Word(kAddSigned, kSourcePrev, 0, kSourceConstant, 0);
+        stages[0].colorProperty = stages[1].colorProperty = -1;
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(2, stages, NULL, false, false);
+        ASSERT_TRUE(combiners.IsValid());
+        ShaderLab::TextureBinding textures[2] = {};
+        for (ShaderLab::TextureBinding& t : textures)
+            t.flags = kTexDim2D | 0x100;
+        const Vector4f constants[2] = {Vector4f(0.5f, 0.5f, 1.0f, 1.0f), Vector4f(0.25f, 0.5f, 0.75f, 0.5f)};
+        device->SetTextureCombinersThreadable(combiners, textures, constants);
+
+        const float color[4] = {0.8f, 0.6f, 0.4f, 1.0f};
+        DrawQuad(0.5f, color);
+        float expected[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float stage0 = color[i] * constants[0][i];
+            expected[i] = std::min(std::max(stage0 + constants[1][i] - 0.5f, 0.0f), 1.0f);
+        }
+        const uint8_t bytes[4] = {Byte(expected[0]), Byte(expected[1]), Byte(expected[2]), Byte(expected[3])};
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, bytes))
+            << (int)bytes[0] << "," << (int)bytes[1] << "," << (int)bytes[2] << "," << (int)bytes[3];
+        device->DeleteTextureCombiners(combiners);
     }
 }
