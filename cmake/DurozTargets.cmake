@@ -37,6 +37,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   GLES30ContextOwnProcess
   GlslUniformBlocksGLES30OwnProcess
   GlslProgramCacheOwnProcess
+  FixedFunctionGLES30OwnProcess
+  UniformBufferSetGLES30OwnProcess
   ETC2AgainstMesaOwnProcess
   TextureIdCounterOwnProcess
   # Need the engine's own message registrations and script classes, which earlier suites of the

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
@@ -87,7 +88,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
       m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
       m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
       m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL),
-      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0)
+      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0),
+      m_ColorFromMesh(true), m_Topology(0), m_FixedFunctionProgram(NULL)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -121,6 +123,7 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     if (m_DynamicVBO != NULL)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
     ReleaseImmediateBuffers();
+    ClearFixedFunctionPrograms(true);
 }
 
 namespace
@@ -464,6 +467,8 @@ void GfxDeviceGLES20::InvalidateState()
     SetFogParams(fog);
 
     m_State.Invalidate();
+    m_ColorFromMesh = true;
+    m_FixedFunctionProgram = NULL;
     m_LightingOn = m_SeparateSpecular = false;
     m_ColorMaterial = 255;
     float* materialColors[] = {m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor};
@@ -514,19 +519,6 @@ void GfxDeviceGLES20::BeforePluginEvent()
 void GfxDeviceGLES20::AfterPluginEvent()
 {
     InvalidateState();
-}
-
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-    ApplyPendingTargets();
-    Matrix4x4f worldView;
-    GetWorldViewMatrix(worldView);
-    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
-    if (glsl != NULL && m_BoundParams != NULL)
-    {
-        // The list finalises itself on first upload; the sub-program owns it.
-        ApplyGlslProgram(*glsl, const_cast<GpuProgramParameters&>(*m_BoundParams), m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
-    }
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, TextureFormat, int, uint32_t)
@@ -987,5 +979,6 @@ void GfxDeviceGLES20::HandleContextLoss()
     // The texture names died with the context; their owners register new ones.
     ReloadGraphicsResources(kReloadAll);
     m_Targets.ForgetFramebuffers();
+    ClearFixedFunctionPrograms(false);
     InvalidateState();
 }

@@ -11,6 +11,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 
+struct FixedFunctionKey;
+class FixedFunctionProgram;
+struct UniformCache;
+struct BuiltinShaderParamIndices;
+
 struct DeviceDepthStateGLES20 : public DeviceDepthState
 {
     GLenum glFunc;
@@ -230,6 +235,38 @@ public:
     // The GL ES 2.0 device the shell's surface entry points talk to.
     static GfxDeviceGLES20* GetSurfaceDevice();
     static void RegisterSurfaceDevice(GfxDeviceGLES20* device);
+    // Draw context of the fixed-function key: whether the mesh feeds the colour attribute, and
+    // the topology of the draw being prepared.
+    void SetColorFromMesh(bool fromMesh) { m_ColorFromMesh = fromMesh; }
+    void SetCurrentTopology(int topology) { m_Topology = topology; }
+    void BuildFixedFunctionKey(FixedFunctionKey& key) const;
+    // One mesh channel as the vertex buffers hand it over: an offset into the bound array
+    // buffer (or a client pointer when none is bound), the stride, the format (0 float, 1 half
+    // float, 2 byte colour, 3 signed byte) and the dimension (0: the mesh lacks the channel).
+    struct VertexChannelSource
+    {
+        const void* pointer;
+        int stride;
+        int format;
+        int dimension;
+    };
+    // Per source channel: pointer, stride, component count (0: none) and GL type of its array.
+    struct VertexChannelArrays
+    {
+        const void* pointer[kShaderChannelCount];
+        int stride[kShaderChannelCount];
+        int components[kShaderChannelCount];
+        GLenum type[kShaderChannelCount];
+    };
+    // Enables and points the attributes the layout binds, less the excluded source channels
+    // (bit c for channel c); arrays change only where the needed set changes.
+    void SetupVertexAttributes(const VertexChannelBindings& layout, const VertexChannelArrays& arrays, uint32_t excludedChannels);
+    void DrawIndexedWithChannels(GLuint arrayBuffer, GLuint elementBuffer, const VertexChannelBindings& layout,
+                                 const VertexChannelSource channels[kShaderChannelCount], const void* indices, int indexCount,
+                                 int topology, int vertexCount);
+    static uint32_t GetEnabledVertexAttributes();
+    // The generated program of the last fixed-function draw, or NULL.
+    FixedFunctionProgram* GetFixedFunctionProgramInUse() const { return m_FixedFunctionProgram; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
 private:
@@ -256,6 +293,7 @@ private:
     RenderSurfaceGLES20* BeginTemporaryResolve();
     void EndTemporaryResolve(RenderSurfaceGLES20* temporary, GLint framebuffer);
     bool ReadPixelsInto(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
+    void SetPerDrawUniforms(const BuiltinShaderParamIndices& params, UniformCache& cache, const Matrix4x4f& worldView);
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;
@@ -292,6 +330,9 @@ private:
     int m_ImmediateMode;
     GLuint m_QuadIndexBuffer;
     GLuint m_ImmediateArrayBuffer;
+    bool m_ColorFromMesh;
+    int m_Topology;
+    FixedFunctionProgram* m_FixedFunctionProgram;
 };
 
 // The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);

@@ -29,6 +29,7 @@ public:
     GLuint GetVertexShader(int fogMode) const { return m_VertexShaders[fogMode]; }
     GLuint GetFragmentShader(int fogMode) const { return m_FragmentShaders[fogMode]; }
     bool HasFogFailed(int fogMode) const { return m_FogFailed[fogMode]; }
+    UniformCache& GetUniformCache(int fogMode) { return m_UniformCaches[fogMode]; }
 
 private:
     friend bool CompileGlslProgram(GlslGpuProgramGLES&, int, const core::string&, const core::string&, VertexChannelBindings&);

@@ -2,6 +2,8 @@
 // in pieces small enough for 16-bit quad indices.
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
@@ -207,6 +209,9 @@ void GfxDeviceGLES20::ImmediateEnd()
         g_EnabledAttributes |= 1u << (3 + i);
     }
 
+    // Immediate geometry always carries its colour and is never points.
+    m_ColorFromMesh = true;
+    m_Topology = m_ImmediateMode == kModeLines ? 3 : 0;
     BeforeDrawCall(false);
 
     int primitives = 0;
@@ -244,4 +249,134 @@ void GfxDeviceGLES20::ImmediateEnd()
     gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     DisableVertexAttributes();
     m_ImmediateVertices.clear();
+}
+
+uint32_t GfxDeviceGLES20::GetEnabledVertexAttributes()
+{
+    return g_EnabledAttributes;
+}
+
+void GfxDeviceGLES20::SetupVertexAttributes(const VertexChannelBindings& layout, const VertexChannelArrays& arrays, uint32_t excludedChannels)
+{
+    const int maxAttributes = GetGraphicsCaps().gles.maxAttributes;
+    int sourceOf[32];
+    for (int& s : sourceOf)
+        s = -1;
+    // Targets 1 position, 2 colour, 3 normal, 5 to 12 texture coordinates 0 to 7.
+    const struct
+    {
+        int target, attribute;
+    } kTargets[] = {{kVertexCompVertex, 0}, {kVertexCompColor, 1}, {kVertexCompNormal, 2}, {5, 3}, {6, 4}, {7, 5},
+                    {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10}};
+    for (const auto& t : kTargets)
+    {
+        if (!(layout.GetTargetMap() & (1u << t.target)))
+            continue;
+        const int source = layout.GetSourceForTarget(t.target);
+        if (source < 0 || source >= kShaderChannelCount || (excludedChannels & (1u << source)) || arrays.components[source] <= 0)
+            continue;
+        sourceOf[t.attribute] = source;
+    }
+    // Texture generation on passes without a program reads positions or normals as coordinates.
+    if (dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram) == NULL)
+    {
+        const int units = GetGraphicsCaps().maxTexUnits < 8 ? GetGraphicsCaps().maxTexUnits : 8;
+        const bool positions = arrays.components[kShaderChannelVertex] > 0 && !(excludedChannels & 1u);
+        const bool normals = arrays.components[kShaderChannelNormal] > 0 && !(excludedChannels & 2u);
+        for (int i = 0; i < units; ++i)
+        {
+            if (positions && (m_TexGenPositionMask & (1u << i)))
+                sourceOf[3 + i] = kShaderChannelVertex;
+            else if (normals && (m_TexGenNormalMask & (1u << i)))
+                sourceOf[3 + i] = kShaderChannelNormal;
+        }
+    }
+
+    uint32_t needed = 0;
+    for (int a = 0; a < 11 && a < maxAttributes; ++a)
+        if (sourceOf[a] >= 0)
+            needed |= 1u << a;
+    const uint32_t changed = needed ^ g_EnabledAttributes;
+    for (int a = 0; a < 11; ++a)
+    {
+        if (changed & (1u << a))
+        {
+            if (needed & (1u << a))
+                gGL.glEnableVertexAttribArray(a);
+            else
+                gGL.glDisableVertexAttribArray(a);
+        }
+        if (!(needed & (1u << a)))
+            continue;
+        const int s = sourceOf[a];
+        const GLboolean normalized = a == 1 ? GL_TRUE : (a == 0 ? GL_FALSE : (arrays.type[s] == GL_BYTE ? GL_TRUE : GL_FALSE));
+        gGL.glVertexAttribPointer(a, arrays.components[s], arrays.type[s], normalized, arrays.stride[s], arrays.pointer[s]);
+    }
+    g_EnabledAttributes = needed;
+}
+
+void GfxDeviceGLES20::DrawIndexedWithChannels(GLuint arrayBuffer, GLuint elementBuffer, const VertexChannelBindings& layout,
+                                              const VertexChannelSource channels[kShaderChannelCount], const void* indices,
+                                              int indexCount, int topology, int vertexCount)
+{
+    uint32_t excluded = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((layout.GetSourceMap() & (1u << c)) && channels[c].dimension == 0)
+            excluded |= 1u << c;
+    m_ColorFromMesh = (layout.GetTargetMap() & (1u << kVertexCompColor)) != 0 &&
+                      layout.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor && !(excluded & (1u << kShaderChannelColor));
+
+    gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
+    gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+    VertexChannelArrays arrays;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const VertexChannelSource& source = channels[c];
+        arrays.pointer[c] = NULL;
+        arrays.stride[c] = source.stride;
+        arrays.components[c] = 0;
+        arrays.type[c] = GL_FLOAT;
+        if (source.dimension == 0)
+            continue;
+        switch (source.format)
+        {
+            case 0: arrays.type[c] = GL_FLOAT; break;
+            case 1: arrays.type[c] = GetGraphicsCaps().gles.halfFloatType; break;
+            case 2: arrays.type[c] = GL_UNSIGNED_BYTE; break;
+            case 3: arrays.type[c] = GL_BYTE; break;
+            default:
+                if (layout.GetSourceMap() & (1u << c))
+                    ErrorString("Vertex channel has invalid type for GLES");
+                continue;
+        }
+        arrays.pointer[c] = source.pointer;
+        arrays.components[c] = source.format == 2 ? 4 : source.dimension;
+    }
+    SetupVertexAttributes(layout, arrays, excluded);
+    m_Topology = topology;
+    BeforeDrawCall(false);
+
+    static const GLenum kModes[6] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+    const GLenum mode = topology >= 0 && topology < 6 ? kModes[topology] : GL_TRIANGLES;
+    const double start = GetTimeSinceStartup();
+    gGL.glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, indices);
+    const double elapsed = GetTimeSinceStartup() - start;
+
+    int primitives = 0;
+    switch (topology)
+    {
+        case 0: primitives = indexCount / 3; break;
+        case 1: primitives = indexCount > 2 ? indexCount - 2 : 0; break;
+        case 2: primitives = indexCount / 4 * 2; break;
+        case 3: primitives = indexCount / 2; break;
+        case 4: primitives = indexCount > 1 ? indexCount - 1 : 0; break;
+        case 5: primitives = indexCount; break;
+        default: break;
+    }
+    GfxDeviceStats::FrameCounters& frame = m_Stats.frame;
+    frame.drawCalls++;
+    frame.primitives += primitives;
+    frame.primitivesSecondTally += primitives;
+    frame.vertices += vertexCount;
+    frame.drawTicks += (int64_t)(elapsed * 1e9);
 }

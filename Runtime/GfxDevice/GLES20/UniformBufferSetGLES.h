@@ -1,0 +1,43 @@
+// The GL ES 3.0 device's constant buffers: a shadow copy per (ID, size), uploaded only when it
+// changed and rebound only when its binding changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include "Platform/Graphics/GLApi.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+
+class UniformBufferSet
+{
+public:
+    UniformBufferSet();
+    ~UniformBufferSet() { ClearUniformBuffers(); }
+    UniformBufferSet(const UniformBufferSet&) = delete;
+    UniformBufferSet& operator=(const UniformBufferSet&) = delete;
+
+    void RegisterUniformBuffer(int id, int size);
+    // Position of the buffer, or -1; a binding of 0 or more is stored for the next flush.
+    int FindUniformBuffer(int id, int size, int binding);
+    void ResetUniformBufferBindings();
+    void SetUniformBufferValue(int position, int offset, const void* value, int size);
+    void FlushUniformBuffers();
+    void ClearUniformBuffers();
+
+    size_t GetBufferCount() const { return m_Keys.size(); }
+    GLuint GetGLBuffer(int position) const { return m_Buffers[position].name; }
+    bool IsDirty(int position) const { return m_Buffers[position].dirty; }
+
+private:
+    struct Buffer
+    {
+        uint8_t* shadow;
+        int size;
+        GLuint name;
+        int16_t binding;
+        bool dirty;
+    };
+    dynamic_array<uint32_t> m_Keys;
+    dynamic_array<Buffer> m_Buffers;
+    // The buffer last bound at each binding point.
+    GLuint m_BoundAt[64];
+};
