@@ -18,6 +18,24 @@ execute_process(
   ERROR_FILE "${log}"
   RESULT_VARIABLE status
   TIMEOUT 1200)
+# The leak checker's own thread walk can fault at exit while a GL driver thread is still going
+# (seen under heavy load); that is no verdict on the code, so the run is made once more. A leak
+# it reports is not this error and fails as usual.
+if(NOT status STREQUAL "0")
+  file(STRINGS "${log}" tracer_fault REGEX "LeakSanitizer has encountered a fatal error")
+  if(tracer_fault)
+    file(RENAME "${log}" "${RESULTS}.first-run.log")
+    file(REMOVE_RECURSE "${RESULTS}")
+    file(MAKE_DIRECTORY "${RESULTS}")
+    file(RENAME "${RESULTS}.first-run.log" "${RESULTS}/.first-run.log")
+    execute_process(
+      COMMAND "${BINARY}" ${arguments}
+      OUTPUT_FILE "${log}"
+      ERROR_FILE "${log}"
+      RESULT_VARIABLE status
+      TIMEOUT 1200)
+  endif()
+endif()
 
 # gtest's own summary, for the CTest log.
 file(STRINGS "${log}" summary REGEX "^\\[  (FAILED|PASSED|SKIPPED) +\\]|^\\[==========\\]")
