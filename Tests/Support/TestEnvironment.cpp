@@ -6,3 +6,8 @@ void DurozTestSetEnvironment()
     setenv("DUROZ_SOURCE_DIR", DUROZ_TEST_SOURCE_DIR, 0);
     setenv("DUROZ_BINARY_DIR", DUROZ_TEST_BINARY_DIR, 0);
 }
+
+const char* DurozTestOwnProcessSuites()
+{
+    return DUROZ_TEST_OWN_PROCESS_SUITES;
+}

@@ -10,9 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 #include "Runtime/Player/PlayerProcess.h"
 
 void DurozTestSetEnvironment();
+// The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake), comma-separated.
+const char* DurozTestOwnProcessSuites();
 
 __attribute__((weak)) void DurozTestProcessInitialize()
 {
@@ -109,11 +113,57 @@ namespace
     }
 }
 
+namespace
+{
+    bool IsOwnProcessSuite(const std::string& suite, const std::string& name)
+    {
+        // Typed and value-parameterized suites: "Prefix/Suite" and "Suite/0".
+        return suite == name || (suite.size() > name.size() && suite.compare(suite.size() - name.size() - 1, std::string::npos, "/" + name) == 0) ||
+               suite.compare(0, name.size() + 1, name + "/") == 0;
+    }
+
+    // A binary run alone, without a filter, leaves out the suites that need a process of their
+    // own and says so; CTest runs each of their cases alone.
+    void LeaveOutOwnProcessSuites()
+    {
+        if (GTEST_FLAG_GET(list_tests) || std::string(GTEST_FLAG_GET(filter)) != "*")
+            return;
+        std::vector<std::string> names;
+        std::string list = DurozTestOwnProcessSuites();
+        for (size_t start = 0; start <= list.size();)
+        {
+            const size_t end = std::min(list.find(',', start), list.size());
+            if (end > start)
+                names.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+        std::string excluded;
+        testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+        for (int i = 0; i < tests.total_test_suite_count(); i++)
+        {
+            const std::string suite = tests.GetTestSuite(i)->name();
+            for (const std::string& name : names)
+            {
+                if (!IsOwnProcessSuite(suite, name))
+                    continue;
+                excluded += (excluded.empty() ? "" : ":") + suite + ".*";
+                printf("[  SKIPPED ] %s.* needs a process of its own (CTest runs each case alone; or --gtest_filter=%s.*)\n",
+                       suite.c_str(), suite.c_str());
+                break;
+            }
+        }
+        if (!excluded.empty())
+            GTEST_FLAG_SET(filter, "*-" + excluded);
+    }
+}
+
 int main(int argc, char** argv)
 {
     DurozTestSetEnvironment();
     const bool deathTestChild = IsDeathTestChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    if (!deathTestChild)
+        LeaveOutOwnProcessSuites();
     const char* results = getenv("DUROZ_TEST_RESULTS_DIR");
     if (results != nullptr && results[0] != '\0' && !deathTestChild)
         testing::UnitTest::GetInstance()->listeners().Append(new ResultFileWriter(results));
