@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 
 #include <atomic>
 #include <cmath>
@@ -111,7 +112,7 @@ GfxDevice::~GfxDevice()
         m_VBOList->next->Unlink();
     DUROZ_DELETE(m_VBOList, kMemGfxDevice);
     if (g_Device == this)
-        g_Device = NULL;
+        SetGfxDevice(NULL);
 }
 
 void GfxDevice::SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
@@ -278,6 +279,8 @@ GfxDevice& GetGfxDevice()
 void SetGfxDevice(GfxDevice* device)
 {
     g_Device = device;
+    // Code that may run before the device (settings loaded at start-up) asks the flag.
+    SetGfxDeviceExists(device != NULL);
 }
 
 bool IsGfxDevicePresent()

@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Support/TestGfxDevice.h"
@@ -265,9 +266,11 @@ namespace
         SetGfxDeviceCreator(CreateTestDevice);
         EXPECT_TRUE(InitializeGfxDevice());
         EXPECT_TRUE(IsGfxDevicePresent());
+        EXPECT_TRUE(IsGfxDevice());
         EXPECT_EQ(g_Created, &GetGfxDevice());
         delete g_Created;
         EXPECT_FALSE(IsGfxDevicePresent());
+        EXPECT_FALSE(IsGfxDevice());
         SetGfxDeviceCreator(NULL);
     }
 
