@@ -80,7 +80,7 @@ void TextureIdMapRemove(TextureID texture)
 }
 
 GfxDevice::GfxDevice()
-    : m_PendingPropertyValues(kMemDynamicArray), m_PendingPropertyDescriptors(kMemDynamicArray),
+    : m_PendingProperties(kMemDynamicArray),
       m_Renderer(kGfxRendererNone), m_UsesOpenGLConventions(false), m_UsesHalfTexelOffset(false), m_MaxBufferedFrames(0),
       m_VBOList(NULL)
 {
@@ -133,10 +133,9 @@ void GfxDevice::SetInverseScale(float invScale)
     m_BuiltinParamValues.SetInstanceVectorParam(kShaderInstanceVecScale, Vector4f(0.0f, 0.0f, 0.0f, invScale));
 }
 
-void GfxDevice::SetMaterialProperties(const MaterialPropertyValues& block)
+void GfxDevice::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
-    m_PendingPropertyValues.assign(block.values, block.values + block.valueUnitCount * 4);
-    m_PendingPropertyDescriptors.assign(block.descriptors, block.descriptors + block.descriptorCount);
+    m_PendingProperties.CopyFrom(block);
 }
 
 GpuProgram* GfxDevice::CreateGpuProgram(const core::string& source, CreateGpuProgramOutput& output)

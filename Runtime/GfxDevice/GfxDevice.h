@@ -11,13 +11,13 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 class VBO;
 class DynamicVBO;
 class GPUSkinningInfo;
 class RenderTexture;
 class ImageReference;
-class MaterialPropertyBlock;
 class ChannelAssigns;
 struct SkinMeshInfo;
 struct VertexBufferData;
@@ -29,15 +29,6 @@ class GpuProgramParameterList;
 namespace ShaderLab { class PropertySheet; class SubProgram; struct TextureBinding; }
 
 typedef GpuProgramParameterList GpuProgramParameters;
-
-// The per-draw material property values a block hands to the device.
-struct MaterialPropertyValues
-{
-    const float* values;       // 16-byte value units, four floats each
-    size_t valueUnitCount;
-    const uint32_t* descriptors;
-    size_t descriptorCount;
-};
 
 // The node each vertex buffer embeds to sit in the device's list of live buffers.
 struct VBOListNode
@@ -123,7 +114,7 @@ public:
     virtual void ReservedTextureHook(int value) = 0;
 
     // 51-57: programs
-    virtual void SetMaterialProperties(const MaterialPropertyValues& block);
+    virtual void SetMaterialProperties(const MaterialPropertyBlock& block);
     virtual GpuProgram* CreateGpuProgram(const core::string& source, CreateGpuProgramOutput& output);
     virtual void SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount], const ShaderLab::PropertySheet* props) = 0;
     virtual bool IsShaderActive(ShaderType type) const = 0;
@@ -308,8 +299,8 @@ public:
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     DepthBufferFormat GetBackBufferDepthFormat() const { return (DepthBufferFormat)m_BackBufferDepthFormat; }
     const BuiltinShaderParamIndices* GetBuiltinBindings(ShaderType stage) const { return m_BuiltinBindings[stage]; }
-    const dynamic_array<float>& GetPendingPropertyValues() const { return m_PendingPropertyValues; }
-    const dynamic_array<uint32_t>& GetPendingPropertyDescriptors() const { return m_PendingPropertyDescriptors; }
+    // The block's values waiting for the next draw; BeforeDrawCall applies and empties it.
+    const MaterialPropertyBlock& GetPendingProperties() const { return m_PendingProperties; }
 
     bool IsGpuProgramTextSupported(const char* text) const { return ::IsGpuProgramTextSupported(m_Renderer, text); }
     Matrix4x4f GetGPUProjectionMatrix(const Matrix4x4f& projection, bool renderIntoTexture) const;
@@ -352,8 +343,7 @@ protected:
     RenderTexture* m_ActiveRenderTexture;
     const BuiltinShaderParamIndices* m_BuiltinBindings[kShaderTypeCount];
     BuiltinShaderParamIndices m_NoBuiltinBindings;
-    dynamic_array<float> m_PendingPropertyValues;
-    dynamic_array<uint32_t> m_PendingPropertyDescriptors;
+    MaterialPropertyBlock m_PendingProperties;
     bool m_FlipProjectionY;
     int m_Renderer;
     bool m_UsesOpenGLConventions;

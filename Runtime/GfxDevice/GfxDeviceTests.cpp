@@ -113,17 +113,28 @@ namespace
     TEST(GfxDeviceBase, MaterialPropertiesReplaceThePendingArrays)
     {
         TestGfxDevice device;
-        const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        const uint32_t descriptors[3] = {10, 20, 30};
-        device.SetMaterialProperties({values, 2, descriptors, 3});
-        ASSERT_EQ(8u, device.GetPendingPropertyValues().size());
-        EXPECT_EQ(8.0f, device.GetPendingPropertyValues()[7]);
-        ASSERT_EQ(3u, device.GetPendingPropertyDescriptors().size());
-        device.SetMaterialProperties({values, 1, descriptors, 1});
-        EXPECT_EQ(4u, device.GetPendingPropertyValues().size());
-        device.SetMaterialProperties({NULL, 0, NULL, 0});
-        EXPECT_TRUE(device.GetPendingPropertyValues().empty());
-        EXPECT_TRUE(device.GetPendingPropertyDescriptors().empty());
+        MaterialPropertyBlock block;
+        const float vector[4] = {1, 2, 3, 4};
+        block.AddVector(ShaderLab::FastPropertyName("_PendingA"), vector);
+        block.AddFloat(ShaderLab::FastPropertyName("_PendingB"), 8.0f);
+        block.AddTexture(ShaderLab::FastPropertyName("_PendingTex"), kTexDim2D, 42);
+        device.SetMaterialProperties(block);
+        const MaterialPropertyBlock& pending = device.GetPendingProperties();
+        ASSERT_EQ(3u, pending.GetProperties().size());
+        ASSERT_EQ(6u, pending.GetValues().size());
+        EXPECT_EQ(8.0f, pending.GetValues()[4]);
+        EXPECT_EQ(42, pending.GetTextureID(pending.GetProperties()[2]));
+        EXPECT_EQ(kTexDim2D, pending.GetProperties()[2].texDim);
+
+        MaterialPropertyBlock one;
+        one.AddFloat(ShaderLab::FastPropertyName("_PendingB"), 5.0f);
+        device.SetMaterialProperties(one);
+        ASSERT_EQ(1u, pending.GetProperties().size());
+        ASSERT_EQ(1u, pending.GetValues().size());
+        EXPECT_EQ(5.0f, pending.GetValues()[0]);
+        device.SetMaterialProperties(MaterialPropertyBlock());
+        EXPECT_TRUE(pending.GetProperties().empty());
+        EXPECT_TRUE(pending.GetValues().empty());
     }
 
     TEST(GfxDeviceBase, RecordingAndMainThreadShadersOnlyLog)

@@ -1,6 +1,7 @@
 // Draw preparation of the GL ES 2.0 device: per-draw values, and generated programs for passes
 // without a GLSL program of their own.
 #include <cmath>
+#include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
@@ -13,6 +14,18 @@ namespace
     const int kTopologyPoints = 5;
 
     Vector4f V4(const float* v) { return Vector4f(v[0], v[1], v[2], v[3]); }
+
+    // Truncated, saturated at the 32-bit range; NaN gives 0.
+    int32_t ToInteger(float v)
+    {
+        if (!(v == v))
+            return 0;
+        if (v >= 2147483647.0f)
+            return 2147483647;
+        if (v <= -2147483648.0f)
+            return -2147483647 - 1;
+        return (int32_t)v;
+    }
 
     void ScaleUpper3x3(Matrix4x4f& m, float scale)
     {
@@ -145,6 +158,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
 
     const BuiltinShaderParamIndices* builtins = NULL;
     UniformCache* cache = NULL;
+    const GpuProgramParameters* glslParams = NULL;
     GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
     m_FixedFunctionProgram = NULL;
     if (glsl != NULL && m_BoundParams != NULL)
@@ -154,6 +168,8 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         const int fogMode = ApplyGlslProgram(*glsl, params, m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
         builtins = &params.GetBuiltinParams();
         cache = &glsl->GetUniformCache(fogMode);
+        if (glsl->GetGLProgram(0) != 0)
+            glslParams = &params;
     }
     else
     {
@@ -172,6 +188,60 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     }
     if (builtins != NULL)
         SetPerDrawUniforms(*builtins, *cache, worldView);
+    ApplyPendingProperties(glslParams, cache);
+}
+
+void GfxDeviceGLES20::ApplyPendingProperties(const GpuProgramParameters* params, UniformCache* cache)
+{
+    if (params != NULL && cache != NULL)
+    {
+        GlslUniformSetter setter = {this, cache};
+        const MaterialPropertyBlock& block = m_PendingProperties;
+        for (const MaterialPropertyBlock::Property& property : block.GetProperties())
+        {
+            if (property.texDim != 0)
+            {
+                for (const GpuProgramParameterList::TextureParameter& t : params->GetTextureParams())
+                {
+                    if (t.name.index != property.nameIndex)
+                        continue;
+                    setter.SetUniformTexture(t.index, t.samplerIndex, t.dimension, block.GetTextureID(property));
+                    break;
+                }
+                continue;
+            }
+            int constantBuffer = -1;
+            const GpuProgramParameterList::ValueParameter* uniform = params->FindParam(property.nameIndex, &constantBuffer);
+            // Uniforms inside a block are not set one by one.
+            if (uniform == NULL || constantBuffer >= 0 || uniform->index < 0)
+                continue;
+            const float* words = block.GetValues(property);
+            if (uniform->rowCount == 4 && uniform->colCount == 4)
+            {
+                if (property.rows == 4 && property.cols == 4)
+                    setter.SetUniformMatrix4(uniform->index, words);
+                continue;
+            }
+            if (uniform->rowCount != 1 || property.rows != 1)
+                continue;
+            // A shorter value reads as zeros beyond its own words, as a float reads (f, 0, 0, 0).
+            const int columns = uniform->colCount < 1 ? 1 : (uniform->colCount > 4 ? 4 : uniform->colCount);
+            const int own = property.cols < columns ? property.cols : columns;
+            float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            std::memcpy(value, words, (size_t)own * sizeof(float));
+            if (uniform->type != 0)
+            {
+                // The block holds floats; integer and boolean uniforms take their values, not their bits.
+                int32_t integers[4];
+                for (int i = 0; i < 4; ++i)
+                    integers[i] = ToInteger(value[i]);
+                setter.SetUniformVector(uniform->type, uniform->index, integers, columns);
+            }
+            else
+                setter.SetUniformVector(0, uniform->index, value, columns);
+        }
+    }
+    m_PendingProperties.Clear();
 }
 
 void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params, UniformCache& cache, const Matrix4x4f& worldView)

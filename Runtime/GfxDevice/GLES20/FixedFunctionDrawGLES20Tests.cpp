@@ -4,7 +4,9 @@
 #include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
+#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
 
 namespace
@@ -375,5 +377,140 @@ namespace
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, bytes))
             << (int)bytes[0] << "," << (int)bytes[1] << "," << (int)bytes[2] << "," << (int)bytes[3];
         device->DeleteTextureCombiners(combiners);
+    }
+}
+
+namespace
+{
+    // Reads every kind of value a block can carry; the position goes through the matrix.
+    const char* const kBlockProgram =
+        "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 _BlockWarp;\n"
+        "void main ()\n{\n  gl_Position = _BlockWarp * vec4(_glesVertex.xyz, 1.0);\n}\n#endif\n"
+        "#ifdef FRAGMENT\nuniform lowp vec4 _BlockTint;\nuniform mediump float _BlockAmount;\nuniform mediump vec2 _BlockOffset;\n"
+        "uniform int _BlockSteps;\nuniform sampler2D _BlockTex;\n"
+        "void main ()\n{\n  gl_FragColor = _BlockTint * _BlockAmount + vec4(_BlockOffset, float(_BlockSteps), 0.0)"
+        " + texture2D(_BlockTex, vec2(0.5));\n}\n#endif\n";
+
+    class PendingPropertiesTest : public FixedFunctionDrawTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FixedFunctionDrawTest::SetUp();
+            program = DUROZ_NEW(GlslGpuProgramGLES, kMemGfxDevice)(core::string(kBlockProgram), output);
+            ASSERT_TRUE(program->IsSupported());
+            params = output.GetParameterList();
+            ASSERT_NE(nullptr, params);
+            const uint8_t white[4] = {255, 255, 255, 255};
+            for (TextureID& t : textures)
+            {
+                t = device->CreateTextureID();
+                device->UploadTexture2D(t, kTexDim2D, white, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+            }
+        }
+        void TearDown() override
+        {
+            device->SetShadersThreadable(NULL, NULL, NULL);
+            for (TextureID t : textures)
+                device->DeleteTexture(t);
+            if (program != NULL)
+                DUROZ_DELETE(program, kMemGfxDevice);
+            FixedFunctionDrawTest::TearDown();
+        }
+        // Binds the program with the material's values, as the shader system does per pass.
+        void BindWithMaterial(const ShaderLab::PropertySheet& material)
+        {
+            buffer.assign((size_t)params->GetValuesSize(), 0);
+            params->PrepareValues(material, buffer.data());
+            GpuProgram* programs[kShaderTypeCount] = {};
+            const GpuProgramParameters* lists[kShaderTypeCount] = {};
+            const uint8_t* buffers[kShaderTypeCount] = {};
+            programs[kShaderVertex] = program;
+            lists[kShaderVertex] = params;
+            buffers[kShaderVertex] = buffer.data();
+            device->SetShadersThreadable(programs, lists, buffers);
+        }
+        std::vector<float> Floats(const char* name, int count)
+        {
+            const GLuint gl = program->GetGLProgram(0);
+            std::vector<float> values(16, -99.0f);
+            gGL.glGetUniformfv(gl, gGL.glGetUniformLocation(gl, name), values.data());
+            values.resize(count);
+            return values;
+        }
+        int Integer(const char* name)
+        {
+            const GLuint gl = program->GetGLProgram(0);
+            GLint value = -99;
+            gGL.glGetUniformiv(gl, gGL.glGetUniformLocation(gl, name), &value);
+            return value;
+        }
+
+        GlslGpuProgramGLES* program = NULL;
+        GpuProgramParameterList* params = NULL;
+        CreateGpuProgramOutput output;
+        std::vector<uint8_t> buffer;
+        TextureID textures[2] = {};
+    };
+
+    TEST_F(PendingPropertiesTest, ABlockOverridesTheMaterialForOneDrawOnly)
+    {
+        using ShaderLab::FastPropertyName;
+        ShaderLab::PropertySheet material;
+        material.SetVector(FastPropertyName("_BlockTint"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
+        material.SetFloat(FastPropertyName("_BlockAmount"), 1.0f);
+        material.SetMatrix(FastPropertyName("_BlockWarp"), Matrix4x4f::identity);
+        material.SetTextureID(FastPropertyName("_BlockTex"), textures[0], kTexDim2D);
+        BindWithMaterial(material);
+        device->BeforeDrawCall(false);
+        const int materialTexture = device->GetTextureUnit(0).textureName;
+        ASSERT_NE(-1, materialTexture);
+
+        MaterialPropertyBlock block;
+        const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        block.AddVector(FastPropertyName("_BlockTint"), tint);
+        block.AddFloat(FastPropertyName("_BlockAmount"), 2.0f);
+        block.AddFloat(FastPropertyName("_BlockOffset"), 0.25f); // a float read as a vec2: (0.25, 0)
+        block.AddFloat(FastPropertyName("_BlockSteps"), 3.0f);   // an int uniform gets the value, not its bits
+        block.AddVector(FastPropertyName("_BlockWarp"), tint);   // a vector for a matrix: not sent
+        Matrix4x4f warp;
+        warp.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
+        block.AddMatrix(FastPropertyName("_BlockWarp"), warp);
+        block.AddFloat(FastPropertyName("_BlockNotInTheProgram"), 7.0f);
+        block.AddTexture(FastPropertyName("_BlockTex"), kTexDim2D, textures[1]);
+        device->SetMaterialProperties(block);
+        device->BeforeDrawCall(false);
+
+        EXPECT_EQ(std::vector<float>(tint, tint + 4), Floats("_BlockTint", 4));
+        EXPECT_EQ(std::vector<float>{2.0f}, Floats("_BlockAmount", 1));
+        EXPECT_EQ((std::vector<float>{0.25f, 0.0f}), Floats("_BlockOffset", 2));
+        EXPECT_EQ(3, Integer("_BlockSteps"));
+        const std::vector<float> sent = Floats("_BlockWarp", 16);
+        EXPECT_EQ(std::vector<float>(warp.GetPtr(), warp.GetPtr() + 16), sent);
+        const int blockTexture = device->GetTextureUnit(0).textureName;
+        EXPECT_NE(materialTexture, blockTexture);
+        EXPECT_EQ((int)TextureIdMapLookup(textures[1]), blockTexture);
+        EXPECT_TRUE(device->GetPendingProperties().IsEmpty());
+
+        // The next draw has no block: the material's values are back.
+        device->BeforeDrawCall(false);
+        EXPECT_EQ((std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}), Floats("_BlockTint", 4));
+        EXPECT_EQ(std::vector<float>{1.0f}, Floats("_BlockAmount", 1));
+        EXPECT_EQ(materialTexture, device->GetTextureUnit(0).textureName);
+    }
+
+    TEST_F(PendingPropertiesTest, TheFixedFunctionPathEmptiesTheBlockWithoutSendingIt)
+    {
+        MaterialPropertyBlock block;
+        block.AddFloat(ShaderLab::FastPropertyName("_BlockAmount"), 2.0f);
+        block.AddTexture(ShaderLab::FastPropertyName("_BlockTex"), kTexDim2D, textures[1]);
+        device->SetMaterialProperties(block);
+        const int bound = device->GetTextureUnit(0).textureName;
+        GLCallRecorder recorder;
+        device->BeforeDrawCall(false);
+        ASSERT_NE(nullptr, device->GetFixedFunctionProgramInUse());
+        EXPECT_TRUE(device->GetPendingProperties().IsEmpty());
+        EXPECT_EQ(bound, device->GetTextureUnit(0).textureName);
+        EXPECT_EQ(0, recorder.Count("glBindTexture"));
     }
 }

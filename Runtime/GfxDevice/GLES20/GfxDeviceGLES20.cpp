@@ -891,7 +891,8 @@ void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* programs[kShaderTypeCount
         m_BoundProgram = program;
         m_BoundParams = params[kShaderVertex];
         program->ApplyProgram();
-        const int size = m_BoundParams != NULL ? m_BoundParams->GetValuesSize() : 0;
+        // Without a buffer nothing is uploaded, rather than uninitialised bytes.
+        const int size = m_BoundParams != NULL && paramsBuffer != NULL && paramsBuffer[kShaderVertex] != NULL ? m_BoundParams->GetValuesSize() : 0;
         m_ParameterBuffer.resize_uninitialized(size);
         if (size > 0 && paramsBuffer[kShaderVertex] != NULL)
             std::memcpy(m_ParameterBuffer.data(), paramsBuffer[kShaderVertex], size);

@@ -294,6 +294,8 @@ private:
     void EndTemporaryResolve(RenderSurfaceGLES20* temporary, GLint framebuffer);
     bool ReadPixelsInto(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
     void SetPerDrawUniforms(const BuiltinShaderParamIndices& params, UniformCache& cache, const Matrix4x4f& worldView);
+    // Sends the pending block to the bound GLSL program (params NULL on the fixed-function path), then empties it.
+    void ApplyPendingProperties(const GpuProgramParameters* params, UniformCache* cache);
 
     GLStateGLES20 m_State;
     RenderTargetsGLES20 m_Targets;
