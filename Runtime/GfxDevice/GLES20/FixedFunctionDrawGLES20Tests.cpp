@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
@@ -512,5 +514,208 @@ namespace
         EXPECT_TRUE(device->GetPendingProperties().IsEmpty());
         EXPECT_EQ(bound, device->GetTextureUnit(0).textureName);
         EXPECT_EQ(0, recorder.Count("glBindTexture"));
+    }
+}
+
+namespace
+{
+    // Fog is computed per vertex and interpolated: a quad whose clip depth runs from z0 at its
+    // left edge to z1 at its right gives a horizontal gradient the CPU can follow pixel by pixel.
+    TEST_F(FixedFunctionDrawTest, FogGradientsMatchTheReferenceAtEveryPixelCentre)
+    {
+        const float color[4] = {0.2f, 0.6f, 0.4f, 1.0f};
+        const float fogColor[4] = {1.0f, 0.8f, 0.0f, 1.0f};
+        const float z0 = 0.0f, z1 = 0.9f, density = 1.3f;
+        struct Case
+        {
+            int mode;
+            const char* name;
+        } cases[] = {{kFogLinear, "linear"}, {kFogExp, "exponential"}, {kFogExp2, "exponential squared"}};
+        for (const Case& c : cases)
+        {
+            GfxFogParams fog = {};
+            fog.mode = c.mode;
+            fog.start = 0.0f;
+            fog.end = 1.0f;
+            fog.density = density;
+            for (int i = 0; i < 4; ++i)
+                fog.color[i] = fogColor[i];
+            device->EnableFog(fog);
+            gGL.glClear(GL_COLOR_BUFFER_BIT);
+            device->ImmediateBegin(kPrimitiveQuads);
+            device->ImmediateColor(color[0], color[1], color[2], color[3]);
+            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            for (int i = 0; i < 4; ++i)
+                device->ImmediateVertex(qx[i], qy[i], qx[i] < 0 ? z0 : z1);
+            device->ImmediateEnd();
+
+            // The fog factor of each edge as the vertex shader computes it.
+            auto factor = [&](float z) {
+                double f;
+                if (c.mode == kFogLinear)
+                    f = (fog.end - z) / (fog.end - fog.start);
+                else if (c.mode == kFogExp)
+                    f = std::exp(-density * z);
+                else
+                    f = std::exp(-(density * z) * (density * z));
+                return std::min(std::max(f, 0.0), 1.0);
+            };
+            const double f0 = factor(z0), f1 = factor(z1);
+            std::vector<uint8_t> expected((size_t)kFramebufferSize * kFramebufferSize * 4);
+            for (int y = 0; y < kFramebufferSize; ++y)
+                for (int x = 0; x < kFramebufferSize; ++x)
+                {
+                    const double t = (x + 0.5) / kFramebufferSize;
+                    const double f = f0 + (f1 - f0) * t;
+                    uint8_t* out = &expected[((size_t)y * kFramebufferSize + x) * 4];
+                    for (int i = 0; i < 3; ++i)
+                        out[i] = (uint8_t)std::lround((color[i] * f + fogColor[i] * (1.0 - f)) * 255.0);
+                    out[3] = 255;
+                }
+            EXPECT_TRUE(FrameMatches(expected)) << c.name;
+        }
+        device->DisableFog();
+    }
+
+    // Object-linear texture generation: the stage samples at (M x position).xy / w.
+    TEST_F(FixedFunctionDrawTest, ObjectLinearTexGenMatchesTheReferenceAtEveryPixelCentre)
+    {
+        const int kTexels = 4;
+        std::vector<uint8_t> texels(kTexels * kTexels * 4);
+        for (int i = 0; i < kTexels * kTexels; ++i)
+        {
+            texels[i * 4 + 0] = (uint8_t)(i * 16);
+            texels[i * 4 + 1] = (uint8_t)(255 - i * 16);
+            texels[i * 4 + 2] = (uint8_t)((i % 3) * 120);
+            texels[i * 4 + 3] = 255;
+        }
+        const TextureID texture = device->CreateTextureID();
+        device->UploadTexture2D(texture, kTexDim2D, texels.data(), (int)texels.size(), kTexels, kTexels, kTexFormatRGBA32, 1, 0, 0,
+                                kTexUsageNone, kTexColorSpaceLinear);
+        device->SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+
+        using namespace ffcombiner;
+        TextureCombinerStage stage = {};
+        stage.colorCombiner = stage.alphaCombiner = (int)Word(kReplace, kSourceTexture, 0, kSourcePrev, 0);
+        stage.colorProperty = -1;
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, NULL, false, false);
+        ASSERT_TRUE(combiners.IsValid());
+        // (x + 1, y + 1, 0, 2): after the division by w, clip space maps onto the texture once.
+        ShaderLab::TextureBinding binding = {};
+        binding.textureID = texture;
+        binding.flags = kTexDim2D | (kTexGenObject << 4);
+        binding.matrix = Matrix4x4f::identity;
+        binding.matrix.Get(0, 3) = 1.0f;
+        binding.matrix.Get(1, 3) = 1.0f;
+        binding.matrix.Get(2, 2) = 0.0f;
+        binding.matrix.Get(3, 3) = 2.0f;
+        const Vector4f constant(1, 1, 1, 1);
+        device->SetTextureCombinersThreadable(combiners, &binding, &constant);
+        ASSERT_TRUE(device->IsPositionRequiredForTexGen(0));
+
+        // Positions only: the texgen feed gives the stage's coordinates from them.
+        ClientQuad quad;
+        VertexChannelBindings layout;
+        layout.Bind(kShaderChannelVertex, kVertexCompVertex);
+        GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount];
+        quad.Channels(channels, false);
+        device->DrawIndexedWithChannels(0, 0, layout, channels, quad.indices, 6, 0, 4);
+
+        std::vector<uint8_t> expected((size_t)kFramebufferSize * kFramebufferSize * 4);
+        for (int y = 0; y < kFramebufferSize; ++y)
+            for (int x = 0; x < kFramebufferSize; ++x)
+            {
+                const double px = (x + 0.5) / kFramebufferSize * 2.0 - 1.0, py = (y + 0.5) / kFramebufferSize * 2.0 - 1.0;
+                const double u = (px + 1.0) / 2.0, v = (py + 1.0) / 2.0;
+                const int tx = std::min((int)(u * kTexels), kTexels - 1), ty = std::min((int)(v * kTexels), kTexels - 1);
+                std::memcpy(&expected[((size_t)y * kFramebufferSize + x) * 4], &texels[(ty * kTexels + tx) * 4], 4);
+            }
+        EXPECT_TRUE(FrameMatches(expected));
+        device->DeleteTextureCombiners(combiners);
+        device->DeleteTexture(texture);
+    }
+
+    // The texture matrix each texgen mode sends, against the formulas written out here.
+    TEST_F(FixedFunctionDrawTest, TextureMatricesFollowTheTexGenMode)
+    {
+        Matrix4x4f world, view, scale;
+        world.SetTranslate(Vector3f(1, 2, 3));
+        scale.SetScale(Vector3f(2, 2, 2));
+        world = world * scale;
+        view.SetTranslate(Vector3f(0, 0, -5));
+        device->SetViewMatrix(view); // resets the world matrix
+        device->SetWorldMatrix(world);
+        const Matrix4x4f worldView = view * world; // upper 3 x 3 is 2 x identity, translation (1, 2, -2)
+        Matrix4x4f texture = Matrix4x4f::identity;
+        texture.Get(0, 0) = 3.0f;
+        texture.Get(1, 3) = 0.25f;
+        const TextureID id = device->CreateTextureID();
+        const uint8_t white[4] = {255, 255, 255, 255};
+        device->UploadTexture2D(id, kTexDim2D, white, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+        // The stage samples its texture, so the coordinates and their matrix stay in the program.
+        using namespace ffcombiner;
+        TextureCombinerStage stage = {};
+        stage.colorCombiner = stage.alphaCombiner = (int)Word(kReplace, kSourceTexture, 0, kSourcePrev, 0);
+        stage.colorProperty = -1;
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, NULL, false, false);
+        ASSERT_TRUE(combiners.IsValid());
+        ShaderLab::TextureBinding binding = {};
+        binding.textureID = id;
+        binding.flags = kTexDim2D | 0x100;
+        const Vector4f constant(1, 1, 1, 1);
+        device->SetTextureCombinersThreadable(combiners, &binding, &constant);
+
+        auto rotationOnly = [](Matrix4x4f m, float factor) {
+            for (int r = 0; r < 3; ++r)
+            {
+                for (int c = 0; c < 3; ++c)
+                    m.Get(r, c) *= factor;
+                m.Get(r, 3) = 0.0f;
+            }
+            return m;
+        };
+        Matrix4x4f sphere;
+        {
+            // Translate by (0.5, 0.5, 0) after scaling x and y by 0.5 / 2 and z by 0.
+            Matrix4x4f bias, s;
+            bias.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+            s.SetScale(Vector3f(0.25f, 0.25f, 0.0f));
+            sphere = texture * bias * s * rotationOnly(worldView, 1.0f);
+        }
+        struct Case
+        {
+            int mode;
+            bool identity;
+            Matrix4x4f expected;
+            int unknownLogs;
+        } cases[] = {
+            {kTexGenDisabled, true, Matrix4x4f::identity, 0},
+            {kTexGenDisabled, false, texture, 0},
+            {kTexGenObject, false, texture, 0},
+            {kTexGenSphereMap, false, sphere, 0},
+            {kTexGenEyeLinear, false, texture * worldView, 0},
+            {kTexGenCubeReflect, false, rotationOnly(worldView, 0.5f), 0}, // the texture matrix is not applied
+            {kTexGenCubeNormal, false, rotationOnly(worldView, 0.5f), 0},
+            {7, false, Matrix4x4f::identity, 1},
+        };
+        for (const Case& c : cases)
+        {
+            device->SetTextureTransform(0, kTexDim2D, (TexGenMode)c.mode, c.identity, texture.GetPtr());
+            LogEntryCapture log;
+            device->BeforeDrawCall(false);
+            EXPECT_EQ(c.unknownLogs, log.Count(Format("Unknown TexGen mode %d", c.mode).c_str())) << c.mode << log.Describe();
+            const std::vector<float> sent = Uniform("glstate_matrix_texture0", 16);
+            if (c.mode == kTexGenDisabled && c.identity)
+            {
+                // No matrix bit in the key: the generated text reads the coordinates as given.
+                EXPECT_TRUE(sent.empty());
+                continue;
+            }
+            ASSERT_EQ(16u, sent.size()) << c.mode;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_NEAR(c.expected[i], sent[i], 1e-5f) << "mode " << c.mode << " element " << i;
+        }
+        device->DeleteTextureCombiners(combiners);
+        device->DeleteTexture(id);
     }
 }
