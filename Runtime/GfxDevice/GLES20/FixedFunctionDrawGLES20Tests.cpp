@@ -501,6 +501,27 @@ namespace
         EXPECT_EQ(materialTexture, device->GetTextureUnit(0).textureName);
     }
 
+    TEST_F(PendingPropertiesTest, AProgramBoundWithoutValuesUploadsNoneAndStillTakesTheBlock)
+    {
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* lists[kShaderTypeCount] = {};
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
+        lists[kShaderVertex] = params;
+        device->SetShadersThreadable(programs, lists, buffers);
+        EXPECT_TRUE(device->GetParameterBuffer().empty());
+        const int bound = device->GetTextureUnit(0).textureName;
+        device->BeforeDrawCall(false);
+        EXPECT_EQ((std::vector<float>{0, 0, 0, 0}), Floats("_BlockTint", 4)); // GL's initial value
+        EXPECT_EQ(bound, device->GetTextureUnit(0).textureName);
+
+        MaterialPropertyBlock block;
+        block.AddFloat(ShaderLab::FastPropertyName("_BlockAmount"), 4.0f);
+        device->SetMaterialProperties(block);
+        device->BeforeDrawCall(false);
+        EXPECT_EQ(std::vector<float>{4.0f}, Floats("_BlockAmount", 1));
+    }
+
     TEST_F(PendingPropertiesTest, TheFixedFunctionPathEmptiesTheBlockWithoutSendingIt)
     {
         MaterialPropertyBlock block;
