@@ -965,5 +965,7 @@ void GfxDeviceGLES20::HandleContextLoss()
     ReloadGraphicsResources(kReloadAll);
     m_Targets.ForgetFramebuffers();
     ClearFixedFunctionPrograms(false);
+    // The new context has no attribute arrays enabled; the cache must not say otherwise.
+    DisableVertexAttributes();
     InvalidateState();
 }
