@@ -62,6 +62,7 @@ namespace
     struct SkinningBatch
     {
         int group = -1;
+        size_t announced = 0;
         dynamic_array<SkinRecord> records{kMemGfxDevice};
     };
     SkinningBatch& Skinning()
@@ -149,6 +150,7 @@ void GfxDevice::BeginSkinning(int expectedMeshCount)
     const int count = expectedMeshCount > 0 ? expectedMeshCount : 0;
     batch.records.clear();
     batch.records.reserve(count);
+    batch.announced = (size_t)count;
     JobScheduler* scheduler = SkinningScheduler();
     batch.group = scheduler != NULL && count > 0 ? scheduler->BeginGroup(count) : -1;
 }
@@ -169,7 +171,7 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
     SkinningBatch& batch = Skinning();
     // Jobs read their records in place, so the records never grow: a mesh beyond the announced
     // count, or one without a job group, skins here and now.
-    if (batch.group < 0 || batch.records.size() >= batch.records.capacity())
+    if (batch.group < 0 || batch.records.size() >= batch.announced || batch.records.size() >= batch.records.capacity())
     {
         DeformSkinnedMesh(info);
         if (destination != NULL)
@@ -189,6 +191,7 @@ void GfxDevice::EndSkinning()
     if (batch.group >= 0)
         SkinningScheduler()->WaitForGroup(batch.group);
     batch.group = -1;
+    batch.announced = 0;
     for (size_t i = 0; i < batch.records.size(); ++i)
     {
         SkinRecord& record = batch.records[i];

@@ -197,25 +197,30 @@ void GLES2VBO::Draw(const VertexChannelBindings& channels, const void* indices, 
     Device().DrawIndexedWithChannels(arrayBuffer, elementBuffer, channels, sources, indices, (int)indexCount, topology, (int)vertexCount);
 }
 
+void GLES2VBO::DrawQuadsAsTriangles(const VertexChannelBindings& channels, const uint16_t* quadIndices, uint32_t indexCount,
+                                    uint32_t vertexCount)
+{
+    const uint32_t quads = indexCount / 4;
+    if (quadIndices == NULL || quads == 0)
+        return;
+    uint16_t* triangles = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, quads * 12, 16));
+    FillQuadIndicesAsTriangles(triangles, quads * 12, quadIndices, quads);
+    // Converted quads are plain triangles, two per quad.
+    Draw(channels, triangles, 0, quads * 6, kPrimitiveTriangles, vertexCount);
+    DUROZ_FREE(kMemGfxDevice, triangles);
+}
+
 void GLES2VBO::DrawIndexed(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                            uint32_t, uint32_t vertexCount)
 {
-    const uint8_t* base = m_IndexBuffer == 0 ? reinterpret_cast<const uint8_t*>(m_IndexData) : NULL;
     if (topology == kPrimitiveQuads)
     {
-        if (m_QuadSourceIndices == NULL)
-            return;
-        const uint32_t quads = indexCount / 4;
-        if (quads == 0)
-            return;
-        uint16_t* triangles = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, quads * 12, 16));
-        const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(m_QuadSourceIndices) + firstIndexByte);
-        FillQuadIndicesAsTriangles(triangles, quads * 12, source, quads);
-        // Converted quads are plain triangles, two per quad.
-        Draw(channels, triangles, 0, quads * 6, kPrimitiveTriangles, vertexCount);
-        DUROZ_FREE(kMemGfxDevice, triangles);
+        if (m_QuadSourceIndices != NULL)
+            DrawQuadsAsTriangles(channels, reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(m_QuadSourceIndices) + firstIndexByte),
+                                 indexCount, vertexCount);
         return;
     }
+    const uint8_t* base = m_IndexBuffer == 0 ? reinterpret_cast<const uint8_t*>(m_IndexData) : NULL;
     if (base == NULL && m_IndexBuffer == 0)
         return;
     Draw(channels, base + firstIndexByte, m_IndexBuffer, indexCount, topology, vertexCount);
@@ -224,7 +229,11 @@ void GLES2VBO::DrawIndexed(const VertexChannelBindings& channels, uint32_t first
 void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const void* indices, uint32_t indexCount, int topology,
                                  uint32_t, uint32_t, uint32_t vertexCount)
 {
-    Draw(channels, indices, 0, indexCount, topology, vertexCount);
+    // GL ES has no quads: a static batch of quads is converted like a mesh's own quads.
+    if (topology == kPrimitiveQuads)
+        DrawQuadsAsTriangles(channels, static_cast<const uint16_t*>(indices), indexCount, vertexCount);
+    else
+        Draw(channels, indices, 0, indexCount, topology, vertexCount);
 }
 
 void GLES2VBO::RecreateBuffers()
@@ -492,9 +501,13 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
             primitives = n > 2 ? n - 2 : 0;
             break;
         case kDrawQuads:
-            gGL.glDrawElements(GL_TRIANGLES, n / 2 * 3, GL_UNSIGNED_SHORT, NULL);
-            primitives = n / 2;
+        {
+            // The pattern covers 16380 quads; more would read past the index buffer.
+            const int quads = n / 4 < (int)kQuadPatternQuads ? n / 4 : (int)kQuadPatternQuads;
+            gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, NULL);
+            primitives = quads * 2;
             break;
+        }
         case kDrawIndexedTriangleStrip:
             gGL.glDrawElements(GL_TRIANGLE_STRIP, m, GL_UNSIGNED_SHORT, m_IndexArea);
             primitives = m > 2 ? m - 2 : 0;

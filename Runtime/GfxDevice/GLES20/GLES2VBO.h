@@ -43,6 +43,7 @@ private:
     bool UseGLIndexBuffer() const;
     void Draw(const VertexChannelBindings& channels, const void* indices, GLuint elementBuffer, uint32_t indexCount, int topology,
               uint32_t vertexCount);
+    void DrawQuadsAsTriangles(const VertexChannelBindings& channels, const uint16_t* quadIndices, uint32_t indexCount, uint32_t vertexCount);
     void DeleteVertexBuffer(int i);
     void DeleteIndexBuffer();
 

@@ -279,6 +279,16 @@ namespace
         EXPECT_TRUE(RegionIs(16, 16, 16, 16, kGreen));
         EXPECT_TRUE(RegionIs(0, 16, 16, 16, kGreen));
         EXPECT_TRUE(RegionIs(16, 0, 16, 16, kBlack));
+
+        // A static batch of the quads draws them the same way.
+        const std::vector<uint8_t> single = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+        Clear();
+        device->BeginStaticBatching(layout, kPrimitiveQuads);
+        device->StaticBatchMesh(0, 4, IndexBufferData{mesh.quads.data(), 12}, 0, 4);
+        device->StaticBatchMesh(4, 8, IndexBufferData{mesh.quads.data(), 12}, 8, 8);
+        device->EndStaticBatching(*vbo, Matrix4x4f::identity, 0);
+        EXPECT_TRUE(FrameMatches(single));
+        EXPECT_EQ(6, Frame().batchedPrimitives);
     }
 
     TEST_F(GLES2VBOTest, DynamicChunksDrawByTheirCode)
