@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Renderers/SkinMeshInfo.h"
@@ -131,11 +132,19 @@ namespace
         EXPECT_EQ(7, Frame().batchedVertices);
     }
 
+    uint64_t g_Ticks = 0;
+    uint64_t FakeTicks() { return g_Ticks; }
+
     TEST_F(BatchingTest, BatchesWithoutMeshesCountOneBatchAndDrawNothing)
     {
         RecordingVBO vbo;
+        g_Ticks = 1000;
+        SetHostTickSource(FakeTicks);
         device.BeginStaticBatching(channels, kPrimitiveTriangles);
+        g_Ticks = 1250;
         device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
+        SetHostTickSource(NULL);
+        EXPECT_EQ(250, Frame().batchTicks);
         EXPECT_EQ(0, vbo.draws);
         device.BeginDynamicBatching(channels, 1, 16, 16, kPrimitiveTriangles);
         device.EndDynamicBatching(0);
