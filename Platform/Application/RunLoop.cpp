@@ -21,7 +21,7 @@ RunLoop& RunLoop::Main()
     return *mainLoop;
 }
 
-RunLoop::RunLoop() : m_NextId(1)
+RunLoop::RunLoop() : m_NextId(1), m_Stopped(false)
 {
 }
 
@@ -50,8 +50,24 @@ void RunLoop::RemoveIOSource(int sourceId)
 int RunLoop::AddTimer(double delaySeconds, TimerCallback callback, void* userData)
 {
     const int id = m_NextId++;
-    m_Timers.push_back(Timer{ id, Now() + std::max(0.0, delaySeconds), callback, userData });
+    m_Timers.push_back(Timer{ id, Now() + std::max(0.0, delaySeconds), 0.0, callback, userData });
     return id;
+}
+
+int RunLoop::AddRepeatingTimer(double intervalSeconds, TimerCallback callback, void* userData)
+{
+    const int id = m_NextId++;
+    // A non-positive interval would run on every turn without waiting: one millisecond at least.
+    const double interval = std::max(0.001, intervalSeconds);
+    m_Timers.push_back(Timer{ id, Now() + interval, interval, callback, userData });
+    return id;
+}
+
+void RunLoop::Run()
+{
+    m_Stopped = false;
+    while (!m_Stopped)
+        RunOnce(1.0);
 }
 
 void RunLoop::CancelTimer(int timerId)
@@ -120,6 +136,18 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
         if (due == m_Timers.end())
             break;
         const Timer timer = *due;
+        if (timer.interval > 0.0)
+        {
+            // Stays in the list with its next due time (after now: once per turn at most), so the
+            // callback may cancel it.
+            double next = timer.due + timer.interval;
+            if (next <= now)
+                next = now + timer.interval;
+            due->due = next;
+            ran = true;
+            timer.callback(timer.userData);
+            continue;
+        }
         m_Timers.erase(due);
         timer.callback(timer.userData);
         ran = true;
