@@ -1,7 +1,9 @@
 #include "Classes/AppShell.h"
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <typeinfo>
 #include "Classes/Duroz/iPhoneInput.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
@@ -51,8 +53,13 @@ void InstallUncaughtExceptionHandler()
 
 void HandleUncaughtException()
 {
-    const char* name = "unknown";
     const char* reason = "";
+    char* name = nullptr;
+    if (std::type_info* type = abi::__cxa_current_exception_type())
+    {
+        int status = 0;
+        name = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+    }
     if (std::exception_ptr current = std::current_exception())
     {
         try
@@ -61,7 +68,6 @@ void HandleUncaughtException()
         }
         catch (const std::exception& exception)
         {
-            name = "std::exception";
             reason = exception.what();
         }
         catch (...)
@@ -69,7 +75,8 @@ void HandleUncaughtException()
         }
     }
     // No symbolised call stack here: the third part stays empty.
-    fprintf(stderr, "Uncaught exception: %s: %s\n%s\n", name, reason, "");
+    fprintf(stderr, "Uncaught exception: %s: %s\n%s\n", name != nullptr ? name : "unknown", reason, "");
+    free(name);
     fflush(stderr);
     if (gPreviousTerminate != nullptr)
         gPreviousTerminate();
