@@ -82,8 +82,11 @@ DurozAppController::~DurozAppController()
     Run(GetShellHooks().releaseViewHierarchy);
     if (m_DisplayLink != nullptr)
         DUROZ_DELETE(m_DisplayLink, kMemDefault);
-    if (GetPlayerStateHooks().targetFrameRateChanged == &DurozAppController::TargetFrameRateChanged)
-        GetPlayerStateHooks().targetFrameRateChanged = nullptr;
+    PlayerStateHooks& engine = GetPlayerStateHooks();
+    if (engine.targetFrameRateChanged == &DurozAppController::TargetFrameRateChanged)
+        engine.targetFrameRateChanged = nullptr;
+    if (engine.resetTouches == &ResetTouchState)
+        engine.resetTouches = nullptr;
     if (gCurrent == this)
         gCurrent = nullptr;
 }
@@ -104,6 +107,7 @@ bool DurozAppController::DidFinishLaunching(Application&, const LaunchOptions& o
 
     // What the engine asks of the shell from now on.
     GetPlayerStateHooks().targetFrameRateChanged = &DurozAppController::TargetFrameRateChanged;
+    GetPlayerStateHooks().resetTouches = &ResetTouchState;
     GetLevelLoadHooks().hideKeyboard = &KeyboardHide;
     SetAttemptRotationHook(&AttemptRotation);
 

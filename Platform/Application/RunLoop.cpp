@@ -65,9 +65,9 @@ int RunLoop::AddRepeatingTimer(double intervalSeconds, TimerCallback callback, v
 
 void RunLoop::Run()
 {
-    m_Stopped = false;
-    while (!m_Stopped)
+    do
         RunOnce(1.0);
+    while (!m_Stopped);
 }
 
 void RunLoop::CancelTimer(int timerId)
@@ -78,6 +78,8 @@ void RunLoop::CancelTimer(int timerId)
 
 bool RunLoop::RunOnce(double maxWaitSeconds)
 {
+    // A stop asked outside a turn ends nothing.
+    m_Stopped = false;
     // Only what exists when the turn begins takes part in it.
     const int firstNewId = m_NextId;
     double wait = std::max(0.0, maxWaitSeconds);
@@ -121,6 +123,9 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
         const Source source = *it;
         source.callback(source.fd, readyEvents, source.userData);
         ran = true;
+        // A stop ends the turn: nothing after it runs, a started application's tasks included.
+        if (m_Stopped)
+            return ran;
     }
 
     const double now = Now();
@@ -146,11 +151,15 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
             due->due = next;
             ran = true;
             timer.callback(timer.userData);
+            if (m_Stopped)
+                return ran;
             continue;
         }
         m_Timers.erase(due);
         timer.callback(timer.userData);
         ran = true;
+        if (m_Stopped)
+            return ran;
     }
     return ran;
 }

@@ -44,7 +44,8 @@ public:
 
     bool HasWork() const { return !m_Sources.empty() || !m_Timers.empty(); }
 
-    // Turns the loop until Stop is called (from something the loop runs).
+    // Turns the loop until Stop is called (from something the loop runs). A stop also ends the
+    // turn it happens in; what else was due runs on a later turn, if there is one.
     void Run();
     void Stop() { m_Stopped = true; }
     bool IsStopped() const { return m_Stopped; }

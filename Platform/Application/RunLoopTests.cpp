@@ -125,3 +125,17 @@ TEST(RunLoop, APostedTaskRunsOnTheNextTurnAndRunEndsWhenStopped)
     EXPECT_EQ(std::vector<std::string>({ "first" }), recorder.calls);
     EXPECT_TRUE(loop.IsStopped());
 }
+
+TEST(RunLoop, AStopEndsItsTurnAndWhatWasDueRunsOnTheNextOne)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    loop.Post(StopLoop, &loop);
+    loop.Post(RecordFirst, &recorder);
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_TRUE(loop.IsStopped());
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_EQ(std::vector<std::string>({ "first" }), recorder.calls);
+    EXPECT_FALSE(loop.IsStopped());
+}
