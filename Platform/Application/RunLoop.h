@@ -1,5 +1,5 @@
 // The main thread's run loop: file-descriptor sources, posted tasks, one-shot and repeating
-// timers, served by poll. Everything registered here runs on the thread that turns the loop,
+// timers, served by poll with a timerfd for the next due timer. Everything registered here runs on the thread that turns the loop,
 // between frames.
 #pragma once
 
@@ -22,6 +22,9 @@ public:
     static RunLoop& Main();
 
     RunLoop();
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
 
     // Returns the source's id (never 0).
     int AddIOSource(int fd, int events, IOCallback callback, void* userData);
@@ -72,4 +75,7 @@ private:
     std::vector<Timer, stl_allocator<Timer, kMemSTL> > m_Timers;
     int m_NextId;
     bool m_Stopped;
+    // Wakes the poll at the earliest timer; -1 when the system has none (the poll's timeout
+    // does it then, to the millisecond).
+    int m_TimerFd;
 };
