@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "Classes/Duroz/iPhoneInput.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/ScopedEAGLContext.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/DisplayLink.h"
@@ -281,6 +282,7 @@ void DurozAppController::RepaintDisplayLink()
 void DurozAppController::Repaint()
 {
     const ShellHooks& shell = GetShellHooks();
+    ScopedEAGLContext context(shell.getMainDisplayContext != nullptr ? shell.getMainDisplayContext() : nullptr);
     Run(shell.makeMainSurfaceCurrent);
     const int requested = GetRequestedScreenOrientation();
     const int content = shell.getContentOrientation != nullptr ? shell.getContentOrientation() : 0;

@@ -3,6 +3,8 @@
 // and a query answers its default. Main thread only.
 #pragma once
 
+class GraphicsContext;
+
 struct ShellHooks
 {
     // Views, orientation and splash screen.
@@ -21,6 +23,7 @@ struct ShellHooks
     // The main display's GL context, made current: its API (2 or 3), 0 when it cannot be made.
     // Without this hook there is no screen: the player draws on the null device.
     int (*createMainDisplayContext)();
+    GraphicsContext* (*getMainDisplayContext)(); // null while there is none
     void (*updateDisplayList)();
     void (*recreateSurface)();
     void (*recreateSurfaceIfNeeded)();
