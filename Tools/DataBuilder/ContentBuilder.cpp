@@ -190,9 +190,13 @@ namespace
             ReadSources();
             FillSettings();
             for (Entry* entry : m_Entries)
+                BindScript(*entry);
+            for (Entry* entry : m_Entries)
                 FillEntry(*entry);
             for (Entry* entry : m_Entries)
-                LinkEntry(*entry);
+                AttachComponents(*entry);
+            for (Entry* entry : m_Entries)
+                AttachChildren(*entry);
             AddResources();
             m_Data->AddDefaultBuiltinResources();
             if (!m_Data->Write(m_Staging.string()))
@@ -726,19 +730,28 @@ namespace
             return object->GetInstanceID();
         }
 
-        // A game object stands for its component of the wanted class.
+        // The script class without its namespace, as a field's type names it.
+        static std::string ShortScriptName(Object& behaviour)
+        {
+            const std::string full = static_cast<MonoBehaviour&>(behaviour).GetScriptClassName().c_str();
+            const size_t dot = full.rfind('.');
+            return dot == std::string::npos ? full : full.substr(dot + 1);
+        }
+
+        // A game object stands for its component of the wanted class. Script fields name their
+        // type "$Class": an engine class, or a script class on a behaviour.
         static Object* Pick(const Entry& target, const std::string& type)
         {
-            const bool script = !type.empty() && type[0] == '$';
-            const int classID = script ? kClassID_MonoBehaviour : StringToClassID(type.c_str());
-            if (classID < 0)
-                return nullptr;
-            if (target.object->IsDerivedFrom(classID))
-                return target.object;
+            const std::string wanted = !type.empty() && type[0] == '$' ? type.substr(1) : type;
+            const int classID = StringToClassID(wanted.c_str());
+            std::vector<Object*> candidates(1, target.object);
             for (Entry* component : target.components)
+                candidates.push_back(component->object);
+            for (Object* candidate : candidates)
             {
-                if (component->object->IsDerivedFrom(classID))
-                    return component->object;
+                if (classID >= 0 ? candidate->IsDerivedFrom(classID)
+                                 : candidate->IsDerivedFrom(kClassID_MonoBehaviour) && ShortScriptName(*candidate) == wanted)
+                    return candidate;
             }
             return nullptr;
         }
@@ -765,6 +778,22 @@ namespace
                 return script;
             }
             Fail(file, path, "no class '" + fullName + "'");
+        }
+
+        // Every behaviour gets its script before any fields are filled: references pick
+        // behaviours by their script class.
+        void BindScript(Entry& entry)
+        {
+            if (!entry.object->IsDerivedFrom(kClassID_MonoBehaviour))
+                return;
+            SourceFile& source = *m_EntrySource[&entry];
+            json::const_iterator script = entry.source->find("script");
+            if (script == entry.source->end())
+                Fail(source.path, entry.jsonPath, "missing 'script'");
+            MonoScript& monoScript = ScriptFor(NeedString(*script, source.path, entry.jsonPath + "/script"), source.path, entry.jsonPath + "/script");
+            static_cast<MonoBehaviour*>(entry.object)->SetScript(PPtr<MonoScript>(&monoScript));
+            if (entry.file != m_Outputs["mainData"].get())
+                entry.file->builder->Reference(monoScript.GetInstanceID(), "mainData", m_ScriptIDs[&monoScript]);
         }
 
         void FillEntry(Entry& entry)
@@ -813,16 +842,8 @@ namespace
             if (entry.object->IsDerivedFrom(kClassID_MonoBehaviour))
             {
                 reserved.push_back("m_Script");
-                json::const_iterator script = value.find("script");
-                if (script == value.end())
-                    Fail(source.path, entry.jsonPath, "missing 'script'");
-                MonoScript& monoScript = ScriptFor(NeedString(*script, source.path, entry.jsonPath + "/script"), source.path, entry.jsonPath + "/script");
-                MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(entry.object);
-                behaviour.SetScript(PPtr<MonoScript>(&monoScript));
-                if (entry.file != m_Outputs["mainData"].get())
-                    entry.file->builder->Reference(monoScript.GetInstanceID(), "mainData", m_ScriptIDs[&monoScript]);
                 fields.erase("script");
-                className = monoScript.GetName();
+                className = ShortScriptName(*entry.object);
             }
             if (entry.object->IsDerivedFrom(kClassID_TextAsset) && !entry.object->IsDerivedFrom(kClassID_MonoScript))
             {
@@ -866,18 +887,25 @@ namespace
             Fail(file, path, "no layer '" + name + "'");
         }
 
-        void LinkEntry(Entry& entry)
+        void AttachComponents(Entry& entry)
         {
             if (entry.className != "GameObject")
                 return;
             Duroz::GameObject& gameObject = *static_cast<Duroz::GameObject*>(entry.object);
             for (Entry* component : entry.components)
                 entry.file->builder->Attach(gameObject, *static_cast<Duroz::Component*>(component->object));
-            Transform* transform = gameObject.QueryComponentExact<Transform>();
+        }
+
+        void AttachChildren(Entry& entry)
+        {
+            if (entry.className != "GameObject")
+                return;
+            Transform* transform = static_cast<Duroz::GameObject*>(entry.object)->QueryComponentExact<Transform>();
             for (Entry* child : entry.children)
             {
                 Transform* childTransform = static_cast<Duroz::GameObject*>(child->object)->QueryComponentExact<Transform>();
-                childTransform->SetParent(transform, kSetParentWithoutNotification);
+                if (transform == nullptr || childTransform == nullptr || !childTransform->SetParent(transform, kSetParentWithoutNotification))
+                    Fail(m_EntrySource[child]->path, child->jsonPath, "the game object cannot be made a child of its parent");
             }
         }
 
