@@ -50,6 +50,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   UserListTest
   # The whole engine shutdown ends the classes and the message identifiers of the process.
   PlayerCleanupOwnProcess
+  # Starts the engine on the data the builder wrote.
+  DataBuilderRoundTrip
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

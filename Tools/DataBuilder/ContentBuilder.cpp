@@ -40,7 +40,6 @@ namespace
     const char* const kContentFile = "content.json";
     const char* const kEngineAssembly = "RivizAdudiv.dll";
     const LocalIdentifierInFileType kMonoManagerID = 9;
-    const LocalIdentifierInFileType kFirstScriptID = 1000000;
 
     // A message about one source file.
     struct SourceError
@@ -191,6 +190,13 @@ namespace
             FillSettings();
             for (Entry* entry : m_Entries)
                 BindScript(*entry);
+            // The scripts come first in "mainData": a behaviour read before its script would
+            // read the script out of turn.
+            for (Entry* entry : m_Entries)
+            {
+                entry->localID = entry->file->nextID++;
+                entry->file->builder->Store(entry->localID, *entry->object);
+            }
             for (Entry* entry : m_Entries)
                 FillEntry(*entry);
             for (Entry* entry : m_Entries)
@@ -387,6 +393,8 @@ namespace
             RegisterDefaultTagsAndLayers();
             for (size_t i = 0; i < m_Data->tags.size(); i++)
                 RegisterTag(TagManager::kFirstUserTag + (int)i, m_Data->tags[i].c_str());
+            for (std::map<int, std::string>::const_iterator it = m_Data->userLayers.begin(); it != m_Data->userLayers.end(); ++it)
+                RegisterLayer(it->first, it->second.c_str());
         }
 
         OutputFile* Output(const std::string& name, SerializedFileBuilder& builder, LocalIdentifierInFileType firstID)
@@ -420,7 +428,7 @@ namespace
             {
                 const std::string path = NeedString((*levels)[i], kContentFile, "/levels/" + std::to_string(i));
                 OutputFile* output = i == 0
-                    ? Output("mainData", m_Data->mainData, PlayerDataBuilder::kFirstLevelObjectID)
+                    ? Output("mainData", m_Data->mainData, kMonoManagerID + 1)
                     : Output("level" + std::to_string(i - 1), m_Data->AddLevel("level" + std::to_string(i - 1)), 1);
                 LevelAssets((int)i);
                 SourceFile& source = AddSource(path, "/levels/" + std::to_string(i), output);
@@ -481,11 +489,9 @@ namespace
             Entry& entry = *m_Owned.back();
             entry.object = object;
             entry.file = source.output;
-            entry.localID = source.output->nextID++;
             entry.source = &value;
             entry.jsonPath = jsonPath;
             entry.className = className;
-            source.output->builder->Store(entry.localID, *object);
             m_Entries.push_back(&entry);
             m_EntrySource[&entry] = &source;
             if (name != nullptr)
@@ -710,22 +716,13 @@ namespace
                 Fail(file, path, "reference '" + reference + "' names no " + type);
             if (referrer != nullptr && referrer != target->file)
             {
-                LocalIdentifierInFileType localID = target->localID;
-                if (object != target->object)
-                {
-                    for (Entry* component : target->components)
-                    {
-                        if (component->object == object)
-                            localID = component->localID;
-                    }
-                }
-                const Entry* owner = object == target->object ? target : nullptr;
+                const Entry* stored = target;
                 for (Entry* component : target->components)
                 {
                     if (component->object == object)
-                        owner = component;
+                        stored = component;
                 }
-                referrer->builder->Reference(object->GetInstanceID(), owner->file->name, localID);
+                referrer->builder->Reference(object->GetInstanceID(), stored->file->name, stored->localID);
             }
             return object->GetInstanceID();
         }
@@ -769,7 +766,7 @@ namespace
             {
                 if (manager == nullptr || manager->FindClassInAssembly(assembly.c_str(), nameSpace.c_str(), className.c_str()) == nullptr)
                     continue;
-                const LocalIdentifierInFileType localID = kFirstScriptID + (LocalIdentifierInFileType)m_Scripts.size();
+                const LocalIdentifierInFileType localID = m_Outputs["mainData"]->nextID++;
                 MonoScript& script = m_Data->mainData.Add<MonoScript>(localID, className.c_str());
                 script.Initialize(className.c_str(), nameSpace.c_str(), assembly.c_str(), false);
                 script.RebuildCache();
@@ -877,14 +874,10 @@ namespace
                 return (int)layer;
             }
             const std::string& name = NeedString(value, file, path);
-            if (name == "Default")
-                return 0;
-            for (std::map<int, std::string>::const_iterator it = m_Data->userLayers.begin(); it != m_Data->userLayers.end(); ++it)
-            {
-                if (it->second == name)
-                    return it->first;
-            }
-            Fail(file, path, "no layer '" + name + "'");
+            const int layer = name.empty() ? -1 : TagManager::StringToLayer(name.c_str());
+            if (layer < 0)
+                Fail(file, path, "no layer '" + name + "'");
+            return layer;
         }
 
         void AttachComponents(Entry& entry)

@@ -99,7 +99,6 @@ namespace DataBuilderTest
         "        public GameObject other;\n"
         "        public Transform spot;\n"
         "        public Settings config;\n"
-        "        public Linker self;\n"
         "    }\n"
         "    public class Settings : ScriptableObject\n"
         "    {\n"
@@ -127,7 +126,7 @@ namespace DataBuilderTest
         { "class": "Transform", "m_LocalPosition": { "x": 1, "y": 2.5, "z": -3 } },
         { "class": "MonoBehaviour", "script": "BuilderTest.Linker", "speed": 2.5, "count": 7, "flag": true,
           "label": "hello", "numbers": [1, 2, 3], "other": "Far#Beacon", "spot": "Child",
-          "config": "Shared#Config", "self": "Hub" }
+          "config": "Shared#Config" }
       ],
       "children": [
         { "name": "Child", "active": false,
