@@ -174,6 +174,9 @@ namespace
         {
             m_Content = fs::weakly_canonical(fs::absolute(m_Options.contentFolder));
             m_DataFolder = fs::absolute(m_Options.dataFolder).lexically_normal();
+            // "Data/" names the folder itself: the temporary folder goes beside it, not inside.
+            if (m_DataFolder.filename().empty())
+                m_DataFolder = m_DataFolder.parent_path();
             const fs::path engineManaged = fs::absolute(m_Options.engineManagedFolder);
             m_ContentDocument = ReadJson(kContentFile, kContentFile, "");
             if (!m_ContentDocument.is_object())

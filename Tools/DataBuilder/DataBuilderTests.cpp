@@ -41,8 +41,11 @@ namespace
 
 TEST_F(DataBuilderTest, WritesTheWholeDataFolder)
 {
-    ExpectBuilds(m_Data);
+    // Named with a trailing separator, the data folder is still the folder itself.
+    ExpectBuilds(m_Data + "/");
     const std::map<std::string, std::string> files = FolderContents(m_Data);
+    for (const std::pair<const std::string, std::string>& file : files)
+        EXPECT_EQ(std::string::npos, file.first.find(".building")) << file.first;
     const char* const expected[] = { "mainData", "level0", "sharedassets0.assets", "sharedassets1.assets", "resources.assets",
                                      "duroz default resources", "Managed/BuilderTest.dll", "Managed/BuilderTest.dll.mdb",
                                      "Managed/RivizAdudiv.dll", "Managed/mscorlib.dll" };
@@ -53,7 +56,6 @@ TEST_F(DataBuilderTest, WritesTheWholeDataFolder)
     ASSERT_GE(mainData.size(), 20u);
     EXPECT_EQ(9, (unsigned char)mainData[11]);
     EXPECT_NE(std::string::npos, mainData.find("4.5.4p2"));
-    EXPECT_FALSE(std::filesystem::exists(m_Data + ".building")) << "nothing is left beside the data folder";
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_Root))
         EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".building")) << entry.path();
 }
