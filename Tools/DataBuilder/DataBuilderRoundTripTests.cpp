@@ -24,7 +24,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tools/DataBuilder/DataBuilderTestContent.h"
 
-using namespace DataBuilderTest;
+using namespace DataBuilderContent;
 using nlohmann::json;
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is

@@ -11,7 +11,7 @@
 #include <string>
 #include "Tests/Support/TemporaryFolder.h"
 
-namespace DataBuilderTest
+namespace DataBuilderContent
 {
     inline std::string BinaryFolder()
     {

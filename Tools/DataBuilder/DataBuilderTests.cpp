@@ -4,7 +4,7 @@
 #include <vector>
 #include "Tools/DataBuilder/DataBuilderTestContent.h"
 
-using namespace DataBuilderTest;
+using namespace DataBuilderContent;
 
 namespace
 {
