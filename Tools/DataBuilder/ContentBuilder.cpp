@@ -940,6 +940,23 @@ namespace
                 if (failed)
                     Fail(kContentFile, "", "cannot move " + file.string() + " into " + m_DataFolder.string() + ": " + failed.message());
             }
+            // Level and asset files of an earlier build that this one no longer makes.
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_DataFolder))
+            {
+                const std::string name = entry.path().filename().string();
+                if (entry.is_regular_file() && IsBuiltFileName(name) && std::find(files.begin(), files.end(), fs::path(name)) == files.end())
+                    fs::remove(entry.path(), failed);
+            }
+        }
+
+        static bool IsBuiltFileName(const std::string& name)
+        {
+            if (name == "resources.assets")
+                return true;
+            const std::string digits = name.compare(0, 5, "level") == 0 ? name.substr(5)
+                : name.compare(0, 12, "sharedassets") == 0 && name.size() > 19 && name.compare(name.size() - 7, 7, ".assets") == 0 ? name.substr(12, name.size() - 19)
+                : std::string();
+            return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
         }
 
         static bool SameBytes(const fs::path& a, const fs::path& b)

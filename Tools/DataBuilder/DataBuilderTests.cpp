@@ -83,6 +83,29 @@ TEST_F(DataBuilderTest, TheSameSourcesGiveTheSameBytes)
     EXPECT_EQ(6u, compared);
 }
 
+// Level and asset files that the sources no longer make go; other files of the folder stay.
+TEST_F(DataBuilderTest, FilesOfAnEarlierBuildThatAreNoLongerMadeGo)
+{
+    ExpectBuilds(m_Data);
+    WriteText(m_Data + "/notes.txt", "kept");
+    std::string content = kContent;
+    content.replace(content.find(", \"Scenes/Far.json\""), 19, "");
+    content.replace(content.find(", \"Resources/Texts/Texts.json\""), 30, "");
+    WriteText(m_Content + "/content.json", content);
+    std::string hub = kHubScene;
+    hub.replace(hub.find("\"Far#Beacon\""), 12, "null");
+    WriteText(m_Content + "/Scenes/Hub.json", hub);
+
+    ExpectBuilds(m_Data);
+    const std::map<std::string, std::string> files = FolderContents(m_Data);
+    EXPECT_EQ(1u, files.count("mainData"));
+    EXPECT_EQ(1u, files.count("sharedassets0.assets"));
+    EXPECT_EQ(0u, files.count("level0"));
+    EXPECT_EQ(0u, files.count("sharedassets1.assets"));
+    EXPECT_EQ(0u, files.count("resources.assets"));
+    EXPECT_EQ(1u, files.count("notes.txt"));
+}
+
 // Each bad source gives one message naming the file and what is wrong, exit 1, and the data
 // folder of the earlier build stays byte for byte as it was.
 TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
