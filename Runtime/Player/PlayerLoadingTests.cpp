@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -514,4 +516,69 @@ TEST_F(PlayerLoadingTest, AnAdditiveLoadSendsNoLevelMessageAndKeepsTheLoadedLeve
     EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(listener)) << "nothing of the loaded level goes";
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Bridge"));
+}
+
+TEST_F(PlayerLoadingTest, AnAdditiveLevelsLightmapsFollowTheCurrentOnesAndItsRenderersIndexPastThem)
+{
+    LightmapSettings* first = nullptr;
+    for (Object* object : ObjectsOfClass(kClassID_LightmapSettings))
+        first = static_cast<LightmapSettings*>(object);
+    ASSERT_NE(nullptr, first);
+    LightmapSettings::Lightmaps two(kMemTempAlloc);
+    two.resize_initialized(2, LightmapData());
+    first->SetLightmaps(two);
+
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    LightmapSettings& added = town.Add<LightmapSettings>(4);
+    added.SetLightmapsMode(LightmapSettings::kSingleLightmaps);
+    LightmapSettings::Lightmaps three(kMemTempAlloc);
+    for (int i = 0; i < 3; i++)
+    {
+        LightmapData lightmap;
+        lightmap.m_Lightmap = static_cast<Texture2D*>(town.Add(kClassID_Texture2D, 10 + i, ("Town lightmap " + std::to_string(i)).c_str()));
+        three.push_back(lightmap);
+    }
+    added.SetLightmaps(three);
+    // Stored index and the index after the load: 254 and 255 mean none; past 253 is none too.
+    const struct { const char* name; int stored; int shifted; } cases[] = {
+        { "first", 0, 2 }, { "third", 2, 4 }, { "last", 253, 255 }, { "temporary", 254, 254 }, { "unlit", 255, 255 },
+    };
+    int localID = 20;
+    for (const auto& c : cases)
+    {
+        Duroz::GameObject& gameObject = town.AddGameObject(localID, c.name);
+        Renderer* renderer = static_cast<Renderer*>(town.Add(kClassID_MeshRenderer, localID + 2));
+        renderer->SetLightmapIndex(c.stored);
+        town.Attach(gameObject, *renderer);
+        localID += 3;
+    }
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    ASSERT_NE(nullptr, current);
+    ASSERT_EQ(2u, current->GetLightmaps().size());
+    EXPECT_EQ(LightmapSettings::kDualLightmaps, current->GetLightmapsMode());
+
+    ScopedLogCapture log;
+    ASSERT_TRUE(LoadTown(kLoadLevelAdditive));
+    EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual Lightmaps. Loaded: Single Lightmaps. Will use: Dual Lightmaps."))
+        << log.Text();
+    ASSERT_EQ(current, GetLightmapSettingsPtr());
+    EXPECT_EQ(LightmapSettings::kDualLightmaps, current->GetLightmapsMode()) << "the current mode stays";
+    ASSERT_EQ(5u, current->GetLightmaps().size());
+    for (int i = 0; i < 3; i++)
+    {
+        Object* texture = current->GetLightmaps()[2 + i].m_Lightmap;
+        ASSERT_NE(nullptr, texture) << i;
+        EXPECT_EQ("Town lightmap " + std::to_string(i), texture->GetName());
+    }
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_LightmapSettings).size()) << "the loaded settings are dropped";
+    for (const auto& c : cases)
+    {
+        Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindNamed(kClassID_GameObject, c.name));
+        ASSERT_NE(nullptr, gameObject) << c.name;
+        Renderer* renderer = gameObject->QueryComponent<Renderer>();
+        ASSERT_NE(nullptr, renderer) << c.name;
+        EXPECT_EQ(c.shifted, renderer->GetLightmapIndexInt()) << c.name;
+    }
 }
