@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -135,6 +136,8 @@ namespace
     {
         UnloadUnusedAssetsImmediate(true);
         RunHook(gLevelLoadHooks.postLevelLoadRendering);
+        CollectAllScriptingGarbage();
+        RunHook(gLevelLoadHooks.postLevelLoadParticles);
         RunAfterLoadingCalls();
         ApplyQualitySettings();
     }

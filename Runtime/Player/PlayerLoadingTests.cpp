@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/GameObject.h"
@@ -581,4 +583,28 @@ TEST_F(PlayerLoadingTest, AnAdditiveLevelsLightmapsFollowTheCurrentOnesAndItsRen
         ASSERT_NE(nullptr, renderer) << c.name;
         EXPECT_EQ(c.shifted, renderer->GetLightmapIndexInt()) << c.name;
     }
+}
+
+TEST_F(PlayerLoadingTest, ASingleLoadCollectsManagedObjectsNothingReferences)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    // Made on a thread of its own, so that no stale copy on this thread's stack keeps it.
+    uint32_t weak = 0;
+    bool made = false;
+    std::thread maker([&weak, &made]() {
+        MonoThread* thread = mono_thread_attach(GetScriptingRootDomain());
+        weak = mono_gchandle_new_weakref(mono_object_new(mono_domain_get(), mono_get_object_class()), false);
+        made = mono_gchandle_get_target(weak) != nullptr;
+        mono_thread_detach(thread);
+    });
+    maker.join();
+    ASSERT_TRUE(made);
+
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    EXPECT_EQ(nullptr, mono_gchandle_get_target(weak)) << "the load ran a full collection";
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
+    mono_gchandle_free(weak);
 }
