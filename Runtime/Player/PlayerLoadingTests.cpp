@@ -3,14 +3,17 @@
 // process; in a single process only the first runs.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/GameObject.h"
@@ -607,4 +610,113 @@ TEST_F(PlayerLoadingTest, ASingleLoadCollectsManagedObjectsNothingReferences)
     EXPECT_EQ(nullptr, mono_gchandle_get_target(weak)) << "the load ran a full collection";
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
     mono_gchandle_free(weak);
+}
+
+namespace
+{
+    // A method of the engine assembly's class by name and the type of its one parameter.
+    MonoMethod* EngineMethod(const char* className, const char* name, int parameterType)
+    {
+        MonoClass* operation = GetMonoManager()->GetCommonClasses().asyncOperation;
+        MonoClass* klass = operation != nullptr ? mono_class_from_name(mono_class_get_image(operation), "RivizAdudiv", className) : nullptr;
+        void* iterator = nullptr;
+        while (MonoMethod* method = klass != nullptr ? mono_class_get_methods(klass, &iterator) : nullptr)
+        {
+            MonoMethodSignature* signature = mono_method_signature(method);
+            if (strcmp(mono_method_get_name(method), name) != 0 || mono_signature_get_param_count(signature) != (parameterType < 0 ? 0u : 1u))
+                continue;
+            void* parameters = nullptr;
+            if (parameterType < 0 || mono_type_get_type(mono_signature_get_params(signature, &parameters)) == parameterType)
+                return method;
+        }
+        return nullptr;
+    }
+
+    MonoObject* CallApplication(const char* name, int index)
+    {
+        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_I4);
+        void* arguments[] = { &index };
+        MonoObject* exception = nullptr;
+        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
+        EXPECT_NE(nullptr, method) << name;
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    }
+
+    MonoObject* CallApplication(const char* name, const char* levelName)
+    {
+        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_STRING);
+        void* arguments[] = { mono_string_new(mono_domain_get(), levelName) };
+        MonoObject* exception = nullptr;
+        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
+        EXPECT_NE(nullptr, method) << name;
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    }
+
+    bool AnswersTrue(MonoObject* boxed)
+    {
+        return boxed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    }
+
+    MonoObject* CallOperation(MonoObject* operation, const char* getter)
+    {
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(EngineMethod("AsyncOperation", getter, -1), operation, nullptr, &exception);
+        EXPECT_EQ(nullptr, exception) << getter;
+        return result;
+    }
+
+    int CountNamed(const std::string& name)
+    {
+        int count = 0;
+        for (Object* object : ObjectsOfClass(kClassID_GameObject))
+            count += name == object->GetName() ? 1 : 0;
+        return count;
+    }
+}
+
+TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameOrIndex)
+{
+    // The engine assembly is read from the data folder's "Managed".
+    ASSERT_EQ(0, symlink((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str(), (m_DataFolder + "/Managed").c_str()));
+    ScriptingAssemblyNames assemblies;
+    assemblies.push_back("RivizAdudiv.dll");
+    m_Data->mainData.Add<MonoManager>(9).SetAssemblyNames(assemblies);
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+
+    const struct { int index; bool loadable; } indices[] = { { 0, true }, { 1, true }, { 2, false }, { -1, false } };
+    for (const auto& c : indices)
+        EXPECT_EQ(c.loadable, AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", c.index))) << c.index;
+    EXPECT_TRUE(AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", "Town")));
+    EXPECT_FALSE(AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", "Nowhere")));
+
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, CallApplication("LoadLevelAsync", "Nowhere"));
+    EXPECT_EQ(nullptr, CallApplication("LoadLevelAdditiveAsync", 3));
+    EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings.")) << log.Text();
+    EXPECT_TRUE(log.Contains("Level '' (3) couldn't be loaded because it has not been added to the build settings.")) << log.Text();
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued()) << "nothing is queued for a level outside the build";
+
+    MonoObject* operation = CallApplication("LoadLevelAsync", "Town");
+    ASSERT_NE(nullptr, operation);
+    const uint32_t held = mono_gchandle_new(operation, false);
+    ASSERT_TRUE(StepUntil([&] { return AnswersTrue(CallOperation(mono_gchandle_get_target(held), "get_isDone")); }));
+    EXPECT_EQ(1.0f, *static_cast<float*>(mono_object_unbox(CallOperation(mono_gchandle_get_target(held), "get_progress"))));
+    mono_gchandle_free(held);
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_EQ(1, CountNamed("Town Hall"));
+    EXPECT_EQ(0, CountNamed("Main Camera"));
+
+    // The synchronous forms finish within the next frame.
+    CallApplication("LoadLevelAdditive", 1);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(2, CountNamed("Town Hall")) << "added to the loaded level";
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    CallApplication("LoadLevel", "Town");
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(1, CountNamed("Town Hall")) << "the level replaced";
 }
