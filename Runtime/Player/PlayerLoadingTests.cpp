@@ -706,6 +706,28 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     const uint32_t held = mono_gchandle_new(operation, false);
     ASSERT_TRUE(StepUntil([&] { return AnswersTrue(CallOperation(mono_gchandle_get_target(held), "get_isDone")); }));
     EXPECT_EQ(1.0f, *static_cast<float*>(mono_object_unbox(CallOperation(mono_gchandle_get_target(held), "get_progress"))));
+
+    // The managed object holds one reference, which InternalDestroy (its finalizer's) lets go.
+    MonoObject* managed = mono_gchandle_get_target(held);
+    AsyncOperation* native = nullptr;
+    mono_field_get_value(managed, mono_class_get_field_from_name(mono_object_get_class(managed), "m_Ptr"), &native);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(1, native->GetRetainCount()) << "the preload manager let go of it when it completed";
+    native->Retain();
+    {
+        ScopedLogCapture priorityLog;
+        int priority = -5;
+        void* arguments[] = { &priority };
+        mono_runtime_invoke(EngineMethod("AsyncOperation", "set_priority", MONO_TYPE_I4), managed, arguments, nullptr);
+        EXPECT_TRUE(priorityLog.Contains("Priority can't be set to negative value"));
+        EXPECT_EQ(0, native->GetPriority());
+    }
+    CallOperation(managed, "InternalDestroy");
+    EXPECT_EQ(1, native->GetRetainCount());
+    MonoMethod* suppress = mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "GC"), "SuppressFinalize", 1);
+    void* suppressed[] = { managed };
+    mono_runtime_invoke(suppress, nullptr, suppressed, nullptr);
+    native->Release();
     mono_gchandle_free(held);
     EXPECT_EQ(1, GetLoadedLevelIndex());
     EXPECT_EQ(1, CountNamed("Town Hall"));
