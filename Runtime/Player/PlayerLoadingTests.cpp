@@ -61,6 +61,14 @@ namespace
         {
             readOn = CurrentThreadName();
             attachedWhileRead = IsScriptingThreadAttached();
+            if (CollectWhileRead())
+                mono_gc_collect(mono_gc_max_generation());
+        }
+        // A collection on the loading thread stops the main thread, wherever it waits.
+        static bool& CollectWhileRead()
+        {
+            static bool collect = false;
+            return collect;
         }
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
@@ -741,4 +749,13 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     CallApplication("LoadLevel", "Town");
     GetPreloadManager().UpdatePreloading();
     EXPECT_EQ(1, CountNamed("Town Hall")) << "the level replaced";
+}
+
+TEST_F(PlayerLoadingTest, ACollectionOnTheLoadingThreadStopsTheWaitingMainThread)
+{
+    ASSERT_TRUE(Start());
+    LoadRecorder::CollectWhileRead() = true;
+    PlayerLoadFirstLevel();
+    LoadRecorder::CollectWhileRead() = false;
+    EXPECT_EQ(2u, ObjectsOfClass(kLoadRecorderClassID).size());
 }
