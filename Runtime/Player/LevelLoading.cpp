@@ -8,6 +8,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -28,8 +29,6 @@ namespace
 {
     LevelLoadState gLevelLoadState;
     LevelLoadHooks gLevelLoadHooks;
-
-    enum { kHideFlagDontSave = 4 };
 
     void RunHook(void (*hook)())
     {

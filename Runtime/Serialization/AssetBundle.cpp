@@ -10,6 +10,7 @@
 #include "Runtime/Core/Web/WWW.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
@@ -23,7 +24,6 @@ namespace
 {
     const char kNotAValidBundle[] = "The reraz3a file is not a valid asset bundle.";
     const char kUnknownName[] = "<unknown>";
-    const int kHideFlagsDontSave = 4;
     // Signature, format version, header size, level counts: what the file loader needs before
     // it knows how long the header is. The version strings may be of any length.
     const size_t kFileHeaderProbeSize = 43;
@@ -235,7 +235,7 @@ AssetBundle::AssetBundle(MemoryLabel label, CreationMode mode)
     , m_CachedFiles(NULL)
     , m_FileEntries(NULL)
 {
-    SetHideFlags(kHideFlagsDontSave);
+    SetHideFlags(kHideFlagDontSave);
 }
 
 AssetBundle::~AssetBundle()
