@@ -2,7 +2,7 @@
 #include <chrono>
 #include <vector>
 #include "Runtime/Core/Files/FileSystem.h"
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/DelayedCallManager.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "Classes/PlatformFrameHooks.h"
 #include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"

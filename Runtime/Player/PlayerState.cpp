@@ -1,5 +1,5 @@
 #include "Runtime/Player/PlayerState.h"
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Mono/ScriptingRuntime.h"

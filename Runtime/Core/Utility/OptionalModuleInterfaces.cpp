@@ -1,4 +1,4 @@
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include <cmath>
 #include "Runtime/Core/Math/Intersection.h"
 
