@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptingObjectCallbacks.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Serialization/PreloadManager.h"
 
 const char* const kScriptingRootDomainName = "Duroz Root Domain";
 const char* const kScriptingRuntimeVersionRequested = "v2.0.50727";
@@ -16,6 +17,18 @@ const char* const kScriptingRuntimeVersion = "v4.0.30319";
 
 namespace
 {
+    bool AttachPreloadThread(MonoDomain* domain)
+    {
+        return AcquireScriptingThreadAttachment(domain) != nullptr;
+    }
+
+    void DetachPreloadThread()
+    {
+        ReleaseScriptingThreadAttachment();
+    }
+
+    const PreloadThreadScriptingHooks kPreloadThreadHooks = { GetCurrentScriptingDomain, AttachPreloadThread, DetachPreloadThread };
+
     enum RuntimeState
     {
         kRuntimeNotStarted,
@@ -93,6 +106,7 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
 
     mono_thread_set_main(mono_thread_current());
     InstallScriptingObjectCallbacks();
+    SetPreloadThreadScriptingHooks(&kPreloadThreadHooks);
 
     InitializeScriptingBindings();
     if (gBindingsInitializer != nullptr)
@@ -107,6 +121,7 @@ void CleanupScriptingRuntime()
     SetLogPreprocessCallback(nullptr);
 
     RemoveScriptingObjectCallbacks();
+    SetPreloadThreadScriptingHooks(nullptr);
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.
     mono_jit_cleanup(gRootDomain);

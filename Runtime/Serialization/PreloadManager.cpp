@@ -1,7 +1,5 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -18,6 +16,7 @@ namespace
     const int kPreloadThreadProcessor = 1;
 
     PreloadManager* gPreloadManager = nullptr;
+    PreloadThreadScriptingHooks gScriptingHooks = {};
 
     // Stops the thread at process exit when no one did before: a waiting thread cannot be
     // joined otherwise.
@@ -198,6 +197,11 @@ PreloadManagerOperation* PreloadManager::PickNextOperation()
     return operation;
 }
 
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks)
+{
+    gScriptingHooks = hooks != nullptr ? *hooks : PreloadThreadScriptingHooks();
+}
+
 int PreloadManager::Run(void* userData)
 {
     static_cast<PreloadManager*>(userData)->RunLoop();
@@ -207,7 +211,8 @@ int PreloadManager::Run(void* userData)
 void PreloadManager::RunLoop()
 {
     // Loads create managed objects: once the runtime exists the thread works inside it.
-    const bool attached = m_ScriptingDomain != nullptr && AcquireScriptingThreadAttachment(m_ScriptingDomain) != nullptr;
+    const bool attached = m_ScriptingDomain != nullptr && gScriptingHooks.attachCurrentThread != nullptr &&
+        gScriptingHooks.attachCurrentThread(m_ScriptingDomain);
     m_ScriptingDomain = nullptr;
 
     while (!m_Thread.IsQuitSignaled())
@@ -243,8 +248,8 @@ void PreloadManager::RunLoop()
         m_LoadingMutex.Unlock();
     }
 
-    if (attached)
-        ReleaseScriptingThreadAttachment();
+    if (attached && gScriptingHooks.detachCurrentThread != nullptr)
+        gScriptingHooks.detachCurrentThread();
 }
 
 void PreloadManager::StartThreadIfNeeded()
@@ -252,7 +257,7 @@ void PreloadManager::StartThreadIfNeeded()
     Mutex::AutoLock lock(m_QueueMutex);
     if (m_Stopping || m_Thread.IsRunning() || m_Queue.empty())
         return;
-    m_ScriptingDomain = GetCurrentScriptingDomain();
+    m_ScriptingDomain = gScriptingHooks.getCurrentDomain != nullptr ? gScriptingHooks.getCurrentDomain() : nullptr;
     m_Thread.Run(&PreloadManager::Run, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
 }
 

@@ -19,6 +19,20 @@
 
 typedef struct _MonoDomain MonoDomain;
 
+// Loads create managed objects, so once the runtime exists the loading thread works inside it.
+// The scripting bridge installs these while its runtime runs; without them the thread runs
+// outside any runtime.
+struct PreloadThreadScriptingHooks
+{
+    // On the main thread when the loading thread starts: the domain to work in, or null.
+    MonoDomain* (*getCurrentDomain)();
+    // On the loading thread: false when it could not be attached.
+    bool (*attachCurrentThread)(MonoDomain* domain);
+    void (*detachCurrentThread)();
+};
+// Null removes them.
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks);
+
 enum PreloadOperationKind
 {
     kLoadLevel = 0,
