@@ -1,3 +1,5 @@
+// Coroutines, in this order: Coroutine (run, yield instructions, continue, clean-up, release,
+// stop); MonoBehaviour's start and stop of coroutines by enumerator and by name; deactivation.
 #include "Runtime/Mono/Coroutine.h"
 
 #include <atomic>

@@ -1,3 +1,7 @@
+// ManagedLivenessWalk, in this order: helpers (field kinds and reference offsets, closed generic
+// types, reading references, reporting to the collector); the walk from statics and images,
+// from one object and through a class's statics; per-class layouts; discovery, the work queue
+// and visiting; the report of what was found.
 #include "Runtime/Mono/ManagedLivenessWalk.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// MonoBehaviour, in this order: class set-up and names; the script, its class and instance
+// (binding, rebuilding, reset, copy, unbinding); calling script methods and the per-frame
+// messages; the behaviour managers; awake from load and destruction.
 #include "Runtime/Mono/MonoBehaviour.h"
 
 #include "Runtime/Core/Utility/LogAssert.h"

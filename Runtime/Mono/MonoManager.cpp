@@ -1,3 +1,5 @@
+// MonoManager, in this order: serialization; the assembly table and class look-up by name;
+// assembly reload (begin, load, end); the class-ID tables and the common classes.
 #include "Runtime/Mono/MonoManager.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// GameObject, in this order: construction and serialization; name, hide flags; the component
+// list (add, remove, queries); layer and tag; activation (active flags, awake, the active
+// list); engine messages; consistency checks.
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"

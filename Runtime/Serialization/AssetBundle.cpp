@@ -1,3 +1,6 @@
+// AssetBundle, in this order: helpers; the bundle (serialization, container look-up, loading
+// assets, compatibility checks); AssetBundleCreateRequest; opening a bundle from a file or a
+// download, and unloading it; loading and preloading one asset of a bundle asynchronously.
 #include "Runtime/Serialization/AssetBundle.h"
 #include <atomic>
 #include <cstring>

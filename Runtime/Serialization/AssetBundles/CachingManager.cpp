@@ -1,3 +1,7 @@
+// The bundle cache, in this order: helpers (cache info files, folder sizes, the web streams'
+// view of the current cache); Cache (opening and the scan thread, entry info, entries and space,
+// expiration, clean-up); CachingManager and the current cache; entry names and cache folders;
+// the cached versions of a URL (used, backup flags); the list of caches.
 #include "Runtime/Serialization/AssetBundles/CachingManager.h"
 #include <cerrno>
 #include <climits>
