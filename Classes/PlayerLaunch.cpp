@@ -2,7 +2,7 @@
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerProcess.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"

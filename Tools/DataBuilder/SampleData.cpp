@@ -4,9 +4,9 @@
 // compiled into "Managed" beside them by the build.
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/PlayerProcess.h"

@@ -1,6 +1,6 @@
 // Coroutines, in this order: Coroutine (run, yield instructions, continue, clean-up, release,
 // stop); MonoBehaviour's start and stop of coroutines by enumerator and by name; deactivation.
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 
 #include <atomic>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/WWW.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/AsyncOperation.h"

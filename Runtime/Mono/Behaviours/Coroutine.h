@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Objects/ListLinks.h"
 
 class AsyncOperation;

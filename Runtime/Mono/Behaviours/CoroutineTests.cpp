@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Core/Web/WWW.h"
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Serialization/AsyncOperation.h"
 
 namespace

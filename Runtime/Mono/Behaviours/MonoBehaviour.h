@@ -5,9 +5,9 @@
 
 #include <type_traits>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoTypes.h"
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"

@@ -1,8 +1,8 @@
 // Invoke and InvokeRepeating: a method of the behaviour, named by a string, called later and
 // optionally again at a fixed rate, as delayed calls of the behaviour.
 #include <cstring>
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 
 namespace

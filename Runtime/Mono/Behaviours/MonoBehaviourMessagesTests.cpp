@@ -3,11 +3,11 @@
 #include <cstring>
 #include <limits>
 #include <string>
-#include "Runtime/Mono/CollisionConversionHooks.h"
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Behaviours/CollisionConversionHooks.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourPropertyBinding.h"
 
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/MessageIdentifier.h"

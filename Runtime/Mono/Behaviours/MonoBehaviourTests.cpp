@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/TransferUtility.h"

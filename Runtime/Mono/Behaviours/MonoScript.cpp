@@ -1,11 +1,11 @@
-#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoScript)
 DUROZ_IMPLEMENT_SERIALIZE(MonoScript)

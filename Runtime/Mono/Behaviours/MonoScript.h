@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 

@@ -1,8 +1,8 @@
 // The internal calls of "RivizAdudiv.Application" and Object.DontDestroyOnLoad.
-#include "Runtime/Mono/ApplicationBindings.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 
 namespace

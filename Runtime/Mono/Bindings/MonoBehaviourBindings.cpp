@@ -1,11 +1,11 @@
 // The internal calls of "RivizAdudiv.MonoBehaviour" (coroutines and invokes) and of
 // "RivizAdudiv.Coroutine".
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace
 {

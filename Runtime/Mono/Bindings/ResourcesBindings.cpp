@@ -1,11 +1,11 @@
 // The internal calls of "RivizAdudiv.Resources": the Resources index by path and managed type,
 // and the built-in resources by managed type and name.
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/ResourceManager.h"
 

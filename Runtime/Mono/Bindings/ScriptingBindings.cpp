@@ -1,6 +1,6 @@
-#include "Runtime/Mono/ScriptingBindings.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
 
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 namespace
 {

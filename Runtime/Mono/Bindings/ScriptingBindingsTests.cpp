@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingBindings.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
 #include <mono/metadata/tokentype.h>
 
 namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 namespace Duroz
 {

@@ -1,9 +1,9 @@
-#include "Runtime/Mono/ScriptingPropertyName.h"
+#include "Runtime/Mono/Bindings/ScriptingPropertyName.h"
 
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // bindings.
 #pragma once
 
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 // FastPropertyName::Init of a property starting from -1: the ID of the name. Installed by the
 // shaders subsystem; without it every name answers -1.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingPropertyName.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Bindings/ScriptingPropertyName.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // reload so that nothing looks them up again. Every entry may be null: a missing class only logs.
 #pragma once
 
-#include "Runtime/Mono/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 
 // How an entry is resolved.
 enum CommonScriptingEntryKind

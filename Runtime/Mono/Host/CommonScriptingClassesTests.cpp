@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 // The engine-facing managed methods, called the way the engine calls them: through the entries
 // of the common record.

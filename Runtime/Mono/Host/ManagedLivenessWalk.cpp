@@ -2,19 +2,19 @@
 // types, reading references, reporting to the collector); the walk from statics and images,
 // from one object and through a class's statics; per-class layouts; discovery, the work queue
 // and visiting; the report of what was found.
-#include "Runtime/Mono/ManagedLivenessWalk.h"
+#include "Runtime/Mono/Host/ManagedLivenessWalk.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 #include <mono/metadata/row-indexes.h>
 #include <mono/metadata/tokentype.h>
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
 
 namespace

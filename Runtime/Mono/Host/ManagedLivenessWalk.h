@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 class MonoBehaviour;
 class PPtrRemapTransfer;

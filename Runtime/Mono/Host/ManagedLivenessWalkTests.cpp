@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "Runtime/Mono/ManagedLivenessWalk.h"
+#include "Runtime/Mono/Host/ManagedLivenessWalk.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"

@@ -1,6 +1,6 @@
 // MonoManager, in this order: serialization; the assembly table and class look-up by name;
 // assembly reload (begin, load, end); the class-ID tables and the common classes.
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Host/MonoManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/ManagedLivenessWalk.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingAssetBundleHooks.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ManagedLivenessWalk.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"

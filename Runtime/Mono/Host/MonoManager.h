@@ -7,7 +7,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/Host/ScriptingManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 typedef std::vector<core::string, stl_allocator<core::string, kMemScriptManager> > ScriptingAssemblyNames;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"

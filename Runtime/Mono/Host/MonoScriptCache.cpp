@@ -1,14 +1,14 @@
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
 
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/MurmurHash.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingMethod.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/MessageHandler.h"
 

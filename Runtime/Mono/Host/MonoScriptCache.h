@@ -10,7 +10,7 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 struct ScriptingMethod;
 struct ScriptSerializationCache;

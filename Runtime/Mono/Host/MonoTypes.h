@@ -1,5 +1,5 @@
 // The embedded runtime's handle types, opaque: for headers that only pass them around. Code
-// that calls the runtime includes Runtime/Mono/MonoIncludes.h (only files of Runtime/Mono should).
+// that calls the runtime includes Runtime/Mono/Host/MonoIncludes.h (only files of Runtime/Mono should).
 // The same typedefs as the runtime's own headers, so either may come first.
 #pragma once
 

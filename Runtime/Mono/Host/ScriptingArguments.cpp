@@ -1,8 +1,8 @@
-#include "Runtime/Mono/ScriptingArguments.h"
+#include "Runtime/Mono/Host/ScriptingArguments.h"
 
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 
 ScriptingArguments::ScriptingArguments()
     : m_Count(0)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Mono/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 
 class ScriptingArguments
 {

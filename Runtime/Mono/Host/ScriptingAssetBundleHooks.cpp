@@ -1,7 +1,7 @@
-#include "Runtime/Mono/ScriptingAssetBundleHooks.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Serialization/AssetBundle.h"
 
 namespace

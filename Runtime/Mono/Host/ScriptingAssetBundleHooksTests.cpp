@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "Runtime/Mono/ScriptingAssetBundleHooks.h"
+#include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"

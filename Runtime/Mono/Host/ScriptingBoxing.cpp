@@ -1,5 +1,5 @@
-#include "Runtime/Mono/ScriptingBoxing.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingBoxing.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 MonoObject* BoxScriptingInt32(int32_t value)
 {

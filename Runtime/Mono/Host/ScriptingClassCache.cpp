@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptingClassCache.h"
+#include "Runtime/Mono/Host/ScriptingClassCache.h"
 
 #include <cstring>
 

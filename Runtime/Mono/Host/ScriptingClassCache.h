@@ -6,7 +6,7 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/ScriptingTypeProvider.h"
+#include "Runtime/Mono/Host/ScriptingTypeProvider.h"
 
 class ScriptingClassCache
 {

@@ -1,14 +1,14 @@
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception)
 {

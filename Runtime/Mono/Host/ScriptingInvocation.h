@@ -3,8 +3,8 @@
 // logged with its stack trace and the context object's instance ID.
 #pragma once
 
-#include "Runtime/Mono/ScriptingArguments.h"
-#include "Runtime/Mono/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingArguments.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 
 // Managed objects referred to here live on the caller's stack (the collector scans it); an
 // invocation kept in heap memory would not keep them alive.

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <thread>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace
 {

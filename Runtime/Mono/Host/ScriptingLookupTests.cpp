@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingClassCache.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingMethodCache.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingClassCache.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 
 namespace
 {

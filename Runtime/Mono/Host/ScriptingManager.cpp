@@ -1,10 +1,10 @@
-#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/Host/ScriptingManager.h"
 
 #include <algorithm>
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingComponentQueries.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Bindings/ScriptingComponentQueries.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 const char* const kEngineAssemblyName = "RivizAdudiv.dll";
 const char* const kEngineNameSpace = "RivizAdudiv";

@@ -9,11 +9,11 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/ScriptingClassCache.h"
-#include "Runtime/Mono/ScriptingMethodCache.h"
-#include "Runtime/Mono/ScriptingMethodFactory.h"
-#include "Runtime/Mono/ScriptingTypeProvider.h"
+#include "Runtime/Mono/Host/CommonScriptingClasses.h"
+#include "Runtime/Mono/Host/ScriptingClassCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodFactory.h"
+#include "Runtime/Mono/Host/ScriptingTypeProvider.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptingMethodCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
 
 #include <set>
 

@@ -7,8 +7,8 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/ScriptingClassCache.h"
-#include "Runtime/Mono/ScriptingMethodFactory.h"
+#include "Runtime/Mono/Host/ScriptingClassCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodFactory.h"
 
 typedef std::vector<ScriptingMethod*, stl_allocator<ScriptingMethod*, kMemScriptManager> > ScriptingMethodVector;
 

@@ -1,9 +1,9 @@
-#include "Runtime/Mono/ScriptingMethodFactory.h"
+#include "Runtime/Mono/Host/ScriptingMethodFactory.h"
 
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
 
 ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const char* name, int flags)
 {

@@ -1,7 +1,7 @@
 // Finds methods in the runtime and makes and frees the engine's method records.
 #pragma once
 
-#include "Runtime/Mono/ScriptingMethod.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 
 class IScriptingMethodFactory
 {

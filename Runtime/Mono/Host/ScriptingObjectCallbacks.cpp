@@ -1,6 +1,6 @@
-#include "Runtime/Mono/ScriptingObjectCallbacks.h"
+#include "Runtime/Mono/Host/ScriptingObjectCallbacks.h"
 
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/BaseObject.h"
 
 namespace

@@ -1,10 +1,10 @@
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 
 #include <cstring>
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 

@@ -1,14 +1,14 @@
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingObjectCallbacks.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingObjectCallbacks.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Serialization/PreloadManager.h"
 
 const char* const kScriptingRootDomainName = "Duroz Root Domain";

@@ -4,7 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 extern const char* const kScriptingRootDomainName;          // "Duroz Root Domain"
 // The version the engine asks for; the runtime has only its 4.x profile, so that one is passed.

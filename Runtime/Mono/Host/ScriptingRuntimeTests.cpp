@@ -2,9 +2,9 @@
 #include <cstdlib>
 #include <thread>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
 // left out of the leak report. So are coroutine records that a managed Coroutine object still

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include <algorithm>
 
 #include <cstring>

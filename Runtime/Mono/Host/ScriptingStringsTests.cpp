@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 
 namespace
 {

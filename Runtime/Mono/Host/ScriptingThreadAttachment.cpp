@@ -1,5 +1,5 @@
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"

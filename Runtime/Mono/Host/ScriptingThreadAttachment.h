@@ -2,7 +2,7 @@
 // domain is created; foreign threads (platform callbacks) share four counted slots.
 #pragma once
 
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 // The calling thread's runtime thread: a thread that holds a slot counts up; otherwise the
 // first free slot is taken and the thread attached to the domain. Null when all four slots are

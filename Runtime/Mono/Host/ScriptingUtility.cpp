@@ -1,10 +1,10 @@
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/ScriptingExceptions.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 
 namespace
 {

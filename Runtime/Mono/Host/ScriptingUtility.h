@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/ScriptingMethodCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
 
 // Classes.
 const char* GetScriptingClassName(MonoClass* klass);
