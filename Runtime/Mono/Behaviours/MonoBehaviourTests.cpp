@@ -11,6 +11,18 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 
+// This binary calls none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+// As in the runtime's own tests: what mono itself holds until the process ends is no leak, nor
+// is what a coroutine started by a test still holds.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\nleak:MonoBehaviour::StartCoroutineFromEnumerator\n";
+}
+
 namespace
 {
     const char* const kTicks = "FixedUpdate;Update;LateUpdate";

@@ -5,6 +5,17 @@
 #include "Runtime/Mono/Bindings/ScriptingBindings.h"
 #include <mono/metadata/tokentype.h>
 
+// This binary calls none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+// As in the runtime's own tests: what mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
 namespace
 {
     // Every method of the engine assembly that is declared as an internal call, by the name the
