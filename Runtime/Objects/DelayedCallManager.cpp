@@ -3,7 +3,7 @@
 #include <cmath>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 #include "Runtime/Player/TimeManager.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
@@ -29,7 +29,7 @@ namespace
 
     void DestroyDelayedCallback(Object* target, void*)
     {
-        DestroyObjectImmediate(target, false);
+        DestroyObjectImmediateThroughHooks(target, false);
     }
 }
 

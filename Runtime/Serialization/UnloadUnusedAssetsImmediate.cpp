@@ -6,8 +6,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -364,7 +364,7 @@ void UnloadUnusedAssetsImmediate(bool includeManagedReferences)
                 gScriptingHooks.callUnloadDisable(*behaviour);
         }
     }
-    DeleteObjectsByID(unused.data(), (int)unused.size());
+    DeleteObjectsByIDThroughHooks(unused.data(), (int)unused.size());
     const Clock::time_point deleteEnd = Clock::now();
 
     const int unloaded = objectCount - LiveObjectCount();
