@@ -4,9 +4,9 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Objects/ComponentRulesHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(GameObject)
@@ -562,7 +562,7 @@ namespace Duroz
         if (transformCount == 0)
         {
             ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
-            AddComponent(*this, kClassID_Transform, nullptr);
+            AddComponentThroughHooks(*this, kClassID_Transform, nullptr);
         }
         UpdateSupportedMessages();
     }

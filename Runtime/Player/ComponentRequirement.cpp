@@ -8,6 +8,7 @@
 #include "Runtime/Core/Utility/Word.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Objects/ComponentRulesHooks.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
@@ -47,6 +48,25 @@ namespace
     }
 
     RegisterRuntimeInitializeAndCleanup s_RequirementMapRegistration(CreateRequirementMap, DestroyRequirementMap);
+
+    // A game object's consistency check adds its missing Transform by these rules.
+    Duroz::Component* AddComponentByRules(Duroz::GameObject& gameObject, int classID, core::string* error)
+    {
+        return AddComponent(gameObject, classID, error);
+    }
+
+    void InstallComponentRulesHooks()
+    {
+        static const ComponentRulesHooks hooks = { AddComponentByRules };
+        SetComponentRulesHooks(&hooks);
+    }
+
+    void RemoveComponentRulesHooks()
+    {
+        SetComponentRulesHooks(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_ComponentRulesHooksRegistration(InstallComponentRulesHooks, RemoveComponentRulesHooks);
 
     const char* const kRequirements[][2] = {
         { "Renderer", "Transform" }, { "MeshFilter", "Transform" }, { "ParticleAnimator", "Transform" },
