@@ -14,10 +14,10 @@
 #include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(AssetBundle)
 DUROZ_IMPLEMENT_SERIALIZE(AssetBundle)
@@ -397,11 +397,10 @@ bool AssetBundle::CheckCompatibility(const core::string& name, core::string& err
         return false;
     }
 
-    BuildSettings* settings = GetBuildSettingsPtr();
     bool classesDiffer = false;
     for (const std::pair<int32_t, uint32_t>& entry : m_ClassCompatibility)
     {
-        const uint32_t supported = settings != NULL ? settings->GetClassHash(entry.first) : 0u;
+        const uint32_t supported = GetSupportedClassHash(entry.first);
         if (supported == 0 || supported == entry.second)
             continue;
         const char* className = ClassIDToString(entry.first);

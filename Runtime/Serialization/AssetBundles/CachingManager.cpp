@@ -16,8 +16,8 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/WebStreamCacheInterface.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialization/AssetBundles/SHA1Digest.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 
 namespace
 {
@@ -489,9 +489,9 @@ core::string CacheEntryName(const core::string& url, int version)
         name.erase(query);
     if (GetCachingManager().GetCurrentCache().GetAppendIdentifier())
     {
-        PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (settings != NULL)
-            name += settings->iPhoneBundleIdentifier;
+        core::string identifier;
+        if (GetPlayerBundleIdentifier(identifier))
+            name += identifier;
     }
     if (version != 0)
         name += Format("@%d", version);
