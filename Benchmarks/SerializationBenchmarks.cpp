@@ -160,7 +160,7 @@ namespace
         objects.clear();
     }
 
-    void ReadObjects_SerializedFile(benchmark::State& state)
+    void ReadObjects_MemoryBlocks(benchmark::State& state)
     {
         ItemFile& file = GetItemFile();
         std::vector<Object*> objects;
@@ -218,5 +218,5 @@ namespace
     }
 }
 
-BENCHMARK(ReadObjects_SerializedFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadObjects_MemoryBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadObjects_CreateFromCode)->Unit(benchmark::kMillisecond);
