@@ -37,7 +37,10 @@ namespace
                     continue;
                 m_Found = true;
                 m_Error = run.error_occurred ? run.error_message : std::string();
-                m_Nanoseconds = run.GetAdjustedCPUTime() * ToNanoseconds(run.time_unit);
+                // Processor time, as everything runs on one thread, unless the benchmark
+                // measures waiting and says so in its label.
+                const double time = run.report_label == "wall clock" ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+                m_Nanoseconds = time * ToNanoseconds(run.time_unit);
             }
         }
 
@@ -141,7 +144,8 @@ namespace
                 for (const std::string* name : order)
                 {
                     reporter.Reset();
-                    benchmark::RunSpecifiedBenchmarks(&reporter, "^" + *name + "$");
+                    // UseRealTime adds "/real_time" to the registered name.
+                    benchmark::RunSpecifiedBenchmarks(&reporter, "^" + *name + "(/real_time)?$");
                     if (!reporter.m_Found)
                         fprintf(out, "%d %s error no such benchmark\n", repetition, name->c_str());
                     else if (!reporter.m_Error.empty())

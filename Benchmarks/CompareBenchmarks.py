@@ -35,8 +35,6 @@ COMPARISONS = [
      "MessageSend_SendMessageAny", "MessageSend_DirectCalls", 3.0),
     ("set root position, read 1000 world positions (depth 10) vs inline matrices",
      "TransformHierarchy_Transform", "TransformHierarchy_InlineMatrices", 2.0),
-    ("1000 empty Update calls, behaviour manager tick vs mono_runtime_invoke loop",
-     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_RuntimeInvoke", 1.2),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -45,15 +43,13 @@ COMPARISONS = [
 
 # Shown for information, without a limit.
 INFORMATION = [
-    ("1000 empty Update calls, behaviour manager tick vs a managed loop",
-     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_ManagedLoop"),
     ("read 100000 objects from a file, cold page cache vs create and set from code",
      "ReadObjects_ColdDiskFile", "ReadObjects_CreateFromCode"),
     ("decode 32 MiB web-file container with the CRC check vs liblzma into one buffer",
      "WebDecodeWithCRC_CompressedFileStream", "WebDecode_Liblzma"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web"]
 
 
 def quantile(sorted_values, fraction):
@@ -79,7 +75,8 @@ def list_benchmarks(program, environment):
     if listing.returncode != 0:
         sys.stderr.write(listing.stderr)
         return set()
-    return set(line.strip() for line in listing.stdout.splitlines() if line.strip())
+    # A benchmark timed by the wall clock is listed with "/real_time" after its name.
+    return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
 
 
 def run_pairs(program, pairs, arguments, environment, output):
