@@ -35,6 +35,8 @@ COMPARISONS = [
      "MessageSend_SendMessageAny", "MessageSend_DirectCalls", 3.0),
     ("set root position, read 1000 world positions (depth 10) vs inline matrices",
      "TransformHierarchy_Transform", "TransformHierarchy_InlineMatrices", 2.0),
+    ("1000 empty Update calls, behaviour manager tick vs mono_runtime_invoke loop",
+     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_RuntimeInvoke", 1.2),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -43,13 +45,15 @@ COMPARISONS = [
 
 # Shown for information, without a limit.
 INFORMATION = [
+    ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",
+     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_ManagedLoop"),
     ("read 100000 objects from a file, cold page cache vs create and set from code",
      "ReadObjects_ColdDiskFile", "ReadObjects_CreateFromCode"),
     ("decode 32 MiB web-file container with the CRC check vs liblzma into one buffer",
      "WebDecodeWithCRC_CompressedFileStream", "WebDecode_Liblzma"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting"]
 
 
 def quantile(sorted_values, fraction):
