@@ -90,7 +90,8 @@ def run_pairs(program, pairs, arguments, environment, output):
     command += [program, "--duroz_repetitions=%d" % arguments.repetitions, "--duroz_out=" + output,
                 "--benchmark_min_time=%g" % arguments.min_time]
     command += ["--duroz_pair=%s,%s" % pair for pair in pairs]
-    if subprocess.run(command, env=environment, cwd=os.path.dirname(program)).returncode != 0:
+    # What the programs print themselves (the runtime's start-up) stays out of the table.
+    if subprocess.run(command, env=environment, cwd=os.path.dirname(program), stdout=sys.stderr).returncode != 0:
         sys.stderr.write("%s stopped before it finished\n" % program)
 
 

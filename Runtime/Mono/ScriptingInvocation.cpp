@@ -7,25 +7,33 @@
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
+namespace
+{
+    MonoObject* InvokeWithArgumentArray(const ScriptingMethod* method, MonoObject* target, void** arguments, MonoException** exception)
+    {
+        *exception = nullptr;
+        if (method == nullptr)
+            return nullptr;
+        // The runtime has no thread state to call with on an unattached thread.
+        if (!IsScriptingThreadAttached())
+        {
+            LogScriptingThreadNotAttached();
+            return nullptr;
+        }
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(method->method, target, arguments, &raised);
+        if (raised != nullptr)
+        {
+            *exception = (MonoException*)raised;
+            return nullptr;
+        }
+        return result;
+    }
+}
+
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception)
 {
-    *exception = nullptr;
-    if (method == nullptr)
-        return nullptr;
-    // The runtime has no thread state to call with on an unattached thread.
-    if (!IsScriptingThreadAttached())
-    {
-        LogScriptingThreadNotAttached();
-        return nullptr;
-    }
-    MonoObject* raised = nullptr;
-    MonoObject* result = mono_runtime_invoke(method->method, target, arguments.GetArguments(), &raised);
-    if (raised != nullptr)
-    {
-        *exception = (MonoException*)raised;
-        return nullptr;
-    }
-    return result;
+    return InvokeWithArgumentArray(method, target, arguments.GetArguments(), exception);
 }
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs()
@@ -48,19 +56,26 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethod* method_)
 
 MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments, MonoException** outException)
 {
-    MonoObject* result = ScriptingInvokeMethod(method, object, arguments, outException);
+    return InvokeArgumentArray(arguments.GetArguments(), outException);
+}
+
+// Without arguments nothing is built per call: the per-frame messages get the same null
+// arguments as before from one array that nothing writes.
+MonoObject* ScriptingInvocationNoArgs::Invoke(MonoException** outException)
+{
+    static void* noArguments[ScriptingArguments::kMaxArguments] = {};
+    return InvokeArgumentArray(noArguments, outException);
+}
+
+MonoObject* ScriptingInvocationNoArgs::InvokeArgumentArray(void** arguments, MonoException** outException)
+{
+    MonoObject* result = InvokeWithArgumentArray(method, object, arguments, outException);
     if (*outException == nullptr)
         return result;
     exception = *outException;
     if (logException)
         LogManagedException((MonoObject*)*outException, logContext, "");
     return nullptr;
-}
-
-MonoObject* ScriptingInvocationNoArgs::Invoke(MonoException** outException)
-{
-    ScriptingArguments none;
-    return InvokeWith(none, outException);
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()
