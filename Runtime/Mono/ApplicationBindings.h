@@ -18,5 +18,7 @@ struct ApplicationBindingHooks
     int (*getLevelCount)();
     bool (*isLoadingLevel)();
     void (*dontDestroyOnLoad)(Object* object);
+    // The file name (UTF-8) and the super-size factor of a screenshot at the next present.
+    void (*captureScreenshot)(const char* fileName, int superSize);
 };
 ApplicationBindingHooks& GetApplicationBindingHooks();

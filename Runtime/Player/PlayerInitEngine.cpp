@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Screenshot.h"
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
@@ -43,6 +44,11 @@ namespace
         snprintf(buffer, (size_t)size, "%s", name.c_str());
     }
 
+    void QueueScreenshotByName(const char* fileName, int superSize)
+    {
+        QueueScreenshot(core::string(fileName), superSize);
+    }
+
     void InstallApplicationBindingHooks()
     {
         ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
@@ -57,6 +63,7 @@ namespace
         hooks.getLevelCount = &GetLevelCount;
         hooks.isLoadingLevel = &IsLoadingLevel;
         hooks.dontDestroyOnLoad = &DontDestroyOnLoad;
+        hooks.captureScreenshot = &QueueScreenshotByName;
     }
 }
 
