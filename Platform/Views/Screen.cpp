@@ -67,9 +67,11 @@ const dynamic_array<Screen*>& Screen::Screens()
 
 Screen& Screen::Main()
 {
+    // Lives as long as the process; external screens are made and deleted as they come and go.
+    static Screen main(kMainWidth, kMainHeight, kMainScale);
     dynamic_array<Screen*>& screens = List();
     if (screens.empty())
-        screens.push_back(DUROZ_NEW(Screen, kMemDefault)(kMainWidth, kMainHeight, kMainScale));
+        screens.push_back(&main);
     return *screens[0];
 }
 
