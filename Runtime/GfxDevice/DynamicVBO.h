@@ -3,7 +3,19 @@
 
 #include <cstdint>
 
-class ChannelAssigns;
+class VertexChannelBindings;
+
+// Primitive codes of a chunk: how DrawChunk draws what was written.
+enum DynamicChunkMode
+{
+    kDrawIndexedTriangles = 0,
+    kDrawTriangleStrip = 1,
+    kDrawQuads = 2,
+    kDrawIndexedTriangleStrip = 3,
+    kDrawIndexedLines = 4,
+    kDrawIndexedPoints = 5,
+    kDrawIndexedQuads = 6
+};
 
 class DynamicVBO
 {
@@ -13,8 +25,14 @@ public:
 
     virtual bool GetChunk(uint32_t shaderChannelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode, void** outVB, void** outIB) = 0;
     virtual void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) = 0;
-    virtual void DrawChunk(const ChannelAssigns& channels) = 0;
+    virtual void DrawChunk(const VertexChannelBindings& channels) = 0;
     virtual void OnContextLost() {}
+
+    bool IsChunkLocked() const { return m_LendedChunk; }
+    uint32_t GetLastChunkChannelMask() const { return m_LastChunkShaderChannelMask; }
+    uint32_t GetLastChunkStride() const { return m_LastChunkStride; }
+    uint32_t GetLastChunkVertices() const { return m_LastChunkVertices; }
+    uint32_t GetLastChunkIndices() const { return m_LastChunkIndices; }
 
 protected:
     uint32_t m_LastChunkShaderChannelMask;

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 
 #include <atomic>
 #include <cmath>
@@ -108,6 +109,7 @@ void GfxDevice::OnCreate()
 
 GfxDevice::~GfxDevice()
 {
+    ReleaseStaticBatchIndexBuffer();
     while (m_VBOList->IsLinked())
         m_VBOList->next->Unlink();
     DUROZ_DELETE(m_VBOList, kMemGfxDevice);
@@ -151,18 +153,6 @@ void GfxDevice::DestroyProgramParameters(GpuProgramParameters* parameters)
 
 void GfxDevice::SetConstantBufferInfo(int, int) {}
 
-void GfxDevice::BeginSkinning(int) {}
-bool GfxDevice::SkinMesh(const SkinMeshInfo&) { return false; }
-void GfxDevice::EndSkinning() {}
-void GfxDevice::BeginStaticBatching(const ChannelAssigns&, uint32_t, GfxPrimitiveType) {}
-void GfxDevice::StaticBatchMesh(uint32_t, uint32_t, const IndexBufferData&, uint32_t, uint32_t) {}
-void GfxDevice::EndStaticBatching(VBO&, const Matrix4x4f&, int, int) {}
-void GfxDevice::BeginDynamicBatching(const ChannelAssigns&, uint32_t, size_t, size_t, GfxPrimitiveType) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const VertexBufferData&, uint32_t, uint32_t, const IndexBufferData&, uint32_t, uint32_t) {}
-void GfxDevice::EndDynamicBatching(int) {}
-void GfxDevice::DynamicBatchSprite(const Matrix4x4f*, const SpriteRenderData*, uint32_t) {}
-void GfxDevice::AddBatchingStats(int, int, int) {}
-void GfxDevice::DrawShapeImmediate(float, float, float, float, int) {}
 
 void GfxDevice::SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel,
                                           CubemapFace face, uint32_t)

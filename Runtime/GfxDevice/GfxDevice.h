@@ -18,11 +18,10 @@ class DynamicVBO;
 class GPUSkinningInfo;
 class RenderTexture;
 class ImageReference;
-class ChannelAssigns;
+class VertexData;
+class JobScheduler;
 struct SkinMeshInfo;
-struct VertexBufferData;
 struct IndexBufferData;
-struct SpriteRenderData;
 struct BoneInfluence;
 struct ComputeProgramHandle;
 class GpuProgramParameterList;
@@ -136,19 +135,25 @@ public:
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
 
-    // 67-77: skinning jobs and batching; their bodies come with the batching code.
-    virtual void BeginSkinning(int maxSkinCount);
-    virtual bool SkinMesh(const SkinMeshInfo& skin);
+    // 67-77: skinning jobs and batching (GfxDeviceBatching.cpp). Announce the meshes of a
+    // skinning batch; SkinMesh with a buffer skins into its mapped stream 0.
+    virtual void BeginSkinning(int expectedMeshCount);
+    virtual bool SkinMesh(const SkinMeshInfo& skin, VBO* destination);
     virtual void EndSkinning();
-    virtual void BeginStaticBatching(const ChannelAssigns& channels, uint32_t sourceChannels, GfxPrimitiveType topology);
-    virtual void StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount);
-    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType, int sourceChannels);
-    virtual void BeginDynamicBatching(const ChannelAssigns& channels, uint32_t sourceChannels, size_t maxVertices, size_t maxIndices, GfxPrimitiveType topology);
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const VertexBufferData& vertices, uint32_t firstVertex, uint32_t vertexCount,
-                                  const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount);
+    virtual void BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology);
+    // Both add-operations answer the meshes in the batch; a mesh left out leaves it unchanged.
+    virtual int StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
+                                uint32_t indexCount);
+    virtual void EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType);
+    virtual void BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
+                                      uint32_t maxIndices, GfxPrimitiveType topology);
+    virtual int DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                                 const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount);
     virtual void EndDynamicBatching(int transformType);
-    virtual void DynamicBatchSprite(const Matrix4x4f* matrix, const SpriteRenderData* sprite, uint32_t color);
-    virtual void AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls);
+    // Sprite vertices are 20 bytes: position and texture coordinate.
+    virtual int DynamicBatchSprite(const Matrix4x4f& matrix, const void* spriteVertices, uint32_t vertexCount, const uint16_t* indices,
+                                   uint32_t indexCount, uint32_t packedColor);
+    virtual void AddBatchingStats(int primitives, int vertices, int batchedMeshes);
 
     // 78-82: GPU skinning
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
@@ -216,6 +221,7 @@ public:
     virtual void ReservedMarkerEnd(int) {}
 
     // 126-133: immediate mode
+    // Kind 0 a cube, kind 1 a sphere marker (a dodecahedron around a sphere of that radius).
     virtual void DrawShapeImmediate(float x, float y, float z, float size, int shapeKind);
     virtual void ImmediateVertex(float x, float y, float z) = 0;
     virtual void ImmediateNormal(float x, float y, float z) = 0;
@@ -399,6 +405,16 @@ void ReportFrameStatistics(const GfxDeviceStats& stats);
 typedef void (*RenderEventCallback)(int eventID);
 typedef int (*RenderEventCallbackSource)(RenderEventCallback* out, int capacity);
 void SetRenderEventCallbackSource(RenderEventCallbackSource source);
+
+// The largest index count of one static batch; batching callers split their meshes by it.
+int GetMaxStaticBatchIndices();
+// Skinning jobs go to the process's job scheduler unless one is set here (null restores it).
+void SetSkinningJobScheduler(JobScheduler* scheduler);
+
+// The scripting API's GL.Begin modes (GL.LINES 1, GL.TRIANGLES 4, GL.TRIANGLE_STRIP 5, GL.QUADS 7)
+// as immediate-mode topologies; any other mode is false, and the binding raises the message.
+extern const char* const kInvalidGLBeginModeMessage;
+bool GLBeginModeToTopology(int mode, GfxPrimitiveType& topology);
 
 // The process-wide map from texture ID to the device's native texture name.
 uint32_t TextureIdMapLookup(TextureID texture);

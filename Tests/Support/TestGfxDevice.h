@@ -162,7 +162,7 @@ private:
     public:
         bool GetChunk(uint32_t, uint32_t, uint32_t, int, void**, void**) override { return false; }
         void ReleaseChunk(uint32_t, uint32_t) override {}
-        void DrawChunk(const ChannelAssigns&) override {}
+        void DrawChunk(const VertexChannelBindings&) override {}
     };
     ChunklessVBO m_DynamicVBO;
 };

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
@@ -37,22 +38,6 @@ namespace
         ErrorString(message);
         value = replacement;
     }
-
-    // Until the GL ES 2.0 vertex buffers exist, the dynamic buffer lends no chunks.
-    class NoDynamicVBO : public DynamicVBO
-    {
-    public:
-        bool GetChunk(uint32_t, uint32_t, uint32_t, int, void** outVB, void** outIB) override
-        {
-            if (outVB != NULL)
-                *outVB = NULL;
-            if (outIB != NULL)
-                *outIB = NULL;
-            return false;
-        }
-        void ReleaseChunk(uint32_t, uint32_t) override {}
-        void DrawChunk(const ChannelAssigns&) override {}
-    };
 }
 
 void GLStateGLES20::Invalidate()
@@ -144,14 +129,14 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
     {
         m_DynamicVBO = g_DynamicVBOFactory != NULL ? g_DynamicVBOFactory() : NULL;
         if (m_DynamicVBO == NULL)
-            m_DynamicVBO = DUROZ_NEW(NoDynamicVBO, kMemGfxDevice)();
+            m_DynamicVBO = CreateDynamicGLES2VBO();
     }
     return *m_DynamicVBO;
 }
 
 VBO* GfxDeviceGLES20::CreateVBO()
 {
-    VBO* vbo = g_VBOFactory != NULL ? g_VBOFactory() : NULL;
+    VBO* vbo = g_VBOFactory != NULL ? g_VBOFactory() : CreateGLES2VBO();
     if (vbo != NULL)
         LinkVBO(vbo->GetListNode());
     return vbo;
@@ -981,5 +966,7 @@ void GfxDeviceGLES20::HandleContextLoss()
     ReloadGraphicsResources(kReloadAll);
     m_Targets.ForgetFramebuffers();
     ClearFixedFunctionPrograms(false);
+    // The new context has no attribute arrays enabled; the cache must not say otherwise.
+    DisableVertexAttributes();
     InvalidateState();
 }

@@ -337,8 +337,8 @@ private:
     FixedFunctionProgram* m_FixedFunctionProgram;
 };
 
-// The GL ES 2.0 vertex buffers install their makers (allocating under the "GfxDevice" label);
-// without them the device lists none and its dynamic buffer lends no chunks.
+// Tests install other vertex-buffer makers (allocating under the "GfxDevice" label); without
+// them the device makes GLES2VBO and DynamicGLES2VBO.
 typedef VBO* (*GLES20VBOFactory)();
 typedef DynamicVBO* (*GLES20DynamicVBOFactory)();
 void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO);

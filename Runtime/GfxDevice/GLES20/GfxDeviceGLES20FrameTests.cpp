@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Runtime/Core/Memory/ConsoleCapture.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -315,10 +316,14 @@ namespace
         gGL.glDeleteFramebuffers(1, &framebuffer);
     }
 
-    class ForgettingVBO : public VBO
+    class ForgettingVBO : public GLES2VBO
     {
     public:
-        void ForgetBuffers() override { ++forgotten; }
+        void ForgetBuffers() override
+        {
+            GLES2VBO::ForgetBuffers();
+            ++forgotten;
+        }
         int forgotten = 0;
     };
     class ListeningDynamicVBO : public DynamicVBO
@@ -326,7 +331,7 @@ namespace
     public:
         bool GetChunk(uint32_t, uint32_t, uint32_t, int, void**, void**) override { return false; }
         void ReleaseChunk(uint32_t, uint32_t) override {}
-        void DrawChunk(const ChannelAssigns&) override {}
+        void DrawChunk(const VertexChannelBindings&) override {}
         void OnContextLost() override { ++lost; }
         int lost = 0;
     };

@@ -1,0 +1,41 @@
+// One CPU skinning task, and the routine that runs it: on the calling thread or as a job of the
+// job scheduler that the graphics device's skinning operations submit.
+#pragma once
+
+#include <cstdint>
+
+class Matrix4x4f;
+struct BlendShapeData;
+
+struct SkinMeshInfo
+{
+    int bonesPerVertex;        // 1, 2 or 4: the influence format
+    const void* influences;    // int32 index, BoneInfluence2 or BoneInfluence per vertex
+    int boneCount;             // 0: no skinning
+    const void* source;
+    void* destination;
+    int sourceStride;
+    int destinationStride;
+    int normalOffset;
+    int tangentOffset;
+    bool hasNormals;
+    bool hasTangents;
+    int vertexCount;
+    void* block;               // holds the next two arrays
+    Matrix4x4f* boneMatrices;
+    float* blendShapeWeights;
+    int blendShapeCount;
+    const BlendShapeData* blendShapeData;
+    bool deviceSkinning;
+    void* deviceSkinningObject;
+};
+
+void InitSkinMeshInfo(SkinMeshInfo& info);
+// One block of blendShapeCount floats after boneCount matrices, 64-byte aligned; null for size 0.
+void* AllocateSkinMeshInfoBlock(SkinMeshInfo& info);
+void FreeSkinMeshInfoBlock(SkinMeshInfo& info);
+// Copies the vertices when there are no bones, else skins them by the bone matrices (the mesh
+// data holds no blend-shape deltas yet, so the blend-shape fields are only carried).
+void DeformSkinnedMesh(SkinMeshInfo& info);
+// The job-scheduler entry: userData is the SkinMeshInfo.
+int SkinJob(void* userData);

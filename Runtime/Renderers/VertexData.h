@@ -1,0 +1,100 @@
+// The one vertex-layout format: up to six channels in up to four streams of one block, and the
+// transform that batching uses to write vertices of such a block packed into another buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Matrix4x4f;
+
+enum { kMaxVertexStreams = 4, kVertexChannelCount = 6 };
+enum VertexChannelFormat { kChannelFormatFloat = 0, kChannelFormatFloat16 = 1, kChannelFormatColor = 2, kChannelFormatByte = 3 };
+
+struct ChannelInfo
+{
+    uint8_t stream;
+    uint8_t offset;    // inside one vertex of its stream
+    uint8_t format;    // VertexChannelFormat
+    uint8_t dimension; // 0: the channel is absent
+
+    bool IsValid() const { return dimension != 0; }
+};
+
+struct StreamInfo
+{
+    uint32_t channelMask;
+    uint32_t offset; // of the stream's first vertex in the block
+    uint16_t frequency;
+    uint8_t stride;
+    uint8_t dividerOp;
+};
+
+static_assert(sizeof(ChannelInfo) == 4, "channel records are four bytes");
+static_assert(sizeof(StreamInfo) == 12, "stream records are twelve bytes");
+
+struct ChannelFormatDimension
+{
+    uint8_t format;
+    uint8_t dimension;
+};
+
+// Bytes of one component of a format (a colour counts as one four-byte component).
+int GetChannelFormatSize(int format);
+
+class VertexData
+{
+public:
+    VertexData();
+    ~VertexData();
+    VertexData(const VertexData&) = delete;
+    VertexData& operator=(const VertexData&) = delete;
+
+    // Fills the records from the channel mask; the block is not touched.
+    void CalculateLayout(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
+                         const ChannelFormatDimension formats[kVertexChannelCount]);
+    // Lays out and allocates a fresh block (the old contents are not kept).
+    void Allocate(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
+                  const ChannelFormatDimension formats[kVertexChannelCount]);
+    void Deallocate();
+
+    const ChannelInfo& GetChannel(int c) const { return m_Channels[c]; }
+    const ChannelInfo* GetChannels() const { return m_Channels; }
+    const StreamInfo& GetStream(int s) const { return m_Streams[s]; }
+    const StreamInfo* GetStreams() const { return m_Streams; }
+    uint8_t* GetDataPtr() const { return m_Data; }
+    uint32_t GetVertexCount() const { return m_VertexCount; }
+    uint32_t GetVertexSize() const { return m_VertexSize; }
+    uint32_t GetDataSize() const { return m_DataSize; }
+    uint32_t GetChannelMask() const { return m_CurrentChannels; }
+    bool HasChannel(int c) const { return (m_CurrentChannels & (1u << c)) != 0 && m_Channels[c].dimension != 0; }
+    // Start of channel c and the step between its vertices; null for an absent channel (the
+    // stride is still reported).
+    uint8_t* GetChannelBegin(int c) const;
+    int GetChannelStride(int c) const { return m_Streams[m_Channels[c].stream].stride; }
+
+    static const uint32_t kDefaultStreamMasks[kMaxVertexStreams];
+    static const ChannelFormatDimension kDefaultFormats[kVertexChannelCount];
+
+private:
+    ChannelInfo m_Channels[kVertexChannelCount];
+    StreamInfo m_Streams[kMaxVertexStreams];
+    uint32_t m_VertexSize;
+    uint8_t* m_Data;
+    uint32_t m_CurrentChannels;
+    uint32_t m_VertexCount;
+    uint32_t m_DataSize;
+};
+
+// One input channel of TransformVertices: its first vertex and the step to the next; a null
+// pointer is an absent channel.
+struct StrideIterator
+{
+    const void* pointer;
+    int stride;
+};
+
+// Writes count vertices packed into output: position transformed as a point, normal by the 3x3
+// over the first column's length, colour copied, uv and uv2 copied, tangent xyz as the normal
+// with w kept. notInterleaved: some channel lies outside stream 0.
+void TransformVertices(StrideIterator position, StrideIterator normal, StrideIterator color, StrideIterator uv, StrideIterator uv2,
+                       StrideIterator tangent, void* output, const Matrix4x4f& matrix, size_t count, bool notInterleaved);
