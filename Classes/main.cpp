@@ -1,5 +1,6 @@
 #include <cstdio>
 #include "Classes/AppShell.h"
+#include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Platform/Application/Application.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // Lives for the process, as the system's application delegate does: the engine's clean-up
     // runs before main returns.
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
+    InstallDisplayShellHooks();
     ApplicationMain(argc, argv, *controller);
     return 0;
 }

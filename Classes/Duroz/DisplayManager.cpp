@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/DurozAppController.h"
 #include "Classes/Duroz/DurozView.h"
-#include "Classes/Duroz/ScopedEAGLContext.h"
+#include "Classes/ScopedEAGLContext.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Graphics/GLApi.h"
@@ -15,7 +16,6 @@
 #include "Platform/Views/Window.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Mono/DisplayBindings.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -128,13 +128,6 @@ namespace
         else
             connection->RequestRenderingResolution((float)width, (float)height);
     }
-
-    void RemoveDisplayBindingHooks()
-    {
-        GetDisplayBindingHooks() = DisplayBindingHooks{};
-    }
-
-    RegisterRuntimeInitializeAndCleanup gDisplayBindingRegistration(InstallDisplayBindingHooks, RemoveDisplayBindingHooks, 0);
 }
 
 void InstallDisplayBindingHooks()
@@ -223,7 +216,7 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     CreateContext(MainContext());
     if (surface.context == nullptr)
         return;
-    const DisplayShellState& shell = GetDisplayShellState();
+    const ShellState& shell = GetShellState();
     DurozRenderingSurface& s = surface;
 
     // The layer's bounds at the screen's own scale.

@@ -4,6 +4,7 @@
 #include <vector>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/DurozAppController.h"
 #include "Classes/Duroz/DurozView.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/SystemFolders.h"
@@ -50,6 +51,7 @@ namespace
         {
             PrepareEnvironment(2);
             ResetDisplayShellCalls();
+            GetShellState() = ShellState();
             gDisplayLists.clear();
             gFiredEvents.clear();
             SetDisplayListInvokerForTesting(&RecordDisplayList);
@@ -70,11 +72,12 @@ namespace
 
             m_SavedCaps = GetGraphicsCaps();
             ResetGLExtensionCache();
-            DisplayShellState& shell = GetDisplayShellState();
+            ShellState& shell = GetShellState();
             shell.hasDiscardFramebuffer = HasGLExtension("GL_EXT_discard_framebuffer");
             shell.hasMultisample = HasGLExtension("GL_APPLE_framebuffer_multisample");
             shell.hasPackedDepthStencil = HasGLExtension("GL_OES_packed_depth_stencil");
             shell.gfxInited = true;
+            InstallDisplayBindingHooks();
             {
                 ConsoleCapture quiet;
                 device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
@@ -99,6 +102,8 @@ namespace
             SetDisplayListInvokerForTesting(nullptr);
             SetPlatformEventInvokerForTesting(nullptr);
             ResetDisplayShellCalls();
+            GetShellState() = ShellState();
+            GetDisplayBindingHooks() = DisplayBindingHooks{};
             GLContextEGL::ClearCurrent();
         }
 
@@ -194,7 +199,7 @@ namespace
 
     TEST_F(DisplayTest, DepthFormatFollowsTheFlagAndPackedDepthStencil)
     {
-        ASSERT_TRUE(GetDisplayShellState().hasPackedDepthStencil) << "Mesa's GL ES 2.0 has packed depth-stencil";
+        ASSERT_TRUE(GetShellState().hasPackedDepthStencil) << "Mesa's GL ES 2.0 has packed depth-stencil";
         main->RecreateSurface(Params(-1, -1, true, true));
         EXPECT_EQ(0x88F0u, main->surface.depthFormat);
         EXPECT_EQ((GLint)main->surface.depthRB, Attachment(main->surface.systemFB, GL_STENCIL_ATTACHMENT));
@@ -202,14 +207,14 @@ namespace
         EXPECT_EQ(0x81A5u, main->surface.depthFormat);
         EXPECT_EQ((GLint)main->surface.depthRB, Attachment(main->surface.systemFB, GL_DEPTH_ATTACHMENT));
         EXPECT_EQ(0, Attachment(main->surface.systemFB, GL_STENCIL_ATTACHMENT));
-        GetDisplayShellState().hasPackedDepthStencil = false;
+        GetShellState().hasPackedDepthStencil = false;
         main->RecreateSurface(Params(-1, -1, true, true));
         EXPECT_EQ(0x81A6u, main->surface.depthFormat);
     }
 
     TEST_F(DisplayTest, MultisamplingIsStoredAsNoneWithoutTheExtension)
     {
-        ASSERT_FALSE(GetDisplayShellState().hasMultisample) << "Mesa's GL ES 2.0 has no GL_APPLE_framebuffer_multisample";
+        ASSERT_FALSE(GetShellState().hasMultisample) << "Mesa's GL ES 2.0 has no GL_APPLE_framebuffer_multisample";
         main->RecreateSurface(Params(-1, -1, true, true, GetDesiredMSAASampleCount(8)));
         EXPECT_EQ(0, main->surface.msaaSamples);
         EXPECT_EQ(0u, main->surface.msaaFB);

@@ -1,21 +1,10 @@
-// What the display code asks of the rest of the shell and the engine: the shell's flags, the
-// API choice, the camera window, the screen manager's sizes and one directly run frame. The
-// application controller fills the calls at start-up; until then they answer as a player that
-// has not started. Main thread only.
+// What the display code asks of the rest of the shell and the engine: the API choice, the camera
+// window, the screen manager's sizes and one directly run frame. Each call starts as the
+// player's own (ResetDisplayShellCalls); tests replace single calls. The shell's flags are the
+// application controller's ShellState. Main thread only.
 #pragma once
 
 struct Rectf;
-
-struct DisplayShellState
-{
-    bool playerStarted = false;
-    bool skipPresent = false;
-    bool gfxInited = false;
-    bool hasDiscardFramebuffer = false;
-    bool hasMultisample = false;
-    bool hasPackedDepthStencil = false;
-};
-DisplayShellState& GetDisplayShellState();
 
 struct DisplayShellCalls
 {
@@ -23,7 +12,7 @@ struct DisplayShellCalls
     void (*getWindowRect)(Rectf& rect);
     void (*setWindowRect)(const Rectf& rect);
     // The screen manager's requested rendering size (its current size where a request is 0 or
-    // less) and the view size last reported to it.
+    // less) and the view size last reported to it (null: none is reported).
     void (*getRequestedRenderingSize)(int& width, int& height);
     void (*getReportedSurfaceSize)(int& width, int& height);
     // The rendering size after the main surface was made: the screen manager's size and the
@@ -35,3 +24,7 @@ struct DisplayShellCalls
 };
 DisplayShellCalls& GetDisplayShellCalls();
 void ResetDisplayShellCalls();
+
+// The application controller's display hooks (ShellHooks) go to the display manager, the main
+// display and its view; behaviour code's Display calls go to the display manager.
+void InstallDisplayShellHooks();

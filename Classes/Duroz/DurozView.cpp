@@ -2,6 +2,7 @@
 
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/DurozAppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
@@ -40,14 +41,14 @@ void DurozView::RecreateGLESSurfaceIfNeeded()
                         (requestedW > 0 && (unsigned)requestedW != surface.targetW) ||
                         (requestedH > 0 && (unsigned)requestedH != surface.targetH) || (unsigned)reportedW != surface.systemW ||
                         (unsigned)reportedH != surface.systemH ||
-                        (GetDisplayShellState().hasMultisample && GetDesiredMSAASampleCount(0) != surface.msaaSamples) || m_RecreateView;
+                        (GetShellState().hasMultisample && GetDesiredMSAASampleCount(0) != surface.msaaSamples) || m_RecreateView;
     if (needed)
         RecreateGLESSurface();
 }
 
 void DurozView::RecreateGLESSurface()
 {
-    DisplayShellState& shell = GetDisplayShellState();
+    ShellState& shell = GetShellState();
     DisplayConnection* main = DisplayManager::Instance().MainDisplay();
     if (shell.gfxInited && main != nullptr)
     {

@@ -2,7 +2,8 @@
 
 #include <cstring>
 #include "Classes/Duroz/DisplayShell.h"
-#include "Classes/Duroz/ScopedEAGLContext.h"
+#include "Classes/DurozAppController.h"
+#include "Classes/ScopedEAGLContext.h"
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"
 #include "Platform/Graphics/GLLayer.h"
@@ -25,7 +26,7 @@ namespace
 
     bool MultisampleSupported()
     {
-        return GetDisplayShellState().hasMultisample;
+        return GetShellState().hasMultisample;
     }
 
     bool UsesMultisampling(const DurozRenderingSurface* surface)
@@ -45,7 +46,7 @@ namespace
     {
         if (IsAPI3(surface))
             gGL.glInvalidateFramebuffer(target, count, attachments);
-        else if (GetDisplayShellState().hasDiscardFramebuffer && gGL.glDiscardFramebufferEXT != nullptr)
+        else if (GetShellState().hasDiscardFramebuffer && gGL.glDiscardFramebufferEXT != nullptr)
             gGL.glDiscardFramebufferEXT(target, count, attachments);
     }
 
@@ -287,7 +288,7 @@ void CreateSharedDepthbuffer(DurozRenderingSurface* surface)
 {
     ScopedEAGLContext scope(surface->context);
     DestroySharedDepthbuffer(surface);
-    const bool packed = GetDisplayShellState().hasPackedDepthStencil;
+    const bool packed = GetShellState().hasPackedDepthStencil;
     surface->depthFormat = surface->use24bitDepth ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16;
     if (surface->use24bitDepth && packed)
         surface->depthFormat = GL_DEPTH24_STENCIL8_OES;
@@ -412,7 +413,7 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
         }
     }
 
-    if (GetDisplayShellState().hasDiscardFramebuffer || IsAPI3(surface))
+    if (GetShellState().hasDiscardFramebuffer || IsAPI3(surface))
     {
         ScopedEAGLContext scope(surface->context);
         const GLenum all[3] = { GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT };

@@ -11,8 +11,6 @@
 
 namespace
 {
-    thread_local GLContextEGL* gCurrentContext = nullptr;
-
     bool HasWord(const char* list, const char* word)
     {
         if (list == NULL)
@@ -112,8 +110,8 @@ void GLContextEGL::Destroy()
 {
     while (m_LayerCount > 0)
         ForgetLayer(m_Layers[m_LayerCount - 1]);
-    if (gCurrentContext == this)
-        gCurrentContext = nullptr;
+    if (GraphicsContext::GetCurrent() == this)
+        NoteCurrent(nullptr);
     if (m_Context == 0)
         return;
     EGLDisplay display = GetDisplay();
@@ -130,7 +128,7 @@ bool GLContextEGL::MakeCurrent()
         return false;
     if (!eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)m_Context))
         return false;
-    gCurrentContext = this;
+    NoteCurrent(this);
     LoadGLApi(gGL);
     return true;
 }
@@ -140,7 +138,14 @@ void GLContextEGL::ClearCurrent()
     EGLDisplay display = GetDisplay();
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    gCurrentContext = nullptr;
+    if (dynamic_cast<GLContextEGL*>(GraphicsContext::GetCurrent()) != nullptr)
+        NoteCurrent(nullptr);
+}
+
+void GLContextEGL::ReleaseCurrent()
+{
+    if (IsCurrent())
+        eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool GLContextEGL::IsCurrent() const
@@ -150,7 +155,8 @@ bool GLContextEGL::IsCurrent() const
 
 GLContextEGL* GLContextEGL::Current()
 {
-    return gCurrentContext != nullptr && gCurrentContext->IsCurrent() ? gCurrentContext : nullptr;
+    GLContextEGL* current = dynamic_cast<GLContextEGL*>(GraphicsContext::GetCurrent());
+    return current != nullptr && current->IsCurrent() ? current : nullptr;
 }
 
 void GLContextEGL::ForgetLayer(GLLayer* layer)

@@ -2,14 +2,16 @@
 // display that offers surfaceless contexts). The shell renders into framebuffers of its own.
 #pragma once
 
+#include "Platform/Graphics/GraphicsContext.h"
+
 typedef void* EGLContextHandle;
 class GLLayer;
 
-class GLContextEGL
+class GLContextEGL : public GraphicsContext
 {
 public:
     GLContextEGL() : m_Context(0), m_APIVersion(0), m_LayerCount(0) {}
-    ~GLContextEGL() { Destroy(); }
+    ~GLContextEGL() override { Destroy(); }
     GLContextEGL(const GLContextEGL&) = delete;
     GLContextEGL& operator=(const GLContextEGL&) = delete;
 
@@ -18,7 +20,7 @@ public:
     void Destroy();
 
     // Makes the context current on this thread and fills gGL for it.
-    bool MakeCurrent();
+    bool MakeCurrent() override;
     static void ClearCurrent();
     bool IsCurrent() const;
 
@@ -28,7 +30,7 @@ public:
 
     // The process's EGL display, initialised on first use; null when EGL is missing.
     static void* GetDisplay();
-    // The context made current through MakeCurrent on this thread, or null.
+    // The context of this kind current on this thread, or null.
     static GLContextEGL* Current();
 
     // With this context current: gives the bound renderbuffer storage for the layer's drawable
@@ -39,6 +41,9 @@ public:
     // it is the drawable of. False when the bound renderbuffer has no layer.
     bool PresentRenderbuffer();
     void ForgetLayer(GLLayer* layer);
+
+protected:
+    void ReleaseCurrent() override;
 
 private:
     enum { kMaxLayers = 8 };
