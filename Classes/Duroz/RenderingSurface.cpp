@@ -399,7 +399,8 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
         }
     }
 
-    if (surface->targetColorRT != 0)
+    // Scaling draws through the device; without one there is nothing to draw with.
+    if (surface->targetColorRT != 0 && IsGfxDevicePresent())
     {
         ScopedEAGLContext scope(mainContext);
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
