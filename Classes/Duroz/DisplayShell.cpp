@@ -6,6 +6,7 @@
 #include "Classes/ShellHooks.h"
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -156,4 +157,7 @@ void InstallDisplayShellHooks()
     shell.presentMainDisplay = &PresentMainDisplay;
     shell.presentAllButMain = &PresentAllButMain;
     InstallDisplayBindingHooks();
+    // A screenshot reads the camera window, which the main surface's rendering size sets.
+    if (GetCameraHooks().getWindowRect == nullptr)
+        GetCameraHooks().getWindowRect = &GetWindowRect;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <png.h>
+#include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/DurozAppController.h"
@@ -11,14 +13,17 @@
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Memory/ConsoleCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/ScreenManager.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/GLTestFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -83,6 +88,7 @@ namespace
             ResetShellEngineCalls();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
+            GetCameraHooks().getWindowRect = nullptr;
             SetFrameStatisticsReporter(nullptr);
             SetGfxDeviceCreator(nullptr);
             ResetGfxDeviceHooks();
@@ -152,5 +158,25 @@ namespace
         ASSERT_EQ(32, MainLayer()->GetFrameWidth()) << "the screen keeps its size";
         ASSERT_TRUE(MainLayer()->GetFramePixel(30, 30, pixel));
         EXPECT_EQ(255, pixel[1]) << "the target is drawn over the whole screen";
+    }
+
+    TEST_F(DisplayStartUpTest, AScreenshotAskedForIsWrittenAtTheNextPresent)
+    {
+        const std::string documents = MakeTemporaryFolder("startup-shot");
+        ASSERT_FALSE(documents.empty());
+        Start();
+        SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, documents.c_str());
+        QueueScreenshot("frame.png", 0);
+        m_Controller->RepaintDisplayLink();
+        EXPECT_FALSE(IsScreenshotPending());
+        WaitForScreenshotWriter();
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string path = documents + "/frame.png";
+        ASSERT_NE(0, png_image_begin_read_from_file(&image, path.c_str()));
+        EXPECT_EQ(32u, image.width) << "the camera window: the rendering size";
+        EXPECT_EQ(32u, image.height);
+        png_image_free(&image);
+        RemoveTemporaryFolder(documents);
     }
 }

@@ -12,8 +12,9 @@ namespace
         void* userData;
     };
 
-    // The simulated device's own screen until a test sets another.
-    const float kMainWidth = 320.0f, kMainHeight = 480.0f, kMainScale = 2.0f;
+    // The simulated device's own screen until a test sets another: the device profile's
+    // 320 x 480 pixels at scale 1, the size the start-up rendering resolution is asked for.
+    const float kMainWidth = 320.0f, kMainHeight = 480.0f, kMainScale = 1.0f;
 
     dynamic_array<Screen*>& List()
     {
