@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/ObjectModelTestFixture.h"
 
 // CTest runs the tests in the build folder.
 inline std::string TestBuildFolder()
@@ -73,8 +74,7 @@ inline void RegisterEngineClassesOnce()
     if (registered)
         return;
     registered = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
+    RegisterAllClassesOnce();
     SetupManagerClassIDsForContext();
 }
 
@@ -148,7 +148,13 @@ protected:
         ASSERT_NE(nullptr, runtime.engine) << "RivizAdudiv.dll not built into " << EngineManagedFolder();
         ASSERT_NE(nullptr, runtime.behaviours) << "TestBehaviours.dll not built into " << FixtureManagedFolder();
         ASSERT_NE(nullptr, runtime.shadow);
+        m_Objects.Begin();
     }
+
+    // The objects the case made go, so the next case of the process sees those from before.
+    void TearDown() override { m_Objects.DestroyMade(); }
+
+    EngineObjectsOfCase m_Objects;
 
     static MonoManager& Manager() { return *TheHostedRuntime().manager; }
     static MonoClass* TestClass(const char* name, const char* nameSpace = "DurozTests")
