@@ -75,6 +75,11 @@ namespace
         const char* passes;
     };
 
+    void PrintTo(const YieldCase& yieldCase, std::ostream* out)
+    {
+        *out << yieldCase.method;
+    }
+
     class CoroutineYieldTest : public CoroutineTest, public testing::WithParamInterface<YieldCase>
     {
     };
@@ -116,6 +121,10 @@ namespace
         MonoObject* object = mono_object_new(mono_domain_get(), klass);
         void* pointer = operation;
         mono_field_set_value(object, mono_class_get_field_from_name(klass, "m_Ptr"), &pointer);
+        // The test keeps the only reference: the object's finalizer must not release it.
+        MonoMethod* suppress = mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "GC"), "SuppressFinalize", 1);
+        void* arguments[] = { object };
+        mono_runtime_invoke(suppress, nullptr, arguments, nullptr);
         return object;
     }
 
@@ -142,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CoroutineYieldTest,
                          testing::Values(YieldCase{ "YieldNull", "", "update=null:2" }, YieldCase{ "YieldFixed", "", "fixed=fixed:2" },
                                          YieldCase{ "YieldEndOfFrame", "end:2", "" }, YieldCase{ "YieldText", "", "update=text:2" },
                                          YieldCase{ "YieldAsync", "", "update=async:2" }),
-                         [](const testing::TestParamInfo<YieldCase>& info) { return std::string(info.param.method); });
+                         testing::PrintToStringParamName());
 
 TEST_F(CoroutineTest, WaitForSecondsResumesOnceTheTimeHasPassed)
 {

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Textures/ScreenManager.h"
 
