@@ -13,10 +13,10 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 

@@ -44,5 +44,3 @@ ScriptBehaviourMessageHooks GetScriptBehaviourMessageHooks();
 void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 
-// Classes that left this file for their own, still reached through it by code that names them.
-#include "Runtime/Mono/MonoBehaviour.h"
