@@ -30,10 +30,6 @@ set(DUROZ_OWN_PROCESS_SUITES
   InstanceIDMapTest
   PersistentManagerTest
   PersistentManagerGlobal
-  # Depend on what earlier cases of their binary left behind (a persistent manager, loaded
-  # bundles) until they set it up themselves.
-  UnloadUnusedAssetsTest
-  AssetBundleContainerTest
   # Mesa reads its GL ES version override and its shader-cache switch once per process; the
   # first texture ID of a process.
   GLES30ContextOwnProcess
@@ -44,11 +40,6 @@ set(DUROZ_OWN_PROCESS_SUITES
   ETC2AgainstMesaOwnProcess
   TextureIdCounterOwnProcess
   DisplayGLES30OwnProcess
-  # Need the engine's own message registrations and script classes, which earlier suites of the
-  # Player binary replace with test ones.
-  GameObjectUtilityTest
-  GameObjectUtilityScriptTest
-  UserListTest
   # The whole engine shutdown ends the classes and the message identifiers of the process.
   PlayerCleanupOwnProcess
   # Starts the engine on the data the builder wrote.

@@ -13,10 +13,12 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 
 // CTest runs the tests in the build folder.
 inline std::string TestBuildFolder()
@@ -73,8 +75,7 @@ inline void RegisterEngineClassesOnce()
     if (registered)
         return;
     registered = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
+    RegisterAllClassesOnce();
     SetupManagerClassIDsForContext();
 }
 
@@ -135,6 +136,61 @@ inline HostedRuntime& StartHostedRuntime(HostedRuntimeMode mode = kHostedWithAss
     return runtime;
 }
 
+// A child domain for one case, holding the process's assemblies (their images are shared with
+// the root domain, so classes and methods stay what the engine's caches hold). What the case
+// left in managed statics and objects goes when the domain is unloaded. The engine's own
+// reload cannot serve here: it loads into the root domain and may run once per process.
+class ScriptingCaseDomain
+{
+public:
+    bool Enter()
+    {
+        HostedRuntime& runtime = TheHostedRuntime();
+        m_Root = mono_domain_get();
+        m_Domain = mono_domain_create_appdomain((char*)"Duroz Child Domain", nullptr);
+        if (m_Domain == nullptr || !mono_domain_set(m_Domain, false))
+            return false;
+        for (MonoImage* image : { runtime.engine, runtime.behaviours, runtime.shadow })
+        {
+            if (mono_domain_assembly_open(m_Domain, mono_image_get_filename(image)) == nullptr)
+                return false;
+        }
+        // The class-ID vtables and the engine's statics belong to a domain.
+        RebuildDomainTables();
+        return true;
+    }
+
+    // After the case's objects went: wrappers made in the domain go with it.
+    void Leave()
+    {
+        if (m_Domain == nullptr)
+            return;
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfType(kClassID_Object, &objects, false);
+        for (Object* object : objects)
+        {
+            if (object->GetCachedScriptingObject() != nullptr)
+                object->SetCachedScriptingObject(nullptr);
+        }
+        mono_domain_set(m_Root, false);
+        mono_domain_unload(m_Domain);
+        m_Domain = nullptr;
+        // Coroutine records whose managed halves the unload finalized.
+        ReleaseQueuedCoroutines();
+        RebuildDomainTables();
+    }
+
+private:
+    static void RebuildDomainTables()
+    {
+        TheHostedRuntime().manager->RebuildClassIDTables();
+        TheHostedRuntime().manager->SetupCommonClasses();
+    }
+
+    MonoDomain* m_Root = nullptr;
+    MonoDomain* m_Domain = nullptr;
+};
+
 class HostedRuntimeTest : public testing::Test
 {
 protected:
@@ -148,7 +204,26 @@ protected:
         ASSERT_NE(nullptr, runtime.engine) << "RivizAdudiv.dll not built into " << EngineManagedFolder();
         ASSERT_NE(nullptr, runtime.behaviours) << "TestBehaviours.dll not built into " << FixtureManagedFolder();
         ASSERT_NE(nullptr, runtime.shadow);
+        if (m_FreshDomain)
+        {
+            ASSERT_TRUE(m_Domain.Enter()) << "no child domain for the case";
+        }
+        m_Objects.Begin();
     }
+
+    // The objects the case made go, so the next case of the process sees those from before;
+    // also when a fixture's own TearDown does not call this one.
+    void TearDown() override
+    {
+        m_Objects.DestroyMade();
+        m_Domain.Leave();
+    }
+    ~HostedRuntimeTest() override { HostedRuntimeTest::TearDown(); }
+
+    // Each case runs in a child domain of its own, unless it tests the root domain itself.
+    bool m_FreshDomain = true;
+    ScriptingCaseDomain m_Domain;
+    EngineObjectsOfCase m_Objects;
 
     static MonoManager& Manager() { return *TheHostedRuntime().manager; }
     static MonoClass* TestClass(const char* name, const char* nameSpace = "DurozTests")

@@ -20,18 +20,6 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
 
-inline void StartObjectModelForScriptsOnce()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    CreateMessageHandler();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    GetMessageHandler().InitializeMessageTables();
-}
-
 struct FullLogEntry
 {
     std::string text;
@@ -112,7 +100,9 @@ protected:
         HostedRuntimeTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        StartObjectModelForScriptsOnce();
+        // Shared with the object-model fixtures, whichever suite of the process runs first.
+        StartObjectModelOnce();
+        SetScriptBehaviourMessageHooks(EngineScriptBehaviourMessageHooks());
         m_Time = Make<TimeManager>();
         m_Calls = Make<DelayedCallManager>();
         SetTimeManager(m_Time);
@@ -124,7 +114,11 @@ protected:
 
     void TearDown() override
     {
-        for (int instanceID : m_Made)
+        // Those made through the helpers first, in order; then what else the case made.
+        std::vector<int> made = m_Made;
+        for (int instanceID : m_Objects.Made())
+            made.push_back(instanceID);
+        for (int instanceID : made)
         {
             Object* object = FindObjectByInstanceID(instanceID);
             if (object == nullptr)

@@ -124,6 +124,11 @@ void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks)
     gScriptHooks = hooks;
 }
 
+ScriptBehaviourMessageHooks GetScriptBehaviourMessageHooks()
+{
+    return gScriptHooks;
+}
+
 void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data)
 {
     if (gScriptHooks.handleNotificationMessage != nullptr)

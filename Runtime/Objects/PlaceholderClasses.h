@@ -39,6 +39,7 @@ struct ScriptBehaviourMessageHooks
     CanHandleMessageCallback canHandleNotificationMessage;
 };
 void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks);
+ScriptBehaviourMessageHooks GetScriptBehaviourMessageHooks();
 // The script behaviour registers these as its catch-all handler; they forward to the hooks.
 void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);

@@ -96,3 +96,8 @@ void SetUserAuthorizationDialogFactory(UserAuthorizationDialogFactory factory)
 {
     gDialogFactory = factory;
 }
+
+UserAuthorizationDialogFactory GetUserAuthorizationDialogFactory()
+{
+    return gDialogFactory;
+}

@@ -66,3 +66,4 @@ UserAuthorizationManager& GetUserAuthorizationManager();
 // game-object creation with named components installs it. While empty no dialog is shown.
 typedef Duroz::GameObject* (*UserAuthorizationDialogFactory)();
 void SetUserAuthorizationDialogFactory(UserAuthorizationDialogFactory factory);
+UserAuthorizationDialogFactory GetUserAuthorizationDialogFactory();

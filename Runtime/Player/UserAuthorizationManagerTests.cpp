@@ -22,13 +22,17 @@ namespace
         {
             ObjectModelTest::SetUp();
             gDialogsMade = 0;
+            m_EngineFactory = GetUserAuthorizationDialogFactory();
             SetUserAuthorizationDialogFactory(&MakeDialog);
         }
         void TearDown() override
         {
-            SetUserAuthorizationDialogFactory(nullptr);
+            // The engine's own, which later suites of the process make their dialogs with.
+            SetUserAuthorizationDialogFactory(m_EngineFactory);
             ObjectModelTest::TearDown();
         }
+
+        UserAuthorizationDialogFactory m_EngineFactory = nullptr;
     };
 
     int gCompleted = 0;

@@ -1,6 +1,7 @@
 // Test support for the object model: runs the engine's class start-up once per process, with
-// recording message handlers in place of a few classes' own, and destroys every object a
-// test leaves behind.
+// recording message handlers in place of a few placeholder classes' own (which do nothing), and
+// destroys the objects each test made. The script fixtures share this start-up, so suites of
+// one process run in any order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Tests/Support/EngineObjectsOfCase.h"
 
 struct RecordedMessage
 {
@@ -50,6 +52,23 @@ template<> inline const char* RecordingHandler<kClassID_Renderer>::Name() { retu
 template<> inline const char* RecordingHandler<kClassID_MeshRenderer>::Name() { return "MeshRenderer"; }
 template<> inline const char* RecordingHandler<kClassID_Light>::Name() { return "Light"; }
 
+inline void RegisterAllClassesOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterAllClasses();
+    InitializeAllClasses();
+}
+
+// The script behaviour's message hooks as its class start-up set them; tests set their own.
+inline ScriptBehaviourMessageHooks& EngineScriptBehaviourMessageHooks()
+{
+    static ScriptBehaviourMessageHooks hooks = { nullptr, nullptr };
+    return hooks;
+}
+
 // In the player's start-up order: register, derive, number, initialise,
 // post-initialise, build the message tables.
 inline void StartObjectModelOnce()
@@ -58,8 +77,7 @@ inline void StartObjectModelOnce()
     if (started)
         return;
     started = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
+    RegisterAllClassesOnce();
     CreateMessageHandler();
     CallInitializeClassCallbacks();
     MessageHandler& handler = GetMessageHandler();
@@ -69,6 +87,7 @@ inline void StartObjectModelOnce()
     handler.RegisterMessageCallback(kClassID_Light, kOnTransformChanged, &RecordingHandler<kClassID_Light>::Handle, 0);
     CallPostInitializeClassCallbacks();
     handler.InitializeMessageTables();
+    EngineScriptBehaviourMessageHooks() = GetScriptBehaviourMessageHooks();
 }
 
 class ObjectModelTest : public ::testing::Test
@@ -77,19 +96,18 @@ protected:
     void SetUp() override
     {
         StartObjectModelOnce();
+        SetScriptBehaviourMessageHooks(EngineScriptBehaviourMessageHooks());
         RecordedMessages().clear();
         LightAction() = nullptr;
+        m_Objects.Begin();
     }
 
     void TearDown() override
     {
         SetPersistentObjectSource(nullptr);
-        SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ nullptr, nullptr });
+        SetScriptBehaviourMessageHooks(EngineScriptBehaviourMessageHooks());
         LightAction() = nullptr;
-        dynamic_array<Object*> live(kMemTempAlloc);
-        FindObjectsOfType(kClassID_Object, &live, false);
-        for (Object* object : live)
-            DestroySingleObject(object);
+        m_Objects.DestroyMade();
     }
 
     // A run-time object of the class, entered into the map.
@@ -98,4 +116,6 @@ protected:
     {
         return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     }
+
+    EngineObjectsOfCase m_Objects;
 };

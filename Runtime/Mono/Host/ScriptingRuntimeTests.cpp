@@ -18,8 +18,11 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
+    // The start-up's own root domain.
     class ScriptingRuntimeTest : public HostedRuntimeTest
     {
+    protected:
+        ScriptingRuntimeTest() { m_FreshDomain = false; }
     };
 
     std::string Where(MonoClass* klass)

@@ -47,6 +47,9 @@ namespace
     class ScriptingThreadAttachmentTest : public HostedRuntimeTest
     {
     protected:
+        // Foreign threads attach to the root domain, where these cases count their calls.
+        ScriptingThreadAttachmentTest() { m_FreshDomain = false; }
+
         static int Touched()
         {
             return *(int32_t*)mono_object_unbox(CallTestStatic("Threads", "Touched"));
