@@ -127,7 +127,7 @@ namespace
         if (!options.output.empty())
         {
             out = fopen(options.output.c_str(), "w");
-            if (out == NULL)
+            if (out == nullptr)
             {
                 fprintf(stderr, "cannot write %s\n", options.output.c_str());
                 return 1;

@@ -21,8 +21,8 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     enum
     {

@@ -21,7 +21,7 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
+    using GameObject = Duroz::GameObject;
 
     enum { kBehaviours = 1000 };
 

@@ -21,7 +21,7 @@ namespace
         kSpanSize = 64 * 1024
     };
 
-    typedef std::vector<uint8_t> Bytes;
+    using Bytes = std::vector<uint8_t>;
 
     void PutBigEndian(Bytes& out, uint32_t value)
     {

@@ -15,5 +15,5 @@ void FireQueuedPlatformEvents();
 void InstallDeviceServicesFrameHooks();
 
 // Test control: called with the handler's class and method name in place of the managed call.
-typedef void (*PlatformEventInvoker)(const char* className, const char* methodName);
+using PlatformEventInvoker = void (*)(const char* className, const char* methodName);
 void SetPlatformEventInvokerForTesting(PlatformEventInvoker invoker);

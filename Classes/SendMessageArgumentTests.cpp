@@ -18,8 +18,8 @@ void RegisterTestInternalCalls()
 
 namespace
 {
-    typedef HostedRuntimeTest SendMessageArgumentTest;
-    typedef ScriptBehaviourTest SendMessageDeliveryTest;
+    using SendMessageArgumentTest = HostedRuntimeTest;
+    using SendMessageDeliveryTest = ScriptBehaviourTest;
 
     struct Received
     {

@@ -12,7 +12,7 @@ namespace Duroz
 {
     class GameObject;
 }
-typedef struct _MonoObject MonoObject;
+using MonoObject = struct _MonoObject;
 
 // A text as plugins hand it over: length and a NUL-terminated heap copy, null when empty.
 struct MessageString
@@ -102,7 +102,7 @@ MonoObject* ConvertMessageArgument(const MessageArgument& argument);
 
 // How a message reaches behaviours: the scripting bridge's SendMessage unless a test replaces it
 // (null restores it). It reports whether any behaviour had the method.
-typedef bool (*SendScriptingMessageFunction)(Duroz::GameObject& gameObject, const char* methodName, MonoObject* argument);
+using SendScriptingMessageFunction = bool (*)(Duroz::GameObject& gameObject, const char* methodName, MonoObject* argument);
 void SetSendScriptingMessageFunction(SendScriptingMessageFunction function);
 
 // The whole delivery of one message, replaceable by tests that only look at the queue.
@@ -112,6 +112,6 @@ enum MessageDeliveryResult
     kMessageNoReceiver,
     kMessageDelivered
 };
-typedef MessageDeliveryResult (*MessageDeliverer)(const char* objectName, const char* methodName, const MessageArgument& argument);
+using MessageDeliverer = MessageDeliveryResult (*)(const char* objectName, const char* methodName, const MessageArgument& argument);
 // Null goes back to the engine's delivery.
 void SetMessageDelivererForTesting(MessageDeliverer deliverer);

@@ -34,7 +34,7 @@ namespace
         void TearDown() override
         {
             if (GLContextEGL::Current() != nullptr)
-                gGL.glDebugMessageCallbackKHR(NULL, NULL);
+                gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
             DisplayManager::Release();
             Screen::ResetForTesting(32, 32, 1);
             ResetDisplayShellCalls();

@@ -72,7 +72,7 @@ private:
 };
 
 // The main display's view, made by the application delegate's initDurozView.
-typedef DurozView* (*DurozViewFactory)(float width, float height);
+using DurozViewFactory = DurozView* (*)(float width, float height);
 void SetDurozViewFactory(DurozViewFactory factory);
 
 // A secondary display's view, context and surface on first use by behaviour code; then the main
@@ -90,5 +90,5 @@ void InstallDisplayBindingHooks();
 int GetDesiredMSAASampleCount(int defaultSampleCount);
 
 // Test control: receives the handles in place of the managed RecreateDisplayList call.
-typedef void (*DisplayListInvoker)(const void* const* handles, int count);
+using DisplayListInvoker = void (*)(const void* const* handles, int count);
 void SetDisplayListInvokerForTesting(DisplayListInvoker invoker);

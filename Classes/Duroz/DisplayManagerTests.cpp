@@ -96,7 +96,7 @@ namespace
             GetGraphicsCaps() = m_SavedCaps;
             ResetGLExtensionCache();
             if (GLContextEGL::Current() != nullptr)
-                gGL.glDebugMessageCallbackKHR(NULL, NULL);
+                gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
             DisplayManager::Release();
             Screen::ResetForTesting(32, 32, 1);
             SetDisplayListInvokerForTesting(nullptr);
@@ -300,7 +300,7 @@ namespace
 
     TEST_F(DisplayTest, GLErrorsArePrintedWithFileAndLine)
     {
-        gGL.glDebugMessageCallbackKHR(NULL, NULL);
+        gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
         gGL.glBindTexture(0x1234, 0);
         ConsoleCapture console;
         CheckGLError("Surface.cpp", 42);
@@ -399,7 +399,7 @@ namespace
         EXPECT_EQ(16u, image.height);
         image.format = PNG_FORMAT_RGBA;
         std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        ASSERT_NE(0, png_image_finish_read(&image, NULL, pixels.data(), 0, NULL));
+        ASSERT_NE(0, png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
         EXPECT_EQ(0, pixels[0]);
         EXPECT_EQ(255, pixels[1]);
 

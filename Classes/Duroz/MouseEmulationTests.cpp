@@ -4,7 +4,7 @@
 
 namespace
 {
-    typedef DeviceInputTest MouseEmulationTest;
+    using MouseEmulationTest = DeviceInputTest;
 
     std::vector<InputEvent> Events()
     {

@@ -36,9 +36,9 @@ namespace
 
         ClassTable()
         {
-            classes.push_back(WWWConnectionClass{ "DurozWWWConnectionDelegate", NewPlainDelegate, NULL });
-            classes.push_back(WWWConnectionClass{ "DurozWWWConnectionSelfSignedCertDelegate", NewSelfSignedCertDelegate, NULL });
-            classes.push_back(WWWConnectionClass{ "DurozWWWRequestDefaultProvider", NULL, &gDefaultProvider });
+            classes.push_back(WWWConnectionClass{ "DurozWWWConnectionDelegate", NewPlainDelegate, nullptr });
+            classes.push_back(WWWConnectionClass{ "DurozWWWConnectionSelfSignedCertDelegate", NewSelfSignedCertDelegate, nullptr });
+            classes.push_back(WWWConnectionClass{ "DurozWWWRequestDefaultProvider", nullptr, &gDefaultProvider });
         }
 
         const WWWConnectionClass* Find(const core::string& name) const
@@ -48,7 +48,7 @@ namespace
                 if (name == c.name)
                     return &c;
             }
-            return NULL;
+            return nullptr;
         }
     };
 
@@ -61,7 +61,7 @@ namespace
     // The delegate failed to start a request: the download must not wait for ever.
     void FailToStart(iPhoneWWW* www, const char* reason)
     {
-        if (www == NULL)
+        if (www == nullptr)
             return;
         www->SetError(reason);
         www->SetDone(true);
@@ -71,18 +71,18 @@ namespace
                                              const char* method, const void* body, int length)
     {
         DurozWWWConnectionDelegate* delegate = DurozWWWConnectionDelegate::NewDelegateWithCStringURL(url, www);
-        if (delegate == NULL)
+        if (delegate == nullptr)
         {
             FailToStart(www, "You MUST subclass DurozWWWConnectionDelegate");
-            return NULL;
+            return nullptr;
         }
         URLRequest* request = DurozWWWConnectionDelegate::NewRequestForHTTPMethod(method, delegate->GetURL(), headers);
-        if (request == NULL)
+        if (request == nullptr)
         {
             FailToStart(www, "You MUST implement DurozWWWRequestProvider protocol");
             return delegate;
         }
-        if (body != NULL && length > 0)
+        if (body != nullptr && length > 0)
         {
             const uint8_t* bytes = static_cast<const uint8_t*>(body);
             request->body.assign(bytes, bytes + length);
@@ -121,7 +121,7 @@ void RegisterWWWConnectionClass(const WWWConnectionClass& connectionClass)
 
 void SetWWWConnectionDelegateClassName(const char* name)
 {
-    Classes().delegateClassName = name != NULL ? name : kDefaultDelegateClassName;
+    Classes().delegateClassName = name != nullptr ? name : kDefaultDelegateClassName;
 }
 
 const char* GetWWWConnectionDelegateClassName()
@@ -131,7 +131,7 @@ const char* GetWWWConnectionDelegateClassName()
 
 void SetWWWRequestProviderClassName(const char* name)
 {
-    Classes().providerClassName = name != NULL ? name : kDefaultProviderClassName;
+    Classes().providerClassName = name != nullptr ? name : kDefaultProviderClassName;
 }
 
 const char* GetWWWRequestProviderClassName()
@@ -143,10 +143,10 @@ DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithURL(const
 {
     const ClassTable& table = Classes();
     const WWWConnectionClass* delegateClass = table.Find(table.delegateClassName);
-    if (delegateClass == NULL || delegateClass->newDelegate == NULL)
+    if (delegateClass == nullptr || delegateClass->newDelegate == nullptr)
     {
         HandleAssertionFailure("You MUST subclass DurozWWWConnectionDelegate");
-        return NULL;
+        return nullptr;
     }
     DurozWWWConnectionDelegate* delegate = delegateClass->newDelegate();
     delegate->InitWithURL(url, udata);
@@ -164,17 +164,17 @@ URLRequest* DurozWWWConnectionDelegate::NewRequestForHTTPMethod(const char* meth
 {
     const ClassTable& table = Classes();
     const WWWConnectionClass* providerClass = table.Find(table.providerClassName);
-    if (providerClass == NULL || providerClass->provider == NULL)
+    if (providerClass == nullptr || providerClass->provider == nullptr)
     {
         HandleAssertionFailure("You MUST implement DurozWWWRequestProvider protocol");
-        return NULL;
+        return nullptr;
     }
     return providerClass->provider->AllocRequestForHTTPMethod(method, url, headers);
 }
 
 DurozWWWConnectionDelegate::DurozWWWConnectionDelegate()
-    : m_UData(NULL)
-    , m_Connection(NULL)
+    : m_UData(nullptr)
+    , m_Connection(nullptr)
     , m_Status(0)
     , m_EstimatedLength(0)
     , m_RetryCount(0)
@@ -223,7 +223,7 @@ URL DurozWWWConnectionDelegate::ExtractUserPassFromUrl(const URL& url)
 
 void DurozWWWConnectionDelegate::Cleanup()
 {
-    SetConnection(NULL);
+    SetConnection(nullptr);
     m_Data.clear();
     m_Data.shrink_to_fit();
     m_HasData = false;
@@ -238,7 +238,7 @@ void DurozWWWConnectionDelegate::SetConnection(URLConnection* connection)
 {
     if (m_Connection == connection)
         return;
-    if (m_Connection != NULL)
+    if (m_Connection != nullptr)
     {
         m_Connection->Cancel();
         m_Connection->Release();
@@ -266,7 +266,7 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveResponse(URLConnection& con
         m_EstimatedLength = low > 0 ? low : 0;
         if (m_Status < 200 || m_Status > 299)
         {
-            if (m_UData != NULL)
+            if (m_UData != nullptr)
             {
                 m_UData->SetDone(true);
                 m_UData->SetError(Format("%d: ", m_Status) + LocalizedStringForStatusCode(m_Status));
@@ -274,7 +274,7 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveResponse(URLConnection& con
             connection.Cancel();
         }
     }
-    if (m_UData != NULL)
+    if (m_UData != nullptr)
     {
         m_UData->SetResponseReceived(true);
         m_UData->SetExpectedLength(m_EstimatedLength);
@@ -292,7 +292,7 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveData(URLConnection& connect
     }
     m_Data.insert(m_Data.end(), bytes, bytes + length);
 
-    if (m_UData != NULL)
+    if (m_UData != nullptr)
     {
         const double received = double(m_Data.size());
         const double remaining = std::max(0.0, double(m_EstimatedLength) - received);
@@ -308,13 +308,13 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveData(URLConnection& connect
 void DurozWWWConnectionDelegate::ConnectionDidSendBodyData(URLConnection&, int64_t, int64_t totalBytesWritten,
                                                            int64_t totalBytesExpectedToWrite)
 {
-    if (m_UData != NULL && totalBytesExpectedToWrite > 0)
+    if (m_UData != nullptr && totalBytesExpectedToWrite > 0)
         m_UData->SetUploadProgressValue(double(float(totalBytesWritten) / float(totalBytesExpectedToWrite)));
 }
 
 void DurozWWWConnectionDelegate::ConnectionDidFailWithError(URLConnection&, const URLError& error)
 {
-    if (m_UData == NULL)
+    if (m_UData == nullptr)
         return;
     m_UData->SetDone(true);
     m_UData->SetError(error.localizedDescription);
@@ -323,8 +323,8 @@ void DurozWWWConnectionDelegate::ConnectionDidFailWithError(URLConnection&, cons
 
 void DurozWWWConnectionDelegate::ConnectionDidFinishLoading(URLConnection&)
 {
-    SetConnection(NULL);
-    if (m_UData == NULL)
+    SetConnection(nullptr);
+    if (m_UData == nullptr)
         return;
     m_UData->SetDone(true);
     m_UData->FeedDurozWebStream(true);
@@ -378,7 +378,7 @@ const core::string& DurozWWWConnectionSelfSignedCertDelegate::GetAnchorCertifica
 
 DurozWWWConnectionDelegate* StartWWWGetRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url)
 {
-    return StartRequest(www, headers, url, "GET", NULL, 0);
+    return StartRequest(www, headers, url, "GET", nullptr, 0);
 }
 
 DurozWWWConnectionDelegate* StartWWWPostRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url,
@@ -389,27 +389,27 @@ DurozWWWConnectionDelegate* StartWWWPostRequest(iPhoneWWW* www, const HTTPHeader
 
 void DestroyWWWConnection(DurozWWWConnectionDelegate* delegate)
 {
-    if (delegate != NULL)
+    if (delegate != nullptr)
         delegate->Release();
 }
 
 const uint8_t* GetWWWConnectionBytes(DurozWWWConnectionDelegate* delegate)
 {
-    return delegate != NULL ? delegate->GetData() : NULL;
+    return delegate != nullptr ? delegate->GetData() : nullptr;
 }
 
 size_t GetWWWConnectionLength(DurozWWWConnectionDelegate* delegate)
 {
-    return delegate != NULL ? delegate->GetDataLength() : 0;
+    return delegate != nullptr ? delegate->GetDataLength() : 0;
 }
 
 const char* GetWWWConnectionURL(DurozWWWConnectionDelegate* delegate)
 {
-    return delegate != NULL ? delegate->GetURL().GetAbsoluteString().c_str() : "";
+    return delegate != nullptr ? delegate->GetURL().GetAbsoluteString().c_str() : "";
 }
 
 void AbortWWWConnection(DurozWWWConnectionDelegate* delegate)
 {
-    if (delegate != NULL)
+    if (delegate != nullptr)
         delegate->SetShouldAbort(true);
 }

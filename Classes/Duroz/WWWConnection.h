@@ -59,7 +59,7 @@ public:
     const core::string& GetUser() const { return m_User; }
     const core::string& GetPassword() const { return m_Password; }
     // Null before any data.
-    const uint8_t* GetData() const { return m_HasData ? m_Data.data() : NULL; }
+    const uint8_t* GetData() const { return m_HasData ? m_Data.data() : nullptr; }
     size_t GetDataLength() const { return m_Data.size(); }
     bool GetShouldAbort() const { return m_ShouldAbort; }
     void SetShouldAbort(bool abort) { m_ShouldAbort = abort; }

@@ -23,7 +23,7 @@ namespace
     std::atomic<uint32_t> gTouchFrame(1);
     PlatformView* gMainView = nullptr;
 
-    typedef std::vector<const PlatformView*, stl_allocator<const PlatformView*, kMemInput> > ViewSet;
+    using ViewSet = std::vector<const PlatformView*, stl_allocator<const PlatformView*, kMemInput> >;
     ViewSet gIgnoredTouchViews;
     ViewSet gMainViewTouchViews;
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-    typedef DeviceInputTest TouchInputTest;
+    using TouchInputTest = DeviceInputTest;
 }
 
 TEST_F(TouchInputTest, ATouchBegunAndEndedBetweenFramesShowsBeganThenEndedThenNothing)

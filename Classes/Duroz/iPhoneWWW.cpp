@@ -16,7 +16,7 @@ namespace
 
     void UnregisterWWWTransport()
     {
-        SetWWWCreateFunction(NULL);
+        SetWWWCreateFunction(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup gWWWTransportRegistration(RegisterWWWTransport, UnregisterWWWTransport, 0);
@@ -31,7 +31,7 @@ WWW* CreateiPhoneWWW(const char* url, const void* postData, int postLength, cons
 iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const HeaderMap& headers,
                      bool cached, int version, uint32_t crc)
     : WWW(cached, version, crc)
-    , m_Delegate(NULL)
+    , m_Delegate(nullptr)
     , m_StartTime(GetTimeSinceStartup())
     , m_TimeRemaining(0.0)
     , m_UploadProgress(0.0)
@@ -40,7 +40,7 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
     , m_ResponseReceived(false)
 {
     const HTTPHeaderFields fields = ConvertHeaderMap(headers);
-    if (postData != NULL && postLength > 0)
+    if (postData != nullptr && postLength > 0)
         m_Delegate = StartWWWPostRequest(this, fields, url, postData, postLength);
     else
         m_Delegate = StartWWWGetRequest(this, fields, url);
@@ -104,7 +104,7 @@ const char* iPhoneWWW::GetUrl() const
 bool iPhoneWWW::CanAccessData() const
 {
     const char* error = const_cast<iPhoneWWW*>(this)->GetError();
-    if (error == NULL)
+    if (error == nullptr)
         return true;
     ErrorString(Format("You are trying to load data from a www stream which had the following error when downloading.\n%s", error));
     return false;
@@ -113,7 +113,7 @@ bool iPhoneWWW::CanAccessData() const
 void iPhoneWWW::BlockUntilDone()
 {
     // The connection's callbacks come from the main run loop: turn it while there is work.
-    while (!m_Done && m_Delegate != NULL && m_Delegate->GetConnection() != NULL && !m_Delegate->GetShouldAbort())
+    while (!m_Done && m_Delegate != nullptr && m_Delegate->GetConnection() != nullptr && !m_Delegate->GetShouldAbort())
         RunLoop::Main().RunOnce(0.05);
 }
 

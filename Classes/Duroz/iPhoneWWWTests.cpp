@@ -22,7 +22,7 @@ namespace
     {
         void operator()(WWW* www) const { www->Release(); }
     };
-    typedef std::unique_ptr<WWW, ReleaseWWW> WWWPtr;
+    using WWWPtr = std::unique_ptr<WWW, ReleaseWWW>;
 
     std::string Pattern(size_t n)
     {
@@ -35,7 +35,7 @@ namespace
     std::string Received(WWW& www)
     {
         const uint8_t* data = www.GetData();
-        return data != NULL ? std::string(reinterpret_cast<const char*>(data), www.GetSize()) : std::string();
+        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), www.GetSize()) : std::string();
     }
 
     template<class Predicate>
@@ -89,14 +89,14 @@ namespace
 
         void TearDown() override
         {
-            SetWWWConnectionDelegateClassName(NULL);
-            SetWWWRequestProviderClassName(NULL);
+            SetWWWConnectionDelegateClassName(nullptr);
+            SetWWWRequestProviderClassName(nullptr);
             DurozWWWConnectionSelfSignedCertDelegate::SetAnchorCertificates("");
         }
 
         WWWPtr Get(const std::string& url, const WWW::HeaderMap& headers = WWW::HeaderMap())
         {
-            return WWWPtr(CreateWWW(url.c_str(), NULL, 0, headers, false, 0, 0));
+            return WWWPtr(CreateWWW(url.c_str(), nullptr, 0, headers, false, 0, 0));
         }
 
         WWWPtr Post(const std::string& url, const std::string& body, int length)
@@ -189,11 +189,11 @@ TEST_F(iPhoneWWWTest, AStatusOutsideTheSuccessRangeIsAnErrorAndStopsTheTransfer)
 {
     struct Case { int status; const char* error; };
     for (const Case& c : { Case{ 404, "404: not found" }, Case{ 500, "500: internal server error" }, Case{ 403, "403: forbidden" },
-                           Case{ 299, NULL } })
+                           Case{ 299, nullptr } })
     {
         WWWPtr www = Get(m_Server.Url("/status?code=" + std::to_string(c.status)));
         ASSERT_TRUE(Done(www)) << c.status;
-        if (c.error != NULL)
+        if (c.error != nullptr)
         {
             ASSERT_NE(nullptr, www->GetError()) << c.status;
             EXPECT_STREQ(c.error, www->GetError());
@@ -284,7 +284,7 @@ TEST_F(iPhoneWWWTest, CancellingAFinishedDownloadChangesNothing)
 
 TEST_F(iPhoneWWWTest, TheLastReleaseOfARunningDownloadStopsItsTransfer)
 {
-    WWW* www = CreateWWW(m_Server.Url("/drip?chunks=40&delay=0.05").c_str(), NULL, 0, WWW::HeaderMap(), false, 0, 0);
+    WWW* www = CreateWWW(m_Server.Url("/drip?chunks=40&delay=0.05").c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0);
     ASSERT_TRUE(TurnUntil([&] { return www->GetSize() > 0; }));
     EXPECT_EQ(1, URLConnection::GetActiveConnectionCountForTesting());
     www->Retain();
@@ -299,9 +299,9 @@ TEST_F(iPhoneWWWTest, ClassNameSettingsThatNameTheWrongKindOfClassAreReported)
 {
     AssertionHandler previous = SetAssertionHandler(RecordAssertion);
     struct Case { const char* delegateClass; const char* providerClass; const char* assertion; };
-    for (const Case& c : { Case{ "DurozWWWRequestDefaultProvider", NULL, "You MUST subclass DurozWWWConnectionDelegate" },
-                           Case{ "NoSuchClass", NULL, "You MUST subclass DurozWWWConnectionDelegate" },
-                           Case{ NULL, "DurozWWWConnectionDelegate", "You MUST implement DurozWWWRequestProvider protocol" } })
+    for (const Case& c : { Case{ "DurozWWWRequestDefaultProvider", nullptr, "You MUST subclass DurozWWWConnectionDelegate" },
+                           Case{ "NoSuchClass", nullptr, "You MUST subclass DurozWWWConnectionDelegate" },
+                           Case{ nullptr, "DurozWWWConnectionDelegate", "You MUST implement DurozWWWRequestProvider protocol" } })
     {
         gAssertions.clear();
         SetWWWConnectionDelegateClassName(c.delegateClass);
@@ -335,7 +335,7 @@ namespace
 
 TEST_F(iPhoneWWWTest, TheProviderSettingChoosesWhoMakesTheRequest)
 {
-    RegisterWWWConnectionClass(WWWConnectionClass{ "TaggingProvider", NULL, &gTaggingProvider });
+    RegisterWWWConnectionClass(WWWConnectionClass{ "TaggingProvider", nullptr, &gTaggingProvider });
     SetWWWRequestProviderClassName("TaggingProvider");
     WWWPtr www = Get(m_Server.Url("/echo"));
     ASSERT_TRUE(Done(www));
@@ -349,7 +349,7 @@ TEST(iPhoneWWWStreams, AWebFileContainerIsRecognisedAndFedAsItDownloads)
     ASSERT_TRUE(server.IsRunning());
     WebFixture fixture = LoadWebFixture("web_v3_basic");
     const std::string url = server.Url("/file/" + fixture.facts.at("file").get<std::string>());
-    WWWPtr www(CreateWWW(url.c_str(), NULL, 0, WWW::HeaderMap(), false, 0, 0));
+    WWWPtr www(CreateWWW(url.c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0));
     iPhoneWWW& download = static_cast<iPhoneWWW&>(*www);
     ASSERT_TRUE(TurnUntil([&] { return download.IsDownloadDone(); }));
     ASSERT_NE(nullptr, www->GetDurozWebStream());
@@ -366,7 +366,7 @@ TEST(iPhoneWWWStreams, AWebFileContainerIsRecognisedAndFedAsItDownloads)
 TEST(iPhoneWWWUrls, StartUpRegisteredTheTransport)
 {
     // No test here sets the create function: the start-up registry did.
-    WWWPtr www(CreateWWW("http://127.0.0.1:9/none", NULL, 0, WWW::HeaderMap(), false, 0, 0));
+    WWWPtr www(CreateWWW("http://127.0.0.1:9/none", nullptr, 0, WWW::HeaderMap(), false, 0, 0));
     ASSERT_NE(nullptr, www);
     EXPECT_NE(nullptr, dynamic_cast<iPhoneWWW*>(www.get()));
 }
@@ -414,7 +414,7 @@ TEST(iPhoneWWWProgress, TimeRemainingIsWhatIsLeftOverTheRateSoFar)
     SetTimeSinceStartupSource(FakeNow);
     gFakeNow = 100.0;
     // A URL nothing listens on: the test drives the delegate by hand.
-    iPhoneWWW* www = new iPhoneWWW("http://127.0.0.1:9/none", NULL, 0, WWW::HeaderMap(), false, 0, 0);
+    iPhoneWWW* www = new iPhoneWWW("http://127.0.0.1:9/none", nullptr, 0, WWW::HeaderMap(), false, 0, 0);
     DurozWWWConnectionDelegate* delegate = www->GetConnectionDelegate();
     ASSERT_NE(nullptr, delegate);
     URLConnection& connection = *delegate->GetConnection();
@@ -437,7 +437,7 @@ TEST(iPhoneWWWProgress, TimeRemainingIsWhatIsLeftOverTheRateSoFar)
     delegate->ConnectionDidFinishLoading(connection);
     EXPECT_EQ(0.0, www->GetETA());
     EXPECT_EQ(1.0f, www->GetProgress());
-    SetTimeSinceStartupSource(NULL);
+    SetTimeSinceStartupSource(nullptr);
     www->Release();
 }
 
@@ -473,7 +473,7 @@ namespace
         }
         void TearDown() override
         {
-            SetWWWConnectionDelegateClassName(NULL);
+            SetWWWConnectionDelegateClassName(nullptr);
             DurozWWWConnectionSelfSignedCertDelegate::SetAnchorCertificates("");
             m_Server.reset();
             RemoveTemporaryFolder(m_Folder);
@@ -497,7 +497,7 @@ TEST_F(TLSTest, ASelfSignedServerIsTrustedOnlyThroughTheConfiguredAnchors)
     {
         SetWWWConnectionDelegateClassName(c.delegateClass);
         DurozWWWConnectionSelfSignedCertDelegate::SetAnchorCertificates(c.anchors ? ReadCertificate().c_str() : "");
-        WWWPtr www(CreateWWW(m_Server->Url("/length?n=2000").c_str(), NULL, 0, WWW::HeaderMap(), false, 0, 0));
+        WWWPtr www(CreateWWW(m_Server->Url("/length?n=2000").c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0));
         ASSERT_TRUE(TurnUntil([&] { return www->IsDone(); })) << c.delegateClass;
         if (c.succeeds)
         {

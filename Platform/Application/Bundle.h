@@ -10,7 +10,7 @@
 class Bundle
 {
 public:
-    typedef std::vector<core::string, stl_allocator<core::string, kMemSTL> > Strings;
+    using Strings = std::vector<core::string, stl_allocator<core::string, kMemSTL> >;
 
     static Bundle& Main();
 

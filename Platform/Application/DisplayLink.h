@@ -8,7 +8,7 @@ class RunLoop;
 class DisplayLink
 {
 public:
-    typedef void (*Callback)(void* userData);
+    using Callback = void (*)(void* userData);
     enum { kRefreshRate = 60 };
 
     DisplayLink(Callback callback, void* userData);

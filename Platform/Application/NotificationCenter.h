@@ -22,7 +22,7 @@ struct Notification
 class NotificationCenter
 {
 public:
-    typedef void (*Callback)(const Notification& notification, void* userData);
+    using Callback = void (*)(const Notification& notification, void* userData);
 
     static NotificationCenter& Default();
 

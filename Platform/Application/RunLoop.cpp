@@ -140,7 +140,7 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
         fds.push_back(pollfd{ m_TimerFd, POLLIN, 0 });
     // A very long wait is capped; the caller turns the loop again.
     const int timeoutMs = int(std::min(std::ceil(wait * 1000.0), 3600000.0));
-    int ready = poll(fds.empty() ? NULL : fds.data(), nfds_t(fds.size()), timeoutMs);
+    int ready = poll(fds.empty() ? nullptr : fds.data(), nfds_t(fds.size()), timeoutMs);
     if (ready < 0)
         ready = 0;
     if (armed)

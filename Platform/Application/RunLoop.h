@@ -16,8 +16,8 @@ public:
         // Reported only: hang-up or error on the descriptor.
         kFailed = 4
     };
-    typedef void (*IOCallback)(int fd, int readyEvents, void* userData);
-    typedef void (*TimerCallback)(void* userData);
+    using IOCallback = void (*)(int fd, int readyEvents, void* userData);
+    using TimerCallback = void (*)(void* userData);
 
     static RunLoop& Main();
 

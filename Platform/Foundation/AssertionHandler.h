@@ -4,7 +4,7 @@
 // the operation itself.
 #pragma once
 
-typedef void (*AssertionHandler)(const char* description);
+using AssertionHandler = void (*)(const char* description);
 
 void HandleAssertionFailure(const char* description);
 // Returns the handler it replaces; null restores the default.

@@ -16,7 +16,7 @@ PlatformString* AllocateString(size_t length)
 {
     const size_t bytes = offsetof(PlatformString, units) + (length + 1) * sizeof(uint16_t);
     PlatformString* string = static_cast<PlatformString*>(DUROZ_MALLOC_NULL(kMemString, bytes));
-    if (string != NULL)
+    if (string != nullptr)
         string->length = length;
     return string;
 }
@@ -24,19 +24,19 @@ PlatformString* AllocateString(size_t length)
 
 PlatformStringRef PlatformStringCreateWithUTF8(const char* text)
 {
-    if (text == NULL)
-        return NULL;
+    if (text == nullptr)
+        return nullptr;
     const size_t bytes = std::strlen(text);
     // UTF-16 never needs more units than UTF-8 has bytes.
     PlatformString* string = AllocateString(bytes);
-    if (string == NULL)
-        return NULL;
+    if (string == nullptr)
+        return nullptr;
     const UTF8* source = reinterpret_cast<const UTF8*>(text);
     UTF16* target = string->units;
     if (ConvertUTF8toUTF16(&source, source + bytes, &target, string->units + bytes, false) != kConversionOK)
     {
         DUROZ_FREE(kMemString, string);
-        return NULL;
+        return nullptr;
     }
     string->length = static_cast<size_t>(target - string->units);
     return string;
@@ -44,23 +44,23 @@ PlatformStringRef PlatformStringCreateWithUTF8(const char* text)
 
 PlatformStringRef PlatformStringCreateWithUTF16(const uint16_t* units, size_t count)
 {
-    if (units == NULL && count != 0)
-        return NULL;
+    if (units == nullptr && count != 0)
+        return nullptr;
     PlatformString* string = AllocateString(count);
-    if (string != NULL && count != 0)
+    if (string != nullptr && count != 0)
         std::memcpy(string->units, units, count * sizeof(uint16_t));
     return string;
 }
 
 void PlatformStringRelease(PlatformStringRef string)
 {
-    if (string != NULL)
+    if (string != nullptr)
         DUROZ_FREE(kMemString, const_cast<PlatformString*>(string));
 }
 
 size_t PlatformStringGetLength(PlatformStringRef string)
 {
-    return string != NULL ? string->length : 0;
+    return string != nullptr ? string->length : 0;
 }
 
 size_t PlatformStringGetMaximumSizeForUTF8(size_t length)
@@ -70,10 +70,10 @@ size_t PlatformStringGetMaximumSizeForUTF8(size_t length)
 
 bool PlatformStringGetUTF8(PlatformStringRef string, char* buffer, size_t bufferSize)
 {
-    if (buffer == NULL || bufferSize == 0)
+    if (buffer == nullptr || bufferSize == 0)
         return false;
     buffer[0] = '\0';
-    if (string == NULL)
+    if (string == nullptr)
         return false;
     size_t out = 0;
     for (size_t i = 0; i < string->length; ++i)

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct PlatformString;
-typedef const PlatformString* PlatformStringRef;
+using PlatformStringRef = const PlatformString*;
 
 // Null when the UTF-8 text is not well formed.
 PlatformStringRef PlatformStringCreateWithUTF8(const char* text);

@@ -20,7 +20,7 @@ TEST(PlatformString, RejectsMalformedInput)
 {
     EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8("\xC3"));
     EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8("\xFF" "abc"));
-    EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8(NULL));
+    EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8(nullptr));
     const uint16_t lone[] = {'x', 0xDC01};
     PlatformStringRef string = PlatformStringCreateWithUTF16(lone, 2);
     ASSERT_NE(nullptr, string);

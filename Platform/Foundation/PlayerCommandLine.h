@@ -3,7 +3,7 @@
 
 // The engine's one-time process set-up, installed by the shell (the foundation layer sits below
 // the engine); null runs none.
-typedef void (*ProcessInitializeFunction)();
+using ProcessInitializeFunction = void (*)();
 void SetProcessInitializeFunction(ProcessInitializeFunction initialize);
 
 // Runs the installed process set-up, then stores the arguments (StoreCommandLineArguments),

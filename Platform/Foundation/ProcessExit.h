@@ -2,7 +2,7 @@
 // status and go on. A hook that returns lets the caller go on: callers return failure then.
 #pragma once
 
-typedef void (*ExitHook)(int status);
+using ExitHook = void (*)(int status);
 
 void ExitProcess(int status);
 // Returns the hook it replaces; null restores exit().

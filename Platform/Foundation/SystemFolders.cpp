@@ -27,12 +27,12 @@ namespace
     {
         const char* dataHome = getenv("XDG_DATA_HOME");
         core::string base;
-        if (dataHome != NULL && dataHome[0] == '/')
+        if (dataHome != nullptr && dataHome[0] == '/')
             base = dataHome;
         else
         {
             const char* home = getenv("HOME");
-            if (home == NULL || home[0] != '/')
+            if (home == nullptr || home[0] != '/')
                 return core::string();
             base = home;
             base += "/.local/share";
@@ -69,7 +69,7 @@ core::string SystemFolders::Get(Folder folder)
 
 void SystemFolders::SetRootForTesting(const char* root)
 {
-    core::string base(root != NULL ? root : "");
+    core::string base(root != nullptr ? root : "");
     gOverrides[kPackage] = base + "/App";
     gOverrides[kDocuments] = base + "/Documents";
     gOverrides[kLibrary] = base + "/Library";
@@ -88,7 +88,7 @@ void SystemFolders::SetFolderForTesting(Folder folder, const char* path)
             gOverrides[i] = SystemAnswer(static_cast<Folder>(i));
         gOverridden = true;
     }
-    gOverrides[folder] = path != NULL ? path : "";
+    gOverrides[folder] = path != nullptr ? path : "";
 }
 
 void SystemFolders::ResetForTesting()

@@ -14,10 +14,10 @@ namespace
         ScopedEnvironment(const char* name, const char* value) : m_Name(name)
         {
             const char* old = getenv(name);
-            m_HadValue = old != NULL;
+            m_HadValue = old != nullptr;
             if (m_HadValue)
                 m_Old = old;
-            if (value != NULL)
+            if (value != nullptr)
                 setenv(name, value, 1);
             else
                 unsetenv(name);
@@ -58,11 +58,11 @@ TEST_F(SystemFoldersTests, UserFoldersLiveUnderTheDataHome)
     EXPECT_EQ("/data/home/Duroz", SystemFolders::Get(SystemFolders::kHome));
     EXPECT_EQ("/data/home/Duroz/Library", GetLibraryFolderPath());
 
-    ScopedEnvironment noData("XDG_DATA_HOME", NULL);
+    ScopedEnvironment noData("XDG_DATA_HOME", nullptr);
     ScopedEnvironment home("HOME", "/home/player");
     EXPECT_EQ("/home/player/.local/share/Duroz/Documents", SystemFolders::Get(SystemFolders::kDocuments));
 
-    ScopedEnvironment noHome("HOME", NULL);
+    ScopedEnvironment noHome("HOME", nullptr);
     EXPECT_EQ("", SystemFolders::Get(SystemFolders::kDocuments));
     EXPECT_EQ("", SystemFolders::Get(SystemFolders::kCaches));
 }

@@ -13,10 +13,10 @@ namespace
 {
     bool HasWord(const char* list, const char* word)
     {
-        if (list == NULL)
+        if (list == nullptr)
             return false;
         const size_t length = std::strlen(word);
-        for (const char* p = list; (p = std::strstr(p, word)) != NULL; p += length)
+        for (const char* p = list; (p = std::strstr(p, word)) != nullptr; p += length)
         {
             const bool starts = p == list || p[-1] == ' ';
             const bool ends = p[length] == ' ' || p[length] == '\0';
@@ -33,9 +33,9 @@ namespace
         {
             PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
                 (PFNEGLGETPLATFORMDISPLAYEXTPROC)eglGetProcAddress("eglGetPlatformDisplayEXT");
-            if (getPlatformDisplay != NULL)
+            if (getPlatformDisplay != nullptr)
             {
-                EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, NULL);
+                EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
                 if (display != EGL_NO_DISPLAY)
                     return display;
             }
@@ -80,7 +80,7 @@ bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool de
         EGL_SURFACE_TYPE, 0, // no window: the context draws into framebuffers of its own
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
         EGL_NONE};
-    EGLConfig config = NULL;
+    EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
     {
@@ -92,7 +92,7 @@ bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool de
         EGL_CONTEXT_MAJOR_VERSION_KHR, apiVersion,
         EGL_CONTEXT_OPENGL_DEBUG, debug ? EGL_TRUE : EGL_FALSE,
         EGL_NONE};
-    EGLContext share = shareWith != NULL ? (EGLContext)shareWith->m_Context : EGL_NO_CONTEXT;
+    EGLContext share = shareWith != nullptr ? (EGLContext)shareWith->m_Context : EGL_NO_CONTEXT;
     EGLContext context = eglCreateContext(display, config, share, contextAttributes);
     if (context == EGL_NO_CONTEXT)
     {

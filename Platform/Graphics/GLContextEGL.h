@@ -4,7 +4,7 @@
 
 #include "Platform/Graphics/GraphicsContext.h"
 
-typedef void* EGLContextHandle;
+using EGLContextHandle = void*;
 class GLLayer;
 
 class GLContextEGL : public GraphicsContext

@@ -46,7 +46,7 @@ public:
     bool WriteLastFrameAsPNG(const char* path) const;
 
     // Told after every present (the optional window); one observer for the process.
-    typedef void (*PresentObserver)(const GLLayer& layer, void* userData);
+    using PresentObserver = void (*)(const GLLayer& layer, void* userData);
     static void SetPresentObserver(PresentObserver observer, void* userData);
 
 private:

@@ -116,7 +116,7 @@ namespace
         EXPECT_EQ(4u, image.height);
         image.format = PNG_FORMAT_RGBA;
         std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-        ASSERT_NE(0, png_image_finish_read(&image, NULL, pixels.data(), 0, NULL));
+        ASSERT_NE(0, png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
         EXPECT_EQ(255, pixels[0]);
         EXPECT_EQ(255, pixels[7 * 4 + 2]);
         RemoveTemporaryFolder(folder);

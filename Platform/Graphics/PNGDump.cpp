@@ -6,7 +6,7 @@
 
 bool WriteRGBA8AsPNG(const char* path, int width, int height, const uint8_t* bottomUpRows)
 {
-    if (path == NULL || width <= 0 || height <= 0 || bottomUpRows == NULL)
+    if (path == nullptr || width <= 0 || height <= 0 || bottomUpRows == nullptr)
         return false;
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -15,7 +15,7 @@ bool WriteRGBA8AsPNG(const char* path, int width, int height, const uint8_t* bot
     image.format = PNG_FORMAT_RGBA;
     // A negative row stride writes the rows in the opposite order.
     const png_int_32 stride = -(png_int_32)(width * 4);
-    const int ok = png_image_write_to_file(&image, path, 0, bottomUpRows, stride, NULL);
+    const int ok = png_image_write_to_file(&image, path, 0, bottomUpRows, stride, nullptr);
     png_image_free(&image);
     return ok != 0;
 }

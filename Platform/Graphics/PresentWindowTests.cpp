@@ -13,7 +13,7 @@ namespace
     protected:
         void SetUp() override
         {
-            if (std::getenv("DUROZ_WINDOW_TEST") == NULL)
+            if (std::getenv("DUROZ_WINDOW_TEST") == nullptr)
                 GTEST_SKIP() << "needs an X display: CTest runs it under xvfb-run";
             GLTestFixture::SetUp();
         }

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 
 class GameController;
-typedef void (*ControllerPausedHandler)(GameController* controller);
+using ControllerPausedHandler = void (*)(GameController* controller);
 
 // Element values of one controller. Axes run -1 to 1 (up is positive); buttons 0 to 1.
 struct GamepadState

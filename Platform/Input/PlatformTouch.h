@@ -51,7 +51,7 @@ struct PlatformTouchSet
     bool Contains(const PlatformTouch* touch) const;
 };
 
-typedef void (*TouchEventCallback)(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches);
+using TouchEventCallback = void (*)(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches);
 
 // Test control: scripted fingers. Touches stay alive as long as the script, so slots that still
 // point at them never dangle. Timestamps come from GetTimeSinceStartup at each change.
@@ -84,7 +84,7 @@ private:
     };
     void Change(PlatformTouch* touch, int phase);
 
-    typedef std::vector<PlatformTouch*, stl_allocator<PlatformTouch*, kMemInput> > TouchList;
+    using TouchList = std::vector<PlatformTouch*, stl_allocator<PlatformTouch*, kMemInput> >;
     TouchEventCallback m_Callback;
     std::deque<PlatformTouch, stl_allocator<PlatformTouch, kMemInput> > m_Touches; // stable addresses
     TouchList m_Live;

@@ -16,7 +16,7 @@ struct AccelerometerSample
 };
 
 // Null when the platform has no data for the update.
-typedef void (*AccelerometerUpdateHandler)(const AccelerometerSample* sample);
+using AccelerometerUpdateHandler = void (*)(const AccelerometerSample* sample);
 
 // One worker thread running the handler calls posted to it, in order.
 class OperationQueue

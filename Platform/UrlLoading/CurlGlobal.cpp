@@ -19,7 +19,7 @@ namespace
 
     void* CurlRealloc(void* pointer, size_t size)
     {
-        if (pointer == NULL)
+        if (pointer == nullptr)
             return CurlMalloc(size);
         return ReallocateWithLabel(pointer, size, 16, kMemCurl, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
     }
@@ -28,7 +28,7 @@ namespace
     {
         const size_t length = strlen(text) + 1;
         char* copy = static_cast<char*>(CurlMalloc(length));
-        if (copy != NULL)
+        if (copy != nullptr)
             memcpy(copy, text, length);
         return copy;
     }
@@ -36,9 +36,9 @@ namespace
     void* CurlCalloc(size_t count, size_t size)
     {
         if (size != 0 && count > SIZE_MAX / size)
-            return NULL;
+            return nullptr;
         void* memory = CurlMalloc(count * size);
-        if (memory != NULL)
+        if (memory != nullptr)
             memset(memory, 0, count * size);
         return memory;
     }

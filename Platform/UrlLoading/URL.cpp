@@ -8,9 +8,9 @@ namespace
     // Absent parts answer false and leave value empty.
     bool GetPart(CURLU* handle, CURLUPart part, unsigned flags, core::string& value)
     {
-        char* text = NULL;
+        char* text = nullptr;
         value.clear();
-        if (curl_url_get(handle, part, &text, flags) != CURLUE_OK || text == NULL)
+        if (curl_url_get(handle, part, &text, flags) != CURLUE_OK || text == nullptr)
             return false;
         value = text;
         curl_free(text);
@@ -21,11 +21,11 @@ namespace
 bool URL::Parse(const char* text, URL& out)
 {
     out = URL();
-    if (text == NULL || *text == '\0')
+    if (text == nullptr || *text == '\0')
         return false;
     EnsureCurlInitialized();
     CURLU* handle = curl_url();
-    if (handle == NULL)
+    if (handle == nullptr)
         return false;
     const bool parsed = curl_url_set(handle, CURLUPART_URL, text, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK;
     if (parsed)

@@ -105,11 +105,11 @@ class URLLoadingSession;
 
 struct URLConnection::Transfer
 {
-    URLConnection* owner = NULL;
-    URLConnectionDelegate* delegate = NULL;
+    URLConnection* owner = nullptr;
+    URLConnectionDelegate* delegate = nullptr;
     URLRequest request;
-    CURL* easy = NULL;
-    curl_slist* headerList = NULL;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::deque<Event, stl_allocator<Event, kMemCurl> > events;
     bool cancelled = false;
@@ -209,7 +209,7 @@ public:
             return false;
         for (const URLConnection::Transfer* transfer : m_Transfers)
         {
-            if (transfer->easy != NULL || !transfer->events.empty())
+            if (transfer->easy != nullptr || !transfer->events.empty())
                 return false;
         }
         return true;
@@ -220,7 +220,7 @@ public:
         int count = 0;
         for (const URLConnection::Transfer* transfer : m_Transfers)
         {
-            if (transfer->easy != NULL)
+            if (transfer->easy != nullptr)
                 count++;
         }
         return count;
@@ -296,10 +296,10 @@ private:
         {
             if (message->msg != CURLMSG_DONE)
                 continue;
-            URLConnection::Transfer* transfer = NULL;
+            URLConnection::Transfer* transfer = nullptr;
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
             const CURLcode result = message->data.result;
-            if (transfer != NULL)
+            if (transfer != nullptr)
                 transfer->OnCompleted(result);
         }
         for (URLConnection::Transfer* transfer : m_Transfers)
@@ -341,7 +341,7 @@ private:
                     transfer->finished = true;
                     Remove(transfer);
                 }
-                if (delegate == NULL)
+                if (delegate == nullptr)
                     continue;
                 switch (event.type)
                 {
@@ -388,7 +388,7 @@ bool URLConnection::Transfer::StartAttempt()
     errorBuffer[0] = '\0';
 
     easy = curl_easy_init();
-    if (easy == NULL)
+    if (easy == nullptr)
         return false;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     curl_easy_setopt(easy, CURLOPT_URL, request.url.GetAbsoluteString().c_str());
@@ -419,7 +419,7 @@ bool URLConnection::Transfer::StartAttempt()
         blob.len = anchors.size();
         blob.flags = CURL_BLOB_COPY;
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        curl_easy_setopt(easy, CURLOPT_CAPATH, NULL);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
 
     if (request.method == "POST")
@@ -437,9 +437,9 @@ bool URLConnection::Transfer::StartAttempt()
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
-    if (headerList != NULL)
+    if (headerList != nullptr)
         curl_slist_free_all(headerList);
-    headerList = NULL;
+    headerList = nullptr;
     // No "Expect: 100-continue" round trip before a body.
     headerList = curl_slist_append(headerList, "Expect:");
     for (const HTTPHeaderFields::Field& field : request.headers.GetFields())
@@ -470,7 +470,7 @@ bool URLConnection::Transfer::StartAttempt()
     if (curl_multi_add_handle(session.GetMulti(), easy) != CURLM_OK)
     {
         curl_easy_cleanup(easy);
-        easy = NULL;
+        easy = nullptr;
         return false;
     }
     return true;
@@ -478,16 +478,16 @@ bool URLConnection::Transfer::StartAttempt()
 
 void URLConnection::Transfer::StopAttempt()
 {
-    if (easy != NULL)
+    if (easy != nullptr)
     {
         curl_multi_remove_handle(URLLoadingSession::Get().GetMulti(), easy);
         curl_easy_cleanup(easy);
-        easy = NULL;
+        easy = nullptr;
     }
-    if (headerList != NULL)
+    if (headerList != nullptr)
     {
         curl_slist_free_all(headerList);
-        headerList = NULL;
+        headerList = nullptr;
     }
 }
 
@@ -515,7 +515,7 @@ void URLConnection::Transfer::OnHeaderLine(const char* line, size_t length)
         return;
     }
     const char* colon = static_cast<const char*>(memchr(line, ':', length));
-    if (colon == NULL)
+    if (colon == nullptr)
         return;
     receivedHeaders.Append(Trimmed(line, colon), Trimmed(colon + 1, end));
 }
@@ -528,15 +528,15 @@ void URLConnection::Transfer::OnHeadersComplete()
         return;
     // libcurl follows these itself; the reply that ends the chain is the response.
     const bool followed = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    if (followed && receivedHeaders.Find("Location") != NULL)
+    if (followed && receivedHeaders.Find("Location") != nullptr)
         return;
     if (status == 401)
     {
         const core::string* authenticate = receivedHeaders.Find("WWW-Authenticate");
-        if (authenticate != NULL)
+        if (authenticate != nullptr)
         {
             const char* text = authenticate->c_str();
-            const char* method = NULL;
+            const char* method = nullptr;
             if (strncasecmp(text, "Basic", 5) == 0)
             {
                 method = kURLAuthenticationMethodHTTPBasic;
@@ -547,7 +547,7 @@ void URLConnection::Transfer::OnHeadersComplete()
                 method = kURLAuthenticationMethodHTTPDigest;
                 authMethods = CURLAUTH_DIGEST;
             }
-            if (method != NULL)
+            if (method != nullptr)
             {
                 challenged = true;
                 challengeSpace = URLProtectionSpace();
@@ -556,11 +556,11 @@ void URLConnection::Transfer::OnHeadersComplete()
                 challengeSpace.protocol = request.url.GetScheme();
                 challengeSpace.authenticationMethod = method;
                 const char* realm = strcasestr(text, "realm=\"");
-                if (realm != NULL)
+                if (realm != nullptr)
                 {
                     realm += 7;
                     const char* close = strchr(realm, '"');
-                    challengeSpace.realm = close != NULL ? core::string(realm, close) : core::string(realm);
+                    challengeSpace.realm = close != nullptr ? core::string(realm, close) : core::string(realm);
                 }
                 return;
             }
@@ -573,9 +573,9 @@ void URLConnection::Transfer::EmitResponse()
 {
     responseEmitted = true;
     Event event(Event::kResponse);
-    char* effective = NULL;
+    char* effective = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
-    if (effective == NULL || !URL::Parse(effective, event.response.url))
+    if (effective == nullptr || !URL::Parse(effective, event.response.url))
         event.response.url = request.url;
     event.response.isHTTP = event.response.url.IsHTTP();
     if (event.response.isHTTP)
@@ -693,7 +693,7 @@ URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDele
         space.port = url.HasPort() ? url.GetPort() : 443;
         space.protocol = url.GetScheme();
         space.authenticationMethod = kURLAuthenticationMethodServerTrust;
-        if (delegate != NULL && delegate->ConnectionCanAuthenticateAgainstProtectionSpace(*connection, space))
+        if (delegate != nullptr && delegate->ConnectionCanAuthenticateAgainstProtectionSpace(*connection, space))
             transfer->QueueChallenge(space, true);
         else if (!transfer->StartAttempt())
             transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
@@ -710,7 +710,7 @@ URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDele
 void URLConnection::Cancel()
 {
     m_Transfer->cancelled = true;
-    m_Transfer->delegate = NULL;
+    m_Transfer->delegate = nullptr;
     m_Transfer->events.clear();
     m_Transfer->pendingChallenge = 0;
     m_Transfer->StopAttempt();

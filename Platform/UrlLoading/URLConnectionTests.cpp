@@ -84,7 +84,7 @@ TEST(URL, ParsesThePartsOfAnAbsoluteURL)
         EXPECT_FALSE(URL::Parse(bad, url)) << bad;
         EXPECT_FALSE(url.IsValid()) << bad;
     }
-    EXPECT_FALSE(URL::Parse(NULL, url));
+    EXPECT_FALSE(URL::Parse(nullptr, url));
 }
 
 TEST(HTTPHeaderFields, SetReplacesAndAppendJoinsWithoutRegardToCase)

@@ -13,13 +13,13 @@ HTTPHeaderFields::Field* HTTPHeaderFields::FindField(const char* name)
         if (strcasecmp(field.first.c_str(), name) == 0)
             return &field;
     }
-    return NULL;
+    return nullptr;
 }
 
 const core::string* HTTPHeaderFields::Find(const char* name) const
 {
     Field* field = const_cast<HTTPHeaderFields*>(this)->FindField(name);
-    return field != NULL ? &field->second : NULL;
+    return field != nullptr ? &field->second : nullptr;
 }
 
 void HTTPHeaderFields::Set(const core::string& name, const core::string& value)

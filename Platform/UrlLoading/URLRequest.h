@@ -12,8 +12,8 @@
 class HTTPHeaderFields
 {
 public:
-    typedef std::pair<core::string, core::string> Field;
-    typedef std::vector<Field, stl_allocator<Field, kMemCurl> > Fields;
+    using Field = std::pair<core::string, core::string>;
+    using Fields = std::vector<Field, stl_allocator<Field, kMemCurl> >;
 
     void Reserve(size_t count) { m_Fields.reserve(count); }
     void Set(const core::string& name, const core::string& value);
@@ -29,7 +29,7 @@ private:
     Fields m_Fields;
 };
 
-typedef std::vector<uint8_t, stl_allocator<uint8_t, kMemCurl> > URLBytes;
+using URLBytes = std::vector<uint8_t, stl_allocator<uint8_t, kMemCurl> >;
 
 struct URLRequest
 {

@@ -25,7 +25,7 @@ public:
     int GetOverscanCompensation() const { return m_OverscanCompensation; }
     void SetOverscanCompensation(int value) { m_OverscanCompensation = value; }
 
-    typedef void (*Handler)(Screen& screen, void* userData);
+    using Handler = void (*)(Screen& screen, void* userData);
     // Connect is heard after the screen is listed, disconnect before it goes.
     static void AddObserver(Handler didConnect, Handler didDisconnect, void* userData);
     static void RemoveObserver(void* userData);

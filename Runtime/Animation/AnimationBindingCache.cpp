@@ -5,7 +5,7 @@
 
 namespace
 {
-    AnimationBindingCache* gAnimationBindingCache = NULL;
+    AnimationBindingCache* gAnimationBindingCache = nullptr;
 
     void InitializeAnimationBindingCache()
     {
@@ -18,7 +18,7 @@ namespace
     void CleanupAnimationBindingCache()
     {
         DUROZ_DELETE(gAnimationBindingCache, kMemAnimation);
-        gAnimationBindingCache = NULL;
+        gAnimationBindingCache = nullptr;
     }
 
     RegisterRuntimeInitializeAndCleanup sAnimationBindingCacheRegistration(InitializeAnimationBindingCache, CleanupAnimationBindingCache, 0);
@@ -27,7 +27,7 @@ namespace
 AnimationBindingCache::AnimationBindingCache() : m_Registrations(kMemAnimation)
 {
     for (IAnimationBinding*& binding : m_CustomBindings)
-        binding = NULL;
+        binding = nullptr;
 }
 
 void AnimationBindingCache::RegisterBinding(int classID, int customIndex, IAnimationBinding* binding)
@@ -45,14 +45,14 @@ void AnimationBindingCache::RegisterBinding(int classID, int customIndex, IAnima
 IAnimationBinding* AnimationBindingCache::GetCustomBinding(int customIndex) const
 {
     if (customIndex < 0 || customIndex >= kCustomBindingCount)
-        return NULL;
+        return nullptr;
     return m_CustomBindings[customIndex];
 }
 
 AnimationBindingCache& GetAnimationBindingCache()
 {
     // Also when asked before process set-up has run.
-    if (gAnimationBindingCache == NULL)
+    if (gAnimationBindingCache == nullptr)
         gAnimationBindingCache = DUROZ_NEW(AnimationBindingCache, kMemAnimation)();
     return *gAnimationBindingCache;
 }

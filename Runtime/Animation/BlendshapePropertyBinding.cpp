@@ -9,12 +9,12 @@ namespace
     const char kAttributePrefix[] = "blendShape.";
     const char kPropertyPathPrefix[] = "m_BlendShapeWeights.Array.data[";
 
-    BlendshapePropertyBinding* gBlendshapeBinding = NULL;
+    BlendshapePropertyBinding* gBlendshapeBinding = nullptr;
 
     SkinnedMeshRenderer* AsRenderer(Object* object)
     {
-        if (object == NULL || !object->IsDerivedFrom(kClassID_SkinnedMeshRenderer))
-            return NULL;
+        if (object == nullptr || !object->IsDerivedFrom(kClassID_SkinnedMeshRenderer))
+            return nullptr;
         return static_cast<SkinnedMeshRenderer*>(object);
     }
 }
@@ -22,13 +22,13 @@ namespace
 float BlendshapePropertyBinding::GetFloat(const BoundProperty& bound) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(bound.targetObject);
-    return renderer != NULL ? renderer->GetBlendShapeWeight(bound.customValue) : 0.0f;
+    return renderer != nullptr ? renderer->GetBlendShapeWeight(bound.customValue) : 0.0f;
 }
 
 void BlendshapePropertyBinding::SetFloat(const BoundProperty& bound, float value) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(bound.targetObject);
-    if (renderer != NULL)
+    if (renderer != nullptr)
         renderer->SetBlendShapeWeight(bound.customValue, value);
 }
 
@@ -54,8 +54,8 @@ bool BlendshapePropertyBinding::ParseAttribute(const core::string& attribute, bo
 int BlendshapePropertyBinding::Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(&target);
-    const Mesh* mesh = renderer != NULL ? renderer->GetMesh() : NULL;
-    if (mesh == NULL)
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr)
         return kUnboundProperty;
     const int channel = FindBlendShapeChannel(mesh->GetBlendShapeData(), key.attribute);
     if (channel < 0)
@@ -71,8 +71,8 @@ core::string BlendshapePropertyBinding::AttributeFromPropertyPath(Object* target
     // Reading stops at the closing bracket.
     const int index = StringToInt(path.c_str() + strlen(kPropertyPathPrefix));
     SkinnedMeshRenderer* renderer = AsRenderer(target);
-    const Mesh* mesh = renderer != NULL ? renderer->GetMesh() : NULL;
-    if (mesh == NULL || index >= (int)mesh->GetBlendShapeChannelCount())
+    const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
+    if (mesh == nullptr || index >= (int)mesh->GetBlendShapeChannelCount())
         return core::string();
     core::string attribute(kAttributePrefix);
     attribute += GetBlendShapeChannelName(mesh->GetBlendShapeData(), index);
@@ -91,7 +91,7 @@ core::string BlendshapePropertyBinding::PropertyPathFromAttribute(const BoundPro
 
 void RegisterBlendshapeBinding()
 {
-    if (gBlendshapeBinding != NULL)
+    if (gBlendshapeBinding != nullptr)
         return;
     gBlendshapeBinding = DUROZ_NEW(BlendshapePropertyBinding, kMemAnimation)();
     GetAnimationBindingCache().RegisterBinding(kClassID_SkinnedMeshRenderer, kBlendshapeCustomBindingIndex, gBlendshapeBinding);
@@ -100,7 +100,7 @@ void RegisterBlendshapeBinding()
 void ReleaseBlendshapeBinding()
 {
     DUROZ_DELETE(gBlendshapeBinding, kMemAnimation);
-    gBlendshapeBinding = NULL;
+    gBlendshapeBinding = nullptr;
 }
 
 BlendshapePropertyBinding* GetBlendshapeBinding()

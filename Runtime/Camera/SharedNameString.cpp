@@ -6,7 +6,7 @@
 
 namespace
 {
-    typedef dynamic_array<const char*> CommonStrings;
+    using CommonStrings = dynamic_array<const char*>;
     CommonStrings* gCommonStrings = nullptr;
 
     // What an empty name points at before the table exists.

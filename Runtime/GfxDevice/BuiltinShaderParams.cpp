@@ -27,7 +27,7 @@ namespace
         std::string name;
         int index;
     };
-    typedef std::vector<NamedIndex> NameTable;
+    using NameTable = std::vector<NamedIndex>;
 
     struct BuiltinNames
     {
@@ -137,7 +137,7 @@ namespace
 
     bool Find(const NameTable& table, const char* name, int* index)
     {
-        if (name == NULL)
+        if (name == nullptr)
             return false;
         for (const NamedIndex& entry : table)
         {
@@ -153,7 +153,7 @@ namespace
     const char* NameOf(const std::vector<std::string>& names, int index)
     {
         if (index < 0 || index >= (int)names.size())
-            return NULL;
+            return nullptr;
         return names[index].c_str();
     }
 }
@@ -225,7 +225,7 @@ void SetupVertexLight(GfxDevice& device, int i, const GfxVertexLight& light)
 
 ShaderChannel ChannelFromName(const char* name)
 {
-    if (name == NULL)
+    if (name == nullptr)
         return kShaderChannelNone;
     std::string upper(name);
     for (char& c : upper)

@@ -160,7 +160,7 @@ namespace
     {
         const struct { const char* name; int channel; } cases[] = {
             {"VERTEX", 0}, {"normal", 1}, {"Color", 2}, {"texcoord", 3}, {"texcoord1", 4}, {"TANGENT", 5},
-            {"TexCoord2", -1}, {"", -1}, {"VERTEX ", -1}, {NULL, -1}};
+            {"TexCoord2", -1}, {"", -1}, {"VERTEX ", -1}, {nullptr, -1}};
         for (const auto& c : cases)
             EXPECT_EQ(c.channel, ChannelFromName(c.name)) << (c.name ? c.name : "(null)");
     }

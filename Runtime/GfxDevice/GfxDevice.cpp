@@ -14,19 +14,19 @@
 
 namespace
 {
-    GfxDevice* g_Device = NULL;
-    GfxDeviceCreator g_DeviceCreator = NULL;
-    RenderEventCallbackSource g_RenderEventSource = NULL;
+    GfxDevice* g_Device = nullptr;
+    GfxDeviceCreator g_DeviceCreator = nullptr;
+    RenderEventCallbackSource g_RenderEventSource = nullptr;
     std::atomic<int> g_TextureIdCounter(0);
     std::atomic<int> g_ComputeBufferIdCounter(0);
 
-    typedef DenseHashMap<int, uint32_t> TextureIdMap;
-    TextureIdMap* g_TextureIdMap = NULL;
+    using TextureIdMap = DenseHashMap<int, uint32_t>;
+    TextureIdMap* g_TextureIdMap = nullptr;
 
     // Set up once by the first device; it outlives every device.
     void SetUpTextureIdMap()
     {
-        if (g_TextureIdMap != NULL)
+        if (g_TextureIdMap != nullptr)
             return;
         g_TextureIdMap = DUROZ_NEW(TextureIdMap, kMemGfxDevice)(0, kMemGfxDevice);
         g_TextureIdMap->SetEmptyKey(-1);
@@ -58,7 +58,7 @@ void VBOListNode::InsertBefore(VBOListNode& position)
 
 uint32_t TextureIdMapLookup(TextureID texture)
 {
-    if (g_TextureIdMap == NULL || texture == -1 || texture == -2)
+    if (g_TextureIdMap == nullptr || texture == -1 || texture == -2)
         return 0;
     TextureIdMap::iterator it = g_TextureIdMap->find(texture);
     return it == g_TextureIdMap->end() ? 0 : it->second;
@@ -76,14 +76,14 @@ void TextureIdMapInsert(TextureID texture, uint32_t native)
 
 void TextureIdMapRemove(TextureID texture)
 {
-    if (g_TextureIdMap != NULL && texture != -1 && texture != -2)
+    if (g_TextureIdMap != nullptr && texture != -1 && texture != -2)
         g_TextureIdMap->erase(texture);
 }
 
 GfxDevice::GfxDevice()
     : m_PendingProperties(kMemDynamicArray),
       m_Renderer(kGfxRendererNone), m_UsesOpenGLConventions(false), m_UsesHalfTexelOffset(false), m_MaxBufferedFrames(0),
-      m_VBOList(NULL)
+      m_VBOList(nullptr)
 {
     std::memset(&m_FogParams, 0, sizeof(m_FogParams));
     OnCreate();
@@ -94,7 +94,7 @@ void GfxDevice::OnCreate()
 {
     m_Stats.ResetFrame();
     m_SavedStats.ResetFrame();
-    m_ActiveRenderTexture = NULL;
+    m_ActiveRenderTexture = nullptr;
     for (int i = 0; i < kShaderTypeCount; ++i)
         m_BuiltinBindings[i] = &m_NoBuiltinBindings;
     m_InsideFrame = false;
@@ -102,7 +102,7 @@ void GfxDevice::OnCreate()
     m_IsThreadable = false;
     m_FlipProjectionY = false;
     m_BackBufferDepthFormat = kDepthFormatNone;
-    if (m_VBOList == NULL)
+    if (m_VBOList == nullptr)
         m_VBOList = DUROZ_NEW(VBOListNode, kMemGfxDevice)();
     SetUpTextureIdMap();
 }
@@ -114,7 +114,7 @@ GfxDevice::~GfxDevice()
         m_VBOList->next->Unlink();
     DUROZ_DELETE(m_VBOList, kMemGfxDevice);
     if (g_Device == this)
-        SetGfxDevice(NULL);
+        SetGfxDevice(nullptr);
 }
 
 void GfxDevice::SetMaxBufferedFrames(int frames) { m_MaxBufferedFrames = frames; }
@@ -147,7 +147,7 @@ GpuProgram* GfxDevice::CreateGpuProgram(const core::string& source, CreateGpuPro
 
 void GfxDevice::DestroyProgramParameters(GpuProgramParameters* parameters)
 {
-    if (parameters != NULL)
+    if (parameters != nullptr)
         DUROZ_DELETE(parameters, kMemGfxDevice);
 }
 
@@ -200,7 +200,7 @@ uint32_t GfxDevice::GetNativeTextureID(TextureID texture)
 
 void GfxDevice::IssuePluginEvent(int eventID)
 {
-    if (g_RenderEventSource == NULL)
+    if (g_RenderEventSource == nullptr)
         return;
     enum { kMaxCallbacks = 64 };
     RenderEventCallback callbacks[kMaxCallbacks];
@@ -209,7 +209,7 @@ void GfxDevice::IssuePluginEvent(int eventID)
         count = kMaxCallbacks;
     for (int i = 0; i < count; ++i)
     {
-        if (callbacks[i] == NULL)
+        if (callbacks[i] == nullptr)
             continue;
         BeforePluginEvent();
         callbacks[i](eventID);
@@ -269,12 +269,12 @@ void SetGfxDevice(GfxDevice* device)
 {
     g_Device = device;
     // Code that may run before the device (settings loaded at start-up) asks the flag.
-    SetGfxDeviceExists(device != NULL);
+    SetGfxDeviceExists(device != nullptr);
 }
 
 bool IsGfxDevicePresent()
 {
-    return g_Device != NULL;
+    return g_Device != nullptr;
 }
 
 void SetGfxDeviceCreator(GfxDeviceCreator creator)
@@ -284,10 +284,10 @@ void SetGfxDeviceCreator(GfxDeviceCreator creator)
 
 bool InitializeGfxDevice()
 {
-    GfxDevice* device = g_DeviceCreator != NULL ? g_DeviceCreator() : NULL;
+    GfxDevice* device = g_DeviceCreator != nullptr ? g_DeviceCreator() : nullptr;
     SetGfxDevice(device);
     ComputeDeferredLightingCapability(GetGraphicsCaps());
-    return device != NULL;
+    return device != nullptr;
 }
 
 namespace
@@ -295,7 +295,7 @@ namespace
     enum { kMaxReloadHooks = 16 };
     GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
     int g_ReloadHookCount = 0;
-    FrameStatisticsReporter g_FrameStatisticsReporter = NULL;
+    FrameStatisticsReporter g_FrameStatisticsReporter = nullptr;
 }
 
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
@@ -336,7 +336,7 @@ void SetFrameStatisticsReporter(FrameStatisticsReporter reporter)
 
 void ReportFrameStatistics(const GfxDeviceStats& stats)
 {
-    if (g_FrameStatisticsReporter != NULL)
+    if (g_FrameStatisticsReporter != nullptr)
         g_FrameStatisticsReporter(stats);
 }
 

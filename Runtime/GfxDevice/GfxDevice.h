@@ -27,7 +27,7 @@ struct ComputeProgramHandle;
 class GpuProgramParameterList;
 namespace ShaderLab { class PropertySheet; class SubProgram; struct TextureBinding; }
 
-typedef GpuProgramParameterList GpuProgramParameters;
+using GpuProgramParameters = GpuProgramParameterList;
 
 // The node each vertex buffer embeds to sit in the device's list of live buffers.
 struct VBOListNode
@@ -36,7 +36,7 @@ struct VBOListNode
     VBOListNode* next;
     VBO* owner;
 
-    VBOListNode() : prev(this), next(this), owner(NULL) {}
+    VBOListNode() : prev(this), next(this), owner(nullptr) {}
     bool IsLinked() const { return next != this; }
     void Unlink();
     void InsertBefore(VBOListNode& position);
@@ -269,7 +269,7 @@ public:
     virtual void SetRandomWriteTargetTexture(int, TextureID) {}
     virtual void SetRandomWriteTargetBuffer(int, ComputeBufferID) {}
     virtual void ClearRandomWriteTargets() {}
-    virtual ComputeProgramHandle* CreateComputeProgram(const uint8_t*, size_t) { return NULL; }
+    virtual ComputeProgramHandle* CreateComputeProgram(const uint8_t*, size_t) { return nullptr; }
     virtual void DestroyComputeProgram(ComputeProgramHandle*&) {}
     virtual void CreateComputeConstantBuffers(unsigned, const uint32_t*, ComputeBufferID*) {}
     virtual void DestroyComputeConstantBuffers(unsigned, ComputeBufferID*) {}
@@ -336,7 +336,7 @@ protected:
     void SetBackBufferDepthFormat(DepthBufferFormat format) { m_BackBufferDepthFormat = format; }
     void SetBuiltinBindings(ShaderType stage, const BuiltinShaderParamIndices* bindings)
     {
-        m_BuiltinBindings[stage] = bindings != NULL ? bindings : &m_NoBuiltinBindings;
+        m_BuiltinBindings[stage] = bindings != nullptr ? bindings : &m_NoBuiltinBindings;
     }
 
     BuiltinShaderParamValues m_BuiltinParamValues;
@@ -384,26 +384,26 @@ bool IsGfxDevicePresent();
 
 // Creates the platform device for the main display, publishes it and lets the capability
 // record derive its memory flag. The shell installs the creator.
-typedef GfxDevice* (*GfxDeviceCreator)();
+using GfxDeviceCreator = GfxDevice* (*)();
 void SetGfxDeviceCreator(GfxDeviceCreator creator);
 bool InitializeGfxDevice();
 
 // Owners of GPU copies re-create them after a lost context: bit 4 textures, bit 2 the programs
 // of loaded shaders, bit 1 render textures (after the back buffer is made active).
 enum { kReloadRenderTextures = 1, kReloadShaders = 2, kReloadTextures = 4, kReloadAll = 7 };
-typedef void (*GraphicsResourceReloadHook)(int flags);
+using GraphicsResourceReloadHook = void (*)(int flags);
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void ReloadGraphicsResources(int flags);
 
 // The shell takes each presented frame's statistics.
-typedef void (*FrameStatisticsReporter)(const GfxDeviceStats& stats);
+using FrameStatisticsReporter = void (*)(const GfxDeviceStats& stats);
 void SetFrameStatisticsReporter(FrameStatisticsReporter reporter);
 void ReportFrameStatistics(const GfxDeviceStats& stats);
 
 // Native plugins' render-event callbacks, as the plugin registry provides them.
-typedef void (*RenderEventCallback)(int eventID);
-typedef int (*RenderEventCallbackSource)(RenderEventCallback* out, int capacity);
+using RenderEventCallback = void (*)(int eventID);
+using RenderEventCallbackSource = int (*)(RenderEventCallback* out, int capacity);
 void SetRenderEventCallbackSource(RenderEventCallbackSource source);
 
 // The largest index count of one static batch; batching callers split their meshes by it.

@@ -24,7 +24,7 @@ namespace
 
     struct StaticBatch
     {
-        uint16_t* indices = NULL;
+        uint16_t* indices = nullptr;
         VertexChannelBindings channels;
         int topology = 0;
         uint32_t indexCount = 0;
@@ -44,8 +44,8 @@ namespace
         uint32_t maxVertices = 0;
         uint32_t indexCapacity = 0;
         uint32_t stride = 0;
-        uint8_t* vertexWrite = NULL;
-        uint16_t* indexWrite = NULL;
+        uint8_t* vertexWrite = nullptr;
+        uint16_t* indexWrite = nullptr;
         bool haveChunk = false;
         uint32_t vertexCount = 0;
         uint32_t indexCount = 0;
@@ -70,11 +70,11 @@ namespace
         static SkinningBatch batch;
         return batch;
     }
-    JobScheduler* g_SkinningScheduler = NULL;
+    JobScheduler* g_SkinningScheduler = nullptr;
 
     JobScheduler* SkinningScheduler()
     {
-        return g_SkinningScheduler != NULL ? g_SkinningScheduler : GetJobScheduler();
+        return g_SkinningScheduler != nullptr ? g_SkinningScheduler : GetJobScheduler();
     }
 
     bool IsStrip(int topology) { return topology == kPrimitiveTriangleStripDeprecated; }
@@ -126,9 +126,9 @@ namespace
 
 void ReleaseStaticBatchIndexBuffer()
 {
-    if (g_Static.indices != NULL)
+    if (g_Static.indices != nullptr)
         DUROZ_FREE(kMemGfxDevice, g_Static.indices);
-    g_Static.indices = NULL;
+    g_Static.indices = nullptr;
 }
 
 int GetMaxStaticBatchIndices()
@@ -152,13 +152,13 @@ void GfxDevice::BeginSkinning(int expectedMeshCount)
     batch.records.reserve(count);
     batch.announced = (size_t)count;
     JobScheduler* scheduler = SkinningScheduler();
-    batch.group = scheduler != NULL && count > 0 ? scheduler->BeginGroup(count) : -1;
+    batch.group = scheduler != nullptr && count > 0 ? scheduler->BeginGroup(count) : -1;
 }
 
 bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
 {
     SkinMeshInfo info = skin;
-    if (destination != NULL)
+    if (destination != nullptr)
     {
         VertexStreamMapping mapping;
         if (!destination->MapVertexStream(mapping, 0))
@@ -174,13 +174,13 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
     if (batch.group < 0 || batch.records.size() >= batch.announced || batch.records.size() >= batch.records.capacity())
     {
         DeformSkinnedMesh(info);
-        if (destination != NULL)
+        if (destination != nullptr)
             destination->UnmapVertexStream(0);
         FreeSkinMeshInfoBlock(info);
         return true;
     }
     SkinRecord& record = batch.records.push_back(SkinRecord{info, destination});
-    if (!SkinningScheduler()->SubmitJob(batch.group, SkinJob, &record.info, NULL))
+    if (!SkinningScheduler()->SubmitJob(batch.group, SkinJob, &record.info, nullptr))
         DeformSkinnedMesh(record.info);
     return true;
 }
@@ -195,7 +195,7 @@ void GfxDevice::EndSkinning()
     for (size_t i = 0; i < batch.records.size(); ++i)
     {
         SkinRecord& record = batch.records[i];
-        if (record.vbo != NULL)
+        if (record.vbo != nullptr)
             record.vbo->UnmapVertexStream(0);
         FreeSkinMeshInfoBlock(record.info);
     }
@@ -204,7 +204,7 @@ void GfxDevice::EndSkinning()
 
 void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPrimitiveType topology)
 {
-    if (g_Static.indices == NULL)
+    if (g_Static.indices == nullptr)
         g_Static.indices = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, kStaticBatchIndices * sizeof(uint16_t), 32));
     g_Static.startTicks = GetHostTicks();
     g_Static.channels = channels;
@@ -219,7 +219,7 @@ void GfxDevice::BeginStaticBatching(const VertexChannelBindings& channels, GfxPr
 int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                uint32_t indexCount)
 {
-    if (g_Static.indices == NULL || indices.indices == NULL || indexCount == 0)
+    if (g_Static.indices == nullptr || indices.indices == nullptr || indexCount == 0)
         return g_Static.meshCount;
     // Stitching adds up to three indices per strip mesh beyond the caller's count: a mesh that
     // does not fit stays out, and the caller draws it alone.
@@ -268,12 +268,12 @@ void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
     b.vertexCount = 0;
     b.indexCount = 0;
     b.meshCount = 0;
-    void* vertices = NULL;
-    void* indicesOut = NULL;
+    void* vertices = nullptr;
+    void* indicesOut = nullptr;
     b.haveChunk = GetDynamicVBO().GetChunk(channelMask, maxVertices, b.indexCapacity, ChunkModeForTopology(topology), &vertices, &indicesOut);
     b.vertexWrite = static_cast<uint8_t*>(vertices);
     b.indexWrite = static_cast<uint16_t*>(indicesOut);
-    if (!b.haveChunk || b.vertexWrite == NULL || (b.indexCapacity > 0 && b.indexWrite == NULL))
+    if (!b.haveChunk || b.vertexWrite == nullptr || (b.indexCapacity > 0 && b.indexWrite == nullptr))
         b.haveChunk = false;
 }
 
@@ -298,7 +298,7 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vert
                                 const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
 {
     DynamicBatch& b = g_Dynamic;
-    if (indices.indices == NULL)
+    if (indices.indices == nullptr)
         return b.meshCount;
     const bool strip = IsStrip(b.topology);
     uint32_t written = indexCount;
@@ -337,7 +337,7 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f& matrix, const void* spriteVe
                                   uint32_t indexCount, uint32_t packedColor)
 {
     DynamicBatch& b = g_Dynamic;
-    if (spriteVertices == NULL || indices == NULL || !DynamicBatchFits(vertexCount, indexCount))
+    if (spriteVertices == nullptr || indices == nullptr || !DynamicBatchFits(vertexCount, indexCount))
         return b.meshCount;
     // The packed colour's bytes are r, g, b, a in memory order.
     uint8_t bytes[4];

@@ -143,7 +143,7 @@ namespace
         device.BeginStaticBatching(channels, kPrimitiveTriangles);
         g_Ticks = 1250;
         device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
-        SetHostTickSource(NULL);
+        SetHostTickSource(nullptr);
         EXPECT_EQ(250, Frame().batchTicks);
         EXPECT_EQ(0, vbo.draws);
         device.BeginDynamicBatching(channels, 1, 16, 16, kPrimitiveTriangles);
@@ -409,7 +409,7 @@ namespace
     {
     protected:
         void SetUp() override { SetSkinningJobScheduler(&scheduler); }
-        void TearDown() override { SetSkinningJobScheduler(NULL); }
+        void TearDown() override { SetSkinningJobScheduler(nullptr); }
         JobScheduler scheduler{4, 16};
     };
 
@@ -427,7 +427,7 @@ namespace
         for (int m = 0; m < kMeshes; ++m)
         {
             SkinMeshInfo info;
-            sources[m].Fill(info, NULL);
+            sources[m].Fill(info, nullptr);
             EXPECT_TRUE(device.SkinMesh(info, &vbos[m]));
         }
         device.EndSkinning();
@@ -454,7 +454,7 @@ namespace
         for (RecordingVBO& vbo : vbos)
         {
             SkinMeshInfo info;
-            source.Fill(info, NULL);
+            source.Fill(info, nullptr);
             EXPECT_TRUE(device.SkinMesh(info, &vbo));
         }
         // The third did not wait for the end.
@@ -464,7 +464,7 @@ namespace
         RecordingVBO unmappable;
         unmappable.mappable = false;
         SkinMeshInfo failing;
-        source.Fill(failing, NULL);
+        source.Fill(failing, nullptr);
         EXPECT_FALSE(device.SkinMesh(failing, &unmappable));
         device.EndSkinning();
         EXPECT_EQ(vbos[0].memory, vbos[2].memory);

@@ -141,12 +141,12 @@ namespace
     {
         TestGfxDevice device;
         LogEntryCapture log;
-        device.RecordSetBlendState(NULL, 0, NULL);
-        device.RecordSetMaterial(NULL, NULL);
-        device.RecordSetColor(0, NULL);
-        device.RecordEnableFog(kFogLinear, 0, 0, 0, 0, NULL);
+        device.RecordSetBlendState(nullptr, 0, nullptr);
+        device.RecordSetMaterial(nullptr, nullptr);
+        device.RecordSetColor(0, nullptr);
+        device.RecordEnableFog(kFogLinear, 0, 0, 0, 0, nullptr);
         EXPECT_EQ(4, log.Count("GfxDevice does not support recording", kLogModeAssert)) << log.Describe();
-        device.SetShadersMainThread(NULL, NULL);
+        device.SetShadersMainThread(nullptr, nullptr);
         EXPECT_EQ(1, log.Count("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead")) << log.Describe();
         EXPECT_EQ(kFogDisabled, device.GetFogParams().mode);
     }
@@ -164,7 +164,7 @@ namespace
         EXPECT_EQ(2, device.GetDefaultHDRRTFormat());
         EXPECT_TRUE(device.HandleInvalidState());
         EXPECT_EQ(0, device.GetNativeTexturePointer(1));
-        EXPECT_EQ(nullptr, device.CreateComputeProgram(NULL, 0));
+        EXPECT_EQ(nullptr, device.CreateComputeProgram(nullptr, 0));
         SparseTextureInfo tile = device.CreateSparseTexture(1, 64, 64, 4, 1, kTexColorSpaceLinear);
         EXPECT_EQ(1, tile.tileWidth);
         EXPECT_EQ(1, tile.tileHeight);
@@ -256,7 +256,7 @@ namespace
         EXPECT_TRUE(device.calls.empty());
         SetRenderEventCallbackSource(TwoPlugins);
         device.IssuePluginEvent(7);
-        SetRenderEventCallbackSource(NULL);
+        SetRenderEventCallbackSource(nullptr);
         ASSERT_EQ(2, g_PluginEventCount);
         EXPECT_EQ(7, g_PluginEvents[0]);
         EXPECT_EQ(70, g_PluginEvents[1]);
@@ -264,9 +264,9 @@ namespace
         EXPECT_EQ(expected, device.calls);
     }
 
-    TestGfxDevice* g_Created = NULL;
+    TestGfxDevice* g_Created = nullptr;
     GfxDevice* CreateTestDevice() { return g_Created = new TestGfxDevice(); }
-    GfxDevice* CreateNoDevice() { return NULL; }
+    GfxDevice* CreateNoDevice() { return nullptr; }
 
     TEST(GfxDeviceBase, InitializePublishesTheCreatedDevice)
     {
@@ -282,7 +282,7 @@ namespace
         delete g_Created;
         EXPECT_FALSE(IsGfxDevicePresent());
         EXPECT_FALSE(IsGfxDevice());
-        SetGfxDeviceCreator(NULL);
+        SetGfxDeviceCreator(nullptr);
     }
 
     struct FakeVBO

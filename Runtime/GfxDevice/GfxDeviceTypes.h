@@ -4,8 +4,8 @@
 #include <cstdint>
 #include "Runtime/Core/Math/Matrix4x4f.h"
 
-typedef int TextureID;
-typedef int ComputeBufferID;
+using TextureID = int;
+using ComputeBufferID = int;
 
 enum GfxDeviceRenderer
 {
@@ -76,8 +76,8 @@ enum CubemapFace { kCubeFaceUnknown = -1, kCubeFacePX = 0 };
 
 enum DepthBufferFormat { kDepthFormatNone = 0, kDepthFormat16 = 1, kDepthFormat24 = 2 };
 
-typedef int RenderTextureFormat;
-typedef int TextureFormat;
+using RenderTextureFormat = int;
+using TextureFormat = int;
 
 enum { kMaxSupportedTextureUnitsGLES = 16, kMaxSupportedVertexLights = 8, kMaxSupportedTextureCoords = 8 };
 
@@ -172,18 +172,18 @@ struct TextureCombinerStage
 struct TextureCombinersHandle
 {
     void* object;
-    TextureCombinersHandle() : object(NULL) {}
+    TextureCombinersHandle() : object(nullptr) {}
     explicit TextureCombinersHandle(void* o) : object(o) {}
-    bool IsValid() const { return object != NULL; }
+    bool IsValid() const { return object != nullptr; }
 };
 
 struct RenderSurfaceBase;
 struct RenderSurfaceHandle
 {
     RenderSurfaceBase* object;
-    RenderSurfaceHandle() : object(NULL) {}
+    RenderSurfaceHandle() : object(nullptr) {}
     explicit RenderSurfaceHandle(RenderSurfaceBase* o) : object(o) {}
-    bool IsValid() const { return object != NULL; }
+    bool IsValid() const { return object != nullptr; }
 };
 
 struct SparseTextureInfo

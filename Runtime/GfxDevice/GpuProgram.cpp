@@ -15,7 +15,7 @@ namespace
 
     GlslGpuProgramFactory& Factory()
     {
-        static GlslGpuProgramFactory factory = NULL;
+        static GlslGpuProgramFactory factory = nullptr;
         return factory;
     }
 
@@ -63,7 +63,7 @@ bool IsGpuProgramTextSupported(int renderer, const char* text)
 {
     if (renderer == kGfxRendererAnyProgram)
         return true;
-    if (text == NULL)
+    if (text == nullptr)
         return false;
     switch (ClassifyProgramText(text))
     {
@@ -83,36 +83,36 @@ GpuProgram* CreateGpuProgramFromText(int renderer, const core::string& text, Cre
     {
     case kTextDesktop:
     case kTextOtherPlatform:
-        return NULL;
+        return nullptr;
     case kTextGLES3:
-        if (renderer != kGfxRendererOpenGLES30 || Factory() == NULL)
-            return NULL;
+        if (renderer != kGfxRendererOpenGLES30 || Factory() == nullptr)
+            return nullptr;
         return Factory()(text.substr(7), output, renderer);
     case kTextGLES:
-        if (!RunsGLES2(renderer) || Factory() == NULL)
-            return NULL;
+        if (!RunsGLES2(renderer) || Factory() == nullptr)
+            return nullptr;
         return Factory()(text.substr(6), output, renderer);
     case kTextATIfs:
         LogATIfs();
-        return NULL;
+        return nullptr;
     case kTextUnknown:
         break;
     }
     if (text == "!!error")
     {
         PrintToConsole("Shader had programs with errors, disabling subshader\n");
-        return NULL;
+        return nullptr;
     }
     if (text.empty())
     {
         output.CreateErrors().AddShaderError("Empty program string", -1, false);
-        return NULL;
+        return nullptr;
     }
     core::string message("Unrecognized program string: ");
     message += text.substr(0, 10);
     message += " ...";
     output.CreateErrors().AddShaderError(message, -1, false);
-    return NULL;
+    return nullptr;
 }
 
 bool PropertyNamesSet::Insert(int nameID)
@@ -132,7 +132,7 @@ GpuProgramParameterList::GpuProgramParameterList()
 
 void GpuProgramParameterList::AddToNames(const FastPropertyName& name, int bytes, PropertyNamesSet* outNames)
 {
-    if (outNames == NULL || name.IsBuiltin())
+    if (outNames == nullptr || name.IsBuiltin())
         return;
     if (outNames->Insert(name.index))
         outNames->valueSize += bytes;
@@ -145,7 +145,7 @@ dynamic_array<GpuProgramParameterList::ValueParameter>* GpuProgramParameterList:
     if (cbIndex >= (int)m_ConstantBuffers.size())
     {
         ErrorString("Shader parameter names a constant buffer that was not declared");
-        return NULL;
+        return nullptr;
     }
     return &m_ConstantBuffers[cbIndex].valueParams;
 }
@@ -178,7 +178,7 @@ void GpuProgramParameterList::AddVectorParam(int index, int type, int colCount, 
         return;
     }
     dynamic_array<ValueParameter>* list = ListFor(cbIndex);
-    if (list == NULL)
+    if (list == nullptr)
         return;
     ValueParameter p;
     p.name.Init(name);
@@ -206,7 +206,7 @@ void GpuProgramParameterList::AddMatrixParam(int index, const char* name, int ro
         return;
     }
     dynamic_array<ValueParameter>* list = ListFor(cbIndex);
-    if (list == NULL)
+    if (list == nullptr)
         return;
     ValueParameter p;
     p.name.Init(name);
@@ -274,7 +274,7 @@ const GpuProgramParameterList::ValueParameter* GpuProgramParameterList::FindPara
     {
         if (p.name.index == nameID)
         {
-            if (outCBIndex != NULL)
+            if (outCBIndex != nullptr)
                 *outCBIndex = -1;
             return &p;
         }
@@ -285,13 +285,13 @@ const GpuProgramParameterList::ValueParameter* GpuProgramParameterList::FindPara
         {
             if (p.name.index == nameID)
             {
-                if (outCBIndex != NULL)
+                if (outCBIndex != nullptr)
                     *outCBIndex = (int)c;
                 return &p;
             }
         }
     }
-    return NULL;
+    return nullptr;
 }
 
 const GpuProgramParameterList::TextureParameter* GpuProgramParameterList::FindTextureParam(int nameID, int index) const
@@ -301,7 +301,7 @@ const GpuProgramParameterList::TextureParameter* GpuProgramParameterList::FindTe
         if (t.name.index == nameID && t.index == index)
             return &t;
     }
-    return NULL;
+    return nullptr;
 }
 
 namespace
@@ -356,23 +356,23 @@ uint8_t* GpuProgramParameterList::PrepareValues(const ShaderLab::PropertySheet& 
 }
 
 CreateGpuProgramOutput::CreateGpuProgramOutput()
-    : m_PerFogModeParamsEnabled(false), m_Params(NULL), m_Errors(NULL), m_ChannelBindings(NULL), m_ReferencedProperties(NULL)
+    : m_PerFogModeParamsEnabled(false), m_Params(nullptr), m_Errors(nullptr), m_ChannelBindings(nullptr), m_ReferencedProperties(nullptr)
 {
 }
 
 CreateGpuProgramOutput::~CreateGpuProgramOutput()
 {
-    if (m_Params != NULL)
+    if (m_Params != nullptr)
         DUROZ_DELETE(m_Params, kMemGfxDevice);
-    if (m_Errors != NULL)
+    if (m_Errors != nullptr)
         DUROZ_DELETE(m_Errors, kMemGfxDevice);
-    if (m_ChannelBindings != NULL)
+    if (m_ChannelBindings != nullptr)
         DUROZ_DELETE(m_ChannelBindings, kMemGfxDevice);
 }
 
 GpuProgramParameterList& CreateGpuProgramOutput::CreateParameterList()
 {
-    if (m_Params != NULL)
+    if (m_Params != nullptr)
         DUROZ_DELETE(m_Params, kMemGfxDevice);
     m_Params = DUROZ_NEW(GpuProgramParameterList, kMemGfxDevice)();
     return *m_Params;
@@ -380,7 +380,7 @@ GpuProgramParameterList& CreateGpuProgramOutput::CreateParameterList()
 
 VertexChannelBindings& CreateGpuProgramOutput::CreateChannelBindings()
 {
-    if (m_ChannelBindings != NULL)
+    if (m_ChannelBindings != nullptr)
         DUROZ_DELETE(m_ChannelBindings, kMemGfxDevice);
     m_ChannelBindings = DUROZ_NEW(VertexChannelBindings, kMemGfxDevice)();
     return *m_ChannelBindings;
@@ -388,7 +388,7 @@ VertexChannelBindings& CreateGpuProgramOutput::CreateChannelBindings()
 
 ShaderErrors& CreateGpuProgramOutput::CreateErrors()
 {
-    if (m_Errors == NULL)
+    if (m_Errors == nullptr)
         m_Errors = DUROZ_NEW(ShaderErrors, kMemGfxDevice)();
     return *m_Errors;
 }

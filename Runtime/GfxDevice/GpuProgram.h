@@ -185,6 +185,6 @@ GpuProgram* CreateGpuProgramFromText(int renderer, const core::string& text, Cre
 
 // Builds the GLSL ES program of a text (its prefix already removed); the GLSL program code
 // installs it. Without one, GLSL ES texts give no program.
-typedef GpuProgram* (*GlslGpuProgramFactory)(const core::string& source, CreateGpuProgramOutput& output, int renderer);
+using GlslGpuProgramFactory = GpuProgram* (*)(const core::string& source, CreateGpuProgramOutput& output, int renderer);
 void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
 GlslGpuProgramFactory GetGlslGpuProgramFactory();

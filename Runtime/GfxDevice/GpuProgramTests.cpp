@@ -33,12 +33,12 @@ namespace
             g_FactoryCalls = 0;
             SetGlslGpuProgramFactory(MakeRecordingProgram);
         }
-        void TearDown() override { SetGlslGpuProgramFactory(NULL); }
+        void TearDown() override { SetGlslGpuProgramFactory(nullptr); }
 
         std::string ErrorsOf(const CreateGpuProgramOutput& output)
         {
             std::string all;
-            if (output.GetErrors() != NULL)
+            if (output.GetErrors() != nullptr)
             {
                 for (const ShaderErrors::ShaderError& e : output.GetErrors()->GetErrors())
                     all += e.message.c_str();
@@ -160,9 +160,9 @@ namespace
         ShaderLab::FastPropertyName later("_FinalizeB"), earlier("_FinalizeA");
         ASSERT_LT(later.index, earlier.index);
         const int cb = params.AddConstantBuffer("_FinalizeCB", 32, 1);
-        params.AddVectorParam(1, 0, 4, "_FinalizeA", -1, NULL);
-        params.AddVectorParam(2, 0, 4, "_FinalizeB", -1, NULL);
-        params.AddVectorParam(0, 0, 4, "_FinalizeInCB", cb, NULL);
+        params.AddVectorParam(1, 0, 4, "_FinalizeA", -1, nullptr);
+        params.AddVectorParam(2, 0, 4, "_FinalizeB", -1, nullptr);
+        params.AddVectorParam(0, 0, 4, "_FinalizeInCB", cb, nullptr);
         params.Finalize();
         EXPECT_EQ(GpuProgramParameterList::kStateFinalized, params.GetState());
         ASSERT_EQ(2u, params.GetValueParams().size());
@@ -177,7 +177,7 @@ namespace
         ASSERT_NE(nullptr, params.FindParam(inCB.index, &cbIndex));
         EXPECT_EQ(0, cbIndex);
         EXPECT_EQ(nullptr, params.FindParam(ShaderLab::FastPropertyName("_FinalizeMissing").index, &cbIndex));
-        params.AddTextureParam(2, 3, "_FinalizeTex", kTexDim2D, NULL);
+        params.AddTextureParam(2, 3, "_FinalizeTex", kTexDim2D, nullptr);
         EXPECT_EQ(GpuProgramParameterList::kStateChanged, params.GetState());
         ShaderLab::FastPropertyName tex("_FinalizeTex");
         ASSERT_NE(nullptr, params.FindTextureParam(tex.index, 2));
@@ -188,11 +188,11 @@ namespace
     TEST(GpuProgramParameterList, PrepareValuesPacksMatricesVectorsTexturesAndBuffers)
     {
         GpuProgramParameterList params;
-        params.AddMatrixParam(0, "_PrepareM", 4, 4, -1, NULL);
-        params.AddVectorParam(1, 0, 1, "_PrepareF", -1, NULL);
-        params.AddVectorParam(2, 0, 4, "_PrepareV", -1, NULL);
-        params.AddTextureParam(0, 2, "_PrepareT", kTexDim2D, NULL);
-        params.AddBufferParam(0, "_PrepareB", NULL);
+        params.AddMatrixParam(0, "_PrepareM", 4, 4, -1, nullptr);
+        params.AddVectorParam(1, 0, 1, "_PrepareF", -1, nullptr);
+        params.AddVectorParam(2, 0, 4, "_PrepareV", -1, nullptr);
+        params.AddTextureParam(0, 2, "_PrepareT", kTexDim2D, nullptr);
+        params.AddBufferParam(0, "_PrepareB", nullptr);
         ShaderLab::PropertySheet sheet;
         Matrix4x4f m(Matrix4x4f::identity);
         m.Get(1, 3) = 6.0f;
@@ -252,11 +252,11 @@ namespace
         SetGfxDevice(&device);
         device.GetBuiltinParamValues().SetVectorParam(63, Vector4f(1, 2, 3, 4));
         GpuProgramParameterList params;
-        params.AddVectorParam(0, 0, 4, "_Time", -1, NULL);
+        params.AddVectorParam(0, 0, 4, "_Time", -1, nullptr);
         ShaderLab::PropertySheet sheet;
         float values[4] = {};
         params.PrepareValues(sheet, reinterpret_cast<uint8_t*>(values));
-        SetGfxDevice(NULL);
+        SetGfxDevice(nullptr);
         EXPECT_EQ(2.0f, values[1]);
         EXPECT_EQ(4.0f, values[3]);
     }
@@ -264,7 +264,7 @@ namespace
     TEST(CreateGpuProgramOutput, OwnsWhatItCreates)
     {
         CreateGpuProgramOutput output;
-        output.CreateParameterList().AddVectorParam(0, 0, 4, "_OwnedV", -1, NULL);
+        output.CreateParameterList().AddVectorParam(0, 0, 4, "_OwnedV", -1, nullptr);
         output.CreateChannelBindings().Bind(0, 1);
         output.CreateErrors().AddShaderError("one", -1, false);
         output.CreateErrors().AddShaderError("one", -1, false);

@@ -23,7 +23,7 @@ namespace
 
     void RemoveSRGBReadWriteQuery()
     {
-        SetSRGBReadWriteQuery(NULL);
+        SetSRGBReadWriteQuery(nullptr);
     }
 
     RegisterRuntimeInitializeAndCleanup s_SRGBReadWriteQueryRegistration(InstallSRGBReadWriteQuery, RemoveSRGBReadWriteQuery);

@@ -562,8 +562,8 @@ void SetupPixelFormatBlitter(PixelFormatBlitter& b, const PixelFormat& destinati
 void BlitPixelBuffer(const PixelBuffer& destination, const PixelBuffer& source, int mode)
 {
     GetLuminanceWeights();
-    if (destination.width <= 0 || destination.height <= 0 || destination.data == NULL || source.width <= 0 || source.height <= 0 ||
-        source.data == NULL)
+    if (destination.width <= 0 || destination.height <= 0 || destination.data == nullptr || source.width <= 0 || source.height <= 0 ||
+        source.data == nullptr)
         return;
     const bool formatsDiffer = !PixelFormatEquals(destination.format, source.format);
     const bool sizesDiffer = destination.width != source.width || destination.height != source.height;
@@ -650,7 +650,7 @@ void BlitPixelBuffer(const PixelBuffer& destination, const PixelBuffer& source, 
 
 void FlipPixelBufferVertically(const PixelBuffer& buffer)
 {
-    if (buffer.data == NULL || buffer.width <= 0 || buffer.height <= 0)
+    if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0)
         return;
     const PixelFormat& f = buffer.format;
     const int bytes = f.BytesPerPixel();
@@ -684,7 +684,7 @@ void FillPixelBuffer(const PixelBuffer& buffer, uint32_t color, uint32_t writeFl
         return;
     }
     GetLuminanceWeights();
-    if (buffer.data == NULL || buffer.width <= 0 || buffer.height <= 0)
+    if (buffer.data == nullptr || buffer.width <= 0 || buffer.height <= 0)
         return;
     const PixelFormat& f = buffer.format;
     uint32_t writeMask = 0;
@@ -729,11 +729,11 @@ void PastePixelBuffer(const PixelBuffer& destination, int x, int y, const PixelB
         return;
     PixelBuffer from, to;
     InitPixelBuffer(from, overlap.width, overlap.height, source.pitch, source.format,
-                    source.data == NULL ? NULL
+                    source.data == nullptr ? nullptr
                                         : source.data + (intptr_t)(overlap.y - y) * source.pitch +
                                               (intptr_t)(overlap.x - x) * source.format.BytesPerPixel());
     InitPixelBuffer(to, overlap.width, overlap.height, destination.pitch, destination.format,
-                    destination.data == NULL ? NULL
+                    destination.data == nullptr ? nullptr
                                              : destination.data + (intptr_t)overlap.y * destination.pitch +
                                                    (intptr_t)overlap.x * destination.format.BytesPerPixel());
     BlitPixelBuffer(to, from, 0);

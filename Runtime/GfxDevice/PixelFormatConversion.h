@@ -71,7 +71,7 @@ struct BlitRow
     int sourceWidth;     // keeps the bilinear right neighbour inside the row
 };
 
-typedef void (*PixelRowConverter)(const PixelFormatBlitter& blitter, const BlitRow& row);
+using PixelRowConverter = void (*)(const PixelFormatBlitter& blitter, const BlitRow& row);
 
 struct PixelFormatBlitter
 {

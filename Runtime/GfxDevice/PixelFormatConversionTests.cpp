@@ -240,7 +240,7 @@ TEST(PixelFormatConversion, FloatFormatsOnlyCopy)
 
     // Empty buffers do nothing and report nothing.
     PixelBuffer empty;
-    InitPixelBuffer(empty, 0, 0, 0, halfFloat, NULL);
+    InitPixelBuffer(empty, 0, 0, 0, halfFloat, nullptr);
     BlitPixelBuffer(c.Buffer(), empty, 1);
     EXPECT_EQ(2u, log.Size());
 }

@@ -66,13 +66,13 @@ void FillQuadIndicesAsTriangles(uint16_t* destination, size_t destinationBytes, 
 
 void CopyVertexStream(const VertexData& data, void* destination, int stream)
 {
-    if (data.GetDataPtr() == NULL || stream < 0 || stream >= kMaxVertexStreams)
+    if (data.GetDataPtr() == nullptr || stream < 0 || stream >= kMaxVertexStreams)
         return;
     const StreamInfo& info = data.GetStream(stream);
     std::memcpy(destination, data.GetDataPtr() + info.offset, (size_t)data.GetVertexCount() * info.stride);
 }
 
-BufferedVBO::BufferedVBO() : m_Copy(NULL), m_DataSize(0), m_VertexCount(0), m_Capacity(0)
+BufferedVBO::BufferedVBO() : m_Copy(nullptr), m_DataSize(0), m_VertexCount(0), m_Capacity(0)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
@@ -109,7 +109,7 @@ void BufferedVBO::CopyVertexStreams(const VertexData& data, const bool accepted[
     }
     m_DataSize = (int)size;
     m_VertexCount = (int)data.GetVertexCount();
-    if (data.GetDataPtr() == NULL)
+    if (data.GetDataPtr() == nullptr)
         return;
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
@@ -128,7 +128,7 @@ void BufferedVBO::CopyAllVertexStreams(const VertexData& data)
 
 bool BufferedVBO::MapVertexStream(VertexStreamMapping& out, int stream)
 {
-    if (stream < 0 || stream >= kMaxVertexStreams || m_StreamModes[stream] == kStreamModeNoAccess || m_Copy == NULL)
+    if (stream < 0 || stream >= kMaxVertexStreams || m_StreamModes[stream] == kStreamModeNoAccess || m_Copy == nullptr)
         return false;
     const StreamInfo& info = m_CopyStreams[stream];
     out.data = m_Copy + info.offset;
@@ -147,19 +147,19 @@ void BufferedVBO::UnmapVertexStream(int stream)
 
 void BufferedVBO::ReleaseClientVertices()
 {
-    if (m_Capacity != 0 && m_Copy != NULL)
+    if (m_Capacity != 0 && m_Copy != nullptr)
         DUROZ_FREE(kMemVertexData, m_Copy);
-    m_Copy = NULL;
+    m_Copy = nullptr;
     m_Capacity = 0;
 }
 
 const void* BufferedVBO::GetChannelPointer(int channel, int& stride) const
 {
     const ChannelInfo& info = m_Channels[channel];
-    if (info.dimension == 0 || m_Copy == NULL)
+    if (info.dimension == 0 || m_Copy == nullptr)
     {
         stride = 0;
-        return NULL;
+        return nullptr;
     }
     const StreamInfo& stream = m_CopyStreams[info.stream];
     stride = stream.stride;

@@ -93,7 +93,7 @@ private:
 class ScriptBehaviourTest : public HostedRuntimeTest
 {
 protected:
-    typedef Duroz::GameObject GameObject;
+    using GameObject = Duroz::GameObject;
 
     void SetUp() override
     {

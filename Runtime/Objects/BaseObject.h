@@ -34,8 +34,8 @@ class BinaryReadTransfer;
 class PPtrRemapTransfer;
 class TypeTreeBuildTransfer;
 
-typedef struct _MonoObject MonoObject;
-typedef MonoObject* ScriptingObjectPtr;
+using MonoObject = struct _MonoObject;
+using ScriptingObjectPtr = MonoObject*;
 
 // What an object needs of the scripting bridge to keep its managed counterpart alive; the
 // bridge installs these when it starts.
@@ -48,7 +48,7 @@ struct ScriptingObjectCallbacks
 };
 void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks& callbacks);
 
-typedef void (*ObjectEventCallback)(void* userData, Object* sender, int eventType);
+using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventType);
 
 struct ObjectEventEntry
 {
@@ -165,7 +165,7 @@ private:
 // The base must be the one the class table names. Leaves the access at private.
 #define DUROZ_DECLARE_OBJECT_CLASS(Name, Base) \
 public: \
-    typedef Base Super; \
+    using Super = Base; \
     enum { kClassID = kClassID_##Name }; \
     static_assert(std::is_same<Super, ClassIDToType<ClassTableBaseID(kClassID_##Name)>::Type>::value, \
                   #Name " must derive from the base the class table names"); \
@@ -195,7 +195,7 @@ void RegisterObjectClassRTTI()
     }
     else
     {
-        typedef typename T::Super Base;
+        using Base = typename T::Super;
         if (ClassIDToRTTI(Base::kClassID) == nullptr)
             RegisterObjectClassRTTI<Base>();
         ObjectFactory factory = nullptr;
@@ -213,7 +213,7 @@ inline ClassCallback OwnClassCallback(ClassCallback own, ClassCallback inherited
 template<class T>
 void RegisterObjectClassCallbacksFor()
 {
-    typedef typename T::Super Base;
+    using Base = typename T::Super;
     RegisterClassCallbacks(T::kClassID, &RegisterObjectClassRTTI<T>,
                            OwnClassCallback(&T::InitializeClass, &Base::InitializeClass),
                            OwnClassCallback(&T::PostInitializeClass, &Base::PostInitializeClass),

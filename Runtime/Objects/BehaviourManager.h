@@ -47,7 +47,7 @@ private:
         BehaviourListNode* active;
         BehaviourListNode* pending;
     };
-    typedef std::map<int, Lists, std::less<int>, stl_allocator<std::pair<const int, Lists>, kMemBaseObject> > Buckets;
+    using Buckets = std::map<int, Lists, std::less<int>, stl_allocator<std::pair<const int, Lists>, kMemBaseObject> >;
     Buckets m_Lists;
 };
 

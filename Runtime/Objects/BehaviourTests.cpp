@@ -98,7 +98,7 @@ namespace
         Duroz::GameObject* m_GameObject = nullptr;
     };
 
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 }
 
 TEST_F(BehaviourTest, LowerExecutionOrderRunsFirstWhateverTheJoinOrder)

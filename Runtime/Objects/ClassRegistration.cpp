@@ -17,9 +17,9 @@ namespace
         bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
     };
 
-    typedef std::map<int, RTTI, std::less<int>, stl_allocator<std::pair<const int, RTTI>, kMemPermanent> > ClassRecordMap;
-    typedef std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> > ClassNameMap;
-    typedef dynamic_array<ClassRegistrationEntry> RegistrationTable;
+    using ClassRecordMap = std::map<int, RTTI, std::less<int>, stl_allocator<std::pair<const int, RTTI>, kMemPermanent> >;
+    using ClassNameMap = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> >;
+    using RegistrationTable = dynamic_array<ClassRegistrationEntry>;
 
     ClassRecordMap* gClassRecords = nullptr;
     ClassNameMap* gClassNames = nullptr;
@@ -31,7 +31,7 @@ namespace
     RegisterRuntimeInitializeAndCleanup gObjectSystemRegistration(InitializeObjectSystem, CleanupObjectSystem, 0);
 
     // The register callback of every class, indexed by class ID, generated from the table.
-    typedef void (*RegisterCallbacksFunction)();
+    using RegisterCallbacksFunction = void (*)();
     constexpr std::array<RegisterCallbacksFunction, kClassCount> MakeRegisterCallbacksByID()
     {
         std::array<RegisterCallbacksFunction, kClassCount> table = {};

@@ -17,8 +17,8 @@ enum CreationMode
     kCreateObjectDefaultNoLock = 2      // enter it; the caller already holds the lock
 };
 
-typedef Object* (*ObjectFactory)(MemoryLabel label, CreationMode mode);
-typedef void (*ClassCallback)();
+using ObjectFactory = Object* (*)(MemoryLabel label, CreationMode mode);
+using ClassCallback = void (*)();
 
 // One per registered class; records never move.
 struct RTTI

@@ -17,7 +17,7 @@ namespace Duroz
 
 // {source instance ID, clone instance ID}, sorted by source ID with unique keys; also the list
 // of every clone.
-typedef RemapFunctorTempRemapTable::RemapTable CloneRemapTable;
+using CloneRemapTable = RemapFunctorTempRemapTable::RemapTable;
 
 // The whole copy with the clones awoken; the result's name gets "(Clone)". Null when the
 // object cannot be produced.
@@ -41,5 +41,5 @@ Duroz::GameObject* DynamicCastToGameObject(Object* object);
 Duroz::Component* DynamicCastToComponent(Object* object);
 
 // The scripting bridge gives a cloned script behaviour its source's script.
-typedef void (*CopyScriptToCloneFunction)(Object& clone, Object& source);
+using CopyScriptToCloneFunction = void (*)(Object& clone, Object& source);
 void SetCopyScriptToCloneFunction(CopyScriptToCloneFunction function);

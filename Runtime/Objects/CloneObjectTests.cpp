@@ -127,7 +127,7 @@ namespace
         std::optional<ScopedFactoryOverride> m_FlareFactory;
     };
 
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 }
 
 TEST_F(CloneTest, CloningAChildComponentCopiesItsSubtreeAndNotItsParents)

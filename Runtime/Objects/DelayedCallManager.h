@@ -32,7 +32,7 @@ template<class T>
 class DelayedCallNodeAllocator
 {
 public:
-    typedef T value_type;
+    using value_type = T;
     template<class U> struct rebind { typedef DelayedCallNodeAllocator<U> other; };
 
     explicit DelayedCallNodeAllocator(PoolAllocator** pool) noexcept : m_Pool(pool) {}
@@ -84,9 +84,9 @@ public:
         int mode;
         int timeStamp;
     };
-    typedef std::pair<const float, DelayedCall> Entry;
+    using Entry = std::pair<const float, DelayedCall>;
     // Equal times keep insertion order.
-    typedef std::multimap<float, DelayedCall, std::less<float>, DelayedCallNodeAllocator<Entry> > Container;
+    using Container = std::multimap<float, DelayedCall, std::less<float>, DelayedCallNodeAllocator<Entry> >;
 
     DelayedCallManager(MemoryLabel label, CreationMode mode);
     ~DelayedCallManager() override;
@@ -119,7 +119,7 @@ private:
 
 // Runs at the start of every pass, on the main thread: the scripting bridge releases there what
 // the managed finalizers queued.
-typedef void (*DelayedCallPassHook)();
+using DelayedCallPassHook = void (*)();
 void SetDelayedCallPassHook(DelayedCallPassHook hook);
 
 // The delayed-call manager of global manager slot 8; null while there is none.

@@ -49,7 +49,7 @@ namespace
         return static_cast<Probe*>(callUserData)->name == *static_cast<std::string*>(userData) ? 1 : 0;
     }
 
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 
     class DelayedCallTest : public ObjectModelTest
     {

@@ -30,8 +30,8 @@ class DenseHashMap
     static_assert(std::is_trivially_copyable<Value>::value, "values are plain words");
 
 public:
-    typedef std::pair<Key, Value> value_type;
-    typedef uint32_t size_type;
+    using value_type = std::pair<Key, Value>;
+    using size_type = uint32_t;
 
     enum { kMinBuckets = 32 };
 
@@ -39,10 +39,10 @@ public:
     class iterator_base
     {
     public:
-        typedef typename std::conditional<IsConst, const DenseHashMap, DenseHashMap>::type MapType;
-        typedef typename std::conditional<IsConst, const value_type, value_type>::type Bucket;
+        using MapType = typename std::conditional<IsConst, const DenseHashMap, DenseHashMap>::type;
+        using Bucket = typename std::conditional<IsConst, const value_type, value_type>::type;
 
-        iterator_base() : m_Map(NULL), m_Pos(NULL), m_End(NULL) {}
+        iterator_base() : m_Map(nullptr), m_Pos(nullptr), m_End(nullptr) {}
         iterator_base(MapType* map, Bucket* pos, Bucket* end) : m_Map(map), m_Pos(pos), m_End(end) {}
         template<bool OtherConst, class = typename std::enable_if<IsConst && !OtherConst>::type>
         iterator_base(const iterator_base<OtherConst>& other) : m_Map(other.m_Map), m_Pos(other.m_Pos), m_End(other.m_End) {}
@@ -75,8 +75,8 @@ public:
         Bucket* m_End;
     };
 
-    typedef iterator_base<false> iterator;
-    typedef iterator_base<true> const_iterator;
+    using iterator = iterator_base<false>;
+    using const_iterator = iterator_base<true>;
 
     // The bucket count is the smallest power of two of at least max(32, expectedSize).
     // No table exists until SetEmptyKey.
@@ -89,7 +89,7 @@ public:
         , m_DeletedValue()
         , m_EmptyKey()
         , m_EmptyValue()
-        , m_Table(NULL)
+        , m_Table(nullptr)
         , m_BucketCount(MinimumBucketsFor(expectedSize))
         , m_ElementCount(0)
         , m_ShrinkThreshold(0)
@@ -102,7 +102,7 @@ public:
 
     ~DenseHashMap()
     {
-        if (m_Table != NULL)
+        if (m_Table != nullptr)
             FreeWithLabel(m_Table, m_Label);
     }
 
@@ -115,7 +115,7 @@ public:
         m_UseEmpty = true;
         m_EmptyKey = key;
         m_EmptyValue = value;
-        if (m_Table != NULL)
+        if (m_Table != nullptr)
             FreeWithLabel(m_Table, m_Label);
         m_Table = AllocateTable(m_BucketCount);
         m_ElementCount = 0;
@@ -166,7 +166,7 @@ public:
     // An existing key keeps its entry; the reserved keys are refused (inserted false, end).
     std::pair<iterator, bool> insert(const value_type& entry)
     {
-        if (m_Table == NULL || IsReservedKey(entry.first))
+        if (m_Table == nullptr || IsReservedKey(entry.first))
             return std::make_pair(end(), false);
         ResizeDelta(1, 0);
         return InsertNoResize(entry);
@@ -174,7 +174,7 @@ public:
 
     std::pair<iterator, bool> InsertNoResize(const value_type& entry)
     {
-        if (m_Table == NULL || IsReservedKey(entry.first))
+        if (m_Table == nullptr || IsReservedKey(entry.first))
             return std::make_pair(end(), false);
         size_type found, insertAt;
         FindPosition(entry.first, found, insertAt);
@@ -234,7 +234,7 @@ private:
         return n;
     }
 
-    size_type TableSize() const { return m_Table != NULL ? m_BucketCount : 0; }
+    size_type TableSize() const { return m_Table != nullptr ? m_BucketCount : 0; }
 
     bool IsReservedKey(Key key) const
     {
@@ -259,8 +259,8 @@ private:
     value_type* AllocateTable(size_type buckets)
     {
         value_type* table = static_cast<value_type*>(AllocateWithLabel(sizeof(value_type) * (size_t)buckets, 16, m_Label, 0, "", __LINE__));
-        if (table == NULL)
-            return NULL;
+        if (table == nullptr)
+            return nullptr;
         for (size_type i = 0; i < buckets; i++)
             new (table + i) value_type(m_EmptyKey, m_EmptyValue);
         return table;
@@ -358,7 +358,7 @@ private:
         while (buckets < target || (float)live >= buckets * 0.5f)
             buckets *= 2;
         value_type* fresh = AllocateTable(buckets);
-        if (fresh == NULL)
+        if (fresh == nullptr)
             return false;
 
         const size_type mask = buckets - 1;
@@ -372,7 +372,7 @@ private:
                 bucket = (bucket + probe) & mask;
             fresh[bucket] = old;
         }
-        if (m_Table != NULL)
+        if (m_Table != nullptr)
             FreeWithLabel(m_Table, m_Label);
         m_Table = fresh;
         m_BucketCount = buckets;

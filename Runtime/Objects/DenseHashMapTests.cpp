@@ -4,7 +4,7 @@
 
 namespace
 {
-    typedef DenseHashMap<int32_t, intptr_t> IntMap;
+    using IntMap = DenseHashMap<int32_t, intptr_t>;
 
     // Configured as the instance-ID map is.
     void SetKeys(IntMap& map)

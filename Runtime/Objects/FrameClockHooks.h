@@ -3,6 +3,6 @@
 #pragma once
 
 // The current frame's time and the frame count; false without a time manager.
-typedef bool (*FrameClockQuery)(double& currentTime, int& frameCount);
+using FrameClockQuery = bool (*)(double& currentTime, int& frameCount);
 void SetFrameClockQuery(FrameClockQuery query);
 bool GetFrameClock(double& currentTime, int& frameCount);

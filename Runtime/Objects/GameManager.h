@@ -87,7 +87,7 @@ struct GameManagerEntry
     int32_t classID;
     int32_t instanceID;
 };
-typedef dynamic_array<GameManagerEntry> GameManagerList;
+using GameManagerList = dynamic_array<GameManagerEntry>;
 
 // The global managers stored in the file, sorted by class ID; empty when it cannot be opened.
 void CollectGameManagersInFile(const core::string& path, GameManagerList& list);

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 
 class LoadAwakeQueue;
-typedef struct _MonoClass MonoClass;
+using MonoClass = struct _MonoClass;
 
 namespace Duroz
 {
@@ -52,7 +52,7 @@ namespace Duroz
                 transfer.Transfer(component, "second");
             }
         };
-        typedef dynamic_array<ComponentPair> Container;
+        using Container = dynamic_array<ComponentPair>;
 
         GameObject(MemoryLabel label, CreationMode mode);
         // Components are destroyed before, by the destroy rules.
@@ -157,7 +157,7 @@ namespace Duroz
 
     // The scripting bridge answers queries by managed type: engine classes by class ID, script
     // classes by the behaviour's class.
-    typedef Component* (*QueryComponentByScriptingTypeFunction)(const GameObject& gameObject, MonoClass* type);
+    using QueryComponentByScriptingTypeFunction = Component* (*)(const GameObject& gameObject, MonoClass* type);
     void SetQueryComponentByScriptingTypeFunction(QueryComponentByScriptingTypeFunction function);
 }
 

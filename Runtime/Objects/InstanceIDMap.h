@@ -20,7 +20,7 @@ struct InstanceIDHash
     uint32_t operator()(uint32_t instanceID) const { return (instanceID >> 1) * 0x9E3779B1u; }
 };
 
-typedef DenseHashMap<int32_t, Object*, InstanceIDHash> InstanceIDToObjectMap;
+using InstanceIDToObjectMap = DenseHashMap<int32_t, Object*, InstanceIDHash>;
 
 // What the object map asks of the persistent manager, which installs itself when it exists.
 // Without one, no object is loaded and no object belongs to a file.

@@ -31,8 +31,8 @@ struct MessageData
     template<class T> T* GetObject() const { return reinterpret_cast<T*>(value); }
 };
 
-typedef void (*MessageCallback)(Object* receiver, int messageID, MessageData* data);
-typedef bool (*CanHandleMessageCallback)(Object* receiver, int messageID, MessageData* data);
+using MessageCallback = void (*)(Object* receiver, int messageID, MessageData* data);
+using CanHandleMessageCallback = bool (*)(Object* receiver, int messageID, MessageData* data);
 
 // The handlers of one class, indexed by message ID.
 class MessageForwarder
@@ -102,7 +102,7 @@ private:
     {
         bool operator()(const char* a, const char* b) const;
     };
-    typedef std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> > NameToID;
+    using NameToID = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> >;
 
     void GrowRegistrations(int classID);
     const MessageIdentifier& IdentifierOf(int messageID) const;

@@ -4,8 +4,8 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     class MessageHandlerTest : public ObjectModelTest
     {

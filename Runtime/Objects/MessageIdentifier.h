@@ -6,7 +6,7 @@
 #include <list>
 #include "Runtime/Core/Memory/STLAllocator.h"
 
-typedef struct _MonoObject MonoObject;
+using MonoObject = struct _MonoObject;
 
 // Argument kinds besides engine class IDs (a class ID means a pointer to such an object).
 enum MessageParameterKind
@@ -52,7 +52,7 @@ private:
     MessageIdentifier(Unregistered) : messageName(nullptr), scriptParameterClassName(nullptr), messageID(-1), parameterClassID(0), options(kSendToScripts) {}
 };
 
-typedef std::list<MessageIdentifier*, stl_allocator<MessageIdentifier*, kMemPermanent> > MessageIdentifierList;
+using MessageIdentifierList = std::list<MessageIdentifier*, stl_allocator<MessageIdentifier*, kMemPermanent> >;
 
 // In construction order; created on first use.
 MessageIdentifierList& GetMessageIdentifierList();

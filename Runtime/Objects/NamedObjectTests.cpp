@@ -7,7 +7,7 @@
 
 namespace
 {
-    typedef ObjectModelTest NamedObjectTest;
+    using NamedObjectTest = ObjectModelTest;
 }
 
 TEST_F(NamedObjectTest, ANewNamedAssetHasTheEmptyName)

@@ -40,8 +40,8 @@ namespace
         CountingSource source;
     };
 
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 }
 
 TEST_F(PPtrTest, AZeroWordIsNullWithoutALookup)

@@ -43,7 +43,7 @@ public:
         kFirstUserTag = 20000,
         kLastUserTag = 30000
     };
-    typedef std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemBaseObject> > SortingLayers;
+    using SortingLayers = std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemBaseObject> >;
 
     TagManager(MemoryLabel label, CreationMode mode);
 

@@ -12,7 +12,7 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(Transform)
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
+    using GameObject = Duroz::GameObject;
     using TransformInternal::InverseScale;
     using TransformInternal::LogTransformError;
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
+    using GameObject = Duroz::GameObject;
     using TransformInternal::LogTransformError;
 
     RectTransformParentingHooks gRectTransformHooks = { nullptr, nullptr };

@@ -5,7 +5,7 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
+    using GameObject = Duroz::GameObject;
 
     const int kMaxFindNesting = 2000;
     // Nested Find calls, process-wide: bounds the recursion of hostile paths.

@@ -20,11 +20,11 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
-    typedef std::map<int, dynamic_array<int>, std::less<int>, stl_allocator<std::pair<const int, dynamic_array<int> >, kMemBaseObject> > ClassListMap;
-    typedef std::set<int, std::less<int>, stl_allocator<int, kMemBaseObject> > ClassSet;
+    using ClassListMap = std::map<int, dynamic_array<int>, std::less<int>, stl_allocator<std::pair<const int, dynamic_array<int> >, kMemBaseObject> >;
+    using ClassSet = std::set<int, std::less<int>, stl_allocator<int, kMemBaseObject> >;
 
     struct ComponentRequirementMap
     {

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
-typedef struct _MonoClass MonoClass;
+using MonoClass = struct _MonoClass;
 class MonoScript;
 namespace Duroz
 {
@@ -19,7 +19,7 @@ struct AddComponentPair
     // The behaviour's script class; null for engine components.
     MonoClass* scriptClass;
 };
-typedef dynamic_array<AddComponentPair> AddComponentList;
+using AddComponentList = dynamic_array<AddComponentPair>;
 
 // The rule tables, filled on the first question. Lists are sorted by class ID.
 const dynamic_array<int>& GetRequiredComponentClasses(int classID);

@@ -31,8 +31,8 @@ namespace
     const char* const kDestroyedTwice = "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
     const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
 
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     Transform* TransformOf(const GameObject& gameObject)
     {

@@ -53,7 +53,7 @@ namespace
         }
     };
 
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 }
 
 TEST_F(EngineModulesTest, TheTableIsFilledOnceInModuleOrderAndEveryRunCallsAllEntries)

@@ -19,8 +19,8 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     const int kMainCameraTag = 5;
 

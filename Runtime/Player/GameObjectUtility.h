@@ -12,7 +12,7 @@ class MonoBehaviour;
 class MonoScript;
 class MessageIdentifier;
 struct MessageData;
-typedef struct _MonoString MonoString;
+using MonoString = struct _MonoString;
 namespace Duroz
 {
     class Component;

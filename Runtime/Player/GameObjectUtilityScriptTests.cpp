@@ -5,7 +5,7 @@
 
 namespace
 {
-    typedef ScriptBehaviourTest GameObjectUtilityScriptTest;
+    using GameObjectUtilityScriptTest = ScriptBehaviourTest;
 }
 
 TEST_F(GameObjectUtilityScriptTest, BehavioursAreFoundByTheirScriptClassOrABase)

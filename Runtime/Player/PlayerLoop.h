@@ -64,5 +64,5 @@ void PresentFrameIfDue(bool presentsImmediately);
 
 // Mouse events to objects, with the GUI's mouse-used flag; the default calls the managed
 // SendMouseEvents.DoSendMouseEvents (mouseUsed, 1). Null restores the default.
-typedef void (*MouseEventSender)(int mouseUsed);
+using MouseEventSender = void (*)(int mouseUsed);
 void SetMouseEventSender(MouseEventSender sender);

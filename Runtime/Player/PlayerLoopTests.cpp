@@ -25,7 +25,7 @@
 
 namespace
 {
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 
     Names& Trace()
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-    typedef ObjectModelTest TimeManagerTest;
+    using TimeManagerTest = ObjectModelTest;
 }
 
 TEST_F(TimeManagerTest, TheThreeSettingsAreStoredInOrder)

@@ -64,6 +64,6 @@ UserAuthorizationManager& GetUserAuthorizationManager();
 
 // Makes the dialog's hidden game object with "Transform" and "UserAuthorizationDialog"; the
 // game-object creation with named components installs it. While empty no dialog is shown.
-typedef Duroz::GameObject* (*UserAuthorizationDialogFactory)();
+using UserAuthorizationDialogFactory = Duroz::GameObject* (*)();
 void SetUserAuthorizationDialogFactory(UserAuthorizationDialogFactory factory);
 UserAuthorizationDialogFactory GetUserAuthorizationDialogFactory();

@@ -94,9 +94,9 @@ void TransformBatchVertexChannels(const VertexData& data, void* destination, con
     bool notInterleaved = false;
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
-        in[c].pointer = NULL;
+        in[c].pointer = nullptr;
         in[c].stride = 0;
-        if (!(channelMask & (1u << c)) || !data.HasChannel(c) || data.GetDataPtr() == NULL)
+        if (!(channelMask & (1u << c)) || !data.HasChannel(c) || data.GetDataPtr() == nullptr)
             continue;
         const ChannelInfo& channel = data.GetChannel(c);
         const StreamInfo& stream = data.GetStream(channel.stream);

@@ -3,19 +3,19 @@
 
 namespace
 {
-    IndexFreeList* gMeshIndexFreeList = NULL;
+    IndexFreeList* gMeshIndexFreeList = nullptr;
 
     void ReleaseMeshIndexFreeList()
     {
         DUROZ_DELETE(gMeshIndexFreeList, kMemDynamicArray);
-        gMeshIndexFreeList = NULL;
+        gMeshIndexFreeList = nullptr;
     }
-    RegisterRuntimeInitializeAndCleanup sMeshIndexFreeListCleanup(NULL, ReleaseMeshIndexFreeList);
+    RegisterRuntimeInitializeAndCleanup sMeshIndexFreeListCleanup(nullptr, ReleaseMeshIndexFreeList);
 }
 
 IndexFreeList& GetMeshIndexFreeList()
 {
-    if (gMeshIndexFreeList == NULL)
+    if (gMeshIndexFreeList == nullptr)
         gMeshIndexFreeList = DUROZ_NEW(IndexFreeList, kMemDynamicArray)();
     return *gMeshIndexFreeList;
 }

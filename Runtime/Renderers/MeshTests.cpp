@@ -2,7 +2,7 @@
 #include "Runtime/Renderers/MeshIndexFreeList.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 
-typedef RenderersTest MeshTest;
+using MeshTest = RenderersTest;
 
 TEST_F(MeshTest, IsADefinedClassUnderItsID)
 {

@@ -15,11 +15,11 @@ void* AllocateSkinMeshInfoBlock(SkinMeshInfo& info)
 {
     const size_t matrixBytes = info.boneCount > 0 ? (size_t)info.boneCount * sizeof(Matrix4x4f) : 0;
     const size_t weightBytes = info.blendShapeCount > 0 ? (size_t)info.blendShapeCount * sizeof(float) : 0;
-    info.block = NULL;
-    info.boneMatrices = NULL;
-    info.blendShapeWeights = NULL;
+    info.block = nullptr;
+    info.boneMatrices = nullptr;
+    info.blendShapeWeights = nullptr;
     if (matrixBytes + weightBytes == 0)
-        return NULL;
+        return nullptr;
     uint8_t* block = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemSkinning, matrixBytes + weightBytes, 64));
     info.block = block;
     if (matrixBytes > 0)
@@ -31,16 +31,16 @@ void* AllocateSkinMeshInfoBlock(SkinMeshInfo& info)
 
 void FreeSkinMeshInfoBlock(SkinMeshInfo& info)
 {
-    if (info.block != NULL)
+    if (info.block != nullptr)
         DUROZ_FREE(kMemSkinning, info.block);
-    info.block = NULL;
-    info.boneMatrices = NULL;
-    info.blendShapeWeights = NULL;
+    info.block = nullptr;
+    info.boneMatrices = nullptr;
+    info.blendShapeWeights = nullptr;
 }
 
 namespace
 {
-    typedef unsigned char Byte;
+    using Byte = unsigned char;
 
     // The blended matrix of one vertex; false for an unknown influence format or a bone index
     // outside the matrices (mesh data from files is not trusted).
@@ -171,9 +171,9 @@ namespace
 
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
-    if (info.vertexCount <= 0 || info.source == NULL || info.destination == NULL)
+    if (info.vertexCount <= 0 || info.source == nullptr || info.destination == nullptr)
         return;
-    if (info.boneCount <= 0 || info.boneMatrices == NULL || info.influences == NULL)
+    if (info.boneCount <= 0 || info.boneMatrices == nullptr || info.influences == nullptr)
     {
         std::memcpy(info.destination, info.source, (size_t)info.sourceStride * info.vertexCount);
         return;

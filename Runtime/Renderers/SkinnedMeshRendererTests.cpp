@@ -3,7 +3,7 @@
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Serialization/TypeTree.h"
 
-typedef RenderersTest SkinnedMeshRendererTest;
+using SkinnedMeshRendererTest = RenderersTest;
 
 TEST_F(SkinnedMeshRendererTest, IsADefinedRendererWithItsMessageHandlers)
 {

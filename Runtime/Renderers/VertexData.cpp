@@ -17,7 +17,7 @@ int GetChannelFormatSize(int format)
     return format >= 0 && format < 4 ? kSizes[format] : 0;
 }
 
-VertexData::VertexData() : m_VertexSize(0), m_Data(NULL), m_CurrentChannels(0), m_VertexCount(0), m_DataSize(0)
+VertexData::VertexData() : m_VertexSize(0), m_Data(nullptr), m_CurrentChannels(0), m_VertexCount(0), m_DataSize(0)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_Streams, 0, sizeof(m_Streams));
@@ -30,9 +30,9 @@ VertexData::~VertexData()
 
 void VertexData::Deallocate()
 {
-    if (m_Data != NULL)
+    if (m_Data != nullptr)
         DUROZ_FREE(kMemVertexData, m_Data);
-    m_Data = NULL;
+    m_Data = nullptr;
 }
 
 void VertexData::CalculateLayout(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
@@ -85,15 +85,15 @@ void VertexData::Allocate(uint32_t channels, uint32_t vertexCount, const uint32_
 
 uint8_t* VertexData::GetChannelBegin(int c) const
 {
-    if (m_Data == NULL || !HasChannel(c))
-        return NULL;
+    if (m_Data == nullptr || !HasChannel(c))
+        return nullptr;
     const ChannelInfo& channel = m_Channels[c];
     return m_Data + m_Streams[channel.stream].offset + channel.offset;
 }
 
 namespace
 {
-    typedef unsigned char Byte;
+    using Byte = unsigned char;
 
     void TransformDirection(const Matrix4x4f& m, float scale, const Byte* in, Byte* out)
     {
@@ -113,7 +113,7 @@ namespace
             p[c] = static_cast<const Byte*>(in[c].pointer);
         for (size_t i = 0; i < count; ++i)
         {
-            if (p[0] != NULL)
+            if (p[0] != nullptr)
             {
                 float v[3], r[3];
                 std::memcpy(v, p[0], sizeof(v));
@@ -122,30 +122,30 @@ namespace
                 std::memcpy(out, r, sizeof(r));
                 out += 12;
             }
-            if (p[1] != NULL)
+            if (p[1] != nullptr)
             {
                 TransformDirection(m, normalScale, p[1], out);
                 out += 12;
             }
-            if (p[2] != NULL)
+            if (p[2] != nullptr)
             {
                 std::memcpy(out, p[2], 4);
                 out += 4;
             }
             for (int c = 3; c <= 4; ++c)
-                if (p[c] != NULL)
+                if (p[c] != nullptr)
                 {
                     std::memcpy(out, p[c], 8);
                     out += 8;
                 }
-            if (p[5] != NULL)
+            if (p[5] != nullptr)
             {
                 TransformDirection(m, normalScale, p[5], out);
                 std::memcpy(out + 12, p[5] + 12, 4);
                 out += 16;
             }
             for (int c = 0; c < kVertexChannelCount; ++c)
-                if (p[c] != NULL)
+                if (p[c] != nullptr)
                     p[c] += in[c].stride;
         }
     }
@@ -154,7 +154,7 @@ namespace
 void TransformVertices(StrideIterator position, StrideIterator normal, StrideIterator color, StrideIterator uv, StrideIterator uv2,
                        StrideIterator tangent, void* output, const Matrix4x4f& matrix, size_t count, bool notInterleaved)
 {
-    if (count == 0 || position.pointer == NULL)
+    if (count == 0 || position.pointer == nullptr)
         return;
     const StrideIterator in[kVertexChannelCount] = {position, normal, color, uv, uv2, tangent};
     const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
@@ -163,11 +163,11 @@ void TransformVertices(StrideIterator position, StrideIterator normal, StrideIte
 
     // The kernels transform directions by the plain 3x3 and read the copied channels as one
     // run, so they serve only unscaled matrices over the packed default layout.
-    bool kernel = !notInterleaved && !(color.pointer != NULL && uv2.pointer != NULL && uv.pointer == NULL) &&
-                  !(tangent.pointer != NULL && normal.pointer == NULL) && std::fabs(length - 1.0f) < 1e-5f;
+    bool kernel = !notInterleaved && !(color.pointer != nullptr && uv2.pointer != nullptr && uv.pointer == nullptr) &&
+                  !(tangent.pointer != nullptr && normal.pointer == nullptr) && std::fabs(length - 1.0f) < 1e-5f;
     const Byte* base = static_cast<const Byte*>(position.pointer);
     const Byte* next = base + 12;
-    if (kernel && normal.pointer != NULL)
+    if (kernel && normal.pointer != nullptr)
     {
         kernel = normal.pointer == next && normal.stride == position.stride;
         next += 12;
@@ -177,17 +177,17 @@ void TransformVertices(StrideIterator position, StrideIterator normal, StrideIte
     const int copySizes[3] = {4, 8, 8};
     for (int c = 2; c <= 4 && kernel; ++c)
     {
-        if (in[c].pointer == NULL)
+        if (in[c].pointer == nullptr)
             continue;
         kernel = in[c].pointer == next && in[c].stride == position.stride;
         next += copySizes[c - 2];
         copyBytes += copySizes[c - 2];
     }
-    if (kernel && tangent.pointer != NULL)
+    if (kernel && tangent.pointer != nullptr)
         kernel = tangent.stride == position.stride;
     if (kernel)
     {
-        const int group = normal.pointer == NULL ? 0 : (tangent.pointer == NULL ? 1 : 2);
+        const int group = normal.pointer == nullptr ? 0 : (tangent.pointer == nullptr ? 1 : 2);
         const TransformVerticesFunc function = TransformVerticesTable[group][copyBytes / 4];
         function(base, base + count * position.stride, copyStart, matrix, output, position.stride, tangent.pointer);
         return;

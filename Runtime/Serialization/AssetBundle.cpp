@@ -47,14 +47,14 @@ namespace
         uint32_t start;
         uint32_t end;
     };
-    typedef std::vector<PackedFile, stl_allocator<PackedFile, kMemTempAlloc> > PackedFiles;
+    using PackedFiles = std::vector<PackedFile, stl_allocator<PackedFile, kMemTempAlloc> >;
 
     // The directory as it stands once the stream is done; empty without a file stream.
     bool CopyStreamDirectory(DurozWebStream& stream, PackedFiles& files)
     {
         Mutex::AutoLock list(DurozWebStream::GetStreamListMutex());
         FileStream* fileStream = stream.GetFileStream();
-        if (fileStream == NULL)
+        if (fileStream == nullptr)
             return false;
         Mutex::AutoLock entries(fileStream->GetEntryMutex());
         for (const WebDirectoryEntry& entry : fileStream->GetEntries())
@@ -196,7 +196,7 @@ PackedFileRegistration RegisterPackedFiles(const AssetBundleFileNames& names,
 AssetBundle* ResolveAssetBundle(int instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);
-    return object != NULL && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : NULL;
+    return object != nullptr && object->IsDerivedFrom(kClassID_AssetBundle) ? static_cast<AssetBundle*>(object) : nullptr;
 }
 
 void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup)
@@ -217,16 +217,16 @@ struct AssetBundle::TypeMatch
 
     bool MatchesAsset(Object& asset) const
     {
-        if (klass == NULL)
+        if (klass == nullptr)
             return asset.IsDerivedFrom(classID);
         AssetBundleScriptingClassMatch match = gScriptingClassMatch.load();
-        return match != NULL && match(asset, klass);
+        return match != nullptr && match(asset, klass);
     }
 
     Duroz::Component* FindComponent(Duroz::GameObject& gameObject) const
     {
-        if (klass == NULL)
-            return classID != kClassID_GameObject ? gameObject.QueryComponentImplementation(classID) : NULL;
+        if (klass == nullptr)
+            return classID != kClassID_GameObject ? gameObject.QueryComponentImplementation(classID) : nullptr;
         return gameObject.QueryComponentByScriptingType(klass);
     }
 };
@@ -234,18 +234,18 @@ struct AssetBundle::TypeMatch
 AssetBundle::AssetBundle(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_RuntimeCompatibility(1)
-    , m_WebStream(NULL)
-    , m_CachedFiles(NULL)
-    , m_FileEntries(NULL)
+    , m_WebStream(nullptr)
+    , m_CachedFiles(nullptr)
+    , m_FileEntries(nullptr)
 {
     SetHideFlags(kHideFlagDontSave);
 }
 
 AssetBundle::~AssetBundle()
 {
-    SetWebStream(NULL);
-    SetCachedFiles(NULL);
-    SetFileEntries(NULL);
+    SetWebStream(nullptr);
+    SetCachedFiles(nullptr);
+    SetFileEntries(nullptr);
 }
 
 template<class TransferFunction>
@@ -268,23 +268,23 @@ void AssetBundle::Transfer(TransferFunction& transfer)
 
 void AssetBundle::SetWebStream(DurozWebStream* stream)
 {
-    if (stream != NULL)
+    if (stream != nullptr)
         stream->Retain();
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         m_WebStream->Release();
     m_WebStream = stream;
 }
 
 void AssetBundle::SetCachedFiles(AssetBundleCachedFiles* files)
 {
-    if (m_CachedFiles != NULL && m_CachedFiles != files)
+    if (m_CachedFiles != nullptr && m_CachedFiles != files)
         DUROZ_DELETE(m_CachedFiles, kMemFile);
     m_CachedFiles = files;
 }
 
 void AssetBundle::SetFileEntries(AssetBundleFileEntries* entries)
 {
-    if (m_FileEntries != NULL && m_FileEntries != entries)
+    if (m_FileEntries != nullptr && m_FileEntries != entries)
         DUROZ_DELETE(m_FileEntries, kMemFile);
     m_FileEntries = entries;
 }
@@ -306,7 +306,7 @@ void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::
     for (AssetMap::const_iterator it = begin; it != end; ++it)
     {
         Object* asset = ResolveInstanceID(it->second.asset.GetInstanceID());
-        if (asset == NULL)
+        if (asset == nullptr)
             continue;
         if (type.MatchesAsset(*asset))
         {
@@ -318,7 +318,7 @@ void AssetBundle::CollectAssetsOfType(AssetMap::const_iterator begin, AssetMap::
         if (asset->IsDerivedFrom(kClassID_GameObject))
         {
             Duroz::Component* component = type.FindComponent(*static_cast<Duroz::GameObject*>(asset));
-            if (component != NULL)
+            if (component != nullptr)
             {
                 PreloadAssetInfoObjects(*this, it->second);
                 objects.push_back(static_cast<Object*>(component));
@@ -333,28 +333,28 @@ Object* AssetBundle::Load(const core::string& name, int classID)
 {
     Range range = GetContainerRange(ToLowerCopy(name));
     ObjectList objects;
-    CollectAssetsOfType(range.first, range.second, TypeMatch{classID, NULL}, objects, true);
-    return objects.empty() ? NULL : objects[0];
+    CollectAssetsOfType(range.first, range.second, TypeMatch{classID, nullptr}, objects, true);
+    return objects.empty() ? nullptr : objects[0];
 }
 
 void AssetBundle::LoadAll(int classID, ObjectList& objects)
 {
-    CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{classID, NULL}, objects, false);
+    CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{classID, nullptr}, objects, false);
 }
 
 Object* AssetBundle::Load(const core::string& name, MonoClass* type)
 {
-    if (type == NULL)
-        return NULL;
+    if (type == nullptr)
+        return nullptr;
     Range range = GetContainerRange(ToLowerCopy(name));
     ObjectList objects;
     CollectAssetsOfType(range.first, range.second, TypeMatch{kClassID_Object, type}, objects, true);
-    return objects.empty() ? NULL : objects[0];
+    return objects.empty() ? nullptr : objects[0];
 }
 
 void AssetBundle::LoadAll(MonoClass* type, ObjectList& objects)
 {
-    if (type != NULL)
+    if (type != nullptr)
         CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{kClassID_Object, type}, objects, false);
 }
 
@@ -396,7 +396,7 @@ bool AssetBundle::CheckCompatibility(const core::string& name, core::string& err
             continue;
         const char* className = ClassIDToString(entry.first);
         WarningString(Format("AssetBundle loading failed because the %s class serialization hash does not match. Supported: %08x, loading: %08x\n",
-                             className != NULL ? className : "", supported, entry.second));
+                             className != nullptr ? className : "", supported, entry.second));
         classesDiffer = true;
     }
     if (classesDiffer)
@@ -420,25 +420,25 @@ AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, cons
                                                   bool checkCompatibility)
 {
     PersistentManager& manager = *GetPersistentManager();
-    AssetBundle* bundle = NULL;
+    AssetBundle* bundle = nullptr;
     LocalIdentifierInFileType localID = 1;
     if (manager.GetClassIDFromPathAndLocalID(firstFileName, localID) != kClassID_AssetBundle)
         localID = 2;
     if (manager.GetClassIDFromPathAndLocalID(firstFileName, localID) == kClassID_AssetBundle)
     {
         Object* object = ResolveInstanceID(manager.GetInstanceIDFromPathAndLocalID(firstFileName, localID));
-        if (object != NULL && object->IsDerivedFrom(kClassID_AssetBundle))
+        if (object != nullptr && object->IsDerivedFrom(kClassID_AssetBundle))
             bundle = static_cast<AssetBundle*>(object);
     }
 
-    if (bundle == NULL)
+    if (bundle == nullptr)
     {
         bundle = static_cast<AssetBundle*>(CreateObjectFromClassID(kClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectDefault));
-        if (bundle == NULL)
+        if (bundle == nullptr)
         {
-            if (entries != NULL)
+            if (entries != nullptr)
                 DUROZ_DELETE(entries, kMemFile);
-            return NULL;
+            return nullptr;
         }
         bundle->Reset();
         bundle->AwakeFromLoad(kAwakeCreatedByCode);
@@ -447,7 +447,7 @@ AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, cons
     }
 
     bundle->SetFileEntries(entries);
-    if (stream != NULL)
+    if (stream != nullptr)
     {
         bundle->SetWebStream(stream);
         stream->SetBundleInstanceID(bundle->GetInstanceID());
@@ -460,7 +460,7 @@ AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, cons
         {
             ErrorString(error);
             UnloadAssetBundle(bundle, true);
-            return NULL;
+            return nullptr;
         }
     }
     return bundle;
@@ -468,11 +468,11 @@ AssetBundle* LoadAssetBundleFromPersistentManager(const core::string& name, cons
 
 AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name, bool checkCompatibility)
 {
-    if (stream == NULL)
-        return NULL;
+    if (stream == nullptr)
+        return nullptr;
     PackedFiles files;
     if (!CopyStreamDirectory(*stream, files))
-        return NULL;
+        return nullptr;
 
     if (!files.empty())
     {
@@ -484,13 +484,13 @@ AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name
     if (stream->HasFailed())
     {
         ErrorString(stream->GetError());
-        return NULL;
+        return nullptr;
     }
 
     if (!IsStreamBundleDirectory(files))
     {
         ErrorString(kNotAValidBundle);
-        return NULL;
+        return nullptr;
     }
 
     const bool registered = RegisterBundleFiles(
@@ -499,8 +499,8 @@ AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name
             return manager.LoadMemoryBlockStream(file.name, file.blocks, file.start, file.end);
         });
     if (!registered)
-        return NULL;
-    return LoadAssetBundleFromPersistentManager(name, files[0].name, NULL, stream, checkCompatibility);
+        return nullptr;
+    return LoadAssetBundleFromPersistentManager(name, files[0].name, nullptr, stream, checkCompatibility);
 }
 
 namespace
@@ -514,14 +514,14 @@ namespace
         if (result == kWebFileHeaderInvalid)
         {
             ErrorString("Error parsing asset bundle");
-            return NULL;
+            return nullptr;
         }
         if (result == kWebFileHeaderNeedsMoreData)
         {
             ErrorString("Asset bundle is incomplete");
-            return NULL;
+            return nullptr;
         }
-        DurozWebStream* stream = new DurozWebStream(NULL, 0, 0);
+        DurozWebStream* stream = new DurozWebStream(nullptr, 0, 0);
         stream->Retain();
         stream->GetThread().SetPriority(GetPreloadManager().GetThreadPriority());
         stream->FeedDownloadedData(begin, uint32_t(length), true);
@@ -531,11 +531,11 @@ namespace
 
 AssetBundle* CreateAssetBundleFromMemoryImmediate(const void* data, size_t length, bool checkCompatibility)
 {
-    if (data == NULL || length == 0)
-        return NULL;
+    if (data == nullptr || length == 0)
+        return nullptr;
     DurozWebStream* stream = MakeMemoryStream(data, length);
-    if (stream == NULL)
-        return NULL;
+    if (stream == nullptr)
+        return nullptr;
     stream->WaitAndUpdate();
     AssetBundle* bundle = ExtractAssetBundle(stream, kUnknownName, checkCompatibility);
     stream->Release();
@@ -543,13 +543,13 @@ AssetBundle* CreateAssetBundleFromMemoryImmediate(const void* data, size_t lengt
 }
 
 AssetBundleCreateRequest::AssetBundleCreateRequest(const void* data, size_t length)
-    : m_WebStream(NULL)
+    : m_WebStream(nullptr)
     , m_BundleInstanceID(0)
     , m_CheckCompatibility(true)
 {
-    if (data != NULL && length != 0)
+    if (data != nullptr && length != 0)
         m_WebStream = MakeMemoryStream(data, length);
-    if (m_WebStream == NULL)
+    if (m_WebStream == nullptr)
     {
         SetProgress(1.0f);
         SetDone();
@@ -560,13 +560,13 @@ AssetBundleCreateRequest::AssetBundleCreateRequest(const void* data, size_t leng
 
 AssetBundleCreateRequest::~AssetBundleCreateRequest()
 {
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         m_WebStream->Release();
 }
 
 float AssetBundleCreateRequest::GetProgress()
 {
-    if (m_WebStream == NULL)
+    if (m_WebStream == nullptr)
         return 1.0f;
     if (Thread::CurrentThreadIsMainThread())
         m_WebStream->Update();
@@ -577,14 +577,14 @@ float AssetBundleCreateRequest::GetProgress()
 
 void AssetBundleCreateRequest::Perform()
 {
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         m_WebStream->WaitAndUpdate();
 }
 
 void AssetBundleCreateRequest::IntegrateMainThread()
 {
     AssetBundle* bundle = ExtractAssetBundle(m_WebStream, kUnknownName, m_CheckCompatibility);
-    m_BundleInstanceID = bundle != NULL ? bundle->GetInstanceID() : 0;
+    m_BundleInstanceID = bundle != nullptr ? bundle->GetInstanceID() : 0;
     SetProgress(1.0f);
     SetDone();
 }
@@ -598,7 +598,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
 {
     File file;
     if (!file.Open(path, kReadPermission, kFileOpenQuiet))
-        return NULL;
+        return nullptr;
     const uint64_t fileLength = GetFileLength(path);
 
     // The header size follows the version strings, which need not fit the probe: one read
@@ -609,7 +609,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     {
         file.Close();
         ErrorString("Error while reading asset bundle header!");
-        return NULL;
+        return nullptr;
     }
     const uint8_t* cursor = prefix.data();
     core::string signature;
@@ -620,7 +620,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         file.Close();
         ErrorString(Format("This asset bundle was not created with UncompressedAssetBundle flag, expected id 'DurozRaw', got '%s'",
                            signature.c_str()));
-        return NULL;
+        return nullptr;
     }
 
     const uint8_t* at = prefix.data();
@@ -628,7 +628,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     if (!ReadRawHeaderStart(at, prefix.data() + prefix.size(), version, headerSize))
     {
         file.Close();
-        return NULL;
+        return nullptr;
     }
 
     dynamic_array<uint8_t> header(kMemTempAlloc);
@@ -638,7 +638,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         uint64_t(headerSize) + directorySize > fileLength)
     {
         file.Close();
-        return NULL;
+        return nullptr;
     }
 
     dynamic_array<uint8_t> directory(kMemTempAlloc);
@@ -650,13 +650,13 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     {
         DUROZ_DELETE(entries, kMemFile);
         ErrorString("Failed to parsed asset bundle header");
-        return NULL;
+        return nullptr;
     }
     if (entries->empty() || !IsBundleFileName((*entries)[0].name))
     {
         DUROZ_DELETE(entries, kMemFile);
         ErrorString(kNotAValidBundle);
-        return NULL;
+        return nullptr;
     }
 
     const bool registered = RegisterBundleFiles(
@@ -667,16 +667,16 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     if (!registered)
     {
         DUROZ_DELETE(entries, kMemFile);
-        return NULL;
+        return nullptr;
     }
     const core::string firstName = (*entries)[0].name;
-    return LoadAssetBundleFromPersistentManager(path, firstName, entries, NULL, true);
+    return LoadAssetBundleFromPersistentManager(path, firstName, entries, nullptr, true);
 }
 
 AssetBundle* GetAssetBundleFromWWW(WWW& download)
 {
     if (!download.CanAccessData())
-        return NULL;
+        return nullptr;
     download.BlockUntilDone();
     if (download.GetKind() == WWW::kCachedDownload)
         return static_cast<WWWCached&>(download).GetAssetBundle();
@@ -685,7 +685,7 @@ AssetBundle* GetAssetBundleFromWWW(WWW& download)
 
 void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
 {
-    if (bundle == NULL)
+    if (bundle == nullptr)
         return;
     PreloadManager& preload = GetPreloadManager();
     preload.LockPreloading();
@@ -694,18 +694,18 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
     DurozWebStream* stream = bundle->GetWebStream();
     bool hasFiles = false;
     PackedFiles streamFiles;
-    if (stream != NULL && CopyStreamDirectory(*stream, streamFiles) && !streamFiles.empty() && streamFiles[0].blocks != NULL)
+    if (stream != nullptr && CopyStreamDirectory(*stream, streamFiles) && !streamFiles.empty() && streamFiles[0].blocks != nullptr)
     {
         for (const PackedFile& file : streamFiles)
             names.push_back(file.name);
         hasFiles = true;
     }
-    else if (bundle->GetCachedFiles() != NULL)
+    else if (bundle->GetCachedFiles() != nullptr)
     {
         names = bundle->GetCachedFiles()->names;
         hasFiles = true;
     }
-    else if (bundle->GetFileEntries() != NULL)
+    else if (bundle->GetFileEntries() != nullptr)
     {
         for (const AssetBundleFileEntry& entry : *bundle->GetFileEntries())
             names.push_back(entry.name);
@@ -737,7 +737,7 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
     }
 
     // The bundle holds the stream that keeps the memory files readable: it goes last.
-    if (stream != NULL)
+    if (stream != nullptr)
         stream->Retain();
     UnloadObject(bundleID);
     for (const core::string& name : names)
@@ -745,7 +745,7 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
         manager.RemoveObjectsOfFile(name);
         manager.UnloadStream(name);
     }
-    if (stream != NULL)
+    if (stream != nullptr)
         stream->Release();
     preload.UnlockPreloading();
 }
@@ -757,14 +757,14 @@ namespace
         if (name.empty())
             return &bundle.m_MainAsset;
         AssetBundle::Range range = bundle.GetContainerRange(name);
-        return range.first != range.second ? &range.first->second : NULL;
+        return range.first != range.second ? &range.first->second : nullptr;
     }
 }
 
 PreloadManagerOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const core::string& name)
 {
     const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
-    if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL || info->preloadSize <= 0)
+    if (info == nullptr || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != nullptr || info->preloadSize <= 0)
         return CreateFinishedPreloadOperation();
     PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadAssetBundleAsset, false);
     ForEachPreloadInstanceID(bundle, *info, [operation](int instanceID) { operation->GetPreloadList().push_back(instanceID); });
@@ -775,7 +775,7 @@ PreloadManagerOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const co
 void PreloadAssetBundleAsset(AssetBundle& bundle, const core::string& name)
 {
     const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
-    if (info == NULL || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != NULL)
+    if (info == nullptr || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != nullptr)
         return;
     PreloadAssetInfoObjects(bundle, *info);
 }

@@ -20,7 +20,7 @@
 
 class DurozWebStream;
 class PersistentManager;
-typedef struct _MonoClass MonoClass;
+using MonoClass = struct _MonoClass;
 class WWW;
 
 struct AssetBundleScriptInfo
@@ -50,8 +50,8 @@ struct AssetBundleFileEntry
     size_t offset;
     size_t size;
 };
-typedef std::vector<AssetBundleFileEntry, stl_allocator<AssetBundleFileEntry, kMemFile> > AssetBundleFileEntries;
-typedef std::vector<core::string, stl_allocator<core::string, kMemFile> > AssetBundleFileNames;
+using AssetBundleFileEntries = std::vector<AssetBundleFileEntry, stl_allocator<AssetBundleFileEntry, kMemFile> >;
+using AssetBundleFileNames = std::vector<core::string, stl_allocator<core::string, kMemFile> >;
 
 // Under the persistent manager's lock: every named file is new to the manager and
 // registerFile(manager, index) registers it, or none of them stays registered.
@@ -94,13 +94,13 @@ public:
         }
     };
 
-    typedef std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> > PreloadTable;
+    using PreloadTable = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> >;
     typedef std::multimap<core::string, AssetInfo, std::less<core::string>,
                           stl_allocator<std::pair<const core::string, AssetInfo>, kMemSerialization> > AssetMap;
-    typedef std::pair<AssetMap::const_iterator, AssetMap::const_iterator> Range;
-    typedef std::vector<AssetBundleScriptInfo, stl_allocator<AssetBundleScriptInfo, kMemSerialization> > ScriptCompatibility;
-    typedef std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemSerialization> > ClassCompatibility;
-    typedef std::vector<Object*, stl_allocator<Object*, kMemTempAlloc> > ObjectList;
+    using Range = std::pair<AssetMap::const_iterator, AssetMap::const_iterator>;
+    using ScriptCompatibility = std::vector<AssetBundleScriptInfo, stl_allocator<AssetBundleScriptInfo, kMemSerialization> >;
+    using ClassCompatibility = std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemSerialization> >;
+    using ObjectList = std::vector<Object*, stl_allocator<Object*, kMemTempAlloc> >;
 
     AssetBundle(MemoryLabel label, CreationMode mode);
     ~AssetBundle() override;
@@ -193,7 +193,7 @@ typedef bool (*AssetBundleScriptHashLookup)(const core::string& className, const
 void SetAssetBundleScriptHashLookup(AssetBundleScriptHashLookup lookup);
 // Whether the object's managed object (made when missing) is of the class or a subclass; the
 // scripting bridge installs it. Without it nothing matches a managed type.
-typedef bool (*AssetBundleScriptingClassMatch)(Object& object, MonoClass* klass);
+using AssetBundleScriptingClassMatch = bool (*)(Object& object, MonoClass* klass);
 void SetAssetBundleScriptingClassMatch(AssetBundleScriptingClassMatch match);
 
 // Unloads (or detaches) the objects of every packed file, destroys the bundle object and

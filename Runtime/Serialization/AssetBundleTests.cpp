@@ -60,18 +60,18 @@ namespace
         void SetUp() override
         {
             InitializeEngine();
-            m_CreatedPersistentManager = GetPersistentManager() == NULL;
+            m_CreatedPersistentManager = GetPersistentManager() == nullptr;
             if (m_CreatedPersistentManager)
                 CreatePathNamePersistentManager();
-            SetAssetBundleScriptHashLookup(NULL);
+            SetAssetBundleScriptHashLookup(nullptr);
         }
         void TearDown() override
         {
-            SetAssetBundleScriptHashLookup(NULL);
+            SetAssetBundleScriptHashLookup(nullptr);
             for (int id : m_Bundles)
             {
                 Object* bundle = FindObjectByInstanceIDLocked(id);
-                if (bundle != NULL)
+                if (bundle != nullptr)
                     UnloadAssetBundle(static_cast<AssetBundle*>(bundle), true);
             }
             DeletePreloadManager();
@@ -83,7 +83,7 @@ namespace
 
         AssetBundle* Keep(AssetBundle* bundle)
         {
-            if (bundle != NULL)
+            if (bundle != nullptr)
                 m_Bundles.push_back(bundle->GetInstanceID());
             return bundle;
         }
@@ -173,7 +173,7 @@ namespace
     TEST_F(AssetBundleTest, ExtractAssetBundle_TwiceOnOneStreamGivesTheSameBundle)
     {
         const WebFixture fixture = LoadWebFixture("bundle_web_v3");
-        DurozWebStream* stream = new DurozWebStream(NULL, 0, 0);
+        DurozWebStream* stream = new DurozWebStream(nullptr, 0, 0);
         stream->Retain();
         stream->FeedDownloadedData(fixture.bytes.data(), uint32_t(fixture.bytes.size()), true);
         stream->WaitAndUpdate();
@@ -343,7 +343,7 @@ namespace
             EXPECT_EQ(nullptr, FromMemory(fixture.bytes));
             EXPECT_NE(std::string::npos, console.Text().find(fixture.facts.at("memory_bundle").get<std::string>()));
         }
-        EXPECT_EQ(nullptr, CreateAssetBundleFromMemoryImmediate(NULL, 10, true));
+        EXPECT_EQ(nullptr, CreateAssetBundleFromMemoryImmediate(nullptr, 10, true));
         const uint8_t byte = 0;
         EXPECT_EQ(nullptr, CreateAssetBundleFromMemoryImmediate(&byte, 0, true));
     }
@@ -429,7 +429,7 @@ namespace
 
     TEST_F(AssetBundleTest, FromFile_ShortOrMissingFile)
     {
-        const std::string path = std::string(getenv("DUROZ_BINARY_DIR") != NULL ? getenv("DUROZ_BINARY_DIR") : "/tmp") + "/assetbundle-short.duroz3d";
+        const std::string path = std::string(getenv("DUROZ_BINARY_DIR") != nullptr ? getenv("DUROZ_BINARY_DIR") : "/tmp") + "/assetbundle-short.duroz3d";
         {
             std::ofstream out(path, std::ios::binary);
             out << "DurozRaw";

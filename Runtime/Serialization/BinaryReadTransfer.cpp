@@ -27,7 +27,7 @@ void BinaryReadTransfer::TransferTypelessData(unsigned byteSize, void* data, int
         Align();
         return;
     }
-    if (data != NULL)
+    if (data != nullptr)
         m_Cache.Read(data, byteSize);
     else
         m_Cache.Skip(byteSize);

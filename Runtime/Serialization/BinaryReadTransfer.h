@@ -16,7 +16,7 @@ public:
     bool IsReading() const { return true; }
 
     template<class T>
-    void Transfer(T& data, const char* = NULL, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
+    void Transfer(T& data, const char* = nullptr, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
     template<class T>
     void TransferWithTypeString(T& data, const char*, const char*, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
 
@@ -69,7 +69,7 @@ public:
     template<class T>
     void TransferSTLStyleSet(T& data, int = 0)
     {
-        typedef typename T::value_type Element;
+        using Element = typename T::value_type;
         int32_t count = 0;
         ReadArraySize(count);
         data.clear();
@@ -86,7 +86,7 @@ public:
     template<class T>
     void TransferSTLStyleMap(T& data, int = 0)
     {
-        typedef std::pair<typename T::key_type, typename T::mapped_type> Pair;
+        using Pair = std::pair<typename T::key_type, typename T::mapped_type>;
         int32_t count = 0;
         ReadArraySize(count);
         data.clear();
@@ -102,7 +102,7 @@ public:
 
     // Typeless data: the byte count (0 when refused), then TransferTypelessData reads or skips
     // the bytes and aligns.
-    void TransferTypeless(unsigned* byteSize, const char* = NULL, int = 0);
+    void TransferTypeless(unsigned* byteSize, const char* = nullptr, int = 0);
     void TransferTypelessData(unsigned byteSize, void* data, int = 0);
 
     // A bulk array that may lie in the active resource image: then the stream holds its count
@@ -112,7 +112,7 @@ public:
     {
         typedef typename std::remove_reference<decltype(*data.begin())>::type Element;
         static_assert(IsBulkSerializable<Element>::value, "resource image arrays hold plain values");
-        if (m_Cache.GetActiveResourceImage() == NULL)
+        if (m_Cache.GetActiveResourceImage() == nullptr)
         {
             TransferSTLStyleArray(data, metaFlags);
             return;
@@ -124,7 +124,7 @@ public:
         const size_t byteSize = count >= 0 ? static_cast<size_t>(count) * sizeof(Element) : SIZE_MAX;
         const uint8_t* source = m_Cache.FetchResourceImageData(offset >= 0 ? static_cast<size_t>(offset) : SIZE_MAX, byteSize);
         m_Cache.ClearActiveResourceImage();
-        if (source == NULL)
+        if (source == nullptr)
         {
             ResizeArray(data, 0);
             return;

@@ -58,14 +58,14 @@ namespace
 
     // Reads data's fields from bytes; returns the final position.
     template<class T>
-    size_t Read(T& data, const std::vector<uint8_t>& bytes, const ResourceImageGroup* images = NULL)
+    size_t Read(T& data, const std::vector<uint8_t>& bytes, const ResourceImageGroup* images = nullptr)
     {
         dynamic_array<uint8_t> in;
         in.assign(bytes.begin(), bytes.end());
         MemoryCacheReader source(in);
         BinaryReadTransfer transfer(0);
         transfer.GetCachedReader().InitRead(source, 0, in.size());
-        if (images != NULL)
+        if (images != nullptr)
             transfer.GetCachedReader().SetResourceImageGroup(*images);
         data.Transfer(transfer);
         return transfer.GetCachedReader().End();
@@ -112,7 +112,7 @@ namespace
         {
             TRANSFER(lists);
             transfer.TransferTypeless(&typeless, "data");
-            transfer.TransferTypelessData(typeless, NULL);
+            transfer.TransferTypelessData(typeless, nullptr);
         }
     };
 
@@ -126,7 +126,7 @@ namespace
         void Transfer(TransferFunction& transfer)
         {
             transfer.TransferTypeless(&size, "m_Data");
-            transfer.TransferTypelessData(size, skip ? NULL : data);
+            transfer.TransferTypelessData(size, skip ? nullptr : data);
             TRANSFER(after);
         }
     };

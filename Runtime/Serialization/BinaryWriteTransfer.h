@@ -31,7 +31,7 @@ public:
     bool IsWriting() const { return true; }
 
     template<class T>
-    void Transfer(T& data, const char* = NULL, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
+    void Transfer(T& data, const char* = nullptr, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
     template<class T>
     void TransferWithTypeString(T& data, const char*, const char*, int = 0) { SerializeTraits<T>::Transfer(data, *this); }
 
@@ -66,7 +66,7 @@ public:
     template<class T>
     void TransferSTLStyleSet(T& data, int = 0)
     {
-        typedef typename T::value_type Element;
+        using Element = typename T::value_type;
         WriteArraySize(static_cast<int32_t>(data.size()));
         for (typename T::iterator i = data.begin(); i != data.end(); ++i)
         {
@@ -88,7 +88,7 @@ public:
     }
 
     // Typeless data: the byte count, then TransferTypelessData writes the bytes and aligns.
-    void TransferTypeless(unsigned* byteSize, const char* = NULL, int = 0) { WriteArraySize(static_cast<int32_t>(*byteSize)); }
+    void TransferTypeless(unsigned* byteSize, const char* = nullptr, int = 0) { WriteArraySize(static_cast<int32_t>(*byteSize)); }
     void TransferTypelessData(unsigned byteSize, const void* data, int = 0)
     {
         if (byteSize > 0)

@@ -61,7 +61,7 @@ public:
     }
 
     template<class T>
-    void Transfer(T& data, const char* = NULL, int = 0)
+    void Transfer(T& data, const char* = nullptr, int = 0)
     {
         AlignTo(BlobAlignment<T>::value);
         SerializeTraits<T>::Transfer(data, *this);
@@ -128,7 +128,7 @@ public:
 
     // One field: a region of its own when one is open, then the field at the aligned cursor.
     template<class T>
-    void Transfer(T& data, const char* = NULL, int = 0)
+    void Transfer(T& data, const char* = nullptr, int = 0)
     {
         const uint32_t alignment = BlobAlignment<T>::value;
         // A second root gets a region of its own too.
@@ -174,7 +174,7 @@ public:
     void TransferRelativePointer(T* target, uint32_t count)
     {
         AlignCursor(kBlobPointerAlignment);
-        const bool nonNull = target != NULL && count > 0;
+        const bool nonNull = target != nullptr && count > 0;
         const uint32_t alignment = BlobAlignment<T>::value;
         BlobPointerRange range;
         WriteOffsetPtr(nonNull, range, alignment);

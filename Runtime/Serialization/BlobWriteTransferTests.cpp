@@ -82,7 +82,7 @@ namespace
         void Transfer(TransferFunction& transfer) { TRANSFER(flag); TRANSFER(inner); }
     };
 
-    typedef std::vector<uint8_t> Bytes;
+    using Bytes = std::vector<uint8_t>;
 
     Bytes ToBytes(const dynamic_array<uint8_t>& blob) { return Bytes(blob.begin(), blob.end()); }
 

@@ -5,7 +5,7 @@
 void* CacheReaderBase::GetAddressOfMemory()
 {
     ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
-    return NULL;
+    return nullptr;
 }
 
 void ReadFileCache(CacheReaderBase& cacher, void* destination, size_t position, size_t size)
@@ -21,10 +21,10 @@ void ReadFileCache(CacheReaderBase& cacher, void* destination, size_t position, 
         const size_t blockStart = block * blockSize;
         const size_t from = position > blockStart ? position - blockStart : 0;
         const size_t to = (position + size - blockStart) < blockSize ? position + size - blockStart : blockSize;
-        uint8_t* begin = NULL;
-        uint8_t* end = NULL;
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
         cacher.LockCacheBlock(static_cast<int>(block), &begin, &end);
-        const size_t available = begin != NULL ? static_cast<size_t>(end - begin) : 0;
+        const size_t available = begin != nullptr ? static_cast<size_t>(end - begin) : 0;
         uint8_t* target = out + (blockStart + from - position);
         const size_t copyEnd = to < available ? to : available;
         if (copyEnd > from)

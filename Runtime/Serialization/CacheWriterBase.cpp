@@ -4,5 +4,5 @@
 void* CacheWriterBase::GetAddressOfMemory()
 {
     ErrorString("GetAddressOfMemory called on CacheWriterBase which does not support it");
-    return NULL;
+    return nullptr;
 }

@@ -13,20 +13,20 @@ namespace
 }
 
 CachedReader::CachedReader()
-    : m_Cache(s_EmptyWindow), m_CacheStart(s_EmptyWindow), m_CacheEnd(s_EmptyWindow), m_Cacher(NULL),
+    : m_Cache(s_EmptyWindow), m_CacheStart(s_EmptyWindow), m_CacheEnd(s_EmptyWindow), m_Cacher(nullptr),
       m_Block(0), m_LockedBlock(-1), m_CacheSize(0), m_MinimumPosition(0), m_MaximumPosition(0),
-      m_OutOfBoundsRead(false), m_ActiveResourceImage(NULL)
+      m_OutOfBoundsRead(false), m_ActiveResourceImage(nullptr)
 {
 }
 
 void CachedReader::LockBlock(size_t block)
 {
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     m_Cacher->LockCacheBlock(static_cast<int>(block), &begin, &end);
     m_LockedBlock = static_cast<int>(block);
     m_Block = block;
-    if (begin == NULL || end < begin)
+    if (begin == nullptr || end < begin)
         begin = end = s_EmptyWindow;
     m_CacheStart = begin;
     m_CacheEnd = end;
@@ -57,7 +57,7 @@ void CachedReader::InitRead(CacheReaderBase& cacher, size_t position, size_t rea
 
 size_t CachedReader::End()
 {
-    if (m_Cacher == NULL)
+    if (m_Cacher == nullptr)
         return 0;
     const size_t position = GetPosition();
     OutOfBoundsError(position, 0);
@@ -236,17 +236,17 @@ void CachedReader::ReadSlow(void* destination, size_t size)
 const uint8_t* CachedReader::FetchResourceImageData(size_t offset, size_t size)
 {
     const ResourceImage* image = m_ActiveResourceImage;
-    if (image == NULL || offset > image->GetSize() || size > image->GetSize() - offset)
+    if (image == nullptr || offset > image->GetSize() || size > image->GetSize() - offset)
     {
         core::string message = "Resource image for '";
-        message += m_Cacher != NULL ? m_Cacher->GetPathName() : core::string();
+        message += m_Cacher != nullptr ? m_Cacher->GetPathName() : core::string();
         message += "' couldn't be loaded!";
         ErrorString(message);
-        return NULL;
+        return nullptr;
     }
     // A streamed image holds no bytes: only an empty span fits it.
-    if (image->GetData() == NULL)
-        return NULL;
+    if (image->GetData() == nullptr)
+        return nullptr;
     return image->GetData() + offset;
 }
 
@@ -255,7 +255,7 @@ StreamedResource CachedReader::GetStreamedResourceInfo(size_t offset, size_t siz
     StreamedResource info;
     info.offset = offset;
     info.size = size;
-    if (m_ActiveResourceImage != NULL)
+    if (m_ActiveResourceImage != nullptr)
         info.path = m_ActiveResourceImage->GetPath();
     return info;
 }

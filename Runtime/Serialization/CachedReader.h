@@ -52,7 +52,7 @@ public:
     void SetResourceImageGroup(const ResourceImageGroup& group) { m_ResourceImageGroup = group; }
     const ResourceImageGroup& GetResourceImageGroup() const { return m_ResourceImageGroup; }
     void SetActiveResourceImage(ResourceImageType type) { m_ActiveResourceImage = m_ResourceImageGroup.resourceImages[type]; }
-    void ClearActiveResourceImage() { m_ActiveResourceImage = NULL; }
+    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
     ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
     // Pointer to size bytes at offset of the active image, or null (logged) when there is no
     // active image or the span lies outside it.

@@ -247,7 +247,7 @@ TEST(CachedReader, FetchResourceImageDataChecksTheSpanAgainstTheImage)
 
     {
         ScopedLogCapture log;
-        EXPECT_EQ(NULL, reader.FetchResourceImageData(0, 4));
+        EXPECT_EQ(nullptr, reader.FetchResourceImageData(0, 4));
         EXPECT_TRUE(log.Contains("Resource image for 'MemoryStream' couldn't be loaded!"));
     }
 
@@ -260,7 +260,7 @@ TEST(CachedReader, FetchResourceImageDataChecksTheSpanAgainstTheImage)
     for (const auto& span : outside)
     {
         ScopedLogCapture log;
-        EXPECT_EQ(NULL, reader.FetchResourceImageData(span[0], span[1]));
+        EXPECT_EQ(nullptr, reader.FetchResourceImageData(span[0], span[1]));
         EXPECT_TRUE(log.Contains("Resource image for 'MemoryStream' couldn't be loaded!")) << span[0] << " " << span[1];
     }
     reader.End();
@@ -279,7 +279,7 @@ TEST(CachedReader, StreamedResourceInfoNamesTheActiveImage)
     EXPECT_EQ(64u, info.size);
     EXPECT_EQ("/nowhere/level0.resS", info.path);
     reader.ClearActiveResourceImage();
-    EXPECT_EQ(NULL, reader.GetActiveResourceImage());
+    EXPECT_EQ(nullptr, reader.GetActiveResourceImage());
 }
 
 TEST(ResourceImage, UnreadableFileIsReportedAndKept)

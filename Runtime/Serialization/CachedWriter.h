@@ -9,7 +9,7 @@
 class CachedWriter
 {
 public:
-    CachedWriter() : m_Cache(NULL), m_CacheStart(NULL), m_CacheEnd(NULL), m_Block(-1), m_Writer(NULL) {}
+    CachedWriter() : m_Cache(nullptr), m_CacheStart(nullptr), m_CacheEnd(nullptr), m_Block(-1), m_Writer(nullptr) {}
 
     void InitWrite(CacheWriterBase& writer);
 

@@ -127,6 +127,6 @@ TEST(CacheWriterBase, AddressOfMemoryIsUnsupportedByDefault)
 {
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     ScopedLogCapture log;
-    EXPECT_EQ(NULL, sink.GetAddressOfMemory());
+    EXPECT_EQ(nullptr, sink.GetAddressOfMemory());
     EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
 }

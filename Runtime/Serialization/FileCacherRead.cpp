@@ -52,8 +52,8 @@ int FileCacherRead::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
 {
     if (block < 0)
     {
-        *begin = NULL;
-        *end = NULL;
+        *begin = nullptr;
+        *end = nullptr;
         return 0;
     }
     CacheBlocks::iterator found = m_Blocks.find(block);

@@ -29,8 +29,8 @@ TEST_F(FileCacherReadTest, LastBlockIsShorter)
     FileCacherRead cacher(m_Path.c_str(), 7168, 2);
     EXPECT_EQ(10000u, cacher.GetFileLength());
     EXPECT_EQ(m_Path, cacher.GetPathName().c_str());
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     cacher.LockCacheBlock(1, &begin, &end);
     ASSERT_NE(nullptr, begin);
     EXPECT_EQ(2832, end - begin);
@@ -42,8 +42,8 @@ TEST_F(FileCacherReadTest, LastBlockIsShorter)
 TEST_F(FileCacherReadTest, LockedBlocksStayBeyondTheMaximumUntilUnlocked)
 {
     FileCacherRead cacher(m_Path.c_str(), 2048, 2);
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     cacher.LockCacheBlock(0, &begin, &end);
     cacher.LockCacheBlock(1, &begin, &end);
     cacher.LockCacheBlock(2, &begin, &end);
@@ -59,8 +59,8 @@ TEST_F(FileCacherReadTest, LockedBlocksStayBeyondTheMaximumUntilUnlocked)
 TEST_F(FileCacherReadTest, LeastRecentlyUsedUnlockedBlockIsEvicted)
 {
     FileCacherRead cacher(m_Path.c_str(), 2048, 2);
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     cacher.LockCacheBlock(0, &begin, &end);
     cacher.UnlockCacheBlock(0);
     cacher.LockCacheBlock(1, &begin, &end);
@@ -104,8 +104,8 @@ TEST(FileCacherRead, MissingFileIsReportedAndDeliversNothing)
     FileCacherRead cacher("/nonexistent/duroz/sharedassets0.assets", 7168, 2);
     EXPECT_TRUE(log.Contains("Could not open file /nonexistent/duroz/sharedassets0.assets for read"));
     EXPECT_EQ(0u, cacher.GetFileLength());
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     cacher.LockCacheBlock(0, &begin, &end);
     EXPECT_EQ(begin, end);
     cacher.UnlockCacheBlock(0);
@@ -115,7 +115,7 @@ TEST(FileCacherRead, AddressOfMemoryIsUnsupported)
 {
     FileCacherRead cacher("/nonexistent/duroz/x", 7168, 2);
     ScopedLogCapture log;
-    EXPECT_EQ(NULL, cacher.GetAddressOfMemory());
+    EXPECT_EQ(nullptr, cacher.GetAddressOfMemory());
     EXPECT_TRUE(log.Contains("GetAddressOfMemory called on CacheReaderBase which does not support it"));
 }
 
@@ -137,8 +137,8 @@ TEST(MemoryCacherReadBlocks, DirectReadJoinsBlocksAndSizeZeroCopiesNothing)
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(5 + i, out[i]);
 
-    uint8_t* begin = NULL;
-    uint8_t* end = NULL;
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
     cacher.LockCacheBlock(2, &begin, &end);
     EXPECT_EQ(3, end - begin);
     cacher.LockCacheBlock(3, &begin, &end);

@@ -18,7 +18,7 @@ public:
 class RemapFunctorTempRemapTable : public GenerateIDFunctor
 {
 public:
-    typedef std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemTempAlloc> > RemapTable;
+    using RemapTable = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemTempAlloc> >;
 
     explicit RemapFunctorTempRemapTable(const RemapTable& table) : m_Table(&table) {}
     virtual int32_t GenerateInstanceID(int32_t oldInstanceID, int metaFlags);
@@ -27,7 +27,7 @@ private:
     const RemapTable* m_Table;
 };
 
-typedef std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemSTL> > InstanceIDSet;
+using InstanceIDSet = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemSTL> >;
 
 // Collects every object reachable through references marked kStrongPPtrMask, depth first;
 // each object is walked once. Resolving a reference may load its object.

@@ -18,7 +18,7 @@ public:
         int32_t instanceID;
         int32_t classID;
     };
-    typedef dynamic_array<Entry> Queue;
+    using Queue = dynamic_array<Entry>;
 
     explicit LoadAwakeQueue(MemoryLabel label);
 
@@ -49,7 +49,7 @@ private:
 
 // Given a script behaviour, its script's execution order. The scripting bridge installs it;
 // until then every behaviour has order 0.
-typedef int (*ScriptExecutionOrderCallback)(Object& behaviour);
+using ScriptExecutionOrderCallback = int (*)(Object& behaviour);
 void SetScriptExecutionOrderCallback(ScriptExecutionOrderCallback callback);
 
 // Loads the object when it is persistent and not in memory; 0 for objects that are not

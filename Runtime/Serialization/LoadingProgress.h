@@ -37,6 +37,6 @@ void SetSubstanceSystem(SubstanceSystem* system);
 
 // Main thread. Textures wait for upload only once the texture layer exists; it installs the
 // step that uploads them.
-typedef void (*PendingTextureUploader)();
+using PendingTextureUploader = void (*)();
 void SetPendingTextureUploader(PendingTextureUploader uploader);
 void UploadPendingTextures();

@@ -17,8 +17,8 @@ int MemoryCacheReader::LockCacheBlock(int block, uint8_t** begin, uint8_t** end)
     const size_t length = m_Data->size();
     if (block < 0 || start >= length)
     {
-        *begin = NULL;
-        *end = NULL;
+        *begin = nullptr;
+        *end = nullptr;
     }
     else
     {

@@ -16,7 +16,7 @@ public:
     virtual size_t GetCacheSize() const { return m_BlockSize; }
     virtual core::string GetPathName() const { return "none"; }
     virtual size_t GetFileLength() const { return m_Size; }
-    virtual void* GetAddressOfMemory() { return m_Blocks != NULL ? m_Blocks[0] : NULL; }
+    virtual void* GetAddressOfMemory() { return m_Blocks != nullptr ? m_Blocks[0] : nullptr; }
 
 private:
     uint8_t** m_Blocks;

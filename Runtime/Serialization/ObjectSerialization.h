@@ -19,7 +19,7 @@ void TransferPPtr(PPtr<T>& reference, BinaryWriteTransfer& transfer)
     int32_t fileID = 0;
     int32_t pathID = 0;
     SerializedIdentifierRemapper* remapper = transfer.GetIdentifierRemapper();
-    if (remapper != NULL && transfer.NeedsInstanceIDRemapping())
+    if (remapper != nullptr && transfer.NeedsInstanceIDRemapping())
         remapper->InstanceIDToSerializedObjectIdentifier(reference.GetInstanceID(), fileID, pathID);
     else
         reference.GetSerializedIdentifier(transfer.GetFlags(), fileID, pathID);
@@ -50,10 +50,10 @@ template<class T>
 void TransferPPtr(PPtr<T>&, TypeTreeBuildTransfer& transfer)
 {
     int32_t id = 0;
-    transfer.BeginTransfer("m_FileID", "int", NULL, kHideInEditorMask);
+    transfer.BeginTransfer("m_FileID", "int", nullptr, kHideInEditorMask);
     transfer.TransferBasicData(id);
     transfer.EndTransfer();
-    transfer.BeginTransfer("m_PathID", "int", NULL, kHideInEditorMask);
+    transfer.BeginTransfer("m_PathID", "int", nullptr, kHideInEditorMask);
     transfer.TransferBasicData(id);
     transfer.EndTransfer();
 }

@@ -18,7 +18,7 @@ public:
     bool NeedsWriteBack() const { return m_WriteBack; }
 
     template<class T>
-    void Transfer(T& data, const char* = NULL, int metaFlags = 0)
+    void Transfer(T& data, const char* = nullptr, int metaFlags = 0)
     {
         if (metaFlags != 0)
             PushMetaFlag(metaFlags);
@@ -27,7 +27,7 @@ public:
             PopMetaFlag();
     }
     template<class T>
-    void TransferWithTypeString(T& data, const char*, const char*, int metaFlags = 0) { Transfer(data, NULL, metaFlags); }
+    void TransferWithTypeString(T& data, const char*, const char*, int metaFlags = 0) { Transfer(data, nullptr, metaFlags); }
 
     template<class T>
     void TransferBasicData(T&) {}
@@ -49,7 +49,7 @@ public:
     template<class T>
     void TransferSTLStyleSet(T& data, int = 0)
     {
-        typedef typename T::value_type Element;
+        using Element = typename T::value_type;
         if constexpr (!SerializeTraits<Element>::kIsBasicType)
         {
             std::vector<Element, stl_allocator<Element, kMemTempAlloc> > elements(data.begin(), data.end());
@@ -66,8 +66,8 @@ public:
     template<class T>
     void TransferSTLStyleMap(T& data, int = 0)
     {
-        typedef typename T::key_type Key;
-        typedef typename T::mapped_type Value;
+        using Key = typename T::key_type;
+        using Value = typename T::mapped_type;
         if constexpr (SerializeTraits<Key>::kIsBasicType)
         {
             for (typename T::iterator i = data.begin(); i != data.end(); ++i)
@@ -75,7 +75,7 @@ public:
         }
         else
         {
-            typedef std::pair<Key, Value> Pair;
+            using Pair = std::pair<Key, Value>;
             std::vector<Pair, stl_allocator<Pair, kMemTempAlloc> > pairs(data.begin(), data.end());
             for (size_t i = 0; i < pairs.size(); i++)
                 SerializeTraits<Pair>::Transfer(pairs[i], *this);
@@ -87,7 +87,7 @@ public:
         }
     }
 
-    void TransferTypeless(unsigned*, const char* = NULL, int = 0) {}
+    void TransferTypeless(unsigned*, const char* = nullptr, int = 0) {}
     void TransferTypelessData(unsigned, void*, int = 0) {}
     template<class T>
     void TransferResourceImageArray(T&, int = 0) {}

@@ -33,7 +33,7 @@ namespace
 
     const char* const kResourceImageSuffixes[kResourceImageCount] = { "resG", "res", "resS" };
 
-    PersistentManager* gPersistentManager = NULL;
+    PersistentManager* gPersistentManager = nullptr;
 
     bool EqualIgnoringASCIICase(const core::string& a, const core::string& b)
     {
@@ -72,14 +72,14 @@ namespace
         for (int i = 0; i < kResourceImageCount; i++)
         {
             DUROZ_DELETE(images.resourceImages[i], kMemResource);
-            images.resourceImages[i] = NULL;
+            images.resourceImages[i] = nullptr;
         }
     }
 
     // Loading-thread objects that never reached the main thread are not in the map.
     void DeleteUnintegratedObject(Object* object)
     {
-        if (object != NULL)
+        if (object != nullptr)
             DeleteObjectNoUnregister(object);
     }
 
@@ -128,7 +128,7 @@ PersistentManager::PersistentManager(int cachedBlocksPerFile)
     , m_MapPool(CreateNodePool("RemapperMap pool"))
     , m_ThreadedAwake(PoolNodeAllocator<ThreadedAwakeEntry>(m_ListPool))
     , m_ThreadedAwakeMap(std::less<int32_t>(), PoolNodeAllocator<ThreadedAwakePair>(m_MapPool))
-    , m_ObjectSource(NULL)
+    , m_ObjectSource(nullptr)
 {
     RegisterTypeRenames();
     m_ObjectSource = DUROZ_NEW(ManagerObjectSource, kMemSerialization)(*this);
@@ -139,15 +139,15 @@ PersistentManager::PersistentManager(int cachedBlocksPerFile)
 PersistentManager::~PersistentManager()
 {
     if (gPersistentManager == this)
-        gPersistentManager = NULL;
-    SetPersistentObjectSource(NULL);
+        gPersistentManager = nullptr;
+    SetPersistentObjectSource(nullptr);
     DUROZ_DELETE(m_ObjectSource, kMemSerialization);
     {
         Mutex::AutoLock lock(m_Mutex);
         for (size_t i = 0; i < m_Files.size(); i++)
             CloseFile((int)i);
         DUROZ_DELETE(m_Remapper, kMemSerialization);
-        m_Remapper = NULL;
+        m_Remapper = nullptr;
     }
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
@@ -199,16 +199,16 @@ SerializedFile* PersistentManager::GetSerializedFile(int serializedFileIndex)
 {
     Mutex::AutoLock lock(m_Mutex);
     if (serializedFileIndex < 0 || (size_t)serializedFileIndex >= m_Files.size())
-        return NULL;
-    if (m_Files[serializedFileIndex].file != NULL)
+        return nullptr;
+    if (m_Files[serializedFileIndex].file != nullptr)
         return m_Files[serializedFileIndex].file;
 
     const core::string pathName = PathIDToPathName(serializedFileIndex);
     if (pathName.empty())
-        return NULL;
+        return nullptr;
     const core::string path = RemapToAbsolutePath(pathName);
     if (!IsFileCreated(path))
-        return NULL;
+        return nullptr;
     const bool builtin = IsBuiltinResourcesFile(pathName);
 
     SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
@@ -223,7 +223,7 @@ SerializedFile* PersistentManager::GetSerializedFile(int serializedFileIndex)
     {
         DUROZ_DELETE(file, kMemSerialization);
         DeleteResourceImages(images);
-        return NULL;
+        return nullptr;
     }
     InstallFile(serializedFileIndex, file, images);
     return file;
@@ -239,7 +239,7 @@ bool PersistentManager::IsFileLoaded(const core::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);
     const int index = InsertPathName(path, false);
-    return index >= 0 && m_Files[index].file != NULL;
+    return index >= 0 && m_Files[index].file != nullptr;
 }
 
 void PersistentManager::BuildFileNameSpace(int serializedFileIndex)
@@ -263,7 +263,7 @@ void PersistentManager::CloseFile(int serializedFileIndex)
 {
     FileSlot& slot = m_Files[serializedFileIndex];
     DUROZ_DELETE(slot.file, kMemSerialization);
-    slot.file = NULL;
+    slot.file = nullptr;
     DeleteResourceImages(slot.resourceImages);
     slot.globalToLocal.clear();
     slot.localToGlobal.clear();
@@ -282,7 +282,7 @@ int PersistentManager::GetClassIDFromPathAndLocalID(const core::string& path, Lo
 {
     Mutex::AutoLock lock(m_Mutex);
     SerializedFile* file = GetSerializedFileForPath(path);
-    if (file == NULL || !file->IsAvailable(localID))
+    if (file == nullptr || !file->IsAvailable(localID))
         return -1;
     return file->GetClassID(localID);
 }
@@ -317,7 +317,7 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalIdentifier(i
         return LocalSerializedObjectIdentifier(found->second, global.localIdentifierInFile);
 
     SerializedFile* file = m_Files[current].file;
-    if (file == NULL)
+    if (file == nullptr)
         return LocalSerializedObjectIdentifier(0, 0);
     file->AddExternal(PathIDToFileIdentifier(global.serializedFileIndex));
     const int32_t localFile = (int32_t)file->GetExternalRefs().size();
@@ -329,14 +329,14 @@ LocalSerializedObjectIdentifier PersistentManager::InstanceIDToLocalIdentifier(i
 SerializedFile* PersistentManager::FileOfIdentifier(int instanceID, SerializedObjectIdentifier& identifier)
 {
     if (!m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) || identifier.serializedFileIndex == -1)
-        return NULL;
+        return nullptr;
     return GetSerializedFile(identifier.serializedFileIndex);
 }
 
 SerializedFile* PersistentManager::FileToReadObjectFrom(int instanceID, SerializedObjectIdentifier& identifier, Object*& existing)
 {
     existing = FindObjectByInstanceIDLocked(instanceID);
-    return existing != NULL ? NULL : FileOfIdentifier(instanceID, identifier);
+    return existing != nullptr ? nullptr : FileOfIdentifier(instanceID, identifier);
 }
 
 Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry)
@@ -347,22 +347,22 @@ Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry
     if (!hadEntry)
     {
         m_IntegrationMutex.Unlock();
-        return NULL;
+        return nullptr;
     }
     if (!found->second->completed)
     {
         m_IntegrationMutex.Unlock();
         ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
-        return NULL;
+        return nullptr;
     }
     Object* object = found->second->object;
     m_ThreadedAwake.erase(found->second);
     m_ThreadedAwakeMap.erase(found);
-    if (object != NULL)
+    if (object != nullptr)
         RegisterLoadedObject(object);
     // Awake code may load further objects: never awake under the integration mutex.
     m_IntegrationMutex.Unlock();
-    if (object != NULL)
+    if (object != nullptr)
         object->AwakeFromLoad(kAwakeFromLoadQueue);
     return object;
 }
@@ -385,18 +385,18 @@ Object* PersistentManager::ReadObject(int instanceID)
     SerializedObjectIdentifier identifier;
     Object* existing;
     SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
-    if (file == NULL)
+    if (file == nullptr)
         return existing;
-    Object* object = NULL;
+    Object* object = nullptr;
     ReadFromFile(*file, identifier, instanceID, kCreateObjectDefault, true, object);
-    if (object != NULL)
+    if (object != nullptr)
         object->AwakeFromLoad(kAwakeLoadedOnMainThread);
     return object;
 }
 
 bool PersistentManager::ReloadFromDisk(Object* object)
 {
-    if (object == NULL)
+    if (object == nullptr)
         return false;
     Mutex::AutoLock lock(m_Mutex);
     SerializedObjectIdentifier identifier;
@@ -406,7 +406,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
         return false;
     }
     SerializedFile* file = GetSerializedFile(identifier.serializedFileIndex);
-    if (file == NULL || !file->IsAvailable(identifier.localIdentifierInFile))
+    if (file == nullptr || !file->IsAvailable(identifier.localIdentifierInFile))
     {
         ErrorString("Trying to reload asset but can't find object on disk");
         return false;
@@ -428,10 +428,10 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     SerializedObjectIdentifier identifier;
     Object* existing;
     SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
-    if (file == NULL)
+    if (file == nullptr)
         return existing;
     ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-    Object* object = NULL;
+    Object* object = nullptr;
     ReadFromFile(*file, identifier, instanceID, kCreateObjectFromNonMainThread, !m_Remapper->IsPreallocatedID(instanceID), object);
     FinishThreadedAwakeEntry(*entry, object);
     return object;
@@ -444,10 +444,10 @@ bool PersistentManager::IsObjectAvailable(int instanceID)
         return true;
     SerializedObjectIdentifier identifier;
     SerializedFile* file = FileOfIdentifier(instanceID, identifier);
-    if (file == NULL || !file->IsAvailable(identifier.localIdentifierInFile))
+    if (file == nullptr || !file->IsAvailable(identifier.localIdentifierInFile))
         return false;
     const RTTI* rtti = ClassIDToRTTI(file->GetClassID(identifier.localIdentifierInFile));
-    return rtti != NULL && !rtti->isAbstract;
+    return rtti != nullptr && !rtti->isAbstract;
 }
 
 bool PersistentManager::LoadExternalStream(const core::string& name, const core::string& path)
@@ -456,7 +456,7 @@ bool PersistentManager::LoadExternalStream(const core::string& name, const core:
     const int index = InsertPathName(name, true);
     if (index < 0)
         return false;
-    if (m_Files[index].file != NULL)
+    if (m_Files[index].file != nullptr)
     {
         ErrorString("Tryng to load a stream which is already loaded.");
         return false;
@@ -468,7 +468,7 @@ bool PersistentManager::LoadExternalStreamAt(const core::string& name, const cor
 {
     Mutex::AutoLock lock(m_Mutex);
     const int index = InsertPathName(name, true);
-    if (index < 0 || m_Files[index].file != NULL)
+    if (index < 0 || m_Files[index].file != nullptr)
         return false;
     return OpenExternalStream(index, name, path, options, startOffset);
 }
@@ -492,11 +492,11 @@ bool PersistentManager::OpenExternalStream(int index, const core::string& name, 
 
 bool PersistentManager::LoadMemoryBlockStream(const core::string& name, uint8_t** blocks, size_t startOffset, size_t totalSize)
 {
-    if (blocks == NULL)
+    if (blocks == nullptr)
         return false;
     Mutex::AutoLock lock(m_Mutex);
     const int index = InsertPathName(name, true);
-    if (index < 0 || m_Files[index].file != NULL)
+    if (index < 0 || m_Files[index].file != nullptr)
         return false;
     SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
     const int options = IsBuiltinResourcesFile(name) ? (kIsBuiltinResourcesFile | kSerializeGameRelease) : kSerializeGameRelease;
@@ -515,7 +515,7 @@ void PersistentManager::UnloadStream(const core::string& name)
 {
     Mutex::AutoLock lock(m_Mutex);
     const int index = InsertPathName(name, false);
-    if (index < 0 || m_Files[index].file == NULL)
+    if (index < 0 || m_Files[index].file == nullptr)
         return;
     CloseFile(index);
     Mutex::AutoLock streams(m_StreamSetMutex);
@@ -536,7 +536,7 @@ void PersistentManager::UnloadNonDirtyStreams()
     for (size_t i = 0; i < m_Files.size(); i++)
     {
         SerializedFile* file = m_Files[i].file;
-        if (file == NULL)
+        if (file == nullptr)
             continue;
         if (file->IsCachedFileStream() || file->IsMemoryStream())
         {
@@ -552,18 +552,18 @@ void PersistentManager::UnloadNonDirtyStreams()
 void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
 {
     Object* object = FindObjectByInstanceIDLocked(instanceID);
-    if (object != NULL && !object->IsPersistent())
+    if (object != nullptr && !object->IsPersistent())
         return;
     Mutex::AutoLock lock(m_Mutex);
     if (mode == 1)
     {
         SerializedObjectIdentifier identifier;
         if (m_Remapper->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) && identifier.serializedFileIndex >= 0 &&
-            (size_t)identifier.serializedFileIndex < m_Files.size() && m_Files[identifier.serializedFileIndex].file != NULL)
+            (size_t)identifier.serializedFileIndex < m_Files.size() && m_Files[identifier.serializedFileIndex].file != nullptr)
             m_Files[identifier.serializedFileIndex].file->DestroyObject(identifier.localIdentifierInFile);
     }
     m_Remapper->Remove(instanceID);
-    if (object != NULL)
+    if (object != nullptr)
         object->SetIsPersistent(false);
 }
 
@@ -600,7 +600,7 @@ PersistentManager* GetPersistentManager()
 
 void CreatePathNamePersistentManager()
 {
-    if (gPersistentManager == NULL)
+    if (gPersistentManager == nullptr)
         DUROZ_NEW(PathNamePersistentManager, kMemSerialization)(2);
 }
 
@@ -613,7 +613,7 @@ void DeletePersistentManager()
 void SetupBuiltinResourceRemaps(const core::string& applicationFolder)
 {
     PersistentManager* manager = GetPersistentManager();
-    if (manager == NULL)
+    if (manager == nullptr)
         return;
     manager->SetPathRemap("library/duroz default resources", AppendPathName(applicationFolder, "Data/duroz default resources"));
     manager->SetPathRemap("resources/duroz_builtin_extra", "Resources/duroz_builtin_extra");

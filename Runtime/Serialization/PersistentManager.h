@@ -126,21 +126,21 @@ private:
     PersistentManager& operator=(const PersistentManager&) = delete;
 
     // Sorted by key, searched by binary search.
-    typedef std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemSerialization> > SortedIndexMap;
+    using SortedIndexMap = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemSerialization> >;
     struct FileSlot
     {
-        FileSlot() : file(NULL) {}
+        FileSlot() : file(nullptr) {}
         SerializedFile* file;
         ResourceImageGroup resourceImages;
         SortedIndexMap globalToLocal;
         SortedIndexMap localToGlobal;
     };
-    typedef std::vector<FileSlot, stl_allocator<FileSlot, kMemSerialization> > FileSlots;
-    typedef std::vector<std::pair<core::string, core::string>, stl_allocator<std::pair<core::string, core::string>, kMemSerialization> > PathRemaps;
-    typedef std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemSerialization> > StreamNames;
-    typedef std::list<ThreadedAwakeEntry, PoolNodeAllocator<ThreadedAwakeEntry> > ThreadedAwakeList;
-    typedef std::pair<const int32_t, ThreadedAwakeList::iterator> ThreadedAwakePair;
-    typedef std::map<int32_t, ThreadedAwakeList::iterator, std::less<int32_t>, PoolNodeAllocator<ThreadedAwakePair> > ThreadedAwakeMap;
+    using FileSlots = std::vector<FileSlot, stl_allocator<FileSlot, kMemSerialization> >;
+    using PathRemaps = std::vector<std::pair<core::string, core::string>, stl_allocator<std::pair<core::string, core::string>, kMemSerialization> >;
+    using StreamNames = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemSerialization> >;
+    using ThreadedAwakeList = std::list<ThreadedAwakeEntry, PoolNodeAllocator<ThreadedAwakeEntry> >;
+    using ThreadedAwakePair = std::pair<const int32_t, ThreadedAwakeList::iterator>;
+    using ThreadedAwakeMap = std::map<int32_t, ThreadedAwakeList::iterator, std::less<int32_t>, PoolNodeAllocator<ThreadedAwakePair> >;
 
     void BuildFileNameSpace(int serializedFileIndex);
     void CloseFile(int serializedFileIndex);
@@ -190,8 +190,8 @@ public:
     FileIdentifier PathIDToFileIdentifier(int serializedFileIndex) override;
 
 private:
-    typedef std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemSerialization> > PathToIndex;
-    typedef std::vector<core::string, stl_allocator<core::string, kMemSerialization> > IndexToPath;
+    using PathToIndex = std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemSerialization> >;
+    using IndexToPath = std::vector<core::string, stl_allocator<core::string, kMemSerialization> >;
 
     PathToIndex m_PathToIndex;
     IndexToPath m_IndexToPath;

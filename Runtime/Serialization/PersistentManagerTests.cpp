@@ -19,7 +19,7 @@ namespace
     enum { kLoadProbeClassID = 1003 };
 
     class LoadProbe;
-    typedef void (*ProbeHook)(LoadProbe& probe);
+    using ProbeHook = void (*)(LoadProbe& probe);
 
     struct ProbeAwake
     {
@@ -97,7 +97,7 @@ namespace
     std::string FixturePath(const std::string& name)
     {
         const char* binary = getenv("DUROZ_BINARY_DIR");
-        return std::string(binary != NULL ? binary : ".") + "/fixtures/serialized/" + name;
+        return std::string(binary != nullptr ? binary : ".") + "/fixtures/serialized/" + name;
     }
 
     std::vector<unsigned char> ToVector(const dynamic_array<uint8_t>& bytes) { return std::vector<unsigned char>(bytes.begin(), bytes.end()); }
@@ -205,7 +205,7 @@ TEST_F(PersistentManagerTest, FixtureObjectsLoadOnFirstReferenceWithStableIDs)
     EXPECT_FALSE(PM().IsFileLoaded(path.c_str())) << "giving IDs opens nothing";
     EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(10));
 
-    Object* text = NULL;
+    Object* text = nullptr;
     {
         ScopedLogCapture quiet;
         text = PPtr<Object>::FromInstanceID(10).Resolve();
@@ -365,7 +365,7 @@ TEST_F(PersistentManagerTest, WritingAReferenceToAnUnlistedFileAppendsOneExterna
     ASSERT_NE(nullptr, Resolve(ID(path, 1)));
     gProbes.onRead = nullptr;
 
-    typedef std::pair<int32_t, int32_t> Pair;
+    using Pair = std::pair<int32_t, int32_t>;
     EXPECT_EQ((std::vector<Pair>{ Pair(2, 6), Pair(2, 6), Pair(1, 9), Pair(0, 3), Pair(0, 0), Pair(0, 0) }), gTranslation.results);
     EXPECT_EQ(gTranslation.otherFileObject, gTranslation.backToOtherFileObject);
     PM().Lock();
@@ -509,7 +509,7 @@ TEST_F(PersistentManagerTest, ReloadAvailabilityAndClassQueries)
     PM().Unlock();
     EXPECT_FALSE(PM().ReloadFromDisk(second));
     EXPECT_EQ(1, log.Count("Trying to reload asset but can't find object on disk"));
-    EXPECT_FALSE(PM().ReloadFromDisk(NULL));
+    EXPECT_FALSE(PM().ReloadFromDisk(nullptr));
 }
 
 TEST_F(PersistentManagerTest, AFileThatFailsToOpenIsTriedAgainOnTheNextReference)
@@ -546,7 +546,7 @@ TEST_F(PersistentManagerTest, AWholeFileReadOnTheLoadingThreadWaitsForItsAwakeIn
 
     float published = 0.0f;
     LoadingProgress progress(&published, 0.5f, 0.0f);
-    PM().LoadFileCompletelyThreaded(path.c_str(), NULL, NULL, -1, false, &progress);
+    PM().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, &progress);
     EXPECT_FLOAT_EQ(4.0f, progress.total);
     EXPECT_FLOAT_EQ(4.0f, progress.done);
     EXPECT_FLOAT_EQ(0.5f, published);
@@ -581,7 +581,7 @@ TEST_F(PersistentManagerTest, AWholeFileReadOnTheLoadingThreadWaitsForItsAwakeIn
     }
 
     // Loaded already: nothing is read twice.
-    PM().LoadFileCompletelyThreaded(path.c_str(), NULL, NULL, -1, false, NULL);
+    PM().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, nullptr);
     EXPECT_EQ(4u, gProbes.LoadedOnLoadingThread().size());
     EXPECT_FALSE(PM().HasThreadedObjectsToIntegrate());
 }
@@ -617,7 +617,7 @@ TEST_F(PersistentManagerTest, PreallocatedIDsFollowTheLocalIDsAndUntieTheObjects
 
     gDuringLoad.clear();
     gProbes.onLoadingThread = RecordIdentifierDuringLoad;
-    PM().LoadFileCompletelyThreaded(path.c_str(), locals, ids, 3, true, NULL);
+    PM().LoadFileCompletelyThreaded(path.c_str(), locals, ids, 3, true, nullptr);
     gProbes.onLoadingThread = nullptr;
 
     // Base 6: local L has 6 + 2L.
@@ -670,7 +670,7 @@ TEST_F(PersistentManagerTest, LocalIDsThatWouldWrapOrCollideAreGivenIDsThroughTh
         const int before = ID(m_Folder.Path() + "/" + c.name + ".other", 1);
 
         std::vector<int> ids(c.locals.size(), 0);
-        PM().LoadFileCompletelyThreaded(path.c_str(), c.locals.data(), ids.data(), (int)c.locals.size(), true, NULL);
+        PM().LoadFileCompletelyThreaded(path.c_str(), c.locals.data(), ids.data(), (int)c.locals.size(), true, nullptr);
         PM().IntegrateAllThreadedObjects();
 
         std::vector<int> sorted(ids);
@@ -723,8 +723,8 @@ TEST_F(PersistentManagerTest, LoadingAListSkipsNullLoadedUnknownAndRepeatedIDs)
 
     PM().IntegrateAllThreadedObjects();
     EXPECT_EQ((std::vector<int>{ a, c }), gProbes.AwokenIDs());
-    PM().LoadObjectsThreaded(NULL, 3, NULL);
-    PM().LoadObjectsThreaded(list, 0, NULL);
+    PM().LoadObjectsThreaded(nullptr, 3, nullptr);
+    PM().LoadObjectsThreaded(list, 0, nullptr);
 }
 
 namespace
@@ -772,10 +772,10 @@ namespace
 TEST_F(PersistentManagerTest, IntegrationWithinABudgetTakesAtLeastOneReadyObject)
 {
     const std::string path = WriteNumberedProbes("budget.assets", 3);
-    PM().LoadFileCompletelyThreaded(path.c_str(), NULL, NULL, -1, false, NULL);
+    PM().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, nullptr);
 
     Thread waiter;
-    ASSERT_TRUE(waiter.Run(AllowIntegrationAndWaitEntry, NULL));
+    ASSERT_TRUE(waiter.Run(AllowIntegrationAndWaitEntry, nullptr));
     // Budget 0: one object per call once the loading thread allows it.
     bool first = WaitFor([]() {
         PM().IntegrateThreadedObjects(0.0f);
@@ -806,7 +806,7 @@ TEST_F(PersistentManagerTest, AnIncompleteFirstEntryStallsIntegration)
     gHookEntered.store(false);
     gReleaseHook.store(false);
     gProbes.onLoadingThread = BlockOnLoadingThread;
-    ThreadedRead read = { id, NULL };
+    ThreadedRead read = { id, nullptr };
     Thread reader;
     ASSERT_TRUE(reader.Run(ReadObjectThreadedEntry, &read));
     ASSERT_TRUE(WaitFor([]() { return gHookEntered.load(); }));
@@ -820,7 +820,7 @@ TEST_F(PersistentManagerTest, AnIncompleteFirstEntryStallsIntegration)
     EXPECT_TRUE(PM().IsThreadedLoading(id));
 
     Thread waiter;
-    ASSERT_TRUE(waiter.Run(AllowIntegrationAndWaitEntry, NULL));
+    ASSERT_TRUE(waiter.Run(AllowIntegrationAndWaitEntry, nullptr));
     {
         LogEntryCapture log;
         const char* const stalling = "Stalling Integration because ThreadAwake for object is not completed";
@@ -892,7 +892,7 @@ TEST_F(PersistentManagerTest, StreamsOpenUnderTheirNameAndCloseLeavingTheirIDs)
         blocks.push_back(block.data());
     EXPECT_TRUE(PM().LoadMemoryBlockStream("memory", blocks.data(), 0, bytes.size()));
     EXPECT_FALSE(PM().LoadMemoryBlockStream("memory", blocks.data(), 0, bytes.size()));
-    EXPECT_FALSE(PM().LoadMemoryBlockStream("nothing", NULL, 0, 10));
+    EXPECT_FALSE(PM().LoadMemoryBlockStream("nothing", nullptr, 0, 10));
     EXPECT_TRUE(PM().IsStreamLoaded("memory"));
     EXPECT_EQ(20, Resolve(ID("memory", 2))->m_Value);
 

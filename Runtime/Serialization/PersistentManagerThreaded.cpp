@@ -16,7 +16,7 @@ using PersistentManagerInternal::RegisterLoadedObject;
 ThreadedAwakeEntry* PersistentManager::AddThreadedAwakeEntry(int instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    ThreadedAwakeEntry entry = { instanceID, NULL, 0 };
+    ThreadedAwakeEntry entry = { instanceID, nullptr, 0 };
     m_ThreadedAwake.push_back(entry);
     ThreadedAwakeList::iterator added = --m_ThreadedAwake.end();
     m_ThreadedAwakeMap[instanceID] = added;
@@ -30,7 +30,7 @@ void PersistentManager::FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Obje
         Mutex::AutoLock lock(m_IntegrationMutex);
         entry.object = object;
     }
-    if (object != NULL)
+    if (object != nullptr)
         object->AwakeOnLoadingThread();
     // From here on the entry belongs to the main thread.
     Mutex::AutoLock lock(m_IntegrationMutex);
@@ -59,7 +59,7 @@ void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
 
 void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadingProgress* progress)
 {
-    if (instanceIDs == NULL || count <= 0)
+    if (instanceIDs == nullptr || count <= 0)
         return;
     Mutex::AutoLock lock(m_Mutex);
     dynamic_array<int> ids(kMemSerialization);
@@ -70,17 +70,17 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
     {
         const int instanceID = ids[i];
         SerializedObjectIdentifier identifier;
-        SerializedFile* file = NULL;
+        SerializedFile* file = nullptr;
         if (instanceID != 0 && !IsInCurrentBatch(instanceID))
             file = FileOfIdentifier(instanceID, identifier);
-        if (file == NULL)
+        if (file == nullptr)
         {
             LoadingProgress::Count(progress, 1);
             continue;
         }
         m_LoadingStack.push_back(identifier.serializedFileIndex);
         ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-        Object* object = NULL;
+        Object* object = nullptr;
         file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, true, &object);
         LoadingProgress::Count(progress, 1);
         FinishThreadedAwakeEntry(*entry, object);
@@ -94,19 +94,19 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
 void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
                                                    int count, bool preallocate, LoadingProgress* progress)
 {
-    if (count < -1 || (count > 0 && localIDs == NULL))
+    if (count < -1 || (count > 0 && localIDs == nullptr))
         return;
     Mutex::AutoLock lock(m_Mutex);
     const int fileIndex = InsertPathName(path, true);
     SerializedFile* file = GetSerializedFile(fileIndex);
-    if (file == NULL)
+    if (file == nullptr)
         return;
 
     SerializedFile::LocalIDs locals;
     if (count == -1)
     {
         file->GetAllFileIDs(locals);
-        if (progress != NULL)
+        if (progress != nullptr)
             progress->total += (float)locals.size();
     }
     else
@@ -134,7 +134,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, con
         ids[i] = preallocated ? m_Remapper->PreallocatedInstanceID(fileIndex, locals[i])
                               : m_Remapper->SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(fileIndex, locals[i]));
     }
-    if (count >= 0 && outInstanceIDs != NULL)
+    if (count >= 0 && outInstanceIDs != nullptr)
         std::copy(ids.begin(), ids.end(), outInstanceIDs);
     if (!preallocated)
         SkipLoadedInstanceIDs(ids.data(), objectCount);
@@ -149,7 +149,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, con
             continue;
         }
         ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-        Object* object = NULL;
+        Object* object = nullptr;
         file->ReadObject(locals[i], instanceID, kCreateObjectFromNonMainThread, !preallocated, &object);
         LoadingProgress::Count(progress, 1);
         FinishThreadedAwakeEntry(*entry, object);
@@ -186,10 +186,10 @@ void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
         Object* object = entry.object;
         m_ThreadedAwakeMap.erase(entry.instanceID);
         m_ThreadedAwake.pop_front();
-        if (object != NULL)
+        if (object != nullptr)
             RegisterLoadedObject(object);
         m_IntegrationMutex.Unlock();
-        if (object != NULL)
+        if (object != nullptr)
             object->AwakeFromLoad(kAwakeFromLoadQueue);
 
         if (!m_AllowIntegration.load() || !m_IntegrationMutex.TryLock())
@@ -230,7 +230,7 @@ void PersistentManager::CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue)
             ++i;
             continue;
         }
-        if (i->object != NULL)
+        if (i->object != nullptr)
             queue.Add(*i->object);
         m_ThreadedAwakeMap.erase(i->instanceID);
         i = m_ThreadedAwake.erase(i);

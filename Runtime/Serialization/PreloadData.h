@@ -10,7 +10,7 @@ class PreloadData : public NamedObject
     DUROZ_DECLARE_OBJECT_CLASS(PreloadData, NamedObject)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    typedef std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> > Assets;
+    using Assets = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> >;
 
     PreloadData(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
 

@@ -17,7 +17,7 @@
 #include "Runtime/Serialization/AsyncOperation.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 
-typedef struct _MonoDomain MonoDomain;
+using MonoDomain = struct _MonoDomain;
 
 // Loads create managed objects, so once the runtime exists the loading thread works inside it.
 // The scripting bridge installs these while its runtime runs; without them the thread runs
@@ -120,7 +120,7 @@ private:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
 
-    typedef std::vector<PreloadManagerOperation*, stl_allocator<PreloadManagerOperation*, kMemManager> > Operations;
+    using Operations = std::vector<PreloadManagerOperation*, stl_allocator<PreloadManagerOperation*, kMemManager> >;
 
     static int Run(void* userData);
     void RunLoop();

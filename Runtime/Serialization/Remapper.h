@@ -36,7 +36,7 @@ template<class T>
 class PoolNodeAllocator
 {
 public:
-    typedef T value_type;
+    using value_type = T;
     template<class U> struct rebind { typedef PoolNodeAllocator<U> other; };
 
     explicit PoolNodeAllocator(PoolAllocator* pool) noexcept : m_Pool(pool) {}
@@ -45,7 +45,7 @@ public:
     T* allocate(size_t n)
     {
         void* p = UsesPool(n) ? m_Pool->Allocate(sizeof(T)) : AllocateWithLabel(n * sizeof(T), alignof(T) > 16 ? alignof(T) : 16, kMemSerialization, 0, "", __LINE__);
-        if (p == NULL)
+        if (p == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }
@@ -62,7 +62,7 @@ public:
     template<class U> bool operator!=(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool != other.GetPool(); }
 
 private:
-    bool UsesPool(size_t n) const { return n == 1 && m_Pool != NULL && sizeof(T) <= m_Pool->GetBlockSize() && alignof(T) <= 8; }
+    bool UsesPool(size_t n) const { return n == 1 && m_Pool != nullptr && sizeof(T) <= m_Pool->GetBlockSize() && alignof(T) <= 8; }
 
     PoolAllocator* m_Pool;
 };
@@ -102,10 +102,10 @@ private:
     Remapper(const Remapper&) = delete;
     Remapper& operator=(const Remapper&) = delete;
 
-    typedef std::pair<const SerializedObjectIdentifier, int32_t> IdentifierPair;
-    typedef std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>, PoolNodeAllocator<IdentifierPair> > IdentifierToInstanceID;
-    typedef std::pair<const int32_t, SerializedObjectIdentifier> InstanceIDPair;
-    typedef std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>, PoolNodeAllocator<InstanceIDPair> > InstanceIDToIdentifier;
+    using IdentifierPair = std::pair<const SerializedObjectIdentifier, int32_t>;
+    using IdentifierToInstanceID = std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>, PoolNodeAllocator<IdentifierPair> >;
+    using InstanceIDPair = std::pair<const int32_t, SerializedObjectIdentifier>;
+    using InstanceIDToIdentifier = std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>, PoolNodeAllocator<InstanceIDPair> >;
 
     PoolAllocator* m_Pool;
     IdentifierToInstanceID m_SerializedObjectIdentifierToInstanceID;

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Files/File.h"
 
 ResourceImage::ResourceImage(const core::string& path, bool streamed)
-    : m_Data(NULL), m_Size(0), m_Path(path), m_Streamed(streamed)
+    : m_Data(nullptr), m_Size(0), m_Path(path), m_Streamed(streamed)
 {
     if (streamed)
         return;
@@ -26,6 +26,6 @@ ResourceImage::ResourceImage(const core::string& path, bool streamed)
 
 ResourceImage::~ResourceImage()
 {
-    if (m_Data != NULL)
+    if (m_Data != nullptr)
         FreeWithLabel(m_Data, kMemResource);
 }

@@ -36,6 +36,6 @@ private:
 
 struct ResourceImageGroup
 {
-    ResourceImageGroup() { for (int i = 0; i < kResourceImageCount; i++) resourceImages[i] = NULL; }
+    ResourceImageGroup() { for (int i = 0; i < kResourceImageCount; i++) resourceImages[i] = nullptr; }
     ResourceImage* resourceImages[kResourceImageCount];
 };

@@ -57,10 +57,10 @@ class ResourceManager : public GlobalGameManager
     DUROZ_DECLARE_SERIALIZE()
 public:
     // Keys compare byte-wise; equal keys stay in the order read.
-    typedef std::multimap<core::string, PPtr<Object>, std::less<core::string>, stl_allocator<std::pair<const core::string, PPtr<Object> >, kMemResource> > Container;
-    typedef std::pair<Container::const_iterator, Container::const_iterator> Range;
-    typedef std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemResource> > References;
-    typedef std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemTempAlloc> > InstanceIDs;
+    using Container = std::multimap<core::string, PPtr<Object>, std::less<core::string>, stl_allocator<std::pair<const core::string, PPtr<Object> >, kMemResource> >;
+    using Range = std::pair<Container::const_iterator, Container::const_iterator>;
+    using References = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemResource> >;
+    using InstanceIDs = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemTempAlloc> >;
 
     struct Dependency
     {
@@ -75,7 +75,7 @@ public:
             TRANSFER(m_Dependencies);
         }
     };
-    typedef std::vector<Dependency, stl_allocator<Dependency, kMemResource> > DependentAssets;
+    using DependentAssets = std::vector<Dependency, stl_allocator<Dependency, kMemResource> >;
 
     ResourceManager(MemoryLabel label, CreationMode mode);
 
@@ -119,7 +119,7 @@ void LoadAllResources(const core::string& path, int classID, dynamic_array<Objec
 
 // The same walks with the caller's rule (the scripting bindings test managed types): the answer
 // for a loaded object is the object, one of its components, or null to go on.
-typedef Object* (*ResourceMatch)(Object& object, void* userData);
+using ResourceMatch = Object* (*)(Object& object, void* userData);
 Object* LoadResource(const core::string& path, ResourceMatch match, void* userData);
 void LoadAllResources(const core::string& path, ResourceMatch match, void* userData, dynamic_array<Object*>& out);
 
@@ -127,7 +127,7 @@ void LoadAllResources(const core::string& path, ResourceMatch match, void* userD
 template<class Key, class Value, class Compare, class Allocator>
 struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator> >
 {
-    typedef std::pair<Key, Value> value_type;
+    using value_type = std::pair<Key, Value>;
     static const char* GetTypeString() { return "map"; }
     template<class TransferFunction>
     static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer) { transfer.TransferSTLStyleMap(data); }

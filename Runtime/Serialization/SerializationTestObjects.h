@@ -42,7 +42,7 @@ public:
     }
     void Adopt(Object* object)
     {
-        if (object != NULL)
+        if (object != nullptr)
             m_IDs.push_back(object->GetInstanceID());
     }
     void Clear()
@@ -216,8 +216,8 @@ inline void RegisterSerializationTestClasses()
 class TestPersistentSource : public PersistentObjectSource
 {
 public:
-    TestPersistentSource() : m_File(NULL) { SetPersistentObjectSource(this); }
-    ~TestPersistentSource() override { SetPersistentObjectSource(NULL); }
+    TestPersistentSource() : m_File(nullptr) { SetPersistentObjectSource(this); }
+    ~TestPersistentSource() override { SetPersistentObjectSource(nullptr); }
 
     void SetFile(SerializedFile* file) { m_File = file; }
     static int InstanceIDFor(int32_t fileID, int32_t pathID) { return 2 * (fileID * 100000 + pathID); }
@@ -226,11 +226,11 @@ public:
     Object* ReadObject(int instanceID) override
     {
         std::pair<int32_t, int32_t> id = IdentifierFor(instanceID);
-        if (m_File == NULL || id.first != 0)
-            return NULL;
-        Object* object = NULL;
+        if (m_File == nullptr || id.first != 0)
+            return nullptr;
+        Object* object = nullptr;
         m_File->ReadObject(id.second, instanceID, kCreateObjectDefault, true, &object);
-        if (object != NULL)
+        if (object != nullptr)
             object->AwakeFromLoad(kAwakeLoadedOnMainThread);
         m_Loaded.push_back(instanceID);
         return object;
@@ -239,7 +239,7 @@ public:
     bool IsObjectAvailable(int instanceID) override
     {
         std::pair<int32_t, int32_t> id = IdentifierFor(instanceID);
-        return m_File != NULL && id.first == 0 && m_File->IsAvailable(id.second);
+        return m_File != nullptr && id.first == 0 && m_File->IsAvailable(id.second);
     }
     void MakeObjectUnpersistent(int, int) override {}
     void InstanceIDToSerializedObjectIdentifier(int instanceID, int32_t& fileID, int32_t& pathID) override

@@ -54,7 +54,7 @@ DUROZ_BASIC_SERIALIZE_TRAITS(double, "double")
 template<class T, class Allocator>
 struct SerializeTraits<std::vector<T, Allocator> >
 {
-    typedef T value_type;
+    using value_type = T;
     static const char* GetTypeString() { return "vector"; }
     template<class TransferFunction>
     static void Transfer(std::vector<T, Allocator>& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
@@ -65,7 +65,7 @@ struct SerializeTraits<std::vector<T, Allocator> >
 template<class T>
 struct SerializeTraits<dynamic_array<T> >
 {
-    typedef T value_type;
+    using value_type = T;
     static const char* GetTypeString() { return "vector"; }
     template<class TransferFunction>
     static void Transfer(dynamic_array<T>& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
@@ -77,7 +77,7 @@ struct SerializeTraits<dynamic_array<T> >
 template<class Traits, class Allocator>
 struct SerializeTraits<std::basic_string<char, Traits, Allocator> >
 {
-    typedef char value_type;
+    using value_type = char;
     static const char* GetTypeString() { return "string"; }
     template<class TransferFunction>
     static void Transfer(std::basic_string<char, Traits, Allocator>& data, TransferFunction& transfer)
@@ -106,7 +106,7 @@ struct SerializeTraits<std::pair<First, Second> >
 template<class T, class Compare, class Allocator>
 struct SerializeTraits<std::set<T, Compare, Allocator> >
 {
-    typedef T value_type;
+    using value_type = T;
     static const char* GetTypeString() { return "set"; }
     template<class TransferFunction>
     static void Transfer(std::set<T, Compare, Allocator>& data, TransferFunction& transfer) { transfer.TransferSTLStyleSet(data); }
@@ -117,7 +117,7 @@ struct SerializeTraits<std::set<T, Compare, Allocator> >
 template<class Key, class Value, class Compare, class Allocator>
 struct SerializeTraits<std::map<Key, Value, Compare, Allocator> >
 {
-    typedef std::pair<Key, Value> value_type;
+    using value_type = std::pair<Key, Value>;
     static const char* GetTypeString() { return "map"; }
     template<class TransferFunction>
     static void Transfer(std::map<Key, Value, Compare, Allocator>& data, TransferFunction& transfer) { transfer.TransferSTLStyleMap(data); }

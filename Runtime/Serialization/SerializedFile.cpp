@@ -80,9 +80,9 @@ namespace
                 return;
             }
             const uint8_t* nul = static_cast<const uint8_t*>(memchr(m_At, 0, Remaining()));
-            const uint8_t* stop = nul != NULL ? nul : m_End;
+            const uint8_t* stop = nul != nullptr ? nul : m_End;
             out.assign(reinterpret_cast<const char*>(m_At), static_cast<size_t>(stop - m_At));
-            m_At = nul != NULL ? nul + 1 : m_End;
+            m_At = nul != nullptr ? nul + 1 : m_End;
         }
 
     private:
@@ -106,7 +106,7 @@ namespace
 
 SerializedFile::SerializedFile()
     : m_ReadOffset(0), m_FileEndianess(false), m_IsDirty(false), m_MemoryStream(false), m_CachedFileStream(false),
-      m_Options(0), m_TargetPlatform(-2), m_ReadFile(NULL)
+      m_Options(0), m_TargetPlatform(-2), m_ReadFile(nullptr)
 {
 }
 
@@ -138,7 +138,7 @@ bool SerializedFile::FinishInitialize(int options)
 {
     m_Options = options | kSerializeGameRelease;
     m_FileEndianess = (options & kSwapEndianess) != 0;
-    if (m_ReadFile == NULL)
+    if (m_ReadFile == nullptr)
         return false;
     return ReadHeader();
 }
@@ -191,16 +191,16 @@ bool SerializedFile::ReadHeader()
         return false;
     m_FileEndianess = endianess != 0;
 
-    uint8_t* metadata = NULL;
+    uint8_t* metadata = nullptr;
     if (metadataLength > 0)
     {
         metadata = static_cast<uint8_t*>(AllocateWithLabel(metadataLength, 16, kMemSerialization, 0, "", __LINE__));
         ReadFileCache(*m_ReadFile, metadata, static_cast<size_t>(metadataStart), metadataLength);
     }
-    const uint8_t* end = metadata != NULL ? metadata + metadataLength : NULL;
+    const uint8_t* end = metadata != nullptr ? metadata + metadataLength : nullptr;
     const bool parsed = m_FileEndianess ? ReadMetadata<true>(version, dataOffset, dataEnd, metadata, end)
                                         : ReadMetadata<false>(version, dataOffset, dataEnd, metadata, end);
-    if (metadata != NULL)
+    if (metadata != nullptr)
         FreeWithLabel(metadata, kMemSerialization);
     if (!parsed)
     {
@@ -335,20 +335,20 @@ const SerializedFile::ObjectInfo* SerializedFile::FindObject(LocalIdentifierInFi
 {
     ObjectTable::const_iterator found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, CompareLocalID);
     if (found == m_Objects.end() || found->localIdentifier != localID)
-        return NULL;
+        return nullptr;
     return &*found;
 }
 
 bool SerializedFile::IsAvailable(LocalIdentifierInFileType localID) const
 {
     const ObjectInfo* info = FindObject(localID);
-    return info != NULL && info->isDestroyed == 0;
+    return info != nullptr && info->isDestroyed == 0;
 }
 
 int SerializedFile::GetClassID(LocalIdentifierInFileType localID) const
 {
     const ObjectInfo* info = FindObject(localID);
-    return info != NULL ? info->classID : -1;
+    return info != nullptr ? info->classID : -1;
 }
 
 void SerializedFile::GetAllFileIDs(LocalIDs& out) const
@@ -358,7 +358,7 @@ void SerializedFile::GetAllFileIDs(LocalIDs& out) const
         if (i->isDestroyed != 0)
             continue;
         const RTTI* rtti = ClassIDToRTTI(i->classID);
-        if (rtti != NULL && rtti->factory != NULL)
+        if (rtti != nullptr && rtti->factory != nullptr)
             out.push_back(i->localIdentifier);
     }
 }
@@ -391,13 +391,13 @@ bool SerializedFile::DestroyObject(LocalIdentifierInFileType localID)
 void SerializedFile::ReadObject(LocalIdentifierInFileType localID, int instanceID, CreationMode mode, bool isPersistent, Object** object)
 {
     const ObjectInfo* info = FindObject(localID);
-    if (info == NULL || info->isDestroyed != 0)
+    if (info == nullptr || info->isDestroyed != 0)
         return;
 
-    if (*object == NULL)
+    if (*object == nullptr)
     {
         *object = CreateObjectFromClassID(info->classID, instanceID, kMemBaseObject, mode);
-        if (*object == NULL)
+        if (*object == nullptr)
         {
             ErrorString(Format("Could not produce class with ID %d", static_cast<int>(info->classID)));
             return;

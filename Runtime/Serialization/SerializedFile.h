@@ -13,7 +13,7 @@
 
 class Object;
 
-typedef int32_t LocalIdentifierInFileType;
+using LocalIdentifierInFileType = int32_t;
 
 class SerializedFile
 {
@@ -36,11 +36,11 @@ public:
         int16_t classID;
         uint16_t isDestroyed;
     };
-    typedef std::vector<ObjectInfo, stl_allocator<ObjectInfo, kMemSerialization> > ObjectTable;
+    using ObjectTable = std::vector<ObjectInfo, stl_allocator<ObjectInfo, kMemSerialization> >;
     // A deque never moves its entries as it grows, so pointers into it stay valid while
     // references add externals.
-    typedef std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization> > Externals;
-    typedef std::vector<LocalIdentifierInFileType, stl_allocator<LocalIdentifierInFileType, kMemSerialization> > LocalIDs;
+    using Externals = std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization> >;
+    using LocalIDs = std::vector<LocalIdentifierInFileType, stl_allocator<LocalIdentifierInFileType, kMemSerialization> >;
 
     SerializedFile();
     ~SerializedFile();

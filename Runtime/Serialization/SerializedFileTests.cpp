@@ -25,7 +25,7 @@ namespace
     std::string FixtureFolder()
     {
         const char* binary = getenv("DUROZ_BINARY_DIR");
-        if (binary != NULL)
+        if (binary != nullptr)
             return std::string(binary) + "/fixtures/serialized";
         char self[4096];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -121,7 +121,7 @@ namespace
         const std::string className = object["class"];
         const int32_t localID = object["local_id"];
         TestObjects objects;
-        Object* target = NULL;
+        Object* target = nullptr;
         if (className == "TextAsset")
             target = objects.Create<TestTextAsset>();
         else if (className == "GameObject")
@@ -239,10 +239,10 @@ namespace
         {
             if (object["destroyed"].get<bool>())
             {
-                Object* none = NULL;
+                Object* none = nullptr;
                 ScopedLogCapture log;
                 file.ReadObject(object["local_id"], 0, kCreateObjectDefault, true, &none);
-                EXPECT_EQ(NULL, none) << what;
+                EXPECT_EQ(nullptr, none) << what;
                 EXPECT_EQ("", log.Text()) << what;
                 continue;
             }
@@ -301,10 +301,10 @@ TEST(SerializedFileFixtures, UnknownClassesAreReportedAndLeaveNoObject)
     ASSERT_EQ(1u, ids.size());
     EXPECT_EQ(2, ids[0]);
 
-    Object* object = NULL;
+    Object* object = nullptr;
     ScopedLogCapture log;
     opened.file->ReadObject(1, 0, kCreateObjectDefault, true, &object);
-    EXPECT_EQ(NULL, object);
+    EXPECT_EQ(nullptr, object);
     EXPECT_TRUE(log.Contains("Could not produce class with ID 1011"));
 }
 
@@ -575,7 +575,7 @@ TEST(SerializedFile, ReadsCarryTheFileOptionsAndTheLoadingThreadFlag)
     // Created by the file itself: with the given instance ID, not entered into the map in mode 1.
     SerializedFile file;
     ASSERT_TRUE(file.InitializeRead(path.c_str(), ResourceImageGroup(), SerializedFile::kAssetFileCacheSize, 2, 0));
-    Object* created = NULL;
+    Object* created = nullptr;
     file.ReadObject(1, 424242, kCreateObjectFromNonMainThread, true, &created);
     ASSERT_NE(nullptr, created);
     EXPECT_EQ(424242, created->GetInstanceID());

@@ -35,7 +35,7 @@ private:
         LocalIdentifierInFileType localID;
         Object* object;
     };
-    typedef std::pair<int32_t, int32_t> SerializedIdentifier;
+    using SerializedIdentifier = std::pair<int32_t, int32_t>;
 
     std::vector<Entry, stl_allocator<Entry, kMemSerialization> > m_Objects;
     std::vector<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization> > m_Externals;

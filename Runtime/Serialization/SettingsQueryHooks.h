@@ -8,11 +8,11 @@
 
 // The build settings' hash of a class the player supports: 0 for none or without build
 // settings.
-typedef uint32_t (*SupportedClassHashQuery)(int classID);
+using SupportedClassHashQuery = uint32_t (*)(int classID);
 void SetSupportedClassHashQuery(SupportedClassHashQuery query);
 uint32_t GetSupportedClassHash(int classID);
 
 // The player settings' bundle identifier: false, identifier untouched, without player settings.
-typedef bool (*BundleIdentifierQuery)(core::string& identifier);
+using BundleIdentifierQuery = bool (*)(core::string& identifier);
 void SetBundleIdentifierQuery(BundleIdentifierQuery query);
 bool GetPlayerBundleIdentifier(core::string& identifier);

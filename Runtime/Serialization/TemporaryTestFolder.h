@@ -29,7 +29,7 @@ public:
     {
         const std::string path = m_Path + "/" + name;
         FILE* file = fopen(path.c_str(), "wb");
-        if (file != NULL)
+        if (file != nullptr)
         {
             if (!bytes.empty())
                 fwrite(bytes.data(), 1, bytes.size(), file);

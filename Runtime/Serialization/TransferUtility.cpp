@@ -67,7 +67,7 @@ int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, int metaFlags
     if ((metaFlags & kStrongPPtrMask) == 0)
         return instanceID;
     Object* object = ResolveInstanceID(instanceID);
-    if (object == NULL)
+    if (object == nullptr)
         return instanceID;
     if (!m_Collected->insert(instanceID).second)
         return instanceID;
@@ -85,11 +85,11 @@ void CollectReferencedObjects(Object& object, InstanceIDSet& collected)
 void GenerateTypeTree(Object& object, TypeTree& tree, int transferFlags)
 {
     tree = TypeTree();
-    tree.m_Father = NULL;
+    tree.m_Father = nullptr;
     tree.m_ByteOffset = -1;
-    tree.m_DirectPtr = NULL;
+    tree.m_DirectPtr = nullptr;
     const RTTI* rtti = ClassIDToRTTI(object.GetClassID());
-    const size_t objectSize = rtti != NULL && rtti->size > 0 ? static_cast<size_t>(rtti->size) : 0;
+    const size_t objectSize = rtti != nullptr && rtti->size > 0 ? static_cast<size_t>(rtti->size) : 0;
     TypeTreeBuildTransfer transfer(tree, transferFlags, &object, objectSize);
     transfer.BeginTransfer("Base", object.GetClassName(), &object, 0);
     object.VirtualRedirectTransfer(transfer);

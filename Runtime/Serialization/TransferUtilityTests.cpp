@@ -236,7 +236,7 @@ TEST(GenerateTypeTree, EveryRegisteredClassIsBuiltComparedAndCopied)
     for (int classID = 0; classID < GetClassCount(); classID++)
     {
         const RTTI* rtti = ClassIDToRTTI(classID);
-        if (rtti == NULL || rtti->isAbstract || rtti->factory == NULL)
+        if (rtti == nullptr || rtti->isAbstract || rtti->factory == nullptr)
             continue;
         Object* first = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
         Object* second = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 
 TypeTree::TypeTree()
-    : m_Father(NULL), m_ByteSize(-1), m_Index(-1), m_IsArray(0), m_Version(1), m_MetaFlag(0),
-      m_ByteOffset(-1), m_DirectPtr(NULL)
+    : m_Father(nullptr), m_ByteSize(-1), m_Index(-1), m_IsArray(0), m_Version(1), m_MetaFlag(0),
+      m_ByteOffset(-1), m_DirectPtr(nullptr)
 {
 }
 
@@ -67,8 +67,8 @@ const TypeTree* FindTypeTreeByPath(const TypeTree& tree, const char* path)
     for (;;)
     {
         const char* dot = strchr(component, '.');
-        const size_t length = dot != NULL ? static_cast<size_t>(dot - component) : strlen(component);
-        const TypeTree* found = NULL;
+        const size_t length = dot != nullptr ? static_cast<size_t>(dot - component) : strlen(component);
+        const TypeTree* found = nullptr;
         for (TypeTree::TypeTreeList::const_iterator i = current->m_Children.begin(); i != current->m_Children.end(); ++i)
         {
             if (i->m_Name.size() == length && memcmp(i->m_Name.data(), component, length) == 0)
@@ -77,10 +77,10 @@ const TypeTree* FindTypeTreeByPath(const TypeTree& tree, const char* path)
                 break;
             }
         }
-        if (found == NULL)
-            return NULL;
+        if (found == nullptr)
+            return nullptr;
         current = found;
-        if (dot == NULL)
+        if (dot == nullptr)
             return current;
         component = dot + 1;
     }
@@ -88,21 +88,21 @@ const TypeTree* FindTypeTreeByPath(const TypeTree& tree, const char* path)
 
 namespace
 {
-    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemManager> > RenameString;
+    using RenameString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemManager> >;
     typedef std::multimap<RenameString, RenameString, std::less<RenameString>,
                           stl_allocator<std::pair<const RenameString, RenameString>, kMemManager> > TypeRenames;
-    typedef std::pair<RenameString, RenameString> FieldKey;
-    typedef std::set<RenameString, std::less<RenameString>, stl_allocator<RenameString, kMemManager> > OldNames;
-    typedef std::map<FieldKey, OldNames, std::less<FieldKey>, stl_allocator<std::pair<const FieldKey, OldNames>, kMemManager> > FieldRenames;
+    using FieldKey = std::pair<RenameString, RenameString>;
+    using OldNames = std::set<RenameString, std::less<RenameString>, stl_allocator<RenameString, kMemManager> >;
+    using FieldRenames = std::map<FieldKey, OldNames, std::less<FieldKey>, stl_allocator<std::pair<const FieldKey, OldNames>, kMemManager> >;
 
-    TypeRenames* gTypeRenames = NULL;
-    FieldRenames* gFieldRenames = NULL;
+    TypeRenames* gTypeRenames = nullptr;
+    FieldRenames* gFieldRenames = nullptr;
 
     void InitializeRenames()
     {
-        if (gTypeRenames == NULL)
+        if (gTypeRenames == nullptr)
             gTypeRenames = DUROZ_NEW(TypeRenames, kMemManager)();
-        if (gFieldRenames == NULL)
+        if (gFieldRenames == nullptr)
             gFieldRenames = DUROZ_NEW(FieldRenames, kMemManager)();
     }
 
@@ -110,8 +110,8 @@ namespace
     {
         DUROZ_DELETE(gTypeRenames, kMemManager);
         DUROZ_DELETE(gFieldRenames, kMemManager);
-        gTypeRenames = NULL;
-        gFieldRenames = NULL;
+        gTypeRenames = nullptr;
+        gFieldRenames = nullptr;
     }
 
     RegisterRuntimeInitializeAndCleanup s_RenameRegistry(InitializeRenames, CleanupRenames, 0);
@@ -171,16 +171,16 @@ void RegisterTypeRenames()
 
 void ClearRenames()
 {
-    if (gTypeRenames != NULL)
+    if (gTypeRenames != nullptr)
         gTypeRenames->clear();
-    if (gFieldRenames != NULL)
+    if (gFieldRenames != nullptr)
         gFieldRenames->clear();
 }
 
 void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out)
 {
     out.clear();
-    if (gTypeRenames == NULL)
+    if (gTypeRenames == nullptr)
         return;
     std::pair<TypeRenames::const_iterator, TypeRenames::const_iterator> range = gTypeRenames->equal_range(RenameString(first));
     for (TypeRenames::const_iterator i = range.first; i != range.second; ++i)
@@ -190,7 +190,7 @@ void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<T
 bool GetFieldRenames(const char* className, const char* newName, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out)
 {
     out.clear();
-    if (gFieldRenames == NULL)
+    if (gFieldRenames == nullptr)
         return false;
     FieldRenames::const_iterator found = gFieldRenames->find(FieldKey(RenameString(className), RenameString(newName)));
     if (found == gFieldRenames->end())

@@ -6,12 +6,12 @@
 #include <string>
 #include "Runtime/Core/Memory/STLAllocator.h"
 
-typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTypeTree> > TypeTreeString;
+using TypeTreeString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTypeTree> >;
 
 class TypeTree
 {
 public:
-    typedef std::list<TypeTree, stl_allocator<TypeTree, kMemTypeTree> > TypeTreeList;
+    using TypeTreeList = std::list<TypeTree, stl_allocator<TypeTree, kMemTypeTree> >;
 
     TypeTree();
     TypeTree(const TypeTree& other);

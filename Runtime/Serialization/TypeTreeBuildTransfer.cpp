@@ -1,7 +1,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& root, int flags, const void* objectBase, size_t objectSize)
-    : TransferBase(flags), m_Root(&root), m_Current(NULL), m_ObjectBase(static_cast<const char*>(objectBase)),
+    : TransferBase(flags), m_Root(&root), m_Current(nullptr), m_ObjectBase(static_cast<const char*>(objectBase)),
       m_ObjectSize(objectSize), m_NextIndex(0)
 {
 }
@@ -9,7 +9,7 @@ TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& root, int flags, const vo
 TypeTree& TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typeName, const void* address, int metaFlags)
 {
     TypeTree* node;
-    if (m_Current != NULL)
+    if (m_Current != nullptr)
     {
         m_Current->m_Children.push_back(TypeTree());
         node = &m_Current->m_Children.back();
@@ -31,7 +31,7 @@ TypeTree& TypeTreeBuildTransfer::BeginTransfer(const char* name, const char* typ
         node->m_Index = m_NextIndex++;
 
     m_Current = node;
-    if (address != NULL && m_ObjectBase != NULL)
+    if (address != nullptr && m_ObjectBase != nullptr)
     {
         const char* field = static_cast<const char*>(address);
         if (field >= m_ObjectBase && static_cast<size_t>(field - m_ObjectBase) < m_ObjectSize)
@@ -45,7 +45,7 @@ void TypeTreeBuildTransfer::EndTransfer()
 {
     TypeTree* child = m_Current;
     m_Current = child->m_Father;
-    if (m_Current == NULL)
+    if (m_Current == nullptr)
         return;
     if (m_Current->m_ByteSize == -1 || child->m_ByteSize == -1)
         m_Current->m_ByteSize = -1;
@@ -57,9 +57,9 @@ void TypeTreeBuildTransfer::EndTransfer()
 
 void TypeTreeBuildTransfer::BeginArrayTransfer(const char* name, const char* typeName, const void*, int metaFlags)
 {
-    BeginTransfer(name, typeName, NULL, metaFlags);
+    BeginTransfer(name, typeName, nullptr, metaFlags);
     m_Current->m_IsArray = 1;
-    BeginTransfer("size", "int", NULL, 0);
+    BeginTransfer("size", "int", nullptr, 0);
     m_Current->m_ByteSize = 4;
     EndTransfer();
 }
@@ -72,13 +72,13 @@ void TypeTreeBuildTransfer::EndArrayTransfer()
 
 void TypeTreeBuildTransfer::SetVersion(int version)
 {
-    if (m_Current != NULL)
+    if (m_Current != nullptr)
         m_Current->m_Version = version;
 }
 
 void TypeTreeBuildTransfer::Align()
 {
-    if (m_Current == NULL || m_Current->m_Children.empty())
+    if (m_Current == nullptr || m_Current->m_Children.empty())
         return;
     m_Current->m_Children.back().m_MetaFlag |= kAlignBytesFlag;
     m_Current->m_MetaFlag |= kAnyChildUsesAlignBytesFlag;
@@ -86,8 +86,8 @@ void TypeTreeBuildTransfer::Align()
 
 void TypeTreeBuildTransfer::TransferTypeless(unsigned*, const char* name, int metaFlags)
 {
-    BeginArrayTransfer(name, "TypelessData", NULL, metaFlags);
-    BeginTransfer("data", "UInt8", NULL, 0);
+    BeginArrayTransfer(name, "TypelessData", nullptr, metaFlags);
+    BeginTransfer("data", "UInt8", nullptr, 0);
     m_Current->m_ByteSize = 1;
     EndTransfer();
     EndArrayTransfer();

@@ -36,7 +36,7 @@ public:
     void TransferSTLStyleArray(T& data, int metaFlags = 0)
     {
         typedef typename std::remove_const<typename std::remove_reference<decltype(*data.begin())>::type>::type Element;
-        BeginArrayTransfer("Array", "Array", NULL, metaFlags);
+        BeginArrayTransfer("Array", "Array", nullptr, metaFlags);
         Element element = Element();
         Transfer(element, "data");
         EndArrayTransfer();
@@ -45,7 +45,7 @@ public:
     void TransferSTLStyleSet(T&, int metaFlags = 0)
     {
         typename T::value_type element = typename T::value_type();
-        BeginArrayTransfer("Array", "Array", NULL, metaFlags);
+        BeginArrayTransfer("Array", "Array", nullptr, metaFlags);
         Transfer(element, "data");
         EndArrayTransfer();
     }
@@ -53,7 +53,7 @@ public:
     void TransferSTLStyleMap(T&, int metaFlags = 0)
     {
         std::pair<typename T::key_type, typename T::mapped_type> element = std::pair<typename T::key_type, typename T::mapped_type>();
-        BeginArrayTransfer("Array", "Array", NULL, metaFlags);
+        BeginArrayTransfer("Array", "Array", nullptr, metaFlags);
         Transfer(element, "data");
         EndArrayTransfer();
     }

@@ -54,7 +54,7 @@ namespace
             TRANSFER(m_Values);
             TRANSFER(m_Table);
             transfer.TransferTypeless(&m_Typeless, "m_Image");
-            transfer.TransferTypelessData(m_Typeless, NULL);
+            transfer.TransferTypelessData(m_Typeless, nullptr);
             TRANSFER_WITH_META(m_Hidden, kNoIndexMetaFlag);
         }
     };
@@ -85,7 +85,7 @@ TEST(TypeTreeBuild, ReferenceFieldLayoutAndIndices)
     EXPECT_EQ("Component", tree.m_Type);
     EXPECT_EQ(8, tree.m_ByteSize);
     EXPECT_EQ(0, tree.m_Index);
-    EXPECT_EQ(NULL, tree.m_Father);
+    EXPECT_EQ(nullptr, tree.m_Father);
     ASSERT_EQ(1u, tree.m_Children.size());
     const TypeTree& reference = Child(tree, 0);
     EXPECT_EQ("m_GameObject", reference.m_Name);
@@ -241,7 +241,7 @@ TEST(TypeTree, CopyRelinksChildrenAndKeepsTheReceiversOwnPlace)
     target = source;
     EXPECT_EQ(&holder, target.m_Father);
     EXPECT_EQ(40, target.m_ByteOffset);
-    EXPECT_EQ(NULL, target.m_DirectPtr);
+    EXPECT_EQ(nullptr, target.m_DirectPtr);
     EXPECT_TRUE(IsEqualTypeTree(source, target));
     for (const TypeTree& child : target.m_Children)
     {

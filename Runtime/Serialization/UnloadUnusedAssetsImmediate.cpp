@@ -54,7 +54,7 @@ namespace
         }
     }
 
-    typedef std::chrono::steady_clock Clock;
+    using Clock = std::chrono::steady_clock;
 
     float Milliseconds(Clock::time_point from, Clock::time_point to)
     {
@@ -244,7 +244,7 @@ namespace
         PPtrRemapTransfer& GetReferenceTransfer() override { return m_Transfer; }
 
     private:
-        typedef DenseHashMap<int32_t, int32_t> CandidateMap;
+        using CandidateMap = DenseHashMap<int32_t, int32_t>;
 
         static bool IsProtected(const Object& object)
         {

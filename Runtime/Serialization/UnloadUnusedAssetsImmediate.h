@@ -31,10 +31,10 @@ public:
 };
 
 // Null when no managed walk can run. The capacity is the number of collector candidates.
-typedef ManagedReferenceWalk* (*BeginManagedReferenceWalk)(ManagedLivenessVisitor& visitor, int capacity);
-typedef void (*EndManagedReferenceWalk)(ManagedReferenceWalk* walk);
+using BeginManagedReferenceWalk = ManagedReferenceWalk* (*)(ManagedLivenessVisitor& visitor, int capacity);
+using EndManagedReferenceWalk = void (*)(ManagedReferenceWalk* walk);
 // A script behaviour about to be unloaded gets its disable callbacks.
-typedef void (*ScriptBehaviourUnloadDisable)(Object& behaviour);
+using ScriptBehaviourUnloadDisable = void (*)(Object& behaviour);
 
 // The scripting bridge installs these once the runtime exists; without them no managed
 // reference keeps anything alive and no script is notified.

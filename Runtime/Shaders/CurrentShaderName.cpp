@@ -15,7 +15,7 @@ const char* CurrentShaderName() { return Name().c_str(); }
 
 void SetCurrentShaderName(const char* name)
 {
-    if (name != NULL)
+    if (name != nullptr)
         Name() = name;
     else
         Name().clear();

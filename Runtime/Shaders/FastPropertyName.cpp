@@ -19,7 +19,7 @@ namespace ShaderLab
 
         NameRegistry*& Registry()
         {
-            static NameRegistry* registry = NULL;
+            static NameRegistry* registry = nullptr;
             return registry;
         }
 
@@ -32,13 +32,13 @@ namespace ShaderLab
 
     int32_t FastPropertyName::Init(const char* name)
     {
-        if (name == NULL)
+        if (name == nullptr)
         {
             index = -1;
             return index;
         }
         NameRegistry*& registry = Registry();
-        if (registry == NULL)
+        if (registry == nullptr)
         {
             InitBuiltinShaderParamNames();
             registry = DUROZ_NEW(NameRegistry, kMemShader)();
@@ -67,14 +67,14 @@ namespace ShaderLab
         static const char kNoName[] = "<noninit>";
         if (index == -1)
             return kNoName;
-        const char* builtin = NULL;
+        const char* builtin = nullptr;
         if (IsBuiltinTexEnv())
             builtin = GetBuiltinTextureParamName(BuiltinIndex());
         else if (IsBuiltinMatrix())
             builtin = GetBuiltinMatrixParamName(BuiltinIndex());
         else if (IsBuiltinVector())
             builtin = GetBuiltinVectorParamName(BuiltinIndex());
-        else if (Registry() != NULL)
+        else if (Registry() != nullptr)
         {
             for (const NameRegistry::value_type& entry : *Registry())
             {
@@ -82,13 +82,13 @@ namespace ShaderLab
                     return entry.first.c_str();
             }
         }
-        return builtin != NULL ? builtin : kNoName;
+        return builtin != nullptr ? builtin : kNoName;
     }
 
     int32_t FastPropertyName::FindByHash(uint32_t hash)
     {
         int32_t found = -1;
-        if (Registry() == NULL)
+        if (Registry() == nullptr)
             return found;
         for (const NameRegistry::value_type& entry : *Registry())
         {
@@ -100,16 +100,16 @@ namespace ShaderLab
 
     uint32_t HashPropertyName(const char* name)
     {
-        if (name == NULL || *name == '\0')
+        if (name == nullptr || *name == '\0')
             return 0;
         return CRC32Finish(CRC32(CRC32Init(), name, std::strlen(name))) & 0x0FFFFFFFu;
     }
 
     void CleanupFastPropertyNames()
     {
-        if (Registry() != NULL)
+        if (Registry() != nullptr)
             DUROZ_DELETE(Registry(), kMemShader);
-        Registry() = NULL;
+        Registry() = nullptr;
         CleanupBuiltinShaderParamNames();
     }
 }

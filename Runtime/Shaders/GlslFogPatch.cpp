@@ -102,7 +102,7 @@ void ReplaceAllFrom(core::string& text, const char* needle, const char* replacem
 bool IsGLSLArrayUniformName(const char* name, int nameLength, int arraySize, bool* outEndsWithIndex)
 {
     const bool endsWithIndex = nameLength >= 4 && std::strcmp(name + nameLength - 3, "[0]") == 0;
-    if (outEndsWithIndex != NULL)
+    if (outEndsWithIndex != nullptr)
         *outEndsWithIndex = endsWithIndex;
     return arraySize > 1 || endsWithIndex;
 }
@@ -124,7 +124,7 @@ bool PatchShaderFog(core::string& vs, core::string& fs, int fogMode, bool premul
         vs.insert(pos, kFogCode[premultiplied ? 1 : 0][fogMode - 1]);
 
     const char* const outputs[] = {"gl_FragData[0]", "gl_FragColor", "_glesFragData[0]", "_glesFragColor"};
-    const char* output = NULL;
+    const char* output = nullptr;
     for (const char* candidate : outputs)
     {
         if (fs.find(candidate) != core::string::npos)
@@ -133,7 +133,7 @@ bool PatchShaderFog(core::string& vs, core::string& fs, int fogMode, bool premul
             break;
         }
     }
-    if (output == NULL)
+    if (output == nullptr)
         return false;
 
     const size_t main = fs.find("main");

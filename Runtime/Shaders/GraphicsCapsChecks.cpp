@@ -25,11 +25,11 @@ namespace
 
 bool HasExtensionWord(const char* list, const char* name)
 {
-    if (list == NULL || name == NULL || *name == '\0' || std::strchr(name, ' ') != NULL)
+    if (list == nullptr || name == nullptr || *name == '\0' || std::strchr(name, ' ') != nullptr)
         return false;
     const size_t length = std::strlen(name);
     const char* start = list;
-    for (const char* found; (found = std::strstr(start, name)) != NULL; start = found + length)
+    for (const char* found; (found = std::strstr(start, name)) != nullptr; start = found + length)
     {
         const bool wordStart = found == start || found[-1] == ' ';
         const bool wordEnd = found[length] == ' ' || found[length] == '\0';
@@ -43,8 +43,8 @@ bool HasGLExtension(const char* name)
 {
     if (!g_ExtensionsKept)
     {
-        const GLubyte* extensions = gGL.glGetString != NULL ? gGL.glGetString(GL_EXTENSIONS) : NULL;
-        if (extensions == NULL)
+        const GLubyte* extensions = gGL.glGetString != nullptr ? gGL.glGetString(GL_EXTENSIONS) : nullptr;
+        if (extensions == nullptr)
             return false;
         KeptExtensions() = reinterpret_cast<const char*>(extensions);
         g_ExtensionsKept = true;

@@ -13,7 +13,7 @@ namespace ShaderLab
     void ParserSubProgram::AddNamedIndexParam(int32_t index, const char* name)
     {
         ParserNamedIndexParam param;
-        param.m_Name = name != NULL ? name : "";
+        param.m_Name = name != nullptr ? name : "";
         param.m_Index = index;
         m_NamedIndexParams.push_back(param);
     }

@@ -37,7 +37,7 @@ TEST(ParserSubProgram, NamedIndexParamsKeepCallOrderAndDuplicates)
     record.AddNamedIndexParam(3, "_MainTex");
     record.AddNamedIndexParam(-7, "");
     record.AddNamedIndexParam(12, "_MainTex");
-    record.AddNamedIndexParam(0, NULL);
+    record.AddNamedIndexParam(0, nullptr);
     ASSERT_EQ(4u, record.m_NamedIndexParams.size());
     EXPECT_EQ("_MainTex", record.m_NamedIndexParams[0].m_Name);
     EXPECT_EQ(3, record.m_NamedIndexParams[0].m_Index);

@@ -12,7 +12,7 @@ namespace ShaderLab
 
         void SetSource(PropertySource* source, PropertySource value)
         {
-            if (source != NULL)
+            if (source != nullptr)
                 *source = value;
         }
 
@@ -55,22 +55,22 @@ namespace ShaderLab
             m_FloatAsVector = Vector4f(f->second, 0.0f, 0.0f, 0.0f);
             return m_FloatAsVector.GetPtr();
         }
-        return NULL;
+        return nullptr;
     }
 
     const float* PropertySheet::FindOwnMatrix(int key) const
     {
         Map<Matrix4x4f>::const_iterator m = m_Matrices.find(key);
-        return m != m_Matrices.end() ? m->second.GetPtr() : NULL;
+        return m != m_Matrices.end() ? m->second.GetPtr() : nullptr;
     }
 
     const TexEnv* PropertySheet::FindOwnTexture(int key, int dimension) const
     {
         Map<TexEnv>::const_iterator t = m_Textures.find(key);
         if (t == m_Textures.end())
-            return NULL;
+            return nullptr;
         if (dimension != kTexDimAny && t->second.dimension != dimension)
-            return NULL;
+            return nullptr;
         return &t->second;
     }
 

@@ -52,14 +52,14 @@ namespace ShaderLab
         void SetComputeBuffer(const FastPropertyName& name, int handle) { m_Buffers[name.index] = handle; }
 
         // The property's four floats (a float is (f, 0, 0, 0)); built-ins read the device.
-        const float* FindVectorValue(const FastPropertyName& name, PropertySource* source = NULL) const;
+        const float* FindVectorValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
         // At most 16 floats; a shorter stored value (a float or vector) falls back to the global
         // sheet, then to the identity matrix.
-        const float* FindFloatArray(const FastPropertyName& name, int wantedCount, int* returnedCount, PropertySource* source = NULL) const;
+        const float* FindFloatArray(const FastPropertyName& name, int wantedCount, int* returnedCount, PropertySource* source = nullptr) const;
         // Built-in textures read the device; a texture of another dimension is skipped unless
         // any dimension (5) is asked for; the default is an empty texture of that dimension.
-        const TexEnv& FindTextureValue(const FastPropertyName& name, int dimension, PropertySource* source = NULL) const;
-        const int* FindBufferValue(const FastPropertyName& name, PropertySource* source = NULL) const;
+        const TexEnv& FindTextureValue(const FastPropertyName& name, int dimension, PropertySource* source = nullptr) const;
+        const int* FindBufferValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
 
         static PropertySheet& Global();
 

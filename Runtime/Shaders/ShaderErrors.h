@@ -18,7 +18,7 @@ public:
 
         bool operator<(const ShaderError& other) const;
     };
-    typedef std::set<ShaderError> ErrorContainer;
+    using ErrorContainer = std::set<ShaderError>;
 
     // An entry equal to one already present is not added again.
     void AddShaderError(const core::string& message, int line, bool warning);

@@ -59,5 +59,5 @@ ScreenManager* GetScreenManagerPtr();
 ScreenManager& GetScreenManager();
 
 // Asked after the enabled orientations change (the views re-evaluate rotation); set by the shell.
-typedef void (*AttemptRotationHook)();
+using AttemptRotationHook = void (*)();
 void SetAttemptRotationHook(AttemptRotationHook hook);

@@ -8,7 +8,7 @@ namespace
     int gAttempts = 0;
     void CountAttempt() { gAttempts++; }
 
-    typedef ObjectModelTest ScreenManagerSettingsTest;
+    using ScreenManagerSettingsTest = ObjectModelTest;
 }
 
 TEST_F(ScreenManagerSettingsTest, OrientationsComeFromThePlayerSettings)

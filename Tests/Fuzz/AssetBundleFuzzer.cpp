@@ -25,7 +25,7 @@ namespace
     // Every asset the table names, its dependencies with it, and the main asset.
     void Exercise(AssetBundle* bundle)
     {
-        if (bundle == NULL)
+        if (bundle == nullptr)
             return;
         std::vector<core::string> names;
         for (AssetBundle::AssetMap::const_iterator it = bundle->m_Container.begin();
@@ -42,7 +42,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzInitializeEngine();
-    if (GetPersistentManager() == NULL)
+    if (GetPersistentManager() == nullptr)
         CreatePathNamePersistentManager();
     return 0;
 }

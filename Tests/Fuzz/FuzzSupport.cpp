@@ -46,10 +46,10 @@ namespace
         if (!gDiskFolder.empty())
             return true;
         const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != NULL && *base != 0 ? base : "/tmp") + "/duroz-fuzz-XXXXXX";
+        std::string pattern = std::string(base != nullptr && *base != 0 ? base : "/tmp") + "/duroz-fuzz-XXXXXX";
         std::vector<char> folder(pattern.begin(), pattern.end());
         folder.push_back(0);
-        if (mkdtemp(folder.data()) == NULL)
+        if (mkdtemp(folder.data()) == nullptr)
             return false;
         gDiskFolder = folder.data();
         atexit(RemoveDiskFiles);
@@ -88,7 +88,7 @@ namespace
             // Typeless data nobody keeps is skipped over.
             unsigned skipped = 0;
             transfer.TransferTypeless(&skipped, "m_Skipped");
-            transfer.TransferTypelessData(skipped, NULL);
+            transfer.TransferTypelessData(skipped, nullptr);
             transfer.GetCachedReader().SetActiveResourceImage(kResourceImageDefault);
             transfer.TransferResourceImageArray(m_Vertices);
             TRANSFER(m_Small);
@@ -134,7 +134,7 @@ namespace
             for (size_t i = 0; i < m_Storage.size(); i++)
                 m_Blocks.push_back(m_Storage[i].data());
         }
-        uint8_t** Get() { return m_Blocks.empty() ? NULL : m_Blocks.data(); }
+        uint8_t** Get() { return m_Blocks.empty() ? nullptr : m_Blocks.data(); }
 
     private:
         std::vector<std::vector<uint8_t> > m_Storage;
@@ -189,7 +189,7 @@ const char* FuzzWriteDiskFile(const uint8_t* data, size_t size, const char* file
 void FuzzInitializeEngine()
 {
     PlayerProcessInitialize();
-    if (getenv("DUROZ_FUZZ_VERBOSE") == NULL)
+    if (getenv("DUROZ_FUZZ_VERBOSE") == nullptr)
         SetConsolePrintHook(QuietConsole);
     // The player's first phase, after which it reads its first files: classes registered.
     InitializeEngine();
@@ -197,7 +197,7 @@ void FuzzInitializeEngine()
 
 bool FuzzReadSerializedFile(const uint8_t* data, size_t size, FuzzFileSource source, int options)
 {
-    MemoryBlocks blocks(source == kFuzzFromMemoryBlocks ? data : NULL, source == kFuzzFromMemoryBlocks ? size : 0);
+    MemoryBlocks blocks(source == kFuzzFromMemoryBlocks ? data : nullptr, source == kFuzzFromMemoryBlocks ? size : 0);
     SerializedFile file;
     if (source == kFuzzFromMemoryBlocks)
     {
@@ -218,7 +218,7 @@ bool FuzzReadSerializedFile(const uint8_t* data, size_t size, FuzzFileSource sou
         // Positive, as the persistent manager gives to objects of files; each leaves the map
         // before the next is made.
         const int instanceID = 2 * int(i + 1);
-        Object* object = NULL;
+        Object* object = nullptr;
         file.ReadObject(localID, instanceID, kCreateObjectDefault, true, &object);
         DestroySingleObject(object);
 

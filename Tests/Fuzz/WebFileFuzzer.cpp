@@ -54,7 +54,7 @@ namespace
         uint32_t sum = 0;
         for (const WebDirectoryEntry& entry : stream.GetEntries())
         {
-            if (entry.blocks == NULL)
+            if (entry.blocks == nullptr)
                 continue;
             for (uint32_t position = entry.start; position < entry.end; position++)
                 sum += entry.blocks[position / kWebStreamMemoryBlockSize][position % kWebStreamMemoryBlockSize];
@@ -65,7 +65,7 @@ namespace
     class Decoder
     {
     public:
-        Decoder(uint32_t expectedCRC) : m_Stream(NULL), m_ExpectedCRC(expectedCRC), m_LevelsDone(0), m_Failed(false) {}
+        Decoder(uint32_t expectedCRC) : m_Stream(nullptr), m_ExpectedCRC(expectedCRC), m_LevelsDone(0), m_Failed(false) {}
         ~Decoder() { delete m_Stream; }
 
         bool HasFailed() const { return m_Failed; }
@@ -74,7 +74,7 @@ namespace
         {
             if (m_Failed)
                 return;
-            if (m_Stream == NULL)
+            if (m_Stream == nullptr)
             {
                 m_Arrived.insert(m_Arrived.end(), data, data + length);
                 if (!StartStream(last))
@@ -96,7 +96,7 @@ namespace
         // The end of the download: the length must match, then the stream finishes.
         void Complete()
         {
-            if (m_Failed || m_Stream == NULL)
+            if (m_Failed || m_Stream == nullptr)
                 return;
             const bool lengthMatches = m_Stream->GetProcessedSize() == m_Stream->GetTotalSize();
             m_Stream->Finish();

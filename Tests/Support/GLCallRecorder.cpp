@@ -4,7 +4,7 @@
 
 namespace
 {
-    GLCallRecorder* g_Recorder = NULL;
+    GLCallRecorder* g_Recorder = nullptr;
 
 #define GL_FUNCTION(ret, name, params, args) \
     ret GL_APIENTRY Record_##name params \
@@ -20,10 +20,10 @@ GLCallRecorder* GLCallRecorder::Current() { return g_Recorder; }
 
 GLCallRecorder::GLCallRecorder() : m_Real(gGL)
 {
-    EXPECT_EQ(NULL, g_Recorder) << "one GL call recorder at a time";
+    EXPECT_EQ(nullptr, g_Recorder) << "one GL call recorder at a time";
     g_Recorder = this;
 #define GL_FUNCTION(ret, name, params, args) \
-    if (m_Real.name != NULL) \
+    if (m_Real.name != nullptr) \
         gGL.name = Record_##name;
 #include "Platform/Graphics/GLApiFunctions.h"
 #undef GL_FUNCTION
@@ -32,7 +32,7 @@ GLCallRecorder::GLCallRecorder() : m_Real(gGL)
 GLCallRecorder::~GLCallRecorder()
 {
     gGL = m_Real;
-    g_Recorder = NULL;
+    g_Recorder = nullptr;
 }
 
 int GLCallRecorder::Count(const char* name) const

@@ -17,7 +17,7 @@ namespace
     std::string CurrentTestName()
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info != NULL ? std::string(info->test_suite_name()) + "." + info->name() : "GLTest";
+        std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "GLTest";
         for (char& c : name)
         {
             if (c == '/')
@@ -39,13 +39,13 @@ void GLTestFixture::InstallDebugCallback()
     ASSERT_NE(nullptr, gGL.glDebugMessageCallbackKHR);
     gGL.glEnable(GL_DEBUG_OUTPUT_KHR);
     gGL.glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);
-    gGL.glDebugMessageCallbackKHR(FailOnGLError, NULL);
+    gGL.glDebugMessageCallbackKHR(FailOnGLError, nullptr);
 }
 
 void GLTestFixture::SetUp()
 {
     PrepareEnvironment(m_APIVersion, m_ForceVersion);
-    ASSERT_TRUE(m_Context.Create(m_APIVersion, NULL, true)) << "no GL ES " << m_APIVersion << " context";
+    ASSERT_TRUE(m_Context.Create(m_APIVersion, nullptr, true)) << "no GL ES " << m_APIVersion << " context";
     ASSERT_TRUE(m_Context.MakeCurrent());
     InstallDebugCallback();
     CreateFramebuffer();
@@ -73,7 +73,7 @@ void GLTestFixture::TearDown()
     if (m_Context.IsCurrent())
     {
         EXPECT_EQ((GLenum)GL_NO_ERROR, gGL.glGetError());
-        gGL.glDebugMessageCallbackKHR(NULL, NULL);
+        gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
     }
     m_Context.Destroy();
 }
@@ -89,7 +89,7 @@ std::vector<uint8_t> GLTestFixture::ReadPixels(int x, int y, int width, int heig
 std::string GLTestFixture::DumpFrame(const char* suffix) const
 {
     const char* root = std::getenv("DUROZ_BINARY_DIR");
-    std::string folder = std::string(root != NULL ? root : ".") + "/Testing";
+    std::string folder = std::string(root != nullptr ? root : ".") + "/Testing";
     mkdir(folder.c_str(), 0755);
     folder += "/GLImages";
     mkdir(folder.c_str(), 0755);

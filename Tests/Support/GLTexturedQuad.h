@@ -16,7 +16,7 @@ public:
         for (int i = 0; i < 2; ++i)
         {
             GLuint shader = gGL.glCreateShader(types[i]);
-            gGL.glShaderSource(shader, 1, &sources[i], NULL);
+            gGL.glShaderSource(shader, 1, &sources[i], nullptr);
             gGL.glCompileShader(shader);
             gGL.glAttachShader(m_Program, shader);
             gGL.glDeleteShader(shader);

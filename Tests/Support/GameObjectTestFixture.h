@@ -60,8 +60,8 @@ public:
 class HierarchyTest : public ObjectModelTest
 {
 protected:
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     void SetUp() override
     {

@@ -22,8 +22,8 @@ public:
     }
     ~ConsoleCapture()
     {
-        SetConsolePrintHook(NULL);
-        Current() = NULL;
+        SetConsolePrintHook(nullptr);
+        Current() = nullptr;
     }
 
     std::string Text()
@@ -36,7 +36,7 @@ public:
 private:
     static ConsoleCapture*& Current()
     {
-        static ConsoleCapture* current = NULL;
+        static ConsoleCapture* current = nullptr;
         return current;
     }
 
@@ -57,7 +57,7 @@ private:
             text.assign(buffer, size_t(written));
         va_end(again);
         ConsoleCapture* capture = Current();
-        if (capture != NULL)
+        if (capture != nullptr)
         {
             std::lock_guard<std::mutex> lock(capture->m_Mutex);
             capture->m_Text += text;
@@ -86,8 +86,8 @@ public:
     }
     ~LogEntryCapture()
     {
-        SetLogEntryListener(NULL);
-        Current() = NULL;
+        SetLogEntryListener(nullptr);
+        Current() = nullptr;
     }
 
     std::vector<Entry> Entries()
@@ -121,7 +121,7 @@ public:
 private:
     static LogEntryCapture*& Current()
     {
-        static LogEntryCapture* current = NULL;
+        static LogEntryCapture* current = nullptr;
         return current;
     }
 
@@ -129,7 +129,7 @@ private:
     static void Listen(const char* text, int, const char*, int, int mode, int, int)
     {
         LogEntryCapture* capture = Current();
-        if (capture == NULL)
+        if (capture == nullptr)
             return;
         std::string message(text);
         size_t lineBreak = message.rfind('\n');

@@ -22,7 +22,7 @@ namespace
     std::string ServerScript()
     {
         const char* source = getenv("DUROZ_SOURCE_DIR");
-        return std::string(source != NULL ? source : ".") + "/Tests/Servers/loopback_http_server.py";
+        return std::string(source != nullptr ? source : ".") + "/Tests/Servers/loopback_http_server.py";
     }
 
     // What posix_spawn takes: pointers into the arguments, then NULL.
@@ -31,11 +31,11 @@ namespace
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(NULL);
+        argv.push_back(nullptr);
         return argv;
     }
 
-    typedef std::vector<std::pair<std::string, std::string> > HeaderList;
+    using HeaderList = std::vector<std::pair<std::string, std::string> >;
 
     const std::string* FindHeader(const HeaderList& headers, const std::string& name)
     {
@@ -44,7 +44,7 @@ namespace
             if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
                 return &header.second;
         }
-        return NULL;
+        return nullptr;
     }
 
     bool RunQuietly(const std::vector<std::string>& arguments)
@@ -55,7 +55,7 @@ namespace
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, argv[0], &actions, NULL, argv.data(), environ);
+        const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return false;
@@ -68,12 +68,12 @@ namespace
 std::string LoopbackHttpServer::Request::Header(const std::string& name) const
 {
     const std::string* value = FindHeader(headers, name);
-    return value != NULL ? *value : std::string();
+    return value != nullptr ? *value : std::string();
 }
 
 bool LoopbackHttpServer::Request::HasHeader(const std::string& name) const
 {
-    return FindHeader(headers, name) != NULL;
+    return FindHeader(headers, name) != nullptr;
 }
 
 LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile,
@@ -114,7 +114,7 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const
     posix_spawn_file_actions_adddup2(&actions, stdinFds[0], 0);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addclose(&actions, stdinFds[1]);
-    const int spawned = posix_spawn(&m_Pid, kPython, &actions, NULL, argv.data(), environ);
+    const int spawned = posix_spawn(&m_Pid, kPython, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     close(stdinFds[0]);
@@ -126,9 +126,9 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const
     }
     FILE* out = fdopen(pipeFds[0], "r");
     char line[64] = {};
-    if (out != NULL && fgets(line, sizeof(line), out) != NULL)
+    if (out != nullptr && fgets(line, sizeof(line), out) != nullptr)
         sscanf(line, "PORT %d", &m_Port);
-    if (out != NULL)
+    if (out != nullptr)
         fclose(out);
 }
 

@@ -29,7 +29,7 @@ inline std::vector<RecordedMessage>& RecordedMessages()
 }
 
 // Run by the recording handler of Light for "OnTransformChanged" after it records.
-typedef void (*LightMessageAction)(Object* receiver);
+using LightMessageAction = void (*)(Object* receiver);
 inline LightMessageAction& LightAction()
 {
     static LightMessageAction action = nullptr;

@@ -10,7 +10,7 @@
 inline std::string MakeTemporaryFolder(const char* name)
 {
     std::string pattern = std::string("/tmp/duroz-") + name + "-XXXXXX";
-    return mkdtemp(&pattern[0]) != NULL ? pattern : std::string();
+    return mkdtemp(&pattern[0]) != nullptr ? pattern : std::string();
 }
 
 // The folder and everything in it; a folder already gone is no error.

@@ -34,10 +34,10 @@ public:
     void AfterPluginEvent() override { calls.push_back("AfterPluginEvent"); }
     void Clear(uint32_t, const float[4], float, int) override {}
     void SetFlipProjectionY(bool) override {}
-    DeviceBlendState* CreateBlendState(const GfxBlendState&) override { return NULL; }
-    DeviceDepthState* CreateDepthState(const GfxDepthState&) override { return NULL; }
-    DeviceStencilState* CreateStencilState(const GfxStencilState&) override { return NULL; }
-    DeviceRasterState* CreateRasterState(const GfxRasterState&) override { return NULL; }
+    DeviceBlendState* CreateBlendState(const GfxBlendState&) override { return nullptr; }
+    DeviceDepthState* CreateDepthState(const GfxDepthState&) override { return nullptr; }
+    DeviceStencilState* CreateStencilState(const GfxStencilState&) override { return nullptr; }
+    DeviceRasterState* CreateRasterState(const GfxRasterState&) override { return nullptr; }
     void SetBlendState(const DeviceBlendState*, float) override {}
     void SetRasterState(const DeviceRasterState*) override {}
     void SetDepthState(const DeviceDepthState*) override {}
@@ -77,7 +77,7 @@ public:
     {
         return TextureCombinersHandle();
     }
-    void DeleteTextureCombiners(TextureCombinersHandle& c) override { c.object = NULL; }
+    void DeleteTextureCombiners(TextureCombinersHandle& c) override { c.object = nullptr; }
     void SetTextureCombiners(TextureCombinersHandle, const ShaderLab::PropertySheet*) override {}
     void SetTexture(ShaderType type, int unit, int sampler, TextureID texture, TextureDimension dim, float bias) override
     {
@@ -96,10 +96,10 @@ public:
     void SetAmbient(const float[4]) override {}
     void EnableFog(const GfxFogParams& fog) override { SetFogParams(fog); }
     void DisableFog() override { ClearFogModeAndDensity(); }
-    VBO* CreateVBO() override { return NULL; }
+    VBO* CreateVBO() override { return nullptr; }
     void DeleteVBO(VBO*) override {}
     DynamicVBO& GetDynamicVBO() override { return m_DynamicVBO; }
-    GPUSkinningInfo* CreateGPUSkinningInfo() override { return NULL; }
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
     void SkinOnGPU(GPUSkinningInfo*, bool) override {}
     void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
@@ -112,7 +112,7 @@ public:
     {
         return RenderSurfaceHandle();
     }
-    void DestroyRenderSurface(RenderSurfaceHandle& s) override { s.object = NULL; }
+    void DestroyRenderSurface(RenderSurfaceHandle& s) override { s.object = nullptr; }
     void SetRenderTargets(int count, RenderSurfaceHandle*, RenderSurfaceHandle, int, CubemapFace) override
     {
         calls.push_back("SetRenderTargets " + std::to_string(count));

@@ -15,7 +15,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-typedef std::vector<uint8_t> Bytes;
+using Bytes = std::vector<uint8_t>;
 
 inline std::string Text(const core::string& text)
 {
@@ -25,7 +25,7 @@ inline std::string Text(const core::string& text)
 inline std::string WebFixtureFolder()
 {
     const char* binary = getenv("DUROZ_BINARY_DIR");
-    return std::string(binary != NULL ? binary : ".") + "/fixtures/webfile";
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/webfile";
 }
 
 inline const nlohmann::json& WebFixtureManifest()
@@ -137,7 +137,7 @@ public:
 
     ~TestWebStreamCache()
     {
-        SetWebStreamCacheInterface(NULL);
+        SetWebStreamCacheInterface(nullptr);
         RemoveTemporaryFolder(m_Root);
     }
 

@@ -35,7 +35,7 @@ class LightmapSettings : public LevelGameManager
 public:
     enum LightmapsMode { kSingleLightmaps = 0, kDualLightmaps = 1, kDirectionalLightmaps = 2, kRNMLightmaps = 3 };
     enum { kMaxLightmaps = 254 };
-    typedef dynamic_array<LightmapData> Lightmaps;
+    using Lightmaps = dynamic_array<LightmapData>;
 
     LightmapSettings(MemoryLabel label, CreationMode mode);
 

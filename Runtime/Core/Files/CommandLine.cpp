@@ -14,7 +14,7 @@ namespace
     {
         ArgumentValues().swap(gArguments);
     }
-    RegisterRuntimeInitializeAndCleanup gCommandLineCleanup(NULL, CleanupCommandLineArguments);
+    RegisterRuntimeInitializeAndCleanup gCommandLineCleanup(nullptr, CleanupCommandLineArguments);
 
     bool MatchesFlag(const core::string& argument, const core::string& name)
     {
@@ -26,7 +26,7 @@ void StoreCommandLineArguments(int argc, const char* const* argv)
 {
     gArguments.clear();
     for (int i = 0; i < argc; ++i)
-        gArguments.push_back(core::string(argv[i] != NULL ? argv[i] : ""));
+        gArguments.push_back(core::string(argv[i] != nullptr ? argv[i] : ""));
     gBatchmode = HasARGV("batchmode");
     gAutomated = HasARGV("automated");
 }

@@ -4,7 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
 
-typedef std::vector<core::string, stl_allocator<core::string, kMemString> > ArgumentValues;
+using ArgumentValues = std::vector<core::string, stl_allocator<core::string, kMemString> >;
 
 // Keeps the arguments and reads the "batchmode" and "automated" flags.
 void StoreCommandLineArguments(int argc, const char* const* argv);

@@ -9,11 +9,11 @@ namespace
     const int kOpenAttempts = 5;
     const double kOpenRetryDelay = 0.2;
 
-    FileRetrySleepFunction gRetrySleep = NULL;
+    FileRetrySleepFunction gRetrySleep = nullptr;
 
     void RetrySleep(double seconds)
     {
-        if (gRetrySleep != NULL)
+        if (gRetrySleep != nullptr)
             gRetrySleep(seconds);
         else
             Thread::Sleep(seconds);
@@ -39,13 +39,13 @@ FILE* OpenFileStream(const core::string& path, int permission)
 {
     static const char* const kModes[] = { "rb", "wb", "r+b", "ab" };
     if (permission < kReadPermission || permission > kAppendPermission)
-        return NULL;
+        return nullptr;
     return fopen(MakeAbsolutePath(path).c_str(), kModes[permission]);
 }
 
 File::File()
     : m_Position(0)
-    , m_File(NULL)
+    , m_File(nullptr)
 {
 }
 
@@ -64,7 +64,7 @@ bool File::Open(const core::string& path, int permission, int flags)
         if (attempt > 0)
             RetrySleep(kOpenRetryDelay);
         m_File = OpenFileStream(m_Path, permission);
-        if (m_File != NULL)
+        if (m_File != nullptr)
         {
             m_Position = 0;
             if (permission == kAppendPermission)
@@ -85,7 +85,7 @@ bool File::Open(const core::string& path, int permission, int flags)
 bool File::Close()
 {
     bool closed = true;
-    if (m_File != NULL)
+    if (m_File != nullptr)
     {
         if (fclose(m_File) != 0)
         {
@@ -94,7 +94,7 @@ bool File::Close()
             ErrorString(message);
             closed = false;
         }
-        m_File = NULL;
+        m_File = nullptr;
     }
     m_Path.clear();
     return closed;
@@ -102,7 +102,7 @@ bool File::Close()
 
 size_t File::Read(void* buffer, size_t size)
 {
-    if (m_File == NULL)
+    if (m_File == nullptr)
     {
         ErrorString("Reading failed because the file was not opened");
         return 0;
@@ -129,7 +129,7 @@ bool File::SeekTo(int position)
 
 size_t File::ReadAt(int position, void* buffer, size_t size)
 {
-    if (m_File == NULL)
+    if (m_File == nullptr)
     {
         ErrorString("Reading failed because the file was not opened");
         return 0;
@@ -148,7 +148,7 @@ size_t File::ReadAt(int position, void* buffer, size_t size)
 
 bool File::Write(const void* data, size_t size)
 {
-    if (m_File == NULL)
+    if (m_File == nullptr)
     {
         ErrorString("Writing failed because the file was not opened");
         return false;
@@ -161,7 +161,7 @@ bool File::Write(const void* data, size_t size)
 
 bool File::WriteAt(int position, const void* data, size_t size)
 {
-    if (m_File == NULL)
+    if (m_File == nullptr)
     {
         ErrorString("Writing failed because the file was not opened");
         return false;
@@ -180,7 +180,7 @@ bool File::WriteAt(int position, const void* data, size_t size)
 bool ReadFileIntoBuffer(const core::string& path, void* buffer, int, size_t size)
 {
     FILE* file = OpenFileStream(path, kReadPermission);
-    if (file == NULL)
+    if (file == nullptr)
         return false;
     long length = StreamLength(file);
     bool read = length >= 0 && static_cast<unsigned long>(length) >= size && fread(buffer, 1, size, file) == size;
@@ -191,7 +191,7 @@ bool ReadFileIntoBuffer(const core::string& path, void* buffer, int, size_t size
 bool ReadFileToString(core::string& out, const core::string& path)
 {
     FILE* file = OpenFileStream(path, kReadPermission);
-    if (file == NULL)
+    if (file == nullptr)
         return false;
     long length = StreamLength(file);
     if (length < 0)
@@ -223,7 +223,7 @@ bool WriteBytesToFile(const void* data, size_t size, const core::string& path)
 size_t GetFileLength(const core::string& path)
 {
     FILE* file = OpenFileStream(path, kReadPermission);
-    if (file == NULL)
+    if (file == nullptr)
         return 0;
     long length = StreamLength(file);
     fclose(file);

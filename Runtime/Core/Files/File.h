@@ -37,7 +37,7 @@ public:
     bool Write(const void* data, size_t size);
     bool WriteAt(int position, const void* data, size_t size);
 
-    bool IsOpen() const { return m_File != NULL; }
+    bool IsOpen() const { return m_File != nullptr; }
     int GetPosition() const { return m_Position; }
 
 private:
@@ -63,5 +63,5 @@ size_t GetFileLength(const core::string& path);
 
 // Test control: how File::Open waits between retries (Thread::Sleep unless replaced;
 // null restores it).
-typedef void (*FileRetrySleepFunction)(double seconds);
+using FileRetrySleepFunction = void (*)(double seconds);
 void SetFileRetrySleepFunction(FileRetrySleepFunction sleep);

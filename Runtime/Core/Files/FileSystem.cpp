@@ -57,7 +57,7 @@ namespace
             return unlink(path.c_str()) == 0;
 
         DIR* directory = opendir(path.c_str());
-        if (directory == NULL)
+        if (directory == nullptr)
             return false;
         bool deleted = true;
         while (struct dirent* entry = readdir(directory))
@@ -117,7 +117,7 @@ bool IsFileOrDirectoryInUse(const core::string& path)
 bool ListFolderContents(const core::string& path, PathSet& contents)
 {
     DIR* directory = opendir(MakeAbsolutePath(path).c_str());
-    if (directory == NULL)
+    if (directory == nullptr)
         return false;
     while (struct dirent* entry = readdir(directory))
     {

@@ -203,7 +203,7 @@ TEST_F(FileSystemTests, AnUnreadableFileIsInUse)
     if (child == 0)
     {
         const gid_t nobodyGroup = 65534;
-        if (setgroups(0, NULL) != 0 || setgid(nobodyGroup) != 0 || setuid(65534) != 0)
+        if (setgroups(0, nullptr) != 0 || setgid(nobodyGroup) != 0 || setuid(65534) != 0)
             _exit(100);
         const int secret = IsFileOrDirectoryInUse(Path("secret")) ? 1 : 0;
         const int readable = IsFileOrDirectoryInUse(Path("readable")) ? 1 : 0;

@@ -35,7 +35,7 @@ namespace
 
         void TearDown() override
         {
-            SetFileRetrySleepFunction(NULL);
+            SetFileRetrySleepFunction(nullptr);
             FileTestFixture::TearDown();
         }
     };

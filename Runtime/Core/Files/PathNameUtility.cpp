@@ -10,7 +10,7 @@ namespace
         core::string().swap(gCurrentDirectory);
     }
 
-    RegisterRuntimeInitializeAndCleanup gCurrentDirectoryCleanup(NULL, CleanupCurrentDirectory);
+    RegisterRuntimeInitializeAndCleanup gCurrentDirectoryCleanup(nullptr, CleanupCurrentDirectory);
 
     char ToLowerASCII(char c)
     {

@@ -9,7 +9,7 @@ namespace
     {
         core::string().swap(gSystemCopyBuffer);
     }
-    RegisterRuntimeInitializeAndCleanup gSystemCopyBufferCleanup(NULL, CleanupSystemCopyBuffer);
+    RegisterRuntimeInitializeAndCleanup gSystemCopyBufferCleanup(nullptr, CleanupSystemCopyBuffer);
 }
 
 const core::string& GetSystemCopyBuffer()

@@ -32,7 +32,7 @@ struct KeyframeTpl
     }
 };
 
-typedef KeyframeTpl<float> Keyframe;
+using Keyframe = KeyframeTpl<float>;
 
 // Wrap modes as stored in the curve and in files.
 enum InternalWrapMode
@@ -68,8 +68,8 @@ template<class T>
 class AnimationCurveTpl
 {
 public:
-    typedef KeyframeTpl<T> Keyframe;
-    typedef dynamic_array<Keyframe> KeyframeContainer;
+    using Keyframe = KeyframeTpl<T>;
+    using KeyframeContainer = dynamic_array<Keyframe>;
 
     // Valid for time <= t < timeEnd; the value at t is d + x (c + x (b + x a)), x = t - time.
     struct Cache
@@ -153,9 +153,9 @@ private:
     int m_PostInfinity;
 };
 
-typedef AnimationCurveTpl<float> AnimationCurve;
-typedef AnimationCurveTpl<Vector3f> AnimationCurveVec3;
-typedef AnimationCurveTpl<Quaternionf> AnimationCurveQuat;
+using AnimationCurve = AnimationCurveTpl<float>;
+using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
+using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;

@@ -66,7 +66,7 @@ uint64_t CollisionCellCache::ComputeKey(const Vector3f& position, const Vector3f
 }
 
 CollisionCellCache::CollisionCellCache()
-    : m_NumDeleted(0), m_UseEmpty(false), m_UseDeleted(false), m_Buckets(NULL), m_BucketCount(0), m_NumElements(0),
+    : m_NumDeleted(0), m_UseEmpty(false), m_UseDeleted(false), m_Buckets(nullptr), m_BucketCount(0), m_NumElements(0),
       m_ShrinkThreshold(0), m_GrowThreshold(0), m_ConsiderShrink(false)
 {
     m_EmptyMarker = Entry();
@@ -97,7 +97,7 @@ CollisionCellCache::Entry* CollisionCellCache::MarkerSlot(uint64_t key)
         return &m_MarkerKeyEntries[0];
     if (key == m_DeletedMarker.key)
         return &m_MarkerKeyEntries[1];
-    return NULL;
+    return nullptr;
 }
 
 const CollisionCellCache::Entry* CollisionCellCache::MarkerSlot(uint64_t key) const
@@ -135,7 +135,7 @@ bool CollisionCellCache::Rebuild(uint32_t bucketCount)
 {
     Entry* buckets = static_cast<Entry*>(AllocateWithLabel(size_t(bucketCount) * sizeof(Entry), 16, kMemSTL,
                                                            kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    if (buckets == NULL)
+    if (buckets == nullptr)
         return false;
     for (uint32_t i = 0; i < bucketCount; ++i)
         buckets[i] = m_EmptyMarker;
@@ -239,7 +239,7 @@ bool CollisionCellCache::Insert(const Vector3f& position, const Vector3f& direct
 bool CollisionCellCache::Lookup(const Vector3f& position, const Vector3f& direction, Vector4f& value, int& first, int& second, float cellSize) const
 {
     const uint64_t key = ComputeKey(position, direction, cellSize);
-    const Entry* entry = NULL;
+    const Entry* entry = nullptr;
     if (const Entry* aside = MarkerSlot(key))
     {
         if (m_MarkerKeyUsed[aside - m_MarkerKeyEntries])
@@ -252,7 +252,7 @@ bool CollisionCellCache::Lookup(const Vector3f& position, const Vector3f& direct
         if (Find(key, bucket, insertAt))
             entry = &m_Buckets[bucket];
     }
-    if (entry == NULL)
+    if (entry == nullptr)
         return false;
     value = entry->value;
     first = entry->first;

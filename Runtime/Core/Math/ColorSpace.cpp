@@ -19,12 +19,12 @@ namespace
 
 void SetPlayerColorSpaceQuery(PlayerColorSpaceQuery query)
 {
-    s_PlayerColorSpaceQuery = query != NULL ? query : DefaultPlayerColorSpace;
+    s_PlayerColorSpaceQuery = query != nullptr ? query : DefaultPlayerColorSpace;
 }
 
 void SetSRGBReadWriteQuery(SRGBReadWriteQuery query)
 {
-    s_SRGBReadWriteQuery = query != NULL ? query : DefaultSRGBReadWrite;
+    s_SRGBReadWriteQuery = query != nullptr ? query : DefaultSRGBReadWrite;
 }
 
 int GetActiveColorSpace()

@@ -15,10 +15,10 @@ int GetActiveColorSpace();
 
 // The player settings' colour-space value, or -1 while they do not exist. The player
 // settings install their own query; until then the answer is gamma.
-typedef int (*PlayerColorSpaceQuery)();
+using PlayerColorSpaceQuery = int (*)();
 void SetPlayerColorSpaceQuery(PlayerColorSpaceQuery query);
 
 // Whether the graphics device reads and writes sRGB. The device's capabilities install their
 // own query at start-up; until then the answer is no.
-typedef bool (*SRGBReadWriteQuery)();
+using SRGBReadWriteQuery = bool (*)();
 void SetSRGBReadWriteQuery(SRGBReadWriteQuery query);

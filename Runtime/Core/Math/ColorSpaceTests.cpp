@@ -14,8 +14,8 @@ namespace
         ColorSpaceFixture() { SetSRGBReadWriteQuery(DeviceSRGBQuery); }
         ~ColorSpaceFixture() override
         {
-            SetPlayerColorSpaceQuery(NULL);
-            SetSRGBReadWriteQuery(NULL);
+            SetPlayerColorSpaceQuery(nullptr);
+            SetSRGBReadWriteQuery(nullptr);
             g_DeviceSRGB = false;
         }
     };

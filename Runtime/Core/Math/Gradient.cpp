@@ -77,7 +77,7 @@ Gradient::Gradient()
 
 void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
 {
-    const int n = keys != NULL ? KeyCount(count) : 0;
+    const int n = keys != nullptr ? KeyCount(count) : 0;
     for (int i = 0; i < n; ++i)
     {
         m_Keys[i].r = NormalizedToByte(keys[i].color.r);
@@ -108,7 +108,7 @@ void Gradient::SetColorKeys(const GradientColorKey* keys, int count)
 
 void Gradient::SetAlphaKeys(const GradientAlphaKey* keys, int count)
 {
-    const int n = keys != NULL ? KeyCount(count) : 0;
+    const int n = keys != nullptr ? KeyCount(count) : 0;
     for (int i = 0; i < n; ++i)
     {
         m_Keys[i].a = NormalizedToByte(keys[i].alpha);

@@ -167,7 +167,7 @@ TEST(Gradient, FewerThanTwoKeysBecomeTwoOfSlotZero)
         EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), g.Evaluate(t));
 
     // No key keeps what slot 0 held.
-    g.SetColorKeys(NULL, 0);
+    g.SetColorKeys(nullptr, 0);
     EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), g.Evaluate(0.6f));
 
     GradientAlphaKey half(0.5f, 0.7f);

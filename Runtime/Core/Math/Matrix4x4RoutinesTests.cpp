@@ -30,7 +30,7 @@ namespace
         return m;
     }
 
-    typedef void (*MultiplyFunc)(const Matrix4x4f*, const Matrix4x4f*, Matrix4x4f*);
+    using MultiplyFunc = void (*)(const Matrix4x4f*, const Matrix4x4f*, Matrix4x4f*);
 
     struct MultiplyCase
     {

@@ -9,7 +9,7 @@ static uint32_t* AllocateRanks(uint32_t count)
 }
 
 RadixSort32::RadixSort32()
-    : m_Capacity(0), m_CurrentCount(0), m_Ranks(NULL), m_Ranks2(NULL)
+    : m_Capacity(0), m_CurrentCount(0), m_Ranks(nullptr), m_Ranks2(nullptr)
 {
     memset(m_Histogram, 0, sizeof(m_Histogram));
     memset(m_Offsets, 0, sizeof(m_Offsets));
@@ -23,19 +23,19 @@ RadixSort32::~RadixSort32()
 
 bool RadixSort32::PrepareRanks(uint32_t count)
 {
-    if (m_Ranks != NULL && count == m_CurrentCount)
+    if (m_Ranks != nullptr && count == m_CurrentCount)
         return true;
-    if (m_Ranks == NULL || m_Capacity < count)
+    if (m_Ranks == nullptr || m_Capacity < count)
     {
         FreeWithLabel(m_Ranks, kMemNewDelete);
         FreeWithLabel(m_Ranks2, kMemNewDelete);
         m_Ranks = AllocateRanks(count);
         m_Ranks2 = AllocateRanks(count);
-        if (m_Ranks == NULL || m_Ranks2 == NULL)
+        if (m_Ranks == nullptr || m_Ranks2 == nullptr)
         {
             FreeWithLabel(m_Ranks, kMemNewDelete);
             FreeWithLabel(m_Ranks2, kMemNewDelete);
-            m_Ranks = m_Ranks2 = NULL;
+            m_Ranks = m_Ranks2 = nullptr;
             m_Capacity = m_CurrentCount = 0;
             return false;
         }

@@ -10,21 +10,21 @@ template <int Bones> struct InfluenceRecord;
 
 template <> struct InfluenceRecord<1>
 {
-    typedef int32_t Type;
+    using Type = int32_t;
     static int32_t Index(const Type& r, int) { return r; }
     static float Weight(const Type&, int) { return 1.0f; }
 };
 
 template <> struct InfluenceRecord<2>
 {
-    typedef BoneInfluence2 Type;
+    using Type = BoneInfluence2;
     static int32_t Index(const Type& r, int i) { return r.boneIndex[i]; }
     static float Weight(const Type& r, int i) { return r.weight[i]; }
 };
 
 template <> struct InfluenceRecord<4>
 {
-    typedef BoneInfluence Type;
+    using Type = BoneInfluence;
     static int32_t Index(const Type& r, int i) { return r.boneIndex[i]; }
     static float Weight(const Type& r, int i) { return r.weight[i]; }
 };
@@ -45,7 +45,7 @@ template <int Bones, bool Normal, bool Tangent>
 void SkinVector(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd,
                 const typename InfluenceRecord<Bones>::Type* influences, void* dst)
 {
-    typedef InfluenceRecord<Bones> Record;
+    using Record = InfluenceRecord<Bones>;
     const int kBytes = Layout<Normal, Tangent>::kBytes;
     const unsigned char* src = static_cast<const unsigned char*>(srcBegin);
     const unsigned char* end = static_cast<const unsigned char*>(srcEnd);
@@ -106,7 +106,7 @@ template <int Bones, bool Normal, bool Tangent>
 void SkinScalar(const Matrix4x4f* bones, const void* srcBegin, const void* srcEnd,
                 const typename InfluenceRecord<Bones>::Type* influences, void* dst)
 {
-    typedef InfluenceRecord<Bones> Record;
+    using Record = InfluenceRecord<Bones>;
     const int kBytes = Layout<Normal, Tangent>::kBytes;
     const unsigned char* src = static_cast<const unsigned char*>(srcBegin);
     const unsigned char* end = static_cast<const unsigned char*>(srcEnd);

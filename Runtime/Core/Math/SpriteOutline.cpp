@@ -14,7 +14,7 @@
 
 namespace
 {
-    typedef std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc> > MaskWords;
+    using MaskWords = std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc> >;
 
     // Neighbour directions, index 0 to 7.
     const int kDirX[8] = { -1, -1, 0, 1, 1, 1, 0, -1 };
@@ -31,7 +31,7 @@ namespace
         int x, y;
         bool operator==(const GridPoint& p) const { return x == p.x && y == p.y; }
     };
-    typedef std::vector<GridPoint, stl_allocator<GridPoint, kMemTempAlloc> > GridPoints;
+    using GridPoints = std::vector<GridPoint, stl_allocator<GridPoint, kMemTempAlloc> >;
 
     // One bit per pixel corner, row by row; reads outside are 0, writes outside are ignored.
     class OutlineMask
@@ -928,7 +928,7 @@ namespace
         static_cast<TessState*>(data)->failed = true;
     }
 
-    typedef void (*TessCallback)();
+    using TessCallback = void (*)();
 }
 
 void RemoveNearlyCollinearPoints(OutlinePath::Points& points)
@@ -955,7 +955,7 @@ void GenerateSpriteOutline(OutlinePaths& paths, const uint8_t* pixels, int width
 {
     paths.clear();
     // The corner grid must be addressable; larger images are not sprites.
-    if (pixels == NULL || width <= 0 || height <= 0 || width > 32767 || height > 32767)
+    if (pixels == nullptr || width <= 0 || height <= 0 || width > 32767 || height > 32767)
         return;
 
     OutlineMask reference;
@@ -1029,7 +1029,7 @@ bool TriangulateOutline(const OutlinePaths& paths, dynamic_array<Vector2f>& vert
     TessState state;
     state.failed = false;
     GLUtesselator* tess = gluNewTess();
-    if (tess == NULL)
+    if (tess == nullptr)
         return false;
     gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<TessCallback>(TessBegin));
     gluTessCallback(tess, GLU_TESS_END_DATA, reinterpret_cast<TessCallback>(TessEnd));

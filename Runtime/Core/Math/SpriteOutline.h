@@ -32,7 +32,7 @@ enum OutlineSimplificationMode
 
 struct OutlinePath
 {
-    typedef std::vector<OutlinePoint, stl_allocator<OutlinePoint, kMemSprites> > Points;
+    using Points = std::vector<OutlinePoint, stl_allocator<OutlinePoint, kMemSprites> >;
 
     Points points;
     int32_t width, height; // of the image
@@ -43,7 +43,7 @@ struct OutlinePath
     std::vector<int32_t, stl_allocator<int32_t, kMemSprites> > workList;
 };
 
-typedef std::vector<OutlinePath, stl_allocator<OutlinePath, kMemSprites> > OutlinePaths;
+using OutlinePaths = std::vector<OutlinePath, stl_allocator<OutlinePath, kMemSprites> >;
 
 // pixels: width x height RGBA bytes. detail 0..1, or negative for automatic detail; a pixel
 // counts when its alpha is greater than alphaTolerance; extrude grows the opaque area by that

@@ -106,7 +106,7 @@ TEST(SpriteOutline, BadArgumentsGiveNoOutline)
     image.Fill(0, 0, 4, 4);
     OutlinePaths paths;
     paths.push_back(OutlinePath());
-    GenerateSpriteOutline(paths, NULL, 4, 4, 0.0f, 0, false, 1, 1.0f, 1);
+    GenerateSpriteOutline(paths, nullptr, 4, 4, 0.0f, 0, false, 1, 1.0f, 1);
     EXPECT_TRUE(paths.empty());
     GenerateSpriteOutline(paths, image.rgba.data(), 0, 4, 0.0f, 0, false, 1, 1.0f, 1);
     EXPECT_TRUE(paths.empty());

@@ -5,7 +5,7 @@
 
 namespace
 {
-typedef unsigned char Byte;
+using Byte = unsigned char;
 
 inline void Read3(const Byte* p, float* out)
 {

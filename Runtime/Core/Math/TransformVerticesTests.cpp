@@ -107,8 +107,8 @@ namespace
         return 12 + (group >= 1 ? 12 : 0) + 4 * k + (group == 2 ? 16 : 0);
     }
 
-    typedef void (*PlainTransform)(const void*, const void*, const void*, const Matrix4x4f&, void*, int);
-    typedef void (*TangentTransform)(const void*, const void*, const void*, const Matrix4x4f&, void*, int, const void*);
+    using PlainTransform = void (*)(const void*, const void*, const void*, const Matrix4x4f&, void*, int);
+    using TangentTransform = void (*)(const void*, const void*, const void*, const Matrix4x4f&, void*, int, const void*);
 }
 
 TEST_F(TransformVerticesTest, TableAndScalarTwinsAgreeWithNamedVectorForms)

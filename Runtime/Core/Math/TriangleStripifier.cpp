@@ -16,9 +16,9 @@ namespace
     {
         uint64_t bytes = count * elementSize;
         if (count != 0 && bytes / count != elementSize)
-            return NULL;
+            return nullptr;
         if (bytes > 0xFFFFFFFFull)
-            return NULL;
+            return nullptr;
         if (bytes == 0)
             bytes = 16; // an empty array still counts as made
         return AllocateWithLabel(size_t(bytes), 16, kMemNewDelete, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
@@ -90,7 +90,7 @@ uint8_t AdjacencyTriangle::DirectedEdgeIndexOf(uint32_t a, uint32_t b, bool reve
 // TriangleAdjacency
 
 TriangleAdjacency::TriangleAdjacency()
-    : m_EdgeCount(0), m_TriangleCount(0), m_Edges(NULL), m_FaceCount(0), m_Triangles(NULL)
+    : m_EdgeCount(0), m_TriangleCount(0), m_Edges(nullptr), m_FaceCount(0), m_Triangles(nullptr)
 {
 }
 
@@ -103,8 +103,8 @@ void TriangleAdjacency::Release()
 {
     Free(m_Edges);
     Free(m_Triangles);
-    m_Edges = NULL;
-    m_Triangles = NULL;
+    m_Edges = nullptr;
+    m_Triangles = nullptr;
     m_EdgeCount = m_TriangleCount = m_FaceCount = 0;
 }
 
@@ -114,12 +114,12 @@ bool TriangleAdjacency::Init(const uint16_t* indices16, const uint32_t* indices3
     // A link addresses its neighbour with 30 bits; all ones means no neighbour.
     if (faceCount >= kLinkFaceMask)
         return false;
-    if (faceCount != 0 && indices16 == NULL && indices32 == NULL)
+    if (faceCount != 0 && indices16 == nullptr && indices32 == nullptr)
         return false;
 
     m_Triangles = AllocateTyped<AdjacencyTriangle>(faceCount);
     m_Edges = AllocateTyped<AdjacencyEdge>(uint64_t(faceCount) * 3);
-    if (m_Triangles == NULL || m_Edges == NULL)
+    if (m_Triangles == nullptr || m_Edges == nullptr)
     {
         Release();
         return false;
@@ -128,7 +128,7 @@ bool TriangleAdjacency::Init(const uint16_t* indices16, const uint32_t* indices3
 
     for (uint32_t i = 0; i < faceCount; ++i)
     {
-        if (indices16 != NULL)
+        if (indices16 != nullptr)
             AppendTriangle(indices16[i * 3], indices16[i * 3 + 1], indices16[i * 3 + 2]);
         else
             AppendTriangle(indices32[i * 3], indices32[i * 3 + 1], indices32[i * 3 + 2]);
@@ -144,7 +144,7 @@ bool TriangleAdjacency::Init(const uint16_t* indices16, const uint32_t* indices3
 
 void TriangleAdjacency::AppendTriangle(uint32_t v0, uint32_t v1, uint32_t v2)
 {
-    if (m_Triangles == NULL || m_Edges == NULL || m_TriangleCount >= m_FaceCount)
+    if (m_Triangles == nullptr || m_Edges == nullptr || m_TriangleCount >= m_FaceCount)
         return;
 
     AdjacencyTriangle& t = m_Triangles[m_TriangleCount];
@@ -179,7 +179,7 @@ bool TriangleAdjacency::LinkTriangles(const AdjacencyEdge& a, const AdjacencyEdg
 
 bool TriangleAdjacency::LinkEdges()
 {
-    if (m_Edges == NULL)
+    if (m_Edges == nullptr)
         return false;
 
     const uint32_t count = m_EdgeCount;
@@ -187,8 +187,8 @@ bool TriangleAdjacency::LinkEdges()
     {
         ScratchArray<uint32_t> keys(uint64_t(count) * 3);
         RadixSort32 sorter;
-        const uint32_t* ranks = NULL;
-        if (keys.data != NULL)
+        const uint32_t* ranks = nullptr;
+        if (keys.data != nullptr)
         {
             uint32_t* faces = keys.data;
             uint32_t* firsts = keys.data + count;
@@ -201,7 +201,7 @@ bool TriangleAdjacency::LinkEdges()
             }
             ranks = sorter.Sort(faces, count, false).Sort(firsts, count, false).Sort(seconds, count, false).Ranks();
         }
-        if (count != 0 && ranks == NULL)
+        if (count != 0 && ranks == nullptr)
             ok = false;
 
         for (uint32_t i = 0; ok && i < count;)
@@ -220,7 +220,7 @@ bool TriangleAdjacency::LinkEdges()
     }
 
     Free(m_Edges);
-    m_Edges = NULL;
+    m_Edges = nullptr;
     m_EdgeCount = 0;
     return ok;
 }
@@ -229,7 +229,7 @@ bool TriangleAdjacency::LinkEdges()
 // BlockArray
 
 BlockArray::BlockArray()
-    : m_First(NULL), m_Last(NULL), m_ByteCount(0), m_Flattened(NULL)
+    : m_First(nullptr), m_Last(nullptr), m_ByteCount(0), m_Flattened(nullptr)
 {
 }
 
@@ -240,37 +240,37 @@ BlockArray::~BlockArray()
 
 void BlockArray::Release()
 {
-    for (Block* block = m_First; block != NULL;)
+    for (Block* block = m_First; block != nullptr;)
     {
         Block* next = block->next;
         Free(block->buffer);
         Free(block);
         block = next;
     }
-    m_First = m_Last = NULL;
+    m_First = m_Last = nullptr;
     m_ByteCount = 0;
     Free(m_Flattened);
-    m_Flattened = NULL;
+    m_Flattened = nullptr;
 }
 
 bool BlockArray::Append(uint32_t value)
 {
-    if (m_Last == NULL || m_Last->capacity - m_Last->used < sizeof(uint32_t))
+    if (m_Last == nullptr || m_Last->capacity - m_Last->used < sizeof(uint32_t))
     {
-        const uint64_t capacity = m_Last == NULL ? kFirstBlockBytes : uint64_t(m_Last->capacity) * 2;
+        const uint64_t capacity = m_Last == nullptr ? kFirstBlockBytes : uint64_t(m_Last->capacity) * 2;
         Block* block = AllocateTyped<Block>(1);
         uint8_t* buffer = AllocateTyped<uint8_t>(capacity);
-        if (block == NULL || buffer == NULL)
+        if (block == nullptr || buffer == nullptr)
         {
             Free(block);
             Free(buffer);
             return false;
         }
-        block->next = NULL;
+        block->next = nullptr;
         block->buffer = buffer;
         block->used = 0;
         block->capacity = uint32_t(capacity);
-        if (m_Last != NULL)
+        if (m_Last != nullptr)
             m_Last->next = block;
         else
             m_First = block;
@@ -293,14 +293,14 @@ bool BlockArray::Append(const uint32_t* values, uint32_t count)
 uint32_t* BlockArray::Flatten()
 {
     Free(m_Flattened);
-    m_Flattened = NULL;
+    m_Flattened = nullptr;
     if (m_ByteCount == 0)
-        return NULL;
+        return nullptr;
     m_Flattened = static_cast<uint32_t*>(AllocateArray(m_ByteCount, 1));
-    if (m_Flattened == NULL)
-        return NULL;
+    if (m_Flattened == nullptr)
+        return nullptr;
     uint8_t* out = reinterpret_cast<uint8_t*>(m_Flattened);
-    for (const Block* block = m_First; block != NULL; block = block->next)
+    for (const Block* block = m_First; block != nullptr; block = block->next)
     {
         memcpy(out, block->buffer, block->used);
         out += block->used;
@@ -325,9 +325,9 @@ struct TriangleStripifier::Candidates
         {
             vertices[c] = AllocateTyped<uint32_t>(uint64_t(faceCount) + 5);
             faces[c] = AllocateTyped<uint32_t>(uint64_t(faceCount) + 2);
-            if (vertices[c] != NULL)
+            if (vertices[c] != nullptr)
                 memset(vertices[c], 0xFF, (size_t(faceCount) + 5) * sizeof(uint32_t));
-            if (faces[c] != NULL)
+            if (faces[c] != nullptr)
                 memset(faces[c], 0xFF, (size_t(faceCount) + 2) * sizeof(uint32_t));
         }
         tags = AllocateTyped<uint8_t>(faceCount);
@@ -344,16 +344,16 @@ struct TriangleStripifier::Candidates
     bool IsValid() const
     {
         for (int c = 0; c < 3; ++c)
-            if (vertices[c] == NULL || faces[c] == NULL)
+            if (vertices[c] == nullptr || faces[c] == nullptr)
                 return false;
-        return tags != NULL;
+        return tags != nullptr;
     }
     Candidates(const Candidates&) = delete;
     Candidates& operator=(const Candidates&) = delete;
 };
 
 TriangleStripifier::TriangleStripifier()
-    : m_Tags(NULL), m_StripCount(0), m_JoinedLength(0)
+    : m_Tags(nullptr), m_StripCount(0), m_JoinedLength(0)
 {
 }
 
@@ -370,7 +370,7 @@ void TriangleStripifier::Reset()
     m_StripLengths.Release();
     m_StripCount = 0;
     Free(m_Tags);
-    m_Tags = NULL;
+    m_Tags = nullptr;
     m_Adjacency.Release();
 }
 
@@ -474,7 +474,7 @@ bool TriangleStripifier::JoinStrips(StripifierOutput& output)
 {
     uint32_t* lengths = m_StripLengths.Flatten();
     const uint32_t* refs = m_StripVertices.Flatten();
-    if (m_StripCount != 0 && (lengths == NULL || refs == NULL))
+    if (m_StripCount != 0 && (lengths == nullptr || refs == nullptr))
         return false;
 
     m_JoinedStrip.Release();
@@ -511,7 +511,7 @@ bool TriangleStripifier::JoinStrips(StripifierOutput& output)
     }
 
     const uint32_t* joined = m_JoinedStrip.Flatten();
-    if (m_JoinedLength != 0 && joined == NULL)
+    if (m_JoinedLength != 0 && joined == nullptr)
         return false;
     output.stripCount = 1;
     output.stripLengths = &m_JoinedLength;
@@ -533,13 +533,13 @@ bool TriangleStripifier::Compute(StripifierOutput& output)
 
     const uint32_t faceCount = m_Adjacency.GetFaceCount();
     m_Tags = AllocateTyped<uint8_t>(faceCount);
-    bool ok = m_Tags != NULL;
+    bool ok = m_Tags != nullptr;
     {
         ScratchArray<uint32_t> neighbourCounts(faceCount);
         Candidates candidates(faceCount);
-        ok = ok && neighbourCounts.data != NULL && candidates.IsValid();
+        ok = ok && neighbourCounts.data != nullptr && candidates.IsValid();
 
-        const uint32_t* order = NULL;
+        const uint32_t* order = nullptr;
         RadixSort32 sorter;
         if (ok)
         {
@@ -553,7 +553,7 @@ bool TriangleStripifier::Compute(StripifierOutput& output)
                                           uint32_t(t.links[2] != AdjacencyTriangle::kNoNeighbour);
             }
             order = sorter.Sort(neighbourCounts.data, faceCount, true).Ranks();
-            ok = faceCount == 0 || order != NULL;
+            ok = faceCount == 0 || order != nullptr;
         }
 
         uint32_t facesDone = 0;
@@ -567,7 +567,7 @@ bool TriangleStripifier::Compute(StripifierOutput& output)
         }
     }
     Free(m_Tags);
-    m_Tags = NULL;
+    m_Tags = nullptr;
 
     return ok && JoinStrips(output);
 }
@@ -575,11 +575,11 @@ bool TriangleStripifier::Compute(StripifierOutput& output)
 bool TrianglesToStrip(const uint32_t* indices, uint32_t indexCount, StripIndices& strip)
 {
     strip.clear();
-    if (indexCount == 0 || indices == NULL)
+    if (indexCount == 0 || indices == nullptr)
         return false;
 
     TriangleStripifier stripifier;
-    StripifierInput input = { indexCount / 3, indices, NULL };
+    StripifierInput input = { indexCount / 3, indices, nullptr };
     StripifierOutput output;
     if (!stripifier.Init(input) || !stripifier.Compute(output))
         return false;

@@ -55,7 +55,7 @@ public:
     bool LinkEdges();
     void Release();
 
-    bool IsBuilt() const { return m_Triangles != NULL; }
+    bool IsBuilt() const { return m_Triangles != nullptr; }
     uint32_t GetFaceCount() const { return m_FaceCount; }
     const AdjacencyTriangle& GetTriangle(uint32_t index) const { return m_Triangles[index]; }
 
@@ -133,7 +133,7 @@ private:
     BlockArray m_JoinedStrip;
 };
 
-typedef std::vector<uint32_t, stl_allocator<uint32_t, kMemGeometry> > StripIndices;
+using StripIndices = std::vector<uint32_t, stl_allocator<uint32_t, kMemGeometry> >;
 
 // False for an empty list, a non-manifold mesh (an edge shared by three or more triangles)
 // or when memory runs out; the output then stays empty.

@@ -7,8 +7,8 @@
 
 namespace
 {
-    typedef std::vector<uint32_t> Indices;
-    typedef std::vector<uint32_t> Tri;
+    using Indices = std::vector<uint32_t>;
+    using Tri = std::vector<uint32_t>;
 
     // Same winding, smallest vertex first.
     Tri Canonical(uint32_t a, uint32_t b, uint32_t c)
@@ -50,7 +50,7 @@ namespace
             for (uint32_t x = 0; x < columns; ++x)
             {
                 uint32_t i0 = y * (columns + 1) + x, i1 = i0 + 1, i2 = i0 + columns + 1, i3 = i2 + 1;
-                if (random != NULL && ((*random)() & 1))
+                if (random != nullptr && ((*random)() & 1))
                     list.insert(list.end(), { i0, i1, i3, i0, i3, i2 });
                 else
                     list.insert(list.end(), { i0, i1, i2, i2, i1, i3 });
@@ -120,7 +120,7 @@ TEST(TriangleStripifier, ComputeWithoutAdjacencyFails)
     EXPECT_FALSE(stripifier.Compute(output));
 
     const uint32_t nonManifold[] = { 0, 1, 2, 1, 0, 3, 0, 1, 4 };
-    StripifierInput input = { 3, nonManifold, NULL };
+    StripifierInput input = { 3, nonManifold, nullptr };
     EXPECT_FALSE(stripifier.Init(input));
     EXPECT_FALSE(stripifier.Compute(output));
 }
@@ -129,8 +129,8 @@ TEST(TriangleStripifier, StripDrawsExactlyTheInputTrianglesWithTheirWinding)
 {
     std::mt19937 random(77);
     std::vector<Indices> meshes;
-    meshes.push_back(Grid(1, 1, NULL));
-    meshes.push_back(Grid(7, 5, NULL));
+    meshes.push_back(Grid(1, 1, nullptr));
+    meshes.push_back(Grid(7, 5, nullptr));
     meshes.push_back(Grid(9, 9, &random));
     meshes.push_back(Grid(40, 30, &random)); // enough strips to span several blocks
     // A closed box: every edge has two triangles.
@@ -165,7 +165,7 @@ TEST(TriangleStripifier, RowOfQuadsBecomesOneStrip)
     EXPECT_EQ(18u, Strip(alongStrip).size());
 
     // Wound the other way, the first triangle needs one repeated vertex in front.
-    EXPECT_EQ(19u, Strip(Grid(8, 1, NULL)).size());
+    EXPECT_EQ(19u, Strip(Grid(8, 1, nullptr)).size());
 }
 
 TEST(TriangleStripifierQueries, EdgesAndVerticesOfATriangle)
@@ -195,7 +195,7 @@ TEST(TriangleStripifierQueries, AdjacencyLinksNameNeighbourAndItsEdge)
 {
     const uint32_t indices[] = { 0, 1, 2, 2, 1, 3 };
     TriangleAdjacency adjacency;
-    ASSERT_TRUE(adjacency.Init(NULL, indices, 2));
+    ASSERT_TRUE(adjacency.Init(nullptr, indices, 2));
     // Edge 1-2 is edge 2 of the first triangle and edge 0 of the second.
     EXPECT_EQ(1u | (0u << 30), adjacency.GetTriangle(0).links[2]);
     EXPECT_EQ(0u | (2u << 30), adjacency.GetTriangle(1).links[0]);

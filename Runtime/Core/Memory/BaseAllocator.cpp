@@ -21,7 +21,7 @@ BaseAllocator::BaseAllocator(const char* name)
 
 void* BaseAllocator::Reallocate(void*, size_t, size_t)
 {
-    return NULL;
+    return nullptr;
 }
 
 bool BaseAllocator::TryDeallocate(void* ptr)
@@ -35,7 +35,7 @@ bool BaseAllocator::TryDeallocate(void* ptr)
 void* BaseAllocator::operator new(size_t size)
 {
     void* ptr = NewWithLabel(size, kMemNewDelete, true, alignof(BaseAllocator), "", __LINE__);
-    if (ptr == NULL)
+    if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
 }

@@ -30,7 +30,7 @@ public:
     virtual void GetFreeBlockHistogram(uint32_t*, int) {}
     virtual void GetUsedBlockHistogram(uint32_t*, int) {}
     virtual size_t GetPtrSize(const void*) const { return 0; }
-    virtual void* GetAllocationHeader(const void*) { return NULL; }
+    virtual void* GetAllocationHeader(const void*) { return nullptr; }
     virtual const char* GetName() const { return m_Name; }
     virtual void ThreadInitialize(BaseAllocator*) {}
     virtual void ThreadCleanup() {}

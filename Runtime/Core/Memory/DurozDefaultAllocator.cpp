@@ -42,17 +42,17 @@ template<class LLAllocator>
 void* DurozDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
     void* underlying = LLAllocator::Malloc(AllocationHeader::UnderlyingSize(size, alignment));
-    if (underlying == NULL)
-        return NULL;
+    if (underlying == nullptr)
+        return nullptr;
     void* user = AllocationHeader::Place(underlying, AllocationHeader::PaddingFor(underlying, alignment), size);
 
     AllocatorLock::AutoLock lock(m_Lock);
     if (!RegisterBlock(user, size))
     {
         LLAllocator::Free(underlying);
-        return NULL;
+        return nullptr;
     }
     return user;
 }
@@ -61,7 +61,7 @@ template<class LLAllocator>
 void DurozDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     // A block the registry did not hold is still this allocator's to free.
-    if (ptr != NULL && !TryDeallocate(ptr))
+    if (ptr != nullptr && !TryDeallocate(ptr))
         LLAllocator::Free(AllocationHeader::GetUnderlying(ptr));
 }
 
@@ -80,10 +80,10 @@ bool DurozDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 template<class LLAllocator>
 void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return Allocate(size, alignment);
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
 
     size_t oldSize = AllocationHeader::GetSize(ptr);
     uint32_t oldPadding = AllocationHeader::GetPadding(ptr);
@@ -99,11 +99,11 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     }
     // The C heap's work and the copying are done outside the lock, as in Allocate.
     char* underlying = static_cast<char*>(LLAllocator::Realloc(oldUnderlying, request));
-    if (underlying == NULL)
+    if (underlying == nullptr)
     {
         AllocatorLock::AutoLock lock(m_Lock);
         RegisterBlock(ptr, oldSize);
-        return NULL;
+        return nullptr;
     }
     uint32_t padding = AllocationHeader::PaddingFor(underlying, alignment);
     if (padding != oldPadding)
@@ -117,7 +117,7 @@ void* DurozDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, siz
     if (!registered)
     {
         LLAllocator::Free(underlying);
-        return NULL;
+        return nullptr;
     }
     return user;
 }

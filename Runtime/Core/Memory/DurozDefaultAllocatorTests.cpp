@@ -9,7 +9,7 @@
 
 namespace
 {
-    typedef DurozDefaultAllocator<LowLevelAllocator> GeneralHeap;
+    using GeneralHeap = DurozDefaultAllocator<LowLevelAllocator>;
 
     class DefaultHeap : public testing::Test
     {
@@ -113,7 +113,7 @@ TEST_F(DefaultHeap, ForeignPointersAreNotContained)
     EXPECT_FALSE(m_Heap.Contains(foreign));
     EXPECT_FALSE(m_Heap.Contains(staticBuffer));
     EXPECT_FALSE(m_Heap.Contains(&onStack));
-    EXPECT_FALSE(m_Heap.Contains(NULL));
+    EXPECT_FALSE(m_Heap.Contains(nullptr));
     other.Deallocate(foreign);
 }
 

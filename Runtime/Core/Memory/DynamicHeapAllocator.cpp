@@ -52,11 +52,11 @@ template<class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(uint32_t poolSize, uint32_t splitLimit, bool useLocking, const char* name)
     : BaseAllocator(name)
     , m_SplitLimit(splitLimit)
-    , m_SmallTLSFPools(NULL)
-    , m_LargeTLSFPools(NULL)
+    , m_SmallTLSFPools(nullptr)
+    , m_LargeTLSFPools(nullptr)
     , m_UseLocking(useLocking)
     , m_RequestedPoolSize(poolSize)
-    , m_FirstLargeAllocation(NULL)
+    , m_FirstLargeAllocation(nullptr)
 {
 }
 
@@ -68,9 +68,9 @@ DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
     for (PoolElement* head : lists)
     {
         PoolElement* pool = head;
-        while (pool != NULL)
+        while (pool != nullptr)
         {
-            PoolElement* next = pool->next == head ? NULL : pool->next;
+            PoolElement* next = pool->next == head ? nullptr : pool->next;
             tlsf_destroy(pool->tlsfPool);
             LLAllocator::Free(pool->memory);
             LLAllocator::Free(pool);
@@ -78,21 +78,21 @@ DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
         }
     }
     // Large blocks go with the allocator like the pools: nothing could free them afterwards.
-    while (m_FirstLargeAllocation != NULL)
+    while (m_FirstLargeAllocation != nullptr)
     {
         LargeAllocations* next = m_FirstLargeAllocation->next;
         LLAllocator::Free(m_FirstLargeAllocation->allocation);
         LLAllocator::Free(m_FirstLargeAllocation);
         m_FirstLargeAllocation = next;
     }
-    m_SmallTLSFPools = NULL;
-    m_LargeTLSFPools = NULL;
+    m_SmallTLSFPools = nullptr;
+    m_LargeTLSFPools = nullptr;
 }
 
 template<class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::PushFront(PoolElement*& head, PoolElement* pool)
 {
-    if (head == NULL)
+    if (head == nullptr)
     {
         pool->prev = pool;
         pool->next = pool;
@@ -112,7 +112,7 @@ void DynamicHeapAllocator<LLAllocator>::Unlink(PoolElement*& head, PoolElement* 
 {
     if (pool->next == pool)
     {
-        head = NULL;
+        head = nullptr;
         return;
     }
     pool->prev->next = pool->next;
@@ -125,8 +125,8 @@ template<class LLAllocator>
 typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LLAllocator>::FindInList(PoolElement* head, const void* underlying)
 {
     PoolElement* pool = head;
-    if (pool == NULL)
-        return NULL;
+    if (pool == nullptr)
+        return nullptr;
     const char* address = static_cast<const char*>(underlying);
     do
     {
@@ -135,21 +135,21 @@ typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LL
         pool = pool->next;
     }
     while (pool != head);
-    return NULL;
+    return nullptr;
 }
 
 template<class LLAllocator>
 typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LLAllocator>::FindPoolContaining(const void* underlying) const
 {
     PoolElement* pool = FindInList(m_SmallTLSFPools, underlying);
-    return pool != NULL ? pool : FindInList(m_LargeTLSFPools, underlying);
+    return pool != nullptr ? pool : FindInList(m_LargeTLSFPools, underlying);
 }
 
 template<class LLAllocator>
 void* DynamicHeapAllocator<LLAllocator>::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
     ConditionalLock lock(m_Mutex, m_UseLocking);
     return AllocateLocked(size, alignment);
 }
@@ -161,16 +161,16 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLocked(size_t size, size_t alig
     PoolElement*& list = realSize < m_SplitLimit ? m_SmallTLSFPools : m_LargeTLSFPools;
 
     PoolElement* pool = list;
-    void* underlying = pool != NULL ? tlsf_malloc(pool->tlsfPool, realSize) : NULL;
+    void* underlying = pool != nullptr ? tlsf_malloc(pool->tlsfPool, realSize) : nullptr;
 
-    if (underlying == NULL && size < m_RequestedPoolSize / 4)
+    if (underlying == nullptr && size < m_RequestedPoolSize / 4)
     {
-        if (pool != NULL)
+        if (pool != nullptr)
         {
             for (PoolElement* other = pool->next; other != list; other = other->next)
             {
                 underlying = tlsf_malloc(other->tlsfPool, realSize);
-                if (underlying != NULL)
+                if (underlying != nullptr)
                 {
                     Unlink(list, other);
                     PushFront(list, other);
@@ -179,20 +179,20 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLocked(size_t size, size_t alig
                 }
             }
         }
-        if (underlying == NULL)
+        if (underlying == nullptr)
         {
             size_t poolBytes = m_RequestedPoolSize;
-            char* memory = NULL;
+            char* memory = nullptr;
             while (2 * size < poolBytes)
             {
                 memory = static_cast<char*>(LLAllocator::Malloc(poolBytes));
-                if (memory != NULL)
+                if (memory != nullptr)
                     break;
                 poolBytes /= 2;
             }
-            PoolElement* element = memory != NULL ? static_cast<PoolElement*>(LLAllocator::Malloc(sizeof(PoolElement))) : NULL;
-            void* tlsfPool = element != NULL ? tlsf_create(memory, poolBytes) : NULL;
-            if (tlsfPool != NULL)
+            PoolElement* element = memory != nullptr ? static_cast<PoolElement*>(LLAllocator::Malloc(sizeof(PoolElement))) : nullptr;
+            void* tlsfPool = element != nullptr ? tlsf_create(memory, poolBytes) : nullptr;
+            if (tlsfPool != nullptr)
             {
                 m_TotalReservedMemory += uint32_t(poolBytes);
                 element->tlsfPool = tlsfPool;
@@ -212,16 +212,16 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLocked(size_t size, size_t alig
         }
     }
 
-    LargeAllocations* large = NULL;
-    if (underlying == NULL)
+    LargeAllocations* large = nullptr;
+    if (underlying == nullptr)
     {
         large = static_cast<LargeAllocations*>(LLAllocator::Malloc(sizeof(LargeAllocations)));
-        underlying = large != NULL ? LLAllocator::Malloc(realSize) : NULL;
-        if (underlying == NULL)
+        underlying = large != nullptr ? LLAllocator::Malloc(realSize) : nullptr;
+        if (underlying == nullptr)
         {
             LLAllocator::Free(large);
             PrintToConsole("DynamicHeapAllocator out of memory - Could not get memory for large allocation");
-            return NULL;
+            return nullptr;
         }
         m_TotalReservedMemory += uint32_t(size);
         large->allocation = static_cast<char*>(underlying);
@@ -237,7 +237,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLocked(size_t size, size_t alig
 
     void* user = AllocationHeader::Place(underlying, AllocationHeader::PaddingFor(underlying, alignment), size);
     RegisterAllocation(uint32_t(size), kOverheadPerAllocation);
-    if (large != NULL)
+    if (large != nullptr)
         large->userPtr = user;
     return user;
 }
@@ -245,7 +245,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLocked(size_t size, size_t alig
 template<class LLAllocator>
 void DynamicHeapAllocator<LLAllocator>::Deallocate(void* ptr)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     ConditionalLock lock(m_Mutex, m_UseLocking);
     DeallocateLocked(ptr);
@@ -258,7 +258,7 @@ void DynamicHeapAllocator<LLAllocator>::DeallocateLocked(void* ptr)
     char* underlying = AllocationHeader::GetUnderlying(ptr);
 
     PoolElement* pool = FindPoolContaining(underlying);
-    if (pool != NULL)
+    if (pool != nullptr)
     {
         RegisterDeallocation(uint32_t(size), kOverheadPerAllocation);
         pool->allocationCount--;
@@ -277,9 +277,9 @@ void DynamicHeapAllocator<LLAllocator>::DeallocateLocked(void* ptr)
     }
 
     LargeAllocations** link = &m_FirstLargeAllocation;
-    while (*link != NULL && (*link)->allocation != underlying)
+    while (*link != nullptr && (*link)->allocation != underlying)
         link = &(*link)->next;
-    if (*link == NULL)
+    if (*link == nullptr)
     {
         ErrorString("Could not find reallocpointer in LargeAllocationlist");
         return;
@@ -295,10 +295,10 @@ void DynamicHeapAllocator<LLAllocator>::DeallocateLocked(void* ptr)
 template<class LLAllocator>
 void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return Allocate(size, alignment);
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
 
     ConditionalLock lock(m_Mutex, m_UseLocking);
     size_t oldSize = AllocationHeader::GetSize(ptr);
@@ -307,12 +307,12 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size
     size_t kept = std::min(oldSize, size);
 
     PoolElement* pool = FindPoolContaining(oldUnderlying);
-    if (pool != NULL)
+    if (pool != nullptr)
     {
         // The kept bytes sit behind the old padding until moved: the block must reach that far.
         size_t request = std::max(AllocationHeader::UnderlyingSize(size, alignment), size_t(oldPadding) + AllocationHeader::kHeaderSize + kept);
         char* underlying = static_cast<char*>(tlsf_realloc(pool->tlsfPool, oldUnderlying, request));
-        if (underlying != NULL)
+        if (underlying != nullptr)
         {
             uint32_t padding = AllocationHeader::PaddingFor(underlying, alignment);
             if (padding != oldPadding)
@@ -325,8 +325,8 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, size
     }
 
     void* moved = AllocateLocked(size, alignment);
-    if (moved == NULL)
-        return NULL;
+    if (moved == nullptr)
+        return nullptr;
     memcpy(moved, ptr, kept);
     DeallocateLocked(ptr);
     return moved;
@@ -336,9 +336,9 @@ template<class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::Contains(const void* ptr)
 {
     ConditionalLock lock(m_Mutex, m_UseLocking || !Thread::CurrentThreadIsMainThread());
-    if (FindPoolContaining(ptr) != NULL)
+    if (FindPoolContaining(ptr) != nullptr)
         return true;
-    for (LargeAllocations* large = m_FirstLargeAllocation; large != NULL; large = large->next)
+    for (LargeAllocations* large = m_FirstLargeAllocation; large != nullptr; large = large->next)
         if (large->userPtr == ptr)
             return true;
     return false;
@@ -357,7 +357,7 @@ void DynamicHeapAllocator<LLAllocator>::WalkAllBlocks(void (*walker)(void*, size
     for (PoolElement* head : lists)
     {
         PoolElement* pool = head;
-        if (pool == NULL)
+        if (pool == nullptr)
             continue;
         do
         {
@@ -376,7 +376,7 @@ bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
     for (PoolElement* head : lists)
     {
         PoolElement* pool = head;
-        if (pool == NULL)
+        if (pool == nullptr)
             continue;
         do
         {
@@ -418,7 +418,7 @@ int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
     for (PoolElement* head : lists)
     {
         PoolElement* pool = head;
-        if (pool == NULL)
+        if (pool == nullptr)
             continue;
         do
         {
@@ -434,7 +434,7 @@ template<class LLAllocator>
 int DynamicHeapAllocator<LLAllocator>::GetLargeAllocationCount() const
 {
     int count = 0;
-    for (LargeAllocations* large = m_FirstLargeAllocation; large != NULL; large = large->next)
+    for (LargeAllocations* large = m_FirstLargeAllocation; large != nullptr; large = large->next)
         ++count;
     return count;
 }

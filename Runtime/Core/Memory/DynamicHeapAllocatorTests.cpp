@@ -9,7 +9,7 @@
 
 namespace
 {
-    typedef DynamicHeapAllocator<LowLevelAllocator> PoolHeap;
+    using PoolHeap = DynamicHeapAllocator<LowLevelAllocator>;
     const uint32_t kPoolSize = 1048576;
 
     class DynamicHeap : public testing::Test
@@ -147,7 +147,7 @@ TEST_F(DynamicHeap, ReallocateKeepsTheContents)
 
 TEST_F(DynamicHeap, ReallocateOfNullAllocates)
 {
-    void* block = m_Heap.Reallocate(NULL, 64, 16);
+    void* block = m_Heap.Reallocate(nullptr, 64, 16);
     ASSERT_NE(nullptr, block);
     EXPECT_EQ(64u, m_Heap.GetPtrSize(block));
     m_Heap.Deallocate(block);

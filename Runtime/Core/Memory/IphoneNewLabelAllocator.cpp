@@ -13,9 +13,9 @@ namespace
 
     void* SystemAllocate(size_t size, size_t alignment)
     {
-        void* ptr = NULL;
+        void* ptr = nullptr;
         if (posix_memalign(&ptr, alignment < kSystemAlignment ? kSystemAlignment : alignment, size != 0 ? size : 1) != 0)
-            return NULL;
+            return nullptr;
         return ptr;
     }
 }
@@ -28,25 +28,25 @@ IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name)
 void* IphoneNewLabelAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
     void* ptr = SystemAllocate(size, alignment);
-    if (ptr == NULL)
-        return NULL;
+    if (ptr == nullptr)
+        return nullptr;
     AllocatorLock::AutoLock lock(m_Lock);
     if (!m_Registry.Add(ptr))
     {
         free(ptr);
-        return NULL;
+        return nullptr;
     }
     return ptr;
 }
 
 void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return Allocate(size, alignment);
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
 
     // The C heap's work and the copying are done outside the lock.
     if (alignment <= kSystemAlignment)
@@ -58,13 +58,13 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
         void* grown = realloc(ptr, size != 0 ? size : 1);
         AllocatorLock::AutoLock lock(m_Lock);
         // Unregistered, the block still reaches the C heap's free when it is released.
-        m_Registry.Add(grown != NULL ? grown : ptr);
+        m_Registry.Add(grown != nullptr ? grown : ptr);
         return grown;
     }
     // realloc keeps only the heap's own alignment: move by hand.
     void* moved = SystemAllocate(size, alignment);
-    if (moved == NULL)
-        return NULL;
+    if (moved == nullptr)
+        return nullptr;
     size_t old = malloc_usable_size(ptr);
     memcpy(moved, ptr, old < size ? old : size);
     {
@@ -79,7 +79,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
 void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     // A block the registry did not hold is still this allocator's to free.
-    if (ptr != NULL && !TryDeallocate(ptr))
+    if (ptr != nullptr && !TryDeallocate(ptr))
         free(ptr);
 }
 

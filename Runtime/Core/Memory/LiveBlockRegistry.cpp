@@ -42,7 +42,7 @@ namespace
             LiveBlockRegistry::Node* node = static_cast<LiveBlockRegistry::Node*>(table);
             size_t entries = size_t(1) << kLevelBits[level];
             for (size_t i = 0; i < entries; ++i)
-                if (node->children[i] != NULL)
+                if (node->children[i] != nullptr)
                     FreeSubtree(node->children[i], level + 1);
         }
         LowLevelAllocator::Free(table);
@@ -51,7 +51,7 @@ namespace
 
 LiveBlockRegistry::~LiveBlockRegistry()
 {
-    if (m_Root != NULL)
+    if (m_Root != nullptr)
         FreeSubtree(m_Root, 0);
 }
 
@@ -61,9 +61,9 @@ LiveBlockRegistry::Node* LiveBlockRegistry::FindLeafParent(uintptr_t address) co
     if (key == m_LastParentKey)
         return m_LastParent;
     Node* node = m_Root;
-    for (int level = 0; node != NULL && level + 1 < kLevelCount; ++level)
+    for (int level = 0; node != nullptr && level + 1 < kLevelCount; ++level)
         node = static_cast<Node*>(node->children[IndexAt(address, level)]);
-    if (node != NULL)
+    if (node != nullptr)
     {
         m_LastParent = node;
         m_LastParentKey = key;
@@ -73,23 +73,23 @@ LiveBlockRegistry::Node* LiveBlockRegistry::FindLeafParent(uintptr_t address) co
 
 LiveBlockRegistry::Node* LiveBlockRegistry::CreateLeafParent(uintptr_t address)
 {
-    if (m_Root == NULL)
+    if (m_Root == nullptr)
     {
         m_Root = static_cast<Node*>(LowLevelAllocator::Calloc(1, NodeBytes(0)));
-        if (m_Root == NULL)
-            return NULL;
+        if (m_Root == nullptr)
+            return nullptr;
         m_TableBytes += NodeBytes(0);
     }
     Node* node = m_Root;
     for (int level = 0; level + 1 < kLevelCount; ++level)
     {
         void*& child = node->children[IndexAt(address, level)];
-        if (child == NULL)
+        if (child == nullptr)
         {
             size_t bytes = NodeBytes(level + 1);
             child = LowLevelAllocator::Calloc(1, bytes);
-            if (child == NULL)
-                return NULL;
+            if (child == nullptr)
+                return nullptr;
             m_TableBytes += bytes;
             ++node->count;
         }
@@ -104,13 +104,13 @@ bool LiveBlockRegistry::Add(const void* ptr)
     if (address >= kTrackedAddressLimit)
         return false;
     Node* parent = FindLeafParent(address);
-    if (parent == NULL && (parent = CreateLeafParent(address)) == NULL)
+    if (parent == nullptr && (parent = CreateLeafParent(address)) == nullptr)
         return false;
     void*& slot = parent->children[IndexAt(address, kLevelCount - 1)];
-    if (slot == NULL)
+    if (slot == nullptr)
     {
         slot = LowLevelAllocator::Calloc(1, sizeof(Leaf));
-        if (slot == NULL)
+        if (slot == nullptr)
             return false;
         m_TableBytes += sizeof(Leaf);
         ++parent->count;
@@ -132,11 +132,11 @@ bool LiveBlockRegistry::Remove(const void* ptr)
     if ((address & 15) != 0 || address >= kTrackedAddressLimit)
         return false;
     Node* parent = FindLeafParent(address);
-    if (parent == NULL)
+    if (parent == nullptr)
         return false;
     void*& slot = parent->children[IndexAt(address, kLevelCount - 1)];
     Leaf* leaf = static_cast<Leaf*>(slot);
-    if (leaf == NULL)
+    if (leaf == nullptr)
         return false;
     uint32_t& word = leaf->bits[(address >> 9) & 15];
     uint32_t bit = 1u << ((address >> 4) & 31);
@@ -147,7 +147,7 @@ bool LiveBlockRegistry::Remove(const void* ptr)
     if (--leaf->count == 0)
     {
         LowLevelAllocator::Free(leaf);
-        slot = NULL;
+        slot = nullptr;
         --parent->count;
         m_TableBytes -= sizeof(Leaf);
     }
@@ -160,10 +160,10 @@ bool LiveBlockRegistry::Contains(const void* ptr) const
     if ((address & 15) != 0 || address >= kTrackedAddressLimit)
         return false;
     const Node* parent = FindLeafParent(address);
-    if (parent == NULL)
+    if (parent == nullptr)
         return false;
     const Leaf* leaf = static_cast<const Leaf*>(parent->children[IndexAt(address, kLevelCount - 1)]);
-    if (leaf == NULL)
+    if (leaf == nullptr)
         return false;
     return (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0;
 }

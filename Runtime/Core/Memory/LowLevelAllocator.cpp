@@ -116,8 +116,8 @@ namespace
 
     void* StoreSize(void* block, size_t size)
     {
-        if (block == NULL)
-            return NULL;
+        if (block == nullptr)
+            return nullptr;
         memcpy(block, &size, sizeof(size));
         void* user = static_cast<char*>(block) + LowLevelAllocator::kHeaderSize;
         PoisonSlack(user, size);
@@ -128,8 +128,8 @@ namespace
     {
         size_t c = SizeClass(size);
         void* user = tCache.heads[c];
-        if (user == NULL)
-            return NULL;
+        if (user == nullptr)
+            return nullptr;
         tCache.heads[c] = NextCached(user);
         --tCache.counts[c];
         tCache.bytes -= c * kClassGranule;
@@ -165,7 +165,7 @@ namespace
 void* LowLevelAllocator::Malloc(size_t size)
 {
     if (size > kMaxLowLevelSize)
-        return NULL;
+        return nullptr;
     if (IsCachedSize(size))
     {
         if (void* user = TakeCached(size))
@@ -177,7 +177,7 @@ void* LowLevelAllocator::Malloc(size_t size)
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
 {
     if (size != 0 && count > kMaxLowLevelSize / size)
-        return NULL;
+        return nullptr;
     size_t total = count * size;
     return StoreSize(calloc(1, UnderlyingRequest(total)), total);
 }
@@ -185,20 +185,20 @@ void* LowLevelAllocator::Calloc(size_t count, size_t size)
 void* LowLevelAllocator::Realloc(void* ptr, size_t size)
 {
     if (size > kMaxLowLevelSize)
-        return NULL;
-    if (ptr == NULL)
+        return nullptr;
+    if (ptr == nullptr)
         return Malloc(size);
     size_t oldSize = GetSize(ptr);
     UnpoisonSlack(ptr, oldSize);
     void* block = realloc(static_cast<char*>(ptr) - kHeaderSize, UnderlyingRequest(size));
-    if (block == NULL)
+    if (block == nullptr)
         PoisonSlack(ptr, oldSize);
     return StoreSize(block, size);
 }
 
 void LowLevelAllocator::Free(void* ptr)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     size_t size = GetSize(ptr);
     if (IsCachedSize(size))

@@ -29,7 +29,7 @@ TEST(LowLevelAllocator, BlocksKeepTheirSizeAndAlignment)
         LowLevelAllocator::Free(block);
     }
     EXPECT_EQ(nullptr, LowLevelAllocator::Malloc(SIZE_MAX / 2));
-    LowLevelAllocator::Free(NULL);
+    LowLevelAllocator::Free(nullptr);
 }
 
 TEST(LowLevelAllocator, AFreedSmallBlockServesTheNextRequestOfItsSizeClass)

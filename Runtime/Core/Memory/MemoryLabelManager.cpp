@@ -16,9 +16,9 @@
 
 namespace
 {
-    typedef DurozDefaultAllocator<LowLevelAllocator> DefaultAllocator;
-    typedef DynamicHeapAllocator<LowLevelAllocator> FallbackAllocator;
-    typedef TLSAllocator<StackAllocator> TempAllocator;
+    using DefaultAllocator = DurozDefaultAllocator<LowLevelAllocator>;
+    using FallbackAllocator = DynamicHeapAllocator<LowLevelAllocator>;
+    using TempAllocator = TLSAllocator<StackAllocator>;
 
     const uint32_t kFallbackPoolSize = 1048576;
     const size_t kReportCapacity = 30720;
@@ -66,7 +66,7 @@ namespace
 }
 
 // Constant-initialised: null until the first call of GetMemoryLabelManager.
-std::atomic<MemoryLabelManager*> gMemoryLabelManager(NULL);
+std::atomic<MemoryLabelManager*> gMemoryLabelManager(nullptr);
 
 MemoryLabelManager& CreateMemoryLabelManager()
 {
@@ -79,8 +79,8 @@ MemoryLabelManager::MemoryLabelManager()
     : m_NumAllocators(0)
     , m_AllocatorsCreated(false)
     , m_IsInitialized(false)
-    , m_TempAllocator(NULL)
-    , m_FallbackAllocator(NULL)
+    , m_TempAllocator(nullptr)
+    , m_FallbackAllocator(nullptr)
     , m_Allocators()
     , m_AllocatorMap()
     , m_RetiredAllocators()
@@ -154,7 +154,7 @@ BaseAllocator* MemoryLabelManager::GetAllocator(MemoryLabel label) const
 {
     // No custom labels exist in this system.
     if (label < 0 || label >= kMemLabelCount)
-        return NULL;
+        return nullptr;
     return m_AllocatorMap[label];
 }
 
@@ -165,7 +165,7 @@ void* MemoryLabelManager::Allocate(size_t size, size_t alignment, MemoryLabel la
     {
         if ((flags & kAllocateOptionReturnNullIfOutOfMemory) == 0)
             ReportOutOfMemory(size, alignment, label, line, file);
-        return NULL;
+        return nullptr;
     }
     if (!IsInitialized())
         return m_FallbackAllocator->Allocate(size, rounded);
@@ -173,30 +173,30 @@ void* MemoryLabelManager::Allocate(size_t size, size_t alignment, MemoryLabel la
     if (label == kMemTempAlloc)
     {
         void* ptr = m_TempAllocator->Allocate(size, rounded);
-        if (ptr != NULL)
+        if (ptr != nullptr)
             return ptr;
         // No stack allocator on this thread, or no overflow memory.
         label = kMemDefault;
     }
 
     BaseAllocator* allocator = GetAllocator(label);
-    void* ptr = allocator != NULL ? allocator->Allocate(size, rounded) : NULL;
-    if (ptr != NULL || (flags & kAllocateOptionReturnNullIfOutOfMemory) != 0)
+    void* ptr = allocator != nullptr ? allocator->Allocate(size, rounded) : nullptr;
+    if (ptr != nullptr || (flags & kAllocateOptionReturnNullIfOutOfMemory) != 0)
         return ptr;
     ReportOutOfMemory(size, rounded, label, line, file);
-    return NULL;
+    return nullptr;
 }
 
 void* MemoryLabelManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return Allocate(size, alignment, label, flags, file, line);
     size_t rounded = RoundAlignment(alignment);
     if (rounded == 0)
     {
         if ((flags & kAllocateOptionReturnNullIfOutOfMemory) == 0)
             ReportOutOfMemory(size, alignment, label, line, file);
-        return NULL;
+        return nullptr;
     }
 
     if (!IsInitialized())
@@ -210,28 +210,28 @@ void* MemoryLabelManager::Reallocate(void* ptr, size_t size, size_t alignment, M
         if (label == kMemTempAlloc)
         {
             void* moved = m_TempAllocator->Reallocate(ptr, size, rounded);
-            if (moved != NULL)
+            if (moved != nullptr)
                 return moved;
             label = kMemDefault;
         }
         BaseAllocator* allocator = GetAllocator(label);
-        if (allocator != NULL && allocator->Contains(ptr))
+        if (allocator != nullptr && allocator->Contains(ptr))
         {
             void* moved = allocator->Reallocate(ptr, size, rounded);
-            if (moved != NULL || (flags & kAllocateOptionReturnNullIfOutOfMemory) != 0)
+            if (moved != nullptr || (flags & kAllocateOptionReturnNullIfOutOfMemory) != 0)
                 return moved;
             ReportOutOfMemory(size, rounded, label, line, file);
-            return NULL;
+            return nullptr;
         }
     }
 
     // The block moves between allocators. Without a known owner its size is unknown.
     BaseAllocator* owner = GetAllocatorContainingPtr(ptr);
-    if (owner == NULL)
-        return NULL;
+    if (owner == nullptr)
+        return nullptr;
     void* moved = Allocate(size, rounded, label, flags, file, line);
-    if (moved == NULL)
-        return NULL;
+    if (moved == nullptr)
+        return nullptr;
     memcpy(moved, ptr, std::min(size, owner->GetPtrSize(ptr)));
     owner->Deallocate(ptr);
     return moved;
@@ -239,13 +239,13 @@ void* MemoryLabelManager::Reallocate(void* ptr, size_t size, size_t alignment, M
 
 void MemoryLabelManager::Deallocate(void* ptr, MemoryLabel label)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     // While initialised the temporary label maps to the temporary allocator too.
     if (IsInitialized())
     {
         BaseAllocator* allocator = GetAllocator(label);
-        if (allocator != NULL && allocator->TryDeallocate(ptr))
+        if (allocator != nullptr && allocator->TryDeallocate(ptr))
             return;
     }
     DeallocateByPtr(ptr);
@@ -253,10 +253,10 @@ void MemoryLabelManager::Deallocate(void* ptr, MemoryLabel label)
 
 void MemoryLabelManager::DeallocateByPtr(void* ptr)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     BaseAllocator* owner = GetAllocatorContainingPtr(ptr);
-    if (owner != NULL)
+    if (owner != nullptr)
         owner->Deallocate(ptr);
     else if (IsInitialized())
         free(ptr);
@@ -279,7 +279,7 @@ BaseAllocator* MemoryLabelManager::GetRetiredAllocatorContainingPtr(const void* 
     for (int i = 0; i < m_NumRetiredAllocators; ++i)
         if (m_RetiredAllocators[i]->Contains(ptr))
             return m_RetiredAllocators[i];
-    return NULL;
+    return nullptr;
 }
 
 void MemoryLabelManager::ThreadInitialize(size_t stackSize)
@@ -296,7 +296,7 @@ void MemoryLabelManager::ThreadInitialize(size_t stackSize)
         return;
 
     void* memory = Allocate(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, "", __LINE__);
-    if (memory == NULL)
+    if (memory == nullptr)
         return;
     m_TempAllocator->ThreadInitialize(new (memory) StackAllocator(uint32_t(blockSize), "ALLOC_TEMP_THREAD"));
 }
@@ -308,7 +308,7 @@ void MemoryLabelManager::ThreadCleanup()
         for (int i = 0; i < m_NumAllocators; ++i)
             m_Allocators[i]->ThreadCleanup();
     // A thread that ends after the final clean-up still hands its stack allocator back.
-    if (m_TempAllocator != NULL)
+    if (m_TempAllocator != nullptr)
         m_TempAllocator->ThreadCleanup();
     if (!initialized || !Thread::CurrentThreadIsMainThread())
         return;
@@ -321,7 +321,7 @@ void MemoryLabelManager::ThreadCleanup()
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_RetiredAllocators[m_NumRetiredAllocators++] = m_Allocators[i];
-        m_Allocators[i] = NULL;
+        m_Allocators[i] = nullptr;
     }
     m_NumAllocators = 0;
     for (int i = 0; i < kMemLabelCount; ++i)
@@ -374,7 +374,7 @@ void MemoryLabelManager::ReportOutOfMemory(size_t size, size_t alignment, Memory
     char* buffer = static_cast<char*>(Allocate(kReportCapacity, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
     char fallbackBuffer[1024];
     size_t capacity = kReportCapacity;
-    if (buffer == NULL)
+    if (buffer == nullptr)
     {
         buffer = fallbackBuffer;
         capacity = sizeof(fallbackBuffer);
@@ -383,7 +383,7 @@ void MemoryLabelManager::ReportOutOfMemory(size_t size, size_t alignment, Memory
     buffer[0] = '\0';
     AppendFormat(buffer, capacity, length, "Could not allocate memory: System out of memory!\n");
     AppendFormat(buffer, capacity, length, "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, int(alignment), GetMemoryLabelName(label));
-    AppendFormat(buffer, capacity, length, "Allocation happend at: Line:%d in %s\n", line, file != NULL ? file : "");
+    AppendFormat(buffer, capacity, length, "Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
     AppendOverview(*this, buffer, capacity, length);
 
     PrintToConsole("%s", buffer);

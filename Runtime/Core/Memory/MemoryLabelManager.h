@@ -47,7 +47,7 @@ public:
     bool IsInitialized() const { return m_IsInitialized.load(std::memory_order_acquire); }
     bool AllocatorsCreated() const { return m_AllocatorsCreated; }
     int GetAllocatorCount() const { return m_NumAllocators; }
-    BaseAllocator* GetRegisteredAllocator(int index) const { return index >= 0 && index < m_NumAllocators ? m_Allocators[index] : NULL; }
+    BaseAllocator* GetRegisteredAllocator(int index) const { return index >= 0 && index < m_NumAllocators ? m_Allocators[index] : nullptr; }
     BaseAllocator* GetFallbackAllocator() const;
     TLSAllocator<StackAllocator>* GetTemporaryAllocator() const { return m_TempAllocator; }
 
@@ -82,5 +82,5 @@ extern std::atomic<MemoryLabelManager*> gMemoryLabelManager;
 inline MemoryLabelManager& GetMemoryLabelManager()
 {
     MemoryLabelManager* manager = gMemoryLabelManager.load(std::memory_order_acquire);
-    return manager != NULL ? *manager : CreateMemoryLabelManager();
+    return manager != nullptr ? *manager : CreateMemoryLabelManager();
 }

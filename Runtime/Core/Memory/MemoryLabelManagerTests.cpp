@@ -242,7 +242,7 @@ TEST(MemoryLabelManager, ReallocatingWithinTheOwnerKeepsTheBlockThere)
 
 TEST(MemoryLabelManager, ReallocatingNullAllocates)
 {
-    void* fresh = ReallocateWithLabel(NULL, 24, 16, kMemGeometry, 0, "", __LINE__);
+    void* fresh = ReallocateWithLabel(nullptr, 24, 16, kMemGeometry, 0, "", __LINE__);
     EXPECT_TRUE(AllocatorOf(kMemGeometry)->Contains(fresh));
     DUROZ_FREE(kMemGeometry, fresh);
 }

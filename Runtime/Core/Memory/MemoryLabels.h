@@ -90,7 +90,7 @@
     X(84, PSP2GXMVertexData, "PSP2GXMVertexData", "ALLOC_DEFAULT") \
     X(85, WinRTTLS, "WinRTTLS", "ALLOC_DEFAULT") \
 
-typedef int MemoryLabel;
+using MemoryLabel = int;
 
 enum MemoryLabelIdentifier
 {

@@ -26,7 +26,7 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithManager(void* ptr, MemoryLabel label)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     GetMemoryLabelManager().Deallocate(ptr, label);
 }
@@ -64,7 +64,7 @@ namespace
     typedef std::map<const void*, ExternalAllocationInfo, std::less<const void*>,
                      stl_allocator<std::pair<const void* const, ExternalAllocationInfo>, kMemMemoryProfiler> > ExternalAllocationMap;
 
-    ExternalAllocationMap* gExternalAllocations = NULL;
+    ExternalAllocationMap* gExternalAllocations = nullptr;
 
     // Never destroyed: registrations may come from static destructors.
     Mutex& ExternalAllocationMutex()
@@ -79,10 +79,10 @@ namespace
 void RegisterExternalAllocation(void* ptr, size_t size, void* owner, const char* file, int line)
 {
     Mutex::AutoLock lock(ExternalAllocationMutex());
-    if (gExternalAllocations == NULL)
+    if (gExternalAllocations == nullptr)
     {
         void* memory = NewWithLabel(sizeof(ExternalAllocationMap), kMemNewDelete, true, alignof(ExternalAllocationMap), "Overloaded New", 0);
-        if (memory == NULL)
+        if (memory == nullptr)
             return;
         gExternalAllocations = new (memory) ExternalAllocationMap();
     }
@@ -95,14 +95,14 @@ void RegisterExternalAllocation(void* ptr, size_t size, void* owner, const char*
         ErrorString(message);
         return;
     }
-    ExternalAllocationInfo info = { size, owner != NULL ? owner : ptr, file, line };
+    ExternalAllocationInfo info = { size, owner != nullptr ? owner : ptr, file, line };
     gExternalAllocations->insert(std::make_pair(static_cast<const void*>(ptr), info));
 }
 
 void UnregisterExternalAllocation(void* ptr)
 {
     Mutex::AutoLock lock(ExternalAllocationMutex());
-    if (ptr == NULL || gExternalAllocations == NULL)
+    if (ptr == nullptr || gExternalAllocations == nullptr)
         return;
     gExternalAllocations->erase(ptr);
 }
@@ -119,7 +119,7 @@ namespace
 void* operator new(size_t size)
 {
     void* ptr = OperatorNew(size, 16, "Overloaded New");
-    if (ptr == NULL)
+    if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
 }
@@ -127,7 +127,7 @@ void* operator new(size_t size)
 void* operator new[](size_t size)
 {
     void* ptr = OperatorNew(size, 16, "Overloaded New[]");
-    if (ptr == NULL)
+    if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
 }
@@ -145,7 +145,7 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
 void* operator new(size_t size, std::align_val_t alignment)
 {
     void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New");
-    if (ptr == NULL)
+    if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
 }
@@ -153,7 +153,7 @@ void* operator new(size_t size, std::align_val_t alignment)
 void* operator new[](size_t size, std::align_val_t alignment)
 {
     void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New[]");
-    if (ptr == NULL)
+    if (ptr == nullptr)
         throw std::bad_alloc();
     return ptr;
 }

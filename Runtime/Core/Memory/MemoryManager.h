@@ -35,7 +35,7 @@ inline void FreeWithLabel(void* ptr, MemoryLabel label)
     if (label == kMemTempAlloc)
     {
         StackAllocator* stack = TLSAllocator<StackAllocator>::GetServingAllocator();
-        if (stack != NULL && stack->DeallocateTopInBlock(ptr))
+        if (stack != nullptr && stack->DeallocateTopInBlock(ptr))
             return;
     }
     FreeWithManager(ptr, label);
@@ -55,7 +55,7 @@ void UnregisterExternalAllocation(void* ptr);
 template<class T>
 inline void DeleteWithLabel(T* ptr, MemoryLabel label)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     ptr->~T();
     FreeWithLabel(ptr, label);

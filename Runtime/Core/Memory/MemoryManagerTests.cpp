@@ -149,10 +149,10 @@ TEST(IphoneNewLabelAllocator, ReallocateKeepsBytesAndAlignment)
 TEST(ExternalAllocations, ASecondRegistrationIsAnErrorAndTheFirstStays)
 {
     static char graphicsMemory[64];
-    RegisterExternalAllocation(graphicsMemory, 64, NULL, "First.cpp", 10);
+    RegisterExternalAllocation(graphicsMemory, 64, nullptr, "First.cpp", 10);
     {
         ConsoleCapture console;
-        RegisterExternalAllocation(graphicsMemory, 32, NULL, "Second.cpp", 20);
+        RegisterExternalAllocation(graphicsMemory, 32, nullptr, "Second.cpp", 20);
         char expected[256];
         snprintf(expected, sizeof(expected), "allocation 0x%p already registered @ First.cpp:l10 size 64; now calling from Second.cpp:l20 size 32?",
                  static_cast<void*>(graphicsMemory));
@@ -172,10 +172,10 @@ TEST(ExternalAllocations, UnregisteringUnknownPointersDoesNothing)
     static char unknown[8];
     ConsoleCapture console;
     UnregisterExternalAllocation(unknown);
-    UnregisterExternalAllocation(NULL);
-    RegisterExternalAllocation(unknown, 8, NULL, "", 1);
+    UnregisterExternalAllocation(nullptr);
+    RegisterExternalAllocation(unknown, 8, nullptr, "", 1);
     UnregisterExternalAllocation(unknown);
-    RegisterExternalAllocation(unknown, 8, NULL, "", 2);
+    RegisterExternalAllocation(unknown, 8, nullptr, "", 2);
     UnregisterExternalAllocation(unknown);
     EXPECT_EQ("", console.Text());
 }

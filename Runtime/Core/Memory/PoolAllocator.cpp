@@ -26,7 +26,7 @@ namespace
             return true;
         size_t newCapacity = capacity == 0 ? 4 : capacity * 2;
         void* grown = ReallocateWithLabel(items, newCapacity * sizeof(void*), 16, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
-        if (grown == NULL)
+        if (grown == nullptr)
             return false;
         items = static_cast<void**>(grown);
         capacity = newCapacity;
@@ -39,7 +39,7 @@ namespace
         size_t count;
         size_t capacity;
     };
-    PoolList gPoolList = { NULL, 0, 0 };
+    PoolList gPoolList = { nullptr, 0, 0 };
 
     void InitializePoolList()
     {
@@ -55,7 +55,7 @@ namespace
             DeleteWithLabel(pool, kMemPoolAlloc);
         }
         FreeWithLabel(gPoolList.pools, kMemPoolAlloc);
-        gPoolList.pools = NULL;
+        gPoolList.pools = nullptr;
         gPoolList.count = 0;
         gPoolList.capacity = 0;
     }
@@ -67,10 +67,10 @@ PoolAllocator::PoolAllocator(int, const char*, uint32_t blockSize, uint32_t chun
     : m_BlockSize(blockSize < uint32_t(kMinBlockSize) ? uint32_t(kMinBlockSize) : blockSize)
     , m_ChunkBytes(chunkBytes < m_BlockSize ? m_BlockSize : chunkBytes)
     , m_BlocksPerChunk(m_ChunkBytes / m_BlockSize)
-    , m_Chunks(NULL)
+    , m_Chunks(nullptr)
     , m_ChunkCount(0)
     , m_ChunkCapacity(0)
-    , m_FreeList(NULL)
+    , m_FreeList(nullptr)
     , m_CanGrow(true)
     , m_Label(label)
 {
@@ -87,7 +87,7 @@ bool PoolAllocator::AddChunk()
     if (!m_CanGrow || !GrowArray(m_Chunks, m_ChunkCount, m_ChunkCapacity, m_Label))
         return false;
     char* chunk = static_cast<char*>(AllocateWithLabel(m_ChunkBytes, 16, m_Label, kAllocateOptionNone, "", __LINE__));
-    if (chunk == NULL)
+    if (chunk == nullptr)
         return false;
     m_Chunks[m_ChunkCount++] = chunk;
     char* last = chunk + size_t(m_BlocksPerChunk - 1) * m_BlockSize;
@@ -105,12 +105,12 @@ void* PoolAllocator::Allocate(size_t requested)
         core::string message;
         FormatString(message, "requested larger amount than block size! requested: %d, blocksize: %d", int(requested), int(m_BlockSize));
         ErrorString(message);
-        return NULL;
+        return nullptr;
     }
-    if (m_FreeList == NULL && !AddChunk())
+    if (m_FreeList == nullptr && !AddChunk())
     {
         ErrorString("out of memory!");
-        return NULL;
+        return nullptr;
     }
     void* block = m_FreeList;
     m_FreeList = NextFree(block);
@@ -119,7 +119,7 @@ void* PoolAllocator::Allocate(size_t requested)
 
 void PoolAllocator::Deallocate(void* block)
 {
-    if (block == NULL)
+    if (block == nullptr)
         return;
     SetNextFree(block, m_FreeList);
     m_FreeList = block;
@@ -130,12 +130,12 @@ void PoolAllocator::FreeAllChunks()
     for (size_t i = 0; i < m_ChunkCount; ++i)
         FreeWithLabel(m_Chunks[i], m_Label);
     m_ChunkCount = 0;
-    m_FreeList = NULL;
+    m_FreeList = nullptr;
 }
 
 void PoolAllocator::RegisterPoolAllocator(PoolAllocator* pool)
 {
-    if (pool == NULL)
+    if (pool == nullptr)
         return;
     if (!GrowArray(gPoolList.pools, gPoolList.count, gPoolList.capacity, kMemPoolAlloc))
     {

@@ -55,7 +55,7 @@ TEST(PoolAllocator, FreedBlocksComeBackFirst)
     void* b = pool.Allocate(32);
     pool.Deallocate(a);
     pool.Deallocate(b);
-    pool.Deallocate(NULL);
+    pool.Deallocate(nullptr);
     EXPECT_EQ(b, pool.Allocate(32));
     EXPECT_EQ(a, pool.Allocate(32));
     EXPECT_EQ(1u, pool.GetChunkCount());

@@ -8,7 +8,7 @@ template<class T, MemoryLabel Label = kMemSTL>
 class stl_allocator
 {
 public:
-    typedef T value_type;
+    using value_type = T;
     template<class U> struct rebind { typedef stl_allocator<U, Label> other; };
 
     stl_allocator() noexcept {}
@@ -17,7 +17,7 @@ public:
     T* allocate(size_t n)
     {
         void* p = AllocateWithLabel(n * sizeof(T), alignof(T) > 16 ? alignof(T) : 16, Label, 0, "", __LINE__);
-        if (p == NULL)
+        if (p == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }

@@ -16,9 +16,9 @@ namespace
 StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
-    , m_BlockSize(m_Block != NULL ? blockSize : 0)
+    , m_BlockSize(m_Block != nullptr ? blockSize : 0)
     , m_BlockEnd(m_Block + m_BlockSize)
-    , m_LastAlloc(NULL)
+    , m_LastAlloc(nullptr)
     , m_Top(m_Block)
     , m_Usage(0)
 {
@@ -27,7 +27,7 @@ StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
 
 StackAllocator::~StackAllocator()
 {
-    while (m_LastAlloc != NULL)
+    while (m_LastAlloc != nullptr)
         Deallocate(m_LastAlloc);
     LowLevelAllocator::Free(m_Block);
 }
@@ -35,13 +35,13 @@ StackAllocator::~StackAllocator()
 bool StackAllocator::InBlock(const void* ptr) const
 {
     const char* address = static_cast<const char*>(ptr);
-    return m_Block != NULL && address >= m_Block && address < m_Block + m_BlockSize;
+    return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
 }
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
     uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
     uintptr_t blockEnd = blockStart + m_BlockSize;
     uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_Top), alignment);
@@ -49,11 +49,11 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     size_t total = AlignUp(size + headerSpace, alignment);
 
     char* memory;
-    if (m_Block == NULL || start < blockStart || start >= blockEnd || total >= blockEnd - start)
+    if (m_Block == nullptr || start < blockStart || start >= blockEnd || total >= blockEnd - start)
     {
         memory = static_cast<char*>(AllocateWithLabel(total, alignment, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
-        if (memory == NULL)
-            return NULL;
+        if (memory == nullptr)
+            return nullptr;
     }
     else
         memory = reinterpret_cast<char*>(start);
@@ -78,13 +78,13 @@ void StackAllocator::Pop()
 
 void StackAllocator::PopFreedEntries()
 {
-    while (m_LastAlloc != NULL && IsFreed(m_LastAlloc))
+    while (m_LastAlloc != nullptr && IsFreed(m_LastAlloc))
         Pop();
 }
 
 void StackAllocator::Deallocate(void* ptr)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     if (ptr != m_LastAlloc)
     {
@@ -98,10 +98,10 @@ void StackAllocator::Deallocate(void* ptr)
 
 void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return Allocate(size, alignment);
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
-        return NULL;
+        return nullptr;
 
     char* entry = static_cast<char*>(ptr);
     size_t oldSize = EntrySize(entry);
@@ -126,8 +126,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     {
         size_t total = AlignUp(size + headerSpace, alignment);
         char* memory = static_cast<char*>(ReallocateWithLabel(entry - headerSpace, total, alignment, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
-        if (memory == NULL)
-            return NULL;
+        if (memory == nullptr)
+            return nullptr;
         char* moved = memory + headerSpace;
         SetSizeWord(moved, (uint32_t(size) << 1) | (SizeWord(moved) & 1));
         AddUsage(uint64_t(size) - uint64_t(oldSize));
@@ -138,7 +138,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             return moved;
         }
         // Overflow entries only ever lie above the entries inside the block.
-        for (char* above = m_LastAlloc; above != NULL && !InBlock(above); above = Previous(above))
+        for (char* above = m_LastAlloc; above != nullptr && !InBlock(above); above = Previous(above))
         {
             if (Previous(above) == entry)
             {
@@ -151,8 +151,8 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     }
 
     void* moved = Allocate(size, alignment);
-    if (moved == NULL)
-        return NULL;
+    if (moved == nullptr)
+        return nullptr;
     memcpy(moved, entry, std::min(oldSize, size));
     Deallocate(entry);
     return moved;
@@ -160,11 +160,11 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
 bool StackAllocator::Contains(const void* ptr)
 {
-    if (m_LastAlloc == NULL)
+    if (m_LastAlloc == nullptr)
         return false;
     if (ptr == m_LastAlloc || InBlock(ptr))
         return true;
-    for (char* entry = m_LastAlloc; entry != NULL && !InBlock(entry); entry = Previous(entry))
+    for (char* entry = m_LastAlloc; entry != nullptr && !InBlock(entry); entry = Previous(entry))
         if (entry == ptr)
             return true;
     return false;

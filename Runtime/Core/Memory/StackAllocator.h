@@ -39,7 +39,7 @@ public:
         size_t total = (size + kHeaderSize + 15) & ~size_t(15);
         // m_Top never leaves [block, block end], so one subtraction gives the room left.
         if (size >= m_BlockSize || total >= size_t(m_BlockEnd - top))
-            return NULL;
+            return nullptr;
         char* user = top + kHeaderSize;
         WriteHeader(user, size, kHeaderSize);
         m_LastAlloc = user;
@@ -55,7 +55,7 @@ public:
         char* below = Previous(ptr);
         m_LastAlloc = below;
         SubtractUsage(UsageOf(EntrySize(ptr)));
-        if (below == NULL)
+        if (below == nullptr)
             m_Top = m_Block;
         else if (IsFreed(below))
             PopFreedEntries();
@@ -113,7 +113,7 @@ private:
     void PopFreedEntries();
 
     // Where m_Top goes while the top entry lies outside the block.
-    char* TopAbove(char* entry) const { return entry == NULL ? m_Block : InBlock(entry) ? EntryEnd(entry) : m_BlockEnd; }
+    char* TopAbove(char* entry) const { return entry == nullptr ? m_Block : InBlock(entry) ? EntryEnd(entry) : m_BlockEnd; }
 
     char* m_Block;
     uint32_t m_BlockSize;

@@ -16,7 +16,7 @@ TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
     ++gTLSAllocatorInstances;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
-        m_ThreadTempAllocators[i].store(NULL, std::memory_order_relaxed);
+        m_ThreadTempAllocators[i].store(nullptr, std::memory_order_relaxed);
 }
 
 template<class UnderlyingAllocator>
@@ -29,15 +29,15 @@ template<class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Allocate(size_t size, size_t alignment)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    return allocator != NULL ? allocator->Allocate(size, alignment) : NULL;
+    return allocator != nullptr ? allocator->Allocate(size, alignment) : nullptr;
 }
 
 template<class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    if (allocator == NULL || !allocator->Contains(ptr))
-        return NULL;
+    if (allocator == nullptr || !allocator->Contains(ptr))
+        return nullptr;
     return allocator->Reallocate(ptr, size, alignment);
 }
 
@@ -45,7 +45,7 @@ template<class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::Deallocate(void* ptr)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    if (allocator != NULL)
+    if (allocator != nullptr)
         allocator->Deallocate(ptr);
 }
 
@@ -59,13 +59,13 @@ template<class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::Contains(const void* ptr)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    return allocator != NULL && allocator->Contains(ptr);
+    return allocator != nullptr && allocator->Contains(ptr);
 }
 
 template<class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::IsAssigned() const
 {
-    return GetCurrentAllocator() != NULL;
+    return GetCurrentAllocator() != nullptr;
 }
 
 template<class UnderlyingAllocator>
@@ -102,14 +102,14 @@ template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetPtrSize(const void* ptr) const
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    return allocator != NULL ? allocator->GetPtrSize(ptr) : 0;
+    return allocator != nullptr ? allocator->GetPtrSize(ptr) : 0;
 }
 
 template<class UnderlyingAllocator>
 void* TLSAllocator<UnderlyingAllocator>::GetAllocationHeader(const void* ptr)
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    return allocator != NULL ? allocator->GetAllocationHeader(ptr) : NULL;
+    return allocator != nullptr ? allocator->GetAllocationHeader(ptr) : nullptr;
 }
 
 template<class UnderlyingAllocator>
@@ -120,7 +120,7 @@ void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocato
     // With every entry taken the allocator still serves its thread; it only misses the totals.
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
     {
-        UnderlyingAllocator* expected = NULL;
+        UnderlyingAllocator* expected = nullptr;
         if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, underlying, std::memory_order_acq_rel))
             break;
     }
@@ -130,13 +130,13 @@ template<class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
 {
     UnderlyingAllocator* allocator = GetCurrentAllocator();
-    if (allocator == NULL)
+    if (allocator == nullptr)
         return;
-    s_CurrentAllocator = NULL;
+    s_CurrentAllocator = nullptr;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
     {
         UnderlyingAllocator* expected = allocator;
-        if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, NULL, std::memory_order_acq_rel))
+        if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel))
             break;
     }
     DeleteWithLabel(allocator, kMemManager);

@@ -37,7 +37,7 @@ public:
     // The calling thread's allocator, or null.
     static UnderlyingAllocator* GetCurrentAllocator() { return s_CurrentAllocator; }
     // The same while labelled allocation is on (the memory manager switches it), else null.
-    static UnderlyingAllocator* GetServingAllocator() { return s_Serving.load(std::memory_order_relaxed) ? s_CurrentAllocator : NULL; }
+    static UnderlyingAllocator* GetServingAllocator() { return s_Serving.load(std::memory_order_relaxed) ? s_CurrentAllocator : nullptr; }
     static void SetServing(bool serving) { s_Serving.store(serving, std::memory_order_relaxed); }
 
 private:
@@ -50,6 +50,6 @@ private:
 };
 
 template<class UnderlyingAllocator>
-thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::s_CurrentAllocator = NULL;
+thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::s_CurrentAllocator = nullptr;
 template<class UnderlyingAllocator>
 std::atomic<bool> TLSAllocator<UnderlyingAllocator>::s_Serving(false);

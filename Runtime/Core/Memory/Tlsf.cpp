@@ -120,13 +120,13 @@ namespace
         BlockHeader* SearchSuitableBlock(int& fl, int& sl) const
         {
             if (fl >= kFlIndexCount)
-                return NULL;
+                return nullptr;
             uint32_t slMap = control->slBitmap[fl] & (~0u << sl);
             if (slMap == 0)
             {
                 uint32_t flMap = fl + 1 < 32 ? control->flBitmap & (~0u << (fl + 1)) : 0;
                 if (flMap == 0)
-                    return NULL;
+                    return nullptr;
                 fl = Ffs(flMap);
                 slMap = control->slBitmap[fl];
             }
@@ -241,20 +241,20 @@ namespace
         BlockHeader* LocateFree(uint32_t size) const
         {
             if (size == 0)
-                return NULL;
+                return nullptr;
             int fl, sl;
             MappingSearch(size, fl, sl);
             BlockHeader* block = SearchSuitableBlock(fl, sl);
-            if (block == NULL || Offset(block) == 0)
-                return NULL;
+            if (block == nullptr || Offset(block) == 0)
+                return nullptr;
             RemoveFreeBlock(block, fl, sl);
             return block;
         }
 
         void* PrepareUsed(BlockHeader* block, uint32_t size) const
         {
-            if (block == NULL)
-                return NULL;
+            if (block == nullptr)
+                return nullptr;
             TrimFree(block, size);
             MarkAsUsed(block);
             return ToPtr(block);
@@ -286,10 +286,10 @@ size_t tlsf_size()
 tlsf_t tlsf_create(void* mem, size_t bytes)
 {
     bytes &= ~size_t(kAlignSize - 1);
-    if (mem == NULL || bytes < kTlsfMinPoolSize || bytes > kTlsfMaxPoolSize)
+    if (mem == nullptr || bytes < kTlsfMinPoolSize || bytes > kTlsfMaxPoolSize)
     {
         PrintToConsole("tlsf_create: Pool size must be between %u and %u bytes.\n", unsigned(kTlsfMinPoolSize), unsigned(kTlsfMaxPoolSize));
-        return NULL;
+        return nullptr;
     }
     Control* control = static_cast<Control*>(mem);
     memset(control, 0, sizeof(Control));
@@ -327,7 +327,7 @@ void* tlsf_malloc(tlsf_t tlsf, size_t bytes)
 
 void tlsf_free(tlsf_t tlsf, void* ptr)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return;
     Pool pool(tlsf);
     BlockHeader* block = Pool::FromPtr(ptr);
@@ -339,11 +339,11 @@ void tlsf_free(tlsf_t tlsf, void* ptr)
 
 void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size)
 {
-    if (ptr == NULL)
+    if (ptr == nullptr)
         return tlsf_malloc(tlsf, size);
     uint32_t adjusted = AdjustRequestSize(size);
     if (adjusted == 0)
-        return NULL;
+        return nullptr;
 
     Pool pool(tlsf);
     BlockHeader* block = Pool::FromPtr(ptr);
@@ -354,7 +354,7 @@ void* tlsf_realloc(tlsf_t tlsf, void* ptr, size_t size)
     if (adjusted > currentSize && (!Pool::IsFree(next) || adjusted > combined))
     {
         void* moved = tlsf_malloc(tlsf, size);
-        if (moved != NULL)
+        if (moved != nullptr)
         {
             memcpy(moved, ptr, currentSize < size ? currentSize : size);
             tlsf_free(tlsf, ptr);
@@ -430,11 +430,11 @@ int tlsf_check(tlsf_t tlsf)
 
 void tlsf_walk_heap(tlsf_t tlsf, tlsf_walker walker, void* user)
 {
-    if (walker == NULL)
+    if (walker == nullptr)
         walker = DefaultWalker;
     Pool pool(tlsf);
     BlockHeader* block = pool.FirstBlock();
-    while (block != NULL && !Pool::IsLast(block))
+    while (block != nullptr && !Pool::IsLast(block))
     {
         walker(Pool::ToPtr(block), Pool::Size(block), !Pool::IsFree(block), user);
         block = Pool::Next(block);

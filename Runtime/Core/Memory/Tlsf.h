@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-typedef void* tlsf_t;
-typedef void (*tlsf_walker)(void* ptr, size_t size, int used, void* user);
+using tlsf_t = void*;
+using tlsf_walker = void (*)(void* ptr, size_t size, int used, void* user);
 
 // Pool sizes (rounded down to 4) accepted by tlsf_create.
 const size_t kTlsfMinPoolSize = 3208;

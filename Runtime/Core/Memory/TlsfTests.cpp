@@ -71,7 +71,7 @@ TEST(Tlsf, CreateAcceptsTheLargestPoolAndRefusesOneMore)
 {
     // Untouched pages stay virtual: only the control block and the pool's ends are written.
     const size_t largest = 1073745020;
-    void* memory = mmap(NULL, largest + 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* memory = mmap(nullptr, largest + 4, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(MAP_FAILED, memory);
     {
         ConsoleCapture console;
@@ -228,7 +228,7 @@ TEST_F(TlsfPool, DefaultWalkerPrintsEveryBlock)
 {
     void* block = tlsf_malloc(m_Pool, 64);
     ConsoleCapture console;
-    tlsf_walk_heap(m_Pool, NULL, NULL);
+    tlsf_walk_heap(m_Pool, nullptr, nullptr);
     char expected[128];
     snprintf(expected, sizeof(expected), "\t%p used size: %x (%p)\n", block, unsigned(tlsf_block_size(block)), static_cast<void*>(static_cast<char*>(block) - 8));
     EXPECT_EQ(0u, console.Text().find(expected)) << console.Text();

@@ -35,7 +35,7 @@ namespace
     const int kJobGroupCount = 16;
     const unsigned kJobArrayGranularity = 256;
 
-    JobScheduler* gJobScheduler = NULL;
+    JobScheduler* gJobScheduler = nullptr;
 
     template<class T>
     T* NewArray(int count, MemoryLabel label)
@@ -49,7 +49,7 @@ namespace
     template<class T>
     void DeleteArray(T* items, int count, MemoryLabel label)
     {
-        if (items == NULL)
+        if (items == nullptr)
             return;
         for (int i = 0; i < count; ++i)
             items[i].~T();
@@ -58,10 +58,10 @@ namespace
 }
 
 JobScheduler::JobScheduler(int workerThreads, int groups, int processor)
-    : m_Groups(NULL)
+    : m_Groups(nullptr)
     , m_GroupCount(groups > 0 ? groups : 0)
     , m_ThreadCount(workerThreads > 0 ? workerThreads : 0)
-    , m_Threads(NULL)
+    , m_Threads(nullptr)
     , m_Quit(false)
     , m_IdleThreads(0)
     , m_ActiveGroup(0)
@@ -154,7 +154,7 @@ bool JobScheduler::SubmitJob(int groupIndex, JobFunction function, void* userDat
     if (m_ThreadCount == 0)
     {
         int value = function(userData);
-        if (result != NULL)
+        if (result != nullptr)
             *result = value;
         return true;
     }
@@ -176,7 +176,7 @@ bool JobScheduler::SubmitJob(int groupIndex, JobFunction function, void* userDat
     {
         // The job array is shared with the workers and cannot grow while they read it.
         int value = function(userData);
-        if (result != NULL)
+        if (result != nullptr)
             *result = value;
         return true;
     }
@@ -275,7 +275,7 @@ bool JobScheduler::FetchNextJob(int& currentGroup, JobInfo& job)
 void JobScheduler::ExecuteJob(int groupIndex, const JobInfo& job)
 {
     int value = job.function(job.userData);
-    if (job.result != NULL)
+    if (job.result != nullptr)
     {
         std::atomic_thread_fence(std::memory_order_seq_cst);
         *job.result = value;
@@ -307,7 +307,7 @@ int JobScheduler::WorkerLoop(void* data)
 
 void CreateJobScheduler()
 {
-    if (gJobScheduler != NULL)
+    if (gJobScheduler != nullptr)
         return;
     int workers = GetProcessorCount() - 1;
     if (workers > kMaximumWorkerThreads)
@@ -320,7 +320,7 @@ void CreateJobScheduler()
 void DestroyJobScheduler()
 {
     DUROZ_DELETE(gJobScheduler, kMemThread);
-    gJobScheduler = NULL;
+    gJobScheduler = nullptr;
 }
 
 JobScheduler* GetJobScheduler()

@@ -11,7 +11,7 @@ class Thread;
 class JobScheduler
 {
 public:
-    typedef int (*JobFunction)(void* userData);
+    using JobFunction = int (*)(void* userData);
 
     // processor -1 leaves the workers unbound; otherwise worker i gets processor + i.
     JobScheduler(int workerThreads, int groups, int processor = -1);

@@ -19,13 +19,13 @@ namespace
     struct Work
     {
         int input = 0;
-        std::atomic<int>* runs = NULL;
+        std::atomic<int>* runs = nullptr;
     };
 
     int Double(void* data)
     {
         Work* work = static_cast<Work*>(data);
-        if (work->runs != NULL)
+        if (work->runs != nullptr)
             (*work->runs)++;
         return work->input * 2;
     }
@@ -160,7 +160,7 @@ TEST_F(JobSchedulerTests, WorkersNamedDurozWorkerWithTheirOwnTemporaryAllocators
     meeting.expected = 4;
     int group = scheduler.BeginGroup(4);
     for (int i = 0; i < 4; ++i)
-        scheduler.SubmitJob(group, MeetOthers, &meeting, NULL);
+        scheduler.SubmitJob(group, MeetOthers, &meeting, nullptr);
     scheduler.WaitForGroup(group);
 
     ASSERT_EQ(4, meeting.arrived.load());
@@ -304,7 +304,7 @@ TEST(JobSchedulerWithoutWorkersTests, JobsRunInsideSubmitJob)
     result = -1;
     EXPECT_TRUE(scheduler.SubmitJob(-1, RecordCaller, &probe, &result));
     EXPECT_EQ(42, result);
-    EXPECT_TRUE(scheduler.SubmitJob(group, RecordCaller, &probe, NULL));
+    EXPECT_TRUE(scheduler.SubmitJob(group, RecordCaller, &probe, nullptr));
     scheduler.WaitForGroup(group);
 }
 
@@ -315,12 +315,12 @@ TEST(CreateJobSchedulerTests, WorkerCountIsProcessorsMinusOneUpTo128)
     for (const Case& c : cases)
     {
         SetProcessorCountForTesting(c.processors);
-        ASSERT_EQ(NULL, GetJobScheduler());
+        ASSERT_EQ(nullptr, GetJobScheduler());
         CreateJobScheduler();
         ASSERT_NE(nullptr, GetJobScheduler());
         EXPECT_EQ(c.workers, GetJobScheduler()->GetThreadCount()) << c.processors << " processors";
         DestroyJobScheduler();
-        EXPECT_EQ(NULL, GetJobScheduler());
+        EXPECT_EQ(nullptr, GetJobScheduler());
     }
     SetProcessorCountForTesting(0);
 }

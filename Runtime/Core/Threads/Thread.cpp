@@ -31,12 +31,12 @@ Thread::Thread()
     , m_Started(false)
     , m_DefaultPriority(0)
     , m_Processor(-1)
-    , m_UserData(NULL)
-    , m_EntryPoint(NULL)
+    , m_UserData(nullptr)
+    , m_EntryPoint(nullptr)
     , m_Running(false)
     , m_QuitRequested(false)
     , m_Priority(kNormalPriority)
-    , m_Name(NULL)
+    , m_Name(nullptr)
 {
 }
 
@@ -51,7 +51,7 @@ void* Thread::ThreadEntry(void* data)
 {
     Thread* thread = static_cast<Thread*>(data);
     // Lets debuggers and process lists show the engine's thread names.
-    if (thread->m_Name != NULL)
+    if (thread->m_Name != nullptr)
     {
         char name[16];
         strncpy(name, thread->m_Name, sizeof(name) - 1);
@@ -115,7 +115,7 @@ int Thread::WaitForExit(bool signalQuit)
         FormatString(message, "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");
         ErrorString(message);
     }
-    int error = pthread_join(m_Thread, NULL);
+    int error = pthread_join(m_Thread, nullptr);
     if (error != 0)
     {
         core::string message;

@@ -9,8 +9,8 @@
 class Thread
 {
 public:
-    typedef pthread_t ThreadID;
-    typedef int (*EntryFunction)(void* userData);
+    using ThreadID = pthread_t;
+    using EntryFunction = int (*)(void* userData);
 
     enum Priority
     {

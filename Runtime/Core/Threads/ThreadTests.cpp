@@ -14,7 +14,7 @@ namespace
     struct Probe
     {
         std::atomic<int> calls{0};
-        void* userData = NULL;
+        void* userData = nullptr;
         bool ranOnMainThread = true;
         pthread_t id;
     };
@@ -105,7 +105,7 @@ namespace
 {
     struct TempProbe
     {
-        StackAllocator* allocator = NULL;
+        StackAllocator* allocator = nullptr;
         uint32_t blockSize = 0;
         bool temporaryBlockIsOwn = false;
         size_t reservedWhileRunning = 0;
@@ -116,7 +116,7 @@ namespace
         TempProbe* probe = static_cast<TempProbe*>(data);
         TLSAllocator<StackAllocator>* temp = GetMemoryLabelManager().GetTemporaryAllocator();
         probe->allocator = temp->GetCurrentAllocator();
-        if (probe->allocator == NULL)
+        if (probe->allocator == nullptr)
             return 0;
         probe->blockSize = probe->allocator->GetBlockSize();
         void* block = AllocateWithLabel(64, 16, kMemTempAlloc, 0, "", __LINE__);

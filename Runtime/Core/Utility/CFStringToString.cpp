@@ -10,7 +10,7 @@ const size_t kMaxStackUnits = 124;
 void CFStringToString(core::string& out, PlatformStringRef string)
 {
     out.clear();
-    if (string == NULL)
+    if (string == nullptr)
         return;
     const size_t maximum = PlatformStringGetMaximumSizeForUTF8(PlatformStringGetLength(string));
     const size_t bufferSize = maximum + 1;
@@ -20,7 +20,7 @@ void CFStringToString(core::string& out, PlatformStringRef string)
     if (onHeap)
     {
         buffer = static_cast<char*>(DUROZ_MALLOC_NULL(kMemTempAlloc, bufferSize));
-        if (buffer == NULL)
+        if (buffer == nullptr)
             return;
     }
     if (PlatformStringGetUTF8(string, buffer, bufferSize))

@@ -38,7 +38,7 @@ TEST(CFStringToString, ConvertsToUtf8)
 
 TEST(CFStringToString, NoneOrAFailedConversionGivesAnEmptyString)
 {
-    EXPECT_EQ(core::string(), Convert(NULL));
+    EXPECT_EQ(core::string(), Convert(nullptr));
     EXPECT_EQ(core::string(), ConvertUnits({'a', 0xD83D}));
     EXPECT_EQ(core::string(), ConvertUnits({0xDE00, 'b'}));
     // The same failure on the allocated path.

@@ -5,8 +5,8 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
-typedef uint8_t UTF8;
-typedef uint16_t UTF16;
+using UTF8 = uint8_t;
+using UTF16 = uint16_t;
 
 enum ConversionResult
 {

@@ -6,7 +6,7 @@
 
 namespace core
 {
-    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString> > string;
+    using string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString> >;
     // Short-lived texts (reports, paths being built) live on the thread's stack allocator.
-    typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc> > temp_string;
+    using temp_string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc> >;
 }

@@ -31,7 +31,7 @@ void InitCleanupRegistry::RunInitializers()
     // The count is re-read: an init may register further entries.
     for (int i = 0; i < m_Count; i++)
     {
-        if (m_Entries[i].init != NULL)
+        if (m_Entries[i].init != nullptr)
             m_Entries[i].init();
     }
 }
@@ -40,7 +40,7 @@ void InitCleanupRegistry::RunCleanups()
 {
     for (int i = m_Count - 1; i >= 0; i--)
     {
-        if (m_Entries[i].cleanup != NULL)
+        if (m_Entries[i].cleanup != nullptr)
             m_Entries[i].cleanup();
     }
 }

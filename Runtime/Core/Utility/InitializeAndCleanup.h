@@ -4,8 +4,8 @@
 //   static RegisterRuntimeInitializeAndCleanup s_Registration(InitFoo, CleanupFoo);
 #pragma once
 
-typedef void (*RegisteredInitFunction)();
-typedef void (*RegisteredCleanupFunction)();
+using RegisteredInitFunction = void (*)();
+using RegisteredCleanupFunction = void (*)();
 
 // One table of {order, init, cleanup}. It has no constructor on purpose: the process-wide one is
 // zero-initialised before any static initialiser runs, whatever the translation-unit order.

@@ -13,11 +13,11 @@ namespace
     void CleanupB() { gCalls += "cleanupB "; }
     void InitC() { gCalls += "initC "; }
 
-    InitCleanupRegistry* gGrowingRegistry = NULL;
+    InitCleanupRegistry* gGrowingRegistry = nullptr;
     void InitThatRegistersMore()
     {
         gCalls += "initGrow ";
-        gGrowingRegistry->Register(InitC, NULL, -100);
+        gGrowingRegistry->Register(InitC, nullptr, -100);
     }
 
     class InitCleanupRegistryTest : public ::testing::Test
@@ -42,8 +42,8 @@ TEST_F(InitCleanupRegistryTest, InitsRunByAscendingOrderAndCleanupsInReverse)
 
 TEST_F(InitCleanupRegistryTest, MissingFunctionsAreSkipped)
 {
-    registry.Register(NULL, CleanupA, 0);
-    registry.Register(InitB, NULL, 1);
+    registry.Register(nullptr, CleanupA, 0);
+    registry.Register(InitB, nullptr, 1);
     registry.RunInitializers();
     registry.RunCleanups();
     EXPECT_EQ("initB cleanupA ", gCalls);
@@ -52,8 +52,8 @@ TEST_F(InitCleanupRegistryTest, MissingFunctionsAreSkipped)
 TEST_F(InitCleanupRegistryTest, EntriesAddedByAnInitRunTooWithoutBeingSorted)
 {
     gGrowingRegistry = &registry;
-    registry.Register(InitThatRegistersMore, NULL, 0);
-    registry.Register(InitA, NULL, 1);
+    registry.Register(InitThatRegistersMore, nullptr, 0);
+    registry.Register(InitA, nullptr, 1);
     registry.RunInitializers();
     EXPECT_EQ("initGrow initA initC ", gCalls);
     EXPECT_EQ(3, registry.GetCount());
@@ -80,11 +80,11 @@ namespace
 TEST_F(InitCleanupRegistryTest, FullTableRefusesAndReports)
 {
     for (int i = 0; i < InitCleanupRegistry::kCapacity; i++)
-        ASSERT_TRUE(registry.Register(InitA, NULL, i));
+        ASSERT_TRUE(registry.Register(InitA, nullptr, i));
     gErrorsPrinted = 0;
     SetConsolePrintHook(CountErrors);
-    EXPECT_FALSE(registry.Register(InitB, NULL, 0));
-    SetConsolePrintHook(NULL);
+    EXPECT_FALSE(registry.Register(InitB, nullptr, 0));
+    SetConsolePrintHook(nullptr);
     EXPECT_EQ(1, gErrorsPrinted);
     EXPECT_EQ(InitCleanupRegistry::kCapacity, registry.GetCount());
     registry.RunInitializers();

@@ -9,10 +9,10 @@
 namespace
 {
     // Plain globals, constant-initialised so that logging works from static initialisers.
-    ConsolePrintHook gConsolePrintHook = NULL;
+    ConsolePrintHook gConsolePrintHook = nullptr;
     // stdout is no constant, so the default is kept as "not replaced".
     bool gConsoleStreamReplaced = false;
-    FILE* gConsoleStream = NULL;
+    FILE* gConsoleStream = nullptr;
 
     // Fixed for the process once static initialisation has run; empty where the platform names
     // no Library folder.
@@ -28,11 +28,11 @@ namespace
             snprintf(gConsoleLogPath, sizeof(gConsoleLogPath), "%s/Logs/Player.log", library.c_str());
         }
     } gConsoleLogPathInitializer;
-    LogCallback gLogCallback = NULL;
+    LogCallback gLogCallback = nullptr;
     bool gLogCallbackAllowsOtherThreads = false;
-    LogPreprocessCallback gLogPreprocessCallback = NULL;
-    LogEntryListener gLogEntryListener = NULL;
-    dynamic_array<LogHandler>* gLogHandlers = NULL;
+    LogPreprocessCallback gLogPreprocessCallback = nullptr;
+    LogEntryListener gLogEntryListener = nullptr;
+    dynamic_array<LogHandler>* gLogHandlers = nullptr;
 
     thread_local bool tInsideLogMessage = false;
 
@@ -41,9 +41,9 @@ namespace
     void ReleaseLogHandlers()
     {
         DUROZ_DELETE(gLogHandlers, kMemUtility);
-        gLogHandlers = NULL;
+        gLogHandlers = nullptr;
     }
-    RegisterRuntimeInitializeAndCleanup sLogHandlersCleanup(NULL, ReleaseLogHandlers);
+    RegisterRuntimeInitializeAndCleanup sLogHandlersCleanup(nullptr, ReleaseLogHandlers);
 
     // Cleared however the entry ends, so a thread never stays muted.
     class InsideLogMessageScope
@@ -94,7 +94,7 @@ namespace
         va_end(args);
     }
 
-    const char* NonNull(const char* text) { return text != NULL ? text : ""; }
+    const char* NonNull(const char* text) { return text != nullptr ? text : ""; }
 }
 
 void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, int context, int identifier)
@@ -104,7 +104,7 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
         return;
 
     LogPreprocessCallback hook = gLogPreprocessCallback;
-    if (hook == NULL)
+    if (hook == nullptr)
     {
         LogMessageWithStacktrace(message, "", "", errorNumber, file, line, mode, context, identifier);
         return;
@@ -136,7 +136,7 @@ void LogMessageWithStacktrace(const char* message, const char* callbackStacktrac
     InsideLogMessageScope scope;
 
     LogCallback callback = gLogCallback;
-    if (callback != NULL && (gLogCallbackAllowsOtherThreads || Thread::CurrentThreadIsMainThread()))
+    if (callback != nullptr && (gLogCallbackAllowsOtherThreads || Thread::CurrentThreadIsMainThread()))
         callback(message, callbackStacktrace, logType);
 
     // Temporary strings: this also runs for out-of-memory reports.
@@ -144,7 +144,7 @@ void LogMessageWithStacktrace(const char* message, const char* callbackStacktrac
     consoleText += "\n";
     consoleText += consoleStacktrace;
 
-    if (gLogHandlers != NULL)
+    if (gLogHandlers != nullptr)
     {
         for (size_t i = 0; i < gLogHandlers->size(); i++)
         {
@@ -169,7 +169,7 @@ void LogMessageWithStacktrace(const char* message, const char* callbackStacktrac
     }
 
     LogEntryListener listener = gLogEntryListener;
-    if (listener != NULL)
+    if (listener != nullptr)
     {
         core::temp_string listenerText(message);
         listenerText += "\n";
@@ -195,7 +195,7 @@ void SetConsoleStream(FILE* stream)
 
 void RestoreConsoleStream()
 {
-    gConsoleStream = NULL;
+    gConsoleStream = nullptr;
     gConsoleStreamReplaced = false;
 }
 
@@ -204,14 +204,14 @@ void SetLogEntryListener(LogEntryListener listener) { gLogEntryListener = listen
 
 void AddLogHandler(LogHandler handler)
 {
-    if (gLogHandlers == NULL)
+    if (gLogHandlers == nullptr)
         gLogHandlers = DUROZ_NEW(dynamic_array<LogHandler>, kMemUtility)(kMemUtility);
     gLogHandlers->push_back(handler);
 }
 
 void RemoveLogHandler(LogHandler handler)
 {
-    if (gLogHandlers == NULL)
+    if (gLogHandlers == nullptr)
         return;
     for (size_t i = 0; i < gLogHandlers->size(); i++)
     {
@@ -226,7 +226,7 @@ void RemoveLogHandler(LogHandler handler)
 int PrintToConsoleV(int consoleType, const char* format, va_list args)
 {
     ConsolePrintHook hook = gConsolePrintHook;
-    if (hook != NULL)
+    if (hook != nullptr)
     {
         va_list hookArgs;
         va_copy(hookArgs, args);
@@ -236,7 +236,7 @@ int PrintToConsoleV(int consoleType, const char* format, va_list args)
             return taken;
     }
     FILE* stream = GetConsoleStream();
-    if (stream == NULL)
+    if (stream == nullptr)
         return 0;
     int written = vfprintf(stream, format, args);
     fflush(stream);
@@ -254,7 +254,7 @@ int PrintToConsole(const char* format, ...)
 
 void PrintLinesToConsole(const char* text, int maximumLineLength)
 {
-    if (text == NULL)
+    if (text == nullptr)
         return;
     // Zero or a negative length other than -1 would never advance.
     int maximum = maximumLineLength > 0 ? maximumLineLength : kMaxPrintLineLength;

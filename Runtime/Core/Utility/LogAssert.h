@@ -43,13 +43,13 @@ void LogMessage(const char* message, int errorNumber, const char* file, int line
 void LogMessageWithStacktrace(const char* message, const char* callbackStacktrace, const char* consoleStacktrace,
                               int errorNumber, const char* file, int line, int mode, int context, int identifier);
 
-typedef void (*LogCallback)(const char* message, const char* stacktrace, int logType);
-typedef int (*ConsolePrintHook)(int consoleType, const char* format, va_list args);
+using LogCallback = void (*)(const char* message, const char* stacktrace, int logType);
+using ConsolePrintHook = int (*)(int consoleType, const char* format, va_list args);
 // May rewrite the texts and the line of an entry before it is dispatched.
 typedef void (*LogPreprocessCallback)(core::string& message, core::string& callbackStacktrace, core::string& consoleStacktrace,
                                       int errorNumber, core::string& file, int& line, int mode, int context);
-typedef void (*LogEntryListener)(const char* text, int errorNumber, const char* file, int line, int mode, int context, int identifier);
-typedef void (*LogHandler)(int logType, const char* format, va_list args);
+using LogEntryListener = void (*)(const char* text, int errorNumber, const char* file, int line, int mode, int context, int identifier);
+using LogHandler = void (*)(int logType, const char* format, va_list args);
 
 // Without allowOtherThreads the callback sees only the main thread's entries.
 void SetLogCallback(LogCallback callback, bool allowOtherThreads);

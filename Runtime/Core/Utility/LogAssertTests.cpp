@@ -56,10 +56,10 @@ namespace
         }
         void TearDown() override
         {
-            SetConsolePrintHook(NULL);
-            SetLogCallback(NULL, false);
-            SetLogPreprocessCallback(NULL);
-            SetLogEntryListener(NULL);
+            SetConsolePrintHook(nullptr);
+            SetLogCallback(nullptr, false);
+            SetLogPreprocessCallback(nullptr);
+            SetLogEntryListener(nullptr);
         }
     };
 }
@@ -159,7 +159,7 @@ TEST_F(LogMessageTest, EntryMadeFromInsideTheLogCallbackIsDropped)
     EXPECT_EQ("outer entry\n \n(Filename:  Line: 1)\n\n", gConsole[0].text);
 
     // The thread is not left muted afterwards.
-    SetLogCallback(NULL, false);
+    SetLogCallback(nullptr, false);
     LogMessage("next entry", 0, "", 3, kLogModeError, 0, 0);
     EXPECT_EQ(2u, gConsole.size());
 }
@@ -175,7 +175,7 @@ namespace
     void LogFromWorkerThread()
     {
         Thread worker;
-        ASSERT_TRUE(worker.Run(LogFromThread, NULL));
+        ASSERT_TRUE(worker.Run(LogFromThread, nullptr));
         worker.WaitForExit(false);
     }
 }
@@ -211,7 +211,7 @@ TEST_F(LogMessageTest, PrintHookReturningZeroSuppressesAndOneLetsThrough)
     EXPECT_EQ("let through\n \n(Filename:  Line: 2)\n\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(2u, gConsole.size());
 
-    SetConsolePrintHook(NULL);
+    SetConsolePrintHook(nullptr);
     testing::internal::CaptureStdout();
     PrintToConsole("plain %d\n", 3);
     EXPECT_EQ("plain 3\n", testing::internal::GetCapturedStdout());
@@ -386,7 +386,7 @@ TEST(ConsoleStream, PrintsToAReplacedStreamAndBackToStdout)
     EXPECT_STREQ("to file\n", line);
 
     // With no stream at all nothing is printed.
-    SetConsoleStream(NULL);
+    SetConsoleStream(nullptr);
     EXPECT_EQ(nullptr, GetConsoleStream());
     EXPECT_EQ(0, PrintToConsole("nowhere"));
 

@@ -14,10 +14,10 @@ namespace
         std::string command = std::string("/usr/bin/python3 ") + DUROZ_SOURCE_DIR + "/Tests/Fixtures/murmur_hash_reference.py";
         std::vector<std::string> lines;
         FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == NULL)
+        if (pipe == nullptr)
             return lines;
         char buffer[1024];
-        while (fgets(buffer, sizeof(buffer), pipe) != NULL)
+        while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
             lines.push_back(buffer);
         if (pclose(pipe) != 0)
             lines.clear();
@@ -30,7 +30,7 @@ namespace
         if (hex == "-")
             return bytes;
         for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back((unsigned char)std::stoul(hex.substr(i, 2), NULL, 16));
+            bytes.push_back((unsigned char)std::stoul(hex.substr(i, 2), nullptr, 16));
         return bytes;
     }
 }

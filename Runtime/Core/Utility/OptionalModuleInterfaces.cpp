@@ -4,12 +4,12 @@
 
 namespace
 {
-    IAnimationStateNetworkProvider* s_AnimationStateNetworkProvider = NULL;
-    IPhysics* s_Physics = NULL;
-    IRaycast* s_Raycast = NULL;
-    ITerrainManager* s_TerrainManager = NULL;
-    IAudio* s_Audio = NULL;
-    IAnimation* s_Animation = NULL;
+    IAnimationStateNetworkProvider* s_AnimationStateNetworkProvider = nullptr;
+    IPhysics* s_Physics = nullptr;
+    IRaycast* s_Raycast = nullptr;
+    ITerrainManager* s_TerrainManager = nullptr;
+    IAudio* s_Audio = nullptr;
+    IAnimation* s_Animation = nullptr;
 }
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider() { return s_AnimationStateNetworkProvider; }

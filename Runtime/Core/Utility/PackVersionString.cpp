@@ -24,7 +24,7 @@ namespace
 
 uint32_t PackVersionString(const char* version)
 {
-    if (version == NULL || version[0] == '\0')
+    if (version == nullptr || version[0] == '\0')
         return 0;
 
     const char* p = version;

@@ -29,7 +29,7 @@ TEST(PackVersionString, PacksVersionTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.packed, PackVersionString(c.text)) << c.text;
-    EXPECT_EQ(0u, PackVersionString(NULL));
+    EXPECT_EQ(0u, PackVersionString(nullptr));
 }
 
 TEST(PackVersionString, NumericOrderIsVersionOrder)

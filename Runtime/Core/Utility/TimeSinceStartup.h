@@ -11,8 +11,8 @@ uint64_t MachTimeToNanoseconds(uint64_t ticks);
 // Seconds since the first call.
 double GetTimeSinceStartup();
 
-typedef double (*TimeSinceStartupSource)();
-typedef uint64_t (*HostTickSource)();
+using TimeSinceStartupSource = double (*)();
+using HostTickSource = uint64_t (*)();
 // Null restores the monotonic clock.
 void SetTimeSinceStartupSource(TimeSinceStartupSource source);
 void SetHostTickSource(HostTickSource source);

@@ -95,7 +95,7 @@ float SimpleStringToFloat(const char* text, int* consumed)
     }
     if (negative)
         value = -value;
-    if (consumed != NULL)
+    if (consumed != nullptr)
         *consumed = (int)(p - text);
     return (float)value;
 }

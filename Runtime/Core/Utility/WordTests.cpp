@@ -80,7 +80,7 @@ TEST(Word, SimpleStringToFloatReadsSignDigitsAndFraction)
         EXPECT_FLOAT_EQ(c.value, SimpleStringToFloat(c.text, &consumed)) << c.text;
         EXPECT_EQ(c.consumed, consumed) << c.text;
     }
-    EXPECT_FLOAT_EQ(7.5f, SimpleStringToFloat("7.5", NULL));
+    EXPECT_FLOAT_EQ(7.5f, SimpleStringToFloat("7.5", nullptr));
 }
 
 TEST(Word, HexConversionBothWays)

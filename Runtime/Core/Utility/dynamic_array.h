@@ -16,16 +16,16 @@ template<class T>
 class dynamic_array
 {
 public:
-    typedef T value_type;
-    typedef T* iterator;
-    typedef const T* const_iterator;
-    typedef uint32_t size_type;
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using size_type = uint32_t;
 
-    dynamic_array() : m_Data(NULL), m_Label(kMemDynamicArray), m_Size(0), m_Capacity(0) {}
-    explicit dynamic_array(MemoryLabel label) : m_Data(NULL), m_Label(label), m_Size(0), m_Capacity(0) {}
+    dynamic_array() : m_Data(nullptr), m_Label(kMemDynamicArray), m_Size(0), m_Capacity(0) {}
+    explicit dynamic_array(MemoryLabel label) : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0) {}
 
     // A copy always owns its memory, under the source's label.
-    dynamic_array(const dynamic_array& other) : m_Data(NULL), m_Label(other.m_Label), m_Size(0), m_Capacity(0)
+    dynamic_array(const dynamic_array& other) : m_Data(nullptr), m_Label(other.m_Label), m_Size(0), m_Capacity(0)
     {
         assign(other.begin(), other.end());
     }
@@ -33,7 +33,7 @@ public:
     dynamic_array(dynamic_array&& other) noexcept
         : m_Data(other.m_Data), m_Label(other.m_Label), m_Size(other.m_Size), m_Capacity(other.m_Capacity)
     {
-        other.m_Data = NULL;
+        other.m_Data = nullptr;
         other.m_Size = 0;
         other.m_Capacity = 0;
     }
@@ -56,7 +56,7 @@ public:
             m_Label = other.m_Label;
             m_Size = other.m_Size;
             m_Capacity = other.m_Capacity;
-            other.m_Data = NULL;
+            other.m_Data = nullptr;
             other.m_Size = 0;
             other.m_Capacity = 0;
         }
@@ -135,7 +135,7 @@ public:
                 new (fresh + i) T(std::move(m_Data[i]));
                 m_Data[i].~T();
             }
-            if (m_Data != NULL)
+            if (m_Data != nullptr)
                 FreeWithLabel(m_Data, m_Label);
             m_Data = fresh;
         }
@@ -171,7 +171,7 @@ public:
     {
         if constexpr (std::is_pointer<InputIt>::value)
         {
-            if (m_Data != NULL && first >= m_Data && first < m_Data + m_Size)
+            if (m_Data != nullptr && first >= m_Data && first < m_Data + m_Size)
             {
                 dynamic_array<T> copy(m_Label);
                 copy.assign(first, last);
@@ -207,7 +207,7 @@ public:
             return m_Data + index;
         // The source may lie inside this array; keep a copy before any reallocation.
         dynamic_array<T> source(m_Label);
-        bool overlaps = m_Data != NULL && first >= m_Data && first < m_Data + m_Size;
+        bool overlaps = m_Data != nullptr && first >= m_Data && first < m_Data + m_Size;
         if (overlaps)
         {
             source.assign(first, last);
@@ -252,9 +252,9 @@ public:
     void clear()
     {
         destroy_elements();
-        if (owns_data() && m_Data != NULL)
+        if (owns_data() && m_Data != nullptr)
             FreeWithLabel(m_Data, m_Label);
-        m_Data = NULL;
+        m_Data = nullptr;
         m_Size = 0;
         m_Capacity = 0;
     }

@@ -9,7 +9,7 @@ TEST(DynamicArray, AppendingDoublesCapacityFromOne)
     dynamic_array<int> a;
     EXPECT_EQ(kMemDynamicArray, a.get_memory_label());
     EXPECT_EQ(0u, a.capacity());
-    EXPECT_EQ(NULL, a.data());
+    EXPECT_EQ(nullptr, a.data());
 
     const unsigned expected[] = { 1, 2, 4, 4, 8, 8, 8, 8, 16 };
     for (int i = 0; i < 9; i++)
@@ -55,7 +55,7 @@ TEST(DynamicArray, ClearAndDestructionFreeNothingNotOwned)
         dynamic_array<int> a;
         a.assign_external(foreign, foreign + 4);
         a.clear();
-        EXPECT_EQ(NULL, a.data());
+        EXPECT_EQ(nullptr, a.data());
         EXPECT_EQ(0u, a.size());
         EXPECT_EQ(0u, a.capacity());
         EXPECT_TRUE(a.owns_data());

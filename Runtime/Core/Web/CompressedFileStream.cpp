@@ -10,23 +10,23 @@ namespace
     const size_t kSharedDictionarySize = 0x800000;
 
     Mutex gSharedBlockMutex;
-    void* gSharedBlock = NULL;
+    void* gSharedBlock = nullptr;
     bool gSharedBlockInUse = false;
 
     void ReleaseSharedBlock()
     {
         Mutex::AutoLock lock(gSharedBlockMutex);
         FreeWithLabel(gSharedBlock, kMemFile);
-        gSharedBlock = NULL;
+        gSharedBlock = nullptr;
         gSharedBlockInUse = false;
     }
 
-    RegisterRuntimeInitializeAndCleanup gSharedBlockCleanup(NULL, ReleaseSharedBlock);
+    RegisterRuntimeInitializeAndCleanup gSharedBlockCleanup(nullptr, ReleaseSharedBlock);
 
     void* LzmaAllocCallback(void*, size_t count, size_t size)
     {
         if (size != 0 && count > SIZE_MAX / size)
-            return NULL;
+            return nullptr;
         return LzmaAlloc(count * size);
     }
 
@@ -48,9 +48,9 @@ void* LzmaAlloc(size_t size)
         Mutex::AutoLock lock(gSharedBlockMutex);
         if (!gSharedBlockInUse)
         {
-            if (gSharedBlock == NULL)
+            if (gSharedBlock == nullptr)
                 gSharedBlock = AllocateWithLabel(size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__);
-            if (gSharedBlock != NULL)
+            if (gSharedBlock != nullptr)
             {
                 gSharedBlockInUse = true;
                 return gSharedBlock;
@@ -63,7 +63,7 @@ void* LzmaAlloc(size_t size)
 
 void LzmaFree(void* pointer)
 {
-    if (pointer == NULL)
+    if (pointer == nullptr)
         return;
     {
         Mutex::AutoLock lock(gSharedBlockMutex);
@@ -83,7 +83,7 @@ struct CompressedFileStream::Decoder
     {
         allocator.alloc = LzmaAllocCallback;
         allocator.free = LzmaFreeCallback;
-        allocator.opaque = NULL;
+        allocator.opaque = nullptr;
         stream.allocator = &allocator;
     }
 
@@ -93,10 +93,10 @@ struct CompressedFileStream::Decoder
 
 CompressedFileStream::CompressedFileStream()
     : m_DecoderReady(false)
-    , m_Decoder(NULL)
+    , m_Decoder(nullptr)
     , m_TotalSize(0)
     , m_Processed(0)
-    , m_DecodeBuffer(NULL)
+    , m_DecodeBuffer(nullptr)
 {
 }
 
@@ -108,12 +108,12 @@ CompressedFileStream::~CompressedFileStream()
 void CompressedFileStream::Finish()
 {
     FreeWithLabel(m_DecodeBuffer, kMemFile);
-    m_DecodeBuffer = NULL;
-    if (m_Decoder != NULL)
+    m_DecodeBuffer = nullptr;
+    if (m_Decoder != nullptr)
     {
         lzma_end(&m_Decoder->stream);
         DUROZ_DELETE(m_Decoder, kMemFile);
-        m_Decoder = NULL;
+        m_Decoder = nullptr;
     }
 }
 
@@ -122,16 +122,16 @@ const uint8_t* CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_
     if (length < kLzmaHeaderSize)
     {
         SetError(Format("Invalid Duroz Web File (LZMA header to short, got %d, needed %d).", int(length), int(kLzmaHeaderSize)));
-        return NULL;
+        return nullptr;
     }
 
-    if (m_Decoder == NULL)
+    if (m_Decoder == nullptr)
         m_Decoder = DUROZ_NEW(Decoder, kMemFile)();
     lzma_filter filters[2];
     filters[0].id = LZMA_FILTER_LZMA1EXT;
-    filters[0].options = NULL;
+    filters[0].options = nullptr;
     filters[1].id = LZMA_VLI_UNKNOWN;
-    filters[1].options = NULL;
+    filters[1].options = nullptr;
     // Only the low 32 bits of the 8-byte size count.
     const uint32_t totalSize = ReadLittleEndianUInt32(data + 5);
     lzma_ret result = lzma_properties_decode(&filters[0], &m_Decoder->allocator, data, 5);
@@ -150,18 +150,18 @@ const uint8_t* CompressedFileStream::ReadLzmaHeader(const uint8_t* data, uint32_
         SetError(Format("Invalid Duroz Web File (Couldn't Decode LZMA Header, Error %d, props: %02x%02x%02x%02x%02x)",
                         int(result), data[0], data[1], data[2], data[3], data[4]));
         CompressedFileStream::Finish();
-        return NULL;
+        return nullptr;
     }
 
     m_TotalSize = totalSize;
     m_DecodeBuffer = static_cast<uint8_t*>(AllocateWithLabel(kLzmaDecodeBufferSize, 16, kMemFile,
                                                              kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    if (m_DecodeBuffer == NULL)
+    if (m_DecodeBuffer == nullptr)
     {
         // The next data would be taken for a header again: the stream cannot go on.
         SetError(kDecompressionFailure);
         CompressedFileStream::Finish();
-        return NULL;
+        return nullptr;
     }
 
     m_DecoderReady = true;
@@ -176,7 +176,7 @@ void CompressedFileStream::Feed(const uint8_t* data, uint32_t length)
     if (!m_DecoderReady)
     {
         data = ReadLzmaHeader(data, length);
-        if (data == NULL)
+        if (data == nullptr)
             return;
     }
     Decompress(data, length);
@@ -184,7 +184,7 @@ void CompressedFileStream::Feed(const uint8_t* data, uint32_t length)
 
 void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
 {
-    if (!m_DecoderReady || m_Decoder == NULL)
+    if (!m_DecoderReady || m_Decoder == nullptr)
         return;
     lzma_stream& stream = m_Decoder->stream;
     uint32_t consumed = 0;
@@ -226,7 +226,7 @@ void CompressedFileStream::Decompress(const uint8_t* data, uint32_t length)
 }
 
 CompressedFileStreamMemory::CompressedFileStreamMemory()
-    : m_Blocks(NULL)
+    : m_Blocks(nullptr)
     , m_BlockCount(0)
 {
 }
@@ -251,10 +251,10 @@ void CompressedFileStreamMemory::Finish()
 void CompressedFileStreamMemory::WriteDecoded(uint32_t length)
 {
     uint8_t** blocks = m_Blocks.load(std::memory_order_relaxed);
-    if (blocks == NULL)
+    if (blocks == nullptr)
     {
         blocks = AllocateMemoryBlocks(GetTotalSize(), m_BlockCount);
-        if (blocks == NULL)
+        if (blocks == nullptr)
             return;
         m_Blocks.store(blocks, std::memory_order_release);
     }

@@ -16,14 +16,14 @@ namespace
     const double kWorkerSleep = 0.05;
     const size_t kMaxPooledBlocks = 4;
 
-    typedef std::vector<uint8_t*, stl_allocator<uint8_t*, kMemManager> > BlockPool;
+    using BlockPool = std::vector<uint8_t*, stl_allocator<uint8_t*, kMemManager> >;
 
-    WebStreamListNode* gStreamList = NULL;
-    Mutex* gStreamListMutex = NULL;
-    Mutex* gPoolMutex = NULL;
-    BlockPool* gPool = NULL;
+    WebStreamListNode* gStreamList = nullptr;
+    Mutex* gStreamListMutex = nullptr;
+    Mutex* gPoolMutex = nullptr;
+    BlockPool* gPool = nullptr;
 
-    std::atomic<DurozWebStream::ProcessBlockObserver> gProcessBlockObserver(NULL);
+    std::atomic<DurozWebStream::ProcessBlockObserver> gProcessBlockObserver(nullptr);
 }
 
 void InitializeWebStreams()
@@ -40,7 +40,7 @@ void InitializeWebStreams()
 // released later in the process's exit.
 void CleanupWebStreams()
 {
-    if (gStreamList == NULL)
+    if (gStreamList == nullptr)
         return;
     // Workers take the list mutex themselves, so they are joined after it is released.
     std::vector<DurozWebStream*, stl_allocator<DurozWebStream*, kMemManager> > listed;
@@ -51,8 +51,8 @@ void CleanupWebStreams()
             DurozWebStream* stream = static_cast<DurozWebStream*>(node);
             node = node->next;
             stream->m_AbortRequested.store(true);
-            stream->previous = NULL;
-            stream->next = NULL;
+            stream->previous = nullptr;
+            stream->next = nullptr;
             listed.push_back(stream);
         }
         gStreamList->previous = gStreamList;
@@ -94,7 +94,7 @@ void DurozWebStream::SetProcessBlockObserverForTesting(ProcessBlockObserver obse
 
 DurozWebStream::DurozWebStream(const char* cacheName, int version, uint32_t expectedCRC)
     : m_BlocksInFlight(0)
-    , m_CacheName(cacheName != NULL ? cacheName : "")
+    , m_CacheName(cacheName != nullptr ? cacheName : "")
     , m_Version(version)
     , m_LevelsDone(0)
     , m_ReferenceCount(0)
@@ -108,10 +108,10 @@ DurozWebStream::DurozWebStream(const char* cacheName, int version, uint32_t expe
     , m_BytesFed(0)
     , m_WorkerFinished(false)
     , m_Failed(false)
-    , m_FileStream(NULL)
+    , m_FileStream(nullptr)
 {
-    previous = NULL;
-    next = NULL;
+    previous = nullptr;
+    next = nullptr;
     m_Worker.Run(ThreadEntry, this);
 
     Mutex::AutoLock lock(GetStreamListMutex());
@@ -161,12 +161,12 @@ core::string DurozWebStream::GetCacheName() const
 void DurozWebStream::Unlist()
 {
     Mutex::AutoLock lock(GetStreamListMutex());
-    if (previous == NULL)
+    if (previous == nullptr)
         return;
     previous->next = next;
     next->previous = previous;
-    previous = NULL;
-    next = NULL;
+    previous = nullptr;
+    next = nullptr;
 }
 
 void DurozWebStream::Fail(const core::string& error)
@@ -181,10 +181,10 @@ uint8_t* DurozWebStream::AcquireDownloadBlock()
     {
         m_BlocksInFlight.fetch_sub(1);
         if (HasFailed())
-            return NULL;
+            return nullptr;
         Thread::Sleep(kWorkerSleep);
     }
-    uint8_t* block = NULL;
+    uint8_t* block = nullptr;
     {
         Mutex::AutoLock lock(*gPoolMutex);
         if (!gPool->empty())
@@ -193,10 +193,10 @@ uint8_t* DurozWebStream::AcquireDownloadBlock()
             gPool->pop_back();
         }
     }
-    if (block == NULL)
+    if (block == nullptr)
         block = static_cast<uint8_t*>(AllocateWithLabel(kWebStreamDownloadBlockSize, 16, kMemFile,
                                                         kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    if (block == NULL)
+    if (block == nullptr)
         m_BlocksInFlight.fetch_sub(1);
     return block;
 }
@@ -216,7 +216,7 @@ void DurozWebStream::FeedDownloadedData(const uint8_t* data, uint32_t length, bo
     uint32_t placed = 0;
     while (placed < length)
     {
-        QueuedBlock node = { 0, NULL };
+        QueuedBlock node = { 0, nullptr };
         {
             // A last block that is not full is taken out, refilled and queued again; the worker
             // leaves such a block alone until the download is complete.
@@ -227,10 +227,10 @@ void DurozWebStream::FeedDownloadedData(const uint8_t* data, uint32_t length, bo
                 m_Queue.pop_back();
             }
         }
-        if (node.block == NULL)
+        if (node.block == nullptr)
         {
             node.block = AcquireDownloadBlock();
-            if (node.block == NULL)
+            if (node.block == nullptr)
                 break;
         }
         uint32_t count = kWebStreamDownloadBlockSize - node.used;
@@ -260,7 +260,7 @@ void DurozWebStream::Run()
         const bool downloadComplete = m_DownloadComplete.load(std::memory_order_acquire);
         for (;;)
         {
-            QueuedBlock queued = { 0, NULL };
+            QueuedBlock queued = { 0, nullptr };
             bool ended = false;
             {
                 Mutex::AutoLock lock(m_QueueMutex);
@@ -278,7 +278,7 @@ void DurozWebStream::Run()
                     FinishFileStream();
                 return;
             }
-            if (queued.block == NULL)
+            if (queued.block == nullptr)
                 break;
             if (ProcessBlockObserver observer = gProcessBlockObserver.load())
                 observer(*this, queued.used);
@@ -291,7 +291,7 @@ void DurozWebStream::Run()
         }
         Thread::Sleep(kWorkerSleep);
     }
-    if (m_FileStream != NULL)
+    if (m_FileStream != nullptr)
         m_FileStream->Finish();
 }
 
@@ -342,7 +342,7 @@ void DurozWebStream::DestroyFileStream()
 {
     Mutex::AutoLock lock(GetStreamListMutex());
     delete m_FileStream;
-    m_FileStream = NULL;
+    m_FileStream = nullptr;
 }
 
 bool DurozWebStream::ProcessBlock(const uint8_t* block, uint32_t used)
@@ -358,7 +358,7 @@ bool DurozWebStream::ProcessBlock(const uint8_t* block, uint32_t used)
     }
 
     bool created = false;
-    if (m_FileStream == NULL)
+    if (m_FileStream == nullptr)
     {
         CreateFileStream();
         created = true;
@@ -404,16 +404,16 @@ bool DurozWebStream::CheckFileLength()
         return true;
     // Every level must lie inside the data: one that ends past it would never complete.
     bool levelsInside = true;
-    if (m_FileStream != NULL)
+    if (m_FileStream != nullptr)
     {
         for (const WebFileLevel& level : m_Header.levels)
             levelsInside = levelsInside && level.uncompressedEnd <= m_FileStream->GetProcessedSize();
     }
-    if (m_FileStream != NULL && levelsInside && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
+    if (m_FileStream != nullptr && levelsInside && m_FileStream->GetProcessedSize() == m_FileStream->GetTotalSize())
         return true;
     Fail("Bad file length.");
     m_WorkerFinished.store(true, std::memory_order_release);
-    if (m_FileStream != NULL)
+    if (m_FileStream != nullptr)
         m_FileStream->Finish();
     return false;
 }
@@ -435,7 +435,7 @@ void DurozWebStream::WaitAndUpdate()
 void DurozWebStream::Update()
 {
     Mutex::AutoLock lock(GetStreamListMutex());
-    if (HasFailed() || m_FileStream == NULL)
+    if (HasFailed() || m_FileStream == nullptr)
         return;
 
     const int levelEntries = int(m_Header.levels.size());

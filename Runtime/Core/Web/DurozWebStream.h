@@ -76,7 +76,7 @@ public:
     static Mutex& GetStreamListMutex();
 
     // Test control: called on the worker before each block is processed, with its used bytes.
-    typedef void (*ProcessBlockObserver)(const DurozWebStream& stream, uint32_t usedBytes);
+    using ProcessBlockObserver = void (*)(const DurozWebStream& stream, uint32_t usedBytes);
     static void SetProcessBlockObserverForTesting(ProcessBlockObserver observer);
 
 private:
@@ -85,7 +85,7 @@ private:
         uint32_t used;
         uint8_t* block;
     };
-    typedef std::list<QueuedBlock, stl_allocator<QueuedBlock, kMemFile> > BlockQueue;
+    using BlockQueue = std::list<QueuedBlock, stl_allocator<QueuedBlock, kMemFile> >;
 
     ~DurozWebStream();
     DurozWebStream(const DurozWebStream&) = delete;

@@ -18,7 +18,7 @@ namespace
     class StreamHolder
     {
     public:
-        StreamHolder(const char* cacheName = NULL, int version = 0, uint32_t crc = 0)
+        StreamHolder(const char* cacheName = nullptr, int version = 0, uint32_t crc = 0)
             : m_Stream(new DurozWebStream(cacheName, version, crc))
         {
             m_Stream->Retain();
@@ -26,9 +26,9 @@ namespace
         ~StreamHolder() { Release(); }
         void Release()
         {
-            if (m_Stream != NULL)
+            if (m_Stream != nullptr)
                 m_Stream->Release();
-            m_Stream = NULL;
+            m_Stream = nullptr;
         }
         DurozWebStream* operator->() const { return m_Stream; }
         DurozWebStream& operator*() const { return *m_Stream; }
@@ -99,7 +99,7 @@ namespace
             gObservedBlocks.clear();
             DurozWebStream::SetProcessBlockObserverForTesting(ObserveBlock);
         }
-        ~BlockObserver() { DurozWebStream::SetProcessBlockObserverForTesting(NULL); }
+        ~BlockObserver() { DurozWebStream::SetProcessBlockObserverForTesting(nullptr); }
         std::vector<uint32_t> Blocks()
         {
             std::lock_guard<std::mutex> lock(gObservedMutex);
@@ -173,12 +173,12 @@ TEST(DurozWebStream, ChecksTheExpectedCRC)
         WebFixture fixture = LoadWebFixture(name);
         const nlohmann::json& mismatch = fixture.Info().at("crc_mismatch");
         {
-            StreamHolder stream(NULL, 0, fixture.CRC());
+            StreamHolder stream(nullptr, 0, fixture.CRC());
             FeedAndWait(*stream, fixture.bytes);
             EXPECT_EQ("", ErrorOf(*stream)) << name;
             EXPECT_TRUE(stream->IsDone()) << name;
         }
-        StreamHolder stream(NULL, 0, mismatch.at("provided").get<uint32_t>());
+        StreamHolder stream(nullptr, 0, mismatch.at("provided").get<uint32_t>());
         FeedAndWait(*stream, fixture.bytes);
         EXPECT_EQ(mismatch.at("message").get<std::string>(), ErrorOf(*stream)) << name;
         EXPECT_TRUE(stream->IsDone()) << name;
@@ -371,12 +371,12 @@ TEST(DurozWebStream, WithAnExpectedCRCIsDoneWaitsForTheWorker)
     const uint32_t crc = CRC32Finish(CRC32(CRC32Init(), PatternBytes(5000, 3).data(), 5000));
     for (uint32_t expected : { 0u, crc })
     {
-        StreamHolder stream(NULL, 0, expected);
+        StreamHolder stream(nullptr, 0, expected);
         stream->FeedDownloadedData(container.data(), uint32_t(container.size()), false);
         ASSERT_TRUE(WaitFor([&]() { return stream->AreAllLevelsComplete(); }));
         EXPECT_FALSE(stream->IsWorkerFinished());
         EXPECT_EQ(expected == 0, stream->IsDone()) << expected;
-        stream->FeedDownloadedData(NULL, 0, true);
+        stream->FeedDownloadedData(nullptr, 0, true);
         stream->WaitAndUpdate();
         EXPECT_TRUE(stream->IsWorkerFinished());
         EXPECT_TRUE(stream->IsDone());
@@ -441,7 +441,7 @@ TEST(DurozWebStream, AClaimedSizeAllocatesNothingTheDataDoesNotProve)
         const size_t before = PeakFileMemory();
         StreamHolder stream;
         stream->FeedDownloadedData(claim.data(), uint32_t(claim.size()), false);
-        stream->FeedDownloadedData(NULL, 0, true);
+        stream->FeedDownloadedData(nullptr, 0, true);
         stream->WaitAndUpdate();
         EXPECT_EQ("Bad file length.", ErrorOf(*stream));
         EXPECT_LT(PeakFileMemory() - before, kBound);

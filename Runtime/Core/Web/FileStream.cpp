@@ -100,7 +100,7 @@ void FileStream::CheckCRC()
         Mutex::AutoLock lock(m_EntryMutex);
         for (const WebDirectoryEntry& entry : m_Entries)
         {
-            if (blocks == NULL)
+            if (blocks == nullptr)
                 break;
             for (uint32_t position = entry.start; position < entry.end;)
             {
@@ -124,25 +124,25 @@ uint8_t** FileStream::AllocateMemoryBlocks(uint32_t totalSize, uint32_t& count)
     count = totalSize / kWebStreamMemoryBlockSize + 1;
     uint8_t** blocks = static_cast<uint8_t**>(AllocateWithLabel(sizeof(uint8_t*) * count, 16, kMemFile,
                                                                 kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-    if (blocks == NULL)
+    if (blocks == nullptr)
     {
         PrintToConsole("Could not allocate decompress buffer blocks array (size %d)\n", int(totalSize));
         SetError(Format("Could not allocate decompress buffer blocks array (size %d)", int(totalSize)));
         count = 0;
-        return NULL;
+        return nullptr;
     }
     for (uint32_t i = 0; i < count; i++)
-        blocks[i] = NULL;
+        blocks[i] = nullptr;
     return blocks;
 }
 
 void FileStream::FreeMemoryBlocks(uint8_t** blocks, uint32_t count)
 {
-    if (blocks == NULL)
+    if (blocks == nullptr)
         return;
     for (uint32_t i = 0; i < count; i++)
     {
-        if (blocks[i] != NULL)
+        if (blocks[i] != nullptr)
             FreeWithLabel(blocks[i], kMemFile);
     }
     FreeWithLabel(blocks, kMemFile);
@@ -157,12 +157,12 @@ bool FileStream::CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const u
         uint32_t count = kWebStreamMemoryBlockSize - offset;
         if (count > length)
             count = length;
-        if (blocks[block] == NULL)
+        if (blocks[block] == nullptr)
         {
             // Readers only look at blocks below the processed size, which moves after this.
             blocks[block] = static_cast<uint8_t*>(AllocateWithLabel(kWebStreamMemoryBlockSize, 16, kMemFile,
                                                                     kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-            if (blocks[block] == NULL)
+            if (blocks[block] == nullptr)
             {
                 PrintToConsole("Could not allocate small decompress buffer block (size %d)\n", int(kWebStreamMemoryBlockSize));
                 SetError(Format("Could not allocate small decompress buffer block (size %d)", int(kWebStreamMemoryBlockSize)));
@@ -183,15 +183,15 @@ bool FileStream::ReadDirectoryFromBlocks(bool discardError)
     if (kind != kCompressedFileStreamMemory && kind != kUncompressedFileStream)
         return false;
     uint8_t** blocks = GetMemoryBlocks();
-    if (blocks == NULL)
+    if (blocks == nullptr)
         return true;
     uint32_t length = GetProcessedSize();
     if (length > kWebStreamMemoryBlockSize)
         length = kWebStreamMemoryBlockSize;
     // Before the first byte arrives the first block does not exist yet.
     static const uint8_t kNoData = 0;
-    const uint8_t* first = blocks[0] != NULL ? blocks[0] : &kNoData;
-    if (blocks[0] == NULL)
+    const uint8_t* first = blocks[0] != nullptr ? blocks[0] : &kNoData;
+    if (blocks[0] == nullptr)
         length = 0;
     if (!discardError)
         return ReadDirectory(first, length);
@@ -214,6 +214,6 @@ void FileStream::AddDiskCacheEntry(const core::string& name, uint32_t start, uin
         SetError("Couldn't write to cache file!");
         return;
     }
-    WebDirectoryEntry entry = { name, end, NULL, start };
+    WebDirectoryEntry entry = { name, end, nullptr, start };
     m_Entries.push_back(entry);
 }

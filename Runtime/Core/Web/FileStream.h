@@ -21,7 +21,7 @@ struct WebDirectoryEntry
     uint32_t start;
 };
 
-typedef std::vector<WebDirectoryEntry, stl_allocator<WebDirectoryEntry, kMemFile> > WebDirectory;
+using WebDirectory = std::vector<WebDirectoryEntry, stl_allocator<WebDirectoryEntry, kMemFile> >;
 
 enum FileStreamKind
 {
@@ -72,7 +72,7 @@ public:
     const WebDirectory& GetEntries() const { return m_Entries; }
 
     // For the memory variants: null and 0 before the first data.
-    virtual uint8_t** GetMemoryBlocks() const { return NULL; }
+    virtual uint8_t** GetMemoryBlocks() const { return nullptr; }
     virtual uint32_t GetMemoryBlockCount() const { return 0; }
 
 protected:

@@ -17,7 +17,7 @@ namespace
     const char kCouldntWriteCacheFile[] = "Couldn't write to cache file!";
     const char kLockFileName[] = "__lock";
 
-    std::atomic<WebStreamCacheInterface*> gCache(NULL);
+    std::atomic<WebStreamCacheInterface*> gCache(nullptr);
 
     // 32 lower-case hexadecimal digits: the UUID's four 32-bit words, most significant digit first.
     core::string NewTemporaryFolderName()
@@ -54,7 +54,7 @@ FileStreamDiskCache::FileStreamDiskCache(const core::string& cacheName, int vers
     , m_BytesWritten(0)
 {
     WebStreamCacheInterface* cache = GetWebStreamCacheInterface();
-    if (cache == NULL)
+    if (cache == nullptr)
         return;
     core::string temp = cache->GetTempCachePath();
     if (temp.empty())
@@ -92,7 +92,7 @@ void FileStreamDiskCache::CloseLockFile()
 bool FileStreamDiskCache::MakeRoom(uint32_t totalSize, core::string& error)
 {
     WebStreamCacheInterface* cache = GetWebStreamCacheInterface();
-    if (cache == NULL || m_TempFolder.empty())
+    if (cache == nullptr || m_TempFolder.empty())
     {
         error = kCouldntWriteCacheFile;
         return false;
@@ -167,7 +167,7 @@ bool FileStreamDiskCache::WritePiece(const WebDirectory& entries, uint32_t posit
 bool FileStreamDiskCache::Commit(const WebDirectory& entries, core::string& error)
 {
     WebStreamCacheInterface* cache = GetWebStreamCacheInterface();
-    if (cache == NULL || m_TempFolder.empty())
+    if (cache == nullptr || m_TempFolder.empty())
     {
         error = kCouldntWriteCacheFile;
         return false;

@@ -70,7 +70,7 @@ namespace
             EXPECT_EQ(expected[i].at("name").get<std::string>(), entries[i].name.c_str()) << fixture.name;
             EXPECT_EQ(expected[i].at("offset").get<uint32_t>(), entries[i].start) << fixture.name;
             EXPECT_EQ(expected[i].at("offset").get<uint32_t>() + expected[i].at("size").get<uint32_t>(), entries[i].end);
-            if (entries[i].blocks != NULL)
+            if (entries[i].blocks != nullptr)
             {
                 EXPECT_EQ(expected[i].at("crc32").get<uint32_t>(), EntryCRCFromBlocks(entries[i])) << fixture.name;
             }
@@ -140,7 +140,7 @@ TEST(CompressedFileStream, LzmaHeaderFaults)
     ASSERT_EQ(12u, data.size());
     CompressedFileStreamMemory direct;
     uint32_t length = uint32_t(data.size());
-    EXPECT_EQ(NULL, direct.ReadLzmaHeader(data.data(), length));
+    EXPECT_EQ(nullptr, direct.ReadLzmaHeader(data.data(), length));
     EXPECT_EQ("Invalid Duroz Web File (LZMA header to short, got 12, needed 13).", Text(direct.GetError()));
 
     // Property byte 0xE1 is refused by the decoder library, whose error number is its own.

@@ -12,7 +12,7 @@ UncompressedFileStream::UncompressedFileStream()
     : m_TotalSize(0)
     , m_Processed(0)
     , m_BlockCount(0)
-    , m_Blocks(NULL)
+    , m_Blocks(nullptr)
 {
 }
 
@@ -49,10 +49,10 @@ void UncompressedFileStream::Feed(const uint8_t* data, uint32_t length)
         return;
     }
     uint8_t** blocks = m_Blocks.load(std::memory_order_relaxed);
-    if (blocks == NULL)
+    if (blocks == nullptr)
     {
         blocks = AllocateMemoryBlocks(m_TotalSize, m_BlockCount);
-        if (blocks == NULL)
+        if (blocks == nullptr)
             return;
         m_Blocks.store(blocks, std::memory_order_release);
     }

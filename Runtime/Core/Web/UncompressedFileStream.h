@@ -46,7 +46,7 @@ public:
     virtual void Finish();
     virtual void Feed(const uint8_t* data, uint32_t length);
     virtual int GetKind() const { return kUncompressedFileStreamDiskCache; }
-    virtual uint8_t** GetMemoryBlocks() const { return NULL; }
+    virtual uint8_t** GetMemoryBlocks() const { return nullptr; }
     virtual uint32_t GetMemoryBlockCount() const { return 0; }
 
     const FileStreamDiskCache& GetDiskCache() const { return m_Disk; }

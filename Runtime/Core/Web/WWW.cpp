@@ -8,7 +8,7 @@
 
 namespace
 {
-    std::atomic<WWWCreateFunction> gCreateFunction(NULL);
+    std::atomic<WWWCreateFunction> gCreateFunction(nullptr);
 }
 
 void* WWW::operator new(size_t size)
@@ -22,7 +22,7 @@ void WWW::operator delete(void* pointer)
 }
 
 WWW::WWW(bool cached, int version, uint32_t expectedCRC)
-    : m_WebStream(NULL)
+    : m_WebStream(nullptr)
     , m_StreamDecided(false)
     , m_BytesFed(0)
     , m_Cached(cached)
@@ -35,7 +35,7 @@ WWW::WWW(bool cached, int version, uint32_t expectedCRC)
 
 WWW::~WWW()
 {
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         m_WebStream->Release();
 }
 
@@ -43,14 +43,14 @@ const char* WWW::GetError()
 {
     if (!m_Error.empty())
         return m_Error.c_str();
-    if (m_WebStream != NULL && m_WebStream->HasFailed())
+    if (m_WebStream != nullptr && m_WebStream->HasFailed())
     {
         m_Error = m_WebStream->GetError();
         m_Error += " URL: ";
         m_Error += GetUrl();
         return m_Error.c_str();
     }
-    return NULL;
+    return nullptr;
 }
 
 void WWW::SetError(const core::string& error)
@@ -60,7 +60,7 @@ void WWW::SetError(const core::string& error)
 
 bool WWW::IsCached() const
 {
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         return !m_WebStream->GetCacheName().empty();
     return m_Cached;
 }
@@ -68,13 +68,13 @@ bool WWW::IsCached() const
 void WWW::SetThreadPriority(int priority)
 {
     m_ThreadPriority = priority;
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         m_WebStream->GetThread().SetPriority(priority);
 }
 
 bool WWW::IsDone()
 {
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
         return m_WebStream->IsDone();
     return IsDoneImpl();
 }
@@ -92,7 +92,7 @@ void WWW::Release()
 
 uint32_t WWW::GetContainerFileSize() const
 {
-    if (m_WebStream != NULL && m_WebStream->IsHeaderParsed())
+    if (m_WebStream != nullptr && m_WebStream->IsHeaderParsed())
         return m_WebStream->GetHeader().completeFileSize;
     return 0;
 }
@@ -112,21 +112,21 @@ void WWW::FeedDurozWebStream(bool downloadComplete)
         }
         else if (result == kWebFileHeaderComplete)
         {
-            m_WebStream = new DurozWebStream(m_Cached ? GetUrl() : NULL, m_Cached ? m_Version : 0, m_ExpectedCRC);
+            m_WebStream = new DurozWebStream(m_Cached ? GetUrl() : nullptr, m_Cached ? m_Version : 0, m_ExpectedCRC);
             m_WebStream->GetThread().SetPriority(m_ThreadPriority);
             m_WebStream->Retain();
             m_StreamDecided = true;
         }
     }
 
-    if (m_WebStream != NULL)
+    if (m_WebStream != nullptr)
     {
         LockPartialData();
         const size_t size = GetPartialSize();
         if (size > m_BytesFed)
             m_WebStream->FeedDownloadedData(GetPartialData() + m_BytesFed, uint32_t(size - m_BytesFed), downloadComplete);
         else
-            m_WebStream->FeedDownloadedData(NULL, 0, downloadComplete);
+            m_WebStream->FeedDownloadedData(nullptr, 0, downloadComplete);
         m_BytesFed = uint32_t(size);
         UnlockPartialData();
     }
@@ -141,10 +141,10 @@ WWW* CreateWWW(const char* url, const void* postData, int postLength, const WWW:
                bool cached, int version, uint32_t crc)
 {
     WWW::HeaderMap requestHeaders(headers);
-    if (url != NULL && strlen(url) > 3 && strncmp(url, "http", 4) == 0)
+    if (url != nullptr && strlen(url) > 3 && strncmp(url, "http", 4) == 0)
         requestHeaders["X-Duroz-Version"] = kEngineVersion;
     WWWCreateFunction create = gCreateFunction.load();
-    if (create == NULL)
-        return NULL;
+    if (create == nullptr)
+        return nullptr;
     return create(url, postData, postLength, requestHeaders, cached, version, crc);
 }

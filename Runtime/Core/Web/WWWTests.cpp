@@ -14,13 +14,13 @@ namespace
     class ScriptedWWW : public WWW
     {
     public:
-        ScriptedWWW(const char* url, bool cached = false, int version = 0, uint32_t crc = 0, bool* destroyed = NULL)
+        ScriptedWWW(const char* url, bool cached = false, int version = 0, uint32_t crc = 0, bool* destroyed = nullptr)
             : WWW(cached, version, crc), m_Url(url), m_Finished(false), m_Locks(0), m_Destroyed(destroyed)
         {
         }
         ~ScriptedWWW()
         {
-            if (m_Destroyed != NULL)
+            if (m_Destroyed != nullptr)
                 *m_Destroyed = true;
         }
 
@@ -64,7 +64,7 @@ namespace
     {
         void operator()(WWW* www) const { www->Release(); }
     };
-    typedef std::unique_ptr<ScriptedWWW, Release> DownloadPtr;
+    using DownloadPtr = std::unique_ptr<ScriptedWWW, Release>;
 
     void DeliverAll(ScriptedWWW& www, const Bytes& bytes, std::vector<size_t> cuts = {})
     {
@@ -76,7 +76,7 @@ namespace
             at = cut;
         }
         www.FinishRequest();
-        if (www.GetDurozWebStream() != NULL)
+        if (www.GetDurozWebStream() != nullptr)
             www.GetDurozWebStream()->WaitAndUpdate();
     }
 }
@@ -231,14 +231,14 @@ TEST(WWW, CreateWWWAddsTheVersionHeaderToHTTPRequestsOnly)
 {
     WWW::HeaderMap headers;
     headers["Accept"] = "*/*";
-    EXPECT_EQ(nullptr, CreateWWW(kUrl, NULL, 0, headers, false, 0, 0)) << "no transport registered";
+    EXPECT_EQ(nullptr, CreateWWW(kUrl, nullptr, 0, headers, false, 0, 0)) << "no transport registered";
 
     SetWWWCreateFunction(CreateScripted);
     struct Case { const char* url; bool versioned; };
     for (const Case& c : { Case{ "http://127.0.0.1/a", true }, Case{ "https://127.0.0.1/a", true }, Case{ "http", true },
                            Case{ "file:///tmp/a.dat", false }, Case{ "htt", false }, Case{ "ftp://127.0.0.1/http", false } })
     {
-        WWW* www = CreateWWW(c.url, NULL, 0, headers, true, 4, 0x1234);
+        WWW* www = CreateWWW(c.url, nullptr, 0, headers, true, 4, 0x1234);
         ASSERT_NE(nullptr, www) << c.url;
         EXPECT_EQ(c.url, gCreated.url);
         EXPECT_EQ("*/*", gCreated.headers["Accept"]);
@@ -253,5 +253,5 @@ TEST(WWW, CreateWWWAddsTheVersionHeaderToHTTPRequestsOnly)
         www->Release();
     }
     EXPECT_EQ(1u, headers.size()) << "the caller's map is left alone";
-    SetWWWCreateFunction(NULL);
+    SetWWWCreateFunction(nullptr);
 }

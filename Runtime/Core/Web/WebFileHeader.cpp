@@ -32,7 +32,7 @@ bool ReadNullTerminatedString(const uint8_t*& cursor, const uint8_t* end, core::
     if (cursor >= end)
         return false;
     const void* terminator = memchr(cursor, 0, end - cursor);
-    if (terminator == NULL)
+    if (terminator == nullptr)
         return false;
     const uint8_t* stop = static_cast<const uint8_t*>(terminator);
     out.assign(reinterpret_cast<const char*>(cursor), stop - cursor);

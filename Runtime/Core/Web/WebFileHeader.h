@@ -12,7 +12,7 @@ struct WebFileLevel
     uint32_t uncompressedEnd;  // decompressed data bytes that must exist
 };
 
-typedef std::vector<WebFileLevel, stl_allocator<WebFileLevel, kMemFile> > WebFileLevelTable;
+using WebFileLevelTable = std::vector<WebFileLevel, stl_allocator<WebFileLevel, kMemFile> >;
 
 struct WebFileHeader
 {

@@ -8,7 +8,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
 
-typedef std::vector<core::string, stl_allocator<core::string, kMemFile> > WebStreamEntryNames;
+using WebStreamEntryNames = std::vector<core::string, stl_allocator<core::string, kMemFile> >;
 
 class WebStreamCacheInterface
 {

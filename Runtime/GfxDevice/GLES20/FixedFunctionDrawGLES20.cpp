@@ -156,16 +156,16 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     const float reference = m_State.alphaValue;
     values.SetVectorParam(kShaderVecFFAlphaTestRef, Vector4f(reference, reference, reference, reference));
 
-    const BuiltinShaderParamIndices* builtins = NULL;
-    UniformCache* cache = NULL;
-    const GpuProgramParameters* glslParams = NULL;
+    const BuiltinShaderParamIndices* builtins = nullptr;
+    UniformCache* cache = nullptr;
+    const GpuProgramParameters* glslParams = nullptr;
     GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram);
-    m_FixedFunctionProgram = NULL;
-    if (glsl != NULL && m_BoundParams != NULL)
+    m_FixedFunctionProgram = nullptr;
+    if (glsl != nullptr && m_BoundParams != nullptr)
     {
         // The list finalises itself on first upload; the sub-program owns it.
         GpuProgramParameters& params = const_cast<GpuProgramParameters&>(*m_BoundParams);
-        const int fogMode = ApplyGlslProgram(*glsl, params, m_ParameterBuffer.empty() ? NULL : m_ParameterBuffer.data());
+        const int fogMode = ApplyGlslProgram(*glsl, params, m_ParameterBuffer.empty() ? nullptr : m_ParameterBuffer.data());
         builtins = &params.GetBuiltinParams();
         cache = &glsl->GetUniformCache(fogMode);
         if (glsl->GetGLProgram(0) != 0)
@@ -179,21 +179,21 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         FixedFunctionKey key;
         BuildFixedFunctionKey(key);
         m_FixedFunctionProgram = GetFixedFunctionProgram(key, 200);
-        ApplyFixedFunctionProgram(*m_FixedFunctionProgram, &values, NULL);
+        ApplyFixedFunctionProgram(*m_FixedFunctionProgram, &values, nullptr);
         if (m_FixedFunctionProgram->GetGLProgram() != 0)
         {
             builtins = &m_FixedFunctionProgram->GetParameters().GetBuiltinParams();
             cache = &m_FixedFunctionProgram->GetUniformCache();
         }
     }
-    if (builtins != NULL)
+    if (builtins != nullptr)
         SetPerDrawUniforms(*builtins, *cache, worldView);
     ApplyPendingProperties(glslParams, cache);
 }
 
 void GfxDeviceGLES20::ApplyPendingProperties(const GpuProgramParameters* params, UniformCache* cache)
 {
-    if (params != NULL && cache != NULL)
+    if (params != nullptr && cache != nullptr)
     {
         GlslUniformSetter setter = {this, cache};
         const MaterialPropertyBlock& block = m_PendingProperties;
@@ -213,7 +213,7 @@ void GfxDeviceGLES20::ApplyPendingProperties(const GpuProgramParameters* params,
             int constantBuffer = -1;
             const GpuProgramParameterList::ValueParameter* uniform = params->FindParam(property.nameIndex, &constantBuffer);
             // Uniforms inside a block are not set one by one.
-            if (uniform == NULL || constantBuffer >= 0 || uniform->index < 0)
+            if (uniform == nullptr || constantBuffer >= 0 || uniform->index < 0)
                 continue;
             const float* words = block.GetValues(property);
             if (uniform->rowCount == 4 && uniform->colCount == 4)

@@ -35,7 +35,7 @@ namespace
         void TearDown() override
         {
             ClearFixedFunctionPrograms(true);
-            SetGfxDevice(NULL);
+            SetGfxDevice(nullptr);
             GLES20DeviceTestFixture::TearDown();
         }
         void SetAlphaTest(int function, float reference)
@@ -49,7 +49,7 @@ namespace
         {
             std::vector<float> values(16, -99.0f);
             FixedFunctionProgram* program = device->GetFixedFunctionProgramInUse();
-            if (program == NULL)
+            if (program == nullptr)
                 return {};
             const GLint location = gGL.glGetUniformLocation(program->GetGLProgram(), name);
             if (location < 0)
@@ -204,7 +204,7 @@ namespace
         void Channels(GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount], bool withColor) const
         {
             for (int c = 0; c < kShaderChannelCount; ++c)
-                channels[c] = GfxDeviceGLES20::VertexChannelSource{NULL, 0, 0, 0};
+                channels[c] = GfxDeviceGLES20::VertexChannelSource{nullptr, 0, 0, 0};
             channels[kShaderChannelVertex] = {vertices[0].position, (int)sizeof(Vertex), 0, 3};
             if (withColor)
                 channels[kShaderChannelColor] = {vertices[0].color, (int)sizeof(Vertex), 2, 4};
@@ -359,7 +359,7 @@ namespace
         stages[0].colorCombiner = stages[0].alphaCombiner = (int)Word(kModulate, kSourcePrev, 0, kSourceConstant, 0);
         stages[1].colorCombiner = stages[1].alphaCombiner = (int)Word(kAddSigned, kSourcePrev, 0, kSourceConstant, 0);
         stages[0].colorProperty = stages[1].colorProperty = -1;
-        TextureCombinersHandle combiners = device->CreateTextureCombiners(2, stages, NULL, false, false);
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(2, stages, nullptr, false, false);
         ASSERT_TRUE(combiners.IsValid());
         ShaderLab::TextureBinding textures[2] = {};
         for (ShaderLab::TextureBinding& t : textures)
@@ -412,10 +412,10 @@ namespace
         }
         void TearDown() override
         {
-            device->SetShadersThreadable(NULL, NULL, NULL);
+            device->SetShadersThreadable(nullptr, nullptr, nullptr);
             for (TextureID t : textures)
                 device->DeleteTexture(t);
-            if (program != NULL)
+            if (program != nullptr)
                 DUROZ_DELETE(program, kMemGfxDevice);
             FixedFunctionDrawTest::TearDown();
         }
@@ -448,8 +448,8 @@ namespace
             return value;
         }
 
-        GlslGpuProgramGLES* program = NULL;
-        GpuProgramParameterList* params = NULL;
+        GlslGpuProgramGLES* program = nullptr;
+        GpuProgramParameterList* params = nullptr;
         CreateGpuProgramOutput output;
         std::vector<uint8_t> buffer;
         TextureID textures[2] = {};
@@ -619,7 +619,7 @@ namespace
         TextureCombinerStage stage = {};
         stage.colorCombiner = stage.alphaCombiner = (int)Word(kReplace, kSourceTexture, 0, kSourcePrev, 0);
         stage.colorProperty = -1;
-        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, NULL, false, false);
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, nullptr, false, false);
         ASSERT_TRUE(combiners.IsValid());
         // (x + 1, y + 1, 0, 2): after the division by w, clip space maps onto the texture once.
         ShaderLab::TextureBinding binding = {};
@@ -678,7 +678,7 @@ namespace
         TextureCombinerStage stage = {};
         stage.colorCombiner = stage.alphaCombiner = (int)Word(kReplace, kSourceTexture, 0, kSourcePrev, 0);
         stage.colorProperty = -1;
-        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, NULL, false, false);
+        TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, nullptr, false, false);
         ASSERT_TRUE(combiners.IsValid());
         ShaderLab::TextureBinding binding = {};
         binding.textureID = id;

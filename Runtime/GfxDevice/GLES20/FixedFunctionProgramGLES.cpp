@@ -73,13 +73,13 @@ void FixedFunctionProgram::Link()
     gGL.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
-        PrintGlslLog(program, 2, NULL);
+        PrintGlslLog(program, 2, nullptr);
         gGL.glDeleteProgram(program);
         return;
     }
     m_Program = program;
     UseProgram(program);
-    QueryProgramUniforms(program, m_Parameters, NULL, false);
+    QueryProgramUniforms(program, m_Parameters, nullptr, false);
     for (int n = 0; n < kFixedFunctionStages; ++n)
     {
         char name[24];
@@ -98,9 +98,9 @@ void ApplyFixedFunctionProgram(FixedFunctionProgram& program, const BuiltinShade
     UseProgram(program.GetGLProgram());
     if (program.GetGLProgram() == 0)
         return;
-    if (values != NULL || table == NULL)
+    if (values != nullptr || table == nullptr)
     {
-        UploadProgramValues(program.GetUniformCache(), program.GetParameters(), NULL, values);
+        UploadProgramValues(program.GetUniformCache(), program.GetParameters(), nullptr, values);
         return;
     }
     // From the table only the built-in vectors: other names (the light-model struct) have no slot there.

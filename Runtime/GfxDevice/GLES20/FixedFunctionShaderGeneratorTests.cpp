@@ -86,15 +86,15 @@ namespace
             const char* test; // NULL: no comparison
             bool discard;
         } cases[] = {
-            {1, NULL, true},
+            {1, nullptr, true},
             {2, "if (color.a >=_glesAlphaTestReference)", true},
             {3, "if (color.a !=_glesAlphaTestReference)", true},
             {4, "if (color.a >_glesAlphaTestReference)", true},
             {5, "if (color.a <=_glesAlphaTestReference)", true},
             {6, "if (color.a ==_glesAlphaTestReference)", true},
             {7, "if (color.a <_glesAlphaTestReference)", true},
-            {8, NULL, false},
-            {0, NULL, false},
+            {8, nullptr, false},
+            {0, nullptr, false},
         };
         for (const Case& c : cases)
         {
@@ -104,7 +104,7 @@ namespace
             SCOPED_TRACE(fs);
             EXPECT_EQ(c.discard, Has(fs, "        discard;\n")) << c.function;
             EXPECT_EQ(c.discard, Has(fs, "uniform lowp float _glesAlphaTestReference;\n")) << c.function;
-            EXPECT_EQ(c.test != NULL, Has(fs, "if (color.a")) << c.function;
+            EXPECT_EQ(c.test != nullptr, Has(fs, "if (color.a")) << c.function;
             if (c.test)
             {
                 EXPECT_TRUE(Has(fs, c.test)) << c.function;
@@ -346,7 +346,7 @@ namespace
             if (linked != GL_TRUE)
             {
                 char log[2048] = {0};
-                gGL.glGetProgramInfoLog(program, sizeof(log), NULL, log);
+                gGL.glGetProgramInfoLog(program, sizeof(log), nullptr, log);
                 failure = std::string("link failed: ") + log + "\n" + vs + "\n" + fs;
             }
         }
@@ -389,7 +389,7 @@ namespace
             GLTestFixture::SetUp();
             m_Saved = GetGraphicsCaps().gles.hasUniformBuffers;
             const char* version = (const char*)gGL.glGetString(GL_VERSION);
-            if (version == NULL || std::string(version).find("OpenGL ES 3") == std::string::npos)
+            if (version == nullptr || std::string(version).find("OpenGL ES 3") == std::string::npos)
                 GTEST_SKIP() << "this process made its contexts at another GL ES version; run the case alone";
             GetGraphicsCaps().gles.hasUniformBuffers = true;
         }

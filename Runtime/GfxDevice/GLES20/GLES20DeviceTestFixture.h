@@ -33,6 +33,6 @@ protected:
         return value;
     }
 
-    GfxDeviceGLES20* device = NULL;
+    GfxDeviceGLES20* device = nullptr;
     GraphicsCapabilities m_SavedCaps;
 };

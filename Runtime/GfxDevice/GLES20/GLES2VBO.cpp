@@ -15,9 +15,9 @@ namespace
     const int kMaxClientVertexBytes = 1024;
     const uint32_t kMaxClientIndices = 512;
 
-    typedef void* (*MapBufferRangeFunc)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
-    typedef void* (*MapBufferFunc)(GLenum, GLenum);
-    typedef GLboolean (*UnmapBufferFunc)(GLenum);
+    using MapBufferRangeFunc = void* (*)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
+    using MapBufferFunc = void* (*)(GLenum, GLenum);
+    using UnmapBufferFunc = GLboolean (*)(GLenum);
 
     // GPU memory of the buffers is accounted under the buffer name with the top bits set.
     void* AccountingKey(GLuint name)
@@ -27,7 +27,7 @@ namespace
     void RegisterBuffer(GLuint name, size_t bytes)
     {
         UnregisterExternalAllocation(AccountingKey(name));
-        RegisterExternalAllocation(AccountingKey(name), bytes, NULL, "", __LINE__);
+        RegisterExternalAllocation(AccountingKey(name), bytes, nullptr, "", __LINE__);
     }
     void DeleteBuffer(GLuint& name)
     {
@@ -50,7 +50,7 @@ namespace
 }
 
 GLES2VBO::GLES2VBO()
-    : m_IndexData(NULL), m_IndexCount(0), m_CurrentVertexBuffer(0), m_IndexBuffer(0), m_IndexBufferSize(0), m_QuadSourceIndices(NULL),
+    : m_IndexData(nullptr), m_IndexCount(0), m_CurrentVertexBuffer(0), m_IndexBuffer(0), m_IndexBufferSize(0), m_QuadSourceIndices(nullptr),
       m_VertexUsage(GL_STATIC_DRAW), m_IndexUsage(GL_STATIC_DRAW), m_VerticesInBuffer(false), m_IndicesInBuffer(false),
       m_WholeBufferMapped(false)
 {
@@ -144,7 +144,7 @@ void GLES2VBO::UploadVertexData(bool recreate)
 void GLES2VBO::SetIndexData(const IndexBufferData& data)
 {
     m_IndexData = data.indices;
-    m_IndexCount = data.indices != NULL ? data.count : 0;
+    m_IndexCount = data.indices != nullptr ? data.count : 0;
     UploadIndexData();
     m_QuadSourceIndices = data.indices;
 }
@@ -157,7 +157,7 @@ void GLES2VBO::UploadIndexData()
     {
         if (m_IndexBuffer == 0)
             gGL.glGenBuffers(1, &m_IndexBuffer);
-        const int bytes = m_IndexData != NULL ? (int)(m_IndexCount * sizeof(uint16_t)) : 0;
+        const int bytes = m_IndexData != nullptr ? (int)(m_IndexCount * sizeof(uint16_t)) : 0;
         gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
         gGL.glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_IndexData, m_IndexUsage);
         RegisterBuffer(m_IndexBuffer, bytes);
@@ -177,7 +177,7 @@ void GLES2VBO::Draw(const VertexChannelBindings& channels, const void* indices, 
     const GLuint arrayBuffer = m_VerticesInBuffer ? m_VertexBuffers[m_CurrentVertexBuffer] : 0;
     // Without a GL buffer the vertices come from the client copy; once that is gone there is
     // nothing left to draw from.
-    if (arrayBuffer == 0 && m_Copy == NULL)
+    if (arrayBuffer == 0 && m_Copy == nullptr)
         return;
     GfxDeviceGLES20::VertexChannelSource sources[kShaderChannelCount];
     size_t offsets[kVertexChannelCount];
@@ -201,7 +201,7 @@ void GLES2VBO::DrawQuadsAsTriangles(const VertexChannelBindings& channels, const
                                     uint32_t vertexCount)
 {
     const uint32_t quads = indexCount / 4;
-    if (quadIndices == NULL || quads == 0)
+    if (quadIndices == nullptr || quads == 0)
         return;
     uint16_t* triangles = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, quads * 12, 16));
     FillQuadIndicesAsTriangles(triangles, quads * 12, quadIndices, quads);
@@ -215,13 +215,13 @@ void GLES2VBO::DrawIndexed(const VertexChannelBindings& channels, uint32_t first
 {
     if (topology == kPrimitiveQuads)
     {
-        if (m_QuadSourceIndices != NULL)
+        if (m_QuadSourceIndices != nullptr)
             DrawQuadsAsTriangles(channels, reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(m_QuadSourceIndices) + firstIndexByte),
                                  indexCount, vertexCount);
         return;
     }
-    const uint8_t* base = m_IndexBuffer == 0 ? reinterpret_cast<const uint8_t*>(m_IndexData) : NULL;
-    if (base == NULL && m_IndexBuffer == 0)
+    const uint8_t* base = m_IndexBuffer == 0 ? reinterpret_cast<const uint8_t*>(m_IndexData) : nullptr;
+    if (base == nullptr && m_IndexBuffer == 0)
         return;
     Draw(channels, base + firstIndexByte, m_IndexBuffer, indexCount, topology, vertexCount);
 }
@@ -259,7 +259,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamMapping& out, int stream)
     if (m_VerticesInBuffer && (caps.hasMapbufferRange || (whole && caps.hasMapbuffer)))
     {
         gGL.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
-        void* mapped = NULL;
+        void* mapped = nullptr;
         bool wholeMap = false;
         if (caps.hasMapbufferRange)
         {
@@ -271,7 +271,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamMapping& out, int stream)
             mapped = reinterpret_cast<MapBufferFunc>(entry.glMapBufferOES)(GL_ARRAY_BUFFER, kWriteOnlyOES);
             wholeMap = true;
         }
-        if (mapped == NULL)
+        if (mapped == nullptr)
         {
             gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
             return false;
@@ -299,7 +299,7 @@ void GLES2VBO::UnmapVertexStream(int stream)
         gGL.glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
         if (caps.hasMapbufferRange || (caps.hasMapbuffer && m_WholeBufferMapped))
             reinterpret_cast<UnmapBufferFunc>(GetGLES20EntryPoints().glUnmapBuffer)(GL_ARRAY_BUFFER);
-        else if (m_Copy != NULL)
+        else if (m_Copy != nullptr)
             gGL.glBufferSubData(GL_ARRAY_BUFFER, 0, m_DataSize, m_Copy);
         gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
@@ -348,11 +348,11 @@ void GLES2VBO::DeleteBuffers()
 }
 
 DynamicGLES2VBO::DynamicGLES2VBO()
-    : m_RenderMode(0), m_QuadPattern(NULL), m_QuadIndexBuffer(0), m_VertexArea(NULL), m_VertexCapacity(8096), m_IndexArea(NULL),
+    : m_RenderMode(0), m_QuadPattern(nullptr), m_QuadIndexBuffer(0), m_VertexArea(nullptr), m_VertexCapacity(8096), m_IndexArea(nullptr),
       m_IndexCapacity(4096)
 {
     for (const void*& p : m_ChannelPointers)
-        p = NULL;
+        p = nullptr;
     m_VertexArea = DUROZ_MALLOC_ALIGNED(kMemGfxDevice, m_VertexCapacity, 32);
     m_IndexArea = DUROZ_MALLOC_ALIGNED(kMemGfxDevice, m_IndexCapacity, 32);
 }
@@ -362,7 +362,7 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     DUROZ_FREE(kMemGfxDevice, m_VertexArea);
     DUROZ_FREE(kMemGfxDevice, m_IndexArea);
     DeleteBuffer(m_QuadIndexBuffer);
-    if (m_QuadPattern != NULL)
+    if (m_QuadPattern != nullptr)
         DUROZ_FREE(kMemGfxDevice, m_QuadPattern);
 }
 
@@ -389,15 +389,15 @@ bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             m_LastChunkStride += GetDefaultChannelByteSize(c);
     const size_t vertexBytes = ((size_t)m_LastChunkStride * (maxVertices != 0 ? maxVertices : 8) + 1023) & ~(size_t)1023;
     void* vertices = GrowArea(m_VertexArea, m_VertexCapacity, vertexBytes);
-    if (outVB != NULL)
+    if (outVB != nullptr)
         *outVB = vertices;
-    void* indices = NULL;
+    void* indices = nullptr;
     if (maxIndices > 0 && renderMode != kDrawTriangleStrip && renderMode != kDrawQuads)
     {
         const size_t indexBytes = ((size_t)maxIndices * 2 + 1023) & ~(size_t)1023;
         indices = GrowArea(m_IndexArea, m_IndexCapacity, indexBytes);
     }
-    if (outIB != NULL)
+    if (outIB != nullptr)
         *outIB = indices;
     return true;
 }
@@ -422,7 +422,7 @@ void DynamicGLES2VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
             p += GetDefaultChannelByteSize(c);
         }
         else
-            m_ChannelPointers[c] = NULL;
+            m_ChannelPointers[c] = nullptr;
     }
 }
 
@@ -437,7 +437,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
     {
         if (m_QuadIndexBuffer == 0)
         {
-            if (m_QuadPattern == NULL)
+            if (m_QuadPattern == nullptr)
             {
                 m_QuadPattern = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, kQuadPatternQuads * 12, 32));
                 for (int q = 0; q < kQuadPatternQuads; ++q)
@@ -478,7 +478,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         const bool present = (mask & (1u << c)) != 0;
-        arrays.pointer[c] = present ? m_ChannelPointers[c] : NULL;
+        arrays.pointer[c] = present ? m_ChannelPointers[c] : nullptr;
         arrays.stride[c] = (int)m_LastChunkStride;
         arrays.components[c] = present ? kComponents[c] : 0;
         arrays.type[c] = c == kShaderChannelColor ? GL_UNSIGNED_BYTE : GL_FLOAT;
@@ -504,7 +504,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         {
             // The pattern covers 16380 quads; more would read past the index buffer.
             const int quads = n / 4 < (int)kQuadPatternQuads ? n / 4 : (int)kQuadPatternQuads;
-            gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, NULL);
+            gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
             primitives = quads * 2;
             break;
         }
@@ -540,7 +540,7 @@ void* DynamicGLES2VBO::GetDynamicStagingMemory(GLenum target, size_t bytes)
         return GrowArea(m_VertexArea, m_VertexCapacity, rounded);
     if (target == GL_ELEMENT_ARRAY_BUFFER)
         return GrowArea(m_IndexArea, m_IndexCapacity, rounded);
-    return NULL;
+    return nullptr;
 }
 
 VBO* CreateGLES2VBO()

@@ -79,7 +79,7 @@ namespace
             for (GLES2VBO* vbo : m_VBOs)
                 device->DeleteVBO(vbo);
             ClearFixedFunctionPrograms(true);
-            SetGfxDevice(NULL);
+            SetGfxDevice(nullptr);
             GLES20DeviceTestFixture::TearDown();
         }
         void Clear()
@@ -299,8 +299,8 @@ namespace
             float p[3];
             uint8_t c[4];
         };
-        void* vb = NULL;
-        void* ib = NULL;
+        void* vb = nullptr;
+        void* ib = nullptr;
         ASSERT_TRUE(chunk.GetChunk(0x05, 8, 0, kDrawQuads, &vb, &ib));
         EXPECT_EQ(nullptr, ib);
         EXPECT_TRUE(chunk.IsChunkLocked());
@@ -375,7 +375,7 @@ namespace
 
         // A fresh context stands in for the lost one.
         GLContextEGL fresh;
-        ASSERT_TRUE(fresh.Create(2, NULL, true));
+        ASSERT_TRUE(fresh.Create(2, nullptr, true));
         ASSERT_TRUE(fresh.MakeCurrent());
         InstallDebugCallback();
         CreateFramebuffer();
@@ -400,10 +400,10 @@ namespace
             device->DeleteVBO(buffer);
         m_VBOs.clear();
         ClearFixedFunctionPrograms(true);
-        SetGfxDevice(NULL);
+        SetGfxDevice(nullptr);
         DUROZ_DELETE(device, kMemGfxDevice);
-        device = NULL;
-        gGL.glDebugMessageCallbackKHR(NULL, NULL);
+        device = nullptr;
+        gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
         fresh.Destroy();
         ASSERT_TRUE(Context().MakeCurrent());
         ConsoleCapture quiet;
@@ -448,6 +448,6 @@ namespace
         vbo->DrawIndexed(layout, 0, 6, kPrimitiveTriangles, 0, 4);
         EXPECT_TRUE(RegionIs(16, 0, 16, 32, kRed));
         EXPECT_TRUE(RegionIs(0, 0, 16, 32, kBlack));
-        SetSkinningJobScheduler(NULL);
+        SetSkinningJobScheduler(nullptr);
     }
 }

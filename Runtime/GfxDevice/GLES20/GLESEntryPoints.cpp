@@ -7,8 +7,8 @@
 namespace
 {
     GLESEntryPoints g_GLES20EntryPoints;
-    GLESEntryPoints* g_ActiveEntryPoints = NULL;
-    GLSymbolLookup g_SymbolLookup = NULL;
+    GLESEntryPoints* g_ActiveEntryPoints = nullptr;
+    GLSymbolLookup g_SymbolLookup = nullptr;
 
     // dlsym finds no extension function in Mesa's libraries: EGL answers for every name.
     void* LookupThroughEGL(const char* name)
@@ -19,7 +19,7 @@ namespace
     void* FirstOf(const char* first, const char* second)
     {
         void* found = LookupGLSymbol(first);
-        return found != NULL ? found : LookupGLSymbol(second);
+        return found != nullptr ? found : LookupGLSymbol(second);
     }
 }
 
@@ -28,9 +28,9 @@ GLESEntryPoints& GetGLES20EntryPoints() { return g_GLES20EntryPoints; }
 
 void* LookupGLSymbol(const char* name)
 {
-    if (name == NULL)
-        return NULL;
-    return g_SymbolLookup != NULL ? g_SymbolLookup(name) : LookupThroughEGL(name);
+    if (name == nullptr)
+        return nullptr;
+    return g_SymbolLookup != nullptr ? g_SymbolLookup(name) : LookupThroughEGL(name);
 }
 
 void SetGLSymbolLookup(GLSymbolLookup lookup)
@@ -46,7 +46,7 @@ void* LookupGLSymbolWithSuffixes(const char* name)
         if (void* found = LookupGLSymbol((std::string(name) + suffix).c_str()))
             return found;
     }
-    return NULL;
+    return nullptr;
 }
 
 void LoadOptionalGLESEntryPoints(GLESEntryPoints& table)
@@ -75,13 +75,13 @@ void LoadGLES20EntryPoints()
     t.glMapBufferRange = LookupGLSymbolWithSuffixes("glMapBufferRange");
     t.glFlushMappedBufferRange = LookupGLSymbolWithSuffixes("glFlushMappedBufferRange");
     t.glUnmapBuffer = LookupGLSymbolWithSuffixes("glUnmapBuffer");
-    t.glGetActiveUniformBlockiv = t.glGetActiveUniformBlockName = t.glUniformBlockBinding = NULL;
-    t.glGetActiveUniformsiv = t.glBindBufferBase = NULL;
+    t.glGetActiveUniformBlockiv = t.glGetActiveUniformBlockName = t.glUniformBlockBinding = nullptr;
+    t.glGetActiveUniformsiv = t.glBindBufferBase = nullptr;
     g_ActiveEntryPoints = &t;
     t.glDiscardFramebufferEXT = LookupGLSymbolWithSuffixes("glDiscardFramebufferEXT");
     t.glMapBufferOES = LookupGLSymbolWithSuffixes("glMapBufferOES");
     t.glDrawBuffersNV = LookupGLSymbolWithSuffixes("glDrawBuffersNV");
-    t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = t.glFramebufferTexture2DMultisample = NULL;
+    t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = t.glFramebufferTexture2DMultisample = nullptr;
 }
 
 void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultisample, GLenum& sampleLimitEnum)
@@ -93,25 +93,25 @@ void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultis
     {
         t.glRenderbufferStorageMultisample = LookupGLSymbol("glRenderbufferStorageMultisampleAPPLE");
         t.glResolveMultisampleFramebufferAPPLE = LookupGLSymbol("glResolveMultisampleFramebufferAPPLE");
-        if (t.glRenderbufferStorageMultisample != NULL && t.glResolveMultisampleFramebufferAPPLE != NULL)
+        if (t.glRenderbufferStorageMultisample != nullptr && t.glResolveMultisampleFramebufferAPPLE != nullptr)
         {
             appleMultisample = true;
             sampleLimitEnum = 0x8D57;
         }
         else
-            t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = NULL;
+            t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = nullptr;
     }
     const bool img = HasGLExtension("GL_IMG_multisampled_render_to_texture");
     if (img || HasGLExtension("GL_EXT_multisampled_render_to_texture"))
     {
         t.glRenderbufferStorageMultisample = LookupGLSymbol(img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
         t.glFramebufferTexture2DMultisample = LookupGLSymbol(img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
-        if (t.glRenderbufferStorageMultisample != NULL && t.glFramebufferTexture2DMultisample != NULL)
+        if (t.glRenderbufferStorageMultisample != nullptr && t.glFramebufferTexture2DMultisample != nullptr)
         {
             renderToTextureMultisample = true;
             sampleLimitEnum = img ? 0x9135 : 0x8D57;
         }
         else
-            t.glRenderbufferStorageMultisample = t.glFramebufferTexture2DMultisample = NULL;
+            t.glRenderbufferStorageMultisample = t.glFramebufferTexture2DMultisample = nullptr;
     }
 }

@@ -42,7 +42,7 @@ GLESEntryPoints& GetGLES20EntryPoints();
 
 // The address of a GL function by name, or null. Tests replace the lookup to choose which
 // names "exist".
-typedef void* (*GLSymbolLookup)(const char* name);
+using GLSymbolLookup = void* (*)(const char* name);
 void* LookupGLSymbol(const char* name);
 void SetGLSymbolLookup(GLSymbolLookup lookup);
 // name, then name with "KHR", "OES", "EXT", "NV": the first found.

@@ -42,10 +42,10 @@ namespace
 
 void GLStateGLES20::Invalidate()
 {
-    blendState = NULL;
-    depthState = NULL;
-    stencilState = NULL;
-    rasterState = NULL;
+    blendState = nullptr;
+    depthState = nullptr;
+    stencilState = nullptr;
+    rasterState = nullptr;
     alphaFunc = 255;
     alphaValue = -1.0f;
     blending = -1;
@@ -71,10 +71,10 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     : m_World(Matrix4x4f::identity), m_Projection(Matrix4x4f::identity), m_WorldView(Matrix4x4f::identity), m_TransformDirty(7),
       m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0}, m_ScissorEnabled(false), m_ViewportPending(false), m_ScissorPending(false),
       m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
-      m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(NULL), m_BoundParams(NULL),
-      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(NULL),
+      m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(nullptr), m_BoundParams(nullptr),
+      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(nullptr),
       m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0),
-      m_ColorFromMesh(true), m_Topology(0), m_FixedFunctionProgram(NULL)
+      m_ColorFromMesh(true), m_Topology(0), m_FixedFunctionProgram(nullptr)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -84,9 +84,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_IsThreadable = true;
     m_UsesOpenGLConventions = true;
     m_UsesHalfTexelOffset = false;
-    m_State.blendState = NULL;
-    m_State.stencilState = NULL;
-    m_State.rasterState = NULL;
+    m_State.blendState = nullptr;
+    m_State.stencilState = nullptr;
+    m_State.rasterState = nullptr;
 
     GLint depthBits = 0;
     gGL.glGetIntegerv(GL_DEPTH_BITS, &depthBits);
@@ -104,8 +104,8 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     if (GetSurfaceDevice() == this)
-        RegisterSurfaceDevice(NULL);
-    if (m_DynamicVBO != NULL)
+        RegisterSurfaceDevice(nullptr);
+    if (m_DynamicVBO != nullptr)
         DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
     ReleaseImmediateBuffers();
     ClearFixedFunctionPrograms(true);
@@ -113,8 +113,8 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 namespace
 {
-    GLES20VBOFactory g_VBOFactory = NULL;
-    GLES20DynamicVBOFactory g_DynamicVBOFactory = NULL;
+    GLES20VBOFactory g_VBOFactory = nullptr;
+    GLES20DynamicVBOFactory g_DynamicVBOFactory = nullptr;
 }
 
 void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO)
@@ -125,10 +125,10 @@ void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamic
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 {
-    if (m_DynamicVBO == NULL)
+    if (m_DynamicVBO == nullptr)
     {
-        m_DynamicVBO = g_DynamicVBOFactory != NULL ? g_DynamicVBOFactory() : NULL;
-        if (m_DynamicVBO == NULL)
+        m_DynamicVBO = g_DynamicVBOFactory != nullptr ? g_DynamicVBOFactory() : nullptr;
+        if (m_DynamicVBO == nullptr)
             m_DynamicVBO = CreateDynamicGLES2VBO();
     }
     return *m_DynamicVBO;
@@ -136,15 +136,15 @@ DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 
 VBO* GfxDeviceGLES20::CreateVBO()
 {
-    VBO* vbo = g_VBOFactory != NULL ? g_VBOFactory() : CreateGLES2VBO();
-    if (vbo != NULL)
+    VBO* vbo = g_VBOFactory != nullptr ? g_VBOFactory() : CreateGLES2VBO();
+    if (vbo != nullptr)
         LinkVBO(vbo->GetListNode());
     return vbo;
 }
 
 void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 {
-    if (vbo == NULL)
+    if (vbo == nullptr)
         return;
     UnlinkVBO(vbo->GetListNode());
     DUROZ_DELETE(vbo, kMemGfxDevice);
@@ -153,7 +153,7 @@ void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
 DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 {
     auto& slot = m_BlendStates[state];
-    if (slot == NULL)
+    if (slot == nullptr)
     {
         slot.reset(DUROZ_NEW(DeviceBlendState, kMemGfxDevice)());
         GfxBlendState& d = slot->sourceState;
@@ -172,7 +172,7 @@ DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
     auto& slot = m_DepthStates[state];
-    if (slot == NULL)
+    if (slot == nullptr)
     {
         slot.reset(DUROZ_NEW(DeviceDepthStateGLES20, kMemGfxDevice)());
         slot->sourceState = state;
@@ -185,7 +185,7 @@ DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
     auto& slot = m_StencilStates[state];
-    if (slot == NULL)
+    if (slot == nullptr)
     {
         slot.reset(DUROZ_NEW(DeviceStencilStateGLES20, kMemGfxDevice)());
         GfxStencilState& d = slot->sourceState;
@@ -211,7 +211,7 @@ DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& s
 DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
 {
     auto& slot = m_RasterStates[state];
-    if (slot == NULL)
+    if (slot == nullptr)
     {
         slot.reset(DUROZ_NEW(DeviceRasterState, kMemGfxDevice)());
         slot->sourceState = state;
@@ -224,7 +224,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     if (state == m_State.blendState && alphaRef == m_State.alphaValue)
         return;
     m_State.blendState = state;
-    if (state == NULL)
+    if (state == nullptr)
         return;
     const GfxBlendState& d = state->sourceState;
     const GraphicsCapabilities& caps = GetGraphicsCaps();
@@ -234,7 +234,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         mask = 0;
     const bool blendingOff = d.srcBlend == 1 && d.dstBlend == 0 && d.srcBlendAlpha == 1 && d.dstBlendAlpha == 0;
     RenderSurfaceGLES20* activeColor = m_Targets.ActiveColor();
-    if (mask != 0 && mask != 15 && !blendingOff && caps.gles.forceFullColorMaskOnMSAA && activeColor != NULL && activeColor->samples > 1)
+    if (mask != 0 && mask != 15 && !blendingOff && caps.gles.forceFullColorMaskOnMSAA && activeColor != nullptr && activeColor->samples > 1)
         mask = 15;
     if (mask != m_State.colorWriteMask)
     {
@@ -298,9 +298,9 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
 
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
 {
-    if (state == NULL)
+    if (state == nullptr)
     {
-        m_State.rasterState = NULL;
+        m_State.rasterState = nullptr;
         return;
     }
     m_State.rasterState = state;
@@ -332,23 +332,23 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* state)
 {
     const DeviceDepthStateGLES20* next = static_cast<const DeviceDepthStateGLES20*>(state);
-    if (next == NULL || next == m_State.depthState)
+    if (next == nullptr || next == m_State.depthState)
         return;
     const DeviceDepthStateGLES20* previous = m_State.depthState;
     m_State.depthState = next;
-    const int previousFunc = previous != NULL ? previous->sourceState.depthFunc : -1;
+    const int previousFunc = previous != nullptr ? previous->sourceState.depthFunc : -1;
     if (next->sourceState.depthFunc != previousFunc)
     {
         if (next->sourceState.depthFunc != 0)
         {
-            if (previousFunc == 0 || previous == NULL)
+            if (previousFunc == 0 || previous == nullptr)
                 gGL.glEnable(GL_DEPTH_TEST);
             gGL.glDepthFunc(next->glFunc);
         }
         else
             gGL.glDisable(GL_DEPTH_TEST);
     }
-    const int previousWrite = previous != NULL ? previous->sourceState.depthWrite : -1;
+    const int previousWrite = previous != nullptr ? previous->sourceState.depthWrite : -1;
     if (next->sourceState.depthWrite != previousWrite)
         gGL.glDepthMask(next->sourceState.depthWrite != 0 ? GL_TRUE : GL_FALSE);
 }
@@ -359,7 +359,7 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* state, int stenc
         return;
     const DeviceStencilStateGLES20* s = static_cast<const DeviceStencilStateGLES20*>(state);
     m_State.stencilState = s;
-    if (s == NULL)
+    if (s == nullptr)
         return;
     const GfxStencilState& d = s->sourceState;
     if (d.stencilEnable)
@@ -424,7 +424,7 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float dep
         {
             gGL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             m_State.colorWriteMask = 15;
-            m_State.blendState = NULL;
+            m_State.blendState = nullptr;
         }
         gGL.glClearColor(color[0], color[1], color[2], color[3]);
         bits |= GL_COLOR_BUFFER_BIT;
@@ -453,7 +453,7 @@ void GfxDeviceGLES20::InvalidateState()
 
     m_State.Invalidate();
     m_ColorFromMesh = true;
-    m_FixedFunctionProgram = NULL;
+    m_FixedFunctionProgram = nullptr;
     m_LightingOn = m_SeparateSpecular = false;
     m_ColorMaterial = 255;
     float* materialColors[] = {m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor};
@@ -470,8 +470,8 @@ void GfxDeviceGLES20::InvalidateState()
     if (m_QuadIndexBuffer != 0)
         gGL.glDeleteBuffers(1, &m_QuadIndexBuffer);
     m_QuadIndexBuffer = 0;
-    m_BoundProgram = NULL;
-    m_BoundParams = NULL;
+    m_BoundProgram = nullptr;
+    m_BoundParams = nullptr;
     for (int i = 0; i < 4; ++i)
         m_Viewport[i] = m_Scissor[i] = 0;
     m_ViewportPending = m_ScissorPending = false;
@@ -764,7 +764,7 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
         return;
     TextureUnit& record = m_TextureUnits[unit];
     record.SetTexGen(texGen);
-    record.matrix = identity || matrix == NULL ? Matrix4x4f::identity : Matrix4x4f(matrix);
+    record.matrix = identity || matrix == nullptr ? Matrix4x4f::identity : Matrix4x4f(matrix);
     record.identityMatrix = identity;
     record.projective = dim == kTexDim2D && !identity &&
                         (record.matrix[3] != 0.0f || record.matrix[7] != 0.0f || record.matrix[11] != 0.0f || record.matrix[15] != 1.0f);
@@ -773,12 +773,12 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
 
 bool GfxDeviceGLES20::IsPositionRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == NULL && m_TextureUnits[unit].needsPosition;
+    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == nullptr && m_TextureUnits[unit].needsPosition;
 }
 
 bool GfxDeviceGLES20::IsNormalRequiredForTexGen(int unit) const
 {
-    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == NULL && m_TextureUnits[unit].needsNormal;
+    return unit >= 0 && unit < m_UsedTextureUnits && m_BoundProgram == nullptr && m_TextureUnits[unit].needsNormal;
 }
 
 namespace
@@ -803,20 +803,20 @@ TextureCombinersHandle GfxDeviceGLES20::CreateTextureCombiners(int count, const 
 
 void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
 {
-    if (combiners.object != NULL)
+    if (combiners.object != nullptr)
         DUROZ_DELETE(static_cast<TextureCombinersGLES20*>(combiners.object), kMemGfxDevice);
-    combiners.object = NULL;
+    combiners.object = nullptr;
 }
 
 void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, const ShaderLab::PropertySheet* props)
 {
     const TextureCombinersGLES20* set = static_cast<const TextureCombinersGLES20*>(combiners.object);
-    if (set == NULL)
+    if (set == nullptr)
         return;
     const int count = set->count < GetGraphicsCaps().maxTexImageUnits ? set->count : GetGraphicsCaps().maxTexImageUnits;
     ShaderLab::TextureBinding textures[kMaxSupportedTextureUnitsGLES];
     Vector4f colors[kMaxSupportedTextureUnitsGLES];
-    const ShaderLab::PropertySheet& sheet = props != NULL ? *props : ShaderLab::PropertySheet::Global();
+    const ShaderLab::PropertySheet& sheet = props != nullptr ? *props : ShaderLab::PropertySheet::Global();
     for (int i = 0; i < count && i < kMaxSupportedTextureUnitsGLES; ++i)
     {
         const TextureCombinerStage& stage = set->stages[i];
@@ -839,7 +839,7 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, cons
 void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures, const Vector4f* colors)
 {
     const TextureCombinersGLES20* set = static_cast<const TextureCombinersGLES20*>(combiners.object);
-    if (set == NULL)
+    if (set == nullptr)
         return;
     const int maxUnits = GetGraphicsCaps().maxTexImageUnits < kMaxSupportedTextureUnitsGLES ? GetGraphicsCaps().maxTexImageUnits : kMaxSupportedTextureUnitsGLES;
     const int count = set->count < maxUnits ? set->count : maxUnits;
@@ -858,8 +858,8 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combi
         m_TexGenPositionMask &= ~(1u << j);
         m_TexGenNormalMask &= ~(1u << j);
     }
-    m_BoundProgram = NULL;
-    m_BoundParams = NULL;
+    m_BoundProgram = nullptr;
+    m_BoundParams = nullptr;
     if (m_ActiveTextureUnit != 0)
     {
         gGL.glActiveTexture(GL_TEXTURE0);
@@ -870,24 +870,24 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combi
 void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
                                            const uint8_t* paramsBuffer[kShaderTypeCount])
 {
-    GpuProgramGL* program = programs != NULL ? dynamic_cast<GpuProgramGL*>(programs[kShaderVertex]) : NULL;
-    if (program != NULL && program->GetProgramKind() == kGpuProgramKindGlslGLES)
+    GpuProgramGL* program = programs != nullptr ? dynamic_cast<GpuProgramGL*>(programs[kShaderVertex]) : nullptr;
+    if (program != nullptr && program->GetProgramKind() == kGpuProgramKindGlslGLES)
     {
         m_BoundProgram = program;
         m_BoundParams = params[kShaderVertex];
         program->ApplyProgram();
         // Without a buffer nothing is uploaded, rather than uninitialised bytes.
-        const int size = m_BoundParams != NULL && paramsBuffer != NULL && paramsBuffer[kShaderVertex] != NULL ? m_BoundParams->GetValuesSize() : 0;
+        const int size = m_BoundParams != nullptr && paramsBuffer != nullptr && paramsBuffer[kShaderVertex] != nullptr ? m_BoundParams->GetValuesSize() : 0;
         m_ParameterBuffer.resize_uninitialized(size);
-        if (size > 0 && paramsBuffer[kShaderVertex] != NULL)
+        if (size > 0 && paramsBuffer[kShaderVertex] != nullptr)
             std::memcpy(m_ParameterBuffer.data(), paramsBuffer[kShaderVertex], size);
-        SetBuiltinBindings(kShaderVertex, m_BoundParams != NULL ? &m_BoundParams->GetBuiltinParams() : NULL);
+        SetBuiltinBindings(kShaderVertex, m_BoundParams != nullptr ? &m_BoundParams->GetBuiltinParams() : nullptr);
         return;
     }
-    m_BoundProgram = NULL;
-    m_BoundParams = NULL;
+    m_BoundProgram = nullptr;
+    m_BoundParams = nullptr;
     m_ParameterBuffer.clear();
-    SetBuiltinBindings(kShaderVertex, NULL);
+    SetBuiltinBindings(kShaderVertex, nullptr);
 }
 
 void GfxDeviceGLES20::DeleteTexture(TextureID texture)
@@ -918,7 +918,7 @@ void GfxDeviceGLES20::BeginFrame()
 void GfxDeviceGLES20::EndFrame()
 {
     RenderSurfaceGLES20* color = m_Targets.ActiveColor();
-    if (color != NULL && color->backBuffer && !m_Targets.HasPending() && GetGraphicsCaps().gles.hasDiscardFramebuffer &&
+    if (color != nullptr && color->backBuffer && !m_Targets.HasPending() && GetGraphicsCaps().gles.hasDiscardFramebuffer &&
         m_Targets.BackBufferDepth().shouldDiscard)
     {
         // A non-default framebuffer names its attachments; the default one the buffers.

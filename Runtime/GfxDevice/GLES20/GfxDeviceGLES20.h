@@ -103,7 +103,7 @@ public:
                           int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override;
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16]) override;
     void ReservedTextureHook(int) override {}
-    bool IsShaderActive(ShaderType) const override { return m_BoundProgram != NULL; }
+    bool IsShaderActive(ShaderType) const override { return m_BoundProgram != nullptr; }
     void DestroySubProgram(ShaderLab::SubProgram*) override {}
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
@@ -113,7 +113,7 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
-    GPUSkinningInfo* CreateGPUSkinningInfo() override { return NULL; }
+    GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
     void SkinOnGPU(GPUSkinningInfo*, bool) override {}
     void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const BoneInfluence*, bool) override {}
@@ -164,8 +164,8 @@ public:
     void BeforeDrawCall(bool) override;
     bool IsPositionRequiredForTexGen(int unit) const override;
     bool IsNormalRequiredForTexGen(int unit) const override;
-    bool IsAnyPositionRequiredForTexGen() const override { return m_TexGenPositionMask != 0 && m_BoundProgram == NULL; }
-    bool IsAnyNormalRequiredForTexGen() const override { return m_TexGenNormalMask != 0 && m_BoundProgram == NULL; }
+    bool IsAnyPositionRequiredForTexGen() const override { return m_TexGenPositionMask != 0 && m_BoundProgram == nullptr; }
+    bool IsAnyNormalRequiredForTexGen() const override { return m_TexGenNormalMask != 0 && m_BoundProgram == nullptr; }
     void HandleContextLoss() override;
     RenderTextureFormat GetDefaultRTFormat() const override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
@@ -339,8 +339,8 @@ private:
 
 // Tests install other vertex-buffer makers (allocating under the "GfxDevice" label); without
 // them the device makes GLES2VBO and DynamicGLES2VBO.
-typedef VBO* (*GLES20VBOFactory)();
-typedef DynamicVBO* (*GLES20DynamicVBOFactory)();
+using GLES20VBOFactory = VBO* (*)();
+using GLES20DynamicVBOFactory = DynamicVBO* (*)();
 void SetGLES20VBOFactories(GLES20VBOFactory vbo, GLES20DynamicVBOFactory dynamicVBO);
 
 // Probes the current context into the capability record and makes the device.

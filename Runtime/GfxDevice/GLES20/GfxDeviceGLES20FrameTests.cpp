@@ -146,14 +146,14 @@ namespace
     {
         ASSERT_EQ(16, GetGraphicsCaps().gles.maxAttributes);
         TextureCombinerStage stages[13] = {};
-        EXPECT_FALSE(device->CreateTextureCombiners(13, stages, NULL, false, false).IsValid());
-        TextureCombinersHandle twelve = device->CreateTextureCombiners(12, stages, NULL, false, false);
+        EXPECT_FALSE(device->CreateTextureCombiners(13, stages, nullptr, false, false).IsValid());
+        TextureCombinersHandle twelve = device->CreateTextureCombiners(12, stages, nullptr, false, false);
         EXPECT_TRUE(twelve.IsValid());
         device->DeleteTextureCombiners(twelve);
         EXPECT_FALSE(twelve.IsValid());
 
         for (int unit = 0; unit < 6; ++unit)
-            device->SetTextureTransform(unit, kTexDim2D, kTexGenObject, true, NULL);
+            device->SetTextureTransform(unit, kTexDim2D, kTexGenObject, true, nullptr);
         EXPECT_EQ(0x3Fu, device->GetTexGenPositionMask());
         device->SetTexture(kShaderFragment, 5, 5, 0, kTexDim2D, 0.0f);
 
@@ -162,7 +162,7 @@ namespace
             stages[i].colorCombiner = 10 + i;
             stages[i].alphaCombiner = 20 + i;
         }
-        TextureCombinersHandle three = device->CreateTextureCombiners(3, stages, NULL, false, false);
+        TextureCombinersHandle three = device->CreateTextureCombiners(3, stages, nullptr, false, false);
         ShaderLab::TextureBinding textures[3] = {};
         Vector4f colors[3] = {Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, 1)};
         for (ShaderLab::TextureBinding& t : textures)
@@ -293,7 +293,7 @@ namespace
         device->Clear(kGfxClearAll, black, 1.0f, 0);
         device->EndFrame();
         device->PresentFrame();
-        SetFrameStatisticsReporter(NULL);
+        SetFrameStatisticsReporter(nullptr);
         EXPECT_FALSE(device->IsInsideFrame());
         EXPECT_EQ(1, recorder.Count("glDiscardFramebufferEXT"));
         EXPECT_EQ(1, g_Reports);
@@ -398,7 +398,7 @@ namespace
 
         // A fresh context stands in for the lost one; the shell makes its framebuffer again.
         GLContextEGL fresh;
-        ASSERT_TRUE(fresh.Create(2, NULL, true));
+        ASSERT_TRUE(fresh.Create(2, nullptr, true));
         ASSERT_TRUE(fresh.MakeCurrent());
         InstallDebugCallback();
         CreateFramebuffer();
@@ -419,11 +419,11 @@ namespace
         RemoveGraphicsResourceReloadHook(ReloadTexture);
         device->DeleteVBO(vbo);
         device->DeleteTexture(g_ReloadTexture);
-        SetGfxDevice(NULL);
+        SetGfxDevice(nullptr);
         DUROZ_DELETE(device, kMemGfxDevice);
-        device = NULL;
-        SetGLES20VBOFactories(NULL, NULL);
-        gGL.glDebugMessageCallbackKHR(NULL, NULL);
+        device = nullptr;
+        SetGLES20VBOFactories(nullptr, nullptr);
+        gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
         fresh.Destroy();
         ASSERT_TRUE(Context().MakeCurrent());
         ConsoleCapture quiet;
@@ -445,19 +445,19 @@ namespace
     {
         BindingProgram glsl(kGpuProgramKindGlslGLES), other(3);
         GpuProgramParameterList params;
-        params.AddVectorParam(0, 0, 4, "_BindColor", -1, NULL);
-        params.AddMatrixParam(1, "glstate_matrix_mvp", 4, 4, -1, NULL);
+        params.AddVectorParam(0, 0, 4, "_BindColor", -1, nullptr);
+        params.AddMatrixParam(1, "glstate_matrix_mvp", 4, 4, -1, nullptr);
         std::vector<uint8_t> values(params.GetValuesSize(), 7);
-        GpuProgram* programs[kShaderTypeCount] = {NULL, &glsl, NULL, NULL, NULL, NULL};
-        const GpuProgramParameters* lists[kShaderTypeCount] = {NULL, &params, NULL, NULL, NULL, NULL};
-        const uint8_t* buffers[kShaderTypeCount] = {NULL, values.data(), NULL, NULL, NULL, NULL};
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, &glsl, nullptr, nullptr, nullptr, nullptr};
+        const GpuProgramParameters* lists[kShaderTypeCount] = {nullptr, &params, nullptr, nullptr, nullptr, nullptr};
+        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
         device->SetShadersThreadable(programs, lists, buffers);
         EXPECT_EQ(1, glsl.applied);
         EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
         ASSERT_EQ(16u, device->GetParameterBuffer().size());
         EXPECT_EQ(7, device->GetParameterBuffer()[15]);
         EXPECT_EQ(1, device->GetBuiltinBindings(kShaderVertex)->mat[kShaderInstanceMatMVP].gpuIndex);
-        device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, NULL);
+        device->SetTextureTransform(0, kTexDim2D, kTexGenObject, true, nullptr);
         device->SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
         EXPECT_FALSE(device->IsPositionRequiredForTexGen(0)); // a program computes its own coordinates
         EXPECT_FALSE(device->IsAnyPositionRequiredForTexGen());

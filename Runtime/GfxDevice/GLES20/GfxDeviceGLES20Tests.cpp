@@ -172,7 +172,7 @@ namespace
         GLuint depthTexture = 0;
         gGL.glGenTextures(1, &depthTexture);
         gGL.glBindTexture(GL_TEXTURE_2D, depthTexture);
-        gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, kFramebufferSize, kFramebufferSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, NULL);
+        gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, kFramebufferSize, kFramebufferSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         RenderSurfaceGLES20 shadow;
@@ -222,7 +222,7 @@ namespace
     TEST_F(GLES20DeviceTest, UploadTexture3DIsRefused)
     {
         LogEntryCapture log;
-        device->UploadTexture3D(1, NULL, 0, 4, 4, 4, 4, 1, 0);
+        device->UploadTexture3D(1, nullptr, 0, 4, 4, 4, 4, 1, 0);
         EXPECT_EQ(1, log.Count("3D textures are not supported by OpenGLES!")) << log.Describe();
     }
 
@@ -262,7 +262,7 @@ namespace
         static GLuint Compile(GLenum type, const char* source)
         {
             GLuint shader = gGL.glCreateShader(type);
-            gGL.glShaderSource(shader, 1, &source, NULL);
+            gGL.glShaderSource(shader, 1, &source, nullptr);
             gGL.glCompileShader(shader);
             return shader;
         }

@@ -108,7 +108,7 @@ namespace
     GLESEntryPoints* EntryPoints()
     {
         GLESEntryPoints* table = GetGLESEntryPoints();
-        return table != NULL ? table : &GetGLES20EntryPoints();
+        return table != nullptr ? table : &GetGLES20EntryPoints();
     }
 
     bool CacheUsable() { return GetGraphicsCaps().gles.hasBinaryShader && !CachePath().empty(); }
@@ -190,7 +190,7 @@ void ExtractGlslSection(core::string& out, const char* name, const core::string&
         }
     }
     core::string section = text.substr(start, endif - start);
-    if (remainder != NULL)
+    if (remainder != nullptr)
     {
         core::string rest = text.substr(0, found);
         if (endif + 7 <= text.size())
@@ -210,7 +210,7 @@ bool PrintGlslLog(GLuint name, int kind, const char* text)
         gGL.glGetShaderInfoLog(name, sizeof(log), &length, log);
     if (length <= 0 || log[0] == '\0')
         return false;
-    if (text != NULL)
+    if (text != nullptr)
     {
         ErrorString(Format("-------- %s\n", CurrentShaderName()));
         ErrorString(Format("-------- failed compiling %s:\n", kind == 0 ? "vertex program" : "fragment shader"));
@@ -222,7 +222,7 @@ bool PrintGlslLog(GLuint name, int kind, const char* text)
 
 bool CompileGlslShader(GLuint shader, int stage, const char* text)
 {
-    gGL.glShaderSource(shader, 1, &text, NULL);
+    gGL.glShaderSource(shader, 1, &text, nullptr);
     gGL.glCompileShader(shader);
     GLint status = 0;
     gGL.glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
@@ -274,7 +274,7 @@ void CopyAttributeBindings(GLuint destination, GLuint source)
         char name[256] = {};
         GLint size = 0;
         GLenum type = 0;
-        gGL.glGetActiveAttrib(source, i, sizeof(name), NULL, &size, &type, name);
+        gGL.glGetActiveAttrib(source, i, sizeof(name), nullptr, &size, &type, name);
         const GLint location = gGL.glGetAttribLocation(source, name);
         if (location != -1)
             gGL.glBindAttribLocation(destination, location, name);
@@ -287,7 +287,7 @@ core::string CompiledProgramCacheName(const core::string& vertexText, const core
     unsigned char digest[EVP_MAX_MD_SIZE] = {};
     unsigned int digestLength = 0;
     EVP_MD_CTX* md5 = EVP_MD_CTX_new();
-    const bool ok = md5 != NULL && EVP_DigestInit_ex(md5, EVP_md5(), NULL) == 1 &&
+    const bool ok = md5 != nullptr && EVP_DigestInit_ex(md5, EVP_md5(), nullptr) == 1 &&
                     EVP_DigestUpdate(md5, vertexText.data(), vertexText.size()) == 1 &&
                     EVP_DigestUpdate(md5, fragmentText.data(), fragmentText.size()) == 1 &&
                     EVP_DigestUpdate(md5, lengths, sizeof(lengths)) == 1 && EVP_DigestFinal_ex(md5, digest, &digestLength) == 1;
@@ -306,7 +306,7 @@ bool CompileGlslProgram(GlslGpuProgramGLES& program, int fogMode, const core::st
     const GLuint P = program.GetGLProgram(fogMode);
     const GLuint P0 = program.GetGLProgram(0);
     GLESEntryPoints& entry = *EntryPoints();
-    const bool cache = CacheUsable() && entry.glProgramBinary != NULL && entry.glGetProgramBinary != NULL;
+    const bool cache = CacheUsable() && entry.glProgramBinary != nullptr && entry.glGetProgramBinary != nullptr;
     core::string cacheFile;
     if (cache)
     {
@@ -369,7 +369,7 @@ bool CompileGlslProgram(GlslGpuProgramGLES& program, int fogMode, const core::st
     gGL.glGetProgramiv(P, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
-        PrintGlslLog(P, 2, NULL);
+        PrintGlslLog(P, 2, nullptr);
         return false;
     }
 
@@ -381,7 +381,7 @@ bool CompileGlslProgram(GlslGpuProgramGLES& program, int fogMode, const core::st
         {
             uint8_t* buffer = (uint8_t*)DUROZ_MALLOC(kMemGfxDevice, (size_t)length + 4);
             GLenum format = 0;
-            ((GetProgramBinaryFn)entry.glGetProgramBinary)(P, length, NULL, &format, buffer + 4);
+            ((GetProgramBinaryFn)entry.glGetProgramBinary)(P, length, nullptr, &format, buffer + 4);
             const uint32_t format32 = format;
             std::memcpy(buffer, &format32, 4);
             WriteBytesToFile(buffer, (size_t)length + 4, cacheFile);
@@ -395,8 +395,8 @@ void QueryProgramUniforms(GLuint program, GpuProgramParameterList& list, Propert
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     GLESEntryPoints& entry = *EntryPoints();
-    if (caps.gles.hasUniformBuffers && entry.glGetActiveUniformBlockiv != NULL && entry.glGetActiveUniformBlockName != NULL &&
-        entry.glUniformBlockBinding != NULL)
+    if (caps.gles.hasUniformBuffers && entry.glGetActiveUniformBlockiv != nullptr && entry.glGetActiveUniformBlockName != nullptr &&
+        entry.glUniformBlockBinding != nullptr)
     {
         GLint blocks = 0;
         gGL.glGetProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blocks);
@@ -404,7 +404,7 @@ void QueryProgramUniforms(GLuint program, GpuProgramParameterList& list, Propert
         for (GLint b = 0; b < blocks; ++b)
         {
             char name[1024] = {};
-            ((GetActiveUniformBlockNameFn)entry.glGetActiveUniformBlockName)(program, b, sizeof(name), NULL, name);
+            ((GetActiveUniformBlockNameFn)entry.glGetActiveUniformBlockName)(program, b, sizeof(name), nullptr, name);
             GLint size = 0;
             ((GetActiveUniformBlockivFn)entry.glGetActiveUniformBlockiv)(program, b, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
             list.AddConstantBuffer(name, size, b);
@@ -438,7 +438,7 @@ void QueryProgramUniforms(GLuint program, GpuProgramParameterList& list, Propert
 
         GLint location = gGL.glGetUniformLocation(program, reported);
         int cbIndex = -1;
-        if (location == -1 && entry.glGetActiveUniformsiv != NULL)
+        if (location == -1 && entry.glGetActiveUniformsiv != nullptr)
         {
             const GLuint index = (GLuint)u;
             GLint offset = -1, block = -1;
@@ -543,21 +543,21 @@ void UploadProgramValues(UniformCache& cache, GpuProgramParameterList& list, con
     {
         if (p.rowCount == 1 && p.arraySize <= 1)
         {
-            const void* value = NULL;
-            if (cursor != NULL)
+            const void* value = nullptr;
+            if (cursor != nullptr)
             {
                 value = cursor;
                 cursor += 16;
             }
-            else if (table != NULL)
+            else if (table != nullptr)
                 value = &table->GetVectorParam(p.name.BuiltinIndex());
-            if (value != NULL)
+            if (value != nullptr)
                 SetUniformCached(cache, p.type != 0, p.index, value, p.colCount);
             continue;
         }
         float matrix[16];
-        const float* source = NULL;
-        if (cursor != NULL)
+        const float* source = nullptr;
+        if (cursor != nullptr)
         {
             uint32_t floats = 0;
             std::memcpy(&floats, cursor, 4);
@@ -567,9 +567,9 @@ void UploadProgramValues(UniformCache& cache, GpuProgramParameterList& list, con
             source = matrix;
             cursor += 4 + 4 * (size_t)floats;
         }
-        else if (table != NULL)
+        else if (table != nullptr)
             source = table->GetMatrixParam(p.name.BuiltinIndex()).GetPtr();
-        if (source == NULL || p.index < 0)
+        if (source == nullptr || p.index < 0)
             continue;
         if (p.rowCount == 3 && p.colCount == 3)
         {
@@ -606,7 +606,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const core::string& source, CreateGpuProg
 
     if (!CompileGlslProgram(*this, 0, vertexText, fragmentText, bindings))
     {
-        PrintGlslLog(GetGLProgram(0), 2, NULL);
+        PrintGlslLog(GetGLProgram(0), 2, nullptr);
         PrintToConsole("Warning: Creation of shader '%s' failed.", CurrentShaderName());
         return;
     }
@@ -649,11 +649,11 @@ int ApplyGlslProgram(GlslGpuProgramGLES& program, GpuProgramParameterList& list,
         f = 0;
     UseProgram(program.GetGLProgram(f));
     UniformCache& cache = program.m_UniformCaches[f];
-    UploadProgramValues(cache, list, NULL, buffer);
+    UploadProgramValues(cache, list, nullptr, buffer);
 
     // Texture records follow the values.
     const uint8_t* cursor = buffer;
-    if (cursor != NULL)
+    if (cursor != nullptr)
     {
         for (const GpuProgramParameterList::ValueParameter& p : list.GetValueParams())
         {
@@ -666,13 +666,13 @@ int ApplyGlslProgram(GlslGpuProgramGLES& program, GpuProgramParameterList& list,
                 cursor += 4 + 4 * (size_t)floats;
             }
         }
-        GfxDevice* device = IsGfxDevicePresent() ? &GetGfxDevice() : NULL;
+        GfxDevice* device = IsGfxDevicePresent() ? &GetGfxDevice() : nullptr;
         for (const GpuProgramParameterList::TextureParameter& t : list.GetTextureParams())
         {
             ShaderLab::TextureBinding binding;
             std::memcpy(&binding, cursor, sizeof(binding));
             cursor += sizeof(binding);
-            if (device == NULL)
+            if (device == nullptr)
                 continue;
             device->SetTexture(kShaderFragment, t.index, t.index, binding.textureID, (TextureDimension)binding.Dimension(), binding.mipBias);
             if (t.index <= 7)
@@ -721,7 +721,7 @@ int CreateFogVariant(GlslGpuProgramGLES& program, int f, GpuProgramParameterList
         return 0;
     }
     const GLuint P = program.GetGLProgram(f);
-    FillProgramParameters(P, list, NULL);
+    FillProgramParameters(P, list, nullptr);
     program.m_FogParamsLocations[f] = gGL.glGetUniformLocation(P, "_duroz_FogParams");
     program.m_FogColorLocations[f] = gGL.glGetUniformLocation(P, "_duroz_FogColor");
     list.Finalize();
@@ -735,7 +735,7 @@ bool InitCompiledProgramCacheGLES()
     if (renderer.find("Immersion") != core::string::npos || renderer.find("GC1000") != core::string::npos)
         return false;
     GLESEntryPoints& entry = *EntryPoints();
-    if (entry.glGetProgramBinary == NULL || entry.glProgramBinary == NULL)
+    if (entry.glGetProgramBinary == nullptr || entry.glProgramBinary == nullptr)
         return false;
     GLint formats = 0;
     gGL.glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);

@@ -71,11 +71,11 @@ namespace
         void TearDown() override
         {
             programs.clear();
-            SetGfxDevice(NULL);
+            SetGfxDevice(nullptr);
             DUROZ_DELETE(device, kMemGfxDevice);
             GetGraphicsCaps() = m_SavedCaps;
             ResetGLExtensionCache();
-            SystemFolders::SetFolderForTesting(SystemFolders::kCaches, NULL);
+            SystemFolders::SetFolderForTesting(SystemFolders::kCaches, nullptr);
             RemoveTemporaryFolder(m_Root);
             GLTestFixture::TearDown();
         }
@@ -83,10 +83,10 @@ namespace
         struct Built
         {
             CreateGpuProgramOutput output;
-            GlslGpuProgramGLES* program = NULL;
+            GlslGpuProgramGLES* program = nullptr;
             ~Built()
             {
-                if (program != NULL)
+                if (program != nullptr)
                     DUROZ_DELETE(program, kMemGfxDevice);
             }
         };
@@ -106,7 +106,7 @@ namespace
                 if (std::strcmp(p.name.GetName(), name) == 0)
                     return &p;
             }
-            return NULL;
+            return nullptr;
         }
 
         void Fog(int mode, float start, float end, float density)
@@ -122,7 +122,7 @@ namespace
             return v;
         }
 
-        GfxDeviceGLES20* device = NULL;
+        GfxDeviceGLES20* device = nullptr;
         GraphicsCapabilities m_SavedCaps;
         std::string m_Root;
         std::vector<std::unique_ptr<Built>> programs;
@@ -150,7 +150,7 @@ namespace
         Built& b = Build(std::string("#version 100\n") + "#ifdef VERTEX\n" + kPlainVertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n");
         ASSERT_TRUE(b.program->IsSupported());
         char source[2048] = {};
-        gGL.glGetShaderSource(b.program->GetFragmentShader(0), sizeof(source), NULL, source);
+        gGL.glGetShaderSource(b.program->GetFragmentShader(0), sizeof(source), nullptr, source);
         EXPECT_EQ(0, std::strncmp(source, "#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main",
                                   std::strlen("#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main")))
             << source;
@@ -249,7 +249,7 @@ namespace
         LogEntryCapture log;
         ConsoleCapture console;
         Built& b = Build(Text("", kPlainVertex, "void main ()\n{\n  gl_FragColor = undefinedThing;\n}\n"));
-        SetCurrentShaderName(NULL);
+        SetCurrentShaderName(nullptr);
         EXPECT_FALSE(b.program->IsSupported());
         EXPECT_EQ(1, log.Count("-------- Custom/Broken\n")) << log.Describe();
         EXPECT_EQ(1, log.Count("-------- failed compiling fragment shader:\n")) << log.Describe();
@@ -284,7 +284,7 @@ namespace
         GpuProgramParameterList list;
         VertexChannelBindings bindings;
         GLCallRecorder recorder;
-        EXPECT_EQ(0, ApplyGlslProgram(*b.program, list, NULL));
+        EXPECT_EQ(0, ApplyGlslProgram(*b.program, list, nullptr));
         EXPECT_EQ(0, CreateFogVariant(*b.program, 1, list, bindings));
         EXPECT_EQ(0, recorder.Total());
     }
@@ -435,7 +435,7 @@ namespace
         programs.clear();
         {
             GLContextEGL fresh;
-            ASSERT_TRUE(fresh.Create(2, NULL, true));
+            ASSERT_TRUE(fresh.Create(2, nullptr, true));
             ASSERT_TRUE(fresh.MakeCurrent());
             InstallDebugCallback();
             InvalidateCurrentProgram();
@@ -522,7 +522,7 @@ namespace
             m_SavedCaps = GetGraphicsCaps();
             m_SavedEntryPoints = GetGLES20EntryPoints();
             const char* version = (const char*)gGL.glGetString(GL_VERSION);
-            if (version == NULL || std::strstr(version, "OpenGL ES 3") == NULL)
+            if (version == nullptr || std::strstr(version, "OpenGL ES 3") == nullptr)
                 GTEST_SKIP() << "this process made its contexts at another GL ES version; run the case alone";
             GraphicsCapabilities& caps = GetGraphicsCaps();
             caps.gles.maxAttributes = 16;

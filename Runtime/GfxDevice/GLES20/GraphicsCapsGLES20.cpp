@@ -13,7 +13,7 @@
 
 namespace
 {
-    CompiledProgramCacheInit g_ProgramCacheInit = NULL;
+    CompiledProgramCacheInit g_ProgramCacheInit = nullptr;
     core::string g_DeviceModel;
     core::string g_SystemVersion;
 
@@ -22,8 +22,8 @@ namespace
     {
         while (*a != '\0' || *b != '\0')
         {
-            char* endA = NULL;
-            char* endB = NULL;
+            char* endA = nullptr;
+            char* endB = nullptr;
             const long na = std::strtol(a, &endA, 10);
             const long nb = std::strtol(b, &endB, 10);
             if (na != nb)
@@ -39,13 +39,13 @@ namespace
         }
         return 0;
     }
-    GfxCapsOverride g_CapsOverride = NULL;
-    const GraphicsCapsGLES* g_GLESCaps = NULL;
+    GfxCapsOverride g_CapsOverride = nullptr;
+    const GraphicsCapsGLES* g_GLESCaps = nullptr;
 
     core::string StringOrUnknown(GLenum name)
     {
         const GLubyte* value = gGL.glGetString(name);
-        return value != NULL ? core::string(reinterpret_cast<const char*>(value)) : core::string("<unknown>");
+        return value != nullptr ? core::string(reinterpret_cast<const char*>(value)) : core::string("<unknown>");
     }
 
     int GetInteger(GLenum name, int fallback = 0)
@@ -86,7 +86,7 @@ namespace
         bool Renders(GLenum internalFormat, GLenum format, GLenum type)
         {
             gGL.glBindTexture(GL_TEXTURE_2D, m_Texture);
-            gGL.glTexImage2D(GL_TEXTURE_2D, 0, (GLint)internalFormat, 8, 8, 0, format, type, NULL);
+            gGL.glTexImage2D(GL_TEXTURE_2D, 0, (GLint)internalFormat, 8, 8, 0, format, type, nullptr);
             gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
             gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -107,7 +107,7 @@ namespace
 
 core::string DriverVersionFromVersionString(const char* version)
 {
-    if (version == NULL)
+    if (version == nullptr)
         return "n/a";
     std::vector<std::pair<const char*, size_t>> words;
     for (const char* p = version; *p != '\0';)
@@ -159,26 +159,26 @@ const GraphicsCapsGLES* GetGLESCaps() { return g_GLESCaps; }
 
 bool NeedsFullColorMaskOnMSAA(const char* model, const char* systemVersion)
 {
-    if (model == NULL || systemVersion == NULL || !StartsWith(model, "iPad2,"))
+    if (model == nullptr || systemVersion == nullptr || !StartsWith(model, "iPad2,"))
         return false;
     const char* number = model + 6;
-    if (!std::isdigit((unsigned char)*number) || std::strtol(number, NULL, 10) >= 5)
+    if (!std::isdigit((unsigned char)*number) || std::strtol(number, nullptr, 10) >= 5)
         return false;
     return CompareVersions(systemVersion, "4.3") >= 0 && CompareVersions(systemVersion, "5.0") < 0;
 }
 
 void SetGfxDeviceProfile(const char* model, const char* systemVersion)
 {
-    g_DeviceModel = model != NULL ? model : "";
-    g_SystemVersion = systemVersion != NULL ? systemVersion : "";
+    g_DeviceModel = model != nullptr ? model : "";
+    g_SystemVersion = systemVersion != nullptr ? systemVersion : "";
 }
 
 void SetCompiledProgramCacheInit(CompiledProgramCacheInit init) { g_ProgramCacheInit = init; }
-bool InitCompiledProgramCache() { return g_ProgramCacheInit != NULL && g_ProgramCacheInit(); }
+bool InitCompiledProgramCache() { return g_ProgramCacheInit != nullptr && g_ProgramCacheInit(); }
 void SetGfxCapsOverride(GfxCapsOverride override) { g_CapsOverride = override; }
 void ApplyGfxCapsOverride(GraphicsCapabilities& caps)
 {
-    if (g_CapsOverride != NULL)
+    if (g_CapsOverride != nullptr)
         g_CapsOverride(caps);
 }
 
@@ -206,24 +206,24 @@ void DetectGLRendererAndVendor(GraphicsCapabilities& caps)
         gles.maxSamples = GetInteger(gles.sampleLimitEnum);
 
     const char* renderer = caps.rendererString.c_str();
-    gles.isPvrGpu = std::strstr(renderer, "PowerVR") != NULL;
-    gles.isMaliGpu = std::strstr(renderer, "Mali") != NULL;
-    gles.isAdrenoGpu = std::strstr(renderer, "Adreno") != NULL;
-    gles.isTegraGpu = std::strstr(renderer, "Tegra") != NULL;
+    gles.isPvrGpu = std::strstr(renderer, "PowerVR") != nullptr;
+    gles.isMaliGpu = std::strstr(renderer, "Mali") != nullptr;
+    gles.isAdrenoGpu = std::strstr(renderer, "Adreno") != nullptr;
+    gles.isTegraGpu = std::strstr(renderer, "Tegra") != nullptr;
     // Every device of this player is treated as PowerVR, whatever its renderer says.
     gles.isPvrGpu = true;
     caps.clearWholeRenderTargets = true;
 
     const GLESEntryPoints& entry = GetGLES20EntryPoints();
-    gles.hasDebugMarkers = HasGLExtension("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT != NULL && entry.glPopGroupMarkerEXT != NULL;
-    gles.hasAlphaTestQCOM = HasGLExtension("GL_QCOM_alpha_test") && entry.glAlphaFuncQCOM != NULL;
-    gles.hasDebugKHR = HasGLExtension("GL_KHR_debug") && entry.glDebugMessageControl != NULL && entry.glDebugMessageCallback != NULL;
+    gles.hasDebugMarkers = HasGLExtension("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT != nullptr && entry.glPopGroupMarkerEXT != nullptr;
+    gles.hasAlphaTestQCOM = HasGLExtension("GL_QCOM_alpha_test") && entry.glAlphaFuncQCOM != nullptr;
+    gles.hasDebugKHR = HasGLExtension("GL_KHR_debug") && entry.glDebugMessageControl != nullptr && entry.glDebugMessageCallback != nullptr;
 
     const GLubyte* extensions = gGL.glGetString(GL_EXTENSIONS);
     PrintToConsole("Renderer: %s\n", caps.rendererString.c_str());
     PrintToConsole("Vendor:   %s\n", caps.vendorString.c_str());
     PrintToConsole("Version:  %s\n", caps.versionString.c_str());
-    if (extensions != NULL)
+    if (extensions != nullptr)
         PrintLinesToConsole(reinterpret_cast<const char*>(extensions), -1);
     else
         PrintToConsole("glGetString(GL_EXTENSIONS) - failure");
@@ -334,10 +334,10 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     gles.hasNVNonLinearDepth = HasGLExtension("GL_NV_depth_nonlinear");
 
     const GLESEntryPoints& entry = GetGLES20EntryPoints();
-    gles.hasMapbuffer = HasGLExtension("GL_OES_mapbuffer") && entry.glMapBufferOES != NULL && entry.glUnmapBuffer != NULL;
-    gles.hasMapbufferRange = HasGLExtension("GL_EXT_map_buffer_range") && entry.glMapBufferRange != NULL && entry.glFlushMappedBufferRange != NULL;
+    gles.hasMapbuffer = HasGLExtension("GL_OES_mapbuffer") && entry.glMapBufferOES != nullptr && entry.glUnmapBuffer != nullptr;
+    gles.hasMapbufferRange = HasGLExtension("GL_EXT_map_buffer_range") && entry.glMapBufferRange != nullptr && entry.glFlushMappedBufferRange != nullptr;
 
-    gles.hasDrawBuffersNV = HasGLExtension("GL_NV_draw_buffers") && HasGLExtension("GL_NV_fbo_color_attachments") && entry.glDrawBuffersNV != NULL;
+    gles.hasDrawBuffersNV = HasGLExtension("GL_NV_draw_buffers") && HasGLExtension("GL_NV_fbo_color_attachments") && entry.glDrawBuffersNV != nullptr;
     if (gles.hasDrawBuffersNV)
         caps.maxMRTs = ClampDrawBuffers(GetInteger(GL_MAX_DRAW_BUFFERS_NV));
 
@@ -347,7 +347,7 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     gles.useClientMemoryForDynamic = gles.isPvrGpu || gles.isAdrenoGpu ? true : gles.isMaliGpu;
     gles.treatGreaterAlphaTestAsOff = gles.isPvrGpu || gles.isAdrenoGpu;
 
-    gles.hasDiscardFramebuffer = HasGLExtension("GL_EXT_discard_framebuffer") && entry.glDiscardFramebufferEXT != NULL;
+    gles.hasDiscardFramebuffer = HasGLExtension("GL_EXT_discard_framebuffer") && entry.glDiscardFramebufferEXT != nullptr;
     gles.hasHalfFloatLinear = HasGLExtension("GL_OES_texture_half_float_linear");
     gles.flushAfterTextureUpload = gles.isAdrenoGpu;
 

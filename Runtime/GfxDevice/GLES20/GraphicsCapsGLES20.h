@@ -28,9 +28,9 @@ const GraphicsCapsGLES* GetGLESCaps();
 
 // Hooks run after the probe: the compiled-program cache (false until the GLSL program code
 // installs its own), and a test override that forces limits and flags.
-typedef bool (*CompiledProgramCacheInit)();
+using CompiledProgramCacheInit = bool (*)();
 void SetCompiledProgramCacheInit(CompiledProgramCacheInit init);
 bool InitCompiledProgramCache();
-typedef void (*GfxCapsOverride)(GraphicsCapabilities& caps);
+using GfxCapsOverride = void (*)(GraphicsCapabilities& caps);
 void SetGfxCapsOverride(GfxCapsOverride override);
 void ApplyGfxCapsOverride(GraphicsCapabilities& caps);

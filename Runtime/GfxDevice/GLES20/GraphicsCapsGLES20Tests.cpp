@@ -26,13 +26,13 @@ namespace
         void TearDown() override
         {
             gGL.glGetString = m_RealGetString;
-            SetGLSymbolLookup(NULL);
+            SetGLSymbolLookup(nullptr);
             ResetGLExtensionCache();
             GetGraphicsCaps() = m_Saved;
             GLTestFixture::TearDown();
         }
         GraphicsCapabilities m_Saved;
-        const GLubyte* (GL_APIENTRY* m_RealGetString)(GLenum) = NULL;
+        const GLubyte* (GL_APIENTRY* m_RealGetString)(GLenum) = nullptr;
     };
 
     TEST_F(GLES20CapsTest, MesaUnderTheOverrideProbesToTheExpectedRecord)
@@ -94,7 +94,7 @@ namespace
     {
         const struct { const char* version; const char* driver; } cases[] = {
             {"OpenGL ES 2.0", "n/a"}, {"OpenGL ES 2.0 Mesa 22.3.6", "Mesa 22.3.6"}, {"OpenGL ES 2.0 IMGSGX543", "IMGSGX543"},
-            {"WebGL ES 2.0 driver", "n/a"}, {"OpenGL ES x2.0 driver", "n/a"}, {"OpenGL GL 2.0 driver", "n/a"}, {"", "n/a"}, {NULL, "n/a"}};
+            {"WebGL ES 2.0 driver", "n/a"}, {"OpenGL ES x2.0 driver", "n/a"}, {"OpenGL GL 2.0 driver", "n/a"}, {"", "n/a"}, {nullptr, "n/a"}};
         for (const auto& c : cases)
             EXPECT_EQ(c.driver, std::string(DriverVersionFromVersionString(c.version).c_str())) << (c.version ? c.version : "(null)");
     }
@@ -117,7 +117,7 @@ namespace
         const struct { const char* model; const char* version; bool needed; } cases[] = {
             {"iPad2,1", "4.3", true}, {"iPad2,4", "4.3.5", true}, {"iPad2,4", "4.99", true}, {"iPad2,5", "4.3", false},
             {"iPad2,1", "4.2.1", false}, {"iPad2,1", "5.0", false}, {"iPad2,1", "5.1", false}, {"iPad3,1", "4.3", false},
-            {"iPad2,", "4.3", false}, {"", "", false}, {NULL, "4.3", false}};
+            {"iPad2,", "4.3", false}, {"", "", false}, {nullptr, "4.3", false}};
         for (const auto& c : cases)
             EXPECT_EQ(c.needed, NeedsFullColorMaskOnMSAA(c.model, c.version)) << (c.model ? c.model : "(null)") << " " << c.version;
     }
@@ -130,7 +130,7 @@ namespace
         EXPECT_TRUE(HasExtensionWord(list, "GL_OES_depth24"));
         EXPECT_FALSE(HasExtensionWord(list, ""));
         EXPECT_FALSE(HasExtensionWord(list, "GL_OES_depth24 GL_OES_depth_texture"));
-        EXPECT_FALSE(HasExtensionWord(NULL, "GL_OES_depth24"));
+        EXPECT_FALSE(HasExtensionWord(nullptr, "GL_OES_depth24"));
     }
 
     // Canned strings stand in for the context's.
@@ -144,14 +144,14 @@ namespace
         case GL_EXTENSIONS: return reinterpret_cast<const GLubyte*>(g_Extensions);
         case GL_VENDOR: return reinterpret_cast<const GLubyte*>("Canned");
         case GL_VERSION: return reinterpret_cast<const GLubyte*>("OpenGL ES 2.0 canned build 7");
-        default: return NULL;
+        default: return nullptr;
         }
     }
 
     TEST_F(GLES20CapsTest, CannedAdrenoRendererAndMissingExtensions)
     {
         g_Renderer = "Adreno (TM) 320";
-        g_Extensions = NULL;
+        g_Extensions = nullptr;
         gGL.glGetString = CannedGetString;
         ConsoleCapture console;
         GraphicsCapabilities& caps = GetGraphicsCaps();
@@ -194,7 +194,7 @@ namespace
             if (g_Exported[i] == name)
                 return reinterpret_cast<void*>(0x1000 + i * 16);
         }
-        return NULL;
+        return nullptr;
     }
 
     TEST_F(GLES20CapsTest, SuffixFallbackFindsTheExtensionName)
@@ -256,7 +256,7 @@ namespace
         SetGfxCapsOverride(ForceLimits);
         ConsoleCapture console;
         InitGfxCapsGLES20(GetGraphicsCaps());
-        SetGfxCapsOverride(NULL);
+        SetGfxCapsOverride(nullptr);
         EXPECT_EQ(4, GetGraphicsCaps().maxTexUnits);
         EXPECT_FALSE(GetGraphicsCaps().hasBlendMinMax);
         EXPECT_EQ(16, GetGraphicsCaps().maxTexCoords);

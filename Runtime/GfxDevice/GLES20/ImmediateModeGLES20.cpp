@@ -161,7 +161,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     DisableVertexAttributes();
 
     const GLsizei stride = (GLsizei)sizeof(ImmediateVertexGLES);
-    const uint8_t* base = NULL;
+    const uint8_t* base = nullptr;
     GLuint arrayBuffer = 0;
     if (GetGraphicsCaps().gles.useClientMemoryForDynamic)
         base = (const uint8_t*)m_ImmediateVertices.data();
@@ -226,7 +226,7 @@ void GfxDeviceGLES20::ImmediateEnd()
         primitives = n > 2 ? n - 2 : 0;
         break;
     case kModeQuads:
-        gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, NULL);
+        gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
         primitives = n / 2;
         break;
     case kModeLines:
@@ -278,7 +278,7 @@ void GfxDeviceGLES20::SetupVertexAttributes(const VertexChannelBindings& layout,
         sourceOf[t.attribute] = source;
     }
     // Texture generation on passes without a program reads positions or normals as coordinates.
-    if (dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram) == NULL)
+    if (dynamic_cast<GlslGpuProgramGLES*>(m_BoundProgram) == nullptr)
     {
         const int units = GetGraphicsCaps().maxTexUnits < 8 ? GetGraphicsCaps().maxTexUnits : 8;
         const bool positions = arrays.components[kShaderChannelVertex] > 0 && !(excludedChannels & 1u);
@@ -332,7 +332,7 @@ void GfxDeviceGLES20::DrawIndexedWithChannels(GLuint arrayBuffer, GLuint element
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         const VertexChannelSource& source = channels[c];
-        arrays.pointer[c] = NULL;
+        arrays.pointer[c] = nullptr;
         arrays.stride[c] = source.stride;
         arrays.components[c] = 0;
         arrays.type[c] = GL_FLOAT;

@@ -41,14 +41,14 @@ namespace
         }
         void TearDown() override
         {
-            if (program != NULL)
+            if (program != nullptr)
                 DUROZ_DELETE(program, kMemGfxDevice);
-            SetGfxDevice(NULL);
+            SetGfxDevice(nullptr);
             GLES20DeviceTestFixture::TearDown();
         }
         int DrawCalls() const { return device->GetFrameStats().frame.drawCalls; }
 
-        GlslGpuProgramGLES* program = NULL;
+        GlslGpuProgramGLES* program = nullptr;
         CreateGpuProgramOutput output;
     };
 

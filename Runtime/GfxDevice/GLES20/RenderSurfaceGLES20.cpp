@@ -18,7 +18,7 @@ GLuint GetSurfaceGLTexture(const RenderSurfaceGLES20& surface)
 
 bool RenderTargetSetGLES20::Holds(const RenderSurfaceGLES20* surface) const
 {
-    if (surface == NULL)
+    if (surface == nullptr)
         return false;
     if (depth == surface)
         return true;
@@ -103,7 +103,7 @@ bool RenderTargetsGLES20::ApplyPending(RenderSurfaceGLES20*& previousColor)
 GLuint RenderTargetsGLES20::GetFramebuffer(const RenderTargetSetGLES20& set, bool* created)
 {
     FramebufferCache::const_iterator it = m_Cache.find(set);
-    if (created != NULL)
+    if (created != nullptr)
         *created = it == m_Cache.end();
     if (it != m_Cache.end())
         return it->second;
@@ -126,7 +126,7 @@ GLuint RenderTargetsGLES20::CreateFramebuffer(const RenderTargetSetGLES20& set)
     {
         const RenderSurfaceGLES20* surface = set.color[i];
         const GLenum attachment = GL_COLOR_ATTACHMENT0 + i;
-        if (surface == NULL)
+        if (surface == nullptr)
             continue;
         const GLuint texture = GetSurfaceGLTexture(*surface);
         if (texture == 0 || IsDepthRTFormat(surface->format))
@@ -142,22 +142,22 @@ GLuint RenderTargetsGLES20::CreateFramebuffer(const RenderTargetSetGLES20& set)
             const int face = set.face < 0 ? 0 : (set.face > 5 ? 5 : set.face);
             gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, texture, set.mipLevel);
         }
-        else if (surface->samples > 1 && caps.gles.hasImgMSAA && entry.glFramebufferTexture2DMultisample != NULL)
+        else if (surface->samples > 1 && caps.gles.hasImgMSAA && entry.glFramebufferTexture2DMultisample != nullptr)
             ((FramebufferTexture2DMultisampleFn)entry.glFramebufferTexture2DMultisample)(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture,
                                                                                           set.mipLevel, surface->samples);
         else
             gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, set.mipLevel);
     }
-    if (caps.gles.hasDrawBuffersNV && entry.glDrawBuffersNV != NULL && count > 0)
+    if (caps.gles.hasDrawBuffersNV && entry.glDrawBuffersNV != nullptr && count > 0)
         ((DrawBuffersFn)entry.glDrawBuffersNV)(count, drawBuffers);
 
     // A depth-format colour surface with a texture and no depth surface renders its depth.
     const RenderSurfaceGLES20* depth = set.depth;
-    if ((depth == NULL || depth->backBuffer) && count > 0 && set.color[0] != NULL && IsDepthRTFormat(set.color[0]->format) &&
+    if ((depth == nullptr || depth->backBuffer) && count > 0 && set.color[0] != nullptr && IsDepthRTFormat(set.color[0]->format) &&
         GetSurfaceGLTexture(*set.color[0]) != 0)
         depth = set.color[0];
-    const bool withStencil = depth != NULL && depth->stencil && caps.hasRenderTargetStencil;
-    const GLuint depthTexture = depth != NULL ? GetSurfaceGLTexture(*depth) : 0;
+    const bool withStencil = depth != nullptr && depth->stencil && caps.hasRenderTargetStencil;
+    const GLuint depthTexture = depth != nullptr ? GetSurfaceGLTexture(*depth) : 0;
     if (depthTexture != 0)
     {
         gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
@@ -168,7 +168,7 @@ GLuint RenderTargetsGLES20::CreateFramebuffer(const RenderTargetSetGLES20& set)
     }
     else
     {
-        const GLuint renderbuffer = depth != NULL ? depth->renderbufferName : 0;
+        const GLuint renderbuffer = depth != nullptr ? depth->renderbufferName : 0;
         gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
         gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, withStencil ? renderbuffer : 0);
     }
@@ -206,17 +206,17 @@ void RenderTargetsGLES20::DiscardApplied()
 {
     RenderSurfaceGLES20* color = m_Applied.color[0];
     RenderSurfaceGLES20* depth = m_Applied.depth;
-    const bool discardColor = color != NULL && color->shouldDiscard;
-    const bool discardDepth = depth != NULL && depth->shouldDiscard;
-    if (color != NULL)
+    const bool discardColor = color != nullptr && color->shouldDiscard;
+    const bool discardDepth = depth != nullptr && depth->shouldDiscard;
+    if (color != nullptr)
         color->shouldDiscard = false;
-    if (depth != NULL)
+    if (depth != nullptr)
         depth->shouldDiscard = false;
     if (!(discardColor || discardDepth) || !GetGraphicsCaps().gles.hasDiscardFramebuffer)
         return;
     // The display's framebuffer 0 names its buffers, any other framebuffer its attachments.
     bool display = false;
-    if (m_Pending.color[0] != NULL && m_Pending.color[0]->backBuffer)
+    if (m_Pending.color[0] != nullptr && m_Pending.color[0]->backBuffer)
     {
         GLint bound = 0;
         gGL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -237,7 +237,7 @@ void RenderTargetsGLES20::DiscardApplied()
 bool RenderTargetsGLES20::ActiveHasNoColor() const
 {
     const RenderSurfaceGLES20* color = m_Pending.color[0];
-    return color != NULL && !color->backBuffer && IsDepthRTFormat(color->format);
+    return color != nullptr && !color->backBuffer && IsDepthRTFormat(color->format);
 }
 
 void RenderTargetsGLES20::ForgetFramebuffers()

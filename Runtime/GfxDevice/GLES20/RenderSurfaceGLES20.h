@@ -78,7 +78,7 @@ public:
     void SetDisplayFramebuffer(GLuint framebuffer);
 
     // The cached framebuffer of a set, made and attached on a miss.
-    GLuint GetFramebuffer(const RenderTargetSetGLES20& set, bool* created = NULL);
+    GLuint GetFramebuffer(const RenderTargetSetGLES20& set, bool* created = nullptr);
     void SetFramebuffer(const RenderTargetSetGLES20& set, GLuint framebuffer) { m_Cache[set] = framebuffer; }
     size_t CachedFramebufferCount() const { return m_Cache.size(); }
     // Detaches and deletes every cached framebuffer that holds the surface.

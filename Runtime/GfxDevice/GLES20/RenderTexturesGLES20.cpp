@@ -14,7 +14,7 @@ namespace
 typedef void(GL_APIENTRY* RenderbufferStorageMultisampleFn)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
 typedef void(GL_APIENTRY* ResolveMultisampleFn)();
 
-GfxDeviceGLES20* s_SurfaceDevice = NULL;
+GfxDeviceGLES20* s_SurfaceDevice = nullptr;
 
 struct ColorFormatGLES20
 {
@@ -53,7 +53,7 @@ void AllocateRenderbuffer(GLuint& name, GLenum internalFormat, int width, int he
     gGL.glGenRenderbuffers(1, &name);
     gGL.glBindRenderbuffer(GL_RENDERBUFFER, name);
     GLESEntryPoints& entry = GetGLES20EntryPoints();
-    if (samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA && entry.glRenderbufferStorageMultisample != NULL)
+    if (samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA && entry.glRenderbufferStorageMultisample != nullptr)
         ((RenderbufferStorageMultisampleFn)entry.glRenderbufferStorageMultisample)(GL_RENDERBUFFER, samples, internalFormat, width, height);
     else if (internalFormat != 0)
         gGL.glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
@@ -94,7 +94,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture,
         target = GL_TEXTURE_CUBE_MAP;
         SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, 0.0f);
         for (int face = 0; face < 6; ++face)
-            gGL.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, gl.format, width, height, 0, gl.format, gl.type, NULL);
+            gGL.glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, gl.format, width, height, 0, gl.format, gl.type, nullptr);
     }
     else if (name == 0)
     {
@@ -108,7 +108,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture,
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gGL.glTexImage2D(GL_TEXTURE_2D, 0, gl.format, width, height, 0, gl.format, gl.type, NULL);
+        gGL.glTexImage2D(GL_TEXTURE_2D, 0, gl.format, width, height, 0, gl.format, gl.type, nullptr);
     }
     if (createFlags & kSurfaceCreateMipmap)
         gGL.glGenerateMipmap(target);
@@ -147,7 +147,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture,
     if (name != 0)
     {
         SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
-        gGL.glTexImage2D(GL_TEXTURE_2D, 0, textureFormat, width, height, 0, textureFormat, textureType, NULL);
+        gGL.glTexImage2D(GL_TEXTURE_2D, 0, textureFormat, width, height, 0, textureFormat, textureType, nullptr);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -167,7 +167,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture,
 void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& handle)
 {
     RenderSurfaceGLES20* rs = static_cast<RenderSurfaceGLES20*>(handle.object);
-    if (rs == NULL)
+    if (rs == nullptr)
         return;
     if (rs->backBuffer)
     {
@@ -196,7 +196,7 @@ void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& handle)
     if (rs->renderbufferName != 0)
         gGL.glDeleteRenderbuffers(1, &rs->renderbufferName);
     DUROZ_DELETE(rs, kMemGfxDevice);
-    handle.object = NULL;
+    handle.object = nullptr;
     InvalidateState();
 }
 
@@ -205,7 +205,7 @@ void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colorHand
 {
     RenderTargetSetGLES20 set;
     set.count = count < 0 ? 0 : (count > 4 ? 4 : count);
-    for (int i = 0; i < set.count && colorHandles != NULL; ++i)
+    for (int i = 0; i < set.count && colorHandles != nullptr; ++i)
         set.color[i] = static_cast<RenderSurfaceGLES20*>(colorHandles[i].object);
     set.depth = static_cast<RenderSurfaceGLES20*>(depthHandle.object);
     set.mipLevel = mipLevel;
@@ -217,13 +217,13 @@ void GfxDeviceGLES20::SetRenderTargets(int count, RenderSurfaceHandle* colorHand
     m_Targets.CaptureDefaultFramebuffer();
     m_Targets.DiscardApplied();
     m_Targets.SetPending(set);
-    m_State.blendState = NULL;
+    m_State.blendState = nullptr;
 }
 
 // Viewport and scissor wait for pending targets: they belong to the target being bound.
 void GfxDeviceGLES20::ApplyPendingTargets()
 {
-    RenderSurfaceGLES20* previous = NULL;
+    RenderSurfaceGLES20* previous = nullptr;
     if (m_Targets.ApplyPending(previous))
     {
         gGL.glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
@@ -232,18 +232,18 @@ void GfxDeviceGLES20::ApplyPendingTargets()
 
         RenderSurfaceGLES20* color = m_Targets.Applied().color[0];
         RenderSurfaceGLES20* depth = m_Targets.Applied().depth;
-        const bool clearColor = color != NULL && color->shouldClear;
-        const bool clearDepth = depth != NULL && depth->shouldClear;
-        if (color != NULL)
+        const bool clearColor = color != nullptr && color->shouldClear;
+        const bool clearDepth = depth != nullptr && depth->shouldClear;
+        if (color != nullptr)
             color->shouldClear = false;
-        if (depth != NULL)
+        if (depth != nullptr)
             depth->shouldClear = false;
         if ((clearColor || clearDepth) && GetGraphicsCaps().clearWholeRenderTargets)
         {
             const float black[4] = {0, 0, 0, 0};
             Clear((clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0), black, 1.0f, 0);
         }
-        if (previous != NULL && !previous->backBuffer && (previous->flags & kSurfaceCreateMipmap) &&
+        if (previous != nullptr && !previous->backBuffer && (previous->flags & kSurfaceCreateMipmap) &&
             (previous->flags & kSurfaceCreateAutoGenMips) && previous->textureID != 0)
         {
             const bool cube = previous->dimension == kTexDimCUBE;
@@ -277,7 +277,7 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
 void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& handle)
 {
     RenderSurfaceGLES20* rs = static_cast<RenderSurfaceGLES20*>(handle.object);
-    if (rs == NULL)
+    if (rs == nullptr)
         return;
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     const bool pending = rs->colorSurface ? m_Targets.Pending().color[0] == rs : m_Targets.Pending().depth == rs;
@@ -289,12 +289,12 @@ void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& handle)
 void GfxDeviceGLES20::ResolveInto(RenderSurfaceGLES20* destination)
 {
     GLESEntryPoints& entry = GetGLES20EntryPoints();
-    if (!GetGraphicsCaps().gles.hasAppleMSAA || entry.glResolveMultisampleFramebufferAPPLE == NULL)
+    if (!GetGraphicsCaps().gles.hasAppleMSAA || entry.glResolveMultisampleFramebufferAPPLE == nullptr)
         return;
-    if (destination == NULL)
+    if (destination == nullptr)
         destination = &m_Targets.BackBufferColor();
     RenderSurfaceGLES20* appliedDepth = m_Targets.Applied().depth;
-    if (appliedDepth != NULL && appliedDepth->shouldDiscard && GetGraphicsCaps().gles.hasDiscardFramebuffer)
+    if (appliedDepth != nullptr && appliedDepth->shouldDiscard && GetGraphicsCaps().gles.hasDiscardFramebuffer)
     {
         const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
         gGL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
@@ -314,7 +314,7 @@ void GfxDeviceGLES20::ResolveInto(RenderSurfaceGLES20* destination)
         const GLenum colorAttachment = GL_COLOR_ATTACHMENT0;
         gGL.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 1, &colorAttachment);
     }
-    if (m_Targets.Applied().color[0] != NULL)
+    if (m_Targets.Applied().color[0] != nullptr)
         m_Targets.Applied().color[0]->shouldDiscard = false;
 }
 
@@ -322,12 +322,12 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Rend
 {
     RenderSurfaceGLES20* source = static_cast<RenderSurfaceGLES20*>(sourceHandle.object);
     RenderSurfaceGLES20* destination = static_cast<RenderSurfaceGLES20*>(destinationHandle.object);
-    if ((source != NULL && !source->colorSurface) || (destination != NULL && !destination->colorSurface))
+    if ((source != nullptr && !source->colorSurface) || (destination != nullptr && !destination->colorSurface))
     {
         WarningString("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    if (source == NULL || destination == NULL || GetSurfaceGLTexture(*destination) == 0 || source->renderbufferName == 0)
+    if (source == nullptr || destination == nullptr || GetSurfaceGLTexture(*destination) == 0 || source->renderbufferName == 0)
     {
         WarningString("RenderTexture: Resolving NULL buffers.");
         return;
@@ -338,13 +338,13 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Rend
 RenderSurfaceGLES20* GfxDeviceGLES20::BeginTemporaryResolve()
 {
     RenderSurfaceGLES20* pending = m_Targets.Pending().color[0];
-    if (pending == NULL || pending->samples <= 1 || !GetGraphicsCaps().gles.hasAppleMSAA)
-        return NULL;
+    if (pending == nullptr || pending->samples <= 1 || !GetGraphicsCaps().gles.hasAppleMSAA)
+        return nullptr;
     RenderSurfaceHandle temporary = CreateRenderColorSurface(CreateTextureID(), pending->width, pending->height, 1, 0, kTexDim2D,
                                                              pending->format, 0);
     RenderSurfaceGLES20* rs = static_cast<RenderSurfaceGLES20*>(temporary.object);
-    if (rs == NULL)
-        return NULL;
+    if (rs == nullptr)
+        return nullptr;
     ResolveInto(rs);
     RenderTargetSetGLES20 set;
     set.color[0] = rs;
@@ -356,7 +356,7 @@ RenderSurfaceGLES20* GfxDeviceGLES20::BeginTemporaryResolve()
 
 void GfxDeviceGLES20::EndTemporaryResolve(RenderSurfaceGLES20* temporary, GLint framebuffer)
 {
-    if (temporary == NULL)
+    if (temporary == nullptr)
         return;
     gGL.glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)framebuffer);
     // Never a target: freed without the state reset of DestroyRenderSurface.
@@ -368,14 +368,14 @@ void GfxDeviceGLES20::EndTemporaryResolve(RenderSurfaceGLES20* temporary, GLint 
 void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int x, int y, int width, int height)
 {
     RenderSurfaceGLES20* rs = static_cast<RenderSurfaceGLES20*>(colorHandle.object);
-    if (rs == NULL || rs->backBuffer)
+    if (rs == nullptr || rs->backBuffer)
         return;
     ApplyPendingTargets();
     GLint framebuffer = 0;
     gGL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     RenderSurfaceGLES20* pending = m_Targets.Pending().color[0];
-    RenderSurfaceGLES20* temporary = NULL;
-    if (pending != NULL && pending->samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA)
+    RenderSurfaceGLES20* temporary = nullptr;
+    if (pending != nullptr && pending->samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA)
     {
         if (x == 0 && y == 0 && width == pending->width && height == pending->height)
         {
@@ -472,9 +472,9 @@ RenderSurfaceGLES20* ExternalSurface(RenderSurfaceBase* surface, unsigned textur
                                      int samples, bool platformOwned)
 {
     GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice();
-    RenderSurfaceGLES20* rs = surface != NULL ? static_cast<RenderSurfaceGLES20*>(surface) : DUROZ_NEW(RenderSurfaceGLES20, kMemGfxDevice)();
+    RenderSurfaceGLES20* rs = surface != nullptr ? static_cast<RenderSurfaceGLES20*>(surface) : DUROZ_NEW(RenderSurfaceGLES20, kMemGfxDevice)();
     TextureID texture = rs->textureID;
-    if (texture == 0 && device != NULL)
+    if (texture == 0 && device != nullptr)
         texture = device->CreateTextureID();
     if (texture != 0 && textureName != 0)
         TextureIdMapInsert(texture, textureName);
@@ -492,8 +492,8 @@ RenderSurfaceGLES20* ExternalSurface(RenderSurfaceBase* surface, unsigned textur
 RenderTargetSetGLES20 ExternalSet(RenderTargetsGLES20& targets, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     RenderTargetSetGLES20 set;
-    set.color[0] = color != NULL ? static_cast<RenderSurfaceGLES20*>(color) : &targets.BackBufferColor();
-    set.depth = depth != NULL ? static_cast<RenderSurfaceGLES20*>(depth) : &targets.BackBufferDepth();
+    set.color[0] = color != nullptr ? static_cast<RenderSurfaceGLES20*>(color) : &targets.BackBufferColor();
+    set.depth = depth != nullptr ? static_cast<RenderSurfaceGLES20*>(depth) : &targets.BackBufferDepth();
     set.count = 1;
     return set;
 }
@@ -521,7 +521,7 @@ RenderSurfaceBase* CreateExternalDepthSurfaceGLES20(RenderSurfaceBase* surface, 
 
 void DestroyExternalColorSurfaceGLES20(RenderSurfaceBase* surface)
 {
-    if (surface != NULL)
+    if (surface != nullptr)
         DUROZ_DELETE(static_cast<RenderSurfaceGLES20*>(surface), kMemGfxDevice);
 }
 
@@ -533,7 +533,7 @@ void DestroyExternalDepthSurfaceGLES20(RenderSurfaceBase* surface)
 void SetSurfaceFramebufferGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
 {
     GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice();
-    if (device == NULL)
+    if (device == nullptr)
         return;
     RenderTargetsGLES20& targets = device->GetRenderTargets();
     targets.SetFramebuffer(ExternalSet(targets, color, depth), framebuffer);
@@ -542,7 +542,7 @@ void SetSurfaceFramebufferGLES20(RenderSurfaceBase* color, RenderSurfaceBase* de
 void SetBackBufferSurfacesGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice();
-    if (device == NULL || color == NULL || depth == NULL)
+    if (device == nullptr || color == nullptr || depth == nullptr)
         return;
     RenderTargetsGLES20& targets = device->GetRenderTargets();
     const GLuint framebuffer = targets.GetFramebuffer(ExternalSet(targets, color, depth));

@@ -12,7 +12,7 @@
 
 namespace
 {
-typedef std::vector<uint8_t> Bytes;
+using Bytes = std::vector<uint8_t>;
 
 class ReadbackGLES20Test : public GLES20DeviceTestFixture
 {
@@ -111,8 +111,8 @@ protected:
     {
         GLES20DeviceTestFixture::SetUp();
         ASSERT_TRUE(GetGraphicsCaps().hasRenderToTexture);
-        displayColor = CreateExternalColorSurfaceGLES20(NULL, 0, 0, kFramebufferSize, kFramebufferSize, true, 1, true);
-        displayDepth = CreateExternalDepthSurfaceGLES20(NULL, 0, 0, kFramebufferSize, kFramebufferSize, true, 1, true);
+        displayColor = CreateExternalColorSurfaceGLES20(nullptr, 0, 0, kFramebufferSize, kFramebufferSize, true, 1, true);
+        displayDepth = CreateExternalDepthSurfaceGLES20(nullptr, 0, 0, kFramebufferSize, kFramebufferSize, true, 1, true);
         SetSurfaceFramebufferGLES20(displayColor, displayDepth, Framebuffer());
         SetBackBufferSurfacesGLES20(displayColor, displayDepth);
         device->SetViewport(0, 0, kFramebufferSize, kFramebufferSize);
@@ -163,8 +163,8 @@ protected:
         return pixels;
     }
 
-    RenderSurfaceBase* displayColor = NULL;
-    RenderSurfaceBase* displayDepth = NULL;
+    RenderSurfaceBase* displayColor = nullptr;
+    RenderSurfaceBase* displayDepth = nullptr;
     std::deque<RenderSurfaceHandle> made; // references stay valid as it grows
 };
 

@@ -106,14 +106,14 @@ class UploadScratch
 public:
     ~UploadScratch()
     {
-        if (m_Data != NULL)
+        if (m_Data != nullptr)
             DUROZ_FREE(kMemTexture, m_Data);
     }
     uint8_t* Get(size_t bytes)
     {
         if (bytes > m_Size)
         {
-            if (m_Data != NULL)
+            if (m_Data != nullptr)
                 DUROZ_FREE(kMemTexture, m_Data);
             m_Data = (uint8_t*)DUROZ_MALLOC(kMemTexture, bytes);
             m_Size = bytes;
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    uint8_t* m_Data = NULL;
+    uint8_t* m_Data = nullptr;
     size_t m_Size = 0;
 };
 
@@ -274,7 +274,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
     const int lastLevel = mipCount - 1;
     if (lastLevel < 0)
     {
-        RegisterExternalAllocation(AccountingKey(texture), 0, NULL, "", __LINE__);
+        RegisterExternalAllocation(AccountingKey(texture), 0, nullptr, "", __LINE__);
         return;
     }
     const int skip = skipMipLevels < lastLevel ? skipMipLevels : lastLevel;
@@ -310,7 +310,7 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimens
     // The levels that reached GL, not the source chain, bound the mip range.
     if (caps.hasMipMaxLevel && uploaded > 0)
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, uploaded - 1);
-    RegisterExternalAllocation(AccountingKey(texture), totalBytes, NULL, "", __LINE__);
+    RegisterExternalAllocation(AccountingKey(texture), totalBytes, nullptr, "", __LINE__);
 }
 
 void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y, int width, int height,
@@ -360,5 +360,5 @@ void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, 
             size = size > 1 ? size / 2 : 1;
         }
     }
-    RegisterExternalAllocation(AccountingKey(texture), totalBytes, NULL, "", __LINE__);
+    RegisterExternalAllocation(AccountingKey(texture), totalBytes, nullptr, "", __LINE__);
 }

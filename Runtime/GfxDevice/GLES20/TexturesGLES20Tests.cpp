@@ -16,7 +16,7 @@
 
 namespace
 {
-typedef std::vector<uint8_t> Bytes;
+using Bytes = std::vector<uint8_t>;
 
 // 8 x 8 RGBA with every channel varying.
 Bytes Pattern(int w = 8, int h = 8)

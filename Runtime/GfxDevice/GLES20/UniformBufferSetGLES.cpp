@@ -32,7 +32,7 @@ void UniformBufferSet::RegisterUniformBuffer(int id, int size)
     buffer.name = 0;
     gGL.glGenBuffers(1, &buffer.name);
     gGL.glBindBuffer(GL_UNIFORM_BUFFER, buffer.name);
-    gGL.glBufferData(GL_UNIFORM_BUFFER, buffer.size, NULL, GL_DYNAMIC_DRAW);
+    gGL.glBufferData(GL_UNIFORM_BUFFER, buffer.size, nullptr, GL_DYNAMIC_DRAW);
     buffer.binding = -1;
     buffer.dirty = true;
     m_Buffers.push_back(buffer);
@@ -61,7 +61,7 @@ void UniformBufferSet::ResetUniformBufferBindings()
 
 void UniformBufferSet::SetUniformBufferValue(int position, int offset, const void* value, int size)
 {
-    if (position < 0 || position >= (int)m_Buffers.size() || value == NULL || size <= 0)
+    if (position < 0 || position >= (int)m_Buffers.size() || value == nullptr || size <= 0)
         return;
     Buffer& b = m_Buffers[position];
     // A value past the end of the buffer would write outside the shadow copy.
@@ -85,7 +85,7 @@ void UniformBufferSet::FlushUniformBuffers()
             gGL.glBufferData(GL_UNIFORM_BUFFER, b.size, b.shadow, GL_DYNAMIC_DRAW);
             b.dirty = false;
         }
-        if (b.binding >= 0 && b.binding < kBindingPoints && m_BoundAt[b.binding] != b.name && bindBase != NULL)
+        if (b.binding >= 0 && b.binding < kBindingPoints && m_BoundAt[b.binding] != b.name && bindBase != nullptr)
         {
             bindBase(GL_UNIFORM_BUFFER, (GLuint)b.binding, b.name);
             m_BoundAt[b.binding] = b.name;

@@ -21,7 +21,7 @@ namespace
             GLTestFixture::SetUp();
             m_Saved = GetGLES20EntryPoints();
             const char* version = (const char*)gGL.glGetString(GL_VERSION);
-            if (version == NULL || std::string(version).find("OpenGL ES 3") == std::string::npos)
+            if (version == nullptr || std::string(version).find("OpenGL ES 3") == std::string::npos)
                 GTEST_SKIP() << "this process made its contexts at another GL ES version; run the case alone";
             GetGLES20EntryPoints().glBindBufferBase = LookupGLSymbol("glBindBufferBase");
         }

@@ -32,9 +32,9 @@ void CreateUniformCache(UniformCache& cache, const GpuProgramParameterList& list
 
 void DestroyUniformCache(UniformCache& cache)
 {
-    if (cache.slots != NULL)
+    if (cache.slots != nullptr)
         DUROZ_FREE(kMemGfxDevice, cache.slots);
-    cache.slots = NULL;
+    cache.slots = nullptr;
     cache.count = 0;
 }
 

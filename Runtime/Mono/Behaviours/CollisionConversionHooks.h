@@ -3,7 +3,7 @@
 // when it starts; without them such messages pass null.
 #pragma once
 
-typedef struct _MonoObject MonoObject;
+using MonoObject = struct _MonoObject;
 
-typedef MonoObject* (*ScriptingCollisionConversion)(void* nativeCollision);
+using ScriptingCollisionConversion = MonoObject* (*)(void* nativeCollision);
 void SetScriptingCollisionConversions(ScriptingCollisionConversion collision, ScriptingCollisionConversion collision2D);

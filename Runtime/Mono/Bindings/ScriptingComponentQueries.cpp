@@ -9,8 +9,8 @@
 
 namespace
 {
-    typedef Duroz::GameObject GameObject;
-    typedef Duroz::Component Component;
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
 
     // Searches by one of the two keys: an engine class ID, or (with -1) a script class.
     struct SearchKey

@@ -6,7 +6,7 @@
 
 // FastPropertyName::Init of a property starting from -1: the ID of the name. Installed by the
 // shaders subsystem; without it every name answers -1.
-typedef int (*PropertyNameInitFunction)(const char* name);
+using PropertyNameInitFunction = int (*)(const char* name);
 void SetPropertyNameInitializer(PropertyNameInitFunction init);
 
 // -1 for a null string.

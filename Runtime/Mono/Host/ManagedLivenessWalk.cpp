@@ -19,7 +19,7 @@
 
 namespace
 {
-    typedef std::vector<MonoClass*, stl_allocator<MonoClass*, kMemMono> > MarkedClassVector;
+    using MarkedClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemMono> >;
 
     MarkedClassVector& MarkedClasses()
     {

@@ -15,7 +15,7 @@ class PPtrRemapTransfer;
 
 // A batch of reached objects: instances of the filter class as they are, instances of a class
 // marked by MarkManagedClassForLiveness with bit 0 of the value set.
-typedef void (*ManagedLivenessCallback)(void** values, int count, void* userData);
+using ManagedLivenessCallback = void (*)(void** values, int count, void* userData);
 
 class ManagedLivenessWalk
 {
@@ -86,7 +86,7 @@ bool IsManagedClassMarkedForLiveness(MonoClass* klass);
 
 // Visits the references of a native GUI style (its state backgrounds and its font) with the
 // collector's transfer; installed by the GUI module. Without one a reached style keeps nothing.
-typedef void (*GUIStyleReferenceTransfer)(void* nativeStyle, PPtrRemapTransfer& transfer);
+using GUIStyleReferenceTransfer = void (*)(void* nativeStyle, PPtrRemapTransfer& transfer);
 void SetGUIStyleReferenceTransfer(GUIStyleReferenceTransfer transfer);
 
 // A script object about to be unloaded gets OnDisable and, while its instance still names it,

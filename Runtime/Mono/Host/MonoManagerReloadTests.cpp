@@ -16,7 +16,7 @@
 // fixture of the build (Tests/Managed/CMakeLists.txt).
 namespace
 {
-    typedef std::vector<std::string> Lines;
+    using Lines = std::vector<std::string>;
 
     class ScriptAssemblyReloadTest : public testing::Test
     {

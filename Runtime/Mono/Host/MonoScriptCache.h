@@ -65,13 +65,13 @@ enum MonoScriptMethodSlot
 // The method name looked up for a fixed slot.
 const char* GetMonoScriptSlotName(int slot);
 
-typedef dynamic_array<ScriptingMethod*> MonoScriptMethodSlots;
+using MonoScriptMethodSlots = dynamic_array<ScriptingMethod*>;
 
 class MonoScriptCache
 {
 public:
     // The names are owned copies; their order is that of strcmp.
-    typedef std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager> > MethodMap;
+    using MethodMap = std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager> >;
 
     // Starts with the one reference that the map will own. Made with DUROZ_NEW under
     // kMemScriptManager; only the last Release deletes it.
@@ -126,5 +126,5 @@ bool CheckMethodParameters(MonoMethod* method, MonoClass* klass, MonoClass* cons
 
 // The networking module's hook: every method carrying the RPC attribute is passed by name while
 // an entry is built.
-typedef void (*RPCRegistrationHook)(const char* methodName);
+using RPCRegistrationHook = void (*)(const char* methodName);
 void SetRPCRegistrationHook(RPCRegistrationHook hook);

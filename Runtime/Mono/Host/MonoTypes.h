@@ -3,16 +3,16 @@
 // The same typedefs as the runtime's own headers, so either may come first.
 #pragma once
 
-typedef struct _MonoArray MonoArray;
-typedef struct _MonoAssembly MonoAssembly;
-typedef struct _MonoClass MonoClass;
-typedef struct _MonoClassField MonoClassField;
-typedef struct _MonoDomain MonoDomain;
-typedef struct _MonoException MonoException;
-typedef struct _MonoImage MonoImage;
-typedef struct _MonoMethod MonoMethod;
-typedef struct _MonoObject MonoObject;
-typedef struct _MonoString MonoString;
-typedef struct _MonoThread MonoThread;
-typedef struct _MonoType MonoType;
-typedef struct MonoVTable MonoVTable;
+using MonoArray = struct _MonoArray;
+using MonoAssembly = struct _MonoAssembly;
+using MonoClass = struct _MonoClass;
+using MonoClassField = struct _MonoClassField;
+using MonoDomain = struct _MonoDomain;
+using MonoException = struct _MonoException;
+using MonoImage = struct _MonoImage;
+using MonoMethod = struct _MonoMethod;
+using MonoObject = struct _MonoObject;
+using MonoString = struct _MonoString;
+using MonoThread = struct _MonoThread;
+using MonoType = struct _MonoType;
+using MonoVTable = struct MonoVTable;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-typedef struct _MonoObject MonoObject;
+using MonoObject = struct _MonoObject;
 
 // In the current domain; null when the runtime has no domain.
 MonoObject* BoxScriptingInt32(int32_t value);

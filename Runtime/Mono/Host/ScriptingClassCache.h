@@ -36,14 +36,14 @@ private:
     // Byte-wise order; a probe is compared without building its qualified name.
     struct NameKeyLess
     {
-        typedef void is_transparent;
+        using is_transparent = void;
         bool operator()(const NameKey& a, const NameKey& b) const;
         bool operator()(const NameKey& a, const NameProbe& b) const;
         bool operator()(const NameProbe& a, const NameKey& b) const;
     };
 
-    typedef std::map<NameKey, MonoClass*, NameKeyLess, stl_allocator<std::pair<const NameKey, MonoClass*>, kMemScriptManager> > ByNameMap;
-    typedef std::map<MonoClass*, MonoClass*, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, MonoClass*>, kMemScriptManager> > ByClassMap;
+    using ByNameMap = std::map<NameKey, MonoClass*, NameKeyLess, stl_allocator<std::pair<const NameKey, MonoClass*>, kMemScriptManager> >;
+    using ByClassMap = std::map<MonoClass*, MonoClass*, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, MonoClass*>, kMemScriptManager> >;
 
     IScriptingTypeProvider& m_Provider;
     Mutex& m_Lock;

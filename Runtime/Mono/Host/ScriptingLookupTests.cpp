@@ -92,7 +92,7 @@ namespace
         std::unique_ptr<ScriptingMethodCache> methods;
     };
 
-    typedef std::vector<std::string> Names;
+    using Names = std::vector<std::string>;
 }
 
 TEST_F(ScriptingLookupTest, MethodFoundOnlyOnTheBaseIsCachedUnderBothClasses)

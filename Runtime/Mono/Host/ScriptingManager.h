@@ -19,7 +19,7 @@
 
 class MonoScriptCache;
 
-typedef std::vector<MonoClass*, stl_allocator<MonoClass*, kMemScriptManager> > ScriptingClassVector;
+using ScriptingClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemScriptManager> >;
 
 class ScriptingManager : public GlobalGameManager
 {
@@ -68,7 +68,7 @@ public:
     {
         bool operator()(const PPtr<MonoScript>& a, const PPtr<MonoScript>& b) const { return a.GetInstanceID() < b.GetInstanceID(); }
     };
-    typedef std::set<PPtr<MonoScript>, ScriptReferenceLess, stl_allocator<PPtr<MonoScript>, kMemScriptManager> > ScriptSet;
+    using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, stl_allocator<PPtr<MonoScript>, kMemScriptManager> >;
     ScriptSet& GetScripts() { return m_Scripts; }
 
 protected:
@@ -76,9 +76,9 @@ protected:
     void ClearClassIDTables();
 
 private:
-    typedef std::pair<MonoClass*, int> ClassAndID;
-    typedef std::vector<ClassAndID, stl_allocator<ClassAndID, kMemScriptManager> > ClassToClassIDTable;
-    typedef std::map<int32_t, MonoScriptCache*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, MonoScriptCache*>, kMemScriptManager> > ScriptCacheMap;
+    using ClassAndID = std::pair<MonoClass*, int>;
+    using ClassToClassIDTable = std::vector<ClassAndID, stl_allocator<ClassAndID, kMemScriptManager> >;
+    using ScriptCacheMap = std::map<int32_t, MonoScriptCache*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, MonoScriptCache*>, kMemScriptManager> >;
 
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;

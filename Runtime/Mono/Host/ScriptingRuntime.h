@@ -11,7 +11,7 @@ extern const char* const kScriptingRootDomainName;          // "Duroz Root Domai
 extern const char* const kScriptingRuntimeVersionRequested; // "v2.0.50727"
 extern const char* const kScriptingRuntimeVersion;          // "v4.0.30319"
 
-typedef std::vector<core::string, stl_allocator<core::string, kMemMono> > ScriptingPathList;
+using ScriptingPathList = std::vector<core::string, stl_allocator<core::string, kMemMono> >;
 
 // Prints the search paths and the configuration path, adds the search paths to the runtime's
 // own folders (the first of them must hold the core library or the runtime's own root does),
@@ -32,7 +32,7 @@ const ScriptingPathList* GetScriptingPlatformFolders();
 
 // The optional modules' internal calls, registered right after the engine's own once the root
 // domain exists; installed before the runtime starts.
-typedef void (*ScriptingBindingsInitializer)();
+using ScriptingBindingsInitializer = void (*)();
 void SetScriptingBindingsInitializer(ScriptingBindingsInitializer initializer);
 
 // Runs "PostprocessStacktrace" of "StackTraceUtility" on the text. Leaves out unchanged when

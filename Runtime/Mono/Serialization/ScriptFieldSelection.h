@@ -127,6 +127,6 @@ int GetScriptingClassTypeCode(MonoClass* klass);
 
 // Visits every field of the class that passes the filter and has a kind, base classes' fields
 // first, each in the runtime's (declaration) order.
-typedef void (*ScriptFieldVisitor)(ScriptFieldInfo& info, void* userData);
+using ScriptFieldVisitor = void (*)(ScriptFieldInfo& info, void* userData);
 void EnumerateScriptFields(MonoClass* klass, const SerializationCommandKey& key, int depth, const CommonScriptingClasses& common,
                            ScriptFieldVisitor visit, void* userData);

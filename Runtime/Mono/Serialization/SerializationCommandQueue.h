@@ -13,7 +13,7 @@ struct SerializationCommand;
 struct SerializationCommandContext;
 class MonoScriptCache;
 
-typedef void (*SerializationCommandHandler)(const SerializationCommand& command, SerializationCommandContext& context);
+using SerializationCommandHandler = void (*)(const SerializationCommand& command, SerializationCommandContext& context);
 
 struct SerializationCommand
 {
@@ -42,7 +42,7 @@ struct SerializationCommand
     uint8_t after = 0;
 };
 
-typedef dynamic_array<SerializationCommand> SerializationCommandQueue;
+using SerializationCommandQueue = dynamic_array<SerializationCommand>;
 
 struct SerializationCommandCursor
 {

@@ -6,7 +6,7 @@
 
 namespace
 {
-    typedef ObjectModelTest BuildSettingsTest;
+    using BuildSettingsTest = ObjectModelTest;
 
     StoredBytes StoredBuildSettings(const std::vector<std::string>& levels, const std::vector<std::pair<int, uint32_t> >& hashes)
     {

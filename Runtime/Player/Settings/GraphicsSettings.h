@@ -12,7 +12,7 @@ class GraphicsSettings : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    typedef std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemRenderer> > Shaders;
+    using Shaders = std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemRenderer> >;
 
     GraphicsSettings(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
 

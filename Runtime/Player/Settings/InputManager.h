@@ -71,7 +71,7 @@ class InputManager : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    typedef std::vector<InputAxis, stl_allocator<InputAxis, kMemInput> > Axes;
+    using Axes = std::vector<InputAxis, stl_allocator<InputAxis, kMemInput> >;
 
     InputManager(MemoryLabel label, CreationMode mode);
 

@@ -9,7 +9,7 @@
 
 namespace
 {
-    typedef ObjectModelTest InputManagerTest;
+    using InputManagerTest = ObjectModelTest;
 
     // One stored axis, in the stored field order.
     void StoreAxis(StoredBytes& bytes, const char* name, const char* negative, const char* positive, const char* altNegative,

@@ -13,7 +13,7 @@
 
 namespace
 {
-    typedef ObjectModelTest PlayerSettingsTest;
+    using PlayerSettingsTest = ObjectModelTest;
 
     // Offsets of fields in the stored form.
     enum

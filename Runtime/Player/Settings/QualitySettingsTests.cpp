@@ -14,7 +14,7 @@
 
 namespace
 {
-    typedef ObjectModelTest QualitySettingsTest;
+    using QualitySettingsTest = ObjectModelTest;
 }
 
 TEST_F(QualitySettingsTest, ResetGivesTheSixLevelsWithGoodCurrent)

@@ -23,7 +23,7 @@ namespace
         {
             const core::string path = AppendPathName(folder, name);
             File file;
-            if (buffer == NULL || !file.Open(path, kReadPermission))
+            if (buffer == nullptr || !file.Open(path, kReadPermission))
                 continue;
             const size_t length = GetFileLength(path);
             for (size_t done = 0; done < length;)
@@ -44,7 +44,7 @@ namespace
 
 AsyncCachedDurozWebStream::AsyncCachedDurozWebStream(const core::string& url, int version, uint32_t expectedCRC)
     : m_BundleInstanceID(0)
-    , m_Bundle(NULL)
+    , m_Bundle(nullptr)
     , m_URL(url)
     , m_Version(version)
     , m_ExpectedCRC(expectedCRC)
@@ -100,13 +100,13 @@ void AsyncCachedDurozWebStream::LoadCachedBundle()
     if (manager.GetClassIDFromPathAndLocalID(first, localID) == kClassID_AssetBundle)
     {
         Object* object = InstanceIDToObjectThreadSafe(manager.GetInstanceIDFromPathAndLocalID(first, localID));
-        if (object != NULL && object->IsDerivedFrom(kClassID_AssetBundle))
+        if (object != nullptr && object->IsDerivedFrom(kClassID_AssetBundle))
             m_Bundle = static_cast<AssetBundle*>(object);
     }
-    if (m_Bundle == NULL)
+    if (m_Bundle == nullptr)
     {
         m_Bundle = static_cast<AssetBundle*>(CreateObjectFromClassID(kClassID_AssetBundle, 0, kMemBaseObject, kCreateObjectFromNonMainThread));
-        if (m_Bundle == NULL)
+        if (m_Bundle == nullptr)
             return;
         m_Bundle->Reset();
         m_Bundle->AwakeOnLoadingThread();
@@ -120,13 +120,13 @@ void AsyncCachedDurozWebStream::LoadCachedBundle()
 void AsyncCachedDurozWebStream::IntegrateMainThread()
 {
     GetPersistentManager()->IntegrateAllThreadedObjects();
-    if (m_Bundle != NULL && m_Bundle->GetInstanceID() == 0)
+    if (m_Bundle != nullptr && m_Bundle->GetInstanceID() == 0)
     {
         AllocateNextLowestInstanceID(m_Bundle);
         m_Bundle->AwakeFromLoad(kAwakeCachedBundle);
     }
-    m_BundleInstanceID = m_Bundle != NULL ? m_Bundle->GetInstanceID() : 0;
-    m_Bundle = NULL;
+    m_BundleInstanceID = m_Bundle != nullptr ? m_Bundle->GetInstanceID() : 0;
+    m_Bundle = nullptr;
     SetProgress(1.0f);
     SetDone();
 }

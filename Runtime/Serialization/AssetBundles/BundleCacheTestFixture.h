@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         InitializeEngine();
-        m_CreatedPersistentManager = GetPersistentManager() == NULL;
+        m_CreatedPersistentManager = GetPersistentManager() == nullptr;
         if (m_CreatedPersistentManager)
             CreatePathNamePersistentManager();
         m_Root = MakeTemporaryFolder("cache");
@@ -39,7 +39,7 @@ protected:
         for (int id : m_Bundles)
         {
             Object* bundle = FindObjectByInstanceIDLocked(id);
-            if (bundle != NULL)
+            if (bundle != nullptr)
                 UnloadAssetBundle(static_cast<AssetBundle*>(bundle), true);
         }
         DeletePreloadManager();
@@ -53,7 +53,7 @@ protected:
 
     AssetBundle* Keep(AssetBundle* bundle)
     {
-        if (bundle != NULL)
+        if (bundle != nullptr)
             m_Bundles.push_back(bundle->GetInstanceID());
         return bundle;
     }

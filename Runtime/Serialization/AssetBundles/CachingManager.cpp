@@ -28,10 +28,10 @@ namespace
 
     int Now()
     {
-        return int(time(NULL));
+        return int(time(nullptr));
     }
 
-    typedef std::vector<core::string, stl_allocator<core::string, kMemTempAlloc> > Lines;
+    using Lines = std::vector<core::string, stl_allocator<core::string, kMemTempAlloc> >;
 
     void SplitLines(const core::string& text, Lines& lines)
     {
@@ -51,7 +51,7 @@ namespace
     {
         if (line.empty())
             return false;
-        char* end = NULL;
+        char* end = nullptr;
         errno = 0;
         value = strtoll(line.c_str(), &end, 10);
         return errno == 0 && end == line.c_str() + line.size();
@@ -120,8 +120,8 @@ namespace
         return true;
     }
 
-    CachingManager* gCachingManager = NULL;
-    CacheList* gCacheList = NULL;
+    CachingManager* gCachingManager = nullptr;
+    CacheList* gCacheList = nullptr;
     Mutex gCacheListMutex;
 
     // What the disk-cache web streams see of the current cache.
@@ -276,7 +276,7 @@ bool Cache::ReadEntryInfo(const core::string& folder, int& time, AssetBundleFile
         if (!IsAcceptableCacheFileName(lines[3 + i]))
             return false;
     }
-    if (names != NULL)
+    if (names != nullptr)
     {
         names->clear();
         for (int i = 0; i < count; i++)
@@ -304,7 +304,7 @@ size_t Cache::TouchEntry(const core::string& folder, const AssetBundleFileNames&
 void Cache::AddEntry(const core::string& path, uint64_t size)
 {
     int time = 0;
-    ReadEntryInfo(path, time, NULL);
+    ReadEntryInfo(path, time, nullptr);
     if (time > 0 && int64_t(time) < int64_t(Now()) - m_ExpirationDelay)
     {
         DeleteFileOrDirectory(path);
@@ -427,7 +427,7 @@ bool Cache::CleanCache()
 }
 
 CachingManager::CachingManager()
-    : m_CurrentCache(NULL)
+    : m_CurrentCache(nullptr)
     , m_Enabled(false)
 {
 }
@@ -449,7 +449,7 @@ bool CachingManager::SetCurrentCache(const core::string& folderName, uint64_t ma
 
 CachingManager& GetCachingManager()
 {
-    if (gCachingManager == NULL)
+    if (gCachingManager == nullptr)
     {
         ClearCacheList();
         gCachingManager = DUROZ_NEW(CachingManager, kMemFile)();
@@ -464,10 +464,10 @@ CachingManager& GetCachingManager()
 void DeleteCachingManager()
 {
     if (GetWebStreamCacheInterface() == &gWebStreamCache)
-        SetWebStreamCacheInterface(NULL);
+        SetWebStreamCacheInterface(nullptr);
     ClearCacheList();
     DUROZ_DELETE(gCachingManager, kMemFile);
-    gCachingManager = NULL;
+    gCachingManager = nullptr;
 }
 
 core::string CacheEntryName(const core::string& url, int version)
@@ -559,7 +559,7 @@ namespace
 bool IsVersionCached(const core::string& url, int version)
 {
     int time;
-    return Cache::ReadEntryInfo(EntryFolder(url, version), time, NULL);
+    return Cache::ReadEntryInfo(EntryFolder(url, version), time, nullptr);
 }
 
 bool MarkAsUsed(const core::string& url, int version)
@@ -595,7 +595,7 @@ void ResetNoBackupFlag(const core::string& url, int version)
 const CacheList& GetCacheList()
 {
     Mutex::AutoLock lock(gCacheListMutex);
-    if (gCacheList != NULL)
+    if (gCacheList != nullptr)
         return *gCacheList;
     gCacheList = DUROZ_NEW(CacheList, kMemFile)();
     const core::string root = GetCacheRootPath();
@@ -625,10 +625,10 @@ const CacheList& GetCacheList()
 void ClearCacheList()
 {
     Mutex::AutoLock lock(gCacheListMutex);
-    if (gCacheList == NULL)
+    if (gCacheList == nullptr)
         return;
     for (Cache* cache : *gCacheList)
         DUROZ_DELETE(cache, kMemFile);
     DUROZ_DELETE(gCacheList, kMemFile);
-    gCacheList = NULL;
+    gCacheList = nullptr;
 }

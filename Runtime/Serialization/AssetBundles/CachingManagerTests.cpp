@@ -13,7 +13,7 @@ namespace
 
     long long Now()
     {
-        return (long long)time(NULL);
+        return (long long)time(nullptr);
     }
 
     // Holds an advisory lock on a file, as a running download holds its "__lock".
@@ -175,7 +175,7 @@ TEST_F(BundleCacheTest, MarkAsUsed_RefreshesTheEntryAndMakesItTheNewest)
     EXPECT_FALSE(MarkAsUsed(kUrl, 4));
     EXPECT_TRUE(MarkAsUsed(kUrl, 3));
     int time = 0;
-    ASSERT_TRUE(Cache::ReadEntryInfo(folder.c_str(), time, NULL));
+    ASSERT_TRUE(Cache::ReadEntryInfo(folder.c_str(), time, nullptr));
     EXPECT_GE(time, Now() - 5);
     // The scanned record moved too: eviction now takes the other entry first.
     EXPECT_TRUE(cache.FreeSpace(cache.GetFreeBytes() + 1));
@@ -268,7 +268,7 @@ TEST_F(CachedLoadTest, LoadsTheBundleOfAnEntryWithItsRecord)
         ASSERT_NE(nullptr, hero);
         EXPECT_STREQ("Hero", hero->GetName());
         int time = 0;
-        ASSERT_TRUE(Cache::ReadEntryInfo(folder.c_str(), time, NULL));
+        ASSERT_TRUE(Cache::ReadEntryInfo(folder.c_str(), time, nullptr));
         EXPECT_GE(time, Now() - 5) << "a load refreshes the entry";
         UnloadAssetBundle(bundle, true);
         EXPECT_FALSE(GetPersistentManager()->IsFileLoaded("CAB-4d7a1c3e9b2f4a60"));

@@ -8,7 +8,7 @@ core::string ComputeSHA1Hex(const void* data, size_t length)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (EVP_Digest(data, length, digest, &digestLength, EVP_sha1(), NULL) != 1)
+    if (EVP_Digest(data, length, digest, &digestLength, EVP_sha1(), nullptr) != 1)
         return core::string();
     core::string hex;
     BytesToHexString(hex, digest, digestLength);

@@ -16,16 +16,16 @@ namespace
 
 WWWCached::WWWCached(const char* url, int version, uint32_t crc)
     : WWW(false, version, crc)
-    , m_URL(url != NULL ? url : "")
+    , m_URL(url != nullptr ? url : "")
     , m_LoadedFromCache(false)
     , m_Done(false)
-    , m_InnerDownload(NULL)
-    , m_CacheOperation(NULL)
+    , m_InnerDownload(nullptr)
+    , m_CacheOperation(nullptr)
     , m_BundleTaken(false)
 {
     if (GetCachingManager().GetEnabled())
         m_CacheOperation = QueueLoadFromCache(m_URL, version, crc);
-    if (m_CacheOperation == NULL)
+    if (m_CacheOperation == nullptr)
         StartDownload(false);
 }
 
@@ -37,24 +37,24 @@ WWWCached::~WWWCached()
 
 void WWWCached::ReleaseInnerDownload()
 {
-    if (m_InnerDownload != NULL)
+    if (m_InnerDownload != nullptr)
         m_InnerDownload->Release();
-    m_InnerDownload = NULL;
+    m_InnerDownload = nullptr;
 }
 
 void WWWCached::ReleaseCacheOperation()
 {
-    if (m_CacheOperation != NULL)
+    if (m_CacheOperation != nullptr)
         m_CacheOperation->Release();
-    m_CacheOperation = NULL;
+    m_CacheOperation = nullptr;
 }
 
 void WWWCached::StartDownload(bool storeInCache)
 {
     ReleaseInnerDownload();
     PrintToConsole("starting www download: %s\n", m_URL.c_str());
-    m_InnerDownload = CreateWWW(m_URL.c_str(), NULL, 0, WWW::HeaderMap(), storeInCache, GetVersion(), GetExpectedCRC());
-    if (m_InnerDownload == NULL)
+    m_InnerDownload = CreateWWW(m_URL.c_str(), nullptr, 0, WWW::HeaderMap(), storeInCache, GetVersion(), GetExpectedCRC());
+    if (m_InnerDownload == nullptr)
     {
         // Without a transport nothing would ever finish the download.
         SetError(Format("Failed to start download: %s", m_URL.c_str()));
@@ -67,13 +67,13 @@ void WWWCached::StartDownload(bool storeInCache)
 const uint8_t* WWWCached::GetData()
 {
     ErrorString(kDataOnlyThroughBundle);
-    return NULL;
+    return nullptr;
 }
 
 const uint8_t* WWWCached::GetPartialData() const
 {
     ErrorString(kDataOnlyThroughBundle);
-    return NULL;
+    return nullptr;
 }
 
 size_t WWWCached::GetSize()
@@ -90,54 +90,54 @@ size_t WWWCached::GetPartialSize() const
 
 bool WWWCached::CacheOperationHasBundle() const
 {
-    return m_CacheOperation != NULL && m_CacheOperation->IsDone() && m_CacheOperation->GetBundleInstanceID() != 0;
+    return m_CacheOperation != nullptr && m_CacheOperation->IsDone() && m_CacheOperation->GetBundleInstanceID() != 0;
 }
 
 double WWWCached::GetETA() const
 {
     if (m_LoadedFromCache || CacheOperationHasBundle())
         return 0.0;
-    return m_InnerDownload != NULL ? m_InnerDownload->GetETA() : 0.0;
+    return m_InnerDownload != nullptr ? m_InnerDownload->GetETA() : 0.0;
 }
 
 float WWWCached::GetProgress() const
 {
     if (m_LoadedFromCache || CacheOperationHasBundle())
         return 1.0f;
-    return m_InnerDownload != NULL ? m_InnerDownload->GetProgress() : 0.0f;
+    return m_InnerDownload != nullptr ? m_InnerDownload->GetProgress() : 0.0f;
 }
 
 const char* WWWCached::GetError()
 {
     const char* own = WWW::GetError();
-    if (own != NULL)
+    if (own != nullptr)
         return own;
-    return m_InnerDownload != NULL ? m_InnerDownload->GetError() : NULL;
+    return m_InnerDownload != nullptr ? m_InnerDownload->GetError() : nullptr;
 }
 
 bool WWWCached::CanAccessData() const
 {
     const char* error = const_cast<WWWCached*>(this)->GetError();
-    if (error != NULL)
+    if (error != nullptr)
     {
         ErrorString(Format("You are trying to load data from a www stream which had the following error when downloading.\n%s", error));
         return false;
     }
-    return m_InnerDownload != NULL ? m_InnerDownload->CanAccessData() : true;
+    return m_InnerDownload != nullptr ? m_InnerDownload->CanAccessData() : true;
 }
 
 void WWWCached::SetThreadPriority(int priority)
 {
     WWW::SetThreadPriority(priority);
-    if (m_InnerDownload != NULL)
+    if (m_InnerDownload != nullptr)
         m_InnerDownload->SetThreadPriority(priority);
 }
 
 void WWWCached::Cancel()
 {
-    if (m_InnerDownload != NULL)
+    if (m_InnerDownload != nullptr)
         m_InnerDownload->Cancel();
-    if (m_CacheOperation != NULL && !m_BundleTaken)
+    if (m_CacheOperation != nullptr && !m_BundleTaken)
     {
         while (!m_CacheOperation->IsDone())
         {
@@ -147,7 +147,7 @@ void WWWCached::Cancel()
         }
         // A bundle nobody took would stay loaded and block the next load of its files.
         AssetBundle* bundle = ResolveAssetBundle(m_CacheOperation->GetBundleInstanceID());
-        if (bundle != NULL)
+        if (bundle != nullptr)
             UnloadAssetBundle(bundle, true);
     }
     m_Done = true;
@@ -157,9 +157,9 @@ void WWWCached::BlockUntilDone()
 {
     while (!IsDone())
     {
-        if (m_InnerDownload != NULL)
+        if (m_InnerDownload != nullptr)
             m_InnerDownload->BlockUntilDone();
-        if (m_CacheOperation != NULL)
+        if (m_CacheOperation != nullptr)
             GetPreloadManager().UpdatePreloading();
         if (!IsDone())
             Thread::Sleep(kWaitInterval);
@@ -171,15 +171,15 @@ bool WWWCached::UpdateState()
     if (m_Done)
         return true;
 
-    if (m_InnerDownload == NULL)
+    if (m_InnerDownload == nullptr)
     {
-        if (m_CacheOperation == NULL || !m_CacheOperation->IsDone())
+        if (m_CacheOperation == nullptr || !m_CacheOperation->IsDone())
             return false;
         const int bundleID = m_CacheOperation->GetBundleInstanceID();
         if (bundleID != 0)
         {
             AssetBundle* bundle = ResolveAssetBundle(bundleID);
-            if (bundle != NULL)
+            if (bundle != nullptr)
             {
                 core::string error;
                 if (!bundle->CheckCompatibility(m_URL, error))
@@ -216,19 +216,19 @@ bool WWWCached::UpdateState()
     const char* innerError = m_InnerDownload->GetError();
     if (m_InnerDownload->IsCached())
     {
-        if (innerError == NULL)
+        if (innerError == nullptr)
         {
             m_LoadedFromCache = true;
             PrintToConsole("loading from cache: %s\n", m_URL.c_str());
             m_CacheOperation = QueueLoadFromCache(m_URL, GetVersion(), GetExpectedCRC());
-            if (m_CacheOperation != NULL)
+            if (m_CacheOperation != nullptr)
                 ReleaseInnerDownload();
             else
                 StartDownload(false);
             return false;
         }
         DurozWebStream* stream = m_InnerDownload->GetDurozWebStream();
-        if (stream != NULL && stream->HasFailed() && !stream->GetError().empty())
+        if (stream != nullptr && stream->HasFailed() && !stream->GetError().empty())
         {
             StartDownload(false);
             return false;
@@ -239,7 +239,7 @@ bool WWWCached::UpdateState()
         return false;
     }
 
-    if (innerError == NULL)
+    if (innerError == nullptr)
         return true;
     SetError(innerError);
     m_Done = true;
@@ -250,12 +250,12 @@ bool WWWCached::UpdateState()
 AssetBundle* WWWCached::GetAssetBundle()
 {
     BlockUntilDone();
-    if (m_InnerDownload != NULL && !m_InnerDownload->IsCached())
+    if (m_InnerDownload != nullptr && !m_InnerDownload->IsCached())
         return GetAssetBundleFromWWW(*m_InnerDownload);
-    if (m_CacheOperation != NULL)
+    if (m_CacheOperation != nullptr)
     {
         m_BundleTaken = true;
         return ResolveAssetBundle(m_CacheOperation->GetBundleInstanceID());
     }
-    return NULL;
+    return nullptr;
 }

@@ -65,7 +65,7 @@ namespace
                     SetError(gTransport.networkError.c_str());
                 FeedDurozWebStream(true);
             }
-            if (GetDurozWebStream() != NULL)
+            if (GetDurozWebStream() != nullptr)
                 GetDurozWebStream()->WaitAndUpdate();
         }
         int GetKind() const override { return kPlainDownload; }
@@ -94,17 +94,17 @@ namespace
         }
         void TearDown() override
         {
-            SetWWWCreateFunction(NULL);
+            SetWWWCreateFunction(nullptr);
             BundleCacheTest::TearDown();
         }
 
         // The script holds the download until it has taken the bundle.
-        AssetBundle* Download(int version, uint32_t crc, std::string* error = NULL)
+        AssetBundle* Download(int version, uint32_t crc, std::string* error = nullptr)
         {
             WWWCached* www = new WWWCached(kUrl, version, crc);
             AssetBundle* bundle = Keep(GetAssetBundleFromWWW(*www));
-            if (error != NULL)
-                *error = www->GetError() != NULL ? www->GetError() : "";
+            if (error != nullptr)
+                *error = www->GetError() != nullptr ? www->GetError() : "";
             www->Release();
             return bundle;
         }
@@ -133,7 +133,7 @@ TEST_F(WWWCachedTest, AMissIsDownloadedIntoTheCacheAndLoadedFromThere)
 TEST_F(WWWCachedTest, ACachedBundleLoadsWithoutADownload)
 {
     const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), fixture, (long long)time(NULL));
+    WriteEntryFromFixture(EntryFolder(kUrl, 3), fixture, (long long)time(nullptr));
     WWWCached* www = new WWWCached(kUrl, 3, 0);
     ASSERT_TRUE(PumpPreloadingUntil([www]() { return www->IsDone(); }));
     EXPECT_FLOAT_EQ(1.0f, www->GetProgress());
@@ -164,7 +164,7 @@ TEST_F(WWWCachedTest, ACachedBundleWithTheWrongCRCIsReplaced)
 {
     const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
     const std::string folder = EntryFolder(kUrl, 2);
-    WriteEntryFromFixture(folder, fixture, (long long)time(NULL));
+    WriteEntryFromFixture(folder, fixture, (long long)time(nullptr));
     WriteFile(folder + "/CAB-4d7a1c3e9b2f4a60-shared", std::string("tampered"));
     gTransport.answer = fixture.bytes;
     AssetBundle* bundle = Download(2, fixture.CRC());
@@ -208,7 +208,7 @@ TEST_F(WWWCachedTest, ANetworkErrorEndsTheDownload)
 
 TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 {
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(NULL));
+    WriteEntryFromFixture(EntryFolder(kUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(nullptr));
     WWWCached* www = new WWWCached(kUrl, 3, 0);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, www->GetData());
@@ -224,7 +224,7 @@ TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 
 TEST_F(WWWCachedTest, CancellingWhileTheCacheLoadRunsUnloadsItsBundle)
 {
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(NULL));
+    WriteEntryFromFixture(EntryFolder(kUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(nullptr));
     WWWCached* www = new WWWCached(kUrl, 3, 0);
     www->Cancel();
     EXPECT_TRUE(www->IsDone());

@@ -7,7 +7,7 @@
 bool DecompressTextureImage(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,
                             uint8_t* destination)
 {
-    if (source == NULL || destination == NULL || width <= 0 || height <= 0 || destinationWidth < width || destinationHeight < height)
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 || destinationWidth < width || destinationHeight < height)
         return false;
     int flags;
     switch (format)

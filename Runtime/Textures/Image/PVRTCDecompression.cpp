@@ -87,7 +87,7 @@ template<class T> using TempVector = std::vector<T, stl_allocator<T, kMemTempAll
 bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,
                                    uint8_t* destination)
 {
-    if (source == NULL || destination == NULL || width <= 0 || height <= 0)
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0)
         return false;
     switch (format)
     {
@@ -96,7 +96,7 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
         case kTexFormatETC2_RGBA8: DecompressETC2RGBA8(destination, source, width, height, destinationWidth, destinationHeight); return true;
         default: break;
     }
-    if (!IsPVRTCTextureFormat(format) || source == NULL || destination == NULL || width <= 0 || height <= 0 ||
+    if (!IsPVRTCTextureFormat(format) || source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
         destinationWidth < width || destinationHeight < height)
         return false;
     const bool twoBit = format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2;

@@ -37,8 +37,8 @@ bool PixelImage::IsValidFormat(int format)
 PixelImage::PixelImage(int width, int height, int rowBytes, int format, void* data)
     : m_Format(format), m_Width(width), m_Height(height), m_RowBytes(rowBytes), m_Data((uint8_t*)data)
 {
-    if (data == NULL || width <= 0 || height <= 0 || !IsValidFormat(format))
-        m_Data = NULL;
+    if (data == nullptr || width <= 0 || height <= 0 || !IsValidFormat(format))
+        m_Data = nullptr;
 }
 
 PixelBuffer PixelImage::ToPixelBuffer() const
@@ -107,16 +107,16 @@ PixelImageBuffer::~PixelImageBuffer() { Release(); }
 
 void PixelImageBuffer::Allocate()
 {
-    m_Data = NULL;
+    m_Data = nullptr;
     if (IsValidFormat(m_Format) && m_Width > 0 && m_Height > 0)
         m_Data = (uint8_t*)DUROZ_MALLOC_ALIGNED(kMemNewDelete, (size_t)m_Height * m_RowBytes + 16, 16);
 }
 
 void PixelImageBuffer::Release()
 {
-    if (m_Data != NULL)
+    if (m_Data != nullptr)
         DUROZ_FREE(kMemNewDelete, m_Data);
-    m_Data = NULL;
+    m_Data = nullptr;
 }
 
 void PixelImageBuffer::Reformat(int width, int height, int format, bool exactSize)
@@ -128,7 +128,7 @@ void PixelImageBuffer::Reformat(int width, int height, int format, bool exactSiz
     m_Height = height;
     m_Format = format;
     m_RowBytes = rowBytes;
-    const bool reuse = m_Data != NULL && (exactSize ? oldBytes == newBytes : oldBytes >= newBytes) && IsValidFormat(format) &&
+    const bool reuse = m_Data != nullptr && (exactSize ? oldBytes == newBytes : oldBytes >= newBytes) && IsValidFormat(format) &&
                        width > 0 && height > 0;
     if (reuse)
         return;

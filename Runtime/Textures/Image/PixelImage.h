@@ -17,7 +17,7 @@ PixelFormat GetPixelFormatDescriptor(int format);
 class PixelImage
 {
 public:
-    PixelImage() : m_Format(0), m_Width(0), m_Height(0), m_RowBytes(0), m_Data(NULL) {}
+    PixelImage() : m_Format(0), m_Width(0), m_Height(0), m_RowBytes(0), m_Data(nullptr) {}
     PixelImage(int width, int height, int rowBytes, int format, void* data);
 
     static PixelImage SubImage(const PixelImage& source, int x, int y, int width, int height);
@@ -33,7 +33,7 @@ public:
     int GetHeight() const { return m_Height; }
     int GetRowBytes() const { return m_RowBytes; }
     uint8_t* GetData() const { return m_Data; }
-    bool IsValid() const { return m_Data != NULL; }
+    bool IsValid() const { return m_Data != nullptr; }
     PixelBuffer ToPixelBuffer() const;
 
 protected:

@@ -79,7 +79,7 @@ TEST(MemoryBeforeSetUp, UnknownPointersAreIgnored)
     alignas(16) static char notFromTheHeap[64];
     ConsoleCapture console;
     FreeWithLabel(notFromTheHeap, kMemDefault);
-    FreeWithLabel(NULL, kMemDefault);
+    FreeWithLabel(nullptr, kMemDefault);
     EXPECT_EQ(before, fallback->GetAllocatedMemorySize());
     EXPECT_EQ("", console.Text());
 }
