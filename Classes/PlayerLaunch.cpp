@@ -1,40 +1,247 @@
 #include "Classes/PlayerLaunch.h"
-#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/DurozAppController.h"
+#include "Classes/ShellHooks.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/ProcessExit.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerProcess.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Textures/ScreenManager.h"
 
-bool LaunchPlayerNoGraphics()
+namespace
 {
-    const core::string dataFolder = GetDataFolder();
-    const core::string managed = AppendPathName(dataFolder, "Managed");
-    ScriptingPathList paths;
-    paths.push_back(managed);
-    if (!InitializeScriptingRuntime(paths, managed))
+    bool gUsesNullDevice = false;
+    int gContextAPI = 0;
+    void (*gNullPresentFrame)() = nullptr;
+
+    bool StartScriptingRuntime(const core::string& managedFolder)
     {
-        PrintToConsole("mono intialization failed\n");
+        ScriptingPathList paths;
+        paths.push_back(managedFolder);
+        return InitializeScriptingRuntime(paths, managedFolder);
+    }
+    void RunPlayerLoop() { PlayerLoop(false, true); }
+    bool IsQuitRequested()
+    {
+        const InputManager* input = GetInputManagerPtr();
+        return input != nullptr && input->GetQuitRequested();
+    }
+    int CurrentPlayerState() { return GetPlayerState(); }
+
+    const ShellEngineCalls kEngine = {
+        &StartScriptingRuntime, &PlayerInitEngineNoGraphics, &InitializeGfxDevice, &PlayerInitEngineGraphics,
+        &PlayerLoadFirstLevel,  &RunPlayerLoop,              &IsQuitRequested,     &PlayerCleanup,
+        &PlayerProcessCleanup,  &CurrentPlayerState,         &SetPlayerPauseState, &PlayerPrefs::Sync,
+    };
+    ShellEngineCalls gEngine = kEngine;
+
+    // A start-up failure ends the process with 1; a test's exit hook lets the caller fail instead.
+    bool Fail(const char* message)
+    {
+        PrintToConsole("   %s\n", message);
+        ExitProcess(1);
         return false;
     }
-    if (!PlayerInitEngineNoGraphics(dataFolder, GetApplicationFolder()))
+
+    // The null device presents without a screen; the controller still hears each present.
+    void NullDevicePresentFrame()
     {
-        PrintToConsole("engine intialization failed\n");
-        return false;
+        if (gNullPresentFrame != nullptr)
+            gNullPresentFrame();
+        ReportFrameStatistics(GfxDeviceStats());
+    }
+
+    void ReportPresentToController(const GfxDeviceStats&)
+    {
+        if (DurozAppController* controller = DurozAppController::Current())
+            controller->CallbackPresent();
+    }
+
+    int ClampRate(int rate)
+    {
+        return rate <= 0 ? 30 : rate > 60 ? 60 : rate;
+    }
+}
+
+ShellEngineCalls& GetShellEngineCalls()
+{
+    return gEngine;
+}
+
+void ResetShellEngineCalls()
+{
+    gEngine = kEngine;
+}
+
+bool LaunchPlayerNoGraphics(const core::string& bundlePath)
+{
+    const core::string dataFolder = AppendPathName(bundlePath, "Data");
+    const core::string managed = AppendPathName(dataFolder, "Managed");
+    if (!gEngine.initializeScriptingRuntime(managed))
+        return Fail("mono intialization failed");
+    if (!gEngine.initEngineNoGraphics(dataFolder, bundlePath))
+        return Fail("engine intialization failed");
+
+    ScreenManager& screen = GetScreenManager();
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+    {
+        screen.EnableOrientationsFromSettings(*settings);
+        if (settings->defaultScreenOrientation == 4)
+            screen.RequestOrientation(ScreenManager::kAutoRotation);
+        else
+            screen.RequestOrientationFromSettings(settings->defaultScreenOrientation);
     }
     return true;
 }
 
+bool LaunchPlayerGraphics()
+{
+    gUsesNullDevice = false;
+    gContextAPI = 0;
+    SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
+    SetFrameStatisticsReporter(&ReportPresentToController);
+    const bool created = gEngine.initializeGfxDevice();
+    if (!created && !gUsesNullDevice)
+        return Fail("gfx device intialization failed");
+    if (DurozAppController* controller = DurozAppController::Current())
+        controller->CallbackGfxInited();
+    if (!gEngine.initEngineGraphics())
+        return Fail("gfx intialization failed");
+    StartMotionUpdates();
+    InitTouchState();
+    return true;
+}
+
+void LaunchPlayerFirstLevel()
+{
+    gEngine.loadFirstLevel();
+    if (IsGfxDevicePresent())
+        GetGfxDevice().BeginFrameStats();
+}
+
 bool RunPlayerFrame()
 {
-    PlayerLoop(false, true);
-    InputManager* input = GetInputManagerPtr();
-    if (input == nullptr || !input->GetQuitRequested())
+    if (gEngine.getPlayerState() != kPlayerRunning)
         return true;
-    PlayerCleanup(true, true);
-    PlayerProcessCleanup();
+    gEngine.playerLoop();
+    if (!gEngine.isQuitRequested())
+        return true;
+    gEngine.playerCleanup(true, true);
+    gEngine.processCleanup();
+    ExitProcess(0);
     return false;
+}
+
+void RunPausedFrame()
+{
+    gEngine.playerLoop();
+}
+
+void UpdateDeviceInput()
+{
+    if (gEngine.getPlayerState() != kPlayerRunning)
+        return;
+    SampleGyroscope();
+    UpdateTouchFrame();
+}
+
+void SetPlayerPaused(bool paused)
+{
+    gEngine.setPlayerPauseState(paused ? kPlayerPausedOrQuitting : kPlayerRunning);
+    gEngine.syncPreferences();
+}
+
+void QuitPlayer()
+{
+    gEngine.playerCleanup(true, true);
+    gEngine.processCleanup();
+}
+
+GfxDevice* CreateGfxDeviceForMainDisplay()
+{
+    gUsesNullDevice = false;
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    int screenWidth = 0, screenHeight = 0;
+    GetMainScreenSize(screenWidth, screenHeight);
+    int width = screenWidth, height = screenHeight;
+    GetTargetResolutionSize(settings != nullptr ? settings->targetResolution : 0, screenWidth, screenHeight, width, height);
+    RequestRenderingResolution(unsigned(width), unsigned(height));
+
+    const ShellHooks& shell = GetShellHooks();
+    const bool headless = shell.createMainDisplayContext == nullptr;
+    const int api = headless ? 0 : shell.createMainDisplayContext();
+    gContextAPI = api == 2 || api == 3 ? api : 0;
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
+    if (headless)
+    {
+        // No screen to draw on: the null device stands for it.
+        gUsesNullDevice = true;
+        GfxDeviceHooks& device = GetGfxDeviceHooks();
+        if (device.presentFrame != &NullDevicePresentFrame)
+        {
+            gNullPresentFrame = device.presentFrame;
+            device.presentFrame = &NullDevicePresentFrame;
+        }
+        return nullptr;
+    }
+    if (api == 2)
+        return CreateGfxDeviceGLES20();
+    // The GL ES 3.0 device is not part of this player yet; any other answer is no context.
+    return nullptr;
+}
+
+bool UsesNullGfxDevice()
+{
+    return gUsesNullDevice;
+}
+
+int GetMainDisplayContextAPI()
+{
+    return gContextAPI;
+}
+
+void RequestRenderingResolution(unsigned width, unsigned height)
+{
+    PrintToConsole("Requesting Resolution: %ux%u\n", width, height);
+    GetScreenManager().RequestResolution(int(width), int(height), true, -1);
+}
+
+bool IsGLESApiAllowed(int api)
+{
+    if (api == 2)
+        return true;
+    if (api != 3)
+        return false;
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const int target = settings != nullptr ? settings->targetGlesGraphics : 1;
+    return target > 1 || target == -1;
+}
+
+int ClampTargetFrameRate()
+{
+    return ClampRate(GetTargetFrameRate());
+}
+
+int GetRequestedScreenOrientation()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetRequestedOrientation() : 0;
+}
+
+bool IsOrientationEnabled(int bit)
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr && screen->IsOrientationEnabled(bit);
 }

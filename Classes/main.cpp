@@ -1,29 +1,26 @@
+#include <cstdio>
+#include "Classes/AppShell.h"
 #include "Classes/Duroz/iPhoneWWW.h"
-#include "Classes/PlayerLaunch.h"
+#include "Classes/DurozAppController.h"
+#include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
-#include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Player/PlayerInitEngine.h"
-#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Player/PlayerProcess.h"
 
 // The WWW transport registers itself with start-up; naming its create function links it in.
 __attribute__((used)) static const WWWCreateFunction kWWWTransport = CreateiPhoneWWW;
 
-// Headless: the null graphics device stands for the screen, and frames run back to back until
-// behaviour code asks to quit.
 int main(int argc, char** argv)
 {
-    ParsePlayerCommandLine(argc, argv);
-    if (!LaunchPlayerNoGraphics())
-        return 1;
-    if (!PlayerInitEngineGraphics())
-    {
-        PrintToConsole("engine intialization failed\n");
-        return 1;
-    }
-    PlayerLoadFirstLevel();
-    for (;;)
-    {
-        if (GetPlayerState() == kPlayerRunning && !RunPlayerFrame())
-            return 0;
-    }
+    InitAppShell();
+    SetProcessInitializeFunction(&PlayerProcessInitialize);
+    if (ParsePlayerCommandLine(argc, argv) != 1)
+        return -1;
+    const void* modules = RegisterNativeModules();
+    fprintf(stderr, "-> registered mono modules %p\n", modules);
+    // Lives for the process, as the system's application delegate does: the engine's clean-up
+    // runs before main returns.
+    DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
+    ApplicationMain(argc, argv, *controller);
+    return 0;
 }

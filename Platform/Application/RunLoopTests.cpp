@@ -76,3 +76,66 @@ TEST(RunLoop, AReadableSourceIsServedUntilItIsRemoved)
     close(fds[0]);
     close(fds[1]);
 }
+
+namespace
+{
+    struct Ticker
+    {
+        RunLoop* loop;
+        int runs = 0;
+        int cancelAfter = 0;
+        int timerId = 0;
+    };
+    void Tick(void* userData)
+    {
+        Ticker* ticker = static_cast<Ticker*>(userData);
+        if (++ticker->runs == ticker->cancelAfter)
+            ticker->loop->CancelTimer(ticker->timerId);
+    }
+    void StopLoop(void* userData) { static_cast<RunLoop*>(userData)->Stop(); }
+}
+
+TEST(RunLoop, ARepeatingTimerRunsOncePerTurnUntilItCancelsItself)
+{
+    RunLoop loop;
+    Ticker ticker{ &loop };
+    ticker.cancelAfter = 3;
+    ticker.timerId = loop.AddRepeatingTimer(0.001, Tick, &ticker);
+    EXPECT_FALSE(loop.RunOnce(0.0)) << "not due in the turn that adds it";
+    int turns = 0;
+    while (loop.HasWork() && turns < 1000)
+    {
+        const int before = ticker.runs;
+        loop.RunOnce(1.0);
+        EXPECT_LE(ticker.runs - before, 1) << "late runs are dropped, not queued";
+        turns++;
+    }
+    EXPECT_EQ(3, ticker.runs);
+    EXPECT_FALSE(loop.HasWork());
+}
+
+TEST(RunLoop, APostedTaskRunsOnTheNextTurnAndRunEndsWhenStopped)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    loop.Post(RecordFirst, &recorder);
+    EXPECT_TRUE(recorder.calls.empty());
+    loop.Post(StopLoop, &loop);
+    loop.Run();
+    EXPECT_EQ(std::vector<std::string>({ "first" }), recorder.calls);
+    EXPECT_TRUE(loop.IsStopped());
+}
+
+TEST(RunLoop, AStopEndsItsTurnAndWhatWasDueRunsOnTheNextOne)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    loop.Post(StopLoop, &loop);
+    loop.Post(RecordFirst, &recorder);
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_TRUE(loop.IsStopped());
+    EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_EQ(std::vector<std::string>({ "first" }), recorder.calls);
+    EXPECT_FALSE(loop.IsStopped());
+}

@@ -7,6 +7,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <openssl/evp.h>
@@ -252,10 +253,18 @@ DeviceProfile GetMachineDeviceProfile()
         freeifaddrs(interfaces);
     }
 
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        profile.physicalMemoryMB = static_cast<int>((static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20);
+    struct sysinfo system;
+    if (sysinfo(&system) == 0 && system.totalram > 0)
+        profile.physicalMemoryMB = static_cast<int>((static_cast<unsigned long long>(system.totalram) * system.mem_unit) >> 20);
+    else
+    {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            profile.physicalMemoryMB = static_cast<int>((static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20);
+    }
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    profile.processorCount = processors > 0 ? static_cast<int>(processors) : 1;
     return profile;
 }
 
@@ -445,6 +454,17 @@ int GetPhysicalMemoryMB()
     if (caches.physicalMemoryMB == 0)
         caches.physicalMemoryMB = Profile().physicalMemoryMB;
     return caches.physicalMemoryMB;
+}
+
+int GetDeviceProcessorCount()
+{
+    return Profile().processorCount;
+}
+
+void GetMainScreenSize(int& width, int& height)
+{
+    width = Profile().screenWidth;
+    height = Profile().screenHeight;
 }
 
 bool IsSystemVersionInRange(const char* minVersion, const char* maxVersion)

@@ -42,6 +42,9 @@ InternetReachability GetInternetReachability();
 void GetOperatingSystem(core::string& text);
 void GetProcessorType(core::string& text);
 int GetPhysicalMemoryMB();
+int GetDeviceProcessorCount();
+// The main screen's size in pixels, portrait.
+void GetMainScreenSize(int& width, int& height);
 // min <= system version < max, comparing runs of digits as numbers.
 bool IsSystemVersionInRange(const char* minVersion, const char* maxVersion);
 bool IsSystemVersionAtLeast(const char* version);
@@ -69,7 +72,11 @@ struct DeviceProfile
     unsigned char macAddress[6] = {};
     InternetReachability reachability = kNotReachable;
     int physicalMemoryMB = 0;
+    int processorCount = 1;
     float screenScale = 1.0f;
+    // The main screen in pixels, portrait.
+    int screenWidth = 320;
+    int screenHeight = 480;
 };
 // The machine's own answers, for a test to start from.
 DeviceProfile GetMachineDeviceProfile();

@@ -1,5 +1,6 @@
 // Device and system information from a profile: the tables, identifiers, density, start-up
 // size, language and version ranges.
+#include <unistd.h>
 #include <uuid/uuid.h>
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -184,6 +185,9 @@ TEST_F(DeviceInfoTest, ModelVersionsAndIdiom)
 {
     DeviceProfile profile = Device("iPad4,4", "7.1.2");
     profile.physicalMemoryMB = 1024;
+    profile.processorCount = 2;
+    profile.screenWidth = 1536;
+    profile.screenHeight = 2048;
     SetDeviceProfileForTesting(profile);
     EXPECT_STREQ("iPad4,4", GetDeviceModel());
     EXPECT_EQ(20, GetDeviceGeneration());
@@ -198,6 +202,11 @@ TEST_F(DeviceInfoTest, ModelVersionsAndIdiom)
     EXPECT_TRUE(IsSystemVersionAtLeast("7.0"));
     EXPECT_FALSE(IsSystemVersionAtLeast("8.0"));
     EXPECT_EQ(1024, GetPhysicalMemoryMB());
+    EXPECT_EQ(2, GetDeviceProcessorCount());
+    int width = 0, height = 0;
+    GetMainScreenSize(width, height);
+    EXPECT_EQ(1536, width);
+    EXPECT_EQ(2048, height);
     EXPECT_EQ(nullptr, GetAdvertisingIdentifier());
     EXPECT_FALSE(IsAdvertisingTrackingEnabled());
 }
@@ -206,6 +215,7 @@ TEST_F(DeviceInfoTest, TheMachineAnswersWithoutAProfile)
 {
     ResetDeviceInfoForTesting();
     EXPECT_GT(GetPhysicalMemoryMB(), 0);
+    EXPECT_EQ(sysconf(_SC_NPROCESSORS_ONLN), GetDeviceProcessorCount());
     EXPECT_STRNE("", GetSystemName());
     core::string processor;
     GetProcessorType(processor);

@@ -1,9 +1,20 @@
 #include "Platform/Foundation/PlayerCommandLine.h"
 #include "Runtime/Core/Files/CommandLine.h"
-#include "Runtime/Player/PlayerProcess.h"
 
-void ParsePlayerCommandLine(int argc, const char* const* argv)
+namespace
 {
-    PlayerProcessInitialize();
+    ProcessInitializeFunction gInitialize = nullptr;
+}
+
+void SetProcessInitializeFunction(ProcessInitializeFunction initialize)
+{
+    gInitialize = initialize;
+}
+
+int ParsePlayerCommandLine(int argc, const char* const* argv)
+{
+    if (gInitialize != nullptr)
+        gInitialize();
     StoreCommandLineArguments(argc, argv);
+    return 1;
 }

@@ -52,6 +52,7 @@ namespace
             case SystemFolders::kDocuments: return home + "/Documents";
             case SystemFolders::kLibrary: return home + "/Library";
             case SystemFolders::kCaches: return home + "/Library/Caches";
+            case SystemFolders::kHome: return home;
             default: return core::string();
         }
     }
@@ -73,6 +74,7 @@ void SystemFolders::SetRootForTesting(const char* root)
     gOverrides[kDocuments] = base + "/Documents";
     gOverrides[kLibrary] = base + "/Library";
     gOverrides[kCaches] = base + "/Library/Caches";
+    gOverrides[kHome] = base;
     gOverridden = true;
 }
 

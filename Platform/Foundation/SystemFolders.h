@@ -1,5 +1,6 @@
 // The application's well-known folders as the platform reports them: the package folder
-// (which holds "Data") and the user-domain Documents, Library and Caches folders.
+// (which holds "Data"), the application's home (its sandbox) and the Documents, Library and
+// Caches folders inside it.
 // A folder the platform cannot name is the empty string.
 #pragma once
 
@@ -14,12 +15,13 @@ public:
         kDocuments,
         kLibrary,
         kCaches,
+        kHome,
         kFolderCount
     };
 
     static core::string Get(Folder folder);
 
-    // Test control. A root puts the package in root/App and the user folders in
+    // Test control. A root puts the package in root/App, the home at root and the user folders in
     // root/Documents, root/Library and root/Library/Caches; a single folder may then be
     // replaced (also by an empty path). Reset goes back to the system's answers.
     static void SetRootForTesting(const char* root);

@@ -55,6 +55,7 @@ TEST_F(SystemFoldersTests, UserFoldersLiveUnderTheDataHome)
     EXPECT_EQ("/data/home/Duroz/Documents", SystemFolders::Get(SystemFolders::kDocuments));
     EXPECT_EQ("/data/home/Duroz/Library", SystemFolders::Get(SystemFolders::kLibrary));
     EXPECT_EQ("/data/home/Duroz/Library/Caches", SystemFolders::Get(SystemFolders::kCaches));
+    EXPECT_EQ("/data/home/Duroz", SystemFolders::Get(SystemFolders::kHome));
     EXPECT_EQ("/data/home/Duroz/Library", GetLibraryFolderPath());
 
     ScopedEnvironment noData("XDG_DATA_HOME", NULL);
@@ -73,6 +74,7 @@ TEST_F(SystemFoldersTests, TestsPointTheFoldersAtARoot)
     EXPECT_EQ("/tmp/root/Documents", SystemFolders::Get(SystemFolders::kDocuments));
     EXPECT_EQ("/tmp/root/Library", GetLibraryFolderPath());
     EXPECT_EQ("/tmp/root/Library/Caches", SystemFolders::Get(SystemFolders::kCaches));
+    EXPECT_EQ("/tmp/root", SystemFolders::Get(SystemFolders::kHome));
 
     SystemFolders::SetFolderForTesting(SystemFolders::kCaches, "");
     EXPECT_EQ("", SystemFolders::Get(SystemFolders::kCaches));

@@ -1,8 +1,10 @@
-// Test helper: while alive, GetTimeSinceStartup answers Now() and GetHostTicks answers Ticks();
-// both move only when the test moves them.
+// Test helper: while alive, GetTimeSinceStartup answers Now() and GetHostTicks answers Ticks()
+// (1 ns each), and the display refreshes only through Refresh; all move only when the test
+// moves them.
 #pragma once
 
 #include <cstdint>
+#include "Platform/Application/DisplayLink.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 
 class FakeClock
@@ -14,9 +16,11 @@ public:
         Ticks() = 1000;
         SetTimeSinceStartupSource(&ReadNow);
         SetHostTickSource(&ReadTicks);
+        DisplayLink::SetManualRefresh(true);
     }
     ~FakeClock()
     {
+        DisplayLink::SetManualRefresh(false);
         SetTimeSinceStartupSource(nullptr);
         SetHostTickSource(nullptr);
     }
@@ -26,6 +30,17 @@ public:
     void Advance(double seconds) { Now() += seconds; }
     void Set(double seconds) { Now() = seconds; }
     void AdvanceTicks(uint64_t ticks) { Ticks() += ticks; }
+    // count display refreshes: each moves the clock by one refresh period, then refreshes every
+    // running display link.
+    void Refresh(int count = 1)
+    {
+        for (int i = 0; i < count; i++)
+        {
+            Now() += 1.0 / DisplayLink::kRefreshRate;
+            Ticks() += 1000000000ull / DisplayLink::kRefreshRate;
+            DisplayLink::Refresh();
+        }
+    }
 
     static double& Now()
     {

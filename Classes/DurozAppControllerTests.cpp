@@ -1,0 +1,510 @@
+// The application controller against a recording engine: the order of the engine calls over
+// the application's life, the frame loop's intervals and presents, quit, the start-up failures,
+// opened URLs and what the view controllers answer.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Classes/AppShell.h"
+#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/DurozAppController.h"
+#include "Classes/PlayerLaunch.h"
+#include "Classes/ShellHooks.h"
+#include "Platform/Application/Bundle.h"
+#include "Platform/Application/DisplayLink.h"
+#include "Platform/Application/NotificationCenter.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/AssertionHandler.h"
+#include "Platform/Foundation/ProcessExit.h"
+#include "Platform/Foundation/SystemFolders.h"
+#include "Platform/Keyboard/Keyboard.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Tests/Support/FakeApp.h"
+#include "Tests/Support/FakeClock.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+    std::vector<std::string>& Trace()
+    {
+        static std::vector<std::string> trace;
+        return trace;
+    }
+
+    struct EngineStub
+    {
+        int state = 0;
+        bool quitRequested = false;
+        bool quitInFrame = false;
+        bool cancelQuitInFrame = false;
+        bool failScripting = false;
+        bool failEngine = false;
+        bool failDevice = false;
+        bool failGraphics = false;
+    };
+    EngineStub& Stub()
+    {
+        static EngineStub stub;
+        return stub;
+    }
+
+    bool StubScripting(const core::string& managed)
+    {
+        Trace().push_back(std::string("scripting ") + managed.c_str());
+        return !Stub().failScripting;
+    }
+    bool StubEngineNoGraphics(const core::string& data, const core::string&)
+    {
+        Trace().push_back(std::string("engine ") + data.c_str());
+        return !Stub().failEngine;
+    }
+    bool StubDevice()
+    {
+        Trace().push_back("device");
+        return !Stub().failDevice;
+    }
+    bool StubGraphics()
+    {
+        Trace().push_back("graphics");
+        return !Stub().failGraphics;
+    }
+    void StubFirstLevel() { Trace().push_back("level 0"); }
+    // A frame: behaviour code may ask to quit or cancel it; the device presents at its end.
+    void StubLoop()
+    {
+        Trace().push_back("frame");
+        if (Stub().quitInFrame)
+            Stub().quitRequested = true;
+        if (Stub().cancelQuitInFrame)
+            Stub().quitRequested = false;
+        ReportFrameStatistics(GfxDeviceStats());
+    }
+    bool StubQuitRequested() { return Stub().quitRequested; }
+    bool StubCleanup(bool full, bool forced)
+    {
+        Trace().push_back(std::string("cleanup") + (full ? " full" : "") + (forced ? " forced" : ""));
+        return true;
+    }
+    void StubProcessCleanup() { Trace().push_back("process cleanup"); }
+    int StubState() { return Stub().state; }
+    void StubSetPause(int state)
+    {
+        Trace().push_back("pause " + std::to_string(state));
+        Stub().state = state;
+    }
+    void StubSync() { Trace().push_back("sync"); }
+
+    void RecordPresent() { Trace().push_back("present"); }
+    void RecordExit(int status) { Trace().push_back("exit " + std::to_string(status)); }
+    std::vector<std::string>& Assertions()
+    {
+        static std::vector<std::string> assertions;
+        return assertions;
+    }
+    void RecordAssertion(const char* description) { Assertions().push_back(description); }
+
+    class AppControllerTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            Trace().clear();
+            Stub() = EngineStub();
+            GetShellState() = ShellState();
+            GetShellHooks() = ShellHooks{};
+            GetShellHooks().presentMainDisplay = &RecordPresent;
+            ShellEngineCalls& engine = GetShellEngineCalls();
+            engine = ShellEngineCalls{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
+                                       &StubFirstLevel, &StubLoop, &StubQuitRequested, &StubCleanup,
+                                       &StubProcessCleanup, &StubState, &StubSetPause, &StubSync };
+            SystemFolders::SetRootForTesting("/nonexistent-duroz-root");
+            Bundle::SetInfoForTesting("{}");
+            KeyboardDelegate::DestroyForTesting();
+            m_Controller.reset(new DurozAppController());
+            m_App.reset(new FakeApp(*m_Controller));
+        }
+
+        void TearDown() override
+        {
+            m_App.reset();
+            m_Controller.reset();
+            while (RunLoop::Main().RunOnce(0.0))
+            {
+            }
+            SetTargetFrameRate(-1);
+            ResetShellEngineCalls();
+            GetShellHooks() = ShellHooks{};
+            GetShellState() = ShellState();
+            SetFrameStatisticsReporter(nullptr);
+            SetGfxDeviceCreator(nullptr);
+            GetLevelLoadHooks().hideKeyboard = nullptr;
+            SetAttemptRotationHook(nullptr);
+            ReleaseScreenManager();
+            KeyboardDelegate::DestroyForTesting();
+            Bundle::SetInfoForTesting(nullptr);
+            SystemFolders::ResetForTesting();
+        }
+
+        // Launch, the first activation and its start on the next turn.
+        void Start()
+        {
+            m_App->Launch();
+            m_App->Activate();
+            m_App->Turn();
+        }
+
+        // The trace from the first entry equal to marker on.
+        static std::vector<std::string> TraceFrom(const std::string& marker)
+        {
+            auto it = std::find(Trace().begin(), Trace().end(), marker);
+            return std::vector<std::string>(it, Trace().end());
+        }
+
+        FakeClock m_Clock;
+        std::unique_ptr<DurozAppController> m_Controller;
+        std::unique_ptr<FakeApp> m_App;
+    };
+}
+
+TEST_F(AppControllerTest, ALifeFromLaunchToTerminationCallsTheEngineInOrder)
+{
+    testing::internal::CaptureStdout();
+    m_App->Launch();
+    m_App->Activate();
+    EXPECT_EQ(std::vector<std::string>({ "scripting /nonexistent-duroz-root/App/Data/Managed", "engine /nonexistent-duroz-root/App/Data" }),
+              Trace())
+        << "the graphics start waits for the next run-loop turn";
+    Trace().push_back("-- turn");
+    m_App->Turn();
+    Trace().push_back("-- three refreshes");
+    m_Clock.Refresh(3);
+    Trace().push_back("-- resign");
+    m_App->Resign();
+    m_Clock.Refresh(4);
+    Trace().push_back("-- activate");
+    m_App->Activate();
+    Trace().push_back("-- terminate");
+    m_App->Terminate();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    const std::vector<std::string> expected = {
+        "scripting /nonexistent-duroz-root/App/Data/Managed", "engine /nonexistent-duroz-root/App/Data",
+        "-- turn", "device", "graphics", "level 0",
+        "frame",            // showGameUI's own frame, not presented
+        "frame", "present", // the repaint after it
+        "-- three refreshes", "frame", "present", // every second refresh without a target frame rate
+        "-- resign", "pause 2", "sync", "frame", "present", // one paused frame; nothing more while resigned
+        "-- activate", "pause 0", "sync",
+        "-- terminate", "cleanup full forced", "process cleanup",
+    };
+    EXPECT_EQ(expected, Trace());
+    EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n"
+                                          "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                                          "-> applicationWillTerminate()\n"))
+        << out;
+}
+
+TEST_F(AppControllerTest, AResignBeforeTheStartPausesNothingAndTheActivationStillStarts)
+{
+    m_App->Launch();
+    m_App->Resign();
+    EXPECT_TRUE(GetShellState().didResignActive);
+    m_App->Activate();
+    EXPECT_FALSE(GetShellState().didResignActive);
+    m_App->Turn();
+    EXPECT_TRUE(GetShellState().playerStarted);
+    for (const std::string& call : Trace())
+        EXPECT_EQ(std::string::npos, call.find("pause")) << call;
+    EXPECT_EQ(2, std::count(Trace().begin(), Trace().end(), "frame"));
+}
+
+TEST_F(AppControllerTest, FramesRunOnlyWhileThePlayerRunsAndSampleInputFirst)
+{
+    Start();
+    const uint32_t touchFrame = GetTouchFrame();
+    m_Clock.Refresh(2);
+    EXPECT_EQ(touchFrame + 1, GetTouchFrame());
+    Stub().state = 2;
+    Trace().clear();
+    m_Clock.Refresh(2);
+    EXPECT_TRUE(Trace().empty()) << "a paused player runs no frame";
+    EXPECT_EQ(touchFrame + 1, GetTouchFrame()) << "nor samples input";
+}
+
+TEST_F(AppControllerTest, ARequestedOrientationOtherThanTheViewsRotatesItAtTheNextFrame)
+{
+    static std::vector<int> oriented;
+    oriented.clear();
+    GetShellHooks().getContentOrientation = [] { return 1; };
+    GetShellHooks().orientView = [](int orientation) { oriented.push_back(orientation); };
+    Start();
+    GetScreenManager().RequestOrientation(ScreenManager::kAutoRotation);
+    m_Clock.Refresh(2);
+    GetScreenManager().RequestOrientation(1);
+    m_Clock.Refresh(2);
+    EXPECT_TRUE(oriented.empty()) << "auto rotation, or the view's own orientation, forces nothing";
+    GetScreenManager().RequestOrientation(3);
+    m_Clock.Refresh(2);
+    EXPECT_EQ(std::vector<int>({ 3 }), oriented);
+}
+
+TEST(DisplayLinkInterval, AtCreationAndWhenTheTargetFrameRateChanges)
+{
+    const struct { int rate, atCreation, changed; } cases[] = {
+        { -1, 2, 1 }, { 0, 2, 1 }, { 15, 4, 4 }, { 20, 3, 3 }, { 25, 2, 2 }, { 30, 2, 2 }, { 45, 1, 1 }, { 60, 1, 1 }, { 90, 1, 1 }, { 120, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.atCreation, DisplayLinkIntervalAtCreation(c.rate)) << c.rate;
+        EXPECT_EQ(c.changed, DisplayLinkIntervalForRate(c.rate)) << c.rate;
+    }
+}
+
+TEST_F(AppControllerTest, TheTargetFrameRateSetsTheDisplayLinksInterval)
+{
+    SetTargetFrameRate(20);
+    Start();
+    ASSERT_NE(nullptr, m_Controller->GetDisplayLink());
+    EXPECT_EQ(3, m_Controller->GetDisplayLink()->GetFrameInterval());
+    SetTargetFrameRate(15);
+    EXPECT_EQ(4, m_Controller->GetDisplayLink()->GetFrameInterval());
+    SetTargetFrameRate(0);
+    EXPECT_EQ(1, m_Controller->GetDisplayLink()->GetFrameInterval());
+    Trace().clear();
+    m_Clock.Refresh(3);
+    EXPECT_EQ(3, std::count(Trace().begin(), Trace().end(), "frame"));
+}
+
+TEST_F(AppControllerTest, AQuitInAFrameEndsTheProcessAfterItUnlessTheFrameCancelsIt)
+{
+    Stub().quitInFrame = true;
+    Stub().cancelQuitInFrame = true;
+    EXPECT_TRUE(RunPlayerFrame());
+    EXPECT_EQ(std::vector<std::string>({ "frame" }), Trace());
+
+    Trace().clear();
+    Stub().cancelQuitInFrame = false;
+    const ExitHook previous = SetExitHook(&RecordExit);
+    EXPECT_FALSE(RunPlayerFrame());
+    SetExitHook(previous);
+    EXPECT_EQ(std::vector<std::string>({ "frame", "cleanup full forced", "process cleanup", "exit 0" }), Trace());
+}
+
+TEST_F(AppControllerTest, ApplicationQuitExitsWithZeroAfterTheFrame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Stub().quitInFrame = true;
+    EXPECT_EXIT(
+        {
+            RunPlayerFrame();
+            fprintf(stderr, "went on\n");
+            exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AppControllerTest, SigtermRunsWillTerminateAndTheApplicationExitsZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            RunLoop::Main().AddTimer(0.0, [](void*) { raise(SIGTERM); }, nullptr);
+            const int status = ApplicationMain(0, nullptr, *m_Controller);
+            for (const std::string& call : Trace())
+                fprintf(stderr, "[%s]", call.c_str());
+            exit(status);
+        },
+        testing::ExitedWithCode(0), "-> applicationWillTerminate\\(\\)\n.*\\[cleanup full forced\\]\\[process cleanup\\]$");
+}
+
+namespace
+{
+    struct FailureCase
+    {
+        const char* name;
+        bool EngineStub::*fails;
+        const char* message;
+        const char* lastCall;
+    };
+    void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+    class StartUpFailure : public AppControllerTest, public testing::WithParamInterface<FailureCase>
+    {
+    };
+}
+
+TEST_P(StartUpFailure, PrintsItsMessageAndStopsWhenTheExitHookReturns)
+{
+    Stub().*(GetParam().fails) = true;
+    const ExitHook previous = SetExitHook(&RecordExit);
+    testing::internal::CaptureStdout();
+    const bool launched = LaunchPlayerNoGraphics("/app") && LaunchPlayerGraphics();
+    const std::string out = testing::internal::GetCapturedStdout();
+    SetExitHook(previous);
+    EXPECT_FALSE(launched);
+    EXPECT_NE(std::string::npos, out.find(std::string("   ") + GetParam().message + "\n")) << out;
+    ASSERT_GE(Trace().size(), 2u);
+    EXPECT_EQ(GetParam().lastCall, Trace()[Trace().size() - 2]);
+    EXPECT_EQ("exit 1", Trace().back());
+}
+
+TEST_P(StartUpFailure, ExitsWithOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Stub().*(GetParam().fails) = true;
+    EXPECT_EXIT(
+        {
+            SetConsolePrintHook(&LogToNSLog);
+            LaunchPlayerNoGraphics("/app");
+            LaunchPlayerGraphics();
+            exit(3);
+        },
+        testing::ExitedWithCode(1), std::string("   ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StartUpFailure,
+                         testing::Values(FailureCase{ "Mono", &EngineStub::failScripting, "mono intialization failed", "scripting /app/Data/Managed" },
+                                         FailureCase{ "Engine", &EngineStub::failEngine, "engine intialization failed", "engine /app/Data" },
+                                         FailureCase{ "Device", &EngineStub::failDevice, "gfx device intialization failed", "device" },
+                                         FailureCase{ "Graphics", &EngineStub::failGraphics, "gfx intialization failed", "graphics" }),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppControllerTest, HeadlessTheNullDeviceStandsForTheMainDisplay)
+{
+    ResetShellEngineCalls();
+    ShellEngineCalls& engine = GetShellEngineCalls();
+    engine.initEngineGraphics = &StubGraphics;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(LaunchPlayerGraphics());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(UsesNullGfxDevice());
+    EXPECT_FALSE(IsGfxDevicePresent());
+    EXPECT_TRUE(GetShellState().gfxInited);
+    EXPECT_NE(std::string::npos, out.find("Requesting Resolution: 320x480\n")) << out;
+    int width = 0, height = 0, fullScreen = 0, refresh = 0;
+    GetScreenManager().GetRequestedResolution(width, height, fullScreen, refresh);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(480, height);
+    EXPECT_EQ(1, fullScreen);
+    EXPECT_EQ(-1, refresh);
+}
+
+TEST_F(AppControllerTest, OpenURLPostsOnlyTheValuesGiven)
+{
+    struct Heard
+    {
+        int count = 0;
+        const void* object = nullptr;
+        StringDictionary info;
+    } heard;
+    const int observer = NotificationCenter::Default().AddObserver(
+        "kDurozOnOpenURL", m_Controller.get(),
+        [](const Notification& n, void* userData) {
+            Heard* h = static_cast<Heard*>(userData);
+            h->count++;
+            h->object = n.object;
+            h->info = *static_cast<const StringDictionary*>(n.userInfo);
+        },
+        &heard);
+    EXPECT_FALSE(m_App->OpenURL("fb123://authorize#token=abc")) << "the signed-out social session takes no URL";
+    NotificationCenter::Default().RemoveObserver(observer);
+    EXPECT_EQ(1, heard.count);
+    EXPECT_EQ(m_Controller.get(), heard.object);
+    ASSERT_EQ(1u, heard.info.size());
+    EXPECT_EQ("fb123://authorize#token=abc", heard.info["url"]);
+}
+
+TEST_F(AppControllerTest, HandleOpenURLKeepsTheURLUnderItsScheme)
+{
+    const std::string folder = MakeTemporaryFolder("openurl");
+    UserDefaults::SetPathForTesting((folder + "/defaults.json").c_str());
+    const UserDefaults::Strings before = UserDefaults::AllKeys();
+    EXPECT_TRUE(m_App->HandleOpenURL(nullptr));
+    EXPECT_EQ(before, UserDefaults::AllKeys());
+    EXPECT_TRUE(m_App->HandleOpenURL("not a url"));
+    EXPECT_EQ(before, UserDefaults::AllKeys());
+    EXPECT_TRUE(m_App->HandleOpenURL("duroz://present/open?id=7"));
+    core::string stored;
+    EXPECT_TRUE(UserDefaults::GetString("duroz", stored));
+    EXPECT_EQ("duroz://present/open?id=7", stored);
+    UserDefaults::ResetForTesting();
+    RemoveTemporaryFolder(folder);
+}
+
+TEST_F(AppControllerTest, TheStatusBarFollowsTheInformationDictionaryAndKeepsLightContent)
+{
+    DurozAppController::ResetStatusBarStateForTesting();
+    EXPECT_TRUE(DurozAppController::PrefersStatusBarHidden()) << "hidden when the key is absent";
+    EXPECT_EQ(0, DurozAppController::PreferredStatusBarStyle());
+    Bundle::SetInfoForTesting(R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackTranslucent"})");
+    EXPECT_FALSE(DurozAppController::PrefersStatusBarHidden());
+    EXPECT_EQ(1, DurozAppController::PreferredStatusBarStyle());
+    Bundle::SetInfoForTesting(R"({"UIStatusBarStyle": "UIStatusBarStyleDefault"})");
+    EXPECT_EQ(1, DurozAppController::PreferredStatusBarStyle()) << "once light, it stays";
+    DurozAppController::ResetStatusBarStateForTesting();
+}
+
+TEST_F(AppControllerTest, TheViewControllersRotateAsTheScreenManagerAsks)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.RequestOrientation(ScreenManager::kAutoRotation);
+    EXPECT_EQ(0, DurozAppController::SupportedInterfaceOrientations()) << "auto rotation with nothing enabled";
+    EXPECT_TRUE(DurozAppController::ShouldAutorotate());
+    screen.SetIsOrientationEnabled(1, true);
+    screen.SetIsOrientationEnabled(8, true);
+    EXPECT_EQ(2 + 16, DurozAppController::SupportedInterfaceOrientations());
+    EXPECT_TRUE(DurozAppController::ShouldAutorotateToInterfaceOrientation(4));
+    EXPECT_FALSE(DurozAppController::ShouldAutorotateToInterfaceOrientation(3));
+    EXPECT_TRUE(DurozAppController::ShouldAutorotateToInterfaceOrientation(9)) << "an unknown orientation is portrait";
+    screen.RequestOrientation(3);
+    EXPECT_EQ(8, DurozAppController::SupportedInterfaceOrientations());
+    EXPECT_FALSE(DurozAppController::ShouldAutorotate());
+    EXPECT_TRUE(DurozAppController::ShouldAutorotateToInterfaceOrientation(3));
+    screen.RequestOrientation(0);
+    EXPECT_EQ(2, DurozAppController::SupportedInterfaceOrientations());
+}
+
+TEST_F(AppControllerTest, LaunchHidesTheKeyboardAtLevelLoadsAndARecordedAssertionLetsItGoOn)
+{
+    KeyboardDelegate::Initialize();
+    Assertions().clear();
+    const AssertionHandler previous = SetAssertionHandler(&RecordAssertion);
+    m_App->Launch();
+    SetAssertionHandler(previous);
+    EXPECT_EQ(std::vector<std::string>({ "[KeyboardDelegate Initialize] called after creating keyboard" }), Assertions());
+    EXPECT_EQ(2u, Trace().size()) << "the launch went on to the engine";
+    EXPECT_EQ(&KeyboardHide, GetLevelLoadHooks().hideKeyboard);
+}
+
+TEST(ShellVersionFlags, ComeFromTheSystemVersionComparedByNumber)
+{
+    const struct { const char* version; bool v42, v43, v50, v70, v80; } cases[] = {
+        { "4.10", true, true, false, false, false },
+        { "4.2.1", true, false, false, false, false },
+        { "4.1", false, false, false, false, false },
+        { "7.1.2", true, true, true, true, false },
+        { "8.0", true, true, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        DeviceProfile profile;
+        profile.systemVersion = c.version;
+        SetDeviceProfileForTesting(profile);
+        ComputeShellVersionFlags();
+        const ShellVersionFlags& flags = GetShellVersionFlags();
+        EXPECT_EQ(c.v42, flags.is42OrLater) << c.version;
+        EXPECT_EQ(c.v43, flags.is43OrLater) << c.version;
+        EXPECT_EQ(c.v50, flags.is50OrLater) << c.version;
+        EXPECT_EQ(c.v70, flags.is70OrLater) << c.version;
+        EXPECT_EQ(c.v80, flags.is80OrLater) << c.version;
+    }
+    ResetDeviceInfoForTesting();
+}

@@ -1,0 +1,7 @@
+#include "Classes/ShellHooks.h"
+
+ShellHooks& GetShellHooks()
+{
+    static ShellHooks hooks = {};
+    return hooks;
+}

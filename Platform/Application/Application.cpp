@@ -1,0 +1,142 @@
+#include "Platform/Application/Application.h"
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include "Platform/Application/RunLoop.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+namespace
+{
+    Application* gShared = nullptr;
+}
+
+Application* Application::Shared()
+{
+    return gShared;
+}
+
+Application::Application(ApplicationDelegate& delegate, RunLoop& loop)
+    : m_Delegate(delegate), m_Loop(loop), m_Active(false), m_Terminated(false), m_SignalFd(-1), m_SignalSource(0)
+{
+    gShared = this;
+}
+
+Application::~Application()
+{
+    if (m_SignalSource != 0)
+        m_Loop.RemoveIOSource(m_SignalSource);
+    if (m_SignalFd >= 0)
+        close(m_SignalFd);
+    if (gShared == this)
+        gShared = nullptr;
+}
+
+bool Application::Launch(const LaunchOptions& options)
+{
+    if (m_Terminated)
+        return false;
+    return m_Delegate.DidFinishLaunching(*this, options);
+}
+
+void Application::BecomeActive()
+{
+    if (m_Terminated)
+        return;
+    m_Active = true;
+    m_Delegate.DidBecomeActive(*this);
+}
+
+void Application::ResignActive()
+{
+    if (m_Terminated)
+        return;
+    m_Active = false;
+    m_Delegate.WillResignActive(*this);
+}
+
+void Application::EnterBackground()
+{
+    if (!m_Terminated)
+        m_Delegate.DidEnterBackground(*this);
+}
+
+void Application::EnterForeground()
+{
+    if (!m_Terminated)
+        m_Delegate.WillEnterForeground(*this);
+}
+
+void Application::ReceiveMemoryWarning()
+{
+    if (!m_Terminated)
+        m_Delegate.DidReceiveMemoryWarning(*this);
+}
+
+void Application::Terminate()
+{
+    if (m_Terminated)
+        return;
+    m_Terminated = true;
+    m_Active = false;
+    m_Delegate.WillTerminate(*this);
+    m_Loop.Stop();
+}
+
+bool Application::OpenURL(const char* url, const char* sourceApplication, const char* annotation)
+{
+    return !m_Terminated && m_Delegate.OpenURL(*this, url, sourceApplication, annotation);
+}
+
+bool Application::HandleOpenURL(const char* url)
+{
+    return !m_Terminated && m_Delegate.HandleOpenURL(*this, url);
+}
+
+bool Application::TerminateOnSignals()
+{
+    if (m_SignalFd >= 0)
+        return true;
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return false;
+    m_SignalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_SignalFd < 0)
+    {
+        ErrorString("The termination signals could not be watched; SIGINT and SIGTERM end the process at once.");
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        return false;
+    }
+    m_SignalSource = m_Loop.AddIOSource(m_SignalFd, RunLoop::kReadable, &Application::SignalReady, this);
+    return true;
+}
+
+void Application::SignalReady(int fd, int events, void* self)
+{
+    if ((events & RunLoop::kReadable) == 0)
+        return;
+    signalfd_siginfo info;
+    bool received = false;
+    while (read(fd, &info, sizeof(info)) == ssize_t(sizeof(info)))
+        received = true;
+    if (received)
+        static_cast<Application*>(self)->Terminate();
+}
+
+void Application::Run()
+{
+    while (!m_Terminated)
+        m_Loop.RunOnce(1.0);
+}
+
+int ApplicationMain(int, char**, ApplicationDelegate& delegate)
+{
+    Application application(delegate, RunLoop::Main());
+    application.TerminateOnSignals();
+    application.Launch(LaunchOptions());
+    application.BecomeActive();
+    application.Run();
+    return 0;
+}

@@ -1,0 +1,30 @@
+// The application package: its folder (which holds "Data") and its information dictionary,
+// read once from "Info.json" beside "Data". An absent file is an empty dictionary; a file that
+// is not a JSON object is reported and read as empty.
+#pragma once
+
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/CoreString.h"
+
+class Bundle
+{
+public:
+    typedef std::vector<core::string, stl_allocator<core::string, kMemSTL> > Strings;
+
+    static Bundle& Main();
+
+    core::string GetBundlePath() const;
+
+    bool HasInfoKey(const char* key) const;
+    // False, with the output unchanged, when the key is absent or holds another kind.
+    bool GetInfoString(const char* key, core::string& value) const;
+    bool GetInfoBool(const char* key, bool& value) const;
+    bool GetInfoStrings(const char* key, Strings& values) const;
+
+    // Test control: the dictionary from a JSON text (null reads the file again).
+    static void SetInfoForTesting(const char* json);
+
+private:
+    Bundle() = default;
+};
