@@ -1,6 +1,7 @@
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include <utility>
 #include "Platform/Device/DeviceInfo.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
@@ -138,6 +139,7 @@ void SetRenderingSize(int width, int height)
 {
     gState.currentWidth = width;
     gState.currentHeight = height;
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
 }
 
 void GetRequestedRenderingSize(int& width, int& height)

@@ -1,6 +1,6 @@
 #include "Classes/UI/OrientationSupport.h"
 #include <cmath>
-#include "Platform/Device/DeviceInfo.h"
+#include "Classes/AppShell.h"
 #include "Platform/Views/View.h"
 #include "Platform/Views/ViewController.h"
 
@@ -49,7 +49,7 @@ void OrientView(ViewController* controller, View* view, int orientation)
     if (controller == nullptr || view == nullptr)
         return;
     const int current = EngineOrientationFromInterface(controller->GetInterfaceOrientation());
-    const AffineTransform t = IsSystemVersionAtLeast("8.0") ? RelativeRotationTransform(current, orientation) : RotationTransformForOrientation(orientation);
+    const AffineTransform t = GetShellVersionFlags().is80OrLater ? RelativeRotationTransform(current, orientation) : RotationTransformForOrientation(orientation);
     const Rect bounds = view->GetBounds();
     const AffineTransform m = Concat(view->GetTransform().Inverted(), t);
     view->SetTransform(t);
@@ -58,6 +58,6 @@ void OrientView(ViewController* controller, View* view, int orientation)
 
 void AttemptRotationToDeviceOrientation()
 {
-    if (IsSystemVersionAtLeast("5.0"))
+    if (GetShellVersionFlags().is50OrLater)
         ViewController::AttemptRotationToDeviceOrientation();
 }

@@ -14,6 +14,17 @@ namespace
         return orientation == 3 || orientation == 4;
     }
 
+    AffineTransform InterfaceRotation(int orientation)
+    {
+        switch (orientation)
+        {
+            case 2: return AffineTransform{ -1.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f };
+            case 3: return AffineTransform{ 0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f };
+            case 4: return AffineTransform{ 0.0f, -1.0f, 1.0f, 0.0f, 0.0f, 0.0f };
+            default: return AffineTransform::Identity();
+        }
+    }
+
     bool IsSystemVersion6OrLater()
     {
         return IsSystemVersionAtLeast("6.0");
@@ -49,6 +60,10 @@ bool ViewController::RotateToInterfaceOrientation(int orientation, double durati
     SetStatusBarOrientation(orientation);
     if (m_View != nullptr)
     {
+        // Before system version 8.0 the window turns its root view with a transform; from
+        // 8.0 on the window itself turns and the view only changes shape.
+        if (!IsSystemVersionAtLeast("8.0"))
+            m_View->SetTransform(InterfaceRotation(orientation));
         if (IsLandscape(from) != IsLandscape(orientation))
         {
             const Rect bounds = m_View->GetBounds();

@@ -31,8 +31,9 @@ public:
     bool AllowsRotationTo(int orientation);
 
     // Test control, the device turning: when the controller allows the orientation and does not
-    // show it yet, WillRotate..., the new orientation and the status bar's, the view's bounds
-    // swapped on a change between portrait and landscape, its layout, then DidRotate....
+    // show it yet, WillRotate..., the new orientation and the status bar's, the view turned
+    // (below system version 8.0 its transform, a quarter turn per step from portrait) and its
+    // bounds swapped on a change between portrait and landscape, its layout, then DidRotate....
     // False, with nothing called, otherwise.
     bool RotateToInterfaceOrientation(int orientation, double duration = 0.0);
 
