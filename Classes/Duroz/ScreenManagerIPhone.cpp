@@ -21,9 +21,15 @@ namespace
     };
     ScreenState gState;
 
+    // A request with a side of 0 or less is none at all: no side of it is used alone.
+    bool HasRequestedSize()
+    {
+        return gState.requestedWidth > 0 && gState.requestedHeight > 0;
+    }
+
     void FitRequestedSize(int orientation)
     {
-        if (gState.requestedWidth > 0 && gState.requestedHeight > 0 && !SizeFitsOrientation(gState.requestedWidth, gState.requestedHeight, orientation))
+        if (HasRequestedSize() && !SizeFitsOrientation(gState.requestedWidth, gState.requestedHeight, orientation))
             std::swap(gState.requestedWidth, gState.requestedHeight);
     }
 
@@ -131,8 +137,8 @@ void UpdateSurfaceSize(unsigned width, unsigned height, int orientation)
     gState.reportedHeight = int(height);
     gState.currentOrientation = OrientationForShape(orientation, width, height);
     FitRequestedSize(gState.currentOrientation);
-    gState.currentWidth = gState.requestedWidth > 0 ? gState.requestedWidth : int(width);
-    gState.currentHeight = gState.requestedHeight > 0 ? gState.requestedHeight : int(height);
+    gState.currentWidth = HasRequestedSize() ? gState.requestedWidth : int(width);
+    gState.currentHeight = HasRequestedSize() ? gState.requestedHeight : int(height);
 }
 
 void SetRenderingSize(int width, int height)
@@ -144,8 +150,8 @@ void SetRenderingSize(int width, int height)
 
 void GetRequestedRenderingSize(int& width, int& height)
 {
-    width = gState.requestedWidth > 0 ? gState.requestedWidth : gState.currentWidth;
-    height = gState.requestedHeight > 0 ? gState.requestedHeight : gState.currentHeight;
+    width = HasRequestedSize() ? gState.requestedWidth : gState.currentWidth;
+    height = HasRequestedSize() ? gState.requestedHeight : gState.currentHeight;
 }
 
 void GetReportedSurfaceSize(int& width, int& height)

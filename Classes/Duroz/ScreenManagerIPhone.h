@@ -46,7 +46,7 @@ public:
 void UpdateSurfaceSize(unsigned width, unsigned height, int orientation);
 // From the display code after the main surface was recreated.
 void SetRenderingSize(int width, int height);
-// The requested rendering size where a side is above 0, else the current size.
+// The requested rendering size while both its sides are above 0, else the current size.
 void GetRequestedRenderingSize(int& width, int& height);
 void GetReportedSurfaceSize(int& width, int& height);
 // Test control: the screen state as at process start.
