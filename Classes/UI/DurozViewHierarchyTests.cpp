@@ -3,7 +3,9 @@
 #include <memory>
 #include "Classes/UI/DurozViewController.h"
 #include "Classes/UI/ViewsTestFixture.h"
+#include "Platform/Application/RunLoop.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
+#include "Tests/Support/FakeApp.h"
 
 namespace
 {
@@ -172,4 +174,73 @@ TEST_F(ViewHierarchyTest, OrientDurozTurnsTheViewsAndTheStatusBarInsideTransacti
     EXPECT_EQ("render delegate 1", Events().front()) << "the render delegate hears the controller's orientation first";
     EXPECT_EQ(1, EngineView().ContentOrientation());
     EXPECT_EQ(1, GetShellHooks().getContentOrientation());
+}
+
+namespace
+{
+    View* gLaunchWindow = nullptr;
+
+    class LaunchTest : public ViewsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ViewsTest::SetUp();
+            ShellEngineCalls& engine = GetShellEngineCalls();
+            engine.initializeScriptingRuntime = [](const core::string&) { return true; };
+            engine.initEngineNoGraphics = [](const core::string&, const core::string&) { return true; };
+            engine.initializeGfxDevice = [] { return true; };
+            engine.initEngineGraphics = [] { return true; };
+            engine.loadFirstLevel = [] {};
+            engine.playerCleanup = [](bool, bool) { return true; };
+            engine.processCleanup = [] {};
+            engine.setPlayerPauseState = [](int) {};
+            engine.syncPreferences = [] {};
+            // The display code's part: the main window and the engine view.
+            GetShellHooks().createMainDisplayView = [] {
+                gLaunchWindow = new View(320.0f, 480.0f);
+                gLaunchWindow->SetHidden(true);
+                GetViewHierarchy().window = gLaunchWindow;
+                InitDurozView();
+                gLaunchWindow->AddSubview(GetViewHierarchy().durozView);
+            };
+            Bundle::SetInfoForTesting(R"({"Duroz_LoadingActivityIndicatorStyle": 1})");
+        }
+        void TearDown() override
+        {
+            ViewsTest::TearDown();
+            delete gLaunchWindow;
+            gLaunchWindow = nullptr;
+        }
+    };
+}
+
+TEST_F(LaunchTest, TheSplashShowsFromLaunchUntilTheGameAndTheRootViewTakesItsPlace)
+{
+    std::unique_ptr<DurozAppController> controller(new DurozAppController());
+    {
+        FakeApp app(*controller);
+        app.Launch();
+        ASSERT_NE(nullptr, SplashScreen::Instance());
+        ASSERT_NE(nullptr, ActivityIndicator::Instance());
+        EXPECT_EQ(SplashScreen::Instance(), ActivityIndicator::Instance()->GetSuperview());
+        EXPECT_FALSE(gLaunchWindow->IsHidden());
+        EXPECT_FALSE(View::AreAnimationsEnabled());
+        EXPECT_EQ(SplashScreenController::Instance(), ViewController::GetRootViewController());
+
+        app.Activate();
+        app.Turn();
+        EXPECT_EQ(nullptr, SplashScreen::Instance());
+        EXPECT_EQ(nullptr, ActivityIndicator::Instance());
+        EXPECT_EQ(GetViewHierarchy().rootView, gLaunchWindow->GetSubviews().back());
+        EXPECT_EQ(GetViewHierarchy().rootController, ViewController::GetRootViewController());
+        EXPECT_TRUE(View::AreAnimationsEnabled());
+        EXPECT_TRUE(GetShellState().playerStarted);
+        EXPECT_NE(nullptr, dynamic_cast<ScreenManagerIPhone*>(GetScreenManagerPtr())) << "the start-up's requests go to the device's screen manager";
+        EXPECT_EQ(320, GetScreenManager().GetWidth());
+    }
+    controller.reset();
+    while (RunLoop::Main().RunOnce(0.0))
+    {
+    }
 }
