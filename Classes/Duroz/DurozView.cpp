@@ -6,7 +6,6 @@
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Application/NotificationCenter.h"
-#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -27,7 +26,7 @@ DurozViewHooks& GetDurozViewHooks()
 DurozView* DurozView::CreateFromMainScreen()
 {
     DurozView* view = DUROZ_NEW(DurozView, kMemDefault)(GetMainScreenBounds(), 1.0f);
-    view->InitImpl(GetMainScreenBounds(), GetMainScreenScale());
+    view->InitImpl(GetMainScreenBounds(), GetMainScreenScaleFactor());
     return view;
 }
 

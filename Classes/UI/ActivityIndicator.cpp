@@ -1,7 +1,7 @@
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Duroz/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
-#include "Platform/Device/DeviceInfo.h"
+#include "Classes/UI/MainScreen.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 
@@ -37,7 +37,7 @@ void ShowActivityIndicator(View* parent, int style)
     if (gIndicator != nullptr || style < 0)
         return;
     gIndicator = DUROZ_NEW(ActivityIndicator, kMemDefault)(style);
-    gIndicator->SetContentScaleFactor(GetMainScreenScale());
+    gIndicator->SetContentScaleFactor(GetMainScreenScaleFactor());
     gIndicator->Show(parent);
 }
 

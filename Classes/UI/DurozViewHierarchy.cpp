@@ -4,10 +4,10 @@
 #include "Classes/ShellHooks.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/DurozViewController.h"
+#include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/Application/Bundle.h"
-#include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Platform/Views/Transaction.h"
@@ -54,7 +54,7 @@ ViewHierarchy& GetViewHierarchy()
 DurozView* InitDurozView()
 {
     gHierarchy.durozView = DurozView::CreateFromMainScreen();
-    gHierarchy.durozView->SetContentScaleFactor(GetMainScreenScale());
+    gHierarchy.durozView->SetContentScaleFactor(GetMainScreenScaleFactor());
     gHierarchy.durozView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     return gHierarchy.durozView;
 }
@@ -82,7 +82,7 @@ void CreateViewHierarchy()
         return;
     }
 
-    gHierarchy.rootView->SetContentScaleFactor(GetMainScreenScale());
+    gHierarchy.rootView->SetContentScaleFactor(GetMainScreenScaleFactor());
     gHierarchy.rootView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     gHierarchy.rootController->SetWantsFullScreenLayout(true);
     gHierarchy.rootController->SetView(gHierarchy.rootView);

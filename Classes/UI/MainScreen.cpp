@@ -5,6 +5,11 @@ Rect GetMainScreenBounds()
 {
     int width = 0, height = 0;
     GetMainScreenSize(width, height);
-    const float scale = GetMainScreenScale() > 0.0f ? GetMainScreenScale() : 1.0f;
+    const float scale = GetMainScreenScaleFactor();
     return Rect{ 0.0f, 0.0f, float(width) / scale, float(height) / scale };
+}
+
+float GetMainScreenScaleFactor()
+{
+    return GetMainScreenScale() > 0.0f ? GetMainScreenScale() : 1.0f;
 }

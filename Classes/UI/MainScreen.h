@@ -1,6 +1,7 @@
-// The main screen's bounds in points (portrait), from the device's screen size and scale.
+// The main screen as the views see it: its bounds in points (portrait) and its scale.
 #pragma once
 
 #include "Platform/Views/View.h"
 
 Rect GetMainScreenBounds();
+float GetMainScreenScaleFactor();

@@ -82,7 +82,7 @@ core::string LaunchImageName(int orientation)
     else if (GetMainScreenBounds().height == 568.0f)
         orientationPart = "-568h";
     const char* version = GetShellVersionFlags().is70OrLater ? "-700" : "";
-    const char* scale = GetMainScreenScale() > 1.0f ? "@2x" : "";
+    const char* scale = GetMainScreenScaleFactor() > 1.0f ? "@2x" : "";
     return Format("LaunchImage%s%s%s%s", version, orientationPart, scale, device);
 }
 
@@ -105,7 +105,7 @@ void SplashScreenController::Create(View* window)
     ReadOrientations();
     if (gSplash == nullptr)
         gSplash = DUROZ_NEW(SplashScreen, kMemDefault)(GetMainScreenBounds());
-    gSplash->SetContentScaleFactor(GetMainScreenScale());
+    gSplash->SetContentScaleFactor(GetMainScreenScaleFactor());
     if (IsPad())
     {
         gSplash->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
