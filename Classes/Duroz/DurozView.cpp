@@ -3,6 +3,7 @@
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/Duroz/iPhoneInput.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Application/NotificationCenter.h"
@@ -37,6 +38,15 @@ DurozView::DurozView(float width, float height) : DurozView(Rect{ 0.0f, 0.0f, wi
 DurozView::DurozView(const Rect& frame, float scale) : View(frame), m_SurfaceSize{ 0.0f, 0.0f }, m_CurOrientation(0), m_RecreateView(false)
 {
     InitImpl(frame, scale);
+}
+
+DurozView::~DurozView()
+{
+    ViewHierarchy& hierarchy = GetViewHierarchy();
+    if (hierarchy.durozView == this)
+        hierarchy.durozView = nullptr;
+    if (hierarchy.rootView == this)
+        hierarchy.rootView = nullptr;
 }
 
 void DurozView::InitImpl(const Rect& frame, float scale)

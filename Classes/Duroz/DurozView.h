@@ -16,6 +16,8 @@ public:
     // At scale 1.
     DurozView(float width, float height);
     DurozView(const Rect& frame, float scale);
+    // The view hierarchy forgets it.
+    ~DurozView() override;
 
     // Pixels (points times the content scale) and the content orientation to the screen manager.
     void OnUpdateSurfaceSize(const Size& size);

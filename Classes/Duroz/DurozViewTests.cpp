@@ -127,3 +127,13 @@ TEST_F(DurozViewTouchTest, TouchesReachTheEngineTouchState)
     EXPECT_EQ(10.0f, touches[0].rawPosition.x);
     gTouchedView = nullptr;
 }
+
+TEST_F(DurozViewTest, ADeletedEngineViewLeavesTheHierarchy)
+{
+    DurozView* view = InitDurozView();
+    GetViewHierarchy().rootView = view;
+    DUROZ_DELETE(view, kMemDefault);
+    EXPECT_EQ(nullptr, GetViewHierarchy().durozView);
+    EXPECT_EQ(nullptr, GetViewHierarchy().rootView);
+    EXPECT_EQ(0, GetShellHooks().getContentOrientation()) << "nothing left to ask";
+}

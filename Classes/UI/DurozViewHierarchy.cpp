@@ -20,6 +20,9 @@ namespace
 
     void CreateViewHierarchyImpl()
     {
+        // A second hierarchy replaces the first controller instead of leaking it.
+        if (gHierarchy.rootController != nullptr)
+            DUROZ_DELETE(gHierarchy.rootController, kMemDefault);
         gHierarchy.rootView = gHierarchy.durozView;
         gHierarchy.rootController = DUROZ_NEW(DurozDefaultViewController, kMemDefault)();
     }
