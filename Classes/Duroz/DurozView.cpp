@@ -31,11 +31,11 @@ DurozView* DurozView::CreateFromMainScreen()
     return view;
 }
 
-DurozView::DurozView(float width, float height) : DurozView(Rect{ 0.0f, 0.0f, width, height }, 1.0f)
+DurozView::DurozView(float width, float height) : DurozView(ViewRect{ 0.0f, 0.0f, width, height }, 1.0f)
 {
 }
 
-DurozView::DurozView(const Rect& frame, float scale) : View(frame), m_SurfaceSize{ 0.0f, 0.0f }, m_CurOrientation(0), m_RecreateView(false)
+DurozView::DurozView(const ViewRect& frame, float scale) : View(frame), m_SurfaceSize{ 0.0f, 0.0f }, m_CurOrientation(0), m_RecreateView(false)
 {
     InitImpl(frame, scale);
 }
@@ -49,7 +49,7 @@ DurozView::~DurozView()
         hierarchy.rootView = nullptr;
 }
 
-void DurozView::InitImpl(const Rect& frame, float scale)
+void DurozView::InitImpl(const ViewRect& frame, float scale)
 {
     SetMultipleTouchEnabled(true);
     SetExclusiveTouch(true);
@@ -59,10 +59,10 @@ void DurozView::InitImpl(const Rect& frame, float scale)
         SetIsAccessibilityElement(true);
         SetAccessibilityTraits(kAccessibilityTraitAllowsDirectInteraction);
     }
-    OnUpdateSurfaceSize(Size{ frame.width, frame.height });
+    OnUpdateSurfaceSize(ViewSize{ frame.width, frame.height });
 }
 
-void DurozView::OnUpdateSurfaceSize(const Size& size)
+void DurozView::OnUpdateSurfaceSize(const ViewSize& size)
 {
     m_SurfaceSize = size;
     const float scale = GetContentScaleFactor();
@@ -71,10 +71,10 @@ void DurozView::OnUpdateSurfaceSize(const Size& size)
 
 void DurozView::LayoutSubviews()
 {
-    const Rect bounds = GetBounds();
+    const ViewRect bounds = GetBounds();
     if (m_SurfaceSize.width != bounds.width || m_SurfaceSize.height != bounds.height)
         m_RecreateView = true;
-    OnUpdateSurfaceSize(Size{ bounds.width, bounds.height });
+    OnUpdateSurfaceSize(ViewSize{ bounds.width, bounds.height });
     View::LayoutSubviews();
 }
 

@@ -15,12 +15,12 @@ public:
     static DurozView* CreateFromMainScreen();
     // At scale 1.
     DurozView(float width, float height);
-    DurozView(const Rect& frame, float scale);
+    DurozView(const ViewRect& frame, float scale);
     // The view hierarchy forgets it.
     ~DurozView() override;
 
     // Pixels (points times the content scale) and the content orientation to the screen manager.
-    void OnUpdateSurfaceSize(const Size& size);
+    void OnUpdateSurfaceSize(const ViewSize& size);
     // A bounds size other than the last reported one marks the surface for recreation.
     void LayoutSubviews() override;
     void WillRotateTo(int orientation);
@@ -28,7 +28,7 @@ public:
     void DidRotate();
     // The engine orientation of the last rotation; 0 before the first.
     int ContentOrientation() const { return m_CurOrientation; }
-    Size GetSurfaceSize() const { return m_SurfaceSize; }
+    ViewSize GetSurfaceSize() const { return m_SurfaceSize; }
 
     // The display code's: the main surface is made again from the view and the settings.
     void RecreateGLESSurfaceIfNeeded();
@@ -43,9 +43,9 @@ public:
     void TouchesCancelled(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches);
 
 private:
-    void InitImpl(const Rect& frame, float scale);
+    void InitImpl(const ViewRect& frame, float scale);
 
-    Size m_SurfaceSize;
+    ViewSize m_SurfaceSize;
     int m_CurOrientation;
     bool m_RecreateView;
 };

@@ -39,7 +39,7 @@ TEST_F(DurozViewTest, FromTheMainScreenItReportsItsSurfaceInPixels)
     EXPECT_EQ(unsigned(View::kAccessibilityTraitAllowsDirectInteraction), view->GetAccessibilityTraits());
 
     UseDevice("iPhone1,2", "4.3", 1.0f, 320, 480);
-    DurozView old(Rect{ 0.0f, 0.0f, 300.0f, 200.0f }, 1.5f);
+    DurozView old(ViewRect{ 0.0f, 0.0f, 300.0f, 200.0f }, 1.5f);
     EXPECT_FALSE(old.IsAccessibilityElement()) << "accessibility from 5.0";
     ExpectReported(450, 300);
 }

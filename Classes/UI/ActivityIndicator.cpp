@@ -28,8 +28,8 @@ void ActivityIndicator::LayoutSubviews()
 {
     if (m_Parent == nullptr)
         return;
-    const Rect bounds = m_Parent->GetBounds();
-    SetCenter(Point{ bounds.width / 2.0f, bounds.height / 2.0f });
+    const ViewRect bounds = m_Parent->GetBounds();
+    SetCenter(ViewPoint{ bounds.width / 2.0f, bounds.height / 2.0f });
 }
 
 void ShowActivityIndicator(View* parent, int style)

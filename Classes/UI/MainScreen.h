@@ -3,5 +3,5 @@
 
 #include "Platform/Views/View.h"
 
-Rect GetMainScreenBounds();
+ViewRect GetMainScreenBounds();
 float GetMainScreenScaleFactor();

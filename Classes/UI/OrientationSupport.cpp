@@ -50,10 +50,10 @@ void OrientView(ViewController* controller, View* view, int orientation)
         return;
     const int current = EngineOrientationFromInterface(controller->GetInterfaceOrientation());
     const AffineTransform t = GetShellVersionFlags().is80OrLater ? RelativeRotationTransform(current, orientation) : RotationTransformForOrientation(orientation);
-    const Rect bounds = view->GetBounds();
+    const ViewRect bounds = view->GetBounds();
     const AffineTransform m = Concat(view->GetTransform().Inverted(), t);
     view->SetTransform(t);
-    view->SetBounds(Rect{ 0.0f, 0.0f, std::fabs(bounds.width * m.a + bounds.height * m.c), std::fabs(bounds.width * m.b + bounds.height * m.d) });
+    view->SetBounds(ViewRect{ 0.0f, 0.0f, std::fabs(bounds.width * m.a + bounds.height * m.c), std::fabs(bounds.width * m.b + bounds.height * m.d) });
 }
 
 void AttemptRotationToDeviceOrientation()

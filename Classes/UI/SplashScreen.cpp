@@ -49,7 +49,7 @@ SplashScreen* SplashScreen::Instance()
     return gSplash;
 }
 
-SplashScreen::SplashScreen(const Rect& frame) : ImageView(frame), m_LoadedImage(nullptr), m_SplashImageOrient(0)
+SplashScreen::SplashScreen(const ViewRect& frame) : ImageView(frame), m_LoadedImage(nullptr), m_SplashImageOrient(0)
 {
 }
 

@@ -15,7 +15,7 @@ public:
     // Null while no splash is shown.
     static SplashScreen* Instance();
 
-    explicit SplashScreen(const Rect& frame);
+    explicit SplashScreen(const ViewRect& frame);
     ~SplashScreen() override;
 
     void UnloadImage();

@@ -6,13 +6,13 @@ namespace
 {
     bool gAnimationsEnabled = true;
 
-    Point Apply(const AffineTransform& t, float x, float y)
+    ViewPoint Apply(const AffineTransform& t, float x, float y)
     {
-        return Point{ t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty };
+        return ViewPoint{ t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty };
     }
 }
 
-View::View(const Rect& frame)
+View::View(const ViewRect& frame)
     : m_Bounds{ 0.0f, 0.0f, frame.width, frame.height }, m_Center{ frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f },
       m_Transform(AffineTransform::Identity()), m_ContentScaleFactor(1.0f), m_AutoresizingMask(kAutoresizingNone),
       m_AutoresizesSubviews(true), m_Hidden(false), m_MultipleTouchEnabled(false), m_ExclusiveTouch(false),
@@ -20,7 +20,7 @@ View::View(const Rect& frame)
 {
 }
 
-View::View(float width, float height) : View(Rect{ 0.0f, 0.0f, width, height })
+View::View(float width, float height) : View(ViewRect{ 0.0f, 0.0f, width, height })
 {
 }
 
@@ -31,28 +31,28 @@ View::~View()
         subview->m_Superview = nullptr;
 }
 
-Rect View::GetFrame() const
+ViewRect View::GetFrame() const
 {
     const float hw = m_Bounds.width * 0.5f, hh = m_Bounds.height * 0.5f;
-    const Point corners[4] = { Apply(m_Transform, -hw, -hh), Apply(m_Transform, hw, -hh), Apply(m_Transform, -hw, hh), Apply(m_Transform, hw, hh) };
+    const ViewPoint corners[4] = { Apply(m_Transform, -hw, -hh), Apply(m_Transform, hw, -hh), Apply(m_Transform, -hw, hh), Apply(m_Transform, hw, hh) };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners)
+    for (const ViewPoint& p : corners)
     {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return Rect{ m_Center.x + minX, m_Center.y + minY, maxX - minX, maxY - minY };
+    return ViewRect{ m_Center.x + minX, m_Center.y + minY, maxX - minX, maxY - minY };
 }
 
-void View::SetFrame(const Rect& frame)
+void View::SetFrame(const ViewRect& frame)
 {
-    m_Center = Point{ frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f };
-    SetBounds(Rect{ m_Bounds.x, m_Bounds.y, frame.width, frame.height });
+    m_Center = ViewPoint{ frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f };
+    SetBounds(ViewRect{ m_Bounds.x, m_Bounds.y, frame.width, frame.height });
 }
 
-void View::SetBounds(const Rect& bounds)
+void View::SetBounds(const ViewRect& bounds)
 {
     const float deltaWidth = bounds.width - m_Bounds.width, deltaHeight = bounds.height - m_Bounds.height;
     m_Bounds = bounds;
@@ -72,7 +72,7 @@ void View::ResizeSubviews(float deltaWidth, float deltaHeight)
         const int mask = subview->m_AutoresizingMask;
         if (mask == kAutoresizingNone)
             continue;
-        Rect frame = subview->GetFrame();
+        ViewRect frame = subview->GetFrame();
         const auto share = [](float delta, int count) { return count > 0 ? delta / float(count) : 0.0f; };
         const int horizontal = ((mask & kAutoresizingFlexibleLeftMargin) != 0) + ((mask & kAutoresizingFlexibleWidth) != 0) + ((mask & kAutoresizingFlexibleRightMargin) != 0);
         const int vertical = ((mask & kAutoresizingFlexibleTopMargin) != 0) + ((mask & kAutoresizingFlexibleHeight) != 0) + ((mask & kAutoresizingFlexibleBottomMargin) != 0);
@@ -136,22 +136,22 @@ void View::LayoutIfNeeded()
         subview->LayoutIfNeeded();
 }
 
-Point View::ToSuperview(const Point& point) const
+ViewPoint View::ToSuperview(const ViewPoint& point) const
 {
-    const Point offset = Apply(m_Transform, point.x - (m_Bounds.x + m_Bounds.width * 0.5f), point.y - (m_Bounds.y + m_Bounds.height * 0.5f));
-    return Point{ m_Center.x + offset.x, m_Center.y + offset.y };
+    const ViewPoint offset = Apply(m_Transform, point.x - (m_Bounds.x + m_Bounds.width * 0.5f), point.y - (m_Bounds.y + m_Bounds.height * 0.5f));
+    return ViewPoint{ m_Center.x + offset.x, m_Center.y + offset.y };
 }
 
-Point View::FromSuperview(const Point& point) const
+ViewPoint View::FromSuperview(const ViewPoint& point) const
 {
-    const Point local = Apply(m_Transform.Inverted(), point.x - m_Center.x, point.y - m_Center.y);
-    return Point{ local.x + m_Bounds.x + m_Bounds.width * 0.5f, local.y + m_Bounds.y + m_Bounds.height * 0.5f };
+    const ViewPoint local = Apply(m_Transform.Inverted(), point.x - m_Center.x, point.y - m_Center.y);
+    return ViewPoint{ local.x + m_Bounds.x + m_Bounds.width * 0.5f, local.y + m_Bounds.y + m_Bounds.height * 0.5f };
 }
 
-Point View::ConvertPoint(const Point& point, const View* toView) const
+ViewPoint View::ConvertPoint(const ViewPoint& point, const View* toView) const
 {
     // Up to the root, then down to toView along its own chain.
-    Point p = point;
+    ViewPoint p = point;
     for (const View* v = this; v->m_Superview != nullptr; v = v->m_Superview)
         p = v->ToSuperview(p);
     if (toView == nullptr)
@@ -164,20 +164,20 @@ Point View::ConvertPoint(const Point& point, const View* toView) const
     return p;
 }
 
-Rect View::ConvertRect(const Rect& rect, const View* toView) const
+ViewRect View::ConvertRect(const ViewRect& rect, const View* toView) const
 {
-    const Point corners[4] = { ConvertPoint(Point{ rect.x, rect.y }, toView), ConvertPoint(Point{ rect.x + rect.width, rect.y }, toView),
-                               ConvertPoint(Point{ rect.x, rect.y + rect.height }, toView),
-                               ConvertPoint(Point{ rect.x + rect.width, rect.y + rect.height }, toView) };
+    const ViewPoint corners[4] = { ConvertPoint(ViewPoint{ rect.x, rect.y }, toView), ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y }, toView),
+                               ConvertPoint(ViewPoint{ rect.x, rect.y + rect.height }, toView),
+                               ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y + rect.height }, toView) };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners)
+    for (const ViewPoint& p : corners)
     {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return Rect{ minX, minY, maxX - minX, maxY - minY };
+    return ViewRect{ minX, minY, maxX - minX, maxY - minY };
 }
 
 void View::SetAnimationsEnabled(bool enabled)

@@ -9,21 +9,21 @@
 
 class GLLayer;
 
-struct Point
+struct ViewPoint
 {
     float x, y;
 };
 
-struct Size
+struct ViewSize
 {
     float width, height;
 };
 
-struct Rect
+struct ViewRect
 {
     float x, y, width, height;
 };
-inline bool operator==(const Rect& l, const Rect& r) { return l.x == r.x && l.y == r.y && l.width == r.width && l.height == r.height; }
+inline bool operator==(const ViewRect& l, const ViewRect& r) { return l.x == r.x && l.y == r.y && l.width == r.width && l.height == r.height; }
 
 enum ViewAutoresizing
 {
@@ -39,7 +39,7 @@ enum ViewAutoresizing
 class View
 {
 public:
-    explicit View(const Rect& frame);
+    explicit View(const ViewRect& frame);
     View(float width, float height);
     virtual ~View();
     View(const View&) = delete;
@@ -47,15 +47,15 @@ public:
 
     // The frame is the bounds' rectangle as the superview sees it (the transform applied about
     // the centre). Setting it keeps the transform and sets the centre and the bounds size.
-    Rect GetFrame() const;
-    void SetFrame(const Rect& frame);
-    Rect GetBounds() const { return m_Bounds; }
-    void SetBounds(const Rect& bounds);
-    void SetBounds(float width, float height) { SetBounds(Rect{ m_Bounds.x, m_Bounds.y, width, height }); }
+    ViewRect GetFrame() const;
+    void SetFrame(const ViewRect& frame);
+    ViewRect GetBounds() const { return m_Bounds; }
+    void SetBounds(const ViewRect& bounds);
+    void SetBounds(float width, float height) { SetBounds(ViewRect{ m_Bounds.x, m_Bounds.y, width, height }); }
     float GetBoundsWidth() const { return m_Bounds.width; }
     float GetBoundsHeight() const { return m_Bounds.height; }
-    Point GetCenter() const { return m_Center; }
-    void SetCenter(const Point& center) { m_Center = center; }
+    ViewPoint GetCenter() const { return m_Center; }
+    void SetCenter(const ViewPoint& center) { m_Center = center; }
     const AffineTransform& GetTransform() const { return m_Transform; }
     void SetTransform(const AffineTransform& transform) { m_Transform = transform; }
 
@@ -91,8 +91,8 @@ public:
     void LayoutIfNeeded();
 
     // From this view's bounds to another view's bounds in the same tree (null: the root's).
-    Point ConvertPoint(const Point& point, const View* toView) const;
-    Rect ConvertRect(const Rect& rect, const View* toView) const;
+    ViewPoint ConvertPoint(const ViewPoint& point, const View* toView) const;
+    ViewRect ConvertRect(const ViewRect& rect, const View* toView) const;
 
     // The GL layer of a GL view; a plain view has none.
     virtual GLLayer* GetLayer() const { return nullptr; }
@@ -107,12 +107,12 @@ protected:
     virtual void DidChangeContentScaleFactor() {}
 
 private:
-    Point ToSuperview(const Point& point) const;
-    Point FromSuperview(const Point& point) const;
+    ViewPoint ToSuperview(const ViewPoint& point) const;
+    ViewPoint FromSuperview(const ViewPoint& point) const;
     void ResizeSubviews(float deltaWidth, float deltaHeight);
 
-    Rect m_Bounds;
-    Point m_Center;
+    ViewRect m_Bounds;
+    ViewPoint m_Center;
     AffineTransform m_Transform;
     float m_ContentScaleFactor;
     int m_AutoresizingMask;

@@ -66,8 +66,8 @@ bool ViewController::RotateToInterfaceOrientation(int orientation, double durati
             m_View->SetTransform(InterfaceRotation(orientation));
         if (IsLandscape(from) != IsLandscape(orientation))
         {
-            const Rect bounds = m_View->GetBounds();
-            m_View->SetBounds(Rect{ bounds.x, bounds.y, bounds.height, bounds.width });
+            const ViewRect bounds = m_View->GetBounds();
+            m_View->SetBounds(ViewRect{ bounds.x, bounds.y, bounds.height, bounds.width });
         }
         m_View->SetNeedsLayout();
         m_View->LayoutIfNeeded();

@@ -10,14 +10,14 @@ namespace
     class NamedView : public View
     {
     public:
-        NamedView(const char* name, const Rect& frame) : View(frame), m_Name(name) {}
+        NamedView(const char* name, const ViewRect& frame) : View(frame), m_Name(name) {}
         void LayoutSubviews() override { gLayouts.push_back(m_Name); }
 
     private:
         std::string m_Name;
     };
 
-    void ExpectRect(const Rect& expected, const Rect& actual)
+    void ExpectRect(const ViewRect& expected, const ViewRect& actual)
     {
         EXPECT_NEAR(expected.x, actual.x, 1e-4f);
         EXPECT_NEAR(expected.y, actual.y, 1e-4f);
@@ -30,21 +30,21 @@ namespace
 
 TEST(View, FrameBoundsCentreAndTransformAgree)
 {
-    View view(Rect{ 10.0f, 20.0f, 320.0f, 480.0f });
-    ExpectRect(Rect{ 0.0f, 0.0f, 320.0f, 480.0f }, view.GetBounds());
+    View view(ViewRect{ 10.0f, 20.0f, 320.0f, 480.0f });
+    ExpectRect(ViewRect{ 0.0f, 0.0f, 320.0f, 480.0f }, view.GetBounds());
     EXPECT_EQ(170.0f, view.GetCenter().x);
     EXPECT_EQ(260.0f, view.GetCenter().y);
-    ExpectRect(Rect{ 10.0f, 20.0f, 320.0f, 480.0f }, view.GetFrame());
+    ExpectRect(ViewRect{ 10.0f, 20.0f, 320.0f, 480.0f }, view.GetFrame());
 
     // A quarter turn about the centre: the frame is the turned rectangle's box.
     view.SetTransform(kQuarterTurn);
-    ExpectRect(Rect{ 170.0f - 240.0f, 260.0f - 160.0f, 480.0f, 320.0f }, view.GetFrame());
+    ExpectRect(ViewRect{ 170.0f - 240.0f, 260.0f - 160.0f, 480.0f, 320.0f }, view.GetFrame());
     // The bounds stay the view's own.
-    ExpectRect(Rect{ 0.0f, 0.0f, 320.0f, 480.0f }, view.GetBounds());
+    ExpectRect(ViewRect{ 0.0f, 0.0f, 320.0f, 480.0f }, view.GetBounds());
 
     view.SetTransform(AffineTransform::Identity());
-    view.SetFrame(Rect{ 0.0f, 0.0f, 100.0f, 50.0f });
-    ExpectRect(Rect{ 0.0f, 0.0f, 100.0f, 50.0f }, view.GetBounds());
+    view.SetFrame(ViewRect{ 0.0f, 0.0f, 100.0f, 50.0f });
+    ExpectRect(ViewRect{ 0.0f, 0.0f, 100.0f, 50.0f }, view.GetBounds());
     EXPECT_EQ(50.0f, view.GetCenter().x);
 }
 
@@ -89,14 +89,14 @@ TEST(View, ADeletedSuperviewLeavesItsSubviewsWithout)
 TEST(View, OnlyASizeChangeAsksForLayoutAndLayoutRunsDownTheTree)
 {
     gLayouts.clear();
-    NamedView parent("parent", Rect{ 0.0f, 0.0f, 320.0f, 480.0f });
-    NamedView child("child", Rect{ 0.0f, 0.0f, 10.0f, 10.0f });
+    NamedView parent("parent", ViewRect{ 0.0f, 0.0f, 320.0f, 480.0f });
+    NamedView child("child", ViewRect{ 0.0f, 0.0f, 10.0f, 10.0f });
     parent.AddSubview(&child);
     parent.LayoutIfNeeded();
     EXPECT_EQ(std::vector<std::string>({ "parent", "child" }), gLayouts) << "new views lay out once";
     gLayouts.clear();
     parent.LayoutIfNeeded();
-    parent.SetBounds(Rect{ 5.0f, 5.0f, 320.0f, 480.0f });
+    parent.SetBounds(ViewRect{ 5.0f, 5.0f, 320.0f, 480.0f });
     parent.LayoutIfNeeded();
     EXPECT_TRUE(gLayouts.empty()) << "a moved origin keeps the layout";
     parent.SetBounds(480.0f, 320.0f);
@@ -107,17 +107,17 @@ TEST(View, OnlyASizeChangeAsksForLayoutAndLayoutRunsDownTheTree)
 
 TEST(View, FlexibleSubviewsFollowTheirSuperviewsSize)
 {
-    const struct { int mask; Rect expected; } cases[] = {
-        { kAutoresizingNone, Rect{ 10.0f, 20.0f, 100.0f, 200.0f } },
-        { kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight, Rect{ 10.0f, 20.0f, 260.0f, 40.0f } },
-        { kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleBottomMargin, Rect{ 170.0f, 20.0f, 100.0f, 200.0f } },
+    const struct { int mask; ViewRect expected; } cases[] = {
+        { kAutoresizingNone, ViewRect{ 10.0f, 20.0f, 100.0f, 200.0f } },
+        { kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight, ViewRect{ 10.0f, 20.0f, 260.0f, 40.0f } },
+        { kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleBottomMargin, ViewRect{ 170.0f, 20.0f, 100.0f, 200.0f } },
         { kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleWidth | kAutoresizingFlexibleTopMargin | kAutoresizingFlexibleHeight,
-          Rect{ 90.0f, -60.0f, 180.0f, 120.0f } },
+          ViewRect{ 90.0f, -60.0f, 180.0f, 120.0f } },
     };
     for (const auto& c : cases)
     {
         View parent(320.0f, 480.0f);
-        View child(Rect{ 10.0f, 20.0f, 100.0f, 200.0f });
+        View child(ViewRect{ 10.0f, 20.0f, 100.0f, 200.0f });
         child.SetAutoresizingMask(c.mask);
         parent.AddSubview(&child);
         parent.SetBounds(480.0f, 320.0f);
@@ -125,36 +125,36 @@ TEST(View, FlexibleSubviewsFollowTheirSuperviewsSize)
     }
 
     View parent(320.0f, 480.0f);
-    View child(Rect{ 0.0f, 0.0f, 320.0f, 480.0f });
+    View child(ViewRect{ 0.0f, 0.0f, 320.0f, 480.0f });
     child.SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
     parent.AddSubview(&child);
     parent.SetAutoresizesSubviews(false);
     parent.SetBounds(480.0f, 320.0f);
     // The superview may keep its subviews as they are.
-    ExpectRect(Rect{ 0.0f, 0.0f, 320.0f, 480.0f }, child.GetFrame());
+    ExpectRect(ViewRect{ 0.0f, 0.0f, 320.0f, 480.0f }, child.GetFrame());
 }
 
 TEST(View, ConvertRectGoesThroughTheSuperviewsAndTheirTransforms)
 {
     View window(320.0f, 480.0f);
-    View left(Rect{ 10.0f, 20.0f, 100.0f, 100.0f });
-    View right(Rect{ 200.0f, 300.0f, 100.0f, 100.0f });
-    View inner(Rect{ 5.0f, 5.0f, 20.0f, 20.0f });
+    View left(ViewRect{ 10.0f, 20.0f, 100.0f, 100.0f });
+    View right(ViewRect{ 200.0f, 300.0f, 100.0f, 100.0f });
+    View inner(ViewRect{ 5.0f, 5.0f, 20.0f, 20.0f });
     window.AddSubview(&left);
     window.AddSubview(&right);
     left.AddSubview(&inner);
 
-    ExpectRect(Rect{ 15.0f, 25.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), nullptr));
-    ExpectRect(Rect{ 15.0f, 25.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), &window));
-    ExpectRect(Rect{ 15.0f - 200.0f, 25.0f - 300.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), &right));
-    ExpectRect(Rect{ 0.0f, 0.0f, 20.0f, 20.0f }, right.ConvertRect(Rect{ -185.0f, -275.0f, 20.0f, 20.0f }, &inner));
+    ExpectRect(ViewRect{ 15.0f, 25.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), nullptr));
+    ExpectRect(ViewRect{ 15.0f, 25.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), &window));
+    ExpectRect(ViewRect{ 15.0f - 200.0f, 25.0f - 300.0f, 20.0f, 20.0f }, inner.ConvertRect(inner.GetBounds(), &right));
+    ExpectRect(ViewRect{ 0.0f, 0.0f, 20.0f, 20.0f }, right.ConvertRect(ViewRect{ -185.0f, -275.0f, 20.0f, 20.0f }, &inner));
 
     // A turned view: its bounds' top left corner lands at the frame's top right.
     left.SetTransform(kQuarterTurn);
-    const Point corner = left.ConvertPoint(Point{ 0.0f, 0.0f }, &window);
+    const ViewPoint corner = left.ConvertPoint(ViewPoint{ 0.0f, 0.0f }, &window);
     EXPECT_NEAR(110.0f, corner.x, 1e-4f);
     EXPECT_NEAR(20.0f, corner.y, 1e-4f);
-    const Point back = window.ConvertPoint(corner, &left);
+    const ViewPoint back = window.ConvertPoint(corner, &left);
     EXPECT_NEAR(0.0f, back.x, 1e-4f);
     EXPECT_NEAR(0.0f, back.y, 1e-4f);
     ExpectRect(left.GetFrame(), left.ConvertRect(left.GetBounds(), &window));
