@@ -73,5 +73,61 @@ namespace RivizAdudiv
         {
             Object.DontDestroyOnLoad(target);
         }
+
+        // By name when monoLevelName is not null, else by index; null when the build has no
+        // such level. mustCompleteNextFrame finishes the load within the next frame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern AsyncOperation LoadLevelAsync(string monoLevelName, int index, bool additive, bool mustCompleteNextFrame);
+
+        public static void LoadLevel(int index)
+        {
+            LoadLevelAsync(null, index, false, true);
+        }
+
+        public static void LoadLevel(string name)
+        {
+            LoadLevelAsync(name, -1, false, true);
+        }
+
+        public static AsyncOperation LoadLevelAsync(int index)
+        {
+            return LoadLevelAsync(null, index, false, false);
+        }
+
+        public static AsyncOperation LoadLevelAsync(string levelName)
+        {
+            return LoadLevelAsync(levelName, -1, false, false);
+        }
+
+        public static AsyncOperation LoadLevelAdditiveAsync(int index)
+        {
+            return LoadLevelAsync(null, index, true, false);
+        }
+
+        public static AsyncOperation LoadLevelAdditiveAsync(string levelName)
+        {
+            return LoadLevelAsync(levelName, -1, true, false);
+        }
+
+        public static void LoadLevelAdditive(int index)
+        {
+            LoadLevelAsync(null, index, true, true);
+        }
+
+        public static void LoadLevelAdditive(string name)
+        {
+            LoadLevelAsync(name, -1, true, true);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool CanStreamedLevelBeLoaded(int levelIndex);
+
+        public static bool CanStreamedLevelBeLoaded(string levelName)
+        {
+            return CanStreamedLevelBeLoadedByName(levelName);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool CanStreamedLevelBeLoadedByName(string levelName);
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace RivizAdudiv
@@ -10,5 +11,36 @@ namespace RivizAdudiv
         // The engine's operation, read when a coroutine yields this object.
         internal IntPtr m_Ptr;
 #pragma warning restore 649
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void InternalDestroy();
+
+        // Lets go of the engine's operation.
+        ~AsyncOperation()
+        {
+            InternalDestroy();
+        }
+
+        public extern bool isDone
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public extern float progress
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        public extern int priority
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public extern bool allowSceneActivation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
     }
 }

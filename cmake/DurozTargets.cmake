@@ -1,5 +1,7 @@
 # Source folders whose C++ files make up the one static engine library.
 set(DUROZ_ENGINE_FOLDERS Runtime Platform Classes)
+# Folders whose FooTests.cpp files become test binaries: the engine's, and the tools beside it.
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} Tools)
 
 function(duroz_collect_engine_sources out)
   set(all)
@@ -48,6 +50,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   UserListTest
   # The whole engine shutdown ends the classes and the message identifiers of the process.
   PlayerCleanupOwnProcess
+  # Starts the engine on the data the builder wrote.
+  DataBuilderRoundTrip
 )
 
 find_program(DUROZ_CAT cat REQUIRED)
@@ -56,7 +60,7 @@ find_program(DUROZ_CAT cat REQUIRED)
 # becomes Tests_Runtime_Core_Memory. Adding a test file needs no CMake change.
 function(duroz_add_unit_tests)
   set(test_files)
-  foreach(folder ${DUROZ_ENGINE_FOLDERS})
+  foreach(folder ${DUROZ_TEST_FOLDERS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*Tests.cpp)
     list(APPEND test_files ${found})
   endforeach()

@@ -11,3 +11,9 @@ LODGroupManagerHooks& GetLODGroupManagerHooks()
     static LODGroupManagerHooks hooks = {};
     return hooks;
 }
+
+LightmapSettingsHooks& GetLightmapSettingsHooks()
+{
+    static LightmapSettingsHooks hooks = {};
+    return hooks;
+}

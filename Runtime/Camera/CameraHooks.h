@@ -3,6 +3,7 @@
 #pragma once
 
 class Camera;
+class Object;
 struct Matrix4x4f;
 struct Rectf;
 
@@ -40,7 +41,18 @@ struct LODGroupManagerHooks
     void (*setMaximumLOD)(int level);
 };
 
+// What the level loader asks of LightmapSettings when a level is added; filled by that class.
+struct LightmapSettingsHooks
+{
+    int (*getLightmapCount)(Object& settings);
+    // 0 single, 1 dual, 2 directional, 3 RNM.
+    int (*getLightmapsMode)(Object& settings);
+    // LightmapSettings::AppendLightmaps with the loaded settings' lightmaps.
+    void (*appendLightmaps)(Object& settings, Object& loaded);
+};
+
 // Filled by the cameras and scene rendering subsystem.
 CameraHooks& GetCameraHooks();
 // Filled while the LOD group manager exists; empty hooks mean there is none.
 LODGroupManagerHooks& GetLODGroupManagerHooks();
+LightmapSettingsHooks& GetLightmapSettingsHooks();

@@ -116,6 +116,10 @@ namespace
         MonoObject* object = mono_object_new(mono_domain_get(), klass);
         void* pointer = operation;
         mono_field_set_value(object, mono_class_get_field_from_name(klass, "m_Ptr"), &pointer);
+        // The test keeps the only reference: the object's finalizer must not release it.
+        MonoMethod* suppress = mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "GC"), "SuppressFinalize", 1);
+        void* arguments[] = { object };
+        mono_runtime_invoke(suppress, nullptr, arguments, nullptr);
         return object;
     }
 

@@ -74,15 +74,16 @@ namespace
 
     MonoObject* Resources_GetBuiltinResource(MonoReflectionType* type, MonoString* path)
     {
-        MonoClass* klass = ClassOfTypeOrRaise(type);
-        if (klass == nullptr)
-            return nullptr;
+        // The path is checked before the type.
         core::string name = ScriptingStringToUTF8(path);
         if (name.empty())
         {
             RaiseArgumentException("Invalid path");
             return nullptr;
         }
+        MonoClass* klass = ClassOfTypeOrRaise(type);
+        if (klass == nullptr)
+            return nullptr;
         const int classID = GetClassIDFromScriptingClass(klass);
         if (classID < 0)
             return nullptr;

@@ -122,6 +122,12 @@ bool IsScriptingRuntimeInitialized()
     return gRuntimeState == kRuntimeRunning;
 }
 
+void CollectAllScriptingGarbage()
+{
+    if (IsScriptingRuntimeInitialized() && mono_domain_get() != nullptr)
+        mono_gc_collect(mono_gc_max_generation());
+}
+
 MonoDomain* GetScriptingRootDomain()
 {
     return gRootDomain;

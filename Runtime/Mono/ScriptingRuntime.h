@@ -22,6 +22,9 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
 void CleanupScriptingRuntime();
 bool IsScriptingRuntimeInitialized();
 MonoDomain* GetScriptingRootDomain();
+// A full collection of the managed heap, from a thread attached to the runtime; nothing
+// without the runtime.
+void CollectAllScriptingGarbage();
 // The calling thread's current domain, or null when the runtime is not running.
 MonoDomain* GetCurrentScriptingDomain();
 // The copy of the search paths, for the platform-assembly decision; null when not started.

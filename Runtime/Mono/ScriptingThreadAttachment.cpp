@@ -5,6 +5,19 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
+// Exported by the runtime without an installed header.
+extern "C" void* mono_threads_enter_gc_safe_region(void** stackPointer);
+extern "C" void mono_threads_exit_gc_safe_region(void* cookie, void** stackPointer);
+
+#if defined(__SANITIZE_ADDRESS__)
+// Entering a blocking wait the runtime copies the thread's whole stack, redzones included, for
+// its conservative scan: that copy is not a fault of ours.
+extern "C" const char* __asan_default_suppressions()
+{
+    return "interceptor_via_lib:libmonosgen-2.0.so\n";
+}
+#endif
+
 namespace
 {
     enum { kAttachmentSlots = 4 };
@@ -88,4 +101,17 @@ bool IsScriptingThreadAttached()
 void LogScriptingThreadNotAttached()
 {
     LogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
+}
+
+ScriptingBlockingWait::ScriptingBlockingWait()
+    : m_Cookie(nullptr), m_StackMarker(nullptr), m_Entered(IsScriptingThreadAttached())
+{
+    if (m_Entered)
+        m_Cookie = mono_threads_enter_gc_safe_region(&m_StackMarker);
+}
+
+ScriptingBlockingWait::~ScriptingBlockingWait()
+{
+    if (m_Entered)
+        mono_threads_exit_gc_safe_region(m_Cookie, &m_StackMarker);
 }

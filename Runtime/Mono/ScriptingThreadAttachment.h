@@ -15,3 +15,21 @@ bool ReleaseScriptingThreadAttachment();
 bool IsScriptingThreadAttached();
 // "Thread is not attached to scripting runtime", for every call refused for that reason.
 void LogScriptingThreadNotAttached();
+
+// Around a blocking wait of an attached thread that touches no managed object meanwhile (a
+// worker waiting for work): the collector's stop of the world does not wait for it, as it
+// would wait forever for a thread blocked outside managed code. Nothing for a thread that is
+// not attached.
+class ScriptingBlockingWait
+{
+public:
+    ScriptingBlockingWait();
+    ~ScriptingBlockingWait();
+
+private:
+    ScriptingBlockingWait(const ScriptingBlockingWait&) = delete;
+    ScriptingBlockingWait& operator=(const ScriptingBlockingWait&) = delete;
+    void* m_Cookie;
+    void* m_StackMarker;
+    bool m_Entered;
+};

@@ -29,7 +29,7 @@
     X(17, Pipeline, Global, Component, 0, Placeholder) \
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder) \
     X(20, Camera, Global, Behaviour, 0, Placeholder) \
-    X(25, Renderer, Global, Component, 1, Placeholder) \
+    X(25, Renderer, Global, Component, 1, Defined) \
     X(23, MeshRenderer, Global, Renderer, 0, Placeholder) \
     X(26, ParticleRenderer, Global, Renderer, 0, Placeholder) \
     X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder) \
@@ -121,7 +121,7 @@
     X(154, TerrainCollider, Global, Collider, 0, Placeholder) \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder) \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder) \
-    X(157, LightmapSettings, Global, LevelGameManager, 0, Placeholder) \
+    X(157, LightmapSettings, Global, LevelGameManager, 0, Defined) \
     X(158, WebCamTexture, Global, Texture, 0, Placeholder) \
     X(161, ClothRenderer, Global, Renderer, 0, Placeholder) \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder) \

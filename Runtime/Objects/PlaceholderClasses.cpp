@@ -10,7 +10,6 @@ namespace
     X(Light, kOnTransformChanged, 0) \
     X(Halo, kOnTransformChanged, 0) \
     X(LensFlare, kOnTransformChanged, 0) \
-    X(Renderer, kOnTransformChanged, 100000) \
     X(MeshRenderer, kOnTransformChanged, 100000) \
     X(TrailRenderer, kOnTransformChanged, 100000) \
     X(Collider, kOnTransformChanged, 100000) \
@@ -26,7 +25,6 @@ namespace
     X(UIRenderer, kOnTransformChanged, 100000) \
     X(RectTransform, kOnTransformChanged, 100000) \
     X(Canvas, kOnTransformChanged, 100000) \
-    X(Renderer, kOnLayersChanged, 0) \
     X(Collider, kOnLayersChanged, 0) \
     X(Collider2D, kOnLayersChanged, 0) \
     X(Animator, kOnDidAddComponent, 2) \

@@ -14,6 +14,8 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/Transform.h"
+// Bases with their own body that placeholders derive from.
+#include "Runtime/Renderers/Renderer.h"
 
 #define DUROZ_PLACEHOLDER_BODY_Defined(id, name, ns, base)
 #define DUROZ_PLACEHOLDER_BODY_Placeholder(id, name, ns, base) \

@@ -1,10 +1,13 @@
 #include "Runtime/Player/LevelLoading.h"
 #include <chrono>
 #include <vector>
+#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Math/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -17,10 +20,12 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/RendererHooks.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
 
@@ -30,6 +35,8 @@ namespace
     LevelLoadHooks gLevelLoadHooks;
 
     enum { kHideFlagDontSave = 4 };
+    // Stored renderer lightmap indices from 254 on mean no lightmap; 255 is the unset value.
+    enum { kLightmapIndexNone = 254, kLightmapIndexUnset = 255 };
 
     void RunHook(void (*hook)())
     {
@@ -129,6 +136,8 @@ namespace
     {
         UnloadUnusedAssetsImmediate(true);
         RunHook(gLevelLoadHooks.postLevelLoadRendering);
+        CollectAllScriptingGarbage();
+        RunHook(gLevelLoadHooks.postLevelLoadParticles);
         RunAfterLoadingCalls();
         ApplyQualitySettings();
     }
@@ -141,6 +150,58 @@ namespace
         PostLevelLoad();
     }
 
+    const char* LightmapsModeName(int mode)
+    {
+        static const char* const kNames[] = { "Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps", "RNM" };
+        return mode >= 0 && mode < (int)(sizeof(kNames) / sizeof(kNames[0])) ? kNames[mode] : "Unknown";
+    }
+
+    // The added level's renderers index past the current lightmaps.
+    void OffsetLightmapIndices(LoadAwakeQueue& queue, int offset)
+    {
+        if (offset == 0)
+            return;
+        const RendererLightmapHooks& renderers = GetRendererLightmapHooks();
+        Object* terrainScript = nullptr;
+        bool terrainLookedUp = false;
+        for (int q = 0; q < LoadAwakeQueue::kQueueCount; q++)
+        {
+            const LoadAwakeQueue::Queue& entries = queue.GetQueue(q);
+            for (uint32_t i = 0; i < entries.size(); i++)
+            {
+                const int classID = entries[i].classID;
+                if (IsDerivedFrom(classID, kClassID_Renderer) && renderers.getLightmapIndexInt != nullptr && renderers.setLightmapIndex != nullptr)
+                {
+                    Duroz::Component* renderer = static_cast<Duroz::Component*>(FindObjectByInstanceIDLocked(entries[i].instanceID));
+                    if (renderer == nullptr)
+                        continue;
+                    const int index = renderers.getLightmapIndexInt(*renderer);
+                    if (index >= kLightmapIndexNone)
+                        continue;
+                    // Past the last index a byte holds there is no lightmap, not another one.
+                    const int shifted = index + offset;
+                    renderers.setLightmapIndex(*renderer, shifted < kLightmapIndexNone ? shifted : kLightmapIndexUnset);
+                }
+                else if (classID == kClassID_MonoBehaviour)
+                {
+                    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(FindObjectByInstanceIDLocked(entries[i].instanceID));
+                    if (behaviour == nullptr)
+                        continue;
+                    if (!terrainLookedUp)
+                    {
+                        terrainScript = GetBuiltinResourceTable().GetResource(kClassID_MonoScript, "Terrain");
+                        terrainLookedUp = true;
+                    }
+                    if (terrainScript == nullptr || behaviour->GetScript().GetInstanceID() != terrainScript->GetInstanceID())
+                        continue;
+                    MessageData data = MessageData::Int(offset);
+                    SendMessageToObject(behaviour, kShiftLightmapIndex, data);
+                }
+            }
+        }
+    }
+
+    // The first loaded lightmap settings only: its lightmaps join the current ones, then it goes.
     void MergeLoadedLightmapSettings(LoadAwakeQueue& queue)
     {
         for (int q = 0; q < LoadAwakeQueue::kQueueCount; q++)
@@ -150,11 +211,22 @@ namespace
             {
                 if (entries[i].classID != kClassID_LightmapSettings)
                     continue;
-                // Lightmap settings carry no lightmap list yet: nothing is appended and no
-                // renderer index moves; the loaded manager never replaces the current one.
                 Object* loaded = FindObjectByInstanceIDLocked(entries[i].instanceID);
-                if (loaded != nullptr && loaded != GetManagerFromContext(ManagerContext::kLightmapSettings))
-                    DestroyObjectImmediate(loaded);
+                Object* current = GetManagerFromContext(ManagerContext::kLightmapSettings);
+                if (loaded == nullptr || loaded == current)
+                    return;
+                const LightmapSettingsHooks& lightmaps = GetLightmapSettingsHooks();
+                if (current != nullptr && lightmaps.getLightmapCount != nullptr && lightmaps.getLightmapCount(*loaded) > 0)
+                {
+                    const int currentMode = lightmaps.getLightmapsMode(*current);
+                    const int loadedMode = lightmaps.getLightmapsMode(*loaded);
+                    if (currentMode != loadedMode)
+                        WarningString(Format("The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. Will use: %s.",
+                                             LightmapsModeName(currentMode), LightmapsModeName(loadedMode), LightmapsModeName(currentMode)));
+                    OffsetLightmapIndices(queue, lightmaps.getLightmapCount(*current));
+                    lightmaps.appendLightmaps(*current, *loaded);
+                }
+                DestroyObjectImmediate(loaded);
                 return;
             }
         }
@@ -215,6 +287,29 @@ bool GetLevelPathAndIndex(const core::string& levelName, int levelIndex, core::s
     ErrorString(Format("Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\nTo add a level to the build settings use the menu File->Build Settings...",
                        levelName.c_str(), levelIndex));
     return false;
+}
+
+AsyncOperation* LoadLevelAsync(const char* levelName, int levelIndex, bool additive, bool synchronous)
+{
+    core::string levelPath, assetsPath;
+    int index = -1;
+    if (!GetLevelPathAndIndex(levelName != nullptr ? levelName : "", levelName != nullptr ? -1 : levelIndex, levelPath, assetsPath, index))
+        return nullptr;
+    return QueuePreloadLevelOperation(levelPath, assetsPath, index, additive ? kLoadLevelAdditive : kLoadLevel, synchronous);
+}
+
+bool CanStreamedLevelBeLoaded(int levelIndex)
+{
+    return levelIndex >= 0 && levelIndex < GetLevelCount();
+}
+
+bool CanStreamedLevelBeLoadedByName(const char* levelName)
+{
+    const core::string name = levelName != nullptr ? levelName : "";
+    if (IsBundleLevelAvailable(name))
+        return true;
+    BuildSettings* build = GetBuildSettingsPtr();
+    return build != nullptr && build->GetLevelIndex(name) >= 0;
 }
 
 void DontDestroyOnLoad(Object* object)

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
+class AsyncOperation;
 class LoadAwakeQueue;
 class Object;
 
@@ -32,7 +33,8 @@ struct LevelLoadHooks
     void (*hideKeyboard)();      // the on-screen keyboard hides when shown
     void (*afterLevelLoad)();    // the global callbacks after a level load
     void (*afterLevelUnload)();  // the global callbacks after the previous level went
-    void (*postLevelLoadRendering)(); // render textures, the device state and particles
+    void (*postLevelLoadRendering)(); // text generators, render textures and the device state
+    void (*postLevelLoadParticles)(); // one particle pass and the pending renderer scene nodes
 };
 LevelLoadHooks& GetLevelLoadHooks();
 
@@ -40,6 +42,12 @@ LevelLoadHooks& GetLevelLoadHooks();
 // build settings. False, with the error logged, when the level is not in the build.
 bool GetLevelPathAndIndex(const core::string& levelName, int levelIndex, core::string& levelPath, core::string& assetsPath, int& outLevelIndex);
 bool IsBundleLevelAvailable(const core::string& levelName);
+// Queues the load of the level found by name (not null) or else by index; the caller holds one
+// reference of the operation. Null, with the error logged, for a level not in the build.
+AsyncOperation* LoadLevelAsync(const char* levelName, int levelIndex, bool additive, bool synchronous);
+// A level of the build by index; by name a level of the build or of a loaded bundle.
+bool CanStreamedLevelBeLoaded(int levelIndex);
+bool CanStreamedLevelBeLoadedByName(const char* levelName);
 
 // Keeps the object, and what it references, through single level loads.
 void DontDestroyOnLoad(Object* object);

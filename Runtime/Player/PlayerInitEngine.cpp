@@ -57,6 +57,9 @@ namespace
         hooks.getLevelCount = &GetLevelCount;
         hooks.isLoadingLevel = &IsLoadingLevel;
         hooks.dontDestroyOnLoad = &DontDestroyOnLoad;
+        hooks.loadLevelAsync = &LoadLevelAsync;
+        hooks.canStreamedLevelBeLoaded = &CanStreamedLevelBeLoaded;
+        hooks.canStreamedLevelBeLoadedByName = &CanStreamedLevelBeLoadedByName;
     }
 }
 

@@ -3,11 +3,17 @@
 // process; in a single process only the first runs.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/GameObject.h"
@@ -20,6 +26,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -54,6 +61,14 @@ namespace
         {
             readOn = CurrentThreadName();
             attachedWhileRead = IsScriptingThreadAttached();
+            if (CollectWhileRead())
+                mono_gc_collect(mono_gc_max_generation());
+        }
+        // A collection on the loading thread stops the main thread, wherever it waits.
+        static bool& CollectWhileRead()
+        {
+            static bool collect = false;
+            return collect;
         }
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
@@ -514,4 +529,233 @@ TEST_F(PlayerLoadingTest, AnAdditiveLoadSendsNoLevelMessageAndKeepsTheLoadedLeve
     EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(listener)) << "nothing of the loaded level goes";
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
     EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Bridge"));
+}
+
+TEST_F(PlayerLoadingTest, AnAdditiveLevelsLightmapsFollowTheCurrentOnesAndItsRenderersIndexPastThem)
+{
+    LightmapSettings* first = nullptr;
+    for (Object* object : ObjectsOfClass(kClassID_LightmapSettings))
+        first = static_cast<LightmapSettings*>(object);
+    ASSERT_NE(nullptr, first);
+    LightmapSettings::Lightmaps two(kMemTempAlloc);
+    two.resize_initialized(2, LightmapData());
+    first->SetLightmaps(two);
+
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    LightmapSettings& added = town.Add<LightmapSettings>(4);
+    added.SetLightmapsMode(LightmapSettings::kSingleLightmaps);
+    LightmapSettings::Lightmaps three(kMemTempAlloc);
+    for (int i = 0; i < 3; i++)
+    {
+        LightmapData lightmap;
+        lightmap.m_Lightmap = static_cast<Texture2D*>(town.Add(kClassID_Texture2D, 10 + i, ("Town lightmap " + std::to_string(i)).c_str()));
+        three.push_back(lightmap);
+    }
+    added.SetLightmaps(three);
+    // Stored index and the index after the load: 254 and 255 mean none; past 253 is none too.
+    const struct { const char* name; int stored; int shifted; } cases[] = {
+        { "first", 0, 2 }, { "third", 2, 4 }, { "last", 253, 255 }, { "temporary", 254, 254 }, { "unlit", 255, 255 },
+    };
+    int localID = 20;
+    for (const auto& c : cases)
+    {
+        Duroz::GameObject& gameObject = town.AddGameObject(localID, c.name);
+        Renderer* renderer = static_cast<Renderer*>(town.Add(kClassID_MeshRenderer, localID + 2));
+        renderer->SetLightmapIndex(c.stored);
+        town.Attach(gameObject, *renderer);
+        localID += 3;
+    }
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    ASSERT_NE(nullptr, current);
+    ASSERT_EQ(2u, current->GetLightmaps().size());
+    EXPECT_EQ(LightmapSettings::kDualLightmaps, current->GetLightmapsMode());
+
+    ScopedLogCapture log;
+    ASSERT_TRUE(LoadTown(kLoadLevelAdditive));
+    EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual Lightmaps. Loaded: Single Lightmaps. Will use: Dual Lightmaps."))
+        << log.Text();
+    ASSERT_EQ(current, GetLightmapSettingsPtr());
+    EXPECT_EQ(LightmapSettings::kDualLightmaps, current->GetLightmapsMode()) << "the current mode stays";
+    ASSERT_EQ(5u, current->GetLightmaps().size());
+    for (int i = 0; i < 3; i++)
+    {
+        Object* texture = current->GetLightmaps()[2 + i].m_Lightmap;
+        ASSERT_NE(nullptr, texture) << i;
+        EXPECT_EQ("Town lightmap " + std::to_string(i), texture->GetName());
+    }
+    EXPECT_EQ(1u, ObjectsOfClass(kClassID_LightmapSettings).size()) << "the loaded settings are dropped";
+    for (const auto& c : cases)
+    {
+        Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindNamed(kClassID_GameObject, c.name));
+        ASSERT_NE(nullptr, gameObject) << c.name;
+        Renderer* renderer = gameObject->QueryComponent<Renderer>();
+        ASSERT_NE(nullptr, renderer) << c.name;
+        EXPECT_EQ(c.shifted, renderer->GetLightmapIndexInt()) << c.name;
+    }
+}
+
+TEST_F(PlayerLoadingTest, ASingleLoadCollectsManagedObjectsNothingReferences)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    // Made on a thread of its own, so that no stale copy on this thread's stack keeps it.
+    uint32_t weak = 0;
+    bool made = false;
+    std::thread maker([&weak, &made]() {
+        MonoThread* thread = mono_thread_attach(GetScriptingRootDomain());
+        weak = mono_gchandle_new_weakref(mono_object_new(mono_domain_get(), mono_get_object_class()), false);
+        made = mono_gchandle_get_target(weak) != nullptr;
+        mono_thread_detach(thread);
+    });
+    maker.join();
+    ASSERT_TRUE(made);
+
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    EXPECT_EQ(nullptr, mono_gchandle_get_target(weak)) << "the load ran a full collection";
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Town Hall"));
+    mono_gchandle_free(weak);
+}
+
+namespace
+{
+    // A method of the engine assembly's class by name and the type of its one parameter.
+    MonoMethod* EngineMethod(const char* className, const char* name, int parameterType)
+    {
+        MonoClass* operation = GetMonoManager()->GetCommonClasses().asyncOperation;
+        MonoClass* klass = operation != nullptr ? mono_class_from_name(mono_class_get_image(operation), "RivizAdudiv", className) : nullptr;
+        void* iterator = nullptr;
+        while (MonoMethod* method = klass != nullptr ? mono_class_get_methods(klass, &iterator) : nullptr)
+        {
+            MonoMethodSignature* signature = mono_method_signature(method);
+            if (strcmp(mono_method_get_name(method), name) != 0 || mono_signature_get_param_count(signature) != (parameterType < 0 ? 0u : 1u))
+                continue;
+            void* parameters = nullptr;
+            if (parameterType < 0 || mono_type_get_type(mono_signature_get_params(signature, &parameters)) == parameterType)
+                return method;
+        }
+        return nullptr;
+    }
+
+    MonoObject* CallApplication(const char* name, int index)
+    {
+        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_I4);
+        void* arguments[] = { &index };
+        MonoObject* exception = nullptr;
+        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
+        EXPECT_NE(nullptr, method) << name;
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    }
+
+    MonoObject* CallApplication(const char* name, const char* levelName)
+    {
+        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_STRING);
+        void* arguments[] = { mono_string_new(mono_domain_get(), levelName) };
+        MonoObject* exception = nullptr;
+        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
+        EXPECT_NE(nullptr, method) << name;
+        EXPECT_EQ(nullptr, exception) << name;
+        return result;
+    }
+
+    bool AnswersTrue(MonoObject* boxed)
+    {
+        return boxed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
+    }
+
+    MonoObject* CallOperation(MonoObject* operation, const char* getter)
+    {
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(EngineMethod("AsyncOperation", getter, -1), operation, nullptr, &exception);
+        EXPECT_EQ(nullptr, exception) << getter;
+        return result;
+    }
+
+    int CountNamed(const std::string& name)
+    {
+        int count = 0;
+        for (Object* object : ObjectsOfClass(kClassID_GameObject))
+            count += name == object->GetName() ? 1 : 0;
+        return count;
+    }
+}
+
+TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameOrIndex)
+{
+    // The engine assembly is read from the data folder's "Managed".
+    ASSERT_EQ(0, symlink((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str(), (m_DataFolder + "/Managed").c_str()));
+    ScriptingAssemblyNames assemblies;
+    assemblies.push_back("RivizAdudiv.dll");
+    m_Data->mainData.Add<MonoManager>(9).SetAssemblyNames(assemblies);
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+
+    const struct { int index; bool loadable; } indices[] = { { 0, true }, { 1, true }, { 2, false }, { -1, false } };
+    for (const auto& c : indices)
+        EXPECT_EQ(c.loadable, AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", c.index))) << c.index;
+    EXPECT_TRUE(AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", "Town")));
+    EXPECT_FALSE(AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", "Nowhere")));
+
+    ScopedLogCapture log;
+    EXPECT_EQ(nullptr, CallApplication("LoadLevelAsync", "Nowhere"));
+    EXPECT_EQ(nullptr, CallApplication("LoadLevelAdditiveAsync", 3));
+    EXPECT_TRUE(log.Contains("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings.")) << log.Text();
+    EXPECT_TRUE(log.Contains("Level '' (3) couldn't be loaded because it has not been added to the build settings.")) << log.Text();
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued()) << "nothing is queued for a level outside the build";
+
+    MonoObject* operation = CallApplication("LoadLevelAsync", "Town");
+    ASSERT_NE(nullptr, operation);
+    const uint32_t held = mono_gchandle_new(operation, false);
+    ASSERT_TRUE(StepUntil([&] { return AnswersTrue(CallOperation(mono_gchandle_get_target(held), "get_isDone")); }));
+    EXPECT_EQ(1.0f, *static_cast<float*>(mono_object_unbox(CallOperation(mono_gchandle_get_target(held), "get_progress"))));
+
+    // The managed object holds one reference, which InternalDestroy (its finalizer's) lets go.
+    MonoObject* managed = mono_gchandle_get_target(held);
+    AsyncOperation* native = nullptr;
+    mono_field_get_value(managed, mono_class_get_field_from_name(mono_object_get_class(managed), "m_Ptr"), &native);
+    ASSERT_NE(nullptr, native);
+    EXPECT_EQ(1, native->GetRetainCount()) << "the preload manager let go of it when it completed";
+    native->Retain();
+    {
+        ScopedLogCapture priorityLog;
+        int priority = -5;
+        void* arguments[] = { &priority };
+        mono_runtime_invoke(EngineMethod("AsyncOperation", "set_priority", MONO_TYPE_I4), managed, arguments, nullptr);
+        EXPECT_TRUE(priorityLog.Contains("Priority can't be set to negative value"));
+        EXPECT_EQ(0, native->GetPriority());
+    }
+    CallOperation(managed, "InternalDestroy");
+    EXPECT_EQ(1, native->GetRetainCount());
+    MonoMethod* suppress = mono_class_get_method_from_name(mono_class_from_name(mono_get_corlib(), "System", "GC"), "SuppressFinalize", 1);
+    void* suppressed[] = { managed };
+    mono_runtime_invoke(suppress, nullptr, suppressed, nullptr);
+    native->Release();
+    mono_gchandle_free(held);
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_EQ(1, CountNamed("Town Hall"));
+    EXPECT_EQ(0, CountNamed("Main Camera"));
+
+    // The synchronous forms finish within the next frame.
+    CallApplication("LoadLevelAdditive", 1);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(2, CountNamed("Town Hall")) << "added to the loaded level";
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    CallApplication("LoadLevel", "Town");
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(1, CountNamed("Town Hall")) << "the level replaced";
+}
+
+TEST_F(PlayerLoadingTest, ACollectionOnTheLoadingThreadStopsTheWaitingMainThread)
+{
+    ASSERT_TRUE(Start());
+    LoadRecorder::CollectWhileRead() = true;
+    PlayerLoadFirstLevel();
+    LoadRecorder::CollectWhileRead() = false;
+    EXPECT_EQ(2u, ObjectsOfClass(kLoadRecorderClassID).size());
 }

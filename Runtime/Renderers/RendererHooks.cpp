@@ -6,6 +6,12 @@ RendererHooks& GetRendererHooks()
     return hooks;
 }
 
+RendererLightmapHooks& GetRendererLightmapHooks()
+{
+    static RendererLightmapHooks hooks = {};
+    return hooks;
+}
+
 int& GetFontFrameCounter()
 {
     static int counter = 0;

@@ -24,5 +24,15 @@ struct RendererHooks
 // Filled by the renderers subsystem.
 RendererHooks& GetRendererHooks();
 
+// What the level loader asks of a renderer when a level is added; filled by the Renderer class.
+struct RendererLightmapHooks
+{
+    // The stored lightmap index byte: 254 and 255 mean none.
+    int (*getLightmapIndexInt)(Duroz::Component& renderer);
+    // Renderer::SetLightmapIndex.
+    void (*setLightmapIndex)(Duroz::Component& renderer, int index);
+};
+RendererLightmapHooks& GetRendererLightmapHooks();
+
 // FontFrameCounter: advanced once per frame by the player loop; fonts stamp glyph uses with it.
 int& GetFontFrameCounter();

@@ -718,6 +718,13 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
             names.push_back(entry.name);
         hasFiles = true;
     }
+    // Nothing left to unload: the bundle stays as it is.
+    if (!hasFiles)
+    {
+        ErrorString("Resource file has already been unloaded.");
+        preload.UnlockPreloading();
+        return;
+    }
 
     PersistentManager& manager = *GetPersistentManager();
     const int bundleID = bundle->GetInstanceID();
@@ -747,8 +754,6 @@ void UnloadAssetBundle(AssetBundle* bundle, bool unloadLoadedObjects)
     }
     if (stream != NULL)
         stream->Release();
-    if (!hasFiles)
-        ErrorString("Resource file has already been unloaded.");
     preload.UnlockPreloading();
 }
 

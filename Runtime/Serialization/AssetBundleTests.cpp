@@ -232,7 +232,8 @@ namespace
         ConsoleCapture console;
         UnloadAssetBundle(bundle, true);
         EXPECT_NE(std::string::npos, console.Text().find("Resource file has already been unloaded."));
-        EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(id));
+        EXPECT_EQ(bundle, FindObjectByInstanceIDLocked(id)) << "nothing changes";
+        DestroySingleObject(bundle);
     }
 
     struct RefusedCase

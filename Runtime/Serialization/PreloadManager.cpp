@@ -220,7 +220,10 @@ void PreloadManager::RunLoop()
             m_WorkSemaphore = DUROZ_NEW(Semaphore, kMemThread)();
             Semaphore* work = m_WorkSemaphore;
             m_QueueMutex.Unlock();
-            work->WaitForSignal();
+            {
+                ScriptingBlockingWait blocking;
+                work->WaitForSignal();
+            }
             continue;
         }
         PreloadManagerOperation* operation = PickNextOperation();
@@ -233,7 +236,11 @@ void PreloadManager::RunLoop()
         {
             m_AwaitingIntegration.store(operation, std::memory_order_seq_cst);
             m_LoadingMutex.Unlock();
-            m_IntegrationSemaphore.WaitForSignal();
+            {
+                // The main thread integrates meanwhile, with a full collection after a level.
+                ScriptingBlockingWait blocking;
+                m_IntegrationSemaphore.WaitForSignal();
+            }
             m_LoadingMutex.Lock();
         }
         m_QueueMutex.Lock();

@@ -85,7 +85,7 @@ void SerializedFileBuilder::Attach(Duroz::GameObject& gameObject, Duroz::Compone
     gameObject.AddComponentNoNotify(component);
 }
 
-PPtr<Object> SerializedFileBuilder::External(const std::string& path, LocalIdentifierInFileType localID)
+int SerializedFileBuilder::ExternalFileID(const std::string& path)
 {
     std::map<std::string, int>::iterator file = m_ExternalFiles.find(path);
     if (file == m_ExternalFiles.end())
@@ -94,10 +94,20 @@ PPtr<Object> SerializedFileBuilder::External(const std::string& path, LocalIdent
         identifier.pathName = path.c_str();
         file = m_ExternalFiles.insert(std::make_pair(path, m_Writer.AddExternal(identifier))).first;
     }
+    return file->second;
+}
+
+PPtr<Object> SerializedFileBuilder::External(const std::string& path, LocalIdentifierInFileType localID)
+{
     const int instanceID = m_NextExternalID;
     m_NextExternalID += 2;
-    m_Writer.AddExternalObject(instanceID, file->second, localID);
+    m_Writer.AddExternalObject(instanceID, ExternalFileID(path), localID);
     return PPtr<Object>::FromInstanceID(instanceID);
+}
+
+void SerializedFileBuilder::Reference(int instanceID, const std::string& path, LocalIdentifierInFileType localID)
+{
+    m_Writer.AddExternalObject(instanceID, ExternalFileID(path), localID);
 }
 
 bool SerializedFileBuilder::Write(const std::string& path)

@@ -38,10 +38,14 @@ public:
     void Attach(Duroz::GameObject& gameObject, Duroz::Component& component);
     // Stands for the object of another file (by path, as the persistent manager names it).
     PPtr<Object> External(const std::string& path, LocalIdentifierInFileType localID);
+    // References to a live object that another file stores are written into that file.
+    void Reference(int instanceID, const std::string& path, LocalIdentifierInFileType localID);
 
     bool Write(const std::string& path);
 
 private:
+    int ExternalFileID(const std::string& path);
+
     SerializedFileBuilder(const SerializedFileBuilder&) = delete;
     SerializedFileBuilder& operator=(const SerializedFileBuilder&) = delete;
 
@@ -98,6 +102,7 @@ public:
     bool Write(const std::string& dataFolder);
 
     template<class T> T& GetGlobalManager() { return *static_cast<T*>(m_GlobalManagers[T::kClassID]); }
+    Object& GetGlobalManager(int classID) { return *m_GlobalManagers[classID]; }
 
 private:
     void WriteTagManagerTables();

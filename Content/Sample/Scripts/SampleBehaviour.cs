@@ -4,10 +4,10 @@ using RivizAdudiv;
 namespace DurozSample
 {
     // The behaviour of the sample's first level: it says where it is in its life and asks the
-    // player to quit after a few frames.
+    // player to quit after the frames its scene gives it.
     public class SampleBehaviour : MonoBehaviour
     {
-        const int FramesBeforeQuit = 3;
+        public int framesBeforeQuit;
         int updates;
 
         void Awake()
@@ -29,7 +29,7 @@ namespace DurozSample
         {
             updates++;
             Console.WriteLine("SampleBehaviour: Update " + updates);
-            if (updates == FramesBeforeQuit)
+            if (updates == framesBeforeQuit)
             {
                 Console.WriteLine("SampleBehaviour: Application.Quit");
                 Application.Quit();

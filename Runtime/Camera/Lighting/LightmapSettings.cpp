@@ -1,0 +1,86 @@
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include <algorithm>
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
+
+namespace
+{
+    int GetLightmapCount(Object& settings)
+    {
+        return (int)static_cast<LightmapSettings&>(settings).GetLightmaps().size();
+    }
+
+    int GetStoredLightmapsMode(Object& settings)
+    {
+        return static_cast<LightmapSettings&>(settings).GetLightmapsMode();
+    }
+
+    void AppendLoadedLightmaps(Object& settings, Object& loaded)
+    {
+        static_cast<LightmapSettings&>(settings).AppendLightmaps(static_cast<LightmapSettings&>(loaded).GetLightmaps());
+    }
+}
+
+LightmapSettings::LightmapSettings(MemoryLabel label, CreationMode mode)
+    : Super(label, mode)
+    , m_Lightmaps(label)
+    , m_LightmapsMode(kDualLightmaps)
+    , m_BakedColorSpace(0)
+    , m_UseDualLightmapsInForward(false)
+{
+}
+
+void LightmapSettings::SetLightmaps(const Lightmaps& lightmaps)
+{
+    m_Lightmaps.assign(lightmaps.begin(), lightmaps.end());
+}
+
+void LightmapSettings::AppendLightmaps(const Lightmaps& lightmaps)
+{
+    const int current = (int)m_Lightmaps.size();
+    int appended = (int)lightmaps.size();
+    if (current + appended > kMaxLightmaps)
+    {
+        const int allowed = std::max(0, kMaxLightmaps - current);
+        ErrorString(Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. Appending only %i lightmaps. Objects that use lightmaps past that limit won't get proper lightmaps.",
+                           appended, (int)kMaxLightmaps, allowed));
+        appended = allowed;
+    }
+    if (appended < 1)
+        return;
+    m_Lightmaps.resize_initialized((uint32_t)(current + appended), LightmapData());
+    for (int i = 0; i < appended; i++)
+        m_Lightmaps[current + i] = lightmaps[i];
+}
+
+template<class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_LightProbes);
+    TRANSFER(m_Lightmaps);
+    TRANSFER(m_LightmapsMode);
+    TRANSFER(m_BakedColorSpace);
+    TRANSFER(m_UseDualLightmapsInForward);
+    transfer.Align();
+}
+DUROZ_IMPLEMENT_SERIALIZE(LightmapSettings)
+
+void LightmapSettings::InitializeClass()
+{
+    GetLightmapSettingsHooks() = LightmapSettingsHooks{ &GetLightmapCount, &GetStoredLightmapsMode, &AppendLoadedLightmaps };
+}
+
+void LightmapSettings::CleanupClass()
+{
+    GetLightmapSettingsHooks() = LightmapSettingsHooks{};
+}
+
+LightmapSettings* GetLightmapSettingsPtr()
+{
+    return static_cast<LightmapSettings*>(GetManagerFromContext(ManagerContext::kLightmapSettings));
+}

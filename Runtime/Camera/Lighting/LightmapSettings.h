@@ -1,0 +1,62 @@
+// LightmapSettings: the level's baked lightmaps, which renderers select with their lightmap
+// index, and the lightmaps mode. So far the stored form and the list operations; the device
+// texture cache comes with lightmapped drawing.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+
+class LightProbes;
+class Texture2D;
+
+struct LightmapData
+{
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_IndirectLightmap;
+    // Never stored and never assigned.
+    PPtr<Texture2D> m_ThirdLightmap;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Lightmap);
+        TRANSFER(m_IndirectLightmap);
+    }
+};
+
+class LightmapSettings : public LevelGameManager
+{
+    DUROZ_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
+    DUROZ_DECLARE_SERIALIZE()
+public:
+    enum LightmapsMode { kSingleLightmaps = 0, kDualLightmaps = 1, kDirectionalLightmaps = 2, kRNMLightmaps = 3 };
+    enum { kMaxLightmaps = 254 };
+    typedef dynamic_array<LightmapData> Lightmaps;
+
+    LightmapSettings(MemoryLabel label, CreationMode mode);
+
+    const Lightmaps& GetLightmaps() const { return m_Lightmaps; }
+    void SetLightmaps(const Lightmaps& lightmaps);
+    // Keeps the total at kMaxLightmaps; what does not fit is left out with an error.
+    void AppendLightmaps(const Lightmaps& lightmaps);
+    int GetLightmapsMode() const { return m_LightmapsMode; }
+    void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
+
+    // Fills the level loader's lightmap hooks.
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    PPtr<LightProbes> m_LightProbes;
+    Lightmaps m_Lightmaps;
+    int32_t m_LightmapsMode;
+    int32_t m_BakedColorSpace;
+    bool m_UseDualLightmapsInForward;
+};
+
+// The level's instance (manager slot 20), or null.
+LightmapSettings* GetLightmapSettingsPtr();

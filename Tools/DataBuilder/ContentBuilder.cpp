@@ -1,0 +1,995 @@
+#include "Tools/DataBuilder/ContentBuilder.h"
+#include <spawn.h>
+#include <sys/wait.h>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+#include <nlohmann/json.hpp>
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TagManager.h"
+#include "Runtime/Objects/TextAsset.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Serialization/PreloadData.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Tools/DataBuilder/FieldsFromJson.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace
+{
+    const char* const kContentFile = "content.json";
+    const char* const kEngineAssembly = "RivizAdudiv.dll";
+    const LocalIdentifierInFileType kMonoManagerID = 9;
+
+    // A message about one source file.
+    struct SourceError
+    {
+        std::string file;
+        std::string jsonPath;
+        std::string message;
+    };
+
+    std::string ReadWholeFile(const fs::path& path, bool& read)
+    {
+        std::ifstream in(path, std::ios::binary);
+        read = static_cast<bool>(in);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // One output file and the local IDs it hands out.
+    struct OutputFile
+    {
+        std::string name;
+        SerializedFileBuilder* builder;
+        LocalIdentifierInFileType nextID;
+    };
+
+    struct Entry
+    {
+        Object* object = nullptr;
+        OutputFile* file = nullptr;
+        LocalIdentifierInFileType localID = 0;
+        const json* source = nullptr;
+        std::string jsonPath;
+        std::string className;
+        // For a game object: its components and children; for a component, its game object.
+        std::vector<Entry*> components;
+        std::vector<Entry*> children;
+        Entry* gameObject = nullptr;
+    };
+
+    struct SourceFile
+    {
+        std::string path;   // as content.json lists it
+        json document;
+        OutputFile* output = nullptr;
+        std::multimap<std::string, Entry*> byName;
+        std::vector<Entry*> roots;
+    };
+
+    class Builder
+    {
+    public:
+        explicit Builder(const ContentBuildOptions& options) : m_Options(options) {}
+
+        bool Run(std::string& error)
+        {
+            try
+            {
+                Build();
+                return true;
+            }
+            catch (const SourceError& failure)
+            {
+                error = failure.file + ": " + (failure.jsonPath.empty() ? std::string() : failure.jsonPath + ": ") + failure.message;
+            }
+            catch (const std::exception& failure)
+            {
+                error = std::string(kContentFile) + ": " + failure.what();
+            }
+            return false;
+        }
+
+        ~Builder()
+        {
+            SetManagerPtrInContext(ManagerContext::kMonoManager, nullptr);
+            m_Data.reset();
+            if (!m_Staging.empty())
+            {
+                std::error_code ignored;
+                fs::remove_all(m_Staging, ignored);
+            }
+        }
+
+    private:
+        [[noreturn]] static void Fail(const std::string& file, const std::string& path, const std::string& message)
+        {
+            throw SourceError{ file, path, message };
+        }
+
+        // Inside the content folder, or an error naming where it was listed.
+        fs::path ContentPath(const std::string& relative, const std::string& file, const std::string& jsonPath)
+        {
+            const fs::path full = fs::weakly_canonical(m_Content / relative);
+            const std::string root = m_Content.string() + "/";
+            if (full.string().compare(0, root.size(), root) != 0 && full != m_Content)
+                Fail(file, jsonPath, "path '" + relative + "' is outside the content folder");
+            return full;
+        }
+
+        json ReadJson(const std::string& relative, const std::string& listedIn, const std::string& jsonPath)
+        {
+            bool read = false;
+            const std::string text = ReadWholeFile(ContentPath(relative, listedIn, jsonPath), read);
+            if (!read)
+                Fail(listedIn, jsonPath, "cannot read '" + relative + "'");
+            try
+            {
+                return json::parse(text);
+            }
+            catch (const json::parse_error& failure)
+            {
+                Fail(relative, "", std::string("JSON syntax error: ") + failure.what());
+            }
+        }
+
+        static const json& Need(const json& object, const char* key, const std::string& file, const std::string& path)
+        {
+            json::const_iterator found = object.find(key);
+            if (found == object.end())
+                Fail(file, path, std::string("missing '") + key + "'");
+            return *found;
+        }
+
+        static const std::string& NeedString(const json& value, const std::string& file, const std::string& path)
+        {
+            if (!value.is_string())
+                Fail(file, path, "value '" + value.dump() + "' is not a string");
+            return value.get_ref<const std::string&>();
+        }
+
+        void Build()
+        {
+            m_Content = fs::weakly_canonical(fs::absolute(m_Options.contentFolder));
+            m_DataFolder = fs::absolute(m_Options.dataFolder).lexically_normal();
+            // "Data/" names the folder itself: the temporary folder goes beside it, not inside.
+            if (m_DataFolder.filename().empty())
+                m_DataFolder = m_DataFolder.parent_path();
+            const fs::path engineManaged = fs::absolute(m_Options.engineManagedFolder);
+            m_ContentDocument = ReadJson(kContentFile, kContentFile, "");
+            if (!m_ContentDocument.is_object())
+                Fail(kContentFile, "", "the content description is not a JSON object");
+
+            MakeStaging();
+            CompileAssemblies(engineManaged);
+            StartRuntime();
+
+            m_Data.reset(new PlayerDataBuilder());
+            LoadAssemblies();
+            ReadTagsAndLayers();
+            ReadSources();
+            FillSettings();
+            for (Entry* entry : m_Entries)
+                BindScript(*entry);
+            // The scripts come first in "mainData": a behaviour read before its script would
+            // read the script out of turn.
+            for (Entry* entry : m_Entries)
+            {
+                entry->localID = entry->file->nextID++;
+                entry->file->builder->Store(entry->localID, *entry->object);
+            }
+            for (Entry* entry : m_Entries)
+                FillEntry(*entry);
+            for (Entry* entry : m_Entries)
+                AttachComponents(*entry);
+            for (Entry* entry : m_Entries)
+                AttachChildren(*entry);
+            AddResources();
+            m_Data->AddDefaultBuiltinResources();
+            if (!m_Data->Write(m_Staging.string()))
+                Fail(kContentFile, "", "writing the data into " + m_Staging.string() + " failed");
+            m_Data.reset();
+            Commit();
+        }
+
+        void MakeStaging()
+        {
+            std::error_code failed;
+            fs::create_directories(m_DataFolder.parent_path(), failed);
+            std::string pattern = m_DataFolder.string() + ".building-XXXXXX";
+            if (mkdtemp(&pattern[0]) == nullptr)
+                Fail(kContentFile, "", "cannot make a folder beside " + m_DataFolder.string());
+            m_Staging = pattern;
+            fs::create_directories(m_Staging / "Managed");
+        }
+
+        // The content assemblies, compiled unless the data folder's copy is newer than every
+        // source (mcs stamps each compile anew, so an unchanged assembly is kept as it was).
+        void CompileAssemblies(const fs::path& engineManaged)
+        {
+            const fs::path managed = m_Staging / "Managed";
+            const fs::path engine = engineManaged / kEngineAssembly;
+            if (!fs::exists(engine))
+                Fail(kContentFile, "", "no engine assembly at " + engine.string());
+
+            json::const_iterator list = m_ContentDocument.find("assemblies");
+            std::vector<std::string> produced;
+            std::vector<fs::path> references;
+            if (list != m_ContentDocument.end())
+            {
+                if (!list->is_array())
+                    Fail(kContentFile, "/assemblies", "value '" + list->dump() + "' is not an array");
+                for (size_t i = 0; i < list->size(); i++)
+                {
+                    const std::string path = "/assemblies/" + std::to_string(i);
+                    const json& assembly = (*list)[i];
+                    if (!assembly.is_object())
+                        Fail(kContentFile, path, "value '" + assembly.dump() + "' is not an object");
+                    const std::string& name = NeedString(Need(assembly, "name", kContentFile, path), kContentFile, path + "/name");
+                    if (name.find('/') != std::string::npos || name.size() < 5 || name.compare(name.size() - 4, 4, ".dll") != 0 || name == kEngineAssembly)
+                        Fail(kContentFile, path + "/name", "'" + name + "' is not an assembly file name");
+                    const json& folders = Need(assembly, "sources", kContentFile, path);
+                    if (!folders.is_array())
+                        Fail(kContentFile, path + "/sources", "value '" + folders.dump() + "' is not an array");
+                    std::vector<fs::path> sources;
+                    for (size_t f = 0; f < folders.size(); f++)
+                    {
+                        const std::string sourcePath = path + "/sources/" + std::to_string(f);
+                        const fs::path folder = ContentPath(NeedString(folders[f], kContentFile, sourcePath), kContentFile, sourcePath);
+                        if (!fs::is_directory(folder))
+                            Fail(kContentFile, sourcePath, "no folder '" + folders[f].get<std::string>() + "'");
+                        for (const fs::directory_entry& file : fs::recursive_directory_iterator(folder))
+                        {
+                            if (file.is_regular_file() && file.path().extension() == ".cs")
+                                sources.push_back(file.path());
+                        }
+                    }
+                    std::sort(sources.begin(), sources.end());
+                    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+                    if (sources.empty())
+                        Fail(kContentFile, path + "/sources", "no C# sources for " + name);
+
+                    const fs::path output = managed / name;
+                    if (!ReuseAssembly(name, sources, engine))
+                    {
+                        std::vector<std::string> arguments = { m_Options.compiler, "-debug", "-target:library", "-nologo", "-r:" + engine.string() };
+                        for (const fs::path& reference : references)
+                            arguments.push_back("-r:" + reference.string());
+                        arguments.push_back("-out:" + output.string());
+                        for (const fs::path& source : sources)
+                            arguments.push_back(source.string());
+                        if (!RunProgram(arguments))
+                            Fail(kContentFile, path, "compiling " + name + " failed");
+                    }
+                    produced.push_back(name);
+                    produced.push_back(name + ".mdb");
+                    references.push_back(output);
+                    m_Assemblies.push_back(name);
+                }
+            }
+            for (const fs::directory_entry& file : fs::directory_iterator(engineManaged))
+            {
+                const std::string name = file.path().filename().string();
+                if (file.is_regular_file() && std::find(produced.begin(), produced.end(), name) == produced.end())
+                    fs::copy_file(file.path(), managed / name, fs::copy_options::overwrite_existing);
+            }
+        }
+
+        bool ReuseAssembly(const std::string& name, const std::vector<fs::path>& sources, const fs::path& engine)
+        {
+            const fs::path earlier = m_DataFolder / "Managed" / name;
+            std::error_code failed;
+            const fs::file_time_type built = fs::last_write_time(earlier, failed);
+            if (failed || !fs::exists(fs::path(earlier.string() + ".mdb")))
+                return false;
+            if (fs::last_write_time(engine) > built)
+                return false;
+            for (const fs::path& source : sources)
+            {
+                if (fs::last_write_time(source) > built)
+                    return false;
+            }
+            const fs::path managed = m_Staging / "Managed";
+            fs::copy_file(earlier, managed / name, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+            fs::copy_file(earlier.string() + ".mdb", managed / (name + ".mdb"), fs::copy_options::overwrite_existing);
+            fs::last_write_time(managed / name, built);
+            return true;
+        }
+
+        // The program's arguments go to it as they are: no shell reads them.
+        static bool RunProgram(const std::vector<std::string>& arguments)
+        {
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            pid_t child = 0;
+            if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+                return false;
+            int status = 0;
+            if (waitpid(child, &status, 0) != child)
+                return false;
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+
+        void StartRuntime()
+        {
+            const std::string managed = (m_Staging / "Managed").string();
+            ScriptingPathList paths;
+            paths.push_back(managed.c_str());
+            if (!IsScriptingRuntimeInitialized() && !InitializeScriptingRuntime(paths, managed.c_str()))
+                Fail(kContentFile, "", "the managed runtime did not start on " + managed);
+        }
+
+        // The scripting manager of "mainData" loads the content's assemblies, as the player's
+        // does; the script classes' field type trees come from them.
+        void LoadAssemblies()
+        {
+            ScriptingAssemblyNames names;
+            names.push_back(kEngineAssembly);
+            // Index 1 is the slot no player loads.
+            names.push_back("");
+            for (const std::string& assembly : m_Assemblies)
+                names.push_back(assembly.c_str());
+            MonoManager& manager = m_Data->mainData.Add<MonoManager>(kMonoManagerID);
+            manager.SetAssemblyNames(names);
+            SetManagerPtrInContext(ManagerContext::kMonoManager, &manager);
+            // The manager opens "Managed/<name>" from the current folder.
+            std::error_code failed;
+            fs::current_path(m_Staging, failed);
+            // ReloadAssembly answers true when an assembly failed.
+            if (failed || manager.ReloadAssembly())
+                Fail(kContentFile, "/assemblies", "the scripting manager could not load the assemblies");
+            for (size_t i = 0; i < m_Assemblies.size(); i++)
+            {
+                if (manager.GetAssemblyImage((int)i + 2) == nullptr)
+                    Fail(kContentFile, "/assemblies/" + std::to_string(i), "the managed runtime could not load " + m_Assemblies[i]);
+            }
+        }
+
+        void ReadTagsAndLayers()
+        {
+            json::const_iterator tags = m_ContentDocument.find("tags");
+            if (tags != m_ContentDocument.end())
+            {
+                if (!tags->is_array())
+                    Fail(kContentFile, "/tags", "value '" + tags->dump() + "' is not an array");
+                for (size_t i = 0; i < tags->size(); i++)
+                    m_Data->tags.push_back(NeedString((*tags)[i], kContentFile, "/tags/" + std::to_string(i)));
+            }
+            json::const_iterator layers = m_ContentDocument.find("layers");
+            if (layers != m_ContentDocument.end())
+            {
+                if (!layers->is_object())
+                    Fail(kContentFile, "/layers", "value '" + layers->dump() + "' is not an object");
+                for (json::const_iterator it = layers->begin(); it != layers->end(); ++it)
+                {
+                    char* end = nullptr;
+                    const long layer = strtol(it.key().c_str(), &end, 10);
+                    if (it.key().empty() || *end != '\0' || layer < 8 || layer > 31)
+                        Fail(kContentFile, "/layers/" + it.key(), "'" + it.key() + "' is not a user layer (8 to 31)");
+                    m_Data->userLayers[(int)layer] = NeedString(it.value(), kContentFile, "/layers/" + it.key());
+                }
+            }
+            RegisterDefaultTagsAndLayers();
+            for (size_t i = 0; i < m_Data->tags.size(); i++)
+                RegisterTag(TagManager::kFirstUserTag + (int)i, m_Data->tags[i].c_str());
+            for (std::map<int, std::string>::const_iterator it = m_Data->userLayers.begin(); it != m_Data->userLayers.end(); ++it)
+                RegisterLayer(it->first, it->second.c_str());
+        }
+
+        OutputFile* Output(const std::string& name, SerializedFileBuilder& builder, LocalIdentifierInFileType firstID)
+        {
+            std::unique_ptr<OutputFile>& file = m_Outputs[name];
+            if (!file)
+                file.reset(new OutputFile{ name, &builder, firstID });
+            return file.get();
+        }
+
+        OutputFile* LevelAssets(int level)
+        {
+            if (level == 0)
+                return Output("sharedassets0.assets", m_Data->sharedAssets, 2);
+            const std::string name = "sharedassets" + std::to_string(level) + ".assets";
+            std::map<std::string, std::unique_ptr<OutputFile> >::iterator found = m_Outputs.find(name);
+            if (found != m_Outputs.end())
+                return found->second.get();
+            SerializedFileBuilder& builder = m_Data->AddLevel(name);
+            builder.Add<PreloadData>(1);
+            return Output(name, builder, 2);
+        }
+
+        void ReadSources()
+        {
+            std::vector<std::string> levelPaths;
+            json::const_iterator levels = m_ContentDocument.find("levels");
+            if (levels == m_ContentDocument.end() || !levels->is_array() || levels->empty())
+                Fail(kContentFile, "/levels", "the content lists no levels");
+            for (size_t i = 0; i < levels->size(); i++)
+            {
+                const std::string path = NeedString((*levels)[i], kContentFile, "/levels/" + std::to_string(i));
+                OutputFile* output = i == 0
+                    ? Output("mainData", m_Data->mainData, kMonoManagerID + 1)
+                    : Output("level" + std::to_string(i - 1), m_Data->AddLevel("level" + std::to_string(i - 1)), 1);
+                LevelAssets((int)i);
+                SourceFile& source = AddSource(path, "/levels/" + std::to_string(i), output);
+                ReadScene(source);
+                levelPaths.push_back(path);
+            }
+            m_Data->GetGlobalManager<BuildSettings>().levels.assign(levelPaths.begin(), levelPaths.end());
+
+            json::const_iterator assets = m_ContentDocument.find("assets");
+            if (assets != m_ContentDocument.end())
+            {
+                if (!assets->is_array())
+                    Fail(kContentFile, "/assets", "value '" + assets->dump() + "' is not an array");
+                for (size_t i = 0; i < assets->size(); i++)
+                {
+                    const std::string path = NeedString((*assets)[i], kContentFile, "/assets/" + std::to_string(i));
+                    const bool resource = IsUnderResources(path);
+                    OutputFile* output = resource ? Output("resources.assets", m_Data->AddLevel("resources.assets"), 1) : LevelAssets(0);
+                    SourceFile& source = AddSource(path, "/assets/" + std::to_string(i), output);
+                    ReadAssets(source, resource);
+                }
+            }
+        }
+
+        static bool IsUnderResources(const std::string& path)
+        {
+            for (const fs::path& part : fs::path(path).parent_path())
+            {
+                if (part == "Resources")
+                    return true;
+            }
+            return false;
+        }
+
+        SourceFile& AddSource(const std::string& path, const std::string& jsonPath, OutputFile* output)
+        {
+            const std::string key = fs::path(path).stem().string();
+            if (m_Sources.count(key) != 0)
+                Fail(kContentFile, jsonPath, "'" + path + "' has the same name as '" + m_Sources[key]->path + "': references could not tell them apart");
+            std::unique_ptr<SourceFile>& source = m_Sources[key];
+            source.reset(new SourceFile());
+            source->path = path;
+            source->output = output;
+            source->document = ReadJson(path, kContentFile, jsonPath);
+            m_SourceOrder.push_back(source.get());
+            return *source;
+        }
+
+        Entry& NewEntry(SourceFile& source, const json& value, const std::string& jsonPath, const std::string& className, const char* name)
+        {
+            const int classID = StringToClassID(className.c_str());
+            if (classID < 0 || classID == kClassID_Object)
+                Fail(source.path, jsonPath + "/class", "no class '" + className + "'");
+            Object* object = source.output->builder->Create(classID, name);
+            if (object == nullptr)
+                Fail(source.path, jsonPath + "/class", "class '" + className + "' cannot be made");
+            m_Owned.push_back(std::unique_ptr<Entry>(new Entry()));
+            Entry& entry = *m_Owned.back();
+            entry.object = object;
+            entry.file = source.output;
+            entry.source = &value;
+            entry.jsonPath = jsonPath;
+            entry.className = className;
+            m_Entries.push_back(&entry);
+            m_EntrySource[&entry] = &source;
+            if (name != nullptr)
+                source.byName.insert(std::make_pair(std::string(name), &entry));
+            return entry;
+        }
+
+        static std::string ObjectName(const json& value, const std::string& file, const std::string& path)
+        {
+            json::const_iterator name = value.find("name");
+            if (name == value.end())
+                return std::string();
+            return NeedString(*name, file, path + "/name");
+        }
+
+        void ReadScene(SourceFile& source)
+        {
+            if (!source.document.is_object())
+                Fail(source.path, "", "a scene is a JSON object");
+            const json& list = Need(source.document, "gameObjects", source.path, "");
+            if (!list.is_array())
+                Fail(source.path, "/gameObjects", "value '" + list.dump() + "' is not an array");
+            for (size_t i = 0; i < list.size(); i++)
+                source.roots.push_back(&ReadGameObject(source, list[i], "/gameObjects/" + std::to_string(i)));
+        }
+
+        Entry& ReadGameObject(SourceFile& source, const json& value, const std::string& path)
+        {
+            if (!value.is_object())
+                Fail(source.path, path, "value '" + value.dump() + "' is not an object");
+            const std::string name = ObjectName(value, source.path, path);
+            const std::string shown = path + " (" + name + ")";
+            for (json::const_iterator it = value.begin(); it != value.end(); ++it)
+            {
+                static const char* const kKeys[] = { "name", "layer", "tag", "active", "components", "children" };
+                if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
+                    Fail(source.path, shown + "/" + it.key(), "unknown key '" + it.key() + "' of a game object");
+            }
+            Entry& gameObject = NewEntry(source, value, shown, "GameObject", name.c_str());
+
+            bool hasTransform = false;
+            json::const_iterator components = value.find("components");
+            if (components != value.end())
+            {
+                if (!components->is_array())
+                    Fail(source.path, shown + "/components", "value '" + components->dump() + "' is not an array");
+                for (size_t i = 0; i < components->size(); i++)
+                {
+                    const json& component = (*components)[i];
+                    std::string componentPath = shown + "/components/" + std::to_string(i);
+                    if (!component.is_object())
+                        Fail(source.path, componentPath, "value '" + component.dump() + "' is not an object");
+                    const std::string& className = NeedString(Need(component, "class", source.path, componentPath), source.path, componentPath + "/class");
+                    const int classID = StringToClassID(className.c_str());
+                    if (classID < 0)
+                        Fail(source.path, componentPath + "/class", "no class '" + className + "'");
+                    if (!IsDerivedFrom(classID, kClassID_Component))
+                        Fail(source.path, componentPath + "/class", "class '" + className + "' is not a component");
+                    if (classID == kClassID_Transform)
+                    {
+                        if (hasTransform)
+                            Fail(source.path, componentPath, "a game object has one Transform");
+                        hasTransform = true;
+                    }
+                    const std::string script = ScriptNameOf(component, source.path, componentPath);
+                    componentPath += " (" + (script.empty() ? className : script) + ")";
+                    Entry& entry = NewEntry(source, component, componentPath, className, nullptr);
+                    entry.gameObject = &gameObject;
+                    gameObject.components.push_back(&entry);
+                }
+            }
+            if (!hasTransform)
+            {
+                static const json kNoFields = json::object({ { "class", "Transform" } });
+                Entry& transform = NewEntry(source, kNoFields, shown + "/components (Transform)", "Transform", nullptr);
+                transform.gameObject = &gameObject;
+                gameObject.components.insert(gameObject.components.begin(), &transform);
+            }
+            else
+            {
+                // The Transform comes first, as every game object made by the engine has it.
+                std::stable_partition(gameObject.components.begin(), gameObject.components.end(),
+                    [](Entry* entry) { return entry->className == "Transform"; });
+            }
+
+            json::const_iterator children = value.find("children");
+            if (children != value.end())
+            {
+                if (!children->is_array())
+                    Fail(source.path, shown + "/children", "value '" + children->dump() + "' is not an array");
+                for (size_t i = 0; i < children->size(); i++)
+                    gameObject.children.push_back(&ReadGameObject(source, (*children)[i], shown + "/children/" + std::to_string(i)));
+            }
+            return gameObject;
+        }
+
+        static std::string ScriptNameOf(const json& value, const std::string& file, const std::string& path)
+        {
+            json::const_iterator script = value.find("script");
+            return script == value.end() ? std::string() : NeedString(*script, file, path + "/script");
+        }
+
+        void ReadAssets(SourceFile& source, bool resource)
+        {
+            if (!source.document.is_object())
+                Fail(source.path, "", "an asset file is a JSON object");
+            const json& list = Need(source.document, "objects", source.path, "");
+            if (!list.is_array())
+                Fail(source.path, "/objects", "value '" + list.dump() + "' is not an array");
+            for (size_t i = 0; i < list.size(); i++)
+            {
+                const json& value = list[i];
+                const std::string path = "/objects/" + std::to_string(i);
+                if (!value.is_object())
+                    Fail(source.path, path, "value '" + value.dump() + "' is not an object");
+                const std::string& className = NeedString(Need(value, "class", source.path, path), source.path, path + "/class");
+                const int classID = StringToClassID(className.c_str());
+                if (classID >= 0 && (IsDerivedFrom(classID, kClassID_Component) && classID != kClassID_MonoBehaviour))
+                    Fail(source.path, path + "/class", "class '" + className + "' is a component: it belongs on a game object of a scene");
+                if (classID >= 0 && IsDerivedFrom(classID, kClassID_GameObject))
+                    Fail(source.path, path + "/class", "game objects belong in scenes");
+                const std::string name = ObjectName(value, source.path, path);
+                Entry& entry = NewEntry(source, value, path + " (" + name + ")", className, name.c_str());
+                if (resource)
+                    m_Resources.push_back(std::make_pair(ResourcePath(source.path, name), &entry));
+            }
+        }
+
+        // Below the last "Resources" folder, without extension, lower case.
+        static std::string ResourcePath(const std::string& sourcePath, const std::string& name)
+        {
+            fs::path below;
+            bool inside = false;
+            for (const fs::path& part : fs::path(sourcePath).parent_path())
+            {
+                if (part == "Resources")
+                {
+                    below.clear();
+                    inside = true;
+                }
+                else if (inside)
+                    below /= part;
+            }
+            std::string path = (below / name).generic_string();
+            std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+            return path;
+        }
+
+        void FillSettings()
+        {
+            json::const_iterator settings = m_ContentDocument.find("settings");
+            if (settings == m_ContentDocument.end())
+                return;
+            if (!settings->is_object())
+                Fail(kContentFile, "/settings", "value '" + settings->dump() + "' is not an object");
+            static const char* const kManagers[] = { "PlayerSettings", "InputManager", "TimeManager", "BuildSettings", "GraphicsSettings", "QualitySettings" };
+            for (json::const_iterator it = settings->begin(); it != settings->end(); ++it)
+            {
+                const std::string path = "/settings/" + it.key();
+                const int classID = StringToClassID(it.key().c_str());
+                if (classID < 0)
+                    Fail(kContentFile, path, "no class '" + it.key() + "'");
+                if (std::find(std::begin(kManagers), std::end(kManagers), it.key()) == std::end(kManagers))
+                    Fail(kContentFile, path, "class '" + it.key() + "' is not a settings manager of the content");
+                Object& manager = m_Data->GetGlobalManager(classID);
+                std::vector<std::string> reserved;
+                if (classID == kClassID_BuildSettings)
+                    reserved.push_back("levels");
+                Fill(manager, it.value(), it.key(), path, kContentFile, m_Outputs["mainData"].get(), reserved);
+            }
+        }
+
+        void Fill(Object& object, const json& fields, const std::string& className, const std::string& path,
+                  const std::string& file, OutputFile* referrer, const std::vector<std::string>& reserved)
+        {
+            ReferenceResolver resolve = [&](const std::string& reference, const std::string& type, const std::string& at) {
+                return Resolve(reference, type, file, at, referrer);
+            };
+            try
+            {
+                FillFieldsFromJson(object, fields, className, path, resolve, reserved);
+            }
+            catch (const ContentError& failure)
+            {
+                Fail(file, failure.jsonPath.empty() ? path : failure.jsonPath, failure.what());
+            }
+        }
+
+        // "name" in the referring file, "file#name" in another source file.
+        int Resolve(const std::string& reference, const std::string& type, const std::string& file,
+                    const std::string& path, OutputFile* referrer)
+        {
+            SourceFile* source = nullptr;
+            std::string name = reference;
+            const size_t hash = reference.find('#');
+            if (hash != std::string::npos)
+            {
+                std::map<std::string, std::unique_ptr<SourceFile> >::iterator found = m_Sources.find(fs::path(reference.substr(0, hash)).stem().string());
+                if (found == m_Sources.end())
+                    Fail(file, path, "reference '" + reference + "' names no object");
+                source = found->second.get();
+                name = reference.substr(hash + 1);
+            }
+            else
+            {
+                for (SourceFile* candidate : m_SourceOrder)
+                {
+                    if (candidate->path == file)
+                        source = candidate;
+                }
+                if (source == nullptr)
+                    Fail(file, path, "reference '" + reference + "' names no object: settings name objects as \"file#name\"");
+            }
+            std::pair<std::multimap<std::string, Entry*>::iterator, std::multimap<std::string, Entry*>::iterator> named = source->byName.equal_range(name);
+            if (named.first == named.second)
+                Fail(file, path, "reference '" + reference + "' names no object");
+            if (std::next(named.first) != named.second)
+                Fail(file, path, "reference '" + reference + "' names more than one object");
+            Entry* target = named.first->second;
+            Object* object = Pick(*target, type);
+            if (object == nullptr)
+                Fail(file, path, "reference '" + reference + "' names no " + type);
+            if (referrer != nullptr && referrer != target->file)
+            {
+                const Entry* stored = target;
+                for (Entry* component : target->components)
+                {
+                    if (component->object == object)
+                        stored = component;
+                }
+                referrer->builder->Reference(object->GetInstanceID(), stored->file->name, stored->localID);
+            }
+            return object->GetInstanceID();
+        }
+
+        // The script class without its namespace, as a field's type names it.
+        static std::string ShortScriptName(Object& behaviour)
+        {
+            const std::string full = static_cast<MonoBehaviour&>(behaviour).GetScriptClassName().c_str();
+            const size_t dot = full.rfind('.');
+            return dot == std::string::npos ? full : full.substr(dot + 1);
+        }
+
+        // A game object stands for its component of the wanted class. Script fields name their
+        // type "$Class": an engine class, or a script class on a behaviour.
+        static Object* Pick(const Entry& target, const std::string& type)
+        {
+            const std::string wanted = !type.empty() && type[0] == '$' ? type.substr(1) : type;
+            const int classID = StringToClassID(wanted.c_str());
+            std::vector<Object*> candidates(1, target.object);
+            for (Entry* component : target.components)
+                candidates.push_back(component->object);
+            for (Object* candidate : candidates)
+            {
+                if (classID >= 0 ? candidate->IsDerivedFrom(classID)
+                                 : candidate->IsDerivedFrom(kClassID_MonoBehaviour) && ShortScriptName(*candidate) == wanted)
+                    return candidate;
+            }
+            return nullptr;
+        }
+
+        MonoScript& ScriptFor(const std::string& fullName, const std::string& file, const std::string& path)
+        {
+            std::map<std::string, MonoScript*>::iterator found = m_Scripts.find(fullName);
+            if (found != m_Scripts.end())
+                return *found->second;
+            const size_t dot = fullName.rfind('.');
+            const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+            const std::string className = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
+            MonoManager* manager = GetMonoManager();
+            for (const std::string& assembly : m_Assemblies)
+            {
+                if (manager == nullptr || manager->FindClassInAssembly(assembly.c_str(), nameSpace.c_str(), className.c_str()) == nullptr)
+                    continue;
+                const LocalIdentifierInFileType localID = m_Outputs["mainData"]->nextID++;
+                MonoScript& script = m_Data->mainData.Add<MonoScript>(localID, className.c_str());
+                script.Initialize(className.c_str(), nameSpace.c_str(), assembly.c_str(), false);
+                script.RebuildCache();
+                m_Scripts[fullName] = &script;
+                m_ScriptIDs[&script] = localID;
+                return script;
+            }
+            Fail(file, path, "no class '" + fullName + "'");
+        }
+
+        // Every behaviour gets its script before any fields are filled: references pick
+        // behaviours by their script class.
+        void BindScript(Entry& entry)
+        {
+            if (!entry.object->IsDerivedFrom(kClassID_MonoBehaviour))
+                return;
+            SourceFile& source = *m_EntrySource[&entry];
+            json::const_iterator script = entry.source->find("script");
+            if (script == entry.source->end())
+                Fail(source.path, entry.jsonPath, "missing 'script'");
+            MonoScript& monoScript = ScriptFor(NeedString(*script, source.path, entry.jsonPath + "/script"), source.path, entry.jsonPath + "/script");
+            static_cast<MonoBehaviour*>(entry.object)->SetScript(PPtr<MonoScript>(&monoScript));
+            if (entry.file != m_Outputs["mainData"].get())
+                entry.file->builder->Reference(monoScript.GetInstanceID(), "mainData", m_ScriptIDs[&monoScript]);
+        }
+
+        void FillEntry(Entry& entry)
+        {
+            SourceFile& source = *m_EntrySource[&entry];
+            const json& value = *entry.source;
+            if (entry.className == "GameObject")
+            {
+                json fields = json::object();
+                fields["m_Name"] = ObjectName(value, source.path, entry.jsonPath);
+                json::const_iterator layer = value.find("layer");
+                if (layer != value.end())
+                    fields["m_Layer"] = LayerNumber(*layer, source.path, entry.jsonPath + "/layer");
+                json::const_iterator tag = value.find("tag");
+                if (tag != value.end())
+                {
+                    const std::string& name = NeedString(*tag, source.path, entry.jsonPath + "/tag");
+                    const int number = TagManager::StringToTag(name.c_str());
+                    if (number < 0)
+                        Fail(source.path, entry.jsonPath + "/tag", "no tag '" + name + "'");
+                    fields["m_Tag"] = number;
+                }
+                json::const_iterator active = value.find("active");
+                fields["m_IsActive"] = active == value.end() ? json(true) : *active;
+                Fill(*entry.object, fields, "GameObject", entry.jsonPath, source.path, entry.file, {});
+                return;
+            }
+
+            json fields = value;
+            fields.erase("class");
+            std::string className = entry.className;
+            std::vector<std::string> reserved;
+            if (entry.object->IsDerivedFrom(kClassID_Component))
+                reserved.push_back("m_GameObject");
+            if (entry.object->IsDerivedFrom(kClassID_Transform))
+            {
+                reserved.push_back("m_Children");
+                reserved.push_back("m_Father");
+            }
+            const bool named = entry.gameObject == nullptr;
+            if (named)
+            {
+                reserved.push_back("m_Name");
+                fields.erase("name");
+            }
+            if (entry.object->IsDerivedFrom(kClassID_MonoBehaviour))
+            {
+                reserved.push_back("m_Script");
+                fields.erase("script");
+                className = ShortScriptName(*entry.object);
+            }
+            if (entry.object->IsDerivedFrom(kClassID_TextAsset) && !entry.object->IsDerivedFrom(kClassID_MonoScript))
+            {
+                json::const_iterator file = value.find("file");
+                if (file != value.end())
+                {
+                    if (fields.contains("m_Script"))
+                        Fail(source.path, entry.jsonPath + "/file", "a text asset takes its text from 'file' or 'm_Script', not both");
+                    const std::string& relative = NeedString(*file, source.path, entry.jsonPath + "/file");
+                    const fs::path path = ContentPath((fs::path(source.path).parent_path() / relative).string(), source.path, entry.jsonPath + "/file");
+                    const std::string extension = path.extension().string();
+                    if (extension != ".txt" && extension != ".bytes")
+                        Fail(source.path, entry.jsonPath + "/file", "'" + relative + "' is neither a .txt nor a .bytes file");
+                    bool read = false;
+                    fields["m_Script"] = ReadWholeFile(path, read);
+                    if (!read)
+                        Fail(source.path, entry.jsonPath + "/file", "cannot read '" + relative + "'");
+                    fields.erase("file");
+                }
+            }
+            Fill(*entry.object, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+        }
+
+        int LayerNumber(const json& value, const std::string& file, const std::string& path)
+        {
+            if (value.is_number_integer())
+            {
+                const int64_t layer = value.get<int64_t>();
+                if (layer < 0 || layer > 31)
+                    Fail(file, path, "value '" + value.dump() + "' is not a layer (0 to 31)");
+                return (int)layer;
+            }
+            const std::string& name = NeedString(value, file, path);
+            const int layer = name.empty() ? -1 : TagManager::StringToLayer(name.c_str());
+            if (layer < 0)
+                Fail(file, path, "no layer '" + name + "'");
+            return layer;
+        }
+
+        void AttachComponents(Entry& entry)
+        {
+            if (entry.className != "GameObject")
+                return;
+            Duroz::GameObject& gameObject = *static_cast<Duroz::GameObject*>(entry.object);
+            for (Entry* component : entry.components)
+                entry.file->builder->Attach(gameObject, *static_cast<Duroz::Component*>(component->object));
+        }
+
+        void AttachChildren(Entry& entry)
+        {
+            if (entry.className != "GameObject")
+                return;
+            Transform* transform = static_cast<Duroz::GameObject*>(entry.object)->QueryComponentExact<Transform>();
+            for (Entry* child : entry.children)
+            {
+                Transform* childTransform = static_cast<Duroz::GameObject*>(child->object)->QueryComponentExact<Transform>();
+                if (transform == nullptr || childTransform == nullptr || !childTransform->SetParent(transform, kSetParentWithoutNotification))
+                    Fail(m_EntrySource[child]->path, child->jsonPath, "the game object cannot be made a child of its parent");
+            }
+        }
+
+        void AddResources()
+        {
+            ResourceManager& resources = m_Data->GetGlobalManager<ResourceManager>();
+            for (const std::pair<std::string, Entry*>& resource : m_Resources)
+            {
+                m_Data->mainData.Reference(resource.second->object->GetInstanceID(), resource.second->file->name, resource.second->localID);
+                resources.AddResource(resource.first.c_str(), PPtr<Object>(resource.second->object));
+            }
+        }
+
+        // Every file made goes into the data folder; files the folder already holds with the
+        // same bytes (the engine assembly the build placed there) are left untouched.
+        void Commit()
+        {
+            std::error_code failed;
+            fs::create_directories(m_DataFolder / "Managed", failed);
+            if (failed)
+                Fail(kContentFile, "", "cannot make " + (m_DataFolder / "Managed").string());
+            std::vector<fs::path> files;
+            for (const fs::directory_entry& file : fs::recursive_directory_iterator(m_Staging))
+            {
+                if (file.is_regular_file())
+                    files.push_back(fs::relative(file.path(), m_Staging));
+            }
+            std::sort(files.begin(), files.end());
+            for (const fs::path& file : files)
+            {
+                const fs::path target = m_DataFolder / file;
+                if (SameBytes(m_Staging / file, target))
+                    continue;
+                fs::create_directories(target.parent_path(), failed);
+                fs::rename(m_Staging / file, target, failed);
+                if (failed)
+                    Fail(kContentFile, "", "cannot move " + file.string() + " into " + m_DataFolder.string() + ": " + failed.message());
+            }
+            // Level and asset files of an earlier build that this one no longer makes.
+            for (const fs::directory_entry& entry : fs::directory_iterator(m_DataFolder))
+            {
+                const std::string name = entry.path().filename().string();
+                if (entry.is_regular_file() && IsBuiltFileName(name) && std::find(files.begin(), files.end(), fs::path(name)) == files.end())
+                    fs::remove(entry.path(), failed);
+            }
+        }
+
+        static bool IsBuiltFileName(const std::string& name)
+        {
+            if (name == "resources.assets")
+                return true;
+            const std::string digits = name.compare(0, 5, "level") == 0 ? name.substr(5)
+                : name.compare(0, 12, "sharedassets") == 0 && name.size() > 19 && name.compare(name.size() - 7, 7, ".assets") == 0 ? name.substr(12, name.size() - 19)
+                : std::string();
+            return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+        }
+
+        static bool SameBytes(const fs::path& a, const fs::path& b)
+        {
+            std::error_code failed;
+            if (!fs::exists(b, failed) || fs::file_size(a, failed) != fs::file_size(b, failed))
+                return false;
+            bool readA = false;
+            bool readB = false;
+            return ReadWholeFile(a, readA) == ReadWholeFile(b, readB) && readA && readB;
+        }
+
+        const ContentBuildOptions& m_Options;
+        fs::path m_Content;
+        fs::path m_DataFolder;
+        fs::path m_Staging;
+        json m_ContentDocument;
+        std::vector<std::string> m_Assemblies;
+        std::unique_ptr<PlayerDataBuilder> m_Data;
+        std::map<std::string, std::unique_ptr<OutputFile> > m_Outputs;
+        std::map<std::string, std::unique_ptr<SourceFile> > m_Sources;
+        std::vector<SourceFile*> m_SourceOrder;
+        std::vector<std::unique_ptr<Entry> > m_Owned;
+        std::vector<Entry*> m_Entries;
+        std::map<const Entry*, SourceFile*> m_EntrySource;
+        std::map<std::string, MonoScript*> m_Scripts;
+        std::map<const MonoScript*, LocalIdentifierInFileType> m_ScriptIDs;
+        std::vector<std::pair<std::string, Entry*> > m_Resources;
+    };
+}
+
+bool BuildContent(const ContentBuildOptions& options, std::string& error)
+{
+    Builder builder(options);
+    return builder.Run(error);
+}

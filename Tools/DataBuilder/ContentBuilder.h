@@ -1,0 +1,20 @@
+// Turns a content folder (content.json, scene files, asset files, C# sources) into the player's
+// "Data" folder. Everything is written into a folder of its own beside the data folder and moved
+// into place only when all of it was made, so bad sources leave the earlier data as it was.
+#pragma once
+
+#include <string>
+
+struct ContentBuildOptions
+{
+    std::string contentFolder;
+    std::string dataFolder;
+    // The engine assembly and mono's class library, as the build placed them.
+    std::string engineManagedFolder;
+    // The C# compiler.
+    std::string compiler = "mcs";
+};
+
+// False with one message naming the source file, the JSON path and what is wrong. The engine
+// must be started first; the managed runtime is started here.
+bool BuildContent(const ContentBuildOptions& options, std::string& error);

@@ -1,0 +1,30 @@
+// The data builder: a content folder in, the player's "Data" folder out.
+//   duroz-data-builder CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER
+// Exits 1 with one message on bad sources; the earlier data folder is then left as it was.
+#include <cstdio>
+#include <string>
+#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/PlayerProcess.h"
+#include "Tools/DataBuilder/ContentBuilder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+    {
+        fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER\n", argv[0]);
+        return 2;
+    }
+    PlayerProcessInitialize();
+    InitializeEngine();
+    ContentBuildOptions options;
+    options.contentFolder = argv[1];
+    options.dataFolder = argv[2];
+    options.engineManagedFolder = argv[3];
+    std::string error;
+    if (!BuildContent(options, error))
+    {
+        fprintf(stderr, "error: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The builder's tests: a small content folder written from the tests' own text, and the
+// builder program run on it as the build runs it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace DataBuilderContent
+{
+    inline std::string BinaryFolder()
+    {
+        const char* binary = getenv("DUROZ_BINARY_DIR");
+        return binary != nullptr ? std::string(binary) : std::filesystem::current_path().string();
+    }
+
+    inline void WriteText(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    inline std::string ReadText(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Every file below the folder by its relative path, with its bytes.
+    inline std::map<std::string, std::string> FolderContents(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        if (!std::filesystem::exists(folder))
+            return files;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+        {
+            if (entry.is_regular_file())
+                files[std::filesystem::relative(entry.path(), folder).string()] = ReadText(entry.path().string());
+        }
+        return files;
+    }
+
+    struct BuildResult
+    {
+        int exitCode;
+        std::string output;
+    };
+
+    inline BuildResult RunBuilder(const std::string& content, const std::string& data)
+    {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
+                                    "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
+        BuildResult result = { -1, std::string() };
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return result;
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            result.output.append(buffer, read);
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    // The lines of the output that the builder's error report starts with "error: ".
+    inline std::vector<std::string> ErrorLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            if (line.compare(0, 7, "error: ") == 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
+
+    const char* const kLinkerSource =
+        "using RivizAdudiv;\n"
+        "namespace BuilderTest\n"
+        "{\n"
+        "    public class Linker : MonoBehaviour\n"
+        "    {\n"
+        "        public float speed;\n"
+        "        public int count;\n"
+        "        public bool flag;\n"
+        "        public string label;\n"
+        "        public int[] numbers;\n"
+        "        public GameObject other;\n"
+        "        public Transform spot;\n"
+        "        public Settings config;\n"
+        "    }\n"
+        "    public class Settings : ScriptableObject\n"
+        "    {\n"
+        "        public string motto;\n"
+        "    }\n"
+        "}\n";
+
+    const char* const kContent = R"({
+  "levels": ["Scenes/Hub.json", "Scenes/Far.json"],
+  "assets": ["Shared/Shared.json", "Resources/Texts/Texts.json"],
+  "assemblies": [{ "name": "BuilderTest.dll", "sources": ["Scripts"] }],
+  "tags": ["Enemy"],
+  "layers": { "8": "Ground" },
+  "settings": {
+    "PlayerSettings": { "companyName": "Test Company", "productName": "Round Trip" },
+    "BuildSettings": { "isDebugBuild": false }
+  }
+})";
+
+    const char* const kHubScene = R"({
+  "gameObjects": [
+    {
+      "name": "Hub", "layer": "Ground", "tag": "Enemy",
+      "components": [
+        { "class": "Transform", "m_LocalPosition": { "x": 1, "y": 2.5, "z": -3 } },
+        { "class": "MonoBehaviour", "script": "BuilderTest.Linker", "speed": 2.5, "count": 7, "flag": true,
+          "label": "hello", "numbers": [1, 2, 3], "other": "Far#Beacon", "spot": "Child",
+          "config": "Shared#Config" }
+      ],
+      "children": [
+        { "name": "Child", "active": false,
+          "components": [{ "class": "Transform", "m_LocalScale": { "x": 2, "y": 2, "z": 2 } }] }
+      ]
+    }
+  ]
+})";
+
+    const char* const kFarScene = R"({ "gameObjects": [{ "name": "Beacon", "components": [{ "class": "Transform", "m_LocalPosition": { "x": 9, "y": 0, "z": 0 } }] }] })";
+    const char* const kShared = R"({ "objects": [
+  { "class": "TextAsset", "name": "Greeting", "file": "greeting.txt" },
+  { "class": "MonoBehaviour", "script": "BuilderTest.Settings", "name": "Config", "motto": "be kind" }
+] })";
+    const char* const kGreeting = "Hello from a file\n";
+    const char* const kTexts = R"({ "objects": [{ "class": "TextAsset", "name": "Motto", "m_Script": "carpe diem" }] })";
+
+    // A content folder with two scenes, shared assets, a resource and one script class.
+    inline void WriteContent(const std::string& folder)
+    {
+        WriteText(folder + "/content.json", kContent);
+        WriteText(folder + "/Scripts/Linker.cs", kLinkerSource);
+        WriteText(folder + "/Scenes/Hub.json", kHubScene);
+        WriteText(folder + "/Scenes/Far.json", kFarScene);
+        WriteText(folder + "/Shared/Shared.json", kShared);
+        WriteText(folder + "/Shared/greeting.txt", kGreeting);
+        WriteText(folder + "/Resources/Texts/Texts.json", kTexts);
+    }
+}
