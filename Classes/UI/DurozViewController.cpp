@@ -35,3 +35,13 @@ bool DurozDefaultViewController::ShouldAutorotateToInterfaceOrientation(int orie
 {
     return DurozAppController::ShouldAutorotateToInterfaceOrientation(orientation);
 }
+
+bool DurozDefaultViewController::PrefersStatusBarHidden()
+{
+    return DurozAppController::PrefersStatusBarHidden();
+}
+
+int DurozDefaultViewController::PreferredStatusBarStyle()
+{
+    return DurozAppController::PreferredStatusBarStyle();
+}

@@ -30,4 +30,6 @@ public:
     bool ShouldAutorotate() override;
     int SupportedInterfaceOrientations() override;
     bool ShouldAutorotateToInterfaceOrientation(int orientation) override;
+    bool PrefersStatusBarHidden() override;
+    int PreferredStatusBarStyle() override;
 };

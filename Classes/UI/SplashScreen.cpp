@@ -1,5 +1,6 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/AppShell.h"
+#include "Classes/DurozAppController.h"
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Platform/Application/Bundle.h"
@@ -152,6 +153,16 @@ bool SplashScreenController::ShouldAutorotateToInterfaceOrientation(int orientat
         case 4: return gOrientations.landscapeLeft;
         default: return false;
     }
+}
+
+bool SplashScreenController::PrefersStatusBarHidden()
+{
+    return DurozAppController::PrefersStatusBarHidden();
+}
+
+int SplashScreenController::PreferredStatusBarStyle()
+{
+    return DurozAppController::PreferredStatusBarStyle();
 }
 
 void ShowSplashScreen(View* window)

@@ -44,6 +44,9 @@ public:
     // The orientations "UISupportedInterfaceOrientations" lists.
     int SupportedInterfaceOrientations() override;
     bool ShouldAutorotateToInterfaceOrientation(int orientation) override;
+    // The status bar as the engine's controller shows it.
+    bool PrefersStatusBarHidden() override;
+    int PreferredStatusBarStyle() override;
 };
 
 void ShowSplashScreen(View* window);

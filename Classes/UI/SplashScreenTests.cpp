@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Classes/UI/DurozViewController.h"
 #include "Classes/UI/ViewsTestFixture.h"
 #include "Platform/Views/Image.h"
 #include "Runtime/Serialization/ScopedLogCapture.h"
@@ -178,4 +179,22 @@ TEST_F(SplashScreenTest, TheIndicatorShowsOnceCentredAndGoes)
     EXPECT_EQ(nullptr, ActivityIndicator::Instance());
     EXPECT_TRUE(parent.GetSubviews().empty());
     HideActivityIndicator();
+}
+
+TEST_F(SplashScreenTest, BothControllersShowTheStatusBarAsTheInformationDictionarySays)
+{
+    DurozAppController::ResetStatusBarStateForTesting();
+    Bundle::SetInfoForTesting(R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackOpaque"})");
+    View window(320.0f, 480.0f);
+    ShowSplashScreen(&window);
+    DurozDefaultViewController root;
+    for (ViewController* controller : { static_cast<ViewController*>(SplashScreenController::Instance()), static_cast<ViewController*>(&root) })
+    {
+        EXPECT_FALSE(controller->PrefersStatusBarHidden());
+        EXPECT_EQ(1, controller->PreferredStatusBarStyle());
+    }
+    ViewController plain;
+    EXPECT_FALSE(plain.PrefersStatusBarHidden());
+    EXPECT_EQ(0, plain.PreferredStatusBarStyle());
+    DurozAppController::ResetStatusBarStateForTesting();
 }

@@ -26,6 +26,9 @@ public:
     virtual bool ShouldAutorotate() { return true; }
     virtual int SupportedInterfaceOrientations() { return kAllOrientations; }
     virtual bool ShouldAutorotateToInterfaceOrientation(int orientation) { return orientation == 1; }
+    // From system version 7.0 the status bar asks the controller: shown, dark content (0).
+    virtual bool PrefersStatusBarHidden() { return false; }
+    virtual int PreferredStatusBarStyle() { return 0; }
     virtual void WillRotateToInterfaceOrientation(int /*orientation*/, double /*duration*/) {}
     virtual void DidRotateFromInterfaceOrientation(int /*fromOrientation*/) {}
     bool AllowsRotationTo(int orientation);
