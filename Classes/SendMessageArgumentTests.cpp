@@ -1,6 +1,6 @@
 // Plugin message arguments as managed objects, in the hosted runtime.
 #include "Classes/SendMessageQueue.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameObject.h"
 
@@ -121,20 +121,20 @@ TEST_F(SendMessageDeliveryTest, TheNamedActiveGameObjectGetsTheTextAsAManagedStr
     EXPECT_EQ(child, gReceived.gameObject);
     EXPECT_EQ("OnSignedIn", gReceived.method);
     EXPECT_EQ("player 7", gReceived.text);
-    EXPECT_EQ("", console.Get());
+    EXPECT_EQ("", console.Text());
 
     // Not found among the active objects: the receiver is never asked.
     QueueSendMessage("Sleeping", "OnSignedIn", "x");
     SendMessage(GetSendMessageQueue());
     EXPECT_EQ(1, gReceived.calls);
-    EXPECT_TRUE(console.Contains("SendMessage: object Sleeping not found!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object Sleeping not found!\n")) << console.Text();
 
     gReceiverAnswer = false;
     QueueSendMessage("SocialBridge", "OnNothing", nullptr);
     SendMessage(GetSendMessageQueue());
     EXPECT_EQ(parent, gReceived.gameObject);
     EXPECT_EQ("", gReceived.text);
-    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function OnNothing!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function OnNothing!\n")) << console.Text();
     SetSendScriptingMessageFunction(nullptr);
 }
 
@@ -149,5 +149,5 @@ TEST_F(SendMessageDeliveryTest, ByDefaultAQueuedMessageReachesTheBehavioursMetho
     QueueSendMessage("SocialBridge", "NoSuchMethod", "x");
     SendMessage(GetSendMessageQueue());
     EXPECT_EQ("TakesText(from a plugin)", TakeRecorded());
-    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function NoSuchMethod!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object SocialBridge does not have receiver for function NoSuchMethod!\n")) << console.Text();
 }

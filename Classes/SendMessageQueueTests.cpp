@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 #include "Classes/SendMessageQueue.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -139,11 +139,11 @@ TEST_F(SendMessageQueueTest, UndeliveredMessagesPrintTheirLineAndAreDropped)
     gAnswer = kMessageObjectNotFound;
     QueueSendMessage("Missing", "OnSignIn", "x");
     SendMessage(GetSendMessageQueue());
-    EXPECT_TRUE(console.Contains("SendMessage: object Missing not found!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object Missing not found!\n")) << console.Text();
     gAnswer = kMessageNoReceiver;
     QueueSendMessage("Player", "NoSuchMethod", "x");
     SendMessage(GetSendMessageQueue());
-    EXPECT_TRUE(console.Contains("SendMessage: object Player does not have receiver for function NoSuchMethod!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object Player does not have receiver for function NoSuchMethod!\n")) << console.Text();
     EXPECT_EQ(0u, GetSendMessageQueue().GetCount());
 }
 
@@ -153,7 +153,7 @@ TEST_F(SendMessageQueueTest, TheEngineDeliveryFindsNoObjectWhenNoneExists)
     ConsoleCapture console;
     QueueSendMessage("Nobody/Here", "OnSignIn", "x");
     SendMessage(GetSendMessageQueue());
-    EXPECT_TRUE(console.Contains("SendMessage: object Nobody/Here not found!\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("SendMessage: object Nobody/Here not found!\n")) << console.Text();
 }
 
 TEST(MessageArgumentTest, CopiesAreDeepAndSelfAssignmentKeepsTheValue)

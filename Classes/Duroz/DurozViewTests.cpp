@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "Classes/Duroz/iPhoneInputTestFixture.h"
-#include "Classes/UI/ViewsTestFixture.h"
+#include "Tests/Support/ViewsTestFixture.h"
 
 namespace
 {

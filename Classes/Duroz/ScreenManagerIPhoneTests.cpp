@@ -2,7 +2,7 @@
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Camera/CameraRegistry.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Textures/TextureHooks.h"
 
 namespace
@@ -178,7 +178,7 @@ TEST_F(ScreenManagerIPhoneTest, SetScreenOrientationIsRefusedAndTheFixedAnswersH
     {
         ConsoleCapture console;
         Screen().SetScreenOrientation(3);
-        EXPECT_EQ("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n", console.Get());
+        EXPECT_EQ("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n", console.Text());
     }
     EXPECT_EQ(1, Screen().GetScreenOrientation());
     EXPECT_TRUE(Screen().GetResolutions().empty());

@@ -7,7 +7,7 @@
 #include "Classes/Duroz/iPhoneInput.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Textures/TextureHooks.h"
 #include "Tests/Support/FakeClock.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Classes/Duroz/iPhoneInputTestFixture.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/FileStream.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <memory>
 #include "Classes/UI/DurozViewController.h"
-#include "Classes/UI/ViewsTestFixture.h"
+#include "Tests/Support/ViewsTestFixture.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Tests/Support/FakeApp.h"

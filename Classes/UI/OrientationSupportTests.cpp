@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Classes/UI/OrientationSupport.h"
-#include "Classes/UI/ViewsTestFixture.h"
+#include "Tests/Support/ViewsTestFixture.h"
 #include "Platform/Input/PlatformTouch.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "Classes/UI/DurozViewController.h"
-#include "Classes/UI/ViewsTestFixture.h"
+#include "Tests/Support/ViewsTestFixture.h"
 #include "Platform/Views/Image.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

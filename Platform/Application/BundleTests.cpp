@@ -2,7 +2,7 @@
 #include <fstream>
 #include "Platform/Application/Bundle.h"
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace

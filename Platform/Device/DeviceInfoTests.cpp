@@ -5,8 +5,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Core/Files/FileTestFixture.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/FileTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

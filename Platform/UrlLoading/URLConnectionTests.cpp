@@ -3,7 +3,7 @@
 #include <vector>
 #include "Platform/Application/RunLoop.h"
 #include "Platform/UrlLoading/URLConnection.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 
 namespace

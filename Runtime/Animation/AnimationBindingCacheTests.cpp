@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Animation/AnimationBindingCache.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Animation/BlendshapePropertyBinding.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 
 namespace

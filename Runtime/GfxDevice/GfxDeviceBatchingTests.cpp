@@ -4,7 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/VBO.h"

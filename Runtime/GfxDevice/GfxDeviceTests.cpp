@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <thread>
 #include <vector>
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -4,6 +4,10 @@
 
 #include "Runtime/Mono/ScriptingMethod.h"
 
+// The engine's own assembly and the namespace of its classes.
+inline constexpr char kEngineAssemblyName[] = "RivizAdudiv.dll";
+inline constexpr char kEngineNameSpace[] = "RivizAdudiv";
+
 // How an entry is resolved.
 enum CommonScriptingEntryKind
 {
@@ -20,29 +24,29 @@ enum CommonScriptingEntryKind
 
 // X(member, kind, assembly, namespace, class, method): in field order, 129 entries.
 #define DUROZ_COMMON_SCRIPTING_CLASSES(X) \
-    X(monoBehaviour, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "MonoBehaviour", nullptr) \
-    X(component, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Component", nullptr) \
-    X(scriptableObject, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "ScriptableObject", nullptr) \
-    X(vector2, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Vector2", nullptr) \
-    X(vector3, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Vector3", nullptr) \
-    X(vector4, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Vector4", nullptr) \
-    X(rect, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Rect", nullptr) \
-    X(rectOffset, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "RectOffset", nullptr) \
-    X(quaternion, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Quaternion", nullptr) \
-    X(matrix4x4, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Matrix4x4", nullptr) \
-    X(bounds, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Bounds", nullptr) \
-    X(resolution, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Resolution", nullptr) \
-    X(particle, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Particle", nullptr) \
-    X(color, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Color", nullptr) \
-    X(color32, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Color32", nullptr) \
-    X(raycastHit, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "RaycastHit", nullptr) \
-    X(raycastHit2D, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "RaycastHit2D", nullptr) \
-    X(animationState, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimationState", nullptr) \
-    X(collider, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "Collider", nullptr) \
-    X(camera, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Camera", nullptr) \
-    X(renderTexture, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "RenderTexture", nullptr) \
-    X(layerMask, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "LayerMask", nullptr) \
-    X(serializeField, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "SerializeField", nullptr) \
+    X(monoBehaviour, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "MonoBehaviour", nullptr) \
+    X(component, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Component", nullptr) \
+    X(scriptableObject, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "ScriptableObject", nullptr) \
+    X(vector2, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Vector2", nullptr) \
+    X(vector3, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Vector3", nullptr) \
+    X(vector4, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Vector4", nullptr) \
+    X(rect, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Rect", nullptr) \
+    X(rectOffset, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "RectOffset", nullptr) \
+    X(quaternion, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Quaternion", nullptr) \
+    X(matrix4x4, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Matrix4x4", nullptr) \
+    X(bounds, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Bounds", nullptr) \
+    X(resolution, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Resolution", nullptr) \
+    X(particle, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Particle", nullptr) \
+    X(color, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Color", nullptr) \
+    X(color32, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Color32", nullptr) \
+    X(raycastHit, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "RaycastHit", nullptr) \
+    X(raycastHit2D, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "RaycastHit2D", nullptr) \
+    X(animationState, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "AnimationState", nullptr) \
+    X(collider, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "Collider", nullptr) \
+    X(camera, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Camera", nullptr) \
+    X(renderTexture, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "RenderTexture", nullptr) \
+    X(layerMask, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "LayerMask", nullptr) \
+    X(serializeField, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "SerializeField", nullptr) \
     X(runtimeBuiltinClass, kCommonRuntimeBuiltin, nullptr, nullptr, nullptr, nullptr) \
     X(iEnumerator, kCommonRequiredClass, "mscorlib.dll", "System.Collections", "IEnumerator", nullptr) \
     X(systemObject, kCommonRequiredClass, "mscorlib.dll", "System", "Object", nullptr) \
@@ -56,99 +60,99 @@ enum CommonScriptingEntryKind
     X(string, kCommonRequiredClass, "mscorlib.dll", "System", "String", nullptr) \
     X(floatSingle, kCommonRequiredClass, "mscorlib.dll", "System", "Single", nullptr) \
     X(floatDouble, kCommonRequiredClass, "mscorlib.dll", "System", "Double", nullptr) \
-    X(waitForSeconds, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "WaitForSeconds", nullptr) \
-    X(waitForFixedUpdate, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "WaitForFixedUpdate", nullptr) \
-    X(waitForEndOfFrame, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "WaitForEndOfFrame", nullptr) \
-    X(characterInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "CharacterInfo", nullptr) \
-    X(fontTextureRebuildCallback, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "Font", "InvokeFontTextureRebuildCallback_Internal") \
-    X(assetBundleCreateRequest, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AssetBundleCreateRequest", nullptr) \
-    X(www, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "WWW", nullptr) \
-    X(mesh, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "Mesh", nullptr) \
-    X(coroutine, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Coroutine", nullptr) \
-    X(collision, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "Collision", nullptr) \
-    X(contactPoint, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ContactPoint", nullptr) \
-    X(controllerColliderHit, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ControllerColliderHit", nullptr) \
-    X(collision2D, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "Collision2D", nullptr) \
-    X(contactPoint2D, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ContactPoint2D", nullptr) \
-    X(guiEvent, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Event", nullptr) \
-    X(engineObject, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Object", nullptr) \
-    X(hideInInspector, kCommonEngineAttribute, "RivizAdudiv.dll", "RivizAdudiv", "HideInInspector", nullptr) \
-    X(serializePrivateVariables, kCommonEngineAttribute, "RivizAdudiv.dll", "RivizAdudiv", "SerializePrivateVariables", nullptr) \
-    X(iSerializationCallbackReceiver, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "ISerializationCallbackReceiver", nullptr) \
-    X(onBeforeSerialize, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "ISerializationCallbackReceiver", "OnBeforeSerialize") \
-    X(onAfterDeserialize, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "ISerializationCallbackReceiver", "OnAfterDeserialize") \
-    X(rpc, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "RPC", nullptr) \
-    X(hostData, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "HostData", nullptr) \
-    X(bitStream, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "BitStream", nullptr) \
-    X(networkPlayer, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "NetworkPlayer", nullptr) \
-    X(networkViewID, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "NetworkViewID", nullptr) \
-    X(networkMessageInfo, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "NetworkMessageInfo", nullptr) \
-    X(guiStyle, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "GUIStyle", nullptr) \
-    X(textGenerator, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "TextGenerator", nullptr) \
-    X(animationCurve, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimationCurve", nullptr) \
-    X(keyframe, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Keyframe", nullptr) \
-    X(boneWeight, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "BoneWeight", nullptr) \
-    X(invokeMember, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "SetupCoroutine", "InvokeMember") \
-    X(invokeStatic, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "SetupCoroutine", "InvokeStatic") \
-    X(checkIsEditorScript, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "AttributeHelperEngine", "CheckIsEditorScript") \
-    X(extractStackTrace, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "StackTraceUtility", "ExtractStackTrace") \
-    X(extractStringFromExceptionInternal, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "StackTraceUtility", "ExtractStringFromExceptionInternal") \
-    X(postprocessStacktrace, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "StackTraceUtility", "PostprocessStacktrace") \
+    X(waitForSeconds, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "WaitForSeconds", nullptr) \
+    X(waitForFixedUpdate, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "WaitForFixedUpdate", nullptr) \
+    X(waitForEndOfFrame, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "WaitForEndOfFrame", nullptr) \
+    X(characterInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "CharacterInfo", nullptr) \
+    X(fontTextureRebuildCallback, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Font", "InvokeFontTextureRebuildCallback_Internal") \
+    X(assetBundleCreateRequest, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AssetBundleCreateRequest", nullptr) \
+    X(www, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "WWW", nullptr) \
+    X(mesh, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "Mesh", nullptr) \
+    X(coroutine, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Coroutine", nullptr) \
+    X(collision, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "Collision", nullptr) \
+    X(contactPoint, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ContactPoint", nullptr) \
+    X(controllerColliderHit, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ControllerColliderHit", nullptr) \
+    X(collision2D, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "Collision2D", nullptr) \
+    X(contactPoint2D, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ContactPoint2D", nullptr) \
+    X(guiEvent, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Event", nullptr) \
+    X(engineObject, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Object", nullptr) \
+    X(hideInInspector, kCommonEngineAttribute, kEngineAssemblyName, kEngineNameSpace, "HideInInspector", nullptr) \
+    X(serializePrivateVariables, kCommonEngineAttribute, kEngineAssemblyName, kEngineNameSpace, "SerializePrivateVariables", nullptr) \
+    X(iSerializationCallbackReceiver, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "ISerializationCallbackReceiver", nullptr) \
+    X(onBeforeSerialize, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "ISerializationCallbackReceiver", "OnBeforeSerialize") \
+    X(onAfterDeserialize, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "ISerializationCallbackReceiver", "OnAfterDeserialize") \
+    X(rpc, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "RPC", nullptr) \
+    X(hostData, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "HostData", nullptr) \
+    X(bitStream, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "BitStream", nullptr) \
+    X(networkPlayer, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "NetworkPlayer", nullptr) \
+    X(networkViewID, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "NetworkViewID", nullptr) \
+    X(networkMessageInfo, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "NetworkMessageInfo", nullptr) \
+    X(guiStyle, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "GUIStyle", nullptr) \
+    X(textGenerator, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "TextGenerator", nullptr) \
+    X(animationCurve, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AnimationCurve", nullptr) \
+    X(keyframe, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Keyframe", nullptr) \
+    X(boneWeight, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "BoneWeight", nullptr) \
+    X(invokeMember, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "SetupCoroutine", "InvokeMember") \
+    X(invokeStatic, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "SetupCoroutine", "InvokeStatic") \
+    X(checkIsEditorScript, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "AttributeHelperEngine", "CheckIsEditorScript") \
+    X(extractStackTrace, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "StackTraceUtility", "ExtractStackTrace") \
+    X(extractStringFromExceptionInternal, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "StackTraceUtility", "ExtractStringFromExceptionInternal") \
+    X(postprocessStacktrace, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "StackTraceUtility", "PostprocessStacktrace") \
     X(iEnumeratorMoveNext, kCommonRequiredMethod, "mscorlib.dll", "System.Collections", "IEnumerator", "MoveNext") \
-    X(callLogCallback, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "Application", "CallLogCallback") \
+    X(callLogCallback, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Application", "CallLogCallback") \
     X(iEnumeratorGetCurrent, kCommonRequiredMethod, "mscorlib.dll", "System.Collections", "IEnumerator", "get_Current") \
     X(iDisposableDispose, kCommonRequiredMethod, "mscorlib.dll", "System", "IDisposable", "Dispose") \
-    X(getRequiredComponents, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "AttributeHelperEngine", "GetRequiredComponents") \
-    X(getParentTypeDisallowingMultipleInclusion, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion") \
-    X(beginGUI, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "GUIUtility", "BeginGUI") \
-    X(endGUI, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "GUIUtility", "EndGUI") \
-    X(callWindowDelegate, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "GUI", "CallWindowDelegate") \
-    X(terrain, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "Terrain", nullptr) \
-    X(detailPrototype, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "DetailPrototype", nullptr) \
-    X(treePrototype, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "TreePrototype", nullptr) \
-    X(treeInstance, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "TreeInstance", nullptr) \
-    X(splatPrototype, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "SplatPrototype", nullptr) \
-    X(animationEvent, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimationEvent", nullptr) \
-    X(assetBundleRequest, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AssetBundleRequest", nullptr) \
-    X(resourceRequest, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "ResourceRequest", nullptr) \
-    X(asyncOperation, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AsyncOperation", nullptr) \
-    X(cacheIndex, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "CacheIndex", nullptr) \
-    X(cachedFile, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "CachedFile", nullptr) \
-    X(guiEventCopy, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Event", nullptr) \
-    X(imageEffectOpaque, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ImageEffectOpaque", nullptr) \
-    X(imageEffectTransformsToLDR, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ImageEffectTransformsToLDR", nullptr) \
-    X(makeMasterEventCurrent, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "Event", "Internal_MakeMasterEventCurrent") \
-    X(doSendMouseEvents, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "SendMouseEvents", "DoSendMouseEvents") \
-    X(setProjectFolder, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "StackTraceUtility", "SetProjectFolder") \
+    X(getRequiredComponents, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "AttributeHelperEngine", "GetRequiredComponents") \
+    X(getParentTypeDisallowingMultipleInclusion, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion") \
+    X(beginGUI, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "GUIUtility", "BeginGUI") \
+    X(endGUI, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "GUIUtility", "EndGUI") \
+    X(callWindowDelegate, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "GUI", "CallWindowDelegate") \
+    X(terrain, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "Terrain", nullptr) \
+    X(detailPrototype, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "DetailPrototype", nullptr) \
+    X(treePrototype, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "TreePrototype", nullptr) \
+    X(treeInstance, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "TreeInstance", nullptr) \
+    X(splatPrototype, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "SplatPrototype", nullptr) \
+    X(animationEvent, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AnimationEvent", nullptr) \
+    X(assetBundleRequest, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AssetBundleRequest", nullptr) \
+    X(resourceRequest, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "ResourceRequest", nullptr) \
+    X(asyncOperation, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AsyncOperation", nullptr) \
+    X(cacheIndex, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "CacheIndex", nullptr) \
+    X(cachedFile, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "CachedFile", nullptr) \
+    X(guiEventCopy, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Event", nullptr) \
+    X(imageEffectOpaque, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ImageEffectOpaque", nullptr) \
+    X(imageEffectTransformsToLDR, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ImageEffectTransformsToLDR", nullptr) \
+    X(makeMasterEventCurrent, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Event", "Internal_MakeMasterEventCurrent") \
+    X(doSendMouseEvents, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "SendMouseEvents", "DoSendMouseEvents") \
+    X(setProjectFolder, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "StackTraceUtility", "SetProjectFolder") \
     X(unused100, kCommonNeverFilled, nullptr, nullptr, nullptr, nullptr) \
     X(unused101, kCommonNeverFilled, nullptr, nullptr, nullptr, nullptr) \
-    X(gradient, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Gradient", nullptr) \
-    X(gradientColorKey, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "GradientColorKey", nullptr) \
-    X(gradientAlphaKey, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "GradientAlphaKey", nullptr) \
-    X(proceduralPropertyDescription, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ProceduralPropertyDescription", nullptr) \
-    X(animatorStateInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimatorStateInfo", nullptr) \
-    X(animatorTransitionInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimatorTransitionInfo", nullptr) \
-    X(animationInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "AnimationInfo", nullptr) \
+    X(gradient, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Gradient", nullptr) \
+    X(gradientColorKey, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "GradientColorKey", nullptr) \
+    X(gradientAlphaKey, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "GradientAlphaKey", nullptr) \
+    X(proceduralPropertyDescription, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ProceduralPropertyDescription", nullptr) \
+    X(animatorStateInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AnimatorStateInfo", nullptr) \
+    X(animatorTransitionInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AnimatorTransitionInfo", nullptr) \
+    X(animationInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "AnimationInfo", nullptr) \
     X(floatSingleArray, kCommonSingleArray, nullptr, nullptr, nullptr, nullptr) \
-    X(skeletonBone, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "SkeletonBone", nullptr) \
-    X(humanBone, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "HumanBone", nullptr) \
-    X(uiVertex, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "UIVertex", nullptr) \
-    X(uiCharInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "UICharInfo", nullptr) \
-    X(uiLineInfo, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "UILineInfo", nullptr) \
+    X(skeletonBone, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "SkeletonBone", nullptr) \
+    X(humanBone, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "HumanBone", nullptr) \
+    X(uiVertex, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UIVertex", nullptr) \
+    X(uiCharInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UICharInfo", nullptr) \
+    X(uiLineInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UILineInfo", nullptr) \
     X(gameCenterPlatform, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr) \
     X(gcScoreData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcScoreData", nullptr) \
     X(gcAchievementData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementData", nullptr) \
     X(gcAchievementDescriptionData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", nullptr) \
     X(gcUserProfileData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcUserProfileData", nullptr) \
-    X(webCamDevice, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "WebCamDevice", nullptr) \
-    X(display, kCommonRequiredClass, "RivizAdudiv.dll", "RivizAdudiv", "Display", nullptr) \
-    X(recreateDisplayList, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "Display", "RecreateDisplayList") \
-    X(fireDisplaysUpdated, kCommonRequiredMethod, "RivizAdudiv.dll", "RivizAdudiv", "Display", "FireDisplaysUpdated") \
-    X(adBannerView, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ADBannerView", nullptr) \
-    X(adInterstitialAd, kCommonOptionalClass, "RivizAdudiv.dll", "RivizAdudiv", "ADInterstitialAd", nullptr) \
-    X(fireBannerWasClicked, kCommonOptionalMethod, "RivizAdudiv.dll", "RivizAdudiv", "ADBannerView", "FireBannerWasClicked") \
-    X(fireBannerWasLoaded, kCommonOptionalMethod, "RivizAdudiv.dll", "RivizAdudiv", "ADBannerView", "FireBannerWasLoaded") \
-    X(fireInterstitialWasLoaded, kCommonOptionalMethod, "RivizAdudiv.dll", "RivizAdudiv", "ADInterstitialAd", "FireInterstitialWasLoaded")
+    X(webCamDevice, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "WebCamDevice", nullptr) \
+    X(display, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Display", nullptr) \
+    X(recreateDisplayList, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Display", "RecreateDisplayList") \
+    X(fireDisplaysUpdated, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Display", "FireDisplaysUpdated") \
+    X(adBannerView, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ADBannerView", nullptr) \
+    X(adInterstitialAd, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "ADInterstitialAd", nullptr) \
+    X(fireBannerWasClicked, kCommonOptionalMethod, kEngineAssemblyName, kEngineNameSpace, "ADBannerView", "FireBannerWasClicked") \
+    X(fireBannerWasLoaded, kCommonOptionalMethod, kEngineAssemblyName, kEngineNameSpace, "ADBannerView", "FireBannerWasLoaded") \
+    X(fireInterstitialWasLoaded, kCommonOptionalMethod, kEngineAssemblyName, kEngineNameSpace, "ADInterstitialAd", "FireInterstitialWasLoaded")
 
 // The C++ type of an entry of each kind.
 template<int Kind> struct CommonScriptingEntryType { typedef MonoClass* Type; };

@@ -75,6 +75,11 @@ namespace
         const char* passes;
     };
 
+    void PrintTo(const YieldCase& yieldCase, std::ostream* out)
+    {
+        *out << yieldCase.method;
+    }
+
     class CoroutineYieldTest : public CoroutineTest, public testing::WithParamInterface<YieldCase>
     {
     };
@@ -146,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CoroutineYieldTest,
                          testing::Values(YieldCase{ "YieldNull", "", "update=null:2" }, YieldCase{ "YieldFixed", "", "fixed=fixed:2" },
                                          YieldCase{ "YieldEndOfFrame", "end:2", "" }, YieldCase{ "YieldText", "", "update=text:2" },
                                          YieldCase{ "YieldAsync", "", "update=async:2" }),
-                         [](const testing::TestParamInfo<YieldCase>& info) { return std::string(info.param.method); });
+                         testing::PrintToStringParamName());
 
 TEST_F(CoroutineTest, WaitForSecondsResumesOnceTheTimeHasPassed)
 {

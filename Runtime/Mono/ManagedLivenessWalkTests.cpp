@@ -8,7 +8,7 @@
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
 
 namespace

@@ -157,12 +157,12 @@ void MonoBehaviour::SetName(const char* name)
 
 MonoClass* MonoBehaviour::GetClass() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+    return GetScriptCacheClass(m_ScriptCache);
 }
 
 int MonoBehaviour::GetScriptType() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+    return GetScriptCacheType(m_ScriptCache);
 }
 
 core::string MonoBehaviour::GetScriptClassName() const
@@ -340,11 +340,7 @@ void MonoBehaviour::UnbindInstance()
 
 void MonoBehaviour::ReleaseScriptCache()
 {
-    if (m_ScriptCache == nullptr)
-        return;
-    MonoScriptCache* entry = m_ScriptCache;
-    m_ScriptCache = nullptr;
-    entry->Release();
+    ReleaseMonoScriptCache(m_ScriptCache);
 }
 
 void MonoBehaviour::ReportMissingScript()

@@ -34,6 +34,11 @@ namespace
         const char* recorded;
     };
 
+    void PrintTo(const RateCase& rateCase, std::ostream* out)
+    {
+        *out << rateCase.name;
+    }
+
     class InvokeRateTest : public InvokeTest, public testing::WithParamInterface<RateCase>
     {
     };
@@ -54,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, InvokeRateTest,
                          testing::Values(RateCase{ "AtTheLimit", 0.00001f, kRaised }, RateCase{ "AboveTheLimit", 0.0000101f, "scheduled" },
                                          RateCase{ "Zero", 0.0f, "scheduled" }, RateCase{ "Negative", -1.0f, kRaised },
                                          RateCase{ "NaN", std::numeric_limits<float>::quiet_NaN(), kRaised }),
-                         [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(InvokeTest, InvokeWithoutDelayRunsInTheNextPassNotInsideTheCall)
 {

@@ -58,6 +58,11 @@ namespace
         const char* recorded;
     };
 
+    void PrintTo(const MessageCase& messageCase, std::ostream* out)
+    {
+        *out << messageCase.name;
+    }
+
     class MessageArgumentTest : public BehaviourMessageTest, public testing::WithParamInterface<MessageCase>
     {
     };
@@ -70,6 +75,11 @@ namespace
         bool asDouble;
         const char* recorded;
     };
+
+    void PrintTo(const NumericCase& numericCase, std::ostream* out)
+    {
+        *out << numericCase.name;
+    }
 
     class NumericConversionTest : public BehaviourMessageTest, public testing::WithParamInterface<NumericCase>
     {
@@ -89,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MessageArgumentTest,
                                          MessageCase{ "Bool", &kOnApplicationPause, MessageData::Bool(true), "OnApplicationPause(True)" },
                                          MessageCase{ "None", &kOnBecameVisible, MessageData(), "OnBecameVisible" },
                                          MessageCase{ "NullObject", &kOnControllerColliderHit, MessageData(kMessageParameterScriptObject, 0, nullptr), "OnControllerColliderHit(null)" }),
-                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(BehaviourMessageTest, EngineObjectArgumentArrivesAsItsWrapper)
 {
@@ -187,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Values, NumericConversionTest,
                                          NumericCase{ "Large", "TakesInt", 1e20, true, "TakesInt(2147483647)" },
                                          NumericCase{ "Small", "TakesInt", -1e20, false, "TakesInt(-2147483648)" },
                                          NumericCase{ "DoubleToFloat", "TakesFloat", 0.25, true, "TakesFloat(0.25)" }),
-                         [](const testing::TestParamInfo<NumericCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(BehaviourMessageTest, OtherArgumentsGoThroughTheManagedBinder)
 {

@@ -58,7 +58,7 @@ namespace
         {
             ConsoleCapture capture;
             const bool failed = manager.ReloadAssembly();
-            console = capture.Get();
+            console = capture.Text();
             return failed;
         }
 
@@ -138,7 +138,7 @@ TEST_F(ScriptAssemblyReloadTest, LoadsTheEngineAssemblyFirstThenTheListedOnesTha
     {
         ConsoleCapture capture;
         manager->AwakeFromLoad(kAwakeLoadedOnMainThread);
-        console = capture.Get();
+        console = capture.Text();
     }
 
     Lines lines = ReloadLines(console);

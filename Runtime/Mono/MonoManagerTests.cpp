@@ -246,7 +246,7 @@ TEST_F(MonoManagerTest, SearchFoldersArePlatformCode)
         ConsoleCapture console;
         EXPECT_EQ(c.platform, IsPlatformAssemblyPath(c.path.c_str())) << c.path;
         std::string expected = (c.platform ? "Platform assembly: " : "Non platform assembly: ") + c.path + " (this message is harmless)\n";
-        EXPECT_EQ(expected, console.Get());
+        EXPECT_EQ(expected, console.Text());
     }
 }
 

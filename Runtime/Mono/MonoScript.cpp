@@ -69,14 +69,33 @@ core::string MonoScript::GetFullClassName() const
     return m_Namespace + "." + m_ClassName;
 }
 
+MonoClass* GetScriptCacheClass(const MonoScriptCache* cache)
+{
+    return cache != nullptr ? cache->klass : nullptr;
+}
+
+int GetScriptCacheType(const MonoScriptCache* cache)
+{
+    return cache != nullptr ? cache->scriptType : kScriptTypeNotInitialized;
+}
+
+void ReleaseMonoScriptCache(MonoScriptCache*& cache)
+{
+    if (cache == nullptr)
+        return;
+    MonoScriptCache* entry = cache;
+    cache = nullptr;
+    entry->Release();
+}
+
 MonoClass* MonoScript::GetClass() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+    return GetScriptCacheClass(m_ScriptCache);
 }
 
 int MonoScript::GetScriptType() const
 {
-    return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeNotInitialized;
+    return GetScriptCacheType(m_ScriptCache);
 }
 
 void MonoScript::RebuildCache()
@@ -97,11 +116,7 @@ void MonoScript::AssignClass(MonoClass* klass)
 
 void MonoScript::ReleaseScriptCache()
 {
-    if (m_ScriptCache == nullptr)
-        return;
-    MonoScriptCache* entry = m_ScriptCache;
-    m_ScriptCache = nullptr;
-    entry->Release();
+    ReleaseMonoScriptCache(m_ScriptCache);
 }
 
 MonoScript* CreateMonoScriptForClass(MonoClass* klass)

@@ -81,6 +81,12 @@ void MonoScript::Transfer(TransferFunction& transfer)
 // Builds (or finds) the class's entry and takes one reference on it, as one step: two threads
 // building one class at once must end up sharing one entry. Null without a scripting manager.
 MonoScriptCache* AcquireMonoScriptCache(MonoClass* klass, int isEditorScript, Object* scriptObject);
+// What a script or a behaviour reads of the entry it holds; null and kScriptTypeNotInitialized
+// without one.
+MonoClass* GetScriptCacheClass(const MonoScriptCache* cache);
+int GetScriptCacheType(const MonoScriptCache* cache);
+// Gives the holder's reference back; the holder's pointer is cleared before the release.
+void ReleaseMonoScriptCache(MonoScriptCache*& cache);
 
 // A script made at run time for a class that has none, registered with the scripting manager
 // and awoken for code. Null for null.

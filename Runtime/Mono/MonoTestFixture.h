@@ -11,7 +11,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -113,7 +113,7 @@ inline HostedRuntime& StartHostedRuntime(HostedRuntimeMode mode = kHostedWithAss
     {
         ConsoleCapture console;
         runtime.started = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());
-        runtime.startUpOutput = console.Get();
+        runtime.startUpOutput = console.Text();
     }
     if (!runtime.started || mode == kHostedBare)
         return runtime;

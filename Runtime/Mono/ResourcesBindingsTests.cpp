@@ -8,7 +8,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

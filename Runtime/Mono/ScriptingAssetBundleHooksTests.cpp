@@ -71,7 +71,7 @@ TEST_F(AssetBundleScriptingTest, ScriptCompatibilityIsCheckedAgainstTheRegistere
         EXPECT_EQ(nullptr, refused);
         if (refused != nullptr)
             UnloadAssetBundle(refused, true);
-        const std::string text = console.Get();
+        const std::string text = console.Text();
         EXPECT_NE(std::string::npos, text.find("AssetBundle loading failed because the Game.HeroController script serialization hash does not match. Supported: 0badf00d, loading: 1234abcd")) << text;
         EXPECT_NE(std::string::npos, text.find("The asset bundle '<unknown>' could not be loaded because it references scripts that are not compatible with the currently loaded ones.")) << text;
     }

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScriptingRaiseTest,
                                          RaiseCase{ 6, "System.IO.FileNotFoundException|went wrong" },
                                          RaiseCase{ 7, "System.NullReferenceException|" },
                                          RaiseCase{ 8, "System.ArgumentException|went wrong and 42" },
-                                         RaiseCase{ 99, "none" }));
+                                         RaiseCase{ 99, "none" }),
+                         testing::PrintToStringParamName());
 
 TEST_F(ScriptingExceptionsTest, LongMessageIsCutAtTheBufferSize)
 {
@@ -239,4 +240,5 @@ INSTANTIATE_TEST_SUITE_P(
                     FileLineCase{ "later_relative_frame", "Engine:Call() (at /usr/src/Engine.cs:12)\nGame.Town:Build() (at /lib/A.cs:3)\nGame.Town:Start() (at Game/Town.cs:7)\n",
                                   true, "Game/Town.cs", 7 },
                     FileLineCase{ "only_absolute_frames", "Engine:Call() (at /usr/src/Engine.cs:12)\nEngine:Run() (at /usr/src/Run.cs:5)\n", true, "/usr/src/Engine.cs", 12 },
-                    FileLineCase{ "backslashes", "Game:Run() (at Game\\Sub\\Run.cs:9)\n", false, "Game/Sub/Run.cs", 9 }));
+                    FileLineCase{ "backslashes", "Game:Run() (at Game\\Sub\\Run.cs:9)\n", false, "Game/Sub/Run.cs", 9 }),
+    testing::PrintToStringParamName());

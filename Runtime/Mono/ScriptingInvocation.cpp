@@ -7,25 +7,35 @@
 #include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
+namespace
+{
+    // Every call into managed code goes through here.
+    MonoObject* InvokeOnAttachedThread(MonoMethod* method, MonoObject* target, void** arguments, MonoException** exception)
+    {
+        *exception = nullptr;
+        // The runtime has no thread state to call with on an unattached thread.
+        if (!IsScriptingThreadAttached())
+        {
+            LogScriptingThreadNotAttached();
+            return nullptr;
+        }
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, target, arguments, &raised);
+        if (raised != nullptr)
+        {
+            *exception = (MonoException*)raised;
+            return nullptr;
+        }
+        return result;
+    }
+}
+
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception)
 {
     *exception = nullptr;
     if (method == nullptr)
         return nullptr;
-    // The runtime has no thread state to call with on an unattached thread.
-    if (!IsScriptingThreadAttached())
-    {
-        LogScriptingThreadNotAttached();
-        return nullptr;
-    }
-    MonoObject* raised = nullptr;
-    MonoObject* result = mono_runtime_invoke(method->method, target, arguments.GetArguments(), &raised);
-    if (raised != nullptr)
-    {
-        *exception = (MonoException*)raised;
-        return nullptr;
-    }
-    return result;
+    return InvokeOnAttachedThread(method->method, target, arguments.GetArguments(), exception);
 }
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs()
@@ -137,20 +147,9 @@ void ScriptingInvocation::AdjustArgumentsToMatchMethod()
 
 MonoObject* CallScriptingMethod(MonoMethod* method, void** arguments, MonoException** exception)
 {
-    *exception = nullptr;
-    if (!IsScriptingThreadAttached())
-    {
-        LogScriptingThreadNotAttached();
-        return nullptr;
-    }
-    MonoObject* raised = nullptr;
-    MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &raised);
-    if (raised != nullptr)
-    {
-        *exception = (MonoException*)raised;
-        LogManagedException(raised, 0, "");
-        return nullptr;
-    }
+    MonoObject* result = InvokeOnAttachedThread(method, nullptr, arguments, exception);
+    if (*exception != nullptr)
+        LogManagedException((MonoObject*)*exception, 0, "");
     return result;
 }
 
@@ -195,7 +194,7 @@ MonoMethod* FindMethodInEngineNamespaces(const char* className, const char* meth
     MonoManager* manager = GetMonoManager();
     if (manager == nullptr)
         return nullptr;
-    static const char* const kNameSpaces[] = { "RivizAdudiv", "DurozEditor", "DurozEditorInternal" };
+    static const char* const kNameSpaces[] = { kEngineNameSpace, "DurozEditor", "DurozEditorInternal" };
     for (const char* nameSpace : kNameSpaces)
     {
         MonoClass* klass = manager->FindClassByName(nameSpace, className);

@@ -221,7 +221,7 @@ TEST_F(ScriptingInvocationTest, ThrownExceptionIsLoggedWithContextAndStackTrace)
     EXPECT_EQ(line, entry.line);
     std::string at = "DurozTests.Thrower.Throw () (at " + ThrowerSourcePath() + ":" + std::to_string(line) + ")";
     EXPECT_NE(std::string::npos, entry.stackTrace.find(at)) << entry.stackTrace;
-    EXPECT_NE(std::string::npos, console.Get().find("Thrower.cs:" + std::to_string(line))) << console.Get();
+    EXPECT_NE(std::string::npos, console.Text().find("Thrower.cs:" + std::to_string(line))) << console.Text();
 }
 
 TEST_F(ScriptingInvocationTest, ExceptionOfAnInstanceMethodWithArguments)

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, ScriptingLookupFlagsTest,
                                          FlagCase{ kScriptingMethodStaticOnly, true, false, 1 },
                                          FlagCase{ kScriptingMethodNoParameters, true, true, 0 },
                                          FlagCase{ kScriptingMethodStaticOnly | kScriptingMethodNoParameters, false, false, 0 },
-                                         FlagCase{ kScriptingMethodInstanceOnly | kScriptingMethodStaticOnly, false, false, 0 }));
+                                         FlagCase{ kScriptingMethodInstanceOnly | kScriptingMethodStaticOnly, false, false, 0 }),
+                         testing::PrintToStringParamName());
 
 TEST_F(ScriptingLookupTest, FlagsThatRejectTheCachedMethodAskAgainAndStoreNothing)
 {

@@ -6,9 +6,6 @@
 #include "Runtime/Mono/ScriptingComponentQueries.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 
-const char* const kEngineAssemblyName = "RivizAdudiv.dll";
-const char* const kEngineNameSpace = "RivizAdudiv";
-
 namespace
 {
     bool ClassLess(const std::pair<MonoClass*, int>& pair, MonoClass* klass)

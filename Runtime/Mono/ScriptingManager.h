@@ -19,9 +19,6 @@
 
 class MonoScriptCache;
 
-extern const char* const kEngineAssemblyName;  // "RivizAdudiv.dll"
-extern const char* const kEngineNameSpace;     // "RivizAdudiv"
-
 typedef std::vector<MonoClass*, stl_allocator<MonoClass*, kMemScriptManager> > ScriptingClassVector;
 
 class ScriptingManager : public GlobalGameManager

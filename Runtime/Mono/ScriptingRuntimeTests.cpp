@@ -82,7 +82,7 @@ TEST_F(ScriptingRuntimeTest, SecondStartIsRefusedAndChangesNothing)
     paths.push_back("/nowhere");
     ConsoleCapture console;
     EXPECT_FALSE(InitializeScriptingRuntime(paths, "/nowhere"));
-    EXPECT_EQ("", console.Get());
+    EXPECT_EQ("", console.Text());
     EXPECT_EQ(domain, GetScriptingRootDomain());
     EXPECT_TRUE(IsScriptingRuntimeInitialized());
 }

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ScriptingStringToUTF8Test,
                                          ToUTF8Case{ 4, "" },
                                          ToUTF8Case{ 5, "pair \xf0\x9f\x98\x80" },
                                          ToUTF8Case{ 6, [] { std::string s; for (int i = 0; i < 10; i++) s += "\xc3\xa9"; return s; }() },
-                                         ToUTF8Case{ 99, "" }));
+                                         ToUTF8Case{ 99, "" }),
+                         testing::PrintToStringParamName());
 
 TEST_F(ScriptingStringsTest, CreatedStringsCarryTheText)
 {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Objects/CloneObject.h"
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Objects/DelayedCallManager.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
@@ -15,8 +16,6 @@ namespace
     Duroz::QueryComponentByScriptingTypeFunction gQueryComponentByScriptingType = nullptr;
 
     const char* const kOrphanTransformName = "!! ORPHAN TRANSFORM !!";
-    // Hide flags given to a component that another game object owns.
-    const int kForeignComponentHideFlags = 13;
 
     Duroz::GameObjectListNode* CreateListHead()
     {
@@ -520,7 +519,7 @@ namespace Duroz
             }
             core::string message = core::string("Failed to load component (") + component->GetClassName() + ")! Removing it!";
             ErrorStringObject(message, GetInstanceID());
-            component->SetHideFlags(kForeignComponentHideFlags);
+            component->SetHideFlags(kHideFlagHideAndDontSave);
             m_Component.erase(m_Component.begin() + i);
         }
 

@@ -1,5 +1,5 @@
 #include <cstring>
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 

@@ -1,7 +1,7 @@
 #include <atomic>
 #include <map>
 #include <thread>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PPtr.h"
 
 namespace

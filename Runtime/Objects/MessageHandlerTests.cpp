@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cstring>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 
 namespace
 {

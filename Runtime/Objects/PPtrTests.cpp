@@ -1,5 +1,5 @@
 #include <vector>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PPtr.h"
 
 namespace

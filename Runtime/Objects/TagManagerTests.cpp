@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/TagManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"

@@ -1,5 +1,5 @@
 #include <cmath>
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 
 namespace
@@ -345,7 +346,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
         SetError(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", className, gameObject.GetName()));
         return false;
     }
-    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & 8) != 0)
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagNotEditable) != 0)
     {
         SetError(error, Format("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.", className, gameObject.GetName()));
         return false;

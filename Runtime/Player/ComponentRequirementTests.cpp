@@ -1,4 +1,4 @@
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Player/ComponentRequirement.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Cursor.h"
 
 namespace

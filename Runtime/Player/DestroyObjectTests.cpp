@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Serialization/AssetBundle.h"
 

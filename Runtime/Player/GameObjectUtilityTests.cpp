@@ -1,4 +1,4 @@
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/GameObjectUtility.h"
 

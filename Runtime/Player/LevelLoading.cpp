@@ -11,6 +11,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -34,7 +35,6 @@ namespace
     LevelLoadState gLevelLoadState;
     LevelLoadHooks gLevelLoadHooks;
 
-    enum { kHideFlagDontSave = 4 };
     // Stored renderer lightmap indices from 254 on mean no lightmap; 255 is the unset value.
     enum { kLightmapIndexNone = 254, kLightmapIndexUnset = 255 };
 

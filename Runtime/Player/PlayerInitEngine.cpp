@@ -4,6 +4,7 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -113,7 +114,7 @@ bool InitializeEngineGraphics()
 {
     if (gGraphicsInitialized)
         return true;
-    PrintToConsole("Initialize engine version: %s\n", "4.5.4p2 (d6bc257b4cfa)");
+    PrintToConsole("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineRevision);
     CreateJobScheduler();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().InitializeMessageTables();

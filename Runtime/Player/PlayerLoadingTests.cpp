@@ -33,8 +33,9 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/CurrentThreadName.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -135,9 +136,8 @@ namespace
             InitializeEngine();
             RegisterClassRTTI(kLoadRecorderClassID, kClassID_Object, "LoadRecorder", (int)sizeof(LoadRecorder), &ProduceObject<LoadRecorder>, false);
 
-            char pattern[] = "/tmp/duroz-player-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_ApplicationFolder = pattern;
+            m_ApplicationFolder = MakeTemporaryFolder("player");
+            ASSERT_FALSE(m_ApplicationFolder.empty());
             m_DataFolder = m_ApplicationFolder + "/Data";
             ASSERT_TRUE(CreateDirectory(m_DataFolder.c_str()));
             m_Data.reset(new PlayerDataBuilder());

@@ -1,9 +1,9 @@
 // The engine side over the platform store: what survives a restart, key rewriting, kinds
 // other than integers and files that cannot be read or written.
 #include "Platform/Defaults/UserDefaults.h"
-#include "Runtime/Core/Files/FileTestFixture.h"
+#include "Tests/Support/FileTestFixture.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include <sys/wait.h>
 #include <unistd.h>
 

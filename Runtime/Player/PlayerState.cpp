@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -27,8 +28,6 @@ namespace
     PlayerState gPlayerState = kPlayerRunning;
     int gTargetFrameRate = -1;
     PlayerStateHooks gPlayerStateHooks;
-
-    enum { kHideFlagDontSave = 4 };
 
     void RunHook(void (*hook)())
     {

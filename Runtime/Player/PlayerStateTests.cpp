@@ -40,7 +40,7 @@ TEST(PlayerState, RunInBackgroundReadsFalseWithoutPlayerSettings)
     EXPECT_FALSE(GetRunInBackground());
 }
 
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

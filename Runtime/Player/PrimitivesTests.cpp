@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Core/Math/OptionalModuleInterfaces.h"
-#include "Runtime/Objects/GameObjectTestFixture.h"
+#include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/Primitives.h"
 #include "Runtime/Renderers/RendererHooks.h"
 #include "Runtime/Shaders/ShaderHooks.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/FakeClock.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include <cmath>
 
 namespace

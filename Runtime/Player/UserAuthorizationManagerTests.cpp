@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "Runtime/Core/Web/CRC32.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 

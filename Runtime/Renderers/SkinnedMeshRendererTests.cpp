@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Serialization/TypeTree.h"
 

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Web/WWW.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
@@ -23,7 +24,6 @@ namespace
 {
     const char kNotAValidBundle[] = "The reraz3a file is not a valid asset bundle.";
     const char kUnknownName[] = "<unknown>";
-    const int kHideFlagsDontSave = 4;
     // Signature, format version, header size, level counts: what the file loader needs before
     // it knows how long the header is. The version strings may be of any length.
     const size_t kFileHeaderProbeSize = 43;
@@ -86,55 +86,22 @@ namespace
         ForEachPreloadInstanceID(bundle, info, [](int instanceID) { ResolveInstanceID(instanceID); });
     }
 
-    void UnloadRegisteredStreams(PersistentManager& manager, const AssetBundleFileNames& registered)
-    {
-        for (const core::string& name : registered)
-        {
-            manager.RemoveObjectsOfFile(name);
-            manager.UnloadStream(name);
-        }
-    }
-
-    class ScopedPersistentManagerLock
-    {
-    public:
-        explicit ScopedPersistentManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
-        ~ScopedPersistentManagerLock() { m_Manager.Unlock(); }
-
-    private:
-        ScopedPersistentManagerLock(const ScopedPersistentManagerLock&) = delete;
-        ScopedPersistentManagerLock& operator=(const ScopedPersistentManagerLock&) = delete;
-        PersistentManager& m_Manager;
-    };
-
     // Every packed file is new to the manager and registers, or none of them stays registered.
     template<class Files, class RegisterFile>
-    bool RegisterPackedFiles(const Files& files, const core::string& bundleName, const char* alreadyLoadedFormat,
+    bool RegisterBundleFiles(const Files& files, const core::string& bundleName, const char* alreadyLoadedFormat,
                              RegisterFile registerFile)
     {
-        PersistentManager& manager = *GetPersistentManager();
-        ScopedPersistentManagerLock lock(manager);
+        AssetBundleFileNames names;
         for (const auto& file : files)
-        {
-            if (manager.IsFileLoaded(file.name))
-            {
-                ErrorString(Format(alreadyLoadedFormat, bundleName.c_str()));
-                return false;
-            }
-        }
-        AssetBundleFileNames registered;
-        for (const auto& file : files)
-        {
-            if (!registerFile(manager, file))
-            {
-                UnloadRegisteredStreams(manager, registered);
-                ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
-                                   bundleName.c_str()));
-                return false;
-            }
-            registered.push_back(file.name);
-        }
-        return true;
+            names.push_back(file.name);
+        const PackedFileRegistration registration = RegisterPackedFiles(
+            names, [&files, &registerFile](PersistentManager& manager, size_t index) { return registerFile(manager, files[index]); });
+        if (registration == kPackedFileAlreadyLoaded)
+            ErrorString(Format(alreadyLoadedFormat, bundleName.c_str()));
+        else if (registration == kPackedFileNotRegistered)
+            ErrorString(Format("The asset bundle '%s' can't be loaded because it was not built with the right version or build target.",
+                               bundleName.c_str()));
+        return registration == kPackedFilesRegistered;
     }
 
     bool ReadFileBytes(File& file, size_t position, size_t size, dynamic_array<uint8_t>& out)
@@ -199,6 +166,30 @@ namespace
     }
 }
 
+PackedFileRegistration RegisterPackedFiles(const AssetBundleFileNames& names,
+                                           const std::function<bool(PersistentManager&, size_t)>& registerFile)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    ScopedPersistentManagerLock lock(manager);
+    for (const core::string& name : names)
+    {
+        if (manager.IsFileLoaded(name))
+            return kPackedFileAlreadyLoaded;
+    }
+    for (size_t registered = 0; registered < names.size(); registered++)
+    {
+        if (registerFile(manager, registered))
+            continue;
+        for (size_t done = 0; done < registered; done++)
+        {
+            manager.RemoveObjectsOfFile(names[done]);
+            manager.UnloadStream(names[done]);
+        }
+        return kPackedFileNotRegistered;
+    }
+    return kPackedFilesRegistered;
+}
+
 AssetBundle* ResolveAssetBundle(int instanceID)
 {
     Object* object = ResolveInstanceID(instanceID);
@@ -244,7 +235,7 @@ AssetBundle::AssetBundle(MemoryLabel label, CreationMode mode)
     , m_CachedFiles(NULL)
     , m_FileEntries(NULL)
 {
-    SetHideFlags(kHideFlagsDontSave);
+    SetHideFlags(kHideFlagDontSave);
 }
 
 AssetBundle::~AssetBundle()
@@ -500,7 +491,7 @@ AssetBundle* ExtractAssetBundle(DurozWebStream* stream, const core::string& name
         return NULL;
     }
 
-    const bool registered = RegisterPackedFiles(
+    const bool registered = RegisterBundleFiles(
         files, name, "The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded",
         [](PersistentManager& manager, const PackedFile& file) {
             return manager.LoadMemoryBlockStream(file.name, file.blocks, file.start, file.end);
@@ -666,7 +657,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
         return NULL;
     }
 
-    const bool registered = RegisterPackedFiles(
+    const bool registered = RegisterBundleFiles(
         *entries, path, "The asset bundle '%s' can't be loaded because another asset bundle with the same files are already loaded.",
         [&path](PersistentManager& manager, const AssetBundleFileEntry& entry) {
             return manager.LoadExternalStreamAt(entry.name, path, kSerializeGameRelease, entry.offset);

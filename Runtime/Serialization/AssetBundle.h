@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 
 class DurozWebStream;
+class PersistentManager;
 typedef struct _MonoClass MonoClass;
 class WWW;
 
@@ -50,6 +52,17 @@ struct AssetBundleFileEntry
 };
 typedef std::vector<AssetBundleFileEntry, stl_allocator<AssetBundleFileEntry, kMemFile> > AssetBundleFileEntries;
 typedef std::vector<core::string, stl_allocator<core::string, kMemFile> > AssetBundleFileNames;
+
+// Under the persistent manager's lock: every named file is new to the manager and
+// registerFile(manager, index) registers it, or none of them stays registered.
+enum PackedFileRegistration
+{
+    kPackedFilesRegistered,
+    kPackedFileAlreadyLoaded,
+    kPackedFileNotRegistered
+};
+PackedFileRegistration RegisterPackedFiles(const AssetBundleFileNames& names,
+                                           const std::function<bool(PersistentManager&, size_t)>& registerFile);
 
 // The packed files of a bundle loaded from the bundle cache.
 struct AssetBundleCachedFiles

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Core/Web/DurozWebStream.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
@@ -241,9 +241,9 @@ namespace
         const char* fixture;
         bool checkCompatibility;
     };
-    std::string RefusedCaseName(const ::testing::TestParamInfo<RefusedCase>& info)
+    void PrintTo(const RefusedCase& refusedCase, std::ostream* out)
     {
-        return info.param.fixture;
+        *out << refusedCase.fixture;
     }
 
     class AssetBundleRefusedTest : public AssetBundleTest, public ::testing::WithParamInterface<RefusedCase>
@@ -265,7 +265,7 @@ namespace
                              ::testing::Values(RefusedCase{ "bundle_not_a_bundle", true }, RefusedCase{ "bundle_wrong_target_platform", true },
                                                RefusedCase{ "bundle_without_bundle_object", true },
                                                RefusedCase{ "bundle_second_file_wrong_target", true }),
-                             RefusedCaseName);
+                             ::testing::PrintToStringParamName());
 
     TEST_F(AssetBundleTest, WithoutBundleObject_LoadsWhenChecksAreOff)
     {

@@ -4,7 +4,7 @@
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TemporaryTestFolder.h"
 
 namespace

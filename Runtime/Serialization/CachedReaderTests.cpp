@@ -5,7 +5,7 @@
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TemporaryTestFolder.h"
 
 namespace
@@ -19,6 +19,11 @@ namespace
     }
 
     enum SourceKind { kMemoryArray, kMemoryBlocks, kFile };
+
+    void PrintTo(SourceKind kind, std::ostream* out)
+    {
+        *out << (kind == kMemoryArray ? "MemoryArray" : kind == kMemoryBlocks ? "MemoryBlocks" : "File");
+    }
 
     // One byte stream served by any of the three block sources.
     class StreamSource
@@ -122,7 +127,8 @@ TEST_P(CachedReaderSources, ReadingPastTheObjectReportsOnceAndYieldsZerosFromThe
         << log.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSources, CachedReaderSources, testing::Values(kMemoryArray, kMemoryBlocks, kFile));
+INSTANTIATE_TEST_SUITE_P(AllSources, CachedReaderSources, testing::Values(kMemoryArray, kMemoryBlocks, kFile),
+                         testing::PrintToStringParamName());
 
 TEST(CachedReader, OneCallCanReportBeyondTheStreamAndBeyondTheObject)
 {

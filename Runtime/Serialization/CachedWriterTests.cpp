@@ -5,7 +5,7 @@
 #include "Runtime/Serialization/CachedWriter.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

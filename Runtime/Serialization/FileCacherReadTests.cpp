@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TemporaryTestFolder.h"
 
 namespace

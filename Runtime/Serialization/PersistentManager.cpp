@@ -364,6 +364,14 @@ Object* PersistentManager::ActivateThreadedObject(int instanceID, bool& hadEntry
     return object;
 }
 
+void PersistentManager::ReadFromFile(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID,
+                                     CreationMode mode, bool checkType, Object*& object)
+{
+    m_LoadingStack.push_back(identifier.serializedFileIndex);
+    file.ReadObject(identifier.localIdentifierInFile, instanceID, mode, checkType, &object);
+    m_LoadingStack.pop_back();
+}
+
 Object* PersistentManager::ReadObject(int instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -377,9 +385,7 @@ Object* PersistentManager::ReadObject(int instanceID)
     if (file == NULL)
         return existing;
     Object* object = NULL;
-    m_LoadingStack.push_back(identifier.serializedFileIndex);
-    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectDefault, true, &object);
-    m_LoadingStack.pop_back();
+    ReadFromFile(*file, identifier, instanceID, kCreateObjectDefault, true, object);
     if (object != NULL)
         object->AwakeFromLoad(kAwakeLoadedOnMainThread);
     return object;
@@ -402,9 +408,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
         ErrorString("Trying to reload asset but can't find object on disk");
         return false;
     }
-    m_LoadingStack.push_back(identifier.serializedFileIndex);
-    file->ReadObject(identifier.localIdentifierInFile, object->GetInstanceID(), kCreateObjectDefault, true, &object);
-    m_LoadingStack.pop_back();
+    ReadFromFile(*file, identifier, object->GetInstanceID(), kCreateObjectDefault, true, object);
     object->AwakeFromLoad(kAwakeLoadedOnMainThread);
     return true;
 }
@@ -467,11 +471,9 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
     if (file == NULL)
         return existing;
-    m_LoadingStack.push_back(identifier.serializedFileIndex);
     ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
     Object* object = NULL;
-    file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, !m_Remapper->IsPreallocatedID(instanceID), &object);
-    m_LoadingStack.pop_back();
+    ReadFromFile(*file, identifier, instanceID, kCreateObjectFromNonMainThread, !m_Remapper->IsPreallocatedID(instanceID), object);
     FinishThreadedAwakeEntry(*entry, object);
     return object;
 }
@@ -705,14 +707,21 @@ bool PersistentManager::LoadExternalStream(const core::string& name, const core:
         ErrorString("Tryng to load a stream which is already loaded.");
         return false;
     }
-    return LoadExternalStreamAt(name, path, kSerializeGameRelease, 0);
+    return OpenExternalStream(index, name, path, kSerializeGameRelease, 0);
 }
 
 bool PersistentManager::LoadExternalStreamAt(const core::string& name, const core::string& path, int options, size_t startOffset)
 {
     Mutex::AutoLock lock(m_Mutex);
     const int index = InsertPathName(name, true);
-    if (index < 0 || m_Files[index].file != NULL || !IsFileCreated(path))
+    if (index < 0 || m_Files[index].file != NULL)
+        return false;
+    return OpenExternalStream(index, name, path, options, startOffset);
+}
+
+bool PersistentManager::OpenExternalStream(int index, const core::string& name, const core::string& path, int options, size_t startOffset)
+{
+    if (!IsFileCreated(path))
         return false;
     SerializedFile* file = DUROZ_NEW(SerializedFile, kMemSerialization)();
     if (!file->InitializeRead(path, ResourceImageGroup(), kFileCacheBlockSize, (size_t)m_CachedBlocksPerFile, options, startOffset))

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/ScopedLock.h"
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Serialization/FileIdentifier.h"
 #include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Serialization/Remapper.h"
@@ -152,6 +154,11 @@ private:
     // The file to read the object from; null when it has none, or when an object is already
     // registered under the ID (a second one would be lost), which is then handed back in existing.
     SerializedFile* FileToReadObjectFrom(int instanceID, SerializedObjectIdentifier& identifier, Object*& existing);
+    // Reads with the object's file on the loading stack, so its references resolve in that file.
+    void ReadFromFile(SerializedFile& file, const SerializedObjectIdentifier& identifier, int instanceID, CreationMode mode,
+                      bool checkType, Object*& object);
+    // The slot at index is free; the caller holds the manager mutex.
+    bool OpenExternalStream(int index, const core::string& name, const core::string& path, int options, size_t startOffset);
 
     FileSlots m_Files;
     Remapper* m_Remapper;
@@ -189,6 +196,9 @@ private:
     PathToIndex m_PathToIndex;
     IndexToPath m_IndexToPath;
 };
+
+// Holds the manager mutex for a scope, as callers outside the manager must to use its files.
+using ScopedPersistentManagerLock = ScopedLock<PersistentManager>;
 
 PersistentManager* GetPersistentManager();
 void CreatePathNamePersistentManager();

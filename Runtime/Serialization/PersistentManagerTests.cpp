@@ -6,11 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Runtime/Serialization/TemporaryTestFolder.h"

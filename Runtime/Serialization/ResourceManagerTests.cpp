@@ -7,7 +7,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/StoredBytes.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -11,7 +12,6 @@
 
 namespace
 {
-    const char* const kEngineVersion = "4.5.4p2";
     const int kMonoBehaviourClassID = 114;
 
     inline uint32_t FromBigEndian(const uint8_t* p)

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 
 namespace
 {
-    const char* const kEngineVersion = "4.5.4p2";
     // Object starts are 8-aligned, so the field walks' alignment (relative to the stream)
     // agrees between writing each object alone and reading it from the file.
     const uint32_t kObjectAlignment = 8;

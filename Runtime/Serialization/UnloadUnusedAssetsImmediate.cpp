@@ -5,6 +5,7 @@
 #include "Runtime/Objects/DenseHashMap.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -247,7 +248,7 @@ namespace
 
         static bool IsProtected(const Object& object)
         {
-            return (object.GetHideFlags() & 4) != 0;
+            return (object.GetHideFlags() & kHideFlagDontSave) != 0;
         }
 
         void MarkIndex(int index)

@@ -11,7 +11,7 @@
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
 

@@ -1,4 +1,5 @@
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include <nlohmann/json.hpp>
 #include <fcntl.h>
 #include <signal.h>
@@ -79,10 +80,9 @@ LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const
                                        const std::string& servedFolder)
     : m_Pid(0), m_StdinFd(-1), m_Port(0), m_TLS(!certificateFile.empty())
 {
-    char pattern[] = "/tmp/duroz-http-XXXXXX";
-    if (mkdtemp(pattern) == NULL)
+    m_Folder = MakeTemporaryFolder("http");
+    if (m_Folder.empty())
         return;
-    m_Folder = pattern;
     m_LogFile = m_Folder + "/requests.log";
 
     int pipeFds[2];
@@ -142,11 +142,7 @@ LoopbackHttpServer::~LoopbackHttpServer()
     }
     if (m_StdinFd >= 0)
         close(m_StdinFd);
-    if (!m_Folder.empty())
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-    }
+    RemoveTemporaryFolder(m_Folder);
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path) const

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 
 namespace

@@ -5,16 +5,6 @@
 
 namespace
 {
-    bool CreateDirectoryWithParents(const core::string& path)
-    {
-        if (IsDirectoryCreated(path))
-            return true;
-        core::string parent = DeleteLastPathNameComponent(path);
-        if (!parent.empty() && parent != path && !CreateDirectoryWithParents(parent))
-            return false;
-        return CreateDirectory(path);
-    }
-
     core::string ExistingUserFolder(SystemFolders::Folder which)
     {
         core::string folder = SystemFolders::Get(which);

@@ -1,4 +1,4 @@
-#include "Runtime/Core/Files/FileTestFixture.h"
+#include "Tests/Support/FileTestFixture.h"
 #include "Runtime/Core/Files/ApplicationFolders.h"
 #include "Platform/Foundation/SystemFolders.h"
 

@@ -142,6 +142,18 @@ bool CreateDirectory(const core::string& path)
     return mkdir(absolute.c_str(), 0755) == 0;
 }
 
+bool CreateDirectoryWithParents(const core::string& path)
+{
+    if (path.empty())
+        return false;
+    if (IsDirectoryCreated(path))
+        return true;
+    const core::string parent = DeleteLastPathNameComponent(path);
+    if (!parent.empty() && parent != path && !CreateDirectoryWithParents(parent))
+        return false;
+    return CreateDirectory(path);
+}
+
 bool DeleteFileOrDirectory(const core::string& path)
 {
     return DeleteAbsolute(MakeAbsolutePath(path));

@@ -18,6 +18,8 @@ bool IsFileOrDirectoryInUse(const core::string& path);
 bool ListFolderContents(const core::string& path, PathSet& contents);
 // True when the directory exists afterwards; false when a file of that name is in the way.
 bool CreateDirectory(const core::string& path);
+// With every missing parent; false for an empty path.
+bool CreateDirectoryWithParents(const core::string& path);
 // Recursive, hidden entries included; false for a path that does not exist.
 bool DeleteFileOrDirectory(const core::string& path);
 bool MoveFileOrDirectory(const core::string& from, const core::string& to);

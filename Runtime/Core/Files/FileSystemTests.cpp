@@ -1,4 +1,4 @@
-#include "Runtime/Core/Files/FileTestFixture.h"
+#include "Tests/Support/FileTestFixture.h"
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>

@@ -1,8 +1,8 @@
-#include "Runtime/Core/Files/FileTestFixture.h"
+#include "Tests/Support/FileTestFixture.h"
 #include <vector>
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {

@@ -31,9 +31,20 @@ namespace
     }
 
     typedef void (*MultiplyFunc)(const Matrix4x4f*, const Matrix4x4f*, Matrix4x4f*);
+
+    struct MultiplyCase
+    {
+        const char* name;
+        MultiplyFunc multiply;
+    };
+
+    void PrintTo(const MultiplyCase& multiplyCase, std::ostream* out)
+    {
+        *out << multiplyCase.name;
+    }
 }
 
-class MultiplyMatrixTest : public ::testing::TestWithParam<MultiplyFunc>
+class MultiplyMatrixTest : public ::testing::TestWithParam<MultiplyCase>
 {
 protected:
     const Matrix4x4f a = Filled(0.5f, 0.75f);
@@ -45,7 +56,7 @@ TEST_P(MultiplyMatrixTest, AppliesRhsFirst)
     Matrix4x4f translate, scale, out;
     translate.SetTranslate(Vector3f(1, 2, 3));
     scale.SetScale(Vector3f(2, 2, 2));
-    GetParam()(&translate, &scale, &out);
+    GetParam().multiply(&translate, &scale, &out);
     const float rows[4][4] = {{2, 0, 0, 1}, {0, 2, 0, 2}, {0, 0, 2, 3}, {0, 0, 0, 1}};
     ExpectMatrixRows(rows, out, 0.0f);
 }
@@ -53,7 +64,7 @@ TEST_P(MultiplyMatrixTest, AppliesRhsFirst)
 TEST_P(MultiplyMatrixTest, MatchesReference)
 {
     Matrix4x4f out;
-    GetParam()(&a, &b, &out);
+    GetParam().multiply(&a, &b, &out);
     ExpectMatrixNear(ReferenceProduct(a, b), out, 1e-3f);
 }
 
@@ -61,17 +72,19 @@ TEST_P(MultiplyMatrixTest, OutputMayAliasEitherInput)
 {
     const Matrix4x4f expected = ReferenceProduct(a, b);
     Matrix4x4f lhs = a;
-    GetParam()(&lhs, &b, &lhs);
+    GetParam().multiply(&lhs, &b, &lhs);
     ExpectMatrixNear(expected, lhs, 1e-3f);
     Matrix4x4f rhs = b;
-    GetParam()(&a, &rhs, &rhs);
+    GetParam().multiply(&a, &rhs, &rhs);
     ExpectMatrixNear(expected, rhs, 1e-3f);
     Matrix4x4f both = a;
-    GetParam()(&both, &both, &both);
+    GetParam().multiply(&both, &both, &both);
     ExpectMatrixNear(ReferenceProduct(a, a), both, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(VectorAndScalar, MultiplyMatrixTest, ::testing::Values(&MultiplyMatrix4x4, &MultiplyMatrix4x4Vfp));
+INSTANTIATE_TEST_SUITE_P(VectorAndScalar, MultiplyMatrixTest,
+                         ::testing::Values(MultiplyCase{ "Vector", &MultiplyMatrix4x4 }, MultiplyCase{ "Scalar", &MultiplyMatrix4x4Vfp }),
+                         ::testing::PrintToStringParamName());
 
 TEST(MultiplyMatrix4x4, ScalarTwinAgreesWithVectorForm)
 {

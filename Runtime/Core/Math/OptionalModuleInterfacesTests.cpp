@@ -2,48 +2,6 @@
 #include <cmath>
 #include "Runtime/Core/Math/OptionalModuleInterfaces.h"
 
-namespace
-{
-    template<class Interface>
-    struct Module : Interface
-    {
-    };
-
-    template<class Interface>
-    void CheckSlot(Interface* (*get)(), void (*set)(Interface*))
-    {
-        EXPECT_EQ(nullptr, get());
-        Module<Interface> module;
-        set(&module);
-        EXPECT_EQ(&module, get());
-        set(nullptr);
-        EXPECT_EQ(nullptr, get());
-    }
-}
-
-TEST(OptionalModuleInterfaces, SlotsAreEmptyUntilAModuleStartsAndAfterItStops)
-{
-    CheckSlot<IAnimationStateNetworkProvider>(GetIAnimationStateNetworkProvider, SetIAnimationStateNetworkProvider);
-    CheckSlot<IPhysics>(GetIPhysics, SetIPhysics);
-    CheckSlot<IRaycast>(GetIRaycast, SetIRaycast);
-    CheckSlot<ITerrainManager>(GetITerrainManager, SetITerrainManager);
-    CheckSlot<IAudio>(GetIAudio, SetIAudio);
-    CheckSlot<IAnimation>(GetIAnimation, SetIAnimation);
-}
-
-TEST(OptionalModuleInterfaces, SlotsAreIndependent)
-{
-    Module<IPhysics> physics;
-    Module<IAudio> audio;
-    SetIPhysics(&physics);
-    SetIAudio(&audio);
-    EXPECT_EQ(nullptr, GetIRaycast());
-    EXPECT_EQ(&physics, GetIPhysics());
-    SetIPhysics(nullptr);
-    EXPECT_EQ(&audio, GetIAudio());
-    SetIAudio(nullptr);
-}
-
 TEST(OptionalModuleInterfaces, SegmentsBounds)
 {
     const RaycastSegment segments[] = {

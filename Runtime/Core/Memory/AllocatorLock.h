@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include "Runtime/Core/Threads/ScopedLock.h"
 
 class AllocatorLock
 {
@@ -18,16 +19,7 @@ public:
     }
     void Unlock() { m_Locked.store(false, std::memory_order_release); }
 
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(AllocatorLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-        ~AutoLock() { m_Lock.Unlock(); }
-    private:
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-        AllocatorLock& m_Lock;
-    };
+    using AutoLock = ScopedLock<AllocatorLock>;
 
 private:
     AllocatorLock(const AllocatorLock&) = delete;

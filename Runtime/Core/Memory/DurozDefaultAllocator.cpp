@@ -60,14 +60,9 @@ void* DurozDefaultAllocator<LLAllocator>::Allocate(size_t size, size_t alignment
 template<class LLAllocator>
 void DurozDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
-    if (ptr == NULL)
-        return;
-    char* underlying = AllocationHeader::GetUnderlying(ptr);
-    {
-        AllocatorLock::AutoLock lock(m_Lock);
-        UnregisterBlock(ptr);
-    }
-    LLAllocator::Free(underlying);
+    // A block the registry did not hold is still this allocator's to free.
+    if (ptr != NULL && !TryDeallocate(ptr))
+        LLAllocator::Free(AllocationHeader::GetUnderlying(ptr));
 }
 
 template<class LLAllocator>

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
 #include <cstdint>

@@ -78,13 +78,9 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, size_t alignme
 
 void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
-    if (ptr == NULL)
-        return;
-    {
-        AllocatorLock::AutoLock lock(m_Lock);
-        m_Registry.Remove(ptr);
-    }
-    free(ptr);
+    // A block the registry did not hold is still this allocator's to free.
+    if (ptr != NULL && !TryDeallocate(ptr))
+        free(ptr);
 }
 
 bool IphoneNewLabelAllocator::TryDeallocate(void* ptr)

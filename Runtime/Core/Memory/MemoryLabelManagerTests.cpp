@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Memory/TLSAllocator.h"
@@ -95,7 +95,7 @@ TEST(MemoryLabelManager, AnImpossibleSizeIsReportedWithTheLabelName)
 {
     ConsoleCapture console;
     EXPECT_EQ(nullptr, AllocateWithLabel(kImpossibleSize, 16, kMemBaseObject, 0, "SomeFile.cpp", 123));
-    const std::string& text = console.Get();
+    const std::string& text = console.Text();
     EXPECT_EQ(0u, text.find("Could not allocate memory: System out of memory!\n"
                             "Trying to allocate: 1099511627776B with 16 alignment. MemoryLabel: BaseObject\n"
                             "Allocation happend at: Line:123 in SomeFile.cpp\n"
@@ -124,7 +124,7 @@ TEST(MemoryLabelManager, FailureAllowedReturnsNullSilently)
         ConsoleCapture console;
         EXPECT_EQ(nullptr, AllocateWithLabel(kImpossibleSize, 16, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
         EXPECT_EQ(nullptr, AllocateWithLabel(size_t(1) << 31, 16, label, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-        EXPECT_EQ("", console.Get()) << label;
+        EXPECT_EQ("", console.Text()) << label;
     }
 }
 
@@ -132,7 +132,7 @@ TEST(MemoryLabelManager, AFailingTempAllocIsReportedAsDefault)
 {
     ConsoleCapture console;
     EXPECT_EQ(nullptr, AllocateWithLabel(kImpossibleSize, 16, kMemTempAlloc, 0, "", 7));
-    EXPECT_TRUE(console.Contains("MemoryLabel: Default\n")) << console.Get();
+    EXPECT_TRUE(console.Contains("MemoryLabel: Default\n")) << console.Text();
     EXPECT_FALSE(console.Contains("MemoryLabel: TempAlloc"));
     EXPECT_FALSE(console.Contains("MemoryLabel: TempOverflow"));
 }
@@ -149,7 +149,7 @@ TEST(MemoryLabelManager, AnImpossibleReallocationKeepsTheBlock)
     {
         ConsoleCapture console;
         EXPECT_EQ(nullptr, ReallocateWithLabel(block, kImpossibleSize, 16, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory, "", __LINE__));
-        EXPECT_EQ("", console.Get());
+        EXPECT_EQ("", console.Text());
     }
     EXPECT_TRUE(AllocatorOf(kMemDefault)->Contains(block));
     EXPECT_STREQ("still here", block);

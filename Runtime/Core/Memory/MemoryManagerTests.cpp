@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include <cstdint>
@@ -156,13 +156,13 @@ TEST(ExternalAllocations, ASecondRegistrationIsAnErrorAndTheFirstStays)
         char expected[256];
         snprintf(expected, sizeof(expected), "allocation 0x%p already registered @ First.cpp:l10 size 64; now calling from Second.cpp:l20 size 32?",
                  static_cast<void*>(graphicsMemory));
-        EXPECT_TRUE(console.Contains(expected)) << console.Get();
+        EXPECT_TRUE(console.Contains(expected)) << console.Text();
     }
     UnregisterExternalAllocation(graphicsMemory);
     {
         ConsoleCapture console;
         RegisterExternalAllocation(graphicsMemory, 16, graphicsMemory + 8, "Third.cpp", 30);
-        EXPECT_EQ("", console.Get());
+        EXPECT_EQ("", console.Text());
     }
     UnregisterExternalAllocation(graphicsMemory);
 }
@@ -177,5 +177,5 @@ TEST(ExternalAllocations, UnregisteringUnknownPointersDoesNothing)
     UnregisterExternalAllocation(unknown);
     RegisterExternalAllocation(unknown, 8, NULL, "", 2);
     UnregisterExternalAllocation(unknown);
-    EXPECT_EQ("", console.Get());
+    EXPECT_EQ("", console.Text());
 }

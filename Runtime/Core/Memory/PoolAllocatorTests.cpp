@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
@@ -24,7 +24,7 @@ TEST(PoolAllocator, OversizedRequestsAreLoggedAndRefused)
     PoolAllocator pool(0, "small", 8, 4096, kMemPoolAlloc);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, pool.Allocate(16));
-    EXPECT_TRUE(console.Contains("requested larger amount than block size! requested: 16, blocksize: 8")) << console.Get();
+    EXPECT_TRUE(console.Contains("requested larger amount than block size! requested: 16, blocksize: 8")) << console.Text();
     EXPECT_EQ(0u, pool.GetChunkCount());
 }
 

@@ -52,11 +52,7 @@ void TLSAllocator<UnderlyingAllocator>::Deallocate(void* ptr)
 template<class UnderlyingAllocator>
 bool TLSAllocator<UnderlyingAllocator>::TryDeallocate(void* ptr)
 {
-    UnderlyingAllocator* allocator = GetCurrentAllocator();
-    if (allocator == NULL || !allocator->Contains(ptr))
-        return false;
-    allocator->Deallocate(ptr);
-    return true;
+    return BaseAllocator::TryDeallocate(ptr);
 }
 
 template<class UnderlyingAllocator>

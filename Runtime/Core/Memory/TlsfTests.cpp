@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/Tlsf.h"
 #include <sys/mman.h>
 #include <cstdint>
@@ -63,7 +63,7 @@ TEST(Tlsf, CreateAcceptsOnlyPoolSizesInsideTheBounds)
         ConsoleCapture console;
         tlsf_t pool = tlsf_create(memory.data(), c.bytes);
         EXPECT_EQ(c.accepted, pool != nullptr) << c.bytes;
-        EXPECT_EQ(c.accepted ? "" : "tlsf_create: Pool size must be between 3208 and 1073745020 bytes.\n", console.Get()) << c.bytes;
+        EXPECT_EQ(c.accepted ? "" : "tlsf_create: Pool size must be between 3208 and 1073745020 bytes.\n", console.Text()) << c.bytes;
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(TlsfPool, DefaultWalkerPrintsEveryBlock)
     tlsf_walk_heap(m_Pool, NULL, NULL);
     char expected[128];
     snprintf(expected, sizeof(expected), "\t%p used size: %x (%p)\n", block, unsigned(tlsf_block_size(block)), static_cast<void*>(static_cast<char*>(block) - 8));
-    EXPECT_EQ(0u, console.Get().find(expected)) << console.Get();
+    EXPECT_EQ(0u, console.Text().find(expected)) << console.Text();
     EXPECT_TRUE(console.Contains(" free size: "));
     tlsf_free(m_Pool, block);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <pthread.h>
+#include "Runtime/Core/Threads/ScopedLock.h"
 
 class Mutex
 {
@@ -16,16 +17,7 @@ public:
     // Probes with a try-lock, so the holding thread itself sees false (the lock is recursive).
     bool IsLocked();
 
-    class AutoLock
-    {
-    public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
-    private:
-        AutoLock(const AutoLock&) = delete;
-        AutoLock& operator=(const AutoLock&) = delete;
-        Mutex& m_Mutex;
-    };
+    using AutoLock = ScopedLock<Mutex>;
 
 private:
     Mutex(const Mutex&) = delete;

@@ -7,11 +7,11 @@
 
 namespace
 {
-    // Expected values come from MurmurHashReference.py, a Python rendering of the published
-    // algorithms, run here so that the cases stay in one place.
+    // Expected values come from Tests/Fixtures/murmur_hash_reference.py, a Python rendering of
+    // the published algorithms, run here so that the cases stay in one place.
     std::vector<std::string> RunReference()
     {
-        std::string command = std::string("/usr/bin/python3 ") + DUROZ_SOURCE_DIR + "/Runtime/Core/Utility/MurmurHashReference.py";
+        std::string command = std::string("/usr/bin/python3 ") + DUROZ_SOURCE_DIR + "/Tests/Fixtures/murmur_hash_reference.py";
         std::vector<std::string> lines;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == NULL)

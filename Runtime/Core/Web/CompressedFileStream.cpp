@@ -238,10 +238,7 @@ CompressedFileStreamMemory::~CompressedFileStreamMemory()
 
 void CompressedFileStreamMemory::AddEntry(const core::string& name, uint32_t start, uint32_t end)
 {
-    if (GetProcessedSize() < end)
-        return;
-    WebDirectoryEntry entry = { name, end, GetMemoryBlocks(), start };
-    m_Entries.push_back(entry);
+    AddMemoryEntry(name, start, end);
 }
 
 void CompressedFileStreamMemory::Finish()
@@ -277,13 +274,7 @@ CompressedFileStreamDiskCache::~CompressedFileStreamDiskCache()
 
 void CompressedFileStreamDiskCache::AddEntry(const core::string& name, uint32_t start, uint32_t end)
 {
-    if (!FileStreamDiskCache::IsAcceptableEntry(m_Entries, name, start))
-    {
-        SetError("Couldn't write to cache file!");
-        return;
-    }
-    WebDirectoryEntry entry = { name, end, NULL, start };
-    m_Entries.push_back(entry);
+    AddDiskCacheEntry(name, start, end);
 }
 
 void CompressedFileStreamDiskCache::Finish()

@@ -2,12 +2,12 @@
 #include <mutex>
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/FileStream.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 
 namespace
 {

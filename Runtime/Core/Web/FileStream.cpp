@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/CRC32.h"
+#include "Runtime/Core/Web/FileStreamDiskCache.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
 
 namespace
@@ -196,4 +197,23 @@ bool FileStream::ReadDirectoryFromBlocks(bool discardError)
         return ReadDirectory(first, length);
     core::string ignored;
     return ReadDirectoryEntries(first, length, ignored);
+}
+
+void FileStream::AddMemoryEntry(const core::string& name, uint32_t start, uint32_t end)
+{
+    if (GetProcessedSize() < end)
+        return;
+    WebDirectoryEntry entry = { name, end, GetMemoryBlocks(), start };
+    m_Entries.push_back(entry);
+}
+
+void FileStream::AddDiskCacheEntry(const core::string& name, uint32_t start, uint32_t end)
+{
+    if (!FileStreamDiskCache::IsAcceptableEntry(m_Entries, name, start))
+    {
+        SetError("Couldn't write to cache file!");
+        return;
+    }
+    WebDirectoryEntry entry = { name, end, NULL, start };
+    m_Entries.push_back(entry);
 }

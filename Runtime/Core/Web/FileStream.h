@@ -88,6 +88,11 @@ protected:
     // cannot be allocated.
     bool CopyToMemoryBlocks(uint8_t** blocks, uint32_t position, const uint8_t* data, uint32_t length);
 
+    // AddEntry of the memory variants: kept, over the memory blocks, once its bytes are all in.
+    void AddMemoryEntry(const core::string& name, uint32_t start, uint32_t end);
+    // AddEntry of the disk-cache variants: an entry the cache cannot take fails the stream.
+    void AddDiskCacheEntry(const core::string& name, uint32_t start, uint32_t end);
+
     WebDirectory m_Entries;
     mutable Mutex m_EntryMutex;
 

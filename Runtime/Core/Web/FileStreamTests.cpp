@@ -2,11 +2,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <memory>
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Core/Web/CompressedFileStream.h"
 #include "Runtime/Core/Web/UncompressedFileStream.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 
 namespace
 {

@@ -28,10 +28,7 @@ void UncompressedFileStream::AdvanceProcessed(uint32_t length)
 
 void UncompressedFileStream::AddEntry(const core::string& name, uint32_t start, uint32_t end)
 {
-    if (GetProcessedSize() < end)
-        return;
-    WebDirectoryEntry entry = { name, end, GetMemoryBlocks(), start };
-    m_Entries.push_back(entry);
+    AddMemoryEntry(name, start, end);
 }
 
 void UncompressedFileStream::Finish()
@@ -77,13 +74,7 @@ UncompressedFileStreamDiskCache::~UncompressedFileStreamDiskCache()
 
 void UncompressedFileStreamDiskCache::AddEntry(const core::string& name, uint32_t start, uint32_t end)
 {
-    if (!FileStreamDiskCache::IsAcceptableEntry(m_Entries, name, start))
-    {
-        SetError("Couldn't write to cache file!");
-        return;
-    }
-    WebDirectoryEntry entry = { name, end, NULL, start };
-    m_Entries.push_back(entry);
+    AddDiskCacheEntry(name, start, end);
 }
 
 void UncompressedFileStreamDiskCache::Finish()

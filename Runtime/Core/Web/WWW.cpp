@@ -2,12 +2,12 @@
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
 
 namespace
 {
-    const char kEngineVersion[] = "4.5.4p2";
     std::atomic<WWWCreateFunction> gCreateFunction(NULL);
 }
 

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/FileStream.h"
 #include "Runtime/Core/Web/WWW.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include <cstring>
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 
 namespace
 {

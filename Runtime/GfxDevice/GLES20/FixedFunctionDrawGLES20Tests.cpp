@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include "Runtime/Core/Threads/LogEntryCapture.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionShaderGenerator.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -208,12 +208,12 @@ namespace
         core::string out;
         WriteCombinerExpression(out, 0, Word(5, kSourceTexture, 0, kSourcePrev, 0), 1);
         EXPECT_EQ("        color.rgb = vec3(1.0);\n", std::string(out.c_str()));
-        EXPECT_TRUE(console.Contains("Error: Unsupported combiner operation 5")) << console.Get();
+        EXPECT_TRUE(console.Contains("Error: Unsupported combiner operation 5")) << console.Text();
 
         out.clear();
         WriteCombinerExpression(out, 0, ExtendedWord(2, kSourceTexture, 0, kSourcePrev, 0, kSourceConstant, 0), 0);
         EXPECT_EQ("        color = mix((prev).rgba, (texture).rgba, (_glesTextureEnvColor0).a);\n", std::string(out.c_str()));
-        EXPECT_TRUE(console.Contains("Combiner function not supported by OpenGLES, defaulting to LERP!")) << console.Get();
+        EXPECT_TRUE(console.Contains("Combiner function not supported by OpenGLES, defaulting to LERP!")) << console.Text();
     }
 
     TEST_F(FixedFunctionTextTest, LightingTextFollowsLightTypesAndColourMaterial)

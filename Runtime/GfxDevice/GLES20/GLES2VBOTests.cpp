@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

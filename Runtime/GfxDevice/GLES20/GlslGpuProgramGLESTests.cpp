@@ -6,8 +6,8 @@
 #include <fstream>
 #include <map>
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryFolder.h"
 #include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
@@ -61,9 +61,8 @@ namespace
             GLTestFixture::SetUp();
             m_SavedCaps = GetGraphicsCaps();
             ResetGLExtensionCache();
-            char pattern[] = "/tmp/duroz-glsl-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_Root = pattern;
+            m_Root = MakeTemporaryFolder("glsl");
+            ASSERT_FALSE(m_Root.empty());
             SystemFolders::SetFolderForTesting(SystemFolders::kCaches, m_Root.c_str());
             ConsoleCapture quiet;
             device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
@@ -77,8 +76,7 @@ namespace
             GetGraphicsCaps() = m_SavedCaps;
             ResetGLExtensionCache();
             SystemFolders::SetFolderForTesting(SystemFolders::kCaches, NULL);
-            std::error_code ignored;
-            std::filesystem::remove_all(m_Root, ignored);
+            RemoveTemporaryFolder(m_Root);
             GLTestFixture::TearDown();
         }
 
@@ -242,7 +240,7 @@ namespace
         Built& b = Build(Text("", vertexTexture, kPlainFragment));
         EXPECT_FALSE(b.program->IsSupported());
         EXPECT_EQ(1, log.Count("GLES20: vprog textures are used, but not supported.\n")) << log.Describe();
-        EXPECT_TRUE(console.Contains("Warning: Creation of shader '")) << console.Get();
+        EXPECT_TRUE(console.Contains("Warning: Creation of shader '")) << console.Text();
     }
 
     TEST_F(GlslProgramTest, ACompileErrorLogsTheShaderNameTheTextAndTheGLSLLog)
@@ -262,8 +260,8 @@ namespace
                 ++glslErrors;
         }
         EXPECT_EQ(1, glslErrors) << log.Describe();
-        EXPECT_TRUE(console.Contains("  gl_FragColor = undefinedThing;")) << console.Get();
-        EXPECT_TRUE(console.Contains("Warning: Creation of shader 'Custom/Broken' failed.")) << console.Get();
+        EXPECT_TRUE(console.Contains("  gl_FragColor = undefinedThing;")) << console.Text();
+        EXPECT_TRUE(console.Contains("Warning: Creation of shader 'Custom/Broken' failed.")) << console.Text();
         EXPECT_NE(0u, b.program->GetFragmentShader(0));
     }
 
@@ -275,7 +273,7 @@ namespace
                                      "void main ()\n{\n  gl_FragColor = texture2D(a, vec2(0.0)) + texture2D(b, vec2(0.0));\n}\n";
         Built& b = Build(Text("", kPlainVertex, fragment));
         EXPECT_FALSE(b.program->IsSupported());
-        EXPECT_TRUE(console.Contains("exceeds the number of texture image units, marking as unsupported.")) << console.Get();
+        EXPECT_TRUE(console.Contains("exceeds the number of texture image units, marking as unsupported.")) << console.Text();
     }
 
     TEST_F(GlslProgramTest, EmptyTextHasNoGLObjects)
@@ -379,13 +377,13 @@ namespace
         {
             ConsoleCapture console;
             EXPECT_EQ(0, CreateFogVariant(*b.program, 2, fogList, bindings));
-            EXPECT_EQ("failed to patch fog code into shader", console.Get());
+            EXPECT_EQ("failed to patch fog code into shader", console.Text());
         }
         ConsoleCapture console;
         GLCallRecorder recorder;
         EXPECT_EQ(0, CreateFogVariant(*b.program, 2, fogList, bindings));
         EXPECT_EQ(0, recorder.Total());
-        EXPECT_EQ("", console.Get());
+        EXPECT_EQ("", console.Text());
         EXPECT_TRUE(b.program->HasFogFailed(2));
     }
 
@@ -396,9 +394,8 @@ namespace
     protected:
         void SetUp() override
         {
-            char pattern[] = "/tmp/duroz-mesa-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(pattern));
-            m_MesaCache = pattern;
+            m_MesaCache = MakeTemporaryFolder("mesa");
+            ASSERT_FALSE(m_MesaCache.empty());
             setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
             setenv("MESA_SHADER_CACHE_DIR", m_MesaCache.c_str(), 1);
             GlslProgramTest::SetUp();
@@ -410,8 +407,7 @@ namespace
         void TearDown() override
         {
             GlslProgramTest::TearDown();
-            std::error_code ignored;
-            std::filesystem::remove_all(m_MesaCache, ignored);
+            RemoveTemporaryFolder(m_MesaCache);
         }
         std::string m_MesaCache;
     };

@@ -2,8 +2,7 @@
 #include <squish.h>
 #include <cstring>
 #include <vector>
-#include "Runtime/Core/Memory/ConsoleCapture.h"
-#include "Runtime/Core/Threads/LogEntryCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -179,7 +178,7 @@ TEST_F(TexturesGLES20Test, UploadFormatChoice)
     EXPECT_TRUE(pvrtc.decompress);
     EXPECT_FALSE(pvrtc.compressed);
     EXPECT_EQ(kTexFormatRGBA32, pvrtc.format);
-    EXPECT_EQ("WARNING: PVRTC texture format is not supported, decompressing texture\n", console.Get());
+    EXPECT_EQ("WARNING: PVRTC texture format is not supported, decompressing texture\n", console.Text());
 }
 
 TEST_F(TexturesGLES20Test, CompressedUploadSizes)
@@ -349,7 +348,7 @@ TEST_F(TexturesGLES20Test, PVRTCIsDecodedWithOneWarningPerUpload)
     ASSERT_TRUE(DecompressTextureImage(kTexFormatPVRTC_RGBA4, 8, 8, blocks.data(), 8, 8, decoded.data()));
     ConsoleCapture console;
     Upload(blocks, 8, 8, kTexFormatPVRTC_RGBA4);
-    EXPECT_EQ("WARNING: PVRTC texture format is not supported, decompressing texture\n", console.Get());
+    EXPECT_EQ("WARNING: PVRTC texture format is not supported, decompressing texture\n", console.Text());
     EXPECT_TRUE(Near(decoded, Sample(8, 8)));
 }
 
@@ -372,7 +371,7 @@ TEST_F(TexturesGLES20Test, ETC2IsDecodedWhereTheDeviceLacksIt)
         ASSERT_TRUE(DecompressTextureImage(format, 8, 8, blocks.data(), 8, 8, decoded.data()));
         ConsoleCapture console;
         Upload(blocks, 8, 8, format);
-        EXPECT_EQ("", console.Get());
+        EXPECT_EQ("", console.Text());
         EXPECT_TRUE(Near(decoded, Sample(8, 8)));
     }
 }

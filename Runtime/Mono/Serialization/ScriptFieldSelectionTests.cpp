@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{ "DeepA", 7, "number:int text:string pair:nested next:nested numbers:int[] list:int<>" },
         SelectionCase{ "DeepA", 8, "number:int text:string pair:nested" },
         SelectionCase{ "Pair", 20, "a:int b:float" },
-        SelectionCase{ "Empty", 0, "" }));
+        SelectionCase{ "Empty", 0, "" }),
+    testing::PrintToStringParamName());
 
 TEST_F(ScriptFieldSelectionTest, UnsupportedEnumsAreLoggedOncePerWalkAndLeftOut)
 {

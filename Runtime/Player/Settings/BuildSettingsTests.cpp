@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/StoredBytes.h"

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 #include <list>
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Cursor.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Textures/TextureHooks.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"

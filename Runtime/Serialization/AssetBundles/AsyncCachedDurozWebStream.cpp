@@ -79,34 +79,22 @@ void AsyncCachedDurozWebStream::LoadCachedBundle()
         }
     }
 
-    PersistentManager& manager = *GetPersistentManager();
+    const PackedFileRegistration registration = RegisterPackedFiles(names, [&](PersistentManager& manager, size_t index) {
+        return manager.LoadExternalStream(names[index], AppendPathName(folder, names[index]));
+    });
+    if (registration == kPackedFileAlreadyLoaded)
     {
-        manager.Lock();
-        AssetBundleFileNames registered;
-        for (const core::string& name : names)
-        {
-            if (manager.IsFileLoaded(name))
-            {
-                m_Error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
-                m_Failed = true;
-            }
-            else if (!manager.LoadExternalStream(name, AppendPathName(folder, name)))
-            {
-                m_Error = "Cannot load cached AssetBundle.";
-            }
-            if (!m_Error.empty())
-            {
-                // What this load registered would otherwise block every later attempt.
-                for (const core::string& done : registered)
-                    manager.UnloadStream(done);
-                manager.Unlock();
-                return;
-            }
-            registered.push_back(name);
-        }
-        manager.Unlock();
+        m_Error = "Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.";
+        m_Failed = true;
+        return;
+    }
+    if (registration == kPackedFileNotRegistered)
+    {
+        m_Error = "Cannot load cached AssetBundle.";
+        return;
     }
 
+    PersistentManager& manager = *GetPersistentManager();
     const core::string& first = names[0];
     LocalIdentifierInFileType localID = manager.GetClassIDFromPathAndLocalID(first, 1) == kClassID_PreloadData ? 2 : 1;
     if (manager.GetClassIDFromPathAndLocalID(first, localID) == kClassID_AssetBundle)

@@ -9,7 +9,7 @@
 #include <vector>
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Web/WebTestFixtures.h"
+#include "Tests/Support/WebTestFixtures.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Serialization/AssetBundle.h"
@@ -45,8 +45,7 @@ protected:
         DeletePreloadManager();
         DeleteCachingManager();
         SystemFolders::ResetForTesting();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        RemoveTemporaryFolder(m_Root);
         // Later suites of this process start from no persistent manager, as the player does.
         if (m_CreatedPersistentManager)
             DeletePersistentManager();

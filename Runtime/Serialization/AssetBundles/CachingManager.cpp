@@ -73,16 +73,6 @@ namespace
         return written && closed ? text.size() : 0;
     }
 
-    bool CreateDirectoryWithParents(const core::string& path)
-    {
-        if (path.empty() || IsDirectoryCreated(path))
-            return !path.empty();
-        const core::string parent = DeleteLastPathNameComponent(path);
-        if (!parent.empty() && parent != path && !IsDirectoryCreated(parent))
-            CreateDirectoryWithParents(parent);
-        return CreateDirectory(path);
-    }
-
     uint64_t GetFolderSize(const core::string& path)
     {
         PathSet contents;

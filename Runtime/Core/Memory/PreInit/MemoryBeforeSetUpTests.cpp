@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Memory/BaseAllocator.h"
-#include "Runtime/Core/Memory/ConsoleCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Player/PlayerProcess.h"
 #include <cstring>
@@ -69,7 +69,7 @@ TEST(MemoryBeforeSetUp, FailuresAreNotReported)
 {
     ConsoleCapture console;
     EXPECT_EQ(nullptr, AllocateWithLabel(size_t(1) << 40, 16, kMemBaseObject, 0, "", __LINE__));
-    EXPECT_EQ("", console.Get());
+    EXPECT_EQ("", console.Text());
 }
 
 TEST(MemoryBeforeSetUp, UnknownPointersAreIgnored)
@@ -81,7 +81,7 @@ TEST(MemoryBeforeSetUp, UnknownPointersAreIgnored)
     FreeWithLabel(notFromTheHeap, kMemDefault);
     FreeWithLabel(NULL, kMemDefault);
     EXPECT_EQ(before, fallback->GetAllocatedMemorySize());
-    EXPECT_EQ("", console.Get());
+    EXPECT_EQ("", console.Text());
 }
 
 TEST(MemoryBeforeSetUp, ThreadSetUpWaitsForTheMainThread)

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 #include "Runtime/Core/Math/MathTestHelpers.h"
-#include "Runtime/Objects/ObjectModelTestFixture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/ComponentRequirement.h"
-#include "Runtime/Serialization/ScopedLogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 struct ComponentEvent
 {

@@ -1,4 +1,4 @@
-// Shared by the tests of this folder: a fresh temporary folder per test.
+// A fresh temporary folder per test, with helpers to write, read and look for files in it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// Shared by the tests of this folder: the container fixtures written at build time, a bundle
-// cache over a temporary folder, and helpers to feed and watch streams.
+// The container fixtures written at build time, a bundle cache over a temporary folder, and
+// helpers to feed and watch streams.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Web/WebStreamCacheInterface.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 typedef std::vector<uint8_t> Bytes;
@@ -137,8 +138,7 @@ public:
     ~TestWebStreamCache()
     {
         SetWebStreamCacheInterface(NULL);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        RemoveTemporaryFolder(m_Root);
     }
 
     virtual core::string GetTempCachePath()
@@ -242,49 +242,6 @@ private:
     bool m_InfoWrites;
     int m_FreeSpaceRequests;
     std::vector<std::pair<std::string, uint64_t> > m_Added;
-};
-
-// Collects what the engine prints to the console (from any thread) while it is alive.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture()
-    {
-        Current() = this;
-        SetConsolePrintHook(Hook);
-    }
-    ~ConsoleCapture()
-    {
-        SetConsolePrintHook(NULL);
-        Current() = NULL;
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Text;
-    }
-
-private:
-    static ConsoleCapture*& Current()
-    {
-        static ConsoleCapture* current = NULL;
-        return current;
-    }
-    static int Hook(int, const char* format, va_list args)
-    {
-        char buffer[4096];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        ConsoleCapture* capture = Current();
-        if (capture != NULL)
-        {
-            std::lock_guard<std::mutex> lock(capture->m_Mutex);
-            capture->m_Text += buffer;
-        }
-        return 0;
-    }
-
-    std::mutex m_Mutex;
-    std::string m_Text;
 };
 
 inline void AppendBigEndian32(Bytes& bytes, uint32_t value)

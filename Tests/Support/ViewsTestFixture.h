@@ -1,4 +1,4 @@
-// Test fixture of the shell's views: one device profile per test (model, system version,
+// Test fixture of the shell's views (Classes/UI, Classes/Duroz): one device profile per test (model, system version,
 // scale, screen size), a package folder for launch images and the information dictionary, the
 // screen state at process start, a recording engine for the frames the views run, and the
 // rotation notifications in the order posted. Everything made here goes in TearDown.
