@@ -1,7 +1,8 @@
-// Test fixture of the shell's views (Classes/UI, Classes/Duroz): one device profile per test (model, system version,
-// scale, screen size), a package folder for launch images and the information dictionary, the
-// screen state at process start, a recording engine for the frames the views run, and the
-// rotation notifications in the order posted. Everything made here goes in TearDown.
+// Test fixture of the shell's views (Classes/UI, Classes/Duroz): one device profile per test
+// (model, system version, scale, screen size), a package folder for launch images and the
+// information dictionary, the screen state at process start, a recording engine for the frames
+// the views run, and the rotation notifications in the order posted. Everything made here goes
+// in TearDown.
 #pragma once
 
 #include <gtest/gtest.h>
