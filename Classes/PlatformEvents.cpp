@@ -2,8 +2,8 @@
 #include "Classes/PlatformFrameHooks.h"
 #include "Classes/SendMessageQueue.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"

@@ -5,11 +5,11 @@
 #include <utility>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingBoxing.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
-#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingBoxing.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Mono/Bindings/ScriptMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 

@@ -1,3 +1,7 @@
+// URLConnection over libcurl, in this order: errors and the loading session (the multi handle,
+// its sockets and timer on the run loop, delivery of completions); Transfer (attempts, headers,
+// data, upload progress, challenges, completion); URLConnection (start, cancel, credentials,
+// retain and release, running the loop until idle).
 #include "Platform/UrlLoading/URLConnection.h"
 #include <curl/curl.h>
 #include <strings.h>

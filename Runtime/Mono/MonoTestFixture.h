@@ -13,9 +13,9 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 // CTest runs the tests in the build folder.

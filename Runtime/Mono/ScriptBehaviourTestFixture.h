@@ -3,13 +3,13 @@
 // a time and a delayed-call manager, helpers that make scripts, game objects and behaviours,
 // and a log listener that keeps the whole text, mode, context and identifier of every entry.
 #pragma once
-#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/Behaviours/Coroutine.h"
 
 #include <string>
 #include <vector>
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"

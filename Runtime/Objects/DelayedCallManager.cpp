@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include "Runtime/Core/Memory/PoolAllocator.h"
+#include "Runtime/Objects/FrameClockHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
@@ -29,7 +29,7 @@ namespace
 
     void DestroyDelayedCallback(Object* target, void*)
     {
-        DestroyObjectImmediate(target, false);
+        DestroyObjectImmediateThroughHooks(target, false);
     }
 }
 
@@ -145,11 +145,11 @@ void DelayedCallManager::Update(int modeMask)
 {
     if (gPassHook != nullptr)
         gPassHook();
-    TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
+    double currentTime = 0.0;
+    int frame = 0;
+    if (!GetFrameClock(currentTime, frame))
         return;
-    const float now = (float)time->GetCurTime();
-    const int frame = time->GetFrameCount();
+    const float now = (float)currentTime;
     m_UpdateCounter++;
 
     Container::iterator i = m_Calls.begin();
@@ -219,8 +219,10 @@ bool CallDelayed(DelayedCallCallback* callback, PPtr<Object> object, float delay
                  DelayedCallCleanup* cleanup, int mode)
 {
     DelayedCallManager* manager = GetDelayedCallManagerPtr();
-    TimeManager* time = GetTimeManagerPtr();
-    if (manager == nullptr || time == nullptr || callback == nullptr)
+    double currentTime = 0.0;
+    int frameCount = 0;
+    const bool clock = GetFrameClock(currentTime, frameCount);
+    if (manager == nullptr || !clock || callback == nullptr)
     {
         if (cleanup != nullptr && userData != nullptr)
             cleanup(userData);
@@ -230,8 +232,8 @@ bool CallDelayed(DelayedCallCallback* callback, PPtr<Object> object, float delay
     if (std::isnan(delay))
         delay = 0.0f;
     DelayedCallManager::DelayedCall call;
-    call.time = (float)(time->GetCurTime() + (delay == 0.0f ? -1.0 : (double)delay));
-    call.frame = (mode & kWaitForNextFrame) ? time->GetFrameCount() + 1 : -1;
+    call.time = (float)(currentTime + (delay == 0.0f ? -1.0 : (double)delay));
+    call.frame = (mode & kWaitForNextFrame) ? frameCount + 1 : -1;
     call.repeatRate = repeatRate;
     call.repeat = repeatRate != 0.0f;
     call.userData = userData;

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -278,5 +278,5 @@ void DestroyLevelGameManagers()
     dynamic_array<int> instanceIDs(kMemDynamicArray);
     CollectLevelGameManagerIDs(instanceIDs);
     for (uint32_t i = 0; i < instanceIDs.size(); i++)
-        DestroyObjectImmediate(FindObjectByInstanceIDLocked(instanceIDs[i]), false);
+        DestroyObjectImmediateThroughHooks(FindObjectByInstanceIDLocked(instanceIDs[i]), false);
 }

@@ -1,10 +1,13 @@
+// GameObject, in this order: construction and serialization; name, hide flags; the component
+// list (add, remove, queries); layer and tag; activation (active flags, awake, the active
+// list); engine messages; consistency checks.
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/HideFlags.h"
+#include "Runtime/Objects/ComponentRulesHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(GameObject)
@@ -558,7 +561,7 @@ namespace Duroz
         if (transformCount == 0)
         {
             ErrorStringObject("Transform component could not be found on game object. Adding one!", GetInstanceID());
-            AddComponent(*this, kClassID_Transform, nullptr);
+            AddComponentThroughHooks(*this, kClassID_Transform, nullptr);
         }
         UpdateSupportedMessages();
     }

@@ -43,5 +43,3 @@ void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks);
 void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 
-// Classes that left this file for their own, still reached through it by code that names them.
-#include "Runtime/Mono/MonoBehaviour.h"

@@ -1,19 +1,24 @@
+// Transform: the object itself (serialization, consistency, change messages) and its local and
+// world position, rotation and scale. The hierarchy, the matrix cache and path look-up are in
+// TransformHierarchy.cpp, TransformMatrix.cpp and TransformPath.cpp.
 #include "Runtime/Objects/Transform.h"
 #include <cmath>
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TransformInternal.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Transform)
 
 namespace
 {
     typedef Duroz::GameObject GameObject;
+    using TransformInternal::InverseScale;
+    using TransformInternal::LogTransformError;
 
     const float kScaleKindEpsilon = 1e-4f;
-    // Shorter quaternions become identity; smaller scales divide to 0.
+    // Shorter quaternions become identity.
     const float kNormalizeEpsilon = 1e-5f;
-    const float kZeroScaleEpsilon = 1e-5f;
     const float kDegreesToRadians = 0.017453294f;
     const float kRadiansToDegrees = 57.295776f;
 
@@ -25,30 +30,12 @@ namespace
     const int kLocalValueMetaFlags = 0x800;
     const int kFatherMetaFlags = 0x10001;
 
-    // Longest chain the matrix cache fills from a buffer on the stack.
-    const int kMaxCachedChain = 31;
-    const int kMaxFindNesting = 2000;
-
-    RectTransformParentingHooks gRectTransformHooks = { nullptr, nullptr };
-    // Nested Find calls, process-wide: bounds the recursion of hostile paths.
-    int gFindNesting = 0;
-
     Quaternionf NormalizeSafe(const Quaternionf& q)
     {
         const float length = Magnitude(q);
         if (!(length >= kNormalizeEpsilon))
             return Quaternionf::identity;
         return q / length;
-    }
-
-    float InverseOrZero(float scale)
-    {
-        return std::fabs(scale) <= kZeroScaleEpsilon ? 0.0f : 1.0f / scale;
-    }
-
-    Vector3f InverseScale(const Vector3f& scale)
-    {
-        return Vector3f(InverseOrZero(scale.x), InverseOrZero(scale.y), InverseOrZero(scale.z));
     }
 
     Quaternionf AxisAngle(const Vector3f& axis, float angle)
@@ -78,16 +65,6 @@ namespace
                 values[i] = 0.0f;
         }
     }
-
-    void LogTransformError(const char* message, const Object* context)
-    {
-        ErrorStringObject(message, context != nullptr ? context->GetInstanceID() : 0);
-    }
-}
-
-void SetRectTransformParentingHooks(const RectTransformParentingHooks& hooks)
-{
-    gRectTransformHooks = hooks;
 }
 
 Transform::Transform(MemoryLabel label, CreationMode mode)
@@ -448,165 +425,6 @@ void Transform::RotateAround(const Vector3f& worldAxis, float angle)
     SendTransformChanged(kRotationChanged);
 }
 
-int Transform::IndexOfChild(const Transform* child) const
-{
-    for (int i = 0; i < GetChildCount(); i++)
-    {
-        if (GetChild(i) == child)
-            return i;
-    }
-    return -1;
-}
-
-bool Transform::SetParent(Transform* parent, int flags)
-{
-    GameObject* gameObject = GetGameObject();
-    GameObject* parentGameObject = parent != nullptr ? parent->GetGameObject() : nullptr;
-    if ((gameObject != nullptr && gameObject->IsDestroying()) || (parentGameObject != nullptr && parentGameObject->IsDestroying()))
-        return false;
-
-    Transform* father = GetParent();
-    GameObject* fatherGameObject = father != nullptr ? father->GetGameObject() : nullptr;
-    if ((fatherGameObject != nullptr && fatherGameObject->IsActivating()) || (parentGameObject != nullptr && parentGameObject->IsActivating()))
-    {
-        LogTransformError("Cannot change GameObject hierarchy while activating or deactivating the parent.", this);
-        return false;
-    }
-
-    if (parent != nullptr && parent->IsChildOf(*this))
-        return false;
-
-    const Vector3f worldPosition = GetPosition();
-    const Quaternionf worldRotation = GetRotation();
-    const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScale();
-    Duroz::Component* rectTransform = gameObject != nullptr ? gameObject->QueryComponentExactType(kClassID_RectTransform) : nullptr;
-    if (rectTransform != nullptr && gRectTransformHooks.recordLayout != nullptr)
-        gRectTransformHooks.recordLayout(*rectTransform);
-
-    if (father != nullptr)
-    {
-        const int index = father->IndexOfChild(this);
-        if (index >= 0)
-            father->m_Children.erase(father->m_Children.begin() + index);
-    }
-    if (parent != nullptr)
-        parent->m_Children.push_back(PPtr<Transform>(this));
-    m_Father = parent;
-
-    if ((flags & kSetParentWithoutNotification) == 0)
-    {
-        if (flags & kWorldPositionStays)
-        {
-            SetRotation(worldRotation);
-            SetPosition(worldPosition);
-            SetWorldRotationAndScale(worldRotationAndScale);
-            if (rectTransform != nullptr && gRectTransformHooks.restoreLayout != nullptr)
-                gRectTransformHooks.restoreLayout(*rectTransform);
-            SendTransformChanged(kParentingChanged);
-        }
-        else
-        {
-            SendTransformChanged(kEverythingChanged);
-        }
-    }
-    InvalidateCacheRecursively();
-    return true;
-}
-
-void Transform::SetAsLastSibling()
-{
-    Transform* father = GetParent();
-    if (father == nullptr || father->GetChildCount() < 2)
-        return;
-    const int index = father->IndexOfChild(this);
-    if (index < 0 || index == father->GetChildCount() - 1)
-        return;
-    father->m_Children.erase(father->m_Children.begin() + index);
-    father->m_Children.push_back(PPtr<Transform>(this));
-    SendTransformChanged(kParentingChanged);
-}
-
-void Transform::SetAsFirstSibling()
-{
-    Transform* father = GetParent();
-    if (father == nullptr || father->GetChildCount() < 2)
-        return;
-    const int index = father->IndexOfChild(this);
-    if (index <= 0)
-        return;
-    father->m_Children.erase(father->m_Children.begin() + index);
-    father->m_Children.insert(father->m_Children.begin(), PPtr<Transform>(this));
-    SendTransformChanged(kParentingChanged);
-}
-
-void Transform::SetSiblingIndex(int siblingIndex)
-{
-    if (siblingIndex <= 0)
-    {
-        SetAsFirstSibling();
-        return;
-    }
-    Transform* father = GetParent();
-    if (father == nullptr)
-        return;
-    const int count = father->GetChildCount();
-    if (siblingIndex >= count - 1)
-    {
-        SetAsLastSibling();
-        return;
-    }
-    if (count < 2)
-        return;
-    const int index = father->IndexOfChild(this);
-    if (index < 0)
-        return;
-    father->m_Children.erase(father->m_Children.begin() + index);
-    father->m_Children.insert(father->m_Children.begin() + siblingIndex, PPtr<Transform>(this));
-    SendTransformChanged(kParentingChanged);
-}
-
-int Transform::GetSiblingIndex() const
-{
-    const Transform* father = GetParent();
-    return father != nullptr ? father->IndexOfChild(this) : 0;
-}
-
-void Transform::RemoveFromParent()
-{
-    Transform* father = GetParent();
-    if (father == nullptr)
-        return;
-    const int index = father->IndexOfChild(this);
-    if (index >= 0)
-        father->m_Children.erase(father->m_Children.begin() + index);
-}
-
-Transform& Transform::GetRoot()
-{
-    Transform* root = this;
-    for (Transform* parent = root->GetParent(); parent != nullptr; parent = parent->GetParent())
-        root = parent;
-    return *root;
-}
-
-bool Transform::IsChildOf(const Transform& other) const
-{
-    for (const Transform* level = this; level != nullptr; level = level->GetParent())
-    {
-        if (level == &other)
-            return true;
-    }
-    return false;
-}
-
-int Transform::GetDepth() const
-{
-    int depth = 0;
-    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-        depth++;
-    return depth;
-}
-
 void Transform::SendTransformChanged(int mask)
 {
     m_CacheValid = false;
@@ -646,300 +464,4 @@ void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageDat
         if (child != nullptr)
             child->BroadcastMessageAny(message, data);
     }
-}
-
-void Transform::InvalidateCacheRecursively()
-{
-    m_CacheValid = false;
-    m_HasChanged = true;
-    for (int i = 0; i < GetChildCount(); i++)
-    {
-        Transform* child = GetChild(i);
-        if (child != nullptr)
-            child->InvalidateCacheRecursively();
-    }
-}
-
-int Transform::GetLocalMatrix(Matrix4x4f& out) const
-{
-    if (m_LocalTransformType != kNoScale)
-        out.SetTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    else
-        out.SetTR(m_LocalPosition, m_LocalRotation);
-    return m_LocalTransformType;
-}
-
-int Transform::CombineTransformTypes(int bits) const
-{
-    // The mirroring flag of a chain is the parity of its levels' flags.
-    if (bits & kOddNegativeScale)
-    {
-        bits &= ~kOddNegativeScale;
-        int parity = 0;
-        for (const Transform* level = this; level != nullptr; level = level->GetParent())
-        {
-            parity ^= level->m_LocalTransformType & kOddNegativeScale;
-            bits |= level->m_LocalTransformType & ~kOddNegativeScale;
-        }
-        bits |= parity;
-    }
-    if (bits & kNonUniformScale)
-        bits &= ~kUniformScale;
-    return bits;
-}
-
-void Transform::CalculateTransformMatrixRecursive() const
-{
-    Matrix4x4f local;
-    int bits = GetLocalMatrix(local);
-    const Transform* parent = GetParent();
-    if (parent != nullptr)
-    {
-        if (!parent->m_CacheValid)
-            parent->CalculateTransformMatrixRecursive();
-        m_CachedLocalToWorld = parent->m_CachedLocalToWorld * local;
-        bits |= parent->m_CachedWorldType;
-    }
-    else
-    {
-        m_CachedLocalToWorld = local;
-    }
-    m_CachedWorldType = (uint8_t)CombineTransformTypes(bits);
-    m_CacheValid = true;
-}
-
-int Transform::GetLocalToWorldMatrix(Matrix4x4f& out) const
-{
-    if (!m_CacheValid)
-    {
-        const Transform* chain[kMaxCachedChain];
-        int count = 0;
-        const Transform* base = this;
-        while (base != nullptr && !base->m_CacheValid && count < kMaxCachedChain)
-        {
-            chain[count++] = base;
-            base = base->GetParent();
-        }
-        // Above a full buffer the rest of the chain is brought up to date recursively.
-        if (base != nullptr && !base->m_CacheValid)
-            base->CalculateTransformMatrixRecursive();
-
-        int bits = 0;
-        for (int i = count - 1; i >= 0; i--)
-        {
-            const Transform* level = chain[i];
-            Matrix4x4f local;
-            bits |= level->GetLocalMatrix(local);
-            if (base != nullptr)
-            {
-                level->m_CachedLocalToWorld = base->m_CachedLocalToWorld * local;
-                bits |= base->m_CachedWorldType;
-            }
-            else
-            {
-                level->m_CachedLocalToWorld = local;
-            }
-            level->m_CachedWorldType = (uint8_t)level->CombineTransformTypes(bits);
-            level->m_CacheValid = true;
-            base = level;
-        }
-    }
-    out = m_CachedLocalToWorld;
-    return m_CachedWorldType;
-}
-
-int Transform::GetLocalToWorldMatrixAndScaleType(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale) const
-{
-    uniformScale = m_LocalScale.x;
-    int kind = GetLocalMatrix(matrix);
-    for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-    {
-        kind |= ancestor->m_LocalTransformType & ~kOddNegativeScale;
-        if (ancestor->m_LocalTransformType & kOddNegativeScale)
-            kind ^= kOddNegativeScale;
-        uniformScale *= ancestor->m_LocalScale.x;
-        Matrix4x4f local;
-        ancestor->GetLocalMatrix(local);
-        matrix = local * matrix;
-    }
-    if (kind & kNonUniformScale)
-        kind &= ~kUniformScale;
-
-    if (kind & kNonUniformScale)
-    {
-        Vector3f position;
-        Quaternionf rotation;
-        GetPositionAndRotation(position, rotation);
-        Matrix4x4f inverseRotationTranslation;
-        inverseRotationTranslation.SetTRInverse(position, rotation);
-        scaleMatrix = inverseRotationTranslation * matrix;
-        scaleMatrix[12] = 0.0f;
-        scaleMatrix[13] = 0.0f;
-        scaleMatrix[14] = 0.0f;
-        matrix.SetTR(position, rotation);
-        uniformScale = 1.0f;
-    }
-    else
-    {
-        scaleMatrix.SetIdentity();
-    }
-    return kind;
-}
-
-Matrix4x4f Transform::GetWorldToLocalMatrix() const
-{
-    Matrix4x4f result;
-    result.SetTRInverse(m_LocalPosition, m_LocalRotation);
-    if (m_LocalTransformType != kNoScale)
-    {
-        Matrix4x4f inverseScale;
-        inverseScale.SetScale(InverseScale(m_LocalScale));
-        result = inverseScale * result;
-    }
-    const Transform* parent = GetParent();
-    if (parent != nullptr)
-        result = result * parent->GetWorldToLocalMatrix();
-    return result;
-}
-
-Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
-{
-    Vector3f position;
-    Quaternionf rotation;
-    GetPositionAndRotation(position, rotation);
-    Matrix4x4f result;
-    result.SetTR(position, rotation);
-    return result;
-}
-
-Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
-{
-    Vector3f position;
-    Quaternionf rotation;
-    GetPositionAndRotation(position, rotation);
-    Matrix4x4f result;
-    result.SetTRInverse(position, rotation);
-    return result;
-}
-
-Transform* Transform::Find(const char* path)
-{
-    if (path == nullptr || gFindNesting >= kMaxFindNesting)
-        return nullptr;
-    gFindNesting++;
-    Transform* result = FindInternal(path);
-    gFindNesting--;
-    return result;
-}
-
-Transform* Transform::FindInternal(const char* path)
-{
-    if (*path == '\0')
-        return this;
-    const char* slash = std::strchr(path, '/');
-    const size_t length = slash != nullptr ? (size_t)(slash - path) : std::strlen(path);
-    if (length == 2 && path[0] == '.' && path[1] == '.')
-    {
-        Transform* parent = GetParent();
-        if (slash == nullptr || parent == nullptr)
-            return parent;
-        return parent->Find(slash + 1);
-    }
-    if (path[0] == '/')
-        return FindGameObjectByPath(path);
-
-    for (int i = 0; i < GetChildCount(); i++)
-    {
-        Transform* child = GetChild(i);
-        GameObject* gameObject = child != nullptr ? child->GetGameObject() : nullptr;
-        if (gameObject == nullptr)
-            continue;
-        const char* name = gameObject->GetName();
-        if (std::strlen(name) != length || std::strncmp(name, path, length) != 0)
-            continue;
-        if (slash == nullptr)
-            return child;
-        Transform* found = child->Find(slash + 1);
-        if (found != nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
-Transform* Transform::FindGameObjectByPath(const char* path)
-{
-    if (path == nullptr)
-        return nullptr;
-    const bool absolute = *path == '/';
-    if (absolute)
-        path++;
-    if (*path == '\0')
-        return nullptr;
-
-    const Duroz::ActiveGameObjectLists lists = Duroz::GetActiveGameObjectLists();
-    Duroz::GameObjectListNode* const heads[2] = { lists.tagged, lists.untagged };
-    for (Duroz::GameObjectListNode* head : heads)
-    {
-        if (head == nullptr)
-            continue;
-        for (Duroz::GameObjectListNode* node = head->next; node != head; node = node->next)
-        {
-            GameObject* gameObject = node->owner;
-            const char* name = gameObject->GetName();
-            const size_t length = std::strlen(name);
-            // The name must be a whole segment: "Main" does not stand for "MainCamera".
-            if (std::strncmp(name, path, length) != 0 || (path[length] != '\0' && path[length] != '/'))
-                continue;
-            const char* rest = path + length;
-            if (*rest == '/')
-                rest++;
-            Transform* transform = gameObject->QueryComponentExact<Transform>();
-            if (transform == nullptr || (absolute && transform->GetParent() != nullptr))
-                continue;
-            Transform* found = *rest == '\0' ? transform : transform->Find(rest);
-            GameObject* foundGameObject = found != nullptr ? found->GetGameObject() : nullptr;
-            if (foundGameObject != nullptr && foundGameObject->IsActive())
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-Transform* Transform::FindTransformWithName(const char* name)
-{
-    GameObject* gameObject = GetGameObject();
-    if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
-        return this;
-    for (int i = 0; i < GetChildCount(); i++)
-    {
-        Transform* child = GetChild(i);
-        Transform* found = child != nullptr ? child->FindTransformWithName(name) : nullptr;
-        if (found != nullptr)
-            return found;
-    }
-    return nullptr;
-}
-
-void Transform::CalculateTransformPath(core::string& path, const Transform* root) const
-{
-    dynamic_array<const char*> names(kMemTempAlloc);
-    for (const Transform* level = this; level != nullptr && level != root; level = level->GetParent())
-    {
-        const GameObject* gameObject = level->GetGameObject();
-        names.push_back(gameObject != nullptr ? gameObject->GetName() : "");
-    }
-    path.clear();
-    for (int i = (int)names.size() - 1; i >= 0; i--)
-    {
-        path += names[i];
-        if (i > 0)
-            path += "/";
-    }
-}
-
-void Transform::AppendTransformPath(core::string& path, const char* name)
-{
-    if (!path.empty())
-        path += "/";
-    path += name;
 }

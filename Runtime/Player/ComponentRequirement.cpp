@@ -6,13 +6,14 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/Word.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Objects/ComponentRulesHooks.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -48,6 +49,25 @@ namespace
     }
 
     RegisterRuntimeInitializeAndCleanup s_RequirementMapRegistration(CreateRequirementMap, DestroyRequirementMap);
+
+    // A game object's consistency check adds its missing Transform by these rules.
+    Duroz::Component* AddComponentByRules(Duroz::GameObject& gameObject, int classID, core::string* error)
+    {
+        return AddComponent(gameObject, classID, error);
+    }
+
+    void InstallComponentRulesHooks()
+    {
+        static const ComponentRulesHooks hooks = { AddComponentByRules };
+        SetComponentRulesHooks(&hooks);
+    }
+
+    void RemoveComponentRulesHooks()
+    {
+        SetComponentRulesHooks(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup s_ComponentRulesHooksRegistration(InstallComponentRulesHooks, RemoveComponentRulesHooks);
 
     const char* const kRequirements[][2] = {
         { "Renderer", "Transform" }, { "MeshFilter", "Transform" }, { "ParticleAnimator", "Transform" },

@@ -1,17 +1,33 @@
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 namespace
 {
+    // The object model and unloading destroy by these rules.
+    void InstallDestructionHooks()
+    {
+        static const ObjectDestructionHooks hooks = { DestroyObjectImmediate, DeleteObjectsByID };
+        SetObjectDestructionHooks(&hooks);
+    }
+
+    void RemoveDestructionHooks()
+    {
+        SetObjectDestructionHooks(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup gDestructionHooksRegistration(InstallDestructionHooks, RemoveDestructionHooks);
+
     const char* const kDestroyedTwice = "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
     const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
 

@@ -12,10 +12,10 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
@@ -713,6 +713,10 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     ASSERT_NE(nullptr, operation);
     const uint32_t held = mono_gchandle_new(operation, false);
     ASSERT_TRUE(StepUntil([&] { return AnswersTrue(CallOperation(mono_gchandle_get_target(held), "get_isDone")); }));
+    // The loading thread hands the operation back after the main thread marked it done; the
+    // step after that lets go of it.
+    ASSERT_TRUE(StepUntil([] { return !GetPreloadManager().IsLoadingOrQueued(); }));
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
     EXPECT_EQ(1.0f, *static_cast<float*>(mono_object_unbox(CallOperation(mono_gchandle_get_target(held), "get_progress"))));
 
     // The managed object holds one reference, which InternalDestroy (its finalizer's) lets go.

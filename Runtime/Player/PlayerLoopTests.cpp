@@ -4,7 +4,7 @@
 #include <vector>
 #include "Classes/PlatformFrameHooks.h"
 #include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/IMGUI/GUIManagerHooks.h"

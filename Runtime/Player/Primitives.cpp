@@ -1,6 +1,6 @@
 #include "Runtime/Player/Primitives.h"
 
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Renderers/RendererHooks.h"

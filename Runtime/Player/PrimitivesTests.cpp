@@ -1,6 +1,6 @@
 #include <string>
 #include <vector>
-#include "Runtime/Core/Math/OptionalModuleInterfaces.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/Primitives.h"
 #include "Runtime/Renderers/RendererHooks.h"

@@ -1,14 +1,39 @@
 #include "Runtime/Player/TimeManager.h"
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/Objects/FrameClockHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TimeManager)
 DUROZ_IMPLEMENT_SERIALIZE(TimeManager)
 
 namespace
 {
+    // Delayed calls run on this clock.
+    bool FrameClockOfTimeManager(double& currentTime, int& frameCount)
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        if (time == nullptr)
+            return false;
+        currentTime = time->GetCurTime();
+        frameCount = time->GetFrameCount();
+        return true;
+    }
+
+    void InstallFrameClockQuery()
+    {
+        SetFrameClockQuery(FrameClockOfTimeManager);
+    }
+
+    void RemoveFrameClockQuery()
+    {
+        SetFrameClockQuery(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup gFrameClockRegistration(InstallFrameClockQuery, RemoveFrameClockQuery);
+
     const float kMinimumFixedTimestep = 0.0001f;
     const float kMaximumFixedTimestep = 10.0f;
     const float kNominalStep = 0.02f;

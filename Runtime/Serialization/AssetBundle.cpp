@@ -1,3 +1,6 @@
+// AssetBundle, in this order: helpers; the bundle (serialization, container look-up, loading
+// assets, compatibility checks); AssetBundleCreateRequest; opening a bundle from a file or a
+// download, and unloading it; loading and preloading one asset of a bundle asynchronously.
 #include "Runtime/Serialization/AssetBundle.h"
 #include <atomic>
 #include <cstring>
@@ -12,10 +15,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(AssetBundle)
 DUROZ_IMPLEMENT_SERIALIZE(AssetBundle)
@@ -385,11 +388,10 @@ bool AssetBundle::CheckCompatibility(const core::string& name, core::string& err
         return false;
     }
 
-    BuildSettings* settings = GetBuildSettingsPtr();
     bool classesDiffer = false;
     for (const std::pair<int32_t, uint32_t>& entry : m_ClassCompatibility)
     {
-        const uint32_t supported = settings != NULL ? settings->GetClassHash(entry.first) : 0u;
+        const uint32_t supported = GetSupportedClassHash(entry.first);
         if (supported == 0 || supported == entry.second)
             continue;
         const char* className = ClassIDToString(entry.first);

@@ -1,7 +1,5 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -18,10 +16,35 @@ namespace
     const int kPreloadThreadProcessor = 1;
 
     PreloadManager* gPreloadManager = nullptr;
+    PreloadThreadScriptingHooks gScriptingHooks = {};
 
     // Stops the thread at process exit when no one did before: a waiting thread cannot be
     // joined otherwise.
     RegisterRuntimeInitializeAndCleanup gPreloadManagerRegistration(nullptr, DeletePreloadManager, 1000);
+
+    // Waits of the loading thread inside the runtime's blocking region, when it is attached.
+    class BlockingWaitScope
+    {
+    public:
+        explicit BlockingWaitScope(bool attached)
+            : m_Entered(attached && gScriptingHooks.enterBlockingWait != nullptr && gScriptingHooks.leaveBlockingWait != nullptr)
+        {
+            if (m_Entered)
+                m_Cookie = gScriptingHooks.enterBlockingWait(&m_StackMarker);
+        }
+        ~BlockingWaitScope()
+        {
+            if (m_Entered)
+                gScriptingHooks.leaveBlockingWait(m_Cookie, &m_StackMarker);
+        }
+        BlockingWaitScope(const BlockingWaitScope&) = delete;
+        BlockingWaitScope& operator=(const BlockingWaitScope&) = delete;
+
+    private:
+        bool m_Entered;
+        void* m_Cookie = nullptr;
+        void* m_StackMarker = nullptr;
+    };
 
     void BeginProceduralLoad()
     {
@@ -198,6 +221,11 @@ PreloadManagerOperation* PreloadManager::PickNextOperation()
     return operation;
 }
 
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks)
+{
+    gScriptingHooks = hooks != nullptr ? *hooks : PreloadThreadScriptingHooks();
+}
+
 int PreloadManager::Run(void* userData)
 {
     static_cast<PreloadManager*>(userData)->RunLoop();
@@ -207,7 +235,8 @@ int PreloadManager::Run(void* userData)
 void PreloadManager::RunLoop()
 {
     // Loads create managed objects: once the runtime exists the thread works inside it.
-    const bool attached = m_ScriptingDomain != nullptr && AcquireScriptingThreadAttachment(m_ScriptingDomain) != nullptr;
+    const bool attached = m_ScriptingDomain != nullptr && gScriptingHooks.attachCurrentThread != nullptr &&
+        gScriptingHooks.attachCurrentThread(m_ScriptingDomain);
     m_ScriptingDomain = nullptr;
 
     while (!m_Thread.IsQuitSignaled())
@@ -221,7 +250,7 @@ void PreloadManager::RunLoop()
             Semaphore* work = m_WorkSemaphore;
             m_QueueMutex.Unlock();
             {
-                ScriptingBlockingWait blocking;
+                BlockingWaitScope blocking(attached);
                 work->WaitForSignal();
             }
             continue;
@@ -238,7 +267,7 @@ void PreloadManager::RunLoop()
             m_LoadingMutex.Unlock();
             {
                 // The main thread integrates meanwhile, with a full collection after a level.
-                ScriptingBlockingWait blocking;
+                BlockingWaitScope blocking(attached);
                 m_IntegrationSemaphore.WaitForSignal();
             }
             m_LoadingMutex.Lock();
@@ -250,8 +279,8 @@ void PreloadManager::RunLoop()
         m_LoadingMutex.Unlock();
     }
 
-    if (attached)
-        ReleaseScriptingThreadAttachment();
+    if (attached && gScriptingHooks.detachCurrentThread != nullptr)
+        gScriptingHooks.detachCurrentThread();
 }
 
 void PreloadManager::StartThreadIfNeeded()
@@ -259,7 +288,7 @@ void PreloadManager::StartThreadIfNeeded()
     Mutex::AutoLock lock(m_QueueMutex);
     if (m_Stopping || m_Thread.IsRunning() || m_Queue.empty())
         return;
-    m_ScriptingDomain = GetCurrentScriptingDomain();
+    m_ScriptingDomain = gScriptingHooks.getCurrentDomain != nullptr ? gScriptingHooks.getCurrentDomain() : nullptr;
     m_Thread.Run(&PreloadManager::Run, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
 }
 

@@ -19,6 +19,24 @@
 
 typedef struct _MonoDomain MonoDomain;
 
+// Loads create managed objects, so once the runtime exists the loading thread works inside it.
+// The scripting bridge installs these while its runtime runs; without them the thread runs
+// outside any runtime.
+struct PreloadThreadScriptingHooks
+{
+    // On the main thread when the loading thread starts: the domain to work in, or null.
+    MonoDomain* (*getCurrentDomain)();
+    // On the loading thread: false when it could not be attached.
+    bool (*attachCurrentThread)(MonoDomain* domain);
+    void (*detachCurrentThread)();
+    // Around each wait of the attached loading thread, so a collection need not wait for it:
+    // enter gives a cookie for leave; the marker lives in the waiting frame.
+    void* (*enterBlockingWait)(void** stackMarker);
+    void (*leaveBlockingWait)(void* cookie, void** stackMarker);
+};
+// Null removes them.
+void SetPreloadThreadScriptingHooks(const PreloadThreadScriptingHooks* hooks);
+
 enum PreloadOperationKind
 {
     kLoadLevel = 0,

@@ -7,8 +7,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/ObjectDestructionHooks.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -365,7 +365,7 @@ void UnloadUnusedAssetsImmediate(bool includeManagedReferences)
                 gScriptingHooks.callUnloadDisable(*behaviour);
         }
     }
-    DeleteObjectsByID(unused.data(), (int)unused.size());
+    DeleteObjectsByIDThroughHooks(unused.data(), (int)unused.size());
     const Clock::time_point deleteEnd = Clock::now();
 
     const int unloaded = objectCount - LiveObjectCount();

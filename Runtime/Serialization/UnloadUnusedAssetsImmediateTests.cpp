@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"

@@ -12,10 +12,10 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Runtime/Core/Files/FileSystem.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"

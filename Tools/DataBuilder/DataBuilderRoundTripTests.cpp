@@ -7,8 +7,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/TagManager.h"

@@ -1,6 +1,5 @@
 #include "Runtime/Core/Math/ColorSpace.h"
 #include <cstddef>
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -9,7 +8,13 @@ namespace
         return kGammaColorSpace;
     }
 
+    bool DefaultSRGBReadWrite()
+    {
+        return false;
+    }
+
     PlayerColorSpaceQuery s_PlayerColorSpaceQuery = DefaultPlayerColorSpace;
+    SRGBReadWriteQuery s_SRGBReadWriteQuery = DefaultSRGBReadWrite;
 }
 
 void SetPlayerColorSpaceQuery(PlayerColorSpaceQuery query)
@@ -17,12 +22,17 @@ void SetPlayerColorSpaceQuery(PlayerColorSpaceQuery query)
     s_PlayerColorSpaceQuery = query != NULL ? query : DefaultPlayerColorSpace;
 }
 
+void SetSRGBReadWriteQuery(SRGBReadWriteQuery query)
+{
+    s_SRGBReadWriteQuery = query != NULL ? query : DefaultSRGBReadWrite;
+}
+
 int GetActiveColorSpace()
 {
     const int settings = s_PlayerColorSpaceQuery();
     if (settings < 0)
         return kUninitializedColorSpace;
-    if (!GetGraphicsCaps().hasSRGBReadWrite)
+    if (!s_SRGBReadWriteQuery())
         return kGammaColorSpace;
     return settings > kLinearColorSpace ? kLinearColorSpace : settings;
 }

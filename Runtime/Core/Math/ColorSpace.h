@@ -17,3 +17,8 @@ int GetActiveColorSpace();
 // settings install their own query; until then the answer is gamma.
 typedef int (*PlayerColorSpaceQuery)();
 void SetPlayerColorSpaceQuery(PlayerColorSpaceQuery query);
+
+// Whether the graphics device reads and writes sRGB. The device's capabilities install their
+// own query at start-up; until then the answer is no.
+typedef bool (*SRGBReadWriteQuery)();
+void SetSRGBReadWriteQuery(SRGBReadWriteQuery query);

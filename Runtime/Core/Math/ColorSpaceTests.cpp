@@ -1,27 +1,31 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Math/ColorSpace.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
     int g_SettingsColorSpace = 0;
     int SettingsQuery() { return g_SettingsColorSpace; }
+    // Stands in for the device capabilities' query.
+    bool g_DeviceSRGB = false;
+    bool DeviceSRGBQuery() { return g_DeviceSRGB; }
 
     struct ColorSpaceFixture : testing::Test
     {
+        ColorSpaceFixture() { SetSRGBReadWriteQuery(DeviceSRGBQuery); }
         ~ColorSpaceFixture() override
         {
             SetPlayerColorSpaceQuery(NULL);
-            GetGraphicsCaps().hasSRGBReadWrite = false;
+            SetSRGBReadWriteQuery(NULL);
+            g_DeviceSRGB = false;
         }
     };
 }
 
 TEST_F(ColorSpaceFixture, GammaUntilPlayerSettingsAnswer)
 {
-    EXPECT_FALSE(GetGraphicsCaps().hasSRGBReadWrite);
+    EXPECT_FALSE(g_DeviceSRGB);
     EXPECT_EQ(kGammaColorSpace, GetActiveColorSpace());
-    GetGraphicsCaps().hasSRGBReadWrite = true;
+    g_DeviceSRGB = true;
     EXPECT_EQ(kGammaColorSpace, GetActiveColorSpace());
 }
 
@@ -38,7 +42,7 @@ TEST_F(ColorSpaceFixture, SettingsValueCountsOnlyWithSRGBSupport)
     for (const Case& c : cases)
     {
         g_SettingsColorSpace = c.settings;
-        GetGraphicsCaps().hasSRGBReadWrite = c.srgb;
+        g_DeviceSRGB = c.srgb;
         EXPECT_EQ(c.expected, GetActiveColorSpace()) << c.settings << " " << c.srgb;
     }
 }

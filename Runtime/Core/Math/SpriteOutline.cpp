@@ -1,3 +1,8 @@
+// Sprite outlines, in this order (the helpers' sections are marked below): the outline mask;
+// masks (dilation, building from pixels); tracing contours; geometry helpers; building a path
+// from a trace; vertex removal and clipping to the bounds; farthest-point refinement;
+// triangulation through the GLU tessellator; then the public functions (collinear points,
+// GenerateSpriteOutline, GetOutlineRect, TriangulateOutline).
 #include "Runtime/Core/Math/SpriteOutline.h"
 #include <GL/glu.h>
 #include <algorithm>

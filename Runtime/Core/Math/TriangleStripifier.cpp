@@ -1,3 +1,5 @@
+// The triangle stripifier, in this order: triangle adjacency (edges, linking); the block array
+// that collects strips; the stripifier (following strips, the best strip, joining strips).
 #include "Runtime/Core/Math/TriangleStripifier.h"
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Utility/IndexFreeList.h"
-#include "Runtime/Renderers/MeshIndexFreeList.h"
 
 TEST(IndexFreeList, HandsOutFromOneAndReusesLastReleasedFirst)
 {
@@ -25,16 +24,4 @@ TEST(IndexFreeList, ReleasingAnIndexNeverHandedOutChangesNothing)
     list.Release(0);
     list.Release(1000);
     EXPECT_EQ(2u, list.Allocate());
-}
-
-TEST(IndexFreeList, MeshesShareOneProcessWideList)
-{
-    IndexFreeList& meshes = GetMeshIndexFreeList();
-    EXPECT_EQ(&meshes, &GetMeshIndexFreeList());
-    uint32_t first = meshes.Allocate();
-    uint32_t second = meshes.Allocate();
-    EXPECT_NE(0u, first);
-    EXPECT_NE(first, second);
-    meshes.Release(first);
-    EXPECT_EQ(first, GetMeshIndexFreeList().Allocate());
 }

@@ -1,3 +1,6 @@
+// DurozWebStream, in this order: the process-wide list of streams; creation, retain and release;
+// download blocks fed by the transport; the parsing thread (header, file stream, blocks, length
+// check); the main thread's update and progress.
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include <cstring>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Mono/ScriptingBindings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 
 namespace

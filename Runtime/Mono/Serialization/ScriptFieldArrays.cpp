@@ -1,9 +1,9 @@
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
 
 #include <cstring>
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingStrings.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 

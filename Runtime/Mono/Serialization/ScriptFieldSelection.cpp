@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/CommonScriptingClasses.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace
 {

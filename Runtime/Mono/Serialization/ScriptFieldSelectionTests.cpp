@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/Mono/CommonScriptingClasses.h"
+#include "Runtime/Mono/Host/CommonScriptingClasses.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSelection.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <string>
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/Host/CommonScriptingClasses.h"
+#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/ScriptingUtility.h"
-#include "Runtime/Mono/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSelection.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"

@@ -2,7 +2,7 @@
 // the transfer's kind, replayed against the instance.
 #pragma once
 
-#include "Runtime/Mono/MonoTypes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 class MonoScriptCache;
 

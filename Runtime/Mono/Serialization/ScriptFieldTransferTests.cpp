@@ -2,9 +2,9 @@
 #include <atomic>
 #include <string>
 #include <thread>
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Objects/Transform.h"

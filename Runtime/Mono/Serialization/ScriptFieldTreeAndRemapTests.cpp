@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"

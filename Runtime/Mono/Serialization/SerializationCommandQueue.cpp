@@ -1,10 +1,10 @@
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/CommonScriptingClasses.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/Host/CommonScriptingClasses.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace
 {

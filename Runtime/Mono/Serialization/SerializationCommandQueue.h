@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Serialization/ScriptFieldSelection.h"
 
 struct ScriptingMethod;

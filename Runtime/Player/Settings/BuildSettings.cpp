@@ -1,9 +1,11 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include <algorithm>
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/PackVersionString.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/Word.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(BuildSettings)
 DUROZ_IMPLEMENT_SERIALIZE(BuildSettings)
@@ -24,6 +26,25 @@ namespace
     {
         return a.first < b.first;
     }
+
+    // Asset bundles check their classes against these hashes.
+    uint32_t SupportedClassHashOfSettings(int classID)
+    {
+        BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr ? settings->GetClassHash(classID) : 0u;
+    }
+
+    void InstallSupportedClassHashQuery()
+    {
+        SetSupportedClassHashQuery(SupportedClassHashOfSettings);
+    }
+
+    void RemoveSupportedClassHashQuery()
+    {
+        SetSupportedClassHashQuery(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup gSupportedClassHashRegistration(InstallSupportedClassHashQuery, RemoveSupportedClassHashQuery);
 }
 
 BuildSettings::BuildSettings(MemoryLabel label, CreationMode mode)

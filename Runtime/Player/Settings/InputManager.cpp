@@ -1,3 +1,6 @@
+// InputManager, in this order: InputAxis (gravity, per-frame update, serialization); key and
+// joystick state; the per-frame axis update; the axis, button, key and mouse queries; default
+// axes, class set-up and serialization.
 #include "Runtime/Player/Settings/InputManager.h"
 #include <cmath>
 #include <cstring>

@@ -1,14 +1,41 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include <algorithm>
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/Cursor.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(PlayerSettings)
 DUROZ_IMPLEMENT_SERIALIZE(PlayerSettings)
+
+namespace
+{
+    // The bundle cache names entries after the bundle identifier.
+    bool BundleIdentifierOfSettings(core::string& identifier)
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        if (settings == nullptr)
+            return false;
+        identifier = settings->iPhoneBundleIdentifier;
+        return true;
+    }
+
+    void InstallBundleIdentifierQuery()
+    {
+        SetBundleIdentifierQuery(BundleIdentifierOfSettings);
+    }
+
+    void RemoveBundleIdentifierQuery()
+    {
+        SetBundleIdentifierQuery(nullptr);
+    }
+
+    RegisterRuntimeInitializeAndCleanup gBundleIdentifierRegistration(InstallBundleIdentifierQuery, RemoveBundleIdentifierQuery);
+}
 
 PlayerSettings::PlayerSettings(MemoryLabel label, CreationMode mode)
     : Super(label, mode)

@@ -1,3 +1,7 @@
+// The bundle cache, in this order: helpers (cache info files, folder sizes, the web streams'
+// view of the current cache); Cache (opening and the scan thread, entry info, entries and space,
+// expiration, clean-up); CachingManager and the current cache; entry names and cache folders;
+// the cached versions of a URL (used, backup flags); the list of caches.
 #include "Runtime/Serialization/AssetBundles/CachingManager.h"
 #include <cerrno>
 #include <climits>
@@ -12,8 +16,8 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/WebStreamCacheInterface.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialization/AssetBundles/SHA1Digest.h"
+#include "Runtime/Serialization/SettingsQueryHooks.h"
 
 namespace
 {
@@ -475,9 +479,9 @@ core::string CacheEntryName(const core::string& url, int version)
         name.erase(query);
     if (GetCachingManager().GetCurrentCache().GetAppendIdentifier())
     {
-        PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (settings != NULL)
-            name += settings->iPhoneBundleIdentifier;
+        core::string identifier;
+        if (GetPlayerBundleIdentifier(identifier))
+            name += identifier;
     }
     if (version != 0)
         name += Format("@%d", version);

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+
+namespace
+{
+    class InvokeTest : public ScriptBehaviourTest
+    {
+    protected:
+        MonoBehaviour* MakeInvoker()
+        {
+            MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("Invoker"));
+            RunFrame();
+            EXPECT_EQ("Start", TakeRecorded());
+            return behaviour;
+        }
+
+        // A call of a managed method of the behaviour that takes one float.
+        void CallWithFloat(MonoBehaviour* behaviour, const char* name, float value)
+        {
+            MonoObject* raised = nullptr;
+            void* arguments[1] = { &value };
+            mono_runtime_invoke(mono_class_get_method_from_name(TestClass("Invoker"), name, 1), behaviour->GetInstance(), arguments, &raised);
+            EXPECT_EQ(nullptr, raised);
+        }
+    };
+
+    struct RateCase
+    {
+        const char* name;
+        float rate;
+        const char* recorded;
+    };
+
+    void PrintTo(const RateCase& rateCase, std::ostream* out)
+    {
+        *out << rateCase.name;
+    }
+
+    class InvokeRateTest : public InvokeTest, public testing::WithParamInterface<RateCase>
+    {
+    };
+
+    const char kRaised[] = "raised:Invoke repeat rate has to be larger than 0.00001F)";
+}
+
+TEST_P(InvokeRateTest, RepeatRateMustBeAboveTheLimitOrZero)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    const size_t calls = m_Calls->GetCallCount();
+    CallWithFloat(behaviour, "Repeat", GetParam().rate);
+    EXPECT_EQ(GetParam().recorded, TakeRecorded());
+    EXPECT_EQ(calls + (GetParam().recorded == std::string(kRaised) ? 0 : 1), m_Calls->GetCallCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InvokeRateTest,
+                         testing::Values(RateCase{ "AtTheLimit", 0.00001f, kRaised }, RateCase{ "AboveTheLimit", 0.0000101f, "scheduled" },
+                                         RateCase{ "Zero", 0.0f, "scheduled" }, RateCase{ "Negative", -1.0f, kRaised },
+                                         RateCase{ "NaN", std::numeric_limits<float>::quiet_NaN(), kRaised }),
+                         testing::PrintToStringParamName());
+
+TEST_F(InvokeTest, InvokeWithoutDelayRunsInTheNextPassNotInsideTheCall)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    EXPECT_TRUE(behaviour->CallMethodByName("InvokePingNow"));
+    EXPECT_EQ("scheduled", TakeRecorded());
+    m_Calls->Update(kRunStartupFrame);
+    m_Calls->Update(kEndOfFrame);
+    EXPECT_EQ("", TakeRecorded()) << "never in the frame-start or end-of-frame passes";
+    m_Calls->Update(kRunFixedFrameRate);
+    EXPECT_EQ("Ping", TakeRecorded());
+    EXPECT_FALSE(behaviour->IsInvoking("Ping")) << "a single invoke is gone once it ran";
+}
+
+TEST_F(InvokeTest, RepeatingInvokeRunsAtItsRateUntilCancelled)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Ping", 0.03f, 0.04f);
+    RunFrame();
+    EXPECT_EQ("", TakeRecorded());
+    RunFrame();
+    EXPECT_EQ("Ping", TakeRecorded());
+    RunFrame();
+    EXPECT_EQ("", TakeRecorded());
+    RunFrame();
+    EXPECT_EQ("Ping", TakeRecorded());
+    behaviour->SetEnabled(false);
+    TakeRecorded();
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ("Ping", TakeRecorded()) << "a disabled behaviour's invokes go on";
+    EXPECT_TRUE(behaviour->IsInvoking("Ping"));
+    behaviour->CancelInvoke("Ping");
+    EXPECT_FALSE(behaviour->IsInvoking("Ping"));
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ("", TakeRecorded());
+}
+
+TEST_F(InvokeTest, NamesMatchExactlyAndCancelAllKeepsThePendingStart)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("Invoker"));
+    behaviour->InvokeDelayed("Ping", 1.0f, 0.0f);
+    behaviour->InvokeDelayed("Pong", 1.0f, 0.0f);
+    behaviour->CallMethodByName("ReportInvoking");
+    EXPECT_EQ("invoking:True,False,True", TakeRecorded());
+    behaviour->CancelInvoke("ping");
+    EXPECT_TRUE(behaviour->IsInvoking("Ping")) << "case matters";
+    behaviour->CancelInvoke("Ping");
+    EXPECT_FALSE(behaviour->IsInvoking("Ping"));
+    EXPECT_TRUE(behaviour->IsInvoking("Pong"));
+    behaviour->CancelInvokeAll();
+    EXPECT_FALSE(behaviour->IsInvokingAll());
+    EXPECT_EQ(1u, m_Calls->GetCallCount()) << "the delayed Start call stays";
+    RunFrame();
+    EXPECT_EQ("Start", TakeRecorded());
+}
+
+TEST_F(InvokeTest, InvokeOfADestroyedBehaviourNeverCalls)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Ping", 0.01f, 0.0f);
+    DestroyObjectImmediate(behaviour->GetGameObject());
+    RunFrame();
+    EXPECT_EQ("", TakeRecorded());
+    EXPECT_EQ(0u, m_Calls->GetCallCount());
+}
+
+TEST_F(InvokeTest, EnumeratorMethodIsCalledNotStarted)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    const int live = GetLiveCoroutineCount();
+    behaviour->InvokeDelayed("Enumerates", 0.0f, 0.0f);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ("", TakeRecorded()) << "calling an iterator method runs none of its body";
+    EXPECT_EQ(live, GetLiveCoroutineCount());
+}
+
+TEST_F(InvokeTest, ThrowingRepeatingInvokeIsLoggedAndGoesOn)
+{
+    FullLogRecorder log;
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Throws", 0.0f, 0.02f);
+    RunFrame();
+    RunFrame();
+    EXPECT_GE(log.Texts(kLogModeScriptingException).size(), 2u) << log.Describe();
+    EXPECT_TRUE(behaviour->IsInvoking("Throws"));
+}
+
+TEST_F(InvokeTest, MissingMethodIsSkippedSilently)
+{
+    FullLogRecorder log;
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Missing", 0.0f, 0.02f);
+    RunFrame();
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    EXPECT_TRUE(behaviour->IsInvoking("Missing")) << "a repeating one stays pending";
+}
+
+TEST_F(InvokeTest, NaNDelayIsDueAtOnceAndKeepsTheOrder)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Pong", 0.01f, 0.0f);
+    behaviour->InvokeDelayed("Ping", std::numeric_limits<float>::quiet_NaN(), 0.0f);
+    RunFrame();
+    EXPECT_EQ("Ping;Pong", TakeRecorded());
+    EXPECT_EQ(0u, m_Calls->GetCallCount());
+}
+
+TEST_F(InvokeTest, NullNameDoesNothing)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    const size_t calls = m_Calls->GetCallCount();
+    behaviour->InvokeDelayed(nullptr, 0.0f, 0.0f);
+    EXPECT_EQ(calls, m_Calls->GetCallCount());
+    EXPECT_FALSE(behaviour->IsInvoking(nullptr));
+    behaviour->CancelInvoke(nullptr);
+}

@@ -1,0 +1,47 @@
+// Methods by (class, name, search flags), searched through base classes, and runtime method to
+// record. Each answer, a null one included, is asked of the factory once and kept until Clear.
+#pragma once
+
+#include <map>
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/ScriptingClassCache.h"
+#include "Runtime/Mono/Host/ScriptingMethodFactory.h"
+
+typedef std::vector<ScriptingMethod*, stl_allocator<ScriptingMethod*, kMemScriptManager> > ScriptingMethodVector;
+
+class ScriptingMethodCache
+{
+public:
+    // One lock guards this cache and the class cache together.
+    ScriptingMethodCache(IScriptingMethodFactory& factory, ScriptingClassCache& classes, Mutex& lock);
+    ~ScriptingMethodCache();
+
+    ScriptingMethod* GetMethod(const char* assemblyName, const char* nameSpace, const char* className, const char* methodName, int flags);
+    // A method found only on a base class is cached under that class and under this one. A
+    // lookup whose flags reject the cached answer asks the runtime again and stores nothing.
+    ScriptingMethod* GetMethod(MonoClass* klass, const char* methodName, int flags);
+    ScriptingMethod* GetScriptingMethod(MonoMethod* method);
+    // The class's own methods in the runtime's order, then (unless flag 8) its bases' up to the root.
+    void GetMethods(MonoClass* klass, ScriptingMethodVector& out, int flags);
+    // Releases every record through the factory.
+    void Clear();
+
+private:
+    ScriptingMethod* GetMethodLocked(MonoClass* klass, const char* methodName, int flags);
+    // One record per runtime method: a record the factory made for a method that already has
+    // one is released in favour of the known one.
+    ScriptingMethod* AdoptRecord(ScriptingMethod* produced);
+
+    typedef std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager> > NameMap;
+    typedef std::map<MonoClass*, NameMap, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, NameMap>, kMemScriptManager> > ByClassMap;
+    typedef std::map<MonoMethod*, ScriptingMethod*, std::less<MonoMethod*>, stl_allocator<std::pair<MonoMethod* const, ScriptingMethod*>, kMemScriptManager> > ByMethodMap;
+
+    IScriptingMethodFactory& m_Factory;
+    ScriptingClassCache& m_Classes;
+    Mutex& m_Lock;
+    ByClassMap m_ByName;
+    ByMethodMap m_ByMethod;
+};

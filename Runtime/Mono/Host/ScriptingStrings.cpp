@@ -1,0 +1,151 @@
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include <algorithm>
+
+#include <cstring>
+
+namespace
+{
+    enum { kDirectNarrowLimit = 256 };
+
+    void AppendCodePoint(core::string& out, uint32_t codePoint)
+    {
+        if (codePoint < 0x80)
+        {
+            out += (char)codePoint;
+        }
+        else if (codePoint < 0x800)
+        {
+            out += (char)(0xC0 | (codePoint >> 6));
+            out += (char)(0x80 | (codePoint & 0x3F));
+        }
+        else if (codePoint < 0x10000)
+        {
+            out += (char)(0xE0 | (codePoint >> 12));
+            out += (char)(0x80 | ((codePoint >> 6) & 0x3F));
+            out += (char)(0x80 | (codePoint & 0x3F));
+        }
+        else
+        {
+            out += (char)(0xF0 | (codePoint >> 18));
+            out += (char)(0x80 | ((codePoint >> 12) & 0x3F));
+            out += (char)(0x80 | ((codePoint >> 6) & 0x3F));
+            out += (char)(0x80 | (codePoint & 0x3F));
+        }
+    }
+
+    // For the texts the runtime will not convert: an unpaired surrogate becomes U+FFFD.
+    void ConvertUTF16ToUTF8Lenient(core::string& out, const uint16_t* text, int count)
+    {
+        out.clear();
+        out.reserve(count);
+        for (int i = 0; i < count; i++)
+        {
+            uint32_t unit = text[i];
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            {
+                AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+                i++;
+            }
+            else if (unit >= 0xD800 && unit <= 0xDFFF)
+            {
+                AppendCodePoint(out, 0xFFFD);
+            }
+            else
+            {
+                AppendCodePoint(out, unit);
+            }
+        }
+    }
+
+    MonoString* OrEmpty(MonoString* string)
+    {
+        return string != nullptr ? string : mono_string_empty(mono_domain_get());
+    }
+}
+
+bool IsASCII(const uint16_t* text, int count)
+{
+    for (int i = 0; i < count; i++)
+    {
+        if (text[i] >= 128)
+            return false;
+    }
+    return true;
+}
+
+bool UTF16ToASCII(char* out, const uint16_t* text, int count)
+{
+    for (int i = 0; i < count; i++)
+    {
+        if (text[i] >= 128)
+            return false;
+        out[i] = (char)text[i];
+    }
+    return true;
+}
+
+void ConvertScriptingStringToUTF8(core::string& out, MonoString* string)
+{
+    if (string == nullptr)
+    {
+        out.clear();
+        return;
+    }
+    const uint16_t* units = (const uint16_t*)mono_string_chars(string);
+    int count = mono_string_length(string);
+    if (count <= kDirectNarrowLimit)
+    {
+        char narrow[kDirectNarrowLimit];
+        if (UTF16ToASCII(narrow, units, count))
+        {
+            out.assign(narrow, count);
+            return;
+        }
+    }
+    char* converted = mono_string_to_utf8(string);
+    if (converted == nullptr)
+    {
+        ConvertUTF16ToUTF8Lenient(out, units, count);
+        return;
+    }
+    out.assign(converted);
+    mono_free(converted);
+}
+
+core::string ScriptingStringToUTF8(MonoString* string)
+{
+    core::string out;
+    ConvertScriptingStringToUTF8(out, string);
+    return out;
+}
+
+MonoString* CreateScriptingStringFromCString(const char* text)
+{
+    if (text == nullptr)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new(mono_domain_get(), text));
+}
+
+MonoString* CreateScriptingString(const core::string& text)
+{
+    return CreateScriptingStringWithLength(text.data(), (int)text.size());
+}
+
+MonoString* CreateScriptingStringWithLength(const char* text, int byteCount)
+{
+    if (text == nullptr || byteCount <= 0)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_len(mono_domain_get(), text, (unsigned)byteCount));
+}
+
+MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
+{
+    if (text == nullptr || count <= 0)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)text, count));
+}
+
+void ReplaceBackslashes(core::string& text)
+{
+    std::replace(text.begin(), text.end(), '\\', '/');
+}

@@ -1,0 +1,23 @@
+// Text between engine strings (UTF-8) and managed strings (UTF-16).
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+
+// Null gives an empty text. Short ASCII strings are narrowed here; any other string goes
+// through the runtime's conversion, or ours where it has none (unpaired surrogates: U+FFFD).
+void ConvertScriptingStringToUTF8(core::string& out, MonoString* string);
+core::string ScriptingStringToUTF8(MonoString* string);
+bool IsASCII(const uint16_t* text, int count);
+// False at the first unit of 128 or more; the bytes before it are written.
+bool UTF16ToASCII(char* out, const uint16_t* text, int count);
+
+// Each gives an empty managed string when the runtime makes none (invalid UTF-8).
+MonoString* CreateScriptingStringFromCString(const char* text);
+MonoString* CreateScriptingString(const core::string& text);
+MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);
+MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count);
+
+// Every backslash becomes '/', in place (paths in managed stack traces and assembly folders).
+void ReplaceBackslashes(core::string& text);

@@ -1,0 +1,127 @@
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+
+// Exported by the runtime without an installed header.
+extern "C" void* mono_threads_enter_gc_safe_region(void** stackPointer);
+extern "C" void mono_threads_exit_gc_safe_region(void* cookie, void** stackPointer);
+
+#if defined(__SANITIZE_ADDRESS__)
+// Entering a blocking wait the runtime copies the thread's whole stack, redzones included, for
+// its conservative scan: that copy is not a fault of ours.
+extern "C" const char* __asan_default_suppressions()
+{
+    return "interceptor_via_lib:libmonosgen-2.0.so\n";
+}
+#endif
+
+namespace
+{
+    enum { kAttachmentSlots = 4 };
+
+    struct AttachmentSlot
+    {
+        bool used;
+        Thread::ThreadID thread;
+        MonoThread* runtimeThread;
+        int count;
+    };
+
+    Mutex& AttachmentLock()
+    {
+        static Mutex lock;
+        return lock;
+    }
+
+    AttachmentSlot gSlots[kAttachmentSlots];
+
+    AttachmentSlot* FindSlot(Thread::ThreadID thread)
+    {
+        for (AttachmentSlot& slot : gSlots)
+        {
+            if (slot.used && pthread_equal(slot.thread, thread))
+                return &slot;
+        }
+        return nullptr;
+    }
+}
+
+MonoThread* AcquireScriptingThreadAttachment(MonoDomain* domain)
+{
+    Thread::ThreadID self = Thread::GetCurrentThreadID();
+    Mutex::AutoLock lock(AttachmentLock());
+    if (AttachmentSlot* held = FindSlot(self))
+    {
+        held->count++;
+        return held->runtimeThread;
+    }
+    // The main thread and the runtime's own threads are attached for good: they take no slot,
+    // so no release can detach them.
+    if (IsScriptingThreadAttached())
+        return mono_thread_current();
+    for (AttachmentSlot& slot : gSlots)
+    {
+        if (slot.used)
+            continue;
+        MonoThread* runtimeThread = mono_thread_attach(domain);
+        if (runtimeThread == nullptr)
+            return nullptr;
+        slot.used = true;
+        slot.thread = self;
+        slot.runtimeThread = runtimeThread;
+        slot.count = 1;
+        return runtimeThread;
+    }
+    return nullptr;
+}
+
+bool ReleaseScriptingThreadAttachment()
+{
+    Thread::ThreadID self = Thread::GetCurrentThreadID();
+    Mutex::AutoLock lock(AttachmentLock());
+    AttachmentSlot* held = FindSlot(self);
+    if (held == nullptr)
+        return false;
+    if (--held->count == 0)
+    {
+        mono_thread_detach(held->runtimeThread);
+        *held = AttachmentSlot();
+    }
+    return true;
+}
+
+bool IsScriptingThreadAttached()
+{
+    return mono_domain_get() != nullptr;
+}
+
+void LogScriptingThreadNotAttached()
+{
+    LogMessage("Thread is not attached to scripting runtime", 0, "", __LINE__, 0x40001, 0, 0);
+}
+
+void* EnterScriptingBlockingRegion(void** stackMarker)
+{
+    return mono_threads_enter_gc_safe_region(stackMarker);
+}
+
+void LeaveScriptingBlockingRegion(void* cookie, void** stackMarker)
+{
+    mono_threads_exit_gc_safe_region(cookie, stackMarker);
+}
+
+ScriptingBlockingWait::ScriptingBlockingWait()
+    : m_Cookie(nullptr), m_StackMarker(nullptr), m_Entered(IsScriptingThreadAttached())
+{
+    if (m_Entered)
+        m_Cookie = EnterScriptingBlockingRegion(&m_StackMarker);
+}
+
+ScriptingBlockingWait::~ScriptingBlockingWait()
+{
+    if (m_Entered)
+        LeaveScriptingBlockingRegion(m_Cookie, &m_StackMarker);
+}

@@ -1,0 +1,101 @@
+// Managed classes, methods, fields, objects, arrays and GC handles as the engine uses them.
+// Field offsets and element addresses come from the runtime: objects have a 16-byte header
+// and references are 8 bytes. Stores of references into managed memory go through the
+// collector's write barrier.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
+
+// Classes.
+const char* GetScriptingClassName(MonoClass* klass);
+const char* GetScriptingClassNamespace(MonoClass* klass);
+// The name of the assembly image that defines the class.
+const char* GetScriptingClassImageName(MonoClass* klass);
+MonoClass* GetScriptingParentClass(MonoClass* klass);
+// Interfaces included; a class is its own subclass.
+bool IsScriptingSubclassOf(MonoClass* klass, MonoClass* parent);
+bool IsScriptingEnum(MonoClass* klass);
+MonoClass* GetScriptingObjectClass(MonoObject* object);
+// The reflection type object of the class in the current domain; null for null.
+MonoReflectionType* GetScriptingTypeObject(MonoClass* klass);
+MonoClass* ScriptingTypeToClass(MonoReflectionType* type);
+bool ScriptingClassHasAttribute(MonoClass* klass, MonoClass* attributeClass);
+bool ScriptingFieldHasAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attributeClass);
+bool ScriptingMethodHasAttribute(MonoMethod* method, MonoClass* attributeClass);
+// The core library's List<T>.
+bool IsScriptingGenericList(MonoClass* klass);
+// Its element count field, found by name; null for other classes.
+MonoClassField* GetScriptingGenericListSizeField(MonoClass* klass);
+bool IsScriptingMemberPublic(uint32_t attributeFlags);
+
+// Methods and fields.
+const char* GetScriptingMethodName(MonoMethod* method);
+// Null for a method without a return value.
+MonoClass* GetScriptingMethodReturnClass(MonoMethod* method);
+// Through the class cache; null for a method without parameters.
+MonoClass* GetScriptingMethodFirstParameterClass(MonoMethod* method, ScriptingClassCache& classes);
+MonoClass* GetScriptingFieldClass(MonoClassField* field);
+// The instance field right after the object header (base classes' fields come first); null
+// when the class and its bases have none.
+MonoClassField* GetScriptingFirstInstanceField(MonoClass* klass);
+// Every method declared by the class, each as its record.
+void EnumerateScriptingMethods(MonoClass* klass, ScriptingMethodCache& methods, ScriptingMethodVector& out);
+// The method of the object's class that implements or overrides the given one.
+ScriptingMethod* GetScriptingVirtualMethod(MonoObject* object, const ScriptingMethod* method, ScriptingMethodCache& methods);
+void FormatUnsupportedEnumMessage(core::string& out, MonoClassField* field);
+bool IsBoxedTrue(MonoObject* object);
+
+// Objects.
+// A new object of the class in the current domain; no constructor runs.
+MonoObject* InstantiateScriptingObject(MonoClass* klass);
+// Runs the class's parameterless ".ctor" (nothing when it has none). Refused on a thread not
+// attached to the runtime.
+void InvokeDefaultConstructor(MonoObject* object, MonoException** exception);
+// The same, logging the exception; null is ignored.
+void CallDefaultConstructorAndLog(MonoObject* object);
+
+struct ScriptingFieldTarget
+{
+    // False when the address is that of a value's data (an unboxed struct), which has no header.
+    bool isObject;
+    void* address;
+};
+// The object in the field; when it is null a new one of the field's class is made and
+// constructed, and written into the field when store is set. Null for a null address.
+MonoObject* GetOrCreateScriptingFieldValue(MonoClassField* field, const ScriptingFieldTarget& target, bool store);
+
+// GC handles: pinned, so the object neither moves nor dies while native memory holds it.
+uint32_t CreateScriptingGCHandle(MonoObject* object);
+void FreeScriptingGCHandle(uint32_t handle);
+MonoObject* GetScriptingGCHandleTarget(uint32_t handle);
+
+// The two fields of an engine object's wrapper. Until the engine assembly's "Object" class
+// is known, reads answer 0 and null and writes do nothing.
+bool SetupScriptingWrapperLayout(MonoClass* objectClass);
+int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
+void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
+void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);
+void* GetCachedPtrFromScriptingWrapperNullSafe(MonoObject* wrapper);
+void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, void* nativeObject);
+
+// Arrays, in the current domain. Element access has no bounds test: callers test first.
+MonoArray* CreateScriptingArray(MonoClass* elementClass, uintptr_t length);
+MonoArray* CreateScriptingArray2D(uintptr_t length0, uintptr_t length1, MonoClass* elementClass);
+MonoArray* CreateScriptingArray3D(uintptr_t length0, uintptr_t length1, uintptr_t length2, MonoClass* elementClass);
+uintptr_t GetScriptingArrayLength(MonoArray* array);
+char* ScriptingArrayElementAddressSized(MonoArray* array, int elementSize, uintptr_t index);
+MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index);
+void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* value);
+// Elements of pointer size (references and native pointers; 8 bytes here). A stored pointer goes
+// through the write barrier, so a reference stored into an old array keeps its object alive.
+char* ScriptingArrayElementAddress(MonoArray* array, uintptr_t index);
+void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
+
+// The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
+// an empty slot or an index outside the table; setting null empties the slot.
+enum { kScriptingBuiltinObjectCount = 32 };
+MonoObject* GetScriptingBuiltinObject(int index);
+void SetScriptingBuiltinObject(int index, MonoObject* object);

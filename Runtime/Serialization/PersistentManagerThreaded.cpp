@@ -1,0 +1,263 @@
+// The persistent manager on the loading thread: whole files and lists of objects read there, and
+// their integration on the main thread.
+#include "Runtime/Serialization/PersistentManager.h"
+#include <algorithm>
+#include <chrono>
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/PersistentManagerInternal.h"
+#include "Runtime/Serialization/SerializedFile.h"
+
+using PersistentManagerInternal::RegisterLoadedObject;
+
+ThreadedAwakeEntry* PersistentManager::AddThreadedAwakeEntry(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ThreadedAwakeEntry entry = { instanceID, NULL, 0 };
+    m_ThreadedAwake.push_back(entry);
+    ThreadedAwakeList::iterator added = --m_ThreadedAwake.end();
+    m_ThreadedAwakeMap[instanceID] = added;
+    m_CurrentBatch.insert(instanceID);
+    return &*added;
+}
+
+void PersistentManager::FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Object* object)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        entry.object = object;
+    }
+    if (object != NULL)
+        object->AwakeOnLoadingThread();
+    // From here on the entry belongs to the main thread.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    entry.completed = 1;
+}
+
+bool PersistentManager::IsInCurrentBatch(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_CurrentBatch.find(instanceID) != m_CurrentBatch.end();
+}
+
+void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (int i = 0; i < count; i++)
+        {
+            if (m_ThreadedAwakeMap.find(instanceIDs[i]) != m_ThreadedAwakeMap.end())
+                instanceIDs[i] = 0;
+        }
+    }
+    AutoLockObjectCreation lock;
+    ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadingProgress* progress)
+{
+    if (instanceIDs == NULL || count <= 0)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    dynamic_array<int> ids(kMemSerialization);
+    ids.assign(instanceIDs, instanceIDs + count);
+    SkipLoadedInstanceIDs(ids.data(), count);
+
+    for (int i = 0; i < count; i++)
+    {
+        const int instanceID = ids[i];
+        SerializedObjectIdentifier identifier;
+        SerializedFile* file = NULL;
+        if (instanceID != 0 && !IsInCurrentBatch(instanceID))
+            file = FileOfIdentifier(instanceID, identifier);
+        if (file == NULL)
+        {
+            LoadingProgress::Count(progress, 1);
+            continue;
+        }
+        m_LoadingStack.push_back(identifier.serializedFileIndex);
+        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+        Object* object = NULL;
+        file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, true, &object);
+        LoadingProgress::Count(progress, 1);
+        FinishThreadedAwakeEntry(*entry, object);
+        m_LoadingStack.pop_back();
+    }
+
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_CurrentBatch.clear();
+}
+
+void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
+                                                   int count, bool preallocate, LoadingProgress* progress)
+{
+    if (count < -1 || (count > 0 && localIDs == NULL))
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    const int fileIndex = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(fileIndex);
+    if (file == NULL)
+        return;
+
+    SerializedFile::LocalIDs locals;
+    if (count == -1)
+    {
+        file->GetAllFileIDs(locals);
+        if (progress != NULL)
+            progress->total += (float)locals.size();
+    }
+    else
+        locals.assign(localIDs, localIDs + count);
+    const int objectCount = (int)locals.size();
+
+    // IDs computed from the file's local IDs must neither wrap nor reach past the block.
+    bool preallocated = false;
+    if (preallocate && objectCount > 0)
+    {
+        LocalIdentifierInFileType highest = 0;
+        bool allPositive = true;
+        for (int i = 0; i < objectCount; i++)
+        {
+            allPositive = allPositive && locals[i] > 0;
+            highest = std::max(highest, locals[i]);
+        }
+        preallocated = allPositive && m_Remapper->PreallocateIDs(fileIndex, highest);
+    }
+
+    dynamic_array<int> ids(kMemSerialization);
+    ids.resize_initialized((uint32_t)objectCount, 0);
+    for (int i = 0; i < objectCount; i++)
+    {
+        ids[i] = preallocated ? m_Remapper->PreallocatedInstanceID(fileIndex, locals[i])
+                              : m_Remapper->SerializedObjectIdentifierToInstanceID(SerializedObjectIdentifier(fileIndex, locals[i]));
+    }
+    if (count >= 0 && outInstanceIDs != NULL)
+        std::copy(ids.begin(), ids.end(), outInstanceIDs);
+    if (!preallocated)
+        SkipLoadedInstanceIDs(ids.data(), objectCount);
+
+    m_LoadingStack.push_back(fileIndex);
+    for (int i = 0; i < objectCount; i++)
+    {
+        const int instanceID = ids[i];
+        if (instanceID == 0 || IsInCurrentBatch(instanceID))
+        {
+            LoadingProgress::Count(progress, 1);
+            continue;
+        }
+        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+        Object* object = NULL;
+        file->ReadObject(locals[i], instanceID, kCreateObjectFromNonMainThread, !preallocated, &object);
+        LoadingProgress::Count(progress, 1);
+        FinishThreadedAwakeEntry(*entry, object);
+    }
+    m_LoadingStack.pop_back();
+
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_CurrentBatch.clear();
+    }
+    if (preallocated)
+        m_Remapper->ClearPreallocatedIDs();
+}
+
+void PersistentManager::IntegrateThreadedObjects(float budgetSeconds)
+{
+    if (!m_AllowIntegration.load() || !m_IntegrationMutex.TryLock())
+        return;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    for (;;)
+    {
+        if (m_ThreadedAwake.empty())
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+        ThreadedAwakeEntry& entry = m_ThreadedAwake.front();
+        if (!entry.completed)
+        {
+            m_IntegrationMutex.Unlock();
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            return;
+        }
+        Object* object = entry.object;
+        m_ThreadedAwakeMap.erase(entry.instanceID);
+        m_ThreadedAwake.pop_front();
+        if (object != NULL)
+            RegisterLoadedObject(object);
+        m_IntegrationMutex.Unlock();
+        if (object != NULL)
+            object->AwakeFromLoad(kAwakeFromLoadQueue);
+
+        if (!m_AllowIntegration.load() || !m_IntegrationMutex.TryLock())
+            return;
+        const std::chrono::duration<float> elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed.count() > budgetSeconds)
+        {
+            m_IntegrationMutex.Unlock();
+            return;
+        }
+    }
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    m_AllowIntegration.store(true);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            if (m_ThreadedAwake.empty())
+                break;
+        }
+        Thread::Sleep(0.1);
+    }
+    m_AllowIntegration.store(false);
+}
+
+void PersistentManager::CopyThreadedObjectsToAwakeQueue(LoadAwakeQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ThreadedAwakeList::iterator i = m_ThreadedAwake.begin();
+    while (i != m_ThreadedAwake.end())
+    {
+        // An entry still being read stays with the loading thread, which writes to it.
+        if (!i->completed)
+        {
+            ++i;
+            continue;
+        }
+        if (i->object != NULL)
+            queue.Add(*i->object);
+        m_ThreadedAwakeMap.erase(i->instanceID);
+        i = m_ThreadedAwake.erase(i);
+    }
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    LoadAwakeQueue queue(kMemTempAlloc);
+    CopyThreadedObjectsToAwakeQueue(queue);
+    queue.RegisterObjectsWithInstanceID();
+    AwakeLoadedQueue(queue);
+}
+
+void PersistentManager::AwakeLoadedQueue(LoadAwakeQueue& queue)
+{
+    queue.AwakeFromLoadSortedByInstanceID(kAwakeFromLoadQueue);
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ThreadedAwake.empty();
+}
+
+bool PersistentManager::IsThreadedLoading(int instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ThreadedAwakeMap.find(instanceID) != m_ThreadedAwakeMap.end();
+}

@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Fails when an engine file includes a header of a higher area.
+
+The layers are the table in the README's layout section; allowed_upward_includes.txt lists the
+includes that go up today, each with its reason. Usage:
+    check_include_directions.py SOURCE_ROOT     check the tree
+    check_include_directions.py --self-test     check the checker on a small tree of its own
+"""
+import fnmatch
+import os
+import re
+import sys
+import tempfile
+
+# Lower number, lower layer. A file may include headers of its own layer and of lower ones.
+LAYERS = {
+    "Core": 0, "Platform": 0,
+    "Objects": 1, "Serialization": 1,
+    "Mono": 2,
+    "Player": 3,
+    "GfxDevice": 4,
+    "Shaders": 5, "Textures": 5, "Camera": 5, "Renderers": 5, "Animation": 5, "Audio": 5,
+    "Physics": 5, "Particles": 5, "Animator": 5, "IMGUI": 5, "Physics2D": 5, "Navigation": 5,
+    "Terrain": 5, "Network": 5,
+    "Bindings": 6,
+    "Classes": 7,
+}
+SCANNED_FOLDERS = ("Runtime", "Platform", "Classes")
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:Runtime|Platform|Classes)/[^">]+)[">]')
+EXCEPTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "allowed_upward_includes.txt")
+
+
+def area_of(path):
+    parts = path.split("/")
+    if parts[0] == "Runtime" and len(parts) > 2:
+        return "Core" if parts[1] == "Core" else parts[1]
+    return parts[0]
+
+
+def is_hook_header(header):
+    # Function tables a higher area fills at start-up: the way a lower area calls up.
+    return header.endswith("Hooks.h")
+
+
+def read_exceptions(path):
+    """Lines 'FROM-PATTERNS -> TO-PATTERNS : reason'; patterns are comma-separated and '*' also
+    matches '/'."""
+    exceptions = []
+    errors = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            m = re.match(r"^(\S+)\s*->\s*(\S+)\s*:\s*(\S.*)$", line)
+            if not m:
+                errors.append("%s:%d: expected 'FROM -> TO : reason'" % (path, number))
+                continue
+            exceptions.append({"from": m.group(1).split(","), "to": m.group(2).split(","), "line": number, "used": False})
+    return exceptions, errors
+
+
+def matches(path, patterns):
+    return any(fnmatch.fnmatchcase(path, p) for p in patterns)
+
+
+def scan(root):
+    """Every include of an engine header from an engine file: (file, line, header)."""
+    for folder in SCANNED_FOLDERS:
+        for directory, subdirs, files in os.walk(os.path.join(root, folder)):
+            subdirs.sort()
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                full = os.path.join(directory, name)
+                rel = os.path.relpath(full, root).replace(os.sep, "/")
+                with open(full, encoding="utf-8", errors="replace") as f:
+                    for number, text in enumerate(f, 1):
+                        m = INCLUDE.match(text)
+                        if m:
+                            yield rel, number, m.group(1)
+
+
+def check(root, exceptions_path):
+    exceptions, problems = read_exceptions(exceptions_path)
+    for rel, number, header in scan(root):
+        source_area, target_area = area_of(rel), area_of(header)
+        for area in (source_area, target_area):
+            if area not in LAYERS:
+                problems.append("%s:%d: area %s has no layer: add it to the README's table and to LAYERS" % (rel, number, area))
+        if source_area not in LAYERS or target_area not in LAYERS:
+            continue
+        if LAYERS[target_area] <= LAYERS[source_area] or is_hook_header(header):
+            continue
+        allowed = [e for e in exceptions if matches(rel, e["from"]) and matches(header, e["to"])]
+        for e in allowed:
+            e["used"] = True
+        if not allowed:
+            problems.append("%s:%d: includes %s: %s is above %s" % (rel, number, header, target_area, source_area))
+    unused = ["%s:%d: allows nothing any more: remove it" % (exceptions_path, e["line"]) for e in exceptions if not e["used"]]
+    return problems, unused
+
+
+def self_test():
+    """The checker finds an upward include, accepts a listed one and hook headers."""
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        def write(rel, text):
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+        write("Runtime/Core/Math/A.h", '#pragma once\n')
+        write("Runtime/Objects/B.cpp", '#include "Runtime/Core/Math/A.h"\n#include "Runtime/Player/C.h"\n')
+        write("Runtime/Player/C.h", '#include <Runtime/Objects/B.h>\n#include "Runtime/Camera/CameraHooks.h"\n')
+        write("Runtime/Serialization/D.cpp", '  #  include "Runtime/Mono/E.h"\n')
+        write("exceptions.txt", "# listed\nRuntime/Serialization/* -> Runtime/Mono/X.h,Runtime/Mono/E.h : a reason\nRuntime/Core/* -> Runtime/Player/* : stale\n")
+        problems, unused = check(root, os.path.join(root, "exceptions.txt"))
+        if len(problems) != 1 or "Runtime/Objects/B.cpp:2" not in problems[0]:
+            failures.append("expected one upward include in B.cpp line 2, got %r" % problems)
+        if len(unused) != 1 or ":3:" not in unused[0]:
+            failures.append("expected the unused exception on line 3, got %r" % unused)
+        write("Runtime/Newarea/F.cpp", '#include "Runtime/Core/Math/A.h"\n')
+        write("bad.txt", "Runtime/Objects/* Runtime/Player/*\n")
+        problems, unused = check(root, os.path.join(root, "bad.txt"))
+        if not any("Newarea has no layer" in p for p in problems):
+            failures.append("an area without a layer went unreported: %r" % problems)
+        if not any("expected 'FROM -> TO : reason'" in p for p in problems):
+            failures.append("an exception without a reason went unreported: %r" % problems)
+    for failure in failures:
+        print("self-test: " + failure)
+    return 1 if failures else 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    problems, unused = check(argv[1], EXCEPTIONS_FILE)
+    for p in problems:
+        print(p)
+    # An exception the tree no longer needs is reported, so the list stays honest, but does not
+    # fail the run: another branch may have removed its include first.
+    for u in unused:
+        print("note: " + u)
+    if problems:
+        print("%d upward include(s). Make the higher area install a hook at start-up, or list the "
+              "include in %s with its reason." % (len(problems), os.path.basename(EXCEPTIONS_FILE)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
