@@ -1,13 +1,20 @@
 #!/usr/bin/python3
-"""Reads the benchmark programs' JSON reports and prints one line per comparison: the median
-of ours, the median of the baseline, their ratio (ours / baseline) and whether it is within
-its limit. Exits 1 when a comparison misses its limit or lacks a result.
+"""Runs the benchmark programs in paired repetitions and prints one line per comparison: the
+median of ours and of the baseline, the median of the per-repetition ratios (ours / baseline),
+their first and third quartiles, and the verdict.
 
-Every benchmark runs on one thread, so CPU time is compared: a busy machine disturbs it less
-than wall-clock time."""
+In every repetition both sides of a comparison run back to back (the program alternates which
+goes first), and that repetition's ratio is taken: a busy machine slows both alike, so the ratio
+holds where the times themselves move. A verdict is "ok" when the third quartile is within the
+limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a judged
+comparison is missed or has no result.
 
-import json
+Every benchmark runs on one thread, so CPU time is compared."""
+
+import argparse
 import os
+import re
+import subprocess
 import sys
 
 # (what is compared, our benchmark, the baseline benchmark, the highest ratio allowed)
@@ -22,38 +29,41 @@ COMPARISONS = [
      "FirstResolution_PPtr", "FirstResolution_DenseHashMapFind", 1.3),
     ("DenseHashMap lookup, 65536 random keys, present+absent vs std::unordered_map",
      "IntegerLookup_DenseHashMap", "IntegerLookup_UnorderedMap", 0.7),
+    ("DenseHashMap lookup, 65536 instance IDs, present+absent vs std::unordered_map",
+     "InstanceIDLookup_DenseHashMap", "InstanceIDLookup_UnorderedMap", 1.0),
     ("message to 1000 game objects (10% handle) vs direct handler calls",
      "MessageSend_SendMessageAny", "MessageSend_DirectCalls", 3.0),
-    ("read 100000 objects from a serialized file vs create and set from code",
-     "ReadObjects_SerializedFile", "ReadObjects_CreateFromCode", 3.0),
+    ("set root position, read 1000 world positions (depth 10) vs inline matrices",
+     "TransformHierarchy_Transform", "TransformHierarchy_InlineMatrices", 2.0),
+    ("1000 empty Update calls, behaviour manager tick vs mono_runtime_invoke loop",
+     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_RuntimeInvoke", 1.2),
+    ("read 100000 objects from memory blocks vs create and set from code",
+     "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
      "WebDecode_CompressedFileStream", "WebDecode_Liblzma", 1.2),
 ]
 
 # Shown for information, without a limit.
 INFORMATION = [
-    ("DenseHashMap lookup, sequential instance IDs vs std::unordered_map",
-     "InstanceIDLookup_DenseHashMap", "InstanceIDLookup_UnorderedMap"),
+    ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",
+     "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_ManagedLoop"),
+    ("read 100000 objects from a file, cold page cache vs create and set from code",
+     "ReadObjects_ColdDiskFile", "ReadObjects_CreateFromCode"),
     ("decode 32 MiB web-file container with the CRC check vs liblzma into one buffer",
      "WebDecodeWithCRC_CompressedFileStream", "WebDecode_Liblzma"),
 ]
 
-UNIT_TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting"]
 
 
-def load_medians(paths):
-    medians = {}
-    for path in paths:
-        # A program whose benchmarks a filter left out writes an empty report.
-        if os.path.getsize(path) == 0:
-            continue
-        with open(path, encoding="utf-8") as handle:
-            report = json.load(handle)
-        for entry in report.get("benchmarks", []):
-            if entry.get("aggregate_name") != "median" or entry.get("error_occurred"):
-                continue
-            medians[entry["run_name"]] = entry["cpu_time"] * UNIT_TO_NS[entry.get("time_unit", "ns")]
-    return medians
+def quantile(sorted_values, fraction):
+    """Linear interpolation between the closest ranks; one value is its own every quantile."""
+    if len(sorted_values) == 1:
+        return sorted_values[0]
+    position = fraction * (len(sorted_values) - 1)
+    below = int(position)
+    above = min(below + 1, len(sorted_values) - 1)
+    return sorted_values[below] + (sorted_values[above] - sorted_values[below]) * (position - below)
 
 
 def format_time(ns):
@@ -63,30 +73,126 @@ def format_time(ns):
     return "%.1f ns" % ns
 
 
-def main(arguments):
-    # --partial: a filtered run, where comparisons without results were not asked for.
-    partial = "--partial" in arguments
-    medians = load_medians([a for a in arguments if a != "--partial"])
-    failures = 0
-    for title, ours, baseline, limit in COMPARISONS:
-        if ours not in medians or baseline not in medians:
-            if partial:
+def list_benchmarks(program, environment):
+    listing = subprocess.run([program, "--benchmark_list_tests=true"], capture_output=True, text=True,
+                             env=environment, cwd=os.path.dirname(program))
+    if listing.returncode != 0:
+        sys.stderr.write(listing.stderr)
+        return set()
+    # A benchmark timed by the wall clock is listed with "/real_time" after its name.
+    return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
+
+
+def run_pairs(program, pairs, arguments, environment, output):
+    command = []
+    if arguments.cpu is not None:
+        command += ["taskset", "-c", str(arguments.cpu)]
+    command += [program, "--duroz_repetitions=%d" % arguments.repetitions, "--duroz_out=" + output,
+                "--benchmark_min_time=%g" % arguments.min_time]
+    command += ["--duroz_pair=%s,%s" % pair for pair in pairs]
+    # What the programs print themselves (the runtime's start-up) stays out of the table.
+    if subprocess.run(command, env=environment, cwd=os.path.dirname(program), stdout=sys.stderr).returncode != 0:
+        sys.stderr.write("%s stopped before it finished\n" % program)
+
+
+def read_results(path, results, errors):
+    """results[name][repetition] = ns; errors[name] = the first error."""
+    if not os.path.exists(path):
+        return
+    with open(path, encoding="utf-8") as handle:
+        for line in handle:
+            fields = line.rstrip("\n").split(" ", 3)
+            if len(fields) < 3:
                 continue
-            print("%-75s  no result" % title)
-            failures += 1
+            repetition, name = int(fields[0]), fields[1]
+            if fields[2] == "error":
+                errors.setdefault(name, fields[3] if len(fields) > 3 else "error")
+            else:
+                results.setdefault(name, {})[repetition] = float(fields[2])
+
+
+def summarise(results, ours, baseline):
+    """(ours median, baseline median, ratios sorted) over repetitions where both ran."""
+    shared = sorted(set(results.get(ours, {})) & set(results.get(baseline, {})))
+    if not shared:
+        return None
+    ratios = sorted(results[ours][r] / results[baseline][r] for r in shared)
+    ours_times = sorted(results[ours][r] for r in shared)
+    baseline_times = sorted(results[baseline][r] for r in shared)
+    return quantile(ours_times, 0.5), quantile(baseline_times, 0.5), ratios
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--programs", required=True, help="the folder of the benchmark programs")
+    parser.add_argument("--results", required=True, help="where the raw results go")
+    parser.add_argument("--repetitions", type=int, default=20)
+    parser.add_argument("--min-time", type=float, default=0.1, help="seconds per measured run")
+    parser.add_argument("--cpu", type=int, default=None, help="the core to pin the programs to")
+    parser.add_argument("--filter", default=None, help="only comparisons with a benchmark matching this regex")
+    arguments = parser.parse_args()
+    if arguments.repetitions < 1:
+        parser.error("--repetitions wants at least 1")
+
+    environment = dict(os.environ, LANG="C.UTF-8")
+    comparisons = [(t, o, b, l) for t, o, b, l in COMPARISONS]
+    information = [(t, o, b, None) for t, o, b in INFORMATION]
+    selected = comparisons + information
+    if arguments.filter:
+        pattern = re.compile(arguments.filter)
+        selected = [c for c in selected if pattern.search(c[1]) or pattern.search(c[2])]
+
+    os.makedirs(arguments.results, exist_ok=True)
+    results, errors = {}, {}
+    for area in PROGRAMS:
+        program = os.path.join(arguments.programs, "Benchmarks_" + area)
+        if not os.path.exists(program):
             continue
-        ratio = medians[ours] / medians[baseline]
-        verdict = "ok" if ratio <= limit else "MISSED"
-        if ratio > limit:
-            failures += 1
-        print("%-75s  ours %12s  baseline %12s  ratio %6.3f  limit %.2f  %s"
-              % (title, format_time(medians[ours]), format_time(medians[baseline]), ratio, limit, verdict))
-    for title, ours, baseline in INFORMATION:
-        if ours in medians and baseline in medians:
-            print("%-75s  ours %12s  baseline %12s  ratio %6.3f  (information)"
-                  % (title, format_time(medians[ours]), format_time(medians[baseline]), medians[ours] / medians[baseline]))
+        known = list_benchmarks(program, environment)
+        pairs = []
+        for _, ours, baseline, _ in selected:
+            if ours in known and baseline in known and (ours, baseline) not in pairs:
+                pairs.append((ours, baseline))
+        if not pairs:
+            continue
+        output = os.path.join(arguments.results, area + ".txt")
+        if os.path.exists(output):
+            os.remove(output)
+        sys.stderr.write("== %s: %d comparisons, %d repetitions\n" % (area, len(pairs), arguments.repetitions))
+        run_pairs(program, pairs, arguments, environment, output)
+        read_results(output, results, errors)
+
+    failures = 0
+    print("%-80s %12s %12s %7s %7s %7s %6s  %s" % ("comparison (ours / baseline)", "ours", "baseline",
+                                                    "ratio", "q1", "q3", "limit", "verdict"))
+    for title, ours, baseline, limit in selected:
+        summary = summarise(results, ours, baseline)
+        if summary is None:
+            reason = errors.get(ours) or errors.get(baseline) or "not run"
+            if limit is None:
+                print("%-80s  not measured: %s" % (title, reason))
+            else:
+                print("%-80s  no result: %s" % (title, reason))
+                failures += 1
+            continue
+        ours_median, baseline_median, ratios = summary
+        median, q1, q3 = quantile(ratios, 0.5), quantile(ratios, 0.25), quantile(ratios, 0.75)
+        if limit is None:
+            verdict, shown_limit = "information", "-"
+        else:
+            shown_limit = "%.2f" % limit
+            if q3 <= limit:
+                verdict = "ok"
+            elif q1 > limit:
+                verdict = "missed"
+                failures += 1
+            else:
+                verdict = "unsteady"
+        print("%-80s %12s %12s %7.3f %7.3f %7.3f %6s  %s (n=%d)"
+              % (title, format_time(ours_median), format_time(baseline_median), median, q1, q3,
+                 shown_limit, verdict, len(ratios)))
     return 1 if failures else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(main())

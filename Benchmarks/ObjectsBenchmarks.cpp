@@ -1,8 +1,11 @@
 // The object model's hot paths against the plain code they stand in for: stored references
 // against raw pointers, first resolution against one map lookup, the dense hash map against
-// std::unordered_map, and message delivery against calling the handlers directly.
+// std::unordered_map, message delivery against calling the handlers directly, and a Transform
+// hierarchy against the same matrix products over a flat array.
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +15,8 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 
 namespace
@@ -23,7 +28,9 @@ namespace
     {
         kResolvedReferences = 1024,
         kLiveObjects = 65536,
-        kGameObjects = 1000
+        kGameObjects = 1000,
+        kHierarchyTransforms = 1000,
+        kHierarchyDepth = 10
     };
 
     // A fixed shuffle, the same in every run.
@@ -226,9 +233,10 @@ namespace
         }
     };
 
+    template<class Hash>
     void LookUpInDenseHashMap(benchmark::State& state, const IntegerKeys& keys)
     {
-        DenseHashMap<int32_t, intptr_t> map(2 * kLiveObjects);
+        DenseHashMap<int32_t, intptr_t, Hash> map(2 * kLiveObjects);
         map.SetEmptyKey(-1);
         map.SetDeletedKey(-2);
         for (int32_t key : keys.present)
@@ -238,7 +246,7 @@ namespace
             intptr_t sum = 0;
             for (int32_t key : keys.queries)
             {
-                DenseHashMap<int32_t, intptr_t>::const_iterator it = map.find(key);
+                typename DenseHashMap<int32_t, intptr_t, Hash>::const_iterator it = map.find(key);
                 if (it != map.end())
                     sum += it->second;
             }
@@ -267,11 +275,12 @@ namespace
         state.SetItemsProcessed(state.iterations() * (int64_t)keys.queries.size());
     }
 
-    void IntegerLookup_DenseHashMap(benchmark::State& state) { LookUpInDenseHashMap(state, IntegerKeys::Random()); }
+    void IntegerLookup_DenseHashMap(benchmark::State& state) { LookUpInDenseHashMap<DenseIntegerHash>(state, IntegerKeys::Random()); }
     void IntegerLookup_UnorderedMap(benchmark::State& state) { LookUpInUnorderedMap(state, IntegerKeys::Random()); }
-    // For information: std::unordered_map hashes an int to itself, which spreads an arithmetic
-    // sequence over its buckets without a single collision.
-    void InstanceIDLookup_DenseHashMap(benchmark::State& state) { LookUpInDenseHashMap(state, IntegerKeys::InstanceIDs()); }
+    // With the hash of the engine's instance-ID map. std::unordered_map hashes an int to itself,
+    // which spreads an arithmetic sequence over its buckets without a single collision; the
+    // instance-ID hash does the same for the dense map, where the mixing hash does not.
+    void InstanceIDLookup_DenseHashMap(benchmark::State& state) { LookUpInDenseHashMap<InstanceIDHash>(state, IntegerKeys::InstanceIDs()); }
     void InstanceIDLookup_UnorderedMap(benchmark::State& state) { LookUpInUnorderedMap(state, IntegerKeys::InstanceIDs()); }
 
     // 1000 game objects with a Transform and a MeshFilter each; every tenth also has a Light,
@@ -340,6 +349,97 @@ namespace
         benchmark::DoNotOptimize(gHandledSum);
         state.SetItemsProcessed(state.iterations() * kGameObjects);
     }
+
+    // 1000 Transforms, depth 10: a root with 111 branches of 9, each ending in a leaf. Every
+    // Transform has a small turn, an offset and a uniform scale of its own.
+    struct Hierarchy
+    {
+        std::vector<Object*> gameObjects;
+        std::vector<Transform*> transforms;
+        std::vector<int> parents;
+        std::vector<Transform*> leaves;
+        std::vector<int> leafIndices;
+
+        Hierarchy()
+        {
+            StartObjectModelOnce();
+            for (int i = 0; i < kHierarchyTransforms; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                gameObjects.push_back(gameObject);
+                Transform* transform = gameObject->QueryComponentExact<Transform>();
+                const int level = i == 0 ? 0 : 1 + (i - 1) % (kHierarchyDepth - 1);
+                const int parent = i == 0 ? -1 : level == 1 ? 0 : i - 1;
+                if (parent >= 0)
+                    transform->SetParent(transforms[parent], kWorldPositionStays);
+                const float angle = 0.01f * (float)(i % 17);
+                transform->SetLocalTRS(Vector3f(1.0f, 0.5f * (float)(i % 3), 0.25f), Quaternionf(0, std::sin(angle), 0, std::cos(angle)), Vector3f(1.01f, 1.01f, 1.01f));
+                transforms.push_back(transform);
+                parents.push_back(parent);
+                if (level == kHierarchyDepth - 1)
+                {
+                    leaves.push_back(transform);
+                    leafIndices.push_back(i);
+                }
+            }
+        }
+        ~Hierarchy() { DestroyAll(gameObjects); }
+    };
+
+    void TransformHierarchy_Transform(benchmark::State& state)
+    {
+        Hierarchy data;
+        float x = 0;
+        for (auto _ : state)
+        {
+            x += 1.0f;
+            data.transforms[0]->SetLocalPosition(Vector3f(x, 0, 0));
+            float sum = 0;
+            for (Transform* leaf : data.leaves)
+                sum += leaf->GetPosition().x;
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetItemsProcessed(state.iterations() * (int64_t)data.leaves.size());
+    }
+
+    // Column-major, as Matrix4x4f keeps it.
+    inline void MultiplyInline(const float* a, const float* b, float* out)
+    {
+        for (int column = 0; column < 4; column++)
+            for (int row = 0; row < 4; row++)
+                out[column * 4 + row] = a[row] * b[column * 4] + a[4 + row] * b[column * 4 + 1] + a[8 + row] * b[column * 4 + 2] + a[12 + row] * b[column * 4 + 3];
+    }
+
+    // The hand-written form: local matrices in a flat array, parents before children, every
+    // world matrix one product with its parent's.
+    void TransformHierarchy_InlineMatrices(benchmark::State& state)
+    {
+        Hierarchy data;
+        std::vector<float> local(16 * kHierarchyTransforms);
+        std::vector<float> world(16 * kHierarchyTransforms);
+        for (int i = 0; i < kHierarchyTransforms; i++)
+        {
+            Matrix4x4f matrix;
+            data.transforms[i]->GetLocalMatrix(matrix);
+            memcpy(&local[16 * i], matrix.GetPtr(), 16 * sizeof(float));
+        }
+        float x = 0;
+        for (auto _ : state)
+        {
+            x += 1.0f;
+            local[12] = x;
+            memcpy(&world[0], &local[0], 16 * sizeof(float));
+            for (int i = 1; i < kHierarchyTransforms; i++)
+                MultiplyInline(&world[16 * data.parents[i]], &local[16 * i], &world[16 * i]);
+            float sum = 0;
+            for (int leaf : data.leafIndices)
+                sum += world[16 * leaf + 12];
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetItemsProcessed(state.iterations() * (int64_t)data.leaves.size());
+    }
 }
 
 BENCHMARK(ResolvedReference_PPtr);
@@ -352,3 +452,5 @@ BENCHMARK(InstanceIDLookup_DenseHashMap);
 BENCHMARK(InstanceIDLookup_UnorderedMap);
 BENCHMARK(MessageSend_SendMessageAny);
 BENCHMARK(MessageSend_DirectCalls);
+BENCHMARK(TransformHierarchy_Transform);
+BENCHMARK(TransformHierarchy_InlineMatrices);

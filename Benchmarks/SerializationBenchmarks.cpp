@@ -1,9 +1,14 @@
-// Reading a serialized file of 100000 small objects from memory into live objects, against
-// creating the same objects from code and setting the same fields.
+// Reading a serialized file of 100000 small objects from memory blocks into live objects,
+// against creating the same objects from code and setting the same fields; and, for
+// information, reading the same file from disk with its pages dropped from the page cache.
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -129,6 +134,7 @@ namespace
                 DestroySingleObject(item);
 
             fileSize = bytes.size();
+            WriteDiskCopy(bytes);
             for (size_t at = 0; at < fileSize; at += SerializedFile::kMemoryBlockCacheSize)
             {
                 uint8_t* block = static_cast<uint8_t*>(DUROZ_MALLOC(kMemSerialization, SerializedFile::kMemoryBlockCacheSize));
@@ -138,8 +144,26 @@ namespace
             }
         }
 
+        // The same bytes in a file of the temporary folder, for the cold read.
+        std::string diskPath;
+        void WriteDiskCopy(const dynamic_array<uint8_t>& bytes)
+        {
+            const char* folder = getenv("TMPDIR");
+            std::string path = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/DurozBenchItems." + std::to_string((long)getpid());
+            FILE* out = fopen(path.c_str(), "wb");
+            if (out == nullptr)
+                return;
+            const bool written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+            if (fclose(out) == 0 && written)
+                diskPath = path;
+            else
+                unlink(path.c_str());
+        }
+
         ~ItemFile()
         {
+            if (!diskPath.empty())
+                unlink(diskPath.c_str());
             for (uint8_t* block : blocks)
                 DUROZ_FREE(kMemSerialization, block);
             SetPersistentObjectSource(nullptr);
@@ -160,7 +184,7 @@ namespace
         objects.clear();
     }
 
-    void ReadObjects_SerializedFile(benchmark::State& state)
+    void ReadObjects_MemoryBlocks(benchmark::State& state)
     {
         ItemFile& file = GetItemFile();
         std::vector<Object*> objects;
@@ -191,6 +215,76 @@ namespace
         state.SetItemsProcessed(state.iterations() * kItemCount);
     }
 
+
+    // Drops the file's pages from the page cache and tells whether they are gone: the kernel
+    // drops clean pages on request, but a file system may keep them (tmpfs always does).
+    bool DropFromPageCache(const std::string& path, size_t size)
+    {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        fdatasync(fd);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        bool cold = false;
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED)
+        {
+            const long page = sysconf(_SC_PAGESIZE);
+            std::vector<unsigned char> resident((size + page - 1) / page);
+            if (mincore(mapped, size, resident.data()) == 0)
+            {
+                size_t cached = 0;
+                for (unsigned char r : resident)
+                    cached += r & 1;
+                cold = cached * 10 < resident.size();
+            }
+            munmap(mapped, size);
+        }
+        close(fd);
+        return cold;
+    }
+
+    void ReadObjects_ColdDiskFile(benchmark::State& state)
+    {
+        ItemFile& file = GetItemFile();
+        if (file.diskPath.empty())
+        {
+            state.SkipWithError("the temporary file could not be written");
+            return;
+        }
+        std::vector<Object*> objects;
+        objects.reserve(kItemCount);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            const bool cold = DropFromPageCache(file.diskPath, file.fileSize);
+            state.ResumeTiming();
+            if (!cold)
+            {
+                state.SkipWithError("this machine keeps the file in the page cache");
+                break;
+            }
+            SerializedFile serialized;
+            if (!serialized.InitializeRead(file.diskPath.c_str(), ResourceImageGroup(), 7168, 32, 0, 0))
+            {
+                state.SkipWithError("the serialized file was refused");
+                break;
+            }
+            for (int i = 0; i < kItemCount; i++)
+            {
+                Object* object = nullptr;
+                serialized.ReadObject(i + 1, 2 * (i + 1), kCreateObjectDefault, true, &object);
+                objects.push_back(object);
+            }
+            state.PauseTiming();
+            DestroyItems(objects);
+            state.ResumeTiming();
+        }
+        // The wait for the disk is the point, and it takes no processor time.
+        state.SetLabel("wall clock");
+        state.SetItemsProcessed(state.iterations() * kItemCount);
+    }
+
     void ReadObjects_CreateFromCode(benchmark::State& state)
     {
         ItemFile& file = GetItemFile();
@@ -218,5 +312,6 @@ namespace
     }
 }
 
-BENCHMARK(ReadObjects_SerializedFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadObjects_MemoryBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadObjects_CreateFromCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadObjects_ColdDiskFile)->Unit(benchmark::kMillisecond)->UseRealTime();

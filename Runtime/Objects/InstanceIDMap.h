@@ -11,7 +11,16 @@
 
 class Object;
 
-typedef DenseHashMap<int32_t, Object*> InstanceIDToObjectMap;
+// Instance IDs come in arithmetic sequences of step 2. Halved and multiplied by an odd
+// constant, any 2^n consecutive IDs land in distinct buckets of a 2^n table, evenly spread, so
+// lookups of present IDs end in their first bucket and those of absent IDs in the first or
+// second; a mixing hash would scatter the sequence into random clusters instead.
+struct InstanceIDHash
+{
+    uint32_t operator()(uint32_t instanceID) const { return (instanceID >> 1) * 0x9E3779B1u; }
+};
+
+typedef DenseHashMap<int32_t, Object*, InstanceIDHash> InstanceIDToObjectMap;
 
 // What the object map asks of the persistent manager, which installs itself when it exists.
 // Without one, no object is loaded and no object belongs to a file.

@@ -17,8 +17,10 @@ StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block != NULL ? blockSize : 0)
+    , m_BlockEnd(m_Block + m_BlockSize)
     , m_LastAlloc(NULL)
     , m_Top(m_Block)
+    , m_Usage(0)
 {
     m_TotalReservedMemory = m_BlockSize;
 }
@@ -59,9 +61,8 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
     char* user = memory + headerSpace;
     WriteHeader(user, size, headerSpace);
     m_LastAlloc = user;
-    m_Top = EntryEnd(user);
-    m_TotalRequestedBytes += uint32_t(size);
-    ++m_NumAllocations;
+    m_Top = TopAbove(user);
+    AddUsage(UsageOf(size));
     return user;
 }
 
@@ -69,9 +70,8 @@ void StackAllocator::Pop()
 {
     char* entry = m_LastAlloc;
     m_LastAlloc = Previous(entry);
-    m_TotalRequestedBytes -= uint32_t(EntrySize(entry));
-    --m_NumAllocations;
-    m_Top = m_LastAlloc != NULL ? EntryEnd(m_LastAlloc) : m_Block;
+    SubtractUsage(UsageOf(EntrySize(entry)));
+    m_Top = TopAbove(m_LastAlloc);
     if (!InBlock(entry))
         FreeWithLabel(entry - HeaderSpace(entry), kMemTempOverflow);
 }
@@ -114,7 +114,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         if (growth < space)
         {
             SetSizeWord(entry, (uint32_t(size) << 1) | (SizeWord(entry) & 1));
-            m_TotalRequestedBytes += uint32_t(size) - uint32_t(oldSize);
+            AddUsage(uint64_t(size) - uint64_t(oldSize));
             if (entry == m_LastAlloc)
                 m_Top = EntryEnd(entry);
             return entry;
@@ -130,11 +130,11 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             return NULL;
         char* moved = memory + headerSpace;
         SetSizeWord(moved, (uint32_t(size) << 1) | (SizeWord(moved) & 1));
-        m_TotalRequestedBytes += uint32_t(size) - uint32_t(oldSize);
+        AddUsage(uint64_t(size) - uint64_t(oldSize));
         if (entry == m_LastAlloc)
         {
             m_LastAlloc = moved;
-            m_Top = EntryEnd(moved);
+            m_Top = TopAbove(moved);
             return moved;
         }
         // Overflow entries only ever lie above the entries inside the block.
@@ -173,12 +173,13 @@ bool StackAllocator::Contains(const void* ptr)
 // Running sums of the chain, so that other threads can read the totals without walking it.
 size_t StackAllocator::GetAllocatedMemorySize() const
 {
-    return m_TotalRequestedBytes;
+    return size_t(UsageBytes());
 }
 
 size_t StackAllocator::GetAllocatorSizeTotalUsed() const
 {
-    return size_t(m_TotalRequestedBytes) + size_t(m_NumAllocations) * kHeaderSize;
+    const uint64_t usage = m_Usage.load(std::memory_order_relaxed);
+    return size_t(usage & ((uint64_t(1) << kUsageCountShift) - 1)) + size_t(usage >> kUsageCountShift) * kHeaderSize;
 }
 
 size_t StackAllocator::GetReservedMemorySize() const

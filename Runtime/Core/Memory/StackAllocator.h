@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include <atomic>
 #include <cstring>
 
 class StackAllocator : public BaseAllocator
@@ -26,32 +27,34 @@ public:
 
     uint32_t GetBlockSize() const { return m_BlockSize; }
     bool InBlock(const void* ptr) const;
+    // Live entries; hides the base's counter, which this allocator does not keep.
+    uint32_t GetNumberOfAllocations() const { return uint32_t(m_Usage.load(std::memory_order_relaxed) >> kUsageCountShift); }
 
     // The common cases, inline for the temporary label: an entry of 16-byte alignment that fits
     // the block, and freeing the top entry when it lies in the block. Null and false leave the
     // request to Allocate and Deallocate.
     void* AllocateInBlock(size_t size)
     {
-        uintptr_t offset = reinterpret_cast<uintptr_t>(m_Top) - reinterpret_cast<uintptr_t>(m_Block);
+        char* top = m_Top;
         size_t total = (size + kHeaderSize + 15) & ~size_t(15);
-        if (size >= m_BlockSize || offset >= m_BlockSize || total >= m_BlockSize - offset)
+        // m_Top never leaves [block, block end], so one subtraction gives the room left.
+        if (size >= m_BlockSize || total >= size_t(m_BlockEnd - top))
             return NULL;
-        char* user = m_Top + kHeaderSize;
+        char* user = top + kHeaderSize;
         WriteHeader(user, size, kHeaderSize);
         m_LastAlloc = user;
-        m_Top += total;
-        m_TotalRequestedBytes += uint32_t(size);
-        ++m_NumAllocations;
+        m_Top = top + total;
+        AddUsage(UsageOf(size));
         return user;
     }
     bool DeallocateTopInBlock(void* ptr)
     {
         if (ptr != m_LastAlloc || reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(m_Block) >= m_BlockSize)
             return false;
+        // Entries below one in the block lie in the block too.
         char* below = Previous(ptr);
         m_LastAlloc = below;
-        m_TotalRequestedBytes -= uint32_t(EntrySize(ptr));
-        --m_NumAllocations;
+        SubtractUsage(UsageOf(EntrySize(ptr)));
         if (below == NULL)
             m_Top = m_Block;
         else if (IsFreed(below))
@@ -62,6 +65,15 @@ public:
     }
 
 private:
+    // The statistics are one word, (live entries << 40) | requested bytes, written only by the
+    // owning thread with plain relaxed stores (no locked read-modify-write) and read by any
+    // thread with relaxed loads; one word keeps the pair consistent for those readers.
+    enum { kUsageCountShift = 40 };
+    static uint64_t UsageOf(size_t size) { return (uint64_t(1) << kUsageCountShift) | uint64_t(size); }
+    void AddUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
+    void SubtractUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
+    uint64_t UsageBytes() const { return m_Usage.load(std::memory_order_relaxed) & ((uint64_t(1) << kUsageCountShift) - 1); }
+
     enum { kSizeWordOffset = 16, kHeaderSpaceOffset = 12, kPreviousOffset = 8 };
 
     static uint32_t SizeWord(const void* ptr)
@@ -91,19 +103,26 @@ private:
     // Makes the user pointer the top entry's.
     void WriteHeader(char* user, size_t size, size_t headerSpace)
     {
-        SetSizeWord(user, uint32_t(size) << 1);
-        uint32_t space = uint32_t(headerSpace);
-        memcpy(user - kHeaderSpaceOffset, &space, 4);
-        SetPrevious(user, m_LastAlloc);
+        // One copy of the whole header, so that the common path stores it at once.
+        struct { uint32_t sizeWord; uint32_t space; char* previous; } header = { uint32_t(size) << 1, uint32_t(headerSpace), m_LastAlloc };
+        static_assert(sizeof(header) == int(kHeaderSize) && int(kSizeWordOffset) == int(kHeaderSize) && int(kPreviousOffset) == 8, "the header's layout");
+        memcpy(user - kSizeWordOffset, &header, sizeof(header));
     }
     void Pop();
     // Pops the run of freed entries now on top.
     void PopFreedEntries();
 
+    // Where m_Top goes while the top entry lies outside the block.
+    char* TopAbove(char* entry) const { return entry == NULL ? m_Block : InBlock(entry) ? EntryEnd(entry) : m_BlockEnd; }
+
     char* m_Block;
     uint32_t m_BlockSize;
+    char* m_BlockEnd;
     char* m_LastAlloc;
-    // The end of the top entry rounded up to 16 bytes, or the block start: where the next
-    // entry goes. Kept rounded so that the common allocation adds one precomputed amount.
+    // Where the next entry in the block goes: the end of the top entry rounded up to 16 bytes,
+    // the block start when the stack is empty, and the block end while the top entry lies in
+    // the overflow (nothing goes back into the block until then). Kept rounded so that the
+    // common allocation adds one precomputed amount.
     char* m_Top;
+    std::atomic<uint64_t> m_Usage;
 };

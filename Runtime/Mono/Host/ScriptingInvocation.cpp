@@ -30,12 +30,20 @@ namespace
     }
 }
 
+namespace
+{
+    MonoObject* InvokeWithArgumentArray(const ScriptingMethod* method, MonoObject* target, void** arguments, MonoException** exception)
+    {
+        *exception = nullptr;
+        if (method == nullptr)
+            return nullptr;
+        return InvokeOnAttachedThread(method->method, target, arguments, exception);
+    }
+}
+
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception)
 {
-    *exception = nullptr;
-    if (method == nullptr)
-        return nullptr;
-    return InvokeOnAttachedThread(method->method, target, arguments.GetArguments(), exception);
+    return InvokeWithArgumentArray(method, target, arguments.GetArguments(), exception);
 }
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs()
@@ -58,19 +66,26 @@ ScriptingInvocationNoArgs::ScriptingInvocationNoArgs(ScriptingMethod* method_)
 
 MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments, MonoException** outException)
 {
-    MonoObject* result = ScriptingInvokeMethod(method, object, arguments, outException);
+    return InvokeArgumentArray(arguments.GetArguments(), outException);
+}
+
+// Without arguments nothing is built per call: the per-frame messages get the same null
+// arguments as before from one array that nothing writes.
+MonoObject* ScriptingInvocationNoArgs::Invoke(MonoException** outException)
+{
+    static void* noArguments[ScriptingArguments::kMaxArguments] = {};
+    return InvokeArgumentArray(noArguments, outException);
+}
+
+MonoObject* ScriptingInvocationNoArgs::InvokeArgumentArray(void** arguments, MonoException** outException)
+{
+    MonoObject* result = InvokeWithArgumentArray(method, object, arguments, outException);
     if (*outException == nullptr)
         return result;
     exception = *outException;
     if (logException)
         LogManagedException((MonoObject*)*outException, logContext, "");
     return nullptr;
-}
-
-MonoObject* ScriptingInvocationNoArgs::Invoke(MonoException** outException)
-{
-    ScriptingArguments none;
-    return InvokeWith(none, outException);
 }
 
 MonoObject* ScriptingInvocationNoArgs::Invoke()

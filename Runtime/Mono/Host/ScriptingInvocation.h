@@ -32,6 +32,7 @@ public:
 
 protected:
     MonoObject* InvokeWith(ScriptingArguments& arguments, MonoException** outException);
+    MonoObject* InvokeArgumentArray(void** arguments, MonoException** outException);
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs

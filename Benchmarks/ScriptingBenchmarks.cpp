@@ -1,0 +1,194 @@
+// The behaviour updates of a frame: 1000 behaviours with an empty Update ticked by the
+// behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
+// objects, and against a managed loop calling them.
+#include <benchmark/benchmark.h>
+#include <string>
+#include <vector>
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/TimeManager.h"
+
+namespace
+{
+    typedef Duroz::GameObject GameObject;
+
+    enum { kBehaviours = 1000 };
+
+    const char* const kAssembly = "BenchBehaviours.dll";
+
+    template<class T>
+    T* Create()
+    {
+        return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+
+    MonoImage* OpenAssembly(const std::string& path)
+    {
+        MonoAssembly* assembly = mono_domain_assembly_open(GetScriptingRootDomain(), path.c_str());
+        return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+    }
+
+    // The player's start-up with the runtime, the engine assembly and the benchmark's own;
+    // null when something is missing.
+    MonoImage* StartRuntimeOnce()
+    {
+        static bool started = false;
+        static MonoImage* behaviours = nullptr;
+        if (started)
+            return behaviours;
+        started = true;
+        InitializeEngine();
+        const std::string engineFolder = std::string(DUROZ_BENCH_BUILD_DIR) + "/Data/Managed";
+        const std::string benchFolder = std::string(DUROZ_BENCH_BUILD_DIR) + "/fixtures/bench/Managed";
+        ScriptingPathList paths;
+        paths.push_back(engineFolder.c_str());
+        paths.push_back(benchFolder.c_str());
+        if (!InitializeScriptingRuntime(paths, engineFolder.c_str()))
+            return nullptr;
+        MonoImage* engine = OpenAssembly(engineFolder + "/RivizAdudiv.dll");
+        MonoImage* bench = OpenAssembly(benchFolder + "/" + kAssembly);
+        if (engine == nullptr || bench == nullptr)
+            return nullptr;
+        MonoManager* manager = Create<MonoManager>();
+        ScriptingAssemblyNames names;
+        names.push_back("RivizAdudiv.dll");
+        names.push_back(kAssembly);
+        manager->SetAssemblyNames(names);
+        manager->SetAssemblyImage(0, engine);
+        manager->SetAssemblyImage(1, bench);
+        manager->RebuildClassIDTables();
+        manager->SetupCommonClasses();
+        CallPostInitializeClassCallbacks();
+        GetMessageHandler().InitializeMessageTables();
+        TimeManager* time = Create<TimeManager>();
+        SetTimeManager(time);
+        behaviours = bench;
+        return behaviours;
+    }
+
+    // 1000 active game objects, each with one enabled EmptyUpdate behaviour.
+    struct Behaviours
+    {
+        bool ready = false;
+        MonoImage* image = nullptr;
+        MonoScript* script = nullptr;
+        std::vector<GameObject*> gameObjects;
+        std::vector<MonoObject*> instances;
+        MonoMethod* update = nullptr;
+
+        Behaviours()
+        {
+            image = StartRuntimeOnce();
+            if (image == nullptr)
+                return;
+            script = Create<MonoScript>();
+            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                MonoBehaviour* behaviour = Create<MonoBehaviour>();
+                behaviour->SetEnabled(true);
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                gameObject->AddComponentInternal(*behaviour);
+                gameObjects.push_back(gameObject);
+                if (behaviour->GetInstance() == nullptr)
+                    return;
+                instances.push_back(behaviour->GetInstance());
+            }
+            MonoClass* klass = mono_class_from_name(image, "DurozBenchmarks", "EmptyUpdate");
+            update = klass != nullptr ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;
+            // The new behaviours join the update list from the next tick.
+            GetBehaviourManager().Update();
+            ready = update != nullptr;
+        }
+
+        ~Behaviours()
+        {
+            std::vector<int> ids;
+            for (GameObject* gameObject : gameObjects)
+                ids.push_back(gameObject->GetInstanceID());
+            for (int id : ids)
+                if (Object* object = FindObjectByInstanceIDLocked(id))
+                    DestroyObjectImmediate(object);
+            if (script != nullptr)
+                DestroySingleObject(script);
+        }
+    };
+
+    void BehaviourUpdate_BehaviourManager(benchmark::State& state)
+    {
+        Behaviours data;
+        if (!data.ready)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        for (auto _ : state)
+            GetBehaviourManager().Update();
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void BehaviourUpdate_RuntimeInvoke(benchmark::State& state)
+    {
+        Behaviours data;
+        if (!data.ready)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        for (auto _ : state)
+        {
+            for (MonoObject* instance : data.instances)
+            {
+                MonoObject* raised = nullptr;
+                mono_runtime_invoke(data.update, instance, nullptr, &raised);
+                benchmark::DoNotOptimize(raised);
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void BehaviourUpdate_ManagedLoop(benchmark::State& state)
+    {
+        Behaviours data;
+        MonoClass* behaviourClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "EmptyUpdate") : nullptr;
+        MonoClass* loopClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "UpdateLoop") : nullptr;
+        MonoMethod* run = loopClass != nullptr ? mono_class_get_method_from_name(loopClass, "Run", 1) : nullptr;
+        if (behaviourClass == nullptr || run == nullptr)
+        {
+            state.SkipWithError("the managed loop could not be found");
+            return;
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), behaviourClass, kBehaviours);
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+        for (int i = 0; i < kBehaviours; i++)
+            mono_array_setref(array, i, data.instances[i]);
+        void* arguments[1] = { array };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(run, nullptr, arguments, &raised);
+            benchmark::DoNotOptimize(raised);
+        }
+        mono_gchandle_free(handle);
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+}
+
+BENCHMARK(BehaviourUpdate_BehaviourManager);
+BENCHMARK(BehaviourUpdate_RuntimeInvoke);
+BENCHMARK(BehaviourUpdate_ManagedLoop);
