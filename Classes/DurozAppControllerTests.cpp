@@ -377,17 +377,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, StartUpFailure,
                                          FailureCase{ "Graphics", &EngineStub::failGraphics, "gfx intialization failed", "graphics" }),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(AppControllerTest, HeadlessTheNullDeviceStandsForTheMainDisplay)
+TEST_F(AppControllerTest, WithoutAMainDisplayContextThereIsNoDevice)
 {
-    ResetShellEngineCalls();
-    ShellEngineCalls& engine = GetShellEngineCalls();
-    engine.initEngineGraphics = &StubGraphics;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(LaunchPlayerGraphics());
+    EXPECT_EQ(nullptr, CreateGfxDeviceForMainDisplay());
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(UsesNullGfxDevice());
-    EXPECT_FALSE(IsGfxDevicePresent());
-    EXPECT_TRUE(GetShellState().gfxInited);
+    EXPECT_EQ(0, GetMainDisplayContextAPI());
     EXPECT_NE(std::string::npos, out.find("Requesting Resolution: 320x480\n")) << out;
     int width = 0, height = 0, fullScreen = 0, refresh = 0;
     GetScreenManager().GetRequestedResolution(width, height, fullScreen, refresh);

@@ -22,9 +22,7 @@
 
 namespace
 {
-    bool gUsesNullDevice = false;
     int gContextAPI = 0;
-    void (*gNullPresentFrame)() = nullptr;
 
     bool StartScriptingRuntime(const core::string& managedFolder)
     {
@@ -53,14 +51,6 @@ namespace
         PrintToConsole("   %s\n", message);
         ExitProcess(1);
         return false;
-    }
-
-    // The null device presents without a screen; the controller still hears each present.
-    void NullDevicePresentFrame()
-    {
-        if (gNullPresentFrame != nullptr)
-            gNullPresentFrame();
-        ReportFrameStatistics(GfxDeviceStats());
     }
 
     void ReportPresentToController(const GfxDeviceStats&)
@@ -108,12 +98,11 @@ bool LaunchPlayerNoGraphics(const core::string& bundlePath)
 
 bool LaunchPlayerGraphics()
 {
-    gUsesNullDevice = false;
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
     SetFrameStatisticsReporter(&ReportPresentToController);
     const bool created = gEngine.initializeGfxDevice();
-    if (!created && !gUsesNullDevice)
+    if (!created)
         return Fail("gfx device intialization failed");
     if (DurozAppController* controller = DurozAppController::Current())
         controller->CallbackGfxInited();
@@ -171,7 +160,6 @@ void QuitPlayer()
 
 GfxDevice* CreateGfxDeviceForMainDisplay()
 {
-    gUsesNullDevice = false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     int screenWidth = 0, screenHeight = 0;
     GetMainScreenSize(screenWidth, screenHeight);
@@ -180,31 +168,17 @@ GfxDevice* CreateGfxDeviceForMainDisplay()
     RequestRenderingResolution(unsigned(width), unsigned(height));
 
     const ShellHooks& shell = GetShellHooks();
-    const bool headless = shell.createMainDisplayContext == nullptr;
-    const int api = headless ? 0 : shell.createMainDisplayContext();
+    const int api = shell.createMainDisplayContext != nullptr ? shell.createMainDisplayContext() : 0;
     gContextAPI = api == 2 || api == 3 ? api : 0;
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
-    if (headless)
-    {
-        // No screen to draw on: the null device stands for it.
-        gUsesNullDevice = true;
-        GfxDeviceHooks& device = GetGfxDeviceHooks();
-        if (device.presentFrame != &NullDevicePresentFrame)
-        {
-            gNullPresentFrame = device.presentFrame;
-            device.presentFrame = &NullDevicePresentFrame;
-        }
+    // The GL ES 3.0 device is not part of this player yet; without a context there is no device.
+    if (api != 2)
         return nullptr;
-    }
-    if (api == 2)
-        return CreateGfxDeviceGLES20();
-    // The GL ES 3.0 device is not part of this player yet; any other answer is no context.
-    return nullptr;
-}
-
-bool UsesNullGfxDevice()
-{
-    return gUsesNullDevice;
+    GfxDevice* device = CreateGfxDeviceGLES20();
+    // The player loop's frames, presents and read-backs go to it from now on.
+    if (device != nullptr)
+        UseGfxDeviceForHooks();
+    return device;
 }
 
 int GetMainDisplayContextAPI()

@@ -31,10 +31,9 @@ void SetPlayerPaused(bool paused);
 void QuitPlayer();
 
 // The main display's device: its context at the start-up rendering size, the camera window,
-// then the device for the context's API. Headless (no display context hook) the player draws on
-// the null device: null, with UsesNullGfxDevice true.
+// then the device for the context's API, which the player loop's device hooks then use. Null
+// when no main display context can be made.
 GfxDevice* CreateGfxDeviceForMainDisplay();
-bool UsesNullGfxDevice();
 // The main display context's API (2 or 3), 0 without one.
 int GetMainDisplayContextAPI();
 // Prints "Requesting Resolution: %ux%u\n" and asks the screen manager for it (full screen,

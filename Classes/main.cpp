@@ -1,10 +1,13 @@
 #include <cstdio>
+#include <cstdlib>
 #include "Classes/AppShell.h"
+#include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
+#include "Platform/Graphics/PresentWindow.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerProcess.h"
 
@@ -23,6 +26,11 @@ int main(int argc, char** argv)
     // Lives for the process, as the system's application delegate does: the engine's clean-up
     // runs before main returns.
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
+    InstallDisplayShellHooks();
+    // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
+    const char* window = std::getenv("DUROZ_WINDOW");
+    if (window != nullptr && window[0] != '\0' && window[0] != '0')
+        PresentWindow::Open("Duroz");
     ApplicationMain(argc, argv, *controller);
     return 0;
 }

@@ -69,6 +69,16 @@ namespace RivizAdudiv
             [MethodImpl(MethodImplOptions.InternalCall)] get;
         }
 
+        // The next presented frame is written as PNG to the file in the documents folder; a
+        // super-size factor of 2 or more renders it that many times larger.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+
+        public static void CaptureScreenshot(string filename)
+        {
+            CaptureScreenshot(filename, 0);
+        }
+
         public static void DontDestroyOnLoad(Object target)
         {
             Object.DontDestroyOnLoad(target);

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
@@ -28,6 +29,61 @@ namespace RivizAdudiv
         {
             get { return s_MainDisplay; }
         }
+
+        public int renderingWidth
+        {
+            get { int w, h; GetRenderingExtImpl(nativeDisplay, out w, out h); return w; }
+        }
+
+        public int renderingHeight
+        {
+            get { int w, h; GetRenderingExtImpl(nativeDisplay, out w, out h); return h; }
+        }
+
+        public int systemWidth
+        {
+            get { int w, h; GetSystemExtImpl(nativeDisplay, out w, out h); return w; }
+        }
+
+        public int systemHeight
+        {
+            get { int w, h; GetSystemExtImpl(nativeDisplay, out w, out h); return h; }
+        }
+
+        public RenderBuffer colorBuffer
+        {
+            get { RenderBuffer color, depth; GetRenderingBuffersImpl(nativeDisplay, out color, out depth); return color; }
+        }
+
+        public RenderBuffer depthBuffer
+        {
+            get { RenderBuffer color, depth; GetRenderingBuffersImpl(nativeDisplay, out color, out depth); return depth; }
+        }
+
+        public void Activate()
+        {
+            ActivateDisplayImpl(nativeDisplay);
+        }
+
+        public void SetRenderingResolution(int w, int h)
+        {
+            SetRenderingResolutionImpl(nativeDisplay, w, h);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetSystemExtImpl(IntPtr nativeDisplay, out int w, out int h);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRenderingExtImpl(IntPtr nativeDisplay, out int w, out int h);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRenderingBuffersImpl(IntPtr nativeDisplay, out RenderBuffer color, out RenderBuffer depth);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void SetRenderingResolutionImpl(IntPtr nativeDisplay, int w, int h);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void ActivateDisplayImpl(IntPtr nativeDisplay);
 
         static void RecreateDisplayList(IntPtr[] nativeDisplays)
         {

@@ -43,6 +43,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   UniformBufferSetGLES30OwnProcess
   ETC2AgainstMesaOwnProcess
   TextureIdCounterOwnProcess
+  DisplayGLES30OwnProcess
   # Need the engine's own message registrations and script classes, which earlier suites of the
   # Player binary replace with test ones.
   GameObjectUtilityTest

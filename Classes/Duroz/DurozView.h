@@ -4,11 +4,11 @@
 // view as object). Main thread only.
 #pragma once
 
-#include "Platform/Views/View.h"
+#include "Platform/Views/GLView.h"
 
 struct PlatformTouchSet;
 
-class DurozView : public View
+class DurozView : public GLView
 {
 public:
     // The main screen's bounds, then its scale.
@@ -30,7 +30,8 @@ public:
     int ContentOrientation() const { return m_CurOrientation; }
     ViewSize GetSurfaceSize() const { return m_SurfaceSize; }
 
-    // The display code's: the main surface is made again from the view and the settings.
+    // Recreates the main surface when the player settings, the requested rendering size, the
+    // reported view size, the sample count or the recreate flag disagree with it.
     void RecreateGLESSurfaceIfNeeded();
     void RecreateGLESSurface();
     void SetNeedsRecreate() { m_RecreateView = true; }
@@ -50,11 +51,9 @@ private:
     bool m_RecreateView;
 };
 
-// What the view asks of the display code and the render delegate; empty hooks are skipped.
+// What the view asks of the render delegate; an empty hook is skipped.
 struct DurozViewHooks
 {
-    // Makes the main surface again (the recreation flag is cleared by the view afterwards).
-    void (*recreateSurface)(DurozView& view);
     // The render delegate's onOrientationChange:.
     void (*orientationChange)(int orientation);
 };

@@ -73,17 +73,9 @@ TEST_F(DurozViewTest, TurningTellsTheRenderDelegateAndObserversAndAMarkedSurface
     Events().clear();
     view.SetNeedsRecreate();
     view.DidRotate();
-    EXPECT_EQ(std::vector<std::string>({ "recreate surface", "frame", "kDurozViewDidRotate" }), Events());
+    EXPECT_EQ(std::vector<std::string>({ "frame", "kDurozViewDidRotate" }), Events());
     EXPECT_FALSE(view.NeedsRecreate());
 
-    Events().clear();
-    view.RecreateGLESSurfaceIfNeeded();
-    EXPECT_TRUE(Events().empty()) << "nothing marked";
-    view.SetNeedsRecreate();
-    view.RecreateGLESSurfaceIfNeeded();
-    EXPECT_EQ(std::vector<std::string>({ "recreate surface" }), Events());
-
-    GetDurozViewHooks() = DurozViewHooks{};
     view.SetNeedsRecreate();
     view.RecreateGLESSurface();
     EXPECT_FALSE(view.NeedsRecreate()) << "without display code the mark still clears";

@@ -37,7 +37,7 @@ TEST_F(ViewHierarchyTest, ARotationUnderAutoRotationTurnsTheEngineViewAndRecreat
     BuildAndShowGame();
     ASSERT_TRUE(Root().RotateToInterfaceOrientation(3));
     EXPECT_EQ(3, EngineView().ContentOrientation());
-    EXPECT_EQ(std::vector<std::string>({ "render delegate 3", "kDurozViewWillRotate", "recreate surface", "frame", "kDurozViewDidRotate" }), Events());
+    EXPECT_EQ(std::vector<std::string>({ "render delegate 3", "kDurozViewWillRotate", "frame", "kDurozViewDidRotate" }), Events());
     EXPECT_FALSE(EngineView().NeedsRecreate()) << "the recreation clears the mark";
     EXPECT_TRUE(View::AreAnimationsEnabled()) << "on again after the turn";
 
@@ -156,7 +156,7 @@ TEST_F(ViewHierarchyTest, OrientDurozTurnsTheViewsAndTheStatusBarInsideTransacti
     BuildAndShowGame();
     KeyboardDelegate::Initialize();
     OrientDuroz(3);
-    EXPECT_EQ(std::vector<std::string>({ "render delegate 3", "kDurozViewWillRotate", "recreate surface", "frame", "kDurozViewDidRotate" }), Events());
+    EXPECT_EQ(std::vector<std::string>({ "render delegate 3", "kDurozViewWillRotate", "frame", "kDurozViewDidRotate" }), Events());
     EXPECT_EQ(3, EngineView().ContentOrientation());
     EXPECT_EQ(3, GetStatusBarOrientation());
     EXPECT_EQ(2, Transaction::GetCommitCountForTesting());

@@ -250,3 +250,5 @@ GL_FUNCTION(void, glGetInternalformativ, (GLenum target, GLenum internalformat, 
 GL_FUNCTION(void, glDebugMessageControlKHR, (GLenum source, GLenum type, GLenum severity, GLsizei count, const GLuint *ids, GLboolean enabled), (source, type, severity, count, ids, enabled))
 GL_FUNCTION(void, glDebugMessageCallbackKHR, (GLDEBUGPROCKHR callback, const void *userParam), (callback, userParam))
 GL_FUNCTION(void, glDiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum *attachments), (target, numAttachments, attachments))
+GL_FUNCTION(void, glRenderbufferStorageMultisampleAPPLE, (GLenum target, GLsizei samples, GLenum internalformat, GLsizei width, GLsizei height), (target, samples, internalformat, width, height))
+GL_FUNCTION(void, glResolveMultisampleFramebufferAPPLE, (), ())

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include "Platform/Graphics/GLApi.h"
+#include "Platform/Graphics/GLLayer.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
 namespace
@@ -106,6 +108,10 @@ bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool de
 
 void GLContextEGL::Destroy()
 {
+    while (m_LayerCount > 0)
+        ForgetLayer(m_Layers[m_LayerCount - 1]);
+    if (GraphicsContext::GetCurrent() == this)
+        NoteCurrent(nullptr);
     if (m_Context == 0)
         return;
     EGLDisplay display = GetDisplay();
@@ -122,6 +128,7 @@ bool GLContextEGL::MakeCurrent()
         return false;
     if (!eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, (EGLContext)m_Context))
         return false;
+    NoteCurrent(this);
     LoadGLApi(gGL);
     return true;
 }
@@ -131,9 +138,118 @@ void GLContextEGL::ClearCurrent()
     EGLDisplay display = GetDisplay();
     if (display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (dynamic_cast<GLContextEGL*>(GraphicsContext::GetCurrent()) != nullptr)
+        NoteCurrent(nullptr);
+}
+
+void GLContextEGL::ReleaseCurrent()
+{
+    if (IsCurrent())
+        eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 bool GLContextEGL::IsCurrent() const
 {
     return m_Context != 0 && eglGetCurrentContext() == (EGLContext)m_Context;
+}
+
+GLContextEGL* GLContextEGL::Current()
+{
+    GLContextEGL* current = dynamic_cast<GLContextEGL*>(GraphicsContext::GetCurrent());
+    return current != nullptr && current->IsCurrent() ? current : nullptr;
+}
+
+void GLContextEGL::ForgetLayer(GLLayer* layer)
+{
+    for (int i = 0; i < m_LayerCount; ++i)
+    {
+        if (m_Layers[i] != layer)
+            continue;
+        m_Layers[i] = m_Layers[--m_LayerCount];
+        layer->m_Context = nullptr;
+        layer->m_Renderbuffer = 0;
+        return;
+    }
+}
+
+bool GLContextEGL::RenderbufferStorage(GLLayer* layer)
+{
+    if (!IsCurrent())
+        return false;
+    GLint bound = 0;
+    gGL.glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    if (bound == 0)
+        return false;
+    // Whatever layer the renderbuffer showed before gives it up.
+    for (int i = 0; i < m_LayerCount; ++i)
+    {
+        if (m_Layers[i]->m_Renderbuffer == (unsigned)bound)
+        {
+            ForgetLayer(m_Layers[i]);
+            break;
+        }
+    }
+    if (layer == nullptr)
+        return true;
+    const int width = layer->GetDrawableWidth();
+    const int height = layer->GetDrawableHeight();
+    GLint maxSize = 0;
+    gGL.glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
+        return false;
+    if (layer->m_Context != nullptr)
+        layer->m_Context->ForgetLayer(layer);
+    if (m_LayerCount == kMaxLayers)
+        return false;
+    const GLenum format = layer->GetColorFormat() == GLLayer::kColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+    gGL.glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    if (gGL.glGetError() != GL_NO_ERROR)
+        return false;
+    layer->m_Context = this;
+    layer->m_Renderbuffer = (unsigned)bound;
+    m_Layers[m_LayerCount++] = layer;
+    return true;
+}
+
+bool GLContextEGL::PresentRenderbuffer()
+{
+    if (!IsCurrent())
+        return false;
+    GLint bound = 0;
+    gGL.glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    GLLayer* layer = nullptr;
+    for (int i = 0; i < m_LayerCount && bound != 0; ++i)
+    {
+        if (m_Layers[i]->m_Renderbuffer == (unsigned)bound)
+            layer = m_Layers[i];
+    }
+    if (layer == nullptr)
+        return false;
+    const int width = layer->GetDrawableWidth();
+    const int height = layer->GetDrawableHeight();
+
+    // The renderbuffer is read through a framebuffer of our own; the caller's binding stays.
+    GLint previousFramebuffer = 0, packAlignment = 4;
+    gGL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    gGL.glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    GLuint framebuffer = 0;
+    gGL.glGenFramebuffers(1, &framebuffer);
+    gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, (GLuint)bound);
+    bool read = false;
+    dynamic_array<uint8_t> pixels(kMemGfxDevice);
+    if (gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    {
+        pixels.resize_initialized((size_t)width * height * 4, 0);
+        gGL.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        gGL.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gGL.glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        read = true;
+    }
+    gGL.glBindFramebuffer(GL_FRAMEBUFFER, (GLuint)previousFramebuffer);
+    gGL.glDeleteFramebuffers(1, &framebuffer);
+    if (!read)
+        return false;
+    layer->StoreFrame(width, height, pixels.data());
+    return true;
 }

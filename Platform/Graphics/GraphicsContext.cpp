@@ -31,3 +31,8 @@ bool GraphicsContext::SetCurrent(GraphicsContext* context)
     tCurrent = context;
     return true;
 }
+
+void GraphicsContext::NoteCurrent(GraphicsContext* context)
+{
+    tCurrent = context;
+}

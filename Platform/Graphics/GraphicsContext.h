@@ -14,6 +14,8 @@ public:
     static bool SetCurrent(GraphicsContext* context);
 
 protected:
+    // For a context made current (or none) outside SetCurrent: the record follows.
+    static void NoteCurrent(GraphicsContext* context);
     virtual bool MakeCurrent() = 0;
     virtual void ReleaseCurrent() = 0;
 };

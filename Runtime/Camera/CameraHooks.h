@@ -6,6 +6,7 @@ class Camera;
 class Object;
 struct Matrix4x4f;
 struct Rectf;
+struct RenderSurfaceBase;
 
 struct CameraHooks
 {
@@ -33,6 +34,9 @@ struct CameraHooks
     bool (*isOrthographic)(Camera& camera);
     void (*getNormalizedViewportRect)(Camera& camera, Rectf& rect);
     void (*setNormalizedViewportRect)(Camera& camera, const Rectf& rect);
+    // A display goes: every camera whose target colour or depth surface is one of these two
+    // loses its target texture.
+    void (*clearTargetsDrawingInto)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 };
 
 struct LODGroupManagerHooks

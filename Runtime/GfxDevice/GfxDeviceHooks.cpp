@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/ImageBuffer.h"
 
 namespace
@@ -53,6 +55,46 @@ namespace
                                          NullBeginFrame, NullEndFrame, NullPresentFrame, NullResetFrameStats,
                                          NullReadbackImage };
     GfxDeviceHooks gHooks = kNullDevice;
+
+    bool DeviceIsValidState() { return IsGfxDevicePresent() && GetGfxDevice().IsValidState(); }
+    bool DeviceHandleInvalidState() { return IsGfxDevicePresent() && GetGfxDevice().HandleInvalidState(); }
+    bool DevicePresentsImmediately() { return !IsGfxDevicePresent() || GetGfxDevice().ShouldPresentImmediately(); }
+    bool DeviceIsInsideFrame() { return IsGfxDevicePresent() && GetGfxDevice().IsInsideFrame(); }
+    void DeviceBeginFrame()
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().BeginFrame();
+    }
+    void DeviceEndFrame()
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().EndFrame();
+    }
+    void DevicePresentFrame()
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().PresentFrame();
+    }
+    void DeviceResetFrameStats()
+    {
+        if (IsGfxDevicePresent())
+            GetGfxDevice().ResetFrameStats();
+    }
+    bool DeviceReadbackImage(ImageBuffer& image, int x, int y, int width, int height)
+    {
+        if (!IsGfxDevicePresent() || !image.IsValid() || image.GetFormat() != kImageFormatRGBA32)
+            return false;
+        // The image buffer's RGBA32 is the texture format of the same number.
+        ImageReference reference(image.GetWidth(), image.GetHeight(), image.GetRowBytes(), kImageFormatRGBA32, image.GetData());
+        return GetGfxDevice().ReadbackImage(reference, x, y, width, height, 0, 0);
+    }
+}
+
+void UseGfxDeviceForHooks()
+{
+    gHooks = GfxDeviceHooks{ DeviceIsValidState,  DeviceHandleInvalidState, DevicePresentsImmediately,
+                             DeviceIsInsideFrame, DeviceBeginFrame,         DeviceEndFrame,
+                             DevicePresentFrame,  DeviceResetFrameStats,    DeviceReadbackImage };
 }
 
 GfxDeviceHooks& GetGfxDeviceHooks()

@@ -37,6 +37,8 @@ struct NullGfxDeviceRecord
 GfxDeviceHooks& GetGfxDeviceHooks();
 // Back to the null device, with its record cleared.
 void ResetGfxDeviceHooks();
+// Every hook forwards to the published device (GetGfxDevice), as the player runs with a screen.
+void UseGfxDeviceForHooks();
 NullGfxDeviceRecord& GetNullGfxDeviceRecord();
 // The null device's colour buffer for read-backs, RGBA32 rows from the bottom; null (the
 // default after a reset) makes every read-back fail. The pixels are copied.

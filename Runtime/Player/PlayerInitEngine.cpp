@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Screenshot.h"
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
@@ -44,6 +45,11 @@ namespace
         snprintf(buffer, (size_t)size, "%s", name.c_str());
     }
 
+    void QueueScreenshotByName(const char* fileName, int superSize)
+    {
+        QueueScreenshot(core::string(fileName), superSize);
+    }
+
     void InstallApplicationBindingHooks()
     {
         ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
@@ -61,6 +67,7 @@ namespace
         hooks.loadLevelAsync = &LoadLevelAsync;
         hooks.canStreamedLevelBeLoaded = &CanStreamedLevelBeLoaded;
         hooks.canStreamedLevelBeLoadedByName = &CanStreamedLevelBeLoadedByName;
+        hooks.captureScreenshot = &QueueScreenshotByName;
     }
 }
 

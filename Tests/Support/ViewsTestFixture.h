@@ -23,6 +23,7 @@
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/PNGDump.h"
+#include "Platform/Views/Screen.h"
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/ViewController.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -62,7 +63,6 @@ protected:
         GetShellState() = ShellState();
         GetShellHooks() = ShellHooks{};
         InstallViewHierarchyHooks();
-        GetDurozViewHooks().recreateSurface = [](DurozView&) { Events().push_back("recreate surface"); };
         GetDurozViewHooks().orientationChange = [](int orientation) { Events().push_back("render delegate " + std::to_string(orientation)); };
         ShellEngineCalls& engine = GetShellEngineCalls();
         engine.playerLoop = [] { Events().push_back("frame"); };
@@ -108,6 +108,7 @@ protected:
         profile.screenHeight = pixelHeight;
         SetDeviceProfileForTesting(profile);
         ComputeShellVersionFlags();
+        Screen::ResetForTesting(float(pixelWidth) / scale, float(pixelHeight) / scale, scale);
     }
 
     // A small PNG of the package.

@@ -72,6 +72,14 @@ namespace
         return gHooks.isLoadingLevel != nullptr && gHooks.isLoadingLevel() ? 1 : 0;
     }
 
+    void Application_CaptureScreenshot(MonoString* fileName, int superSize)
+    {
+        if (gHooks.captureScreenshot == nullptr)
+            return;
+        const core::string name = ScriptingStringToUTF8(fileName);
+        gHooks.captureScreenshot(name.c_str(), superSize);
+    }
+
     // A null or destroyed object registers as 0, as a null object does.
     void Object_DontDestroyOnLoad(MonoObject* target)
     {
@@ -185,6 +193,7 @@ namespace
         { "RivizAdudiv.Application::get_loadedLevelName", (const void*)&Application_get_loadedLevelName },
         { "RivizAdudiv.Application::get_levelCount", (const void*)&Application_get_levelCount },
         { "RivizAdudiv.Application::get_isLoadingLevel", (const void*)&Application_get_isLoadingLevel },
+        { "RivizAdudiv.Application::CaptureScreenshot", (const void*)&Application_CaptureScreenshot },
         { "RivizAdudiv.Object::DontDestroyOnLoad", (const void*)&Object_DontDestroyOnLoad },
         { "RivizAdudiv.Application::LoadLevelAsync", (const void*)&Application_LoadLevelAsync },
         { "RivizAdudiv.Application::CanStreamedLevelBeLoaded", (const void*)&Application_CanStreamedLevelBeLoaded },

@@ -26,6 +26,8 @@ struct ApplicationBindingHooks
     AsyncOperation* (*loadLevelAsync)(const char* name, int index, bool additive, bool synchronous);
     bool (*canStreamedLevelBeLoaded)(int index);
     bool (*canStreamedLevelBeLoadedByName)(const char* name);
+    // The file name (UTF-8) and the super-size factor of a screenshot at the next present.
+    void (*captureScreenshot)(const char* fileName, int superSize);
 };
 ApplicationBindingHooks& GetApplicationBindingHooks();
 

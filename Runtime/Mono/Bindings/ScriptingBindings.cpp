@@ -29,6 +29,7 @@ void InitializeScriptingBindings()
 {
     RegisterObjectBindings();
     RegisterDebugBindings();
+    RegisterDisplayBindings();
     RegisterUnhandledExceptionHandlerBindings();
     RegisterResourcesBindings();
     RegisterApplicationBindings();

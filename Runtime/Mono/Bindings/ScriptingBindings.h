@@ -26,6 +26,7 @@ void InitializeScriptingBindings();
 // One group per managed class.
 void RegisterObjectBindings();
 void RegisterDebugBindings();
+void RegisterDisplayBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 void RegisterResourcesBindings();
 void RegisterApplicationBindings();

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include "Classes/Duroz/DisplayManager.h"
+#include "Classes/Duroz/DisplayShell.h"
+#include "Classes/DurozAppController.h"
+#include "Platform/Graphics/GLLayer.h"
+#include "Platform/Views/Screen.h"
+#include "Tests/Support/GLTestFixture.h"
+
+namespace
+{
+    // The API 3 branches: multisample storage, the resolve by glBlitFramebuffer and the
+    // invalidation of attachments. Mesa's GL ES 3.0 offers 4 samples.
+    class DisplayGLES30OwnProcess : public GLTestFixture
+    {
+    protected:
+        DisplayGLES30OwnProcess() : GLTestFixture(3, true) {}
+        void SetUp() override
+        {
+            PrepareEnvironment(3, true);
+            ResetDisplayShellCalls();
+            GetDisplayShellCalls().isGLESApiAllowed = [](int) { return true; };
+            ShellState& shell = GetShellState();
+            shell = ShellState();
+            shell.hasDiscardFramebuffer = shell.hasMultisample = shell.hasPackedDepthStencil = true;
+            Screen::ResetForTesting(32, 32, 1);
+            main = DisplayManager::Instance().MainDisplay();
+            main->CreateView(true);
+            main->CreateContext(nullptr);
+            ASSERT_NE(nullptr, main->surface.context);
+            ASSERT_EQ(3, main->surface.context->GetAPIVersion());
+            ASSERT_TRUE(main->surface.context->MakeCurrent());
+            InstallDebugCallback();
+        }
+        void TearDown() override
+        {
+            if (GLContextEGL::Current() != nullptr)
+                gGL.glDebugMessageCallbackKHR(NULL, NULL);
+            DisplayManager::Release();
+            Screen::ResetForTesting(32, 32, 1);
+            ResetDisplayShellCalls();
+            GetShellState() = ShellState();
+            GLContextEGL::ClearCurrent();
+        }
+        void ClearMultisampleFramebuffer(float r, float g, float b)
+        {
+            gGL.glBindFramebuffer(GL_FRAMEBUFFER, main->surface.msaaFB);
+            gGL.glClearColor(r, g, b, 1);
+            gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        GLint Attachment(GLuint framebuffer, GLenum attachment)
+        {
+            gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            GLint name = 0;
+            gGL.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            return name;
+        }
+        DisplayConnection* main = nullptr;
+    };
+
+    TEST_F(DisplayGLES30OwnProcess, MultisampledFramesAreResolvedIntoTheSystemFramebuffer)
+    {
+        GLint maxSamples = 0;
+        gGL.glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        ASSERT_GE(maxSamples, 4);
+        RenderingSurfaceParams params = { 4, -1, -1, true, true, false };
+        main->RecreateSurface(params);
+        const DurozRenderingSurface& s = main->surface;
+        EXPECT_EQ(4, s.msaaSamples);
+        ASSERT_NE(0u, s.msaaFB);
+        EXPECT_EQ(0u, s.targetFB);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, s.msaaColorRB);
+        GLint samples = 0;
+        gGL.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+        EXPECT_EQ(4, samples);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, s.depthRB);
+        gGL.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+        EXPECT_EQ(4, samples) << "the depth buffer is multisampled with the colour";
+        gGL.glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFB);
+        EXPECT_EQ((GLenum)GL_FRAMEBUFFER_COMPLETE, gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+
+        ClearMultisampleFramebuffer(1, 0, 0);
+        main->Present();
+        GLLayer* layer = main->surface.layer;
+        ASSERT_EQ(1, layer->GetPresentCount());
+        uint8_t pixel[4];
+        ASSERT_TRUE(layer->GetFramePixel(16, 16, pixel));
+        EXPECT_EQ(255, pixel[0]);
+        EXPECT_EQ(0, pixel[1]);
+    }
+
+    TEST_F(DisplayGLES30OwnProcess, WithATargetTheResolveGoesIntoTheTarget)
+    {
+        RenderingSurfaceParams params = { 4, 16, 16, true, true, false };
+        main->RecreateSurface(params);
+        const DurozRenderingSurface& s = main->surface;
+        ASSERT_NE(0u, s.msaaFB);
+        ASSERT_NE(0u, s.targetFB);
+        ClearMultisampleFramebuffer(0, 0, 1);
+        PreparePresentRenderingSurface(&main->surface, main->surface.context);
+        gGL.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB);
+        const uint8_t blue[4] = { 0, 0, 255, 255 };
+        EXPECT_TRUE(RegionIs(0, 0, 16, 16, blue));
+
+        // Only the sample count changes: the depth buffer is made again with the colour buffer's
+        // count (Mesa rounds 2 up to the 4 it has), so the framebuffer stays complete.
+        params.msaaSampleCount = 2;
+        main->RecreateSurface(params);
+        EXPECT_EQ(2, main->surface.msaaSamples);
+        GLint colorSamples = 0, depthSamples = 0;
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, main->surface.msaaColorRB);
+        gGL.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &colorSamples);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, main->surface.depthRB);
+        gGL.glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &depthSamples);
+        EXPECT_GE(colorSamples, 2);
+        EXPECT_EQ(colorSamples, depthSamples);
+        EXPECT_EQ((GLint)main->surface.depthRB, Attachment(main->surface.msaaFB, GL_DEPTH_ATTACHMENT));
+        gGL.glBindFramebuffer(GL_FRAMEBUFFER, main->surface.msaaFB);
+        EXPECT_EQ((GLenum)GL_FRAMEBUFFER_COMPLETE, gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    }
+}

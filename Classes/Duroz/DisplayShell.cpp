@@ -1,0 +1,152 @@
+#include "Classes/Duroz/DisplayShell.h"
+
+#include "Classes/Duroz/DisplayManager.h"
+#include "Classes/Duroz/DurozView.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/UI/DurozViewHierarchy.h"
+#include "Platform/Views/Window.h"
+#include "Classes/PlayerLaunch.h"
+#include "Classes/ShellHooks.h"
+#include "Platform/Graphics/GLApi.h"
+#include "Platform/Graphics/GLContextEGL.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/ScreenManager.h"
+
+namespace
+{
+    void GetWindowRect(Rectf& rect)
+    {
+        rect = GetCameraRegistry().GetWindowRect();
+    }
+
+    void SetWindowRect(const Rectf& rect)
+    {
+        GetCameraRegistry().SetWindowRect(rect);
+    }
+
+    const DisplayShellCalls kPlayerCalls = {
+        &IsGLESApiAllowed, &GetWindowRect, &SetWindowRect, &GetRequestedRenderingSize, &GetReportedSurfaceSize, &SetRenderingSize,
+        &RequestRenderingResolution, &RunPlayerFrame,
+    };
+    DisplayShellCalls gCalls = kPlayerCalls;
+
+    DisplayConnection* Main()
+    {
+        return DisplayManager::Instance().MainDisplay();
+    }
+
+    DurozView* MainView()
+    {
+        DisplayConnection* main = Main();
+        return main != nullptr ? dynamic_cast<DurozView*>(main->view) : nullptr;
+    }
+
+    void CreateMainDisplayView()
+    {
+        if (!DisplayManager::Exists())
+            DisplayManager::Initialize();
+        if (DisplayConnection* main = Main())
+        {
+            main->CreateView(true);
+            GetViewHierarchy().window = main->window;
+        }
+    }
+
+    int CreateMainDisplayContext()
+    {
+        DisplayConnection* main = Main();
+        if (main == nullptr)
+            return 0;
+        main->CreateContext(nullptr);
+        GLContextEGL* context = main->surface.context;
+        if (context == nullptr || !GraphicsContext::SetCurrent(context))
+            return 0;
+        return context->GetAPIVersion();
+    }
+
+    GraphicsContext* GetMainDisplayContext()
+    {
+        DisplayConnection* main = DisplayManager::Exists() ? Main() : nullptr;
+        return main != nullptr ? main->surface.context : nullptr;
+    }
+
+    void RecreateSurface()
+    {
+        if (DurozView* view = MainView())
+            view->RecreateGLESSurface();
+    }
+
+    void RecreateSurfaceIfNeeded()
+    {
+        if (DurozView* view = MainView())
+            view->RecreateGLESSurfaceIfNeeded();
+    }
+
+    void MakeMainSurfaceCurrent()
+    {
+        DisplayConnection* main = Main();
+        if (main != nullptr && main->surface.context != nullptr)
+            SetDurozRenderBuffersCurrent(&main->surface);
+    }
+
+    void SetMainViewport()
+    {
+        DisplayConnection* main = Main();
+        if (main == nullptr || main->surface.context == nullptr)
+            return;
+        if (IsGfxDevicePresent())
+            GetGfxDevice().SetViewport(0, 0, (int)main->surface.targetW, (int)main->surface.targetH);
+        else
+            gGL.glViewport(0, 0, (GLsizei)main->surface.targetW, (GLsizei)main->surface.targetH);
+    }
+
+    void AllowScreenshot()
+    {
+        if (DisplayConnection* main = Main())
+            main->surface.allowScreenshot = true;
+    }
+
+    void PresentMainDisplay()
+    {
+        if (DisplayConnection* main = Main())
+            main->Present();
+    }
+
+    void PresentAllButMain()
+    {
+        DisplayManager::Instance().PresentAllButMain();
+    }
+}
+
+DisplayShellCalls& GetDisplayShellCalls()
+{
+    return gCalls;
+}
+
+void ResetDisplayShellCalls()
+{
+    gCalls = kPlayerCalls;
+}
+
+void InstallDisplayShellHooks()
+{
+    ShellHooks& shell = GetShellHooks();
+    shell.createMainDisplayView = &CreateMainDisplayView;
+    shell.createMainDisplayContext = &CreateMainDisplayContext;
+    shell.getMainDisplayContext = &GetMainDisplayContext;
+    shell.updateDisplayList = &UpdateDisplayListForScripts;
+    shell.recreateSurface = &RecreateSurface;
+    shell.recreateSurfaceIfNeeded = &RecreateSurfaceIfNeeded;
+    shell.makeMainSurfaceCurrent = &MakeMainSurfaceCurrent;
+    shell.setMainViewport = &SetMainViewport;
+    shell.allowScreenshot = &AllowScreenshot;
+    shell.presentMainDisplay = &PresentMainDisplay;
+    shell.presentAllButMain = &PresentAllButMain;
+    InstallDisplayBindingHooks();
+    // A screenshot reads the camera window, which the main surface's rendering size sets.
+    if (GetCameraHooks().getWindowRect == nullptr)
+        GetCameraHooks().getWindowRect = &GetWindowRect;
+}

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <png.h>
+#include <string>
+#include "Classes/Duroz/DisplayManager.h"
+#include "Classes/Duroz/DisplayShell.h"
+#include "Classes/DurozAppController.h"
+#include "Classes/PlayerLaunch.h"
+#include "Classes/ShellHooks.h"
+#include "Platform/Application/Bundle.h"
+#include "Platform/Application/RunLoop.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/SystemFolders.h"
+#include "Platform/Graphics/GLLayer.h"
+#include "Platform/Views/Screen.h"
+#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Tests/Support/LogCapture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/Textures/ScreenManager.h"
+#include "Tests/Support/FakeApp.h"
+#include "Tests/Support/GLTestFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+    int gFrames = 0;
+
+    // A frame as the player loop makes one: the device clears the back buffer green, ends the
+    // frame and presents it.
+    void GreenFrame()
+    {
+        gFrames++;
+        GfxDeviceHooks& device = GetGfxDeviceHooks();
+        device.beginFrame();
+        const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
+        GetGfxDevice().Clear(kGfxClearAll, green, 1.0f, 0);
+        device.endFrame();
+        device.presentFrame();
+    }
+
+    // The application's start-up with the display code in place of the views and the real
+    // GL ES 2.0 device on the main display's context; the rest of the engine is stubbed.
+    class DisplayStartUpTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            GLTestFixture::PrepareEnvironment(2);
+            gFrames = 0;
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.screenWidth = 32;
+            profile.screenHeight = 32;
+            SetDeviceProfileForTesting(profile);
+            Screen::ResetForTesting(32, 32, 1);
+            ResetDisplayShellCalls();
+            GetShellState() = ShellState();
+            GetShellHooks() = ShellHooks{};
+            InstallDisplayShellHooks();
+            ShellEngineCalls& engine = GetShellEngineCalls();
+            engine = ShellEngineCalls{ [](const core::string&) { return true; },
+                                       [](const core::string&, const core::string&) { return true; },
+                                       &InitializeGfxDevice,
+                                       [] { return true; },
+                                       [] {},
+                                       &GreenFrame,
+                                       [] { return false; },
+                                       [](bool, bool) { return true; },
+                                       [] {},
+                                       [] { return (int)kPlayerRunning; },
+                                       [](int) {},
+                                       [] {} };
+            SystemFolders::SetRootForTesting("/nonexistent-duroz-root");
+            Bundle::SetInfoForTesting("{}");
+            m_Controller.reset(new DurozAppController());
+            m_App.reset(new FakeApp(*m_Controller));
+        }
+        void TearDown() override
+        {
+            m_App.reset();
+            m_Controller.reset();
+            while (RunLoop::Main().RunOnce(0.0))
+            {
+            }
+            ResetShellEngineCalls();
+            GetShellHooks() = ShellHooks{};
+            GetShellState() = ShellState();
+            GetCameraHooks().getWindowRect = nullptr;
+            SetFrameStatisticsReporter(nullptr);
+            SetGfxDeviceCreator(nullptr);
+            ResetGfxDeviceHooks();
+            if (IsGfxDevicePresent())
+            {
+                GfxDevice* device = &GetGfxDevice();
+                SetGfxDevice(nullptr);
+                DUROZ_DELETE(device, kMemGfxDevice);
+            }
+            DisplayManager::Release();
+            ReleaseScreenManager();
+            ResetDisplayShellCalls();
+            Screen::ResetForTesting(32, 32, 1);
+            ResetDeviceInfoForTesting();
+            Bundle::SetInfoForTesting(nullptr);
+            SystemFolders::ResetForTesting();
+            GraphicsContext::SetCurrent(nullptr);
+        }
+        void Start()
+        {
+            ConsoleCapture quiet;
+            m_App->Launch();
+            m_App->Activate();
+            m_App->Turn();
+        }
+        GLLayer* MainLayer() { return DisplayManager::Instance().MainDisplay()->surface.layer; }
+
+        std::unique_ptr<DurozAppController> m_Controller;
+        std::unique_ptr<FakeApp> m_App;
+    };
+
+    TEST_F(DisplayStartUpTest, OnlyTheFramesAfterShowGameUIArePresented)
+    {
+        Start();
+        ASSERT_TRUE(IsGfxDevicePresent());
+        EXPECT_EQ(2, GetMainDisplayContextAPI());
+        ASSERT_NE(nullptr, MainLayer());
+        EXPECT_EQ(2, gFrames) << "showGameUI's frame and the first repaint";
+        EXPECT_EQ(1, MainLayer()->GetPresentCount()) << "showGameUI's first frame is not presented";
+        uint8_t pixel[4];
+        ASSERT_TRUE(MainLayer()->GetFramePixel(5, 5, pixel));
+        EXPECT_EQ(0, pixel[0]);
+        EXPECT_EQ(255, pixel[1]);
+        const DurozRenderingSurface& surface = DisplayManager::Instance().MainDisplay()->surface;
+        EXPECT_EQ(32u, surface.targetW);
+        EXPECT_TRUE(surface.allowScreenshot);
+        EXPECT_EQ(32, GetScreenManager().GetWidth()) << "the rendering size reaches the screen manager";
+        EXPECT_EQ(32.0f, GetCameraRegistry().GetWindowRect().width);
+
+        // Every display-link frame is presented.
+        m_Controller->RepaintDisplayLink();
+        m_Controller->RepaintDisplayLink();
+        EXPECT_EQ(3, MainLayer()->GetPresentCount());
+
+        // A lower rendering resolution rebuilds the surface in the next repaint; the frame run
+        // for the new surface is not presented, the repaint's own frame is.
+        RequestRenderingResolution(16, 16);
+        const int framesBefore = gFrames;
+        {
+            ConsoleCapture quiet;
+            m_Controller->RepaintDisplayLink();
+        }
+        EXPECT_EQ(framesBefore + 2, gFrames);
+        EXPECT_EQ(16u, surface.targetW);
+        EXPECT_NE(0u, surface.targetFB);
+        EXPECT_EQ(4, MainLayer()->GetPresentCount());
+        ASSERT_EQ(32, MainLayer()->GetFrameWidth()) << "the screen keeps its size";
+        ASSERT_TRUE(MainLayer()->GetFramePixel(30, 30, pixel));
+        EXPECT_EQ(255, pixel[1]) << "the target is drawn over the whole screen";
+    }
+
+    TEST_F(DisplayStartUpTest, AScreenshotAskedForIsWrittenAtTheNextPresent)
+    {
+        const std::string documents = MakeTemporaryFolder("startup-shot");
+        ASSERT_FALSE(documents.empty());
+        Start();
+        SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, documents.c_str());
+        QueueScreenshot("frame.png", 0);
+        m_Controller->RepaintDisplayLink();
+        EXPECT_FALSE(IsScreenshotPending());
+        WaitForScreenshotWriter();
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        const std::string path = documents + "/frame.png";
+        ASSERT_NE(0, png_image_begin_read_from_file(&image, path.c_str()));
+        EXPECT_EQ(32u, image.width) << "the camera window: the rendering size";
+        EXPECT_EQ(32u, image.height);
+        png_image_free(&image);
+        RemoveTemporaryFolder(documents);
+    }
+}

@@ -1,0 +1,154 @@
+#include "Platform/Graphics/PresentWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdio>
+#include "Platform/Graphics/GLLayer.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
+
+namespace
+{
+    struct WindowState
+    {
+        SDL_Window* window = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        SDL_Texture* texture = nullptr;
+        int textureWidth = 0;
+        int textureHeight = 0;
+        const GLLayer* layer = nullptr;
+        int shownFrames = 0;
+    };
+    WindowState gWindow;
+
+    void ShowFrame(const GLLayer& layer, void*)
+    {
+        WindowState& w = gWindow;
+        if (w.window == nullptr)
+            return;
+        if (w.layer == nullptr)
+            w.layer = &layer;
+        if (w.layer != &layer || layer.GetLastFrame().empty())
+            return;
+        const int width = layer.GetFrameWidth(), height = layer.GetFrameHeight();
+        if (w.texture == nullptr || w.textureWidth != width || w.textureHeight != height)
+        {
+            if (w.texture != nullptr)
+                SDL_DestroyTexture(w.texture);
+            // RGBA bytes in memory order.
+            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            w.textureWidth = width;
+            w.textureHeight = height;
+            SDL_SetWindowSize(w.window, width, height);
+        }
+        if (w.texture == nullptr)
+            return;
+        SDL_UpdateTexture(w.texture, nullptr, layer.GetLastFrame().data(), width * 4);
+        SDL_RenderClear(w.renderer);
+        // GL rows run bottom-up.
+        SDL_RenderCopyEx(w.renderer, w.texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+        SDL_RenderPresent(w.renderer);
+        SDL_PumpEvents();
+        w.shownFrames++;
+    }
+
+    bool X11Handles(Display*& display, Window& window)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (gWindow.window == nullptr || !SDL_GetWindowWMInfo(gWindow.window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return false;
+        display = info.info.x11.display;
+        window = info.info.x11.window;
+        return display != nullptr;
+    }
+}
+
+bool PresentWindow::Open(const char* title)
+{
+    if (gWindow.window != nullptr)
+        return true;
+    // Software all the way: the window surface must not be made through a GL renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        ErrorString(Format("The window could not be opened: %s", SDL_GetError()).c_str());
+        return false;
+    }
+    gWindow.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
+    if (gWindow.window != nullptr)
+        gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
+    if (gWindow.renderer == nullptr)
+    {
+        ErrorString(Format("The window could not be opened: %s", SDL_GetError()).c_str());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
+    GLLayer::SetPresentObserver(&ShowFrame, nullptr);
+    return true;
+}
+
+void PresentWindow::Close()
+{
+    GLLayer::SetPresentObserver(nullptr, nullptr);
+    if (gWindow.texture != nullptr)
+        SDL_DestroyTexture(gWindow.texture);
+    if (gWindow.renderer != nullptr)
+        SDL_DestroyRenderer(gWindow.renderer);
+    if (gWindow.window != nullptr)
+    {
+        SDL_DestroyWindow(gWindow.window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    gWindow = WindowState();
+}
+
+bool PresentWindow::IsOpen()
+{
+    return gWindow.window != nullptr;
+}
+
+int PresentWindow::GetShownFrameCount()
+{
+    return gWindow.shownFrames;
+}
+
+void PresentWindow::GetWindowSize(int& width, int& height)
+{
+    width = height = 0;
+    if (gWindow.window != nullptr)
+        SDL_GetWindowSize(gWindow.window, &width, &height);
+}
+
+bool PresentWindow::ReadWindowPixel(int x, int y, uint8_t rgba[4])
+{
+    Display* display = nullptr;
+    Window window = 0;
+    if (!X11Handles(display, window))
+        return false;
+    XSync(display, False);
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const unsigned long masks[3] = { image->red_mask, image->green_mask, image->blue_mask };
+    for (int c = 0; c < 3; ++c)
+    {
+        unsigned long mask = masks[c];
+        int shift = 0;
+        while (mask != 0 && (mask & 1) == 0)
+        {
+            mask >>= 1;
+            shift++;
+        }
+        const unsigned long value = (pixel >> shift) & mask;
+        rgba[c] = mask != 0 ? (uint8_t)(value * 255 / mask) : 0;
+    }
+    rgba[3] = 255;
+    XDestroyImage(image);
+    return true;
+}

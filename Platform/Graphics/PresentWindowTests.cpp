@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include "Platform/Graphics/GLLayer.h"
+#include "Platform/Graphics/PresentWindow.h"
+#include "Tests/Support/GLTestFixture.h"
+
+namespace
+{
+    // Runs where an X server is given to it: CTest runs it under xvfb-run with
+    // DUROZ_WINDOW_TEST set; a plain run of the binary has no display to open a window on.
+    class PresentWindowTest : public GLTestFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            if (std::getenv("DUROZ_WINDOW_TEST") == NULL)
+                GTEST_SKIP() << "needs an X display: CTest runs it under xvfb-run";
+            GLTestFixture::SetUp();
+        }
+        void TearDown() override
+        {
+            PresentWindow::Close();
+            if (m_Renderbuffer != 0)
+                gGL.glDeleteRenderbuffers(1, &m_Renderbuffer);
+            if (m_Framebuffer != 0)
+                gGL.glDeleteFramebuffers(1, &m_Framebuffer);
+            GLTestFixture::TearDown();
+        }
+        // A frame of the layer: left half red, right half blue, the top quarter green.
+        void PresentPattern(GLLayer& layer)
+        {
+            gGL.glGenRenderbuffers(1, &m_Renderbuffer);
+            gGL.glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
+            ASSERT_TRUE(Context().RenderbufferStorage(&layer));
+            gGL.glGenFramebuffers(1, &m_Framebuffer);
+            gGL.glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+            gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
+            gGL.glEnable(GL_SCISSOR_TEST);
+            const struct
+            {
+                int x, y, w, h;
+                float r, g, b;
+            } parts[] = { { 0, 0, 24, 32, 1, 0, 0 }, { 24, 0, 24, 32, 0, 0, 1 }, { 0, 24, 48, 8, 0, 1, 0 } };
+            for (const auto& p : parts)
+            {
+                gGL.glScissor(p.x, p.y, p.w, p.h);
+                gGL.glClearColor(p.r, p.g, p.b, 1);
+                gGL.glClear(GL_COLOR_BUFFER_BIT);
+            }
+            gGL.glDisable(GL_SCISSOR_TEST);
+            ASSERT_TRUE(Context().PresentRenderbuffer());
+        }
+        GLuint m_Renderbuffer = 0;
+        GLuint m_Framebuffer = 0;
+    };
+
+    TEST_F(PresentWindowTest, TheWindowShowsThePresentedFrameUpright)
+    {
+        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        GLLayer layer;
+        layer.SetBounds(48, 32);
+        PresentPattern(layer);
+        EXPECT_EQ(1, PresentWindow::GetShownFrameCount());
+        int width = 0, height = 0;
+        PresentWindow::GetWindowSize(width, height);
+        EXPECT_EQ(48, width);
+        EXPECT_EQ(32, height);
+
+        // The window's rows run from the top: GL's top quarter is its first rows.
+        struct Probe
+        {
+            int x, y;
+            uint8_t rgb[3];
+        } probes[] = { { 4, 2, { 0, 255, 0 } }, { 40, 4, { 0, 255, 0 } }, { 4, 20, { 255, 0, 0 } }, { 40, 28, { 0, 0, 255 } } };
+        for (const Probe& probe : probes)
+        {
+            uint8_t pixel[4] = {};
+            ASSERT_TRUE(PresentWindow::ReadWindowPixel(probe.x, probe.y, pixel));
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(probe.rgb[c], pixel[c], 2) << probe.x << "," << probe.y << " channel " << c;
+        }
+    }
+}
