@@ -14,6 +14,7 @@
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Platform/Social/SocialSession.h"
 #include "Platform/UrlLoading/URL.h"
+#include "Platform/Views/View.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
@@ -250,6 +251,8 @@ void DurozAppController::ShowGameUI()
     RunPlayerFrame();
     gShellState.skipPresent = false;
     Repaint();
+    // createViewHierarchy turned them off for the splash.
+    View::SetAnimationsEnabled(true);
 }
 
 void DurozAppController::CreateDisplayLink()

@@ -4,6 +4,7 @@
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
 #include "Platform/Graphics/PresentWindow.h"
@@ -16,6 +17,7 @@ __attribute__((used)) static const WWWCreateFunction kWWWTransport = CreateiPhon
 int main(int argc, char** argv)
 {
     InitAppShell();
+    InstallViewHierarchyHooks();
     SetProcessInitializeFunction(&PlayerProcessInitialize);
     if (ParsePlayerCommandLine(argc, argv) != 1)
         return -1;

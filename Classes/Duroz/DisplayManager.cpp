@@ -5,6 +5,7 @@
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -13,6 +14,7 @@
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Platform/Views/View.h"
+#include "Platform/Views/GLView.h"
 #include "Platform/Views/Window.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -28,9 +30,10 @@ namespace
     DisplayManager* gInstance = nullptr;
     DisplayListInvoker gDisplayListInvoker = nullptr;
 
-    DurozView* DefaultDurozView(float width, float height)
+    // initDurozView: the main screen's engine view, known to the view hierarchy.
+    DurozView* DefaultDurozView(float, float)
     {
-        return DUROZ_NEW(DurozView, kMemDefault)(width, height);
+        return InitDurozView();
     }
     DurozViewFactory gViewFactory = &DefaultDurozView;
 
@@ -154,6 +157,8 @@ DisplayConnection::DisplayConnection(Screen* s)
 
 DisplayConnection::~DisplayConnection()
 {
+    if (GetViewHierarchy().window == window)
+        GetViewHierarchy().window = nullptr;
     if (surface.context != nullptr)
     {
         {
@@ -183,7 +188,7 @@ DisplayConnection* DisplayConnection::CreateView(bool useForRendering, bool show
     if (screen == &Screen::Main())
         view = gViewFactory(width, height);
     else
-        view = DUROZ_NEW(View, kMemDefault)(width, height, useForRendering);
+        view = useForRendering ? DUROZ_NEW(GLView, kMemDefault)(width, height) : DUROZ_NEW(View, kMemDefault)(width, height);
     view->SetContentScaleFactor(scale);
     if (showRightAway)
     {

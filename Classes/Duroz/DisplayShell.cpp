@@ -2,6 +2,9 @@
 
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DurozView.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/UI/DurozViewHierarchy.h"
+#include "Platform/Views/Window.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Graphics/GLApi.h"
@@ -24,25 +27,8 @@ namespace
         GetCameraRegistry().SetWindowRect(rect);
     }
 
-    void GetRequestedRenderingSize(int& width, int& height)
-    {
-        const ScreenManager* screen = GetScreenManagerPtr();
-        int requestedW = -1, requestedH = -1, fullScreen = -1, refreshRate = -1;
-        if (screen != nullptr)
-            screen->GetRequestedResolution(requestedW, requestedH, fullScreen, refreshRate);
-        width = requestedW > 0 ? requestedW : screen != nullptr ? screen->GetWidth() : 0;
-        height = requestedH > 0 ? requestedH : screen != nullptr ? screen->GetHeight() : 0;
-    }
-
-    void SetRenderingSize(int width, int height)
-    {
-        if (ScreenManager* screen = GetScreenManagerPtr())
-            screen->SetWidthAndHeight((float)width, (float)height);
-        GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, (float)width, (float)height));
-    }
-
     const DisplayShellCalls kPlayerCalls = {
-        &IsGLESApiAllowed, &GetWindowRect, &SetWindowRect, &GetRequestedRenderingSize, nullptr, &SetRenderingSize,
+        &IsGLESApiAllowed, &GetWindowRect, &SetWindowRect, &GetRequestedRenderingSize, &GetReportedSurfaceSize, &SetRenderingSize,
         &RequestRenderingResolution, &RunPlayerFrame,
     };
     DisplayShellCalls gCalls = kPlayerCalls;
@@ -63,7 +49,10 @@ namespace
         if (!DisplayManager::Exists())
             DisplayManager::Initialize();
         if (DisplayConnection* main = Main())
+        {
             main->CreateView(true);
+            GetViewHierarchy().window = main->window;
+        }
     }
 
     int CreateMainDisplayContext()

@@ -1,5 +1,8 @@
 #include "Platform/Application/Bundle.h"
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
@@ -106,6 +109,41 @@ bool Bundle::GetInfoStrings(const char* key, Strings& values) const
     }
     values.swap(read);
     return true;
+}
+
+bool Bundle::GetInfoInt(const char* key, int& value) const
+{
+    const nlohmann::json* found = Find(key);
+    if (found == nullptr)
+        return false;
+    if (found->is_number())
+    {
+        const double number = found->get<double>();
+        value = number >= 2147483647.0 ? 2147483647 : number <= -2147483648.0 ? -2147483647 - 1 : int(number);
+        return true;
+    }
+    if (!found->is_string())
+        return false;
+    const long parsed = strtol(found->get<std::string>().c_str(), nullptr, 10);
+    value = parsed > 2147483647L ? 2147483647 : parsed < -2147483648L ? -2147483647 - 1 : int(parsed);
+    return true;
+}
+
+core::string Bundle::PathForResource(const char* name, const char* type) const
+{
+    if (name == nullptr || *name == '\0' || strchr(name, '/') != nullptr)
+        return core::string();
+    core::string file(name);
+    if (type != nullptr && *type != '\0')
+    {
+        file += ".";
+        file += type;
+    }
+    const core::string path = AppendPathName(GetBundlePath(), file);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return core::string();
+    return path;
 }
 
 void Bundle::SetInfoForTesting(const char* json)

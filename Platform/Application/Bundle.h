@@ -21,6 +21,11 @@ public:
     bool GetInfoString(const char* key, core::string& value) const;
     bool GetInfoBool(const char* key, bool& value) const;
     bool GetInfoStrings(const char* key, Strings& values) const;
+    // A number, or a text read as its leading integer (0 when it has none).
+    bool GetInfoInt(const char* key, int& value) const;
+
+    // The package's file "name.type", empty when there is none.
+    core::string PathForResource(const char* name, const char* type) const;
 
     // Test control: the dictionary from a JSON text (null reads the file again).
     static void SetInfoForTesting(const char* json);

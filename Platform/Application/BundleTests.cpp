@@ -59,3 +59,24 @@ TEST_F(BundleTest, AnAbsentFileIsEmptyAndABrokenOneIsReportedAndEmpty)
     EXPECT_FALSE(Bundle::Main().HasInfoKey("UIStatusBarHidden"));
     EXPECT_TRUE(log.Contains("is not a JSON object; it is read as empty."));
 }
+
+TEST_F(BundleTest, IntegersReadFromNumbersAndTextsAndResourcesAreFilesOfThePackage)
+{
+    WriteInfo(R"({"Style": 2, "Text": "1 spinner", "None": "spinner", "Big": 1e12, "Flag": true})");
+    const struct { const char* key; bool found; int value; } cases[] = {
+        { "Style", true, 2 }, { "Text", true, 1 }, { "None", true, 0 }, { "Big", true, 2147483647 }, { "Flag", false, -5 }, { "Absent", false, -5 }
+    };
+    for (const auto& c : cases)
+    {
+        int value = -5;
+        EXPECT_EQ(c.found, Bundle::Main().GetInfoInt(c.key, value)) << c.key;
+        EXPECT_EQ(c.value, value) << c.key;
+    }
+
+    std::ofstream(m_Root + "/App/LaunchImage.png") << "x";
+    std::filesystem::create_directories(m_Root + "/App/Folder.png");
+    EXPECT_EQ(m_Root + "/App/LaunchImage.png", Bundle::Main().PathForResource("LaunchImage", "png").c_str());
+    EXPECT_TRUE(Bundle::Main().PathForResource("LaunchImage-700", "png").empty());
+    EXPECT_TRUE(Bundle::Main().PathForResource("Folder", "png").empty()) << "a folder is no resource";
+    EXPECT_TRUE(Bundle::Main().PathForResource("../App/LaunchImage", "png").empty()) << "names stay inside the package";
+}

@@ -467,6 +467,11 @@ void GetMainScreenSize(int& width, int& height)
     height = Profile().screenHeight;
 }
 
+float GetMainScreenScale()
+{
+    return Profile().screenScale;
+}
+
 bool IsSystemVersionInRange(const char* minVersion, const char* maxVersion)
 {
     const char* version = GetSystemVersion();

@@ -45,6 +45,8 @@ int GetPhysicalMemoryMB();
 int GetDeviceProcessorCount();
 // The main screen's size in pixels, portrait.
 void GetMainScreenSize(int& width, int& height);
+// Pixels per point of the main screen.
+float GetMainScreenScale();
 // min <= system version < max, comparing runs of digits as numbers.
 bool IsSystemVersionInRange(const char* minVersion, const char* maxVersion);
 bool IsSystemVersionAtLeast(const char* version);

@@ -19,3 +19,30 @@ bool WriteRGBA8AsPNG(const char* path, int width, int height, const uint8_t* bot
     png_image_free(&image);
     return ok != 0;
 }
+
+bool ReadPNGAsRGBA8(const char* path, int& width, int& height, dynamic_array<uint8_t>& topDownRows, uint32_t maxPixels)
+{
+    if (path == NULL)
+        return false;
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width == 0 || image.height == 0 || image.width > maxPixels / image.height)
+    {
+        png_image_free(&image);
+        return false;
+    }
+    dynamic_array<uint8_t> pixels(topDownRows.get_memory_label());
+    pixels.resize_uninitialized(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, NULL, pixels.data(), 0, NULL))
+    {
+        png_image_free(&image);
+        return false;
+    }
+    width = (int)image.width;
+    height = (int)image.height;
+    topDownRows.swap(pixels);
+    return true;
+}

@@ -1,9 +1,12 @@
 #include "Platform/Views/Window.h"
+#include "Platform/Views/Screen.h"
 
 Window* Window::s_KeyWindow = nullptr;
 
-Window::Window(Screen* screen) : m_Screen(screen), m_View(nullptr), m_Hidden(true)
+Window::Window(Screen* screen)
+    : View(screen != nullptr ? screen->GetBoundsWidth() : 0.0f, screen != nullptr ? screen->GetBoundsHeight() : 0.0f), m_Screen(screen)
 {
+    SetHidden(true);
 }
 
 Window::~Window()
@@ -14,6 +17,6 @@ Window::~Window()
 
 void Window::MakeKeyAndVisible()
 {
-    m_Hidden = false;
+    SetHidden(false);
     s_KeyWindow = this;
 }

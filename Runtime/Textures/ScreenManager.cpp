@@ -1,16 +1,42 @@
 #include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Textures/TextureHooks.h"
 
 namespace
 {
     ScreenManager* gScreenManager = nullptr;
     AttemptRotationHook gAttemptRotation = nullptr;
+
+    int HookWidth() { return GetScreenManager().GetWidth(); }
+    int HookHeight() { return GetScreenManager().GetHeight(); }
+    void HookSetCursorInsideWindow(bool inside) { GetScreenManager().SetAllowCursorHide(inside); }
+    bool HookApply() { return GetScreenManager().ApplyRequestedResolution(); }
+
+    void HookPending(ScreenResolution& pending)
+    {
+        GetScreenManager().GetRequestedResolution(pending.width, pending.height, pending.fullScreen, pending.refreshRate);
+    }
+
+    void HookCurrent(ScreenResolution& current)
+    {
+        const ScreenManager& screen = GetScreenManager();
+        const Resolution resolution = screen.GetCurrentResolution();
+        current = ScreenResolution{ resolution.width, resolution.height, screen.IsFullScreen() ? 1 : 0, resolution.refreshRate };
+    }
+
+    void HookRequest(int width, int height, bool fullScreen, int refreshRate)
+    {
+        GetScreenManager().RequestResolution(width, height, fullScreen, refreshRate);
+    }
+
+    const ScreenManagerHooks kHooks = { &HookWidth, &HookHeight, &HookSetCursorInsideWindow, &HookApply, &HookPending, &HookCurrent, &HookRequest };
 }
 
 ScreenManager::ScreenManager()
-    : m_RequestedWidth(-1), m_RequestedHeight(-1), m_RequestedFullScreen(-1), m_RequestedRefreshRate(-1), m_Width(0), m_Height(0),
-      m_EnabledOrientations(0), m_ScreenOrientation(1), m_RequestedOrientation(0)
+    : m_RequestedWidth(-1), m_RequestedHeight(-1), m_RequestedFullScreen(-1), m_RequestedRefreshRate(-1), m_AllowCursorLock(true),
+      m_AllowCursorHide(false), m_FullScreen(false), m_Width(0), m_Height(0), m_EnabledOrientations(0), m_ScreenOrientation(1),
+      m_RequestedOrientation(0)
 {
 }
 
@@ -22,12 +48,45 @@ void ScreenManager::RequestResolution(int width, int height, bool fullScreen, in
     m_RequestedRefreshRate = refreshRate;
 }
 
-void ScreenManager::GetRequestedResolution(int& width, int& height, int& fullScreen, int& refreshRate) const
+bool ScreenManager::ApplyRequestedResolution()
 {
-    width = m_RequestedWidth;
-    height = m_RequestedHeight;
-    fullScreen = m_RequestedFullScreen;
-    refreshRate = m_RequestedRefreshRate;
+    bool applied = false;
+    if (m_RequestedWidth != -1 && m_RequestedHeight != -1)
+    {
+        SetResolutionImmediate(m_RequestedWidth, m_RequestedHeight, m_RequestedFullScreen == 1, m_RequestedRefreshRate);
+        m_RequestedWidth = m_RequestedHeight = m_RequestedFullScreen = m_RequestedRefreshRate = -1;
+        applied = true;
+    }
+    if (m_RequestedFullScreen != -1)
+    {
+        const bool fullScreen = m_RequestedFullScreen == 1;
+        if (fullScreen != IsFullScreen())
+            SetResolutionImmediate(GetWidth(), GetHeight(), fullScreen, 0);
+        m_RequestedFullScreen = -1;
+        applied = true;
+    }
+    return applied;
+}
+
+bool ScreenManager::SetResolutionImmediate(int, int, bool, int)
+{
+    return false;
+}
+
+ScreenManager::Resolutions ScreenManager::GetResolutions() const
+{
+    return Resolutions(kMemDefault);
+}
+
+Resolution ScreenManager::GetCurrentResolution() const
+{
+    return Resolution{ GetWidth(), GetHeight(), 0 };
+}
+
+void ScreenManager::SetAllowCursorHide(bool allow)
+{
+    m_AllowCursorHide = allow;
+    SetShowCursor(GetShowCursor());
 }
 
 void ScreenManager::SetWidthAndHeight(float width, float height)
@@ -46,6 +105,21 @@ void ScreenManager::SetIsOrientationEnabled(int bit, bool enabled)
         gAttemptRotation();
 }
 
+void ScreenManager::GetRequestedResolution(int& width, int& height, int& fullScreen, int& refreshRate) const
+{
+    width = m_RequestedWidth;
+    height = m_RequestedHeight;
+    fullScreen = m_RequestedFullScreen;
+    refreshRate = m_RequestedRefreshRate;
+}
+
+void ScreenManager::SetAllowCursorLock(bool allow)
+{
+    m_AllowCursorLock = allow;
+    if (!allow)
+        SetLockCursor(false);
+}
+
 void ScreenManager::EnableOrientationsFromSettings(const PlayerSettings& settings)
 {
     SetIsOrientationEnabled(1, settings.allowedAutorotateToPortrait);
@@ -61,16 +135,19 @@ void ScreenManager::RequestOrientationFromSettings(int settingsCode)
         RequestOrientation(kOrientations[settingsCode]);
 }
 
-void CreateScreenManager()
+void InstallScreenManager(ScreenManager* manager)
 {
-    if (gScreenManager == nullptr)
-        gScreenManager = DUROZ_NEW(ScreenManager, kMemDefault)();
+    gScreenManager = manager;
+    GetScreenManagerHooks() = kHooks;
 }
 
 void ReleaseScreenManager()
 {
+    if (gScreenManager == nullptr)
+        return;
     DUROZ_DELETE(gScreenManager, kMemDefault);
     gScreenManager = nullptr;
+    GetScreenManagerHooks() = ScreenManagerHooks{};
 }
 
 ScreenManager* GetScreenManagerPtr()
@@ -80,7 +157,8 @@ ScreenManager* GetScreenManagerPtr()
 
 ScreenManager& GetScreenManager()
 {
-    CreateScreenManager();
+    if (gScreenManager == nullptr)
+        CreateScreenManager();
     return *gScreenManager;
 }
 
