@@ -9,9 +9,9 @@ namespace
     {
         void operator()(DurozView* view) const { DUROZ_DELETE(view, kMemDefault); }
     };
-    typedef std::unique_ptr<DurozView, ViewDeleter> DurozViewPtr;
+    using DurozViewPtr = std::unique_ptr<DurozView, ViewDeleter>;
 
-    typedef ViewsTest DurozViewTest;
+    using DurozViewTest = ViewsTest;
 
     void ExpectReported(int width, int height)
     {

@@ -11,7 +11,7 @@ namespace
         return std::atan2(t.b, t.a);
     }
 
-    typedef ViewsTest OrientViewTest;
+    using OrientViewTest = ViewsTest;
 }
 
 TEST(OrientationFunctions, EngineAndInterfaceOrientationsAndBits)

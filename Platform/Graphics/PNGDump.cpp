@@ -22,7 +22,7 @@ bool WriteRGBA8AsPNG(const char* path, int width, int height, const uint8_t* bot
 
 bool ReadPNGAsRGBA8(const char* path, int& width, int& height, dynamic_array<uint8_t>& topDownRows, uint32_t maxPixels)
 {
-    if (path == NULL)
+    if (path == nullptr)
         return false;
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -36,7 +36,7 @@ bool ReadPNGAsRGBA8(const char* path, int& width, int& height, dynamic_array<uin
     }
     dynamic_array<uint8_t> pixels(topDownRows.get_memory_label());
     pixels.resize_uninitialized(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, NULL, pixels.data(), 0, NULL))
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
     {
         png_image_free(&image);
         return false;

@@ -13,7 +13,7 @@ namespace
     {
         void operator()(Image* image) const { DUROZ_DELETE(image, kMemTexture); }
     };
-    typedef std::unique_ptr<Image, ImageDeleter> ImagePtr;
+    using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 
     class ImageTest : public testing::Test
     {

@@ -22,7 +22,7 @@ class ScreenManager
 {
 public:
     enum { kAutoRotation = 5 };
-    typedef dynamic_array<Resolution> Resolutions;
+    using Resolutions = dynamic_array<Resolution>;
 
     ScreenManager();
     virtual ~ScreenManager() {}
