@@ -72,7 +72,7 @@ namespace
 
     struct PairOptions
     {
-        std::vector<std::pair<std::string, std::string> > pairs;
+        std::vector<std::pair<std::string, std::string>> pairs;
         int repetitions = 20;
         std::string output;
     };

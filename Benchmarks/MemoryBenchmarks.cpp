@@ -6,7 +6,11 @@
 
 namespace
 {
-    enum { kBatch = 256, kTempBatch = 64 };
+    enum
+    {
+        kBatch = 256,
+        kTempBatch = 64
+    };
 
     // Block sizes from 16 to 256 bytes and a free order, both fixed so that every run and
     // both sides of a comparison see the same sequence.

@@ -86,7 +86,7 @@ namespace
     struct ResolvedReferences
     {
         std::vector<Object*> objects;
-        std::vector<PPtr<Object> > references;
+        std::vector<PPtr<Object>> references;
 
         ResolvedReferences()
         {
@@ -371,7 +371,8 @@ namespace
                 gameObjects.push_back(gameObject);
                 Transform* transform = gameObject->QueryComponentExact<Transform>();
                 const int level = i == 0 ? 0 : 1 + (i - 1) % (kHierarchyDepth - 1);
-                const int parent = i == 0 ? -1 : level == 1 ? 0 : i - 1;
+                const int parent = i == 0 ? -1 : level == 1 ? 0
+                                                            : i - 1;
                 if (parent >= 0)
                     transform->SetParent(transforms[parent], kWorldPositionStays);
                 const float angle = 0.01f * (float)(i % 17);

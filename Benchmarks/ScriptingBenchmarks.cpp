@@ -23,7 +23,10 @@ namespace
 {
     using GameObject = Duroz::GameObject;
 
-    enum { kBehaviours = 1000 };
+    enum
+    {
+        kBehaviours = 1000
+    };
 
     const char* const kAssembly = "BenchBehaviours.dll";
 

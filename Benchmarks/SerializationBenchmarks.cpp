@@ -29,14 +29,20 @@ namespace
         float x = 0, y = 0, z = 0;
         static const char* GetTypeString() { return "Vector3f"; }
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(x); TRANSFER(y); TRANSFER(z); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(x);
+            TRANSFER(y);
+            TRANSFER(z);
+        }
     };
 
     // A small object of the usual shape: a name, a number, a position, a flag and a reference.
     class BenchItem : public Object
     {
     public:
-        BenchItem(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        BenchItem(MemoryLabel label, CreationMode mode)
+            : Object(label, mode) {}
         int GetClassIDVirtual() const override { return kItemClassID; }
 
         core::string m_Name;

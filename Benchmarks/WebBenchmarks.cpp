@@ -223,7 +223,8 @@ namespace
         lzma_stream stream = LZMA_STREAM_INIT;
         Bytes out;
 
-        LiblzmaDecoder() : out(kDataSize) {}
+        LiblzmaDecoder()
+            : out(kDataSize) {}
         ~LiblzmaDecoder() { lzma_end(&stream); }
 
         bool Decode(const uint8_t* data, size_t size)

@@ -61,7 +61,8 @@ ShellState& GetShellState()
 
 int DisplayLinkIntervalAtCreation(int targetFrameRate)
 {
-    const int rate = targetFrameRate <= 0 ? 30 : targetFrameRate > 60 ? 60 : targetFrameRate;
+    const int rate = targetFrameRate <= 0 ? 30 : targetFrameRate > 60 ? 60
+                                                                      : targetFrameRate;
     return int(60.0 / double(rate));
 }
 
@@ -73,7 +74,8 @@ int DisplayLinkIntervalForRate(int rate)
     return interval == 0 ? 1 : interval;
 }
 
-DurozAppController::DurozAppController() : m_DisplayLink(nullptr)
+DurozAppController::DurozAppController()
+    : m_DisplayLink(nullptr)
 {
     gCurrent = this;
 }

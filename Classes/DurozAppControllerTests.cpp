@@ -195,14 +195,29 @@ TEST_F(AppControllerTest, ALifeFromLaunchToTerminationCallsTheEngineInOrder)
     const std::string out = testing::internal::GetCapturedStdout();
 
     const std::vector<std::string> expected = {
-        "scripting /nonexistent-duroz-root/App/Data/Managed", "engine /nonexistent-duroz-root/App/Data",
-        "-- turn", "device", "graphics", "level 0",
-        "frame",            // showGameUI's own frame, not presented
-        "frame", "present", // the repaint after it
-        "-- three refreshes", "frame", "present", // every second refresh without a target frame rate
-        "-- resign", "pause 2", "sync", "frame", "present", // one paused frame; nothing more while resigned
-        "-- activate", "pause 0", "sync",
-        "-- terminate", "cleanup full forced", "process cleanup",
+        "scripting /nonexistent-duroz-root/App/Data/Managed",
+        "engine /nonexistent-duroz-root/App/Data",
+        "-- turn",
+        "device",
+        "graphics",
+        "level 0",
+        "frame", // showGameUI's own frame, not presented
+        "frame",
+        "present", // the repaint after it
+        "-- three refreshes",
+        "frame",
+        "present", // every second refresh without a target frame rate
+        "-- resign",
+        "pause 2",
+        "sync",
+        "frame",
+        "present", // one paused frame; nothing more while resigned
+        "-- activate",
+        "pause 0",
+        "sync",
+        "-- terminate",
+        "cleanup full forced",
+        "process cleanup",
     };
     EXPECT_EQ(expected, Trace());
     EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n"
@@ -257,8 +272,20 @@ TEST_F(AppControllerTest, ARequestedOrientationOtherThanTheViewsRotatesItAtTheNe
 
 TEST(DisplayLinkInterval, AtCreationAndWhenTheTargetFrameRateChanges)
 {
-    const struct { int rate, atCreation, changed; } cases[] = {
-        { -1, 2, 1 }, { 0, 2, 1 }, { 15, 4, 4 }, { 20, 3, 3 }, { 25, 2, 2 }, { 30, 2, 2 }, { 45, 1, 1 }, { 60, 1, 1 }, { 90, 1, 1 }, { 120, 1, 1 },
+    const struct
+    {
+        int rate, atCreation, changed;
+    } cases[] = {
+        { -1, 2, 1 },
+        { 0, 2, 1 },
+        { 15, 4, 4 },
+        { 20, 3, 3 },
+        { 25, 2, 2 },
+        { 30, 2, 2 },
+        { 45, 1, 1 },
+        { 60, 1, 1 },
+        { 90, 1, 1 },
+        { 120, 1, 1 },
     };
     for (const auto& c : cases)
     {
@@ -316,7 +343,8 @@ TEST_F(AppControllerTest, SigtermRunsWillTerminateAndTheApplicationExitsZero)
     EXPECT_EXIT(
         {
             dup2(2, 1);
-            RunLoop::Main().AddTimer(0.0, [](void*) { raise(SIGTERM); }, nullptr);
+            RunLoop::Main().AddTimer(
+                0.0, [](void*) { raise(SIGTERM); }, nullptr);
             const int status = ApplicationMain(0, nullptr, *m_Controller);
             for (const std::string& call : Trace())
                 fprintf(stderr, "[%s]", call.c_str());
@@ -481,7 +509,11 @@ TEST_F(AppControllerTest, LaunchHidesTheKeyboardAtLevelLoadsAndARecordedAssertio
 
 TEST(ShellVersionFlags, ComeFromTheSystemVersionComparedByNumber)
 {
-    const struct { const char* version; bool v42, v43, v50, v70, v80; } cases[] = {
+    const struct
+    {
+        const char* version;
+        bool v42, v43, v50, v70, v80;
+    } cases[] = {
         { "4.10", true, true, false, false, false },
         { "4.2.1", true, false, false, false, false },
         { "4.1", false, false, false, false, false },

@@ -39,9 +39,18 @@ namespace
     int CurrentPlayerState() { return GetPlayerState(); }
 
     const ShellEngineCalls kEngine = {
-        &StartScriptingRuntime, &PlayerInitEngineNoGraphics, &InitializeGfxDevice, &PlayerInitEngineGraphics,
-        &PlayerLoadFirstLevel,  &RunPlayerLoop,              &IsQuitRequested,     &PlayerCleanup,
-        &PlayerProcessCleanup,  &CurrentPlayerState,         &SetPlayerPauseState, &PlayerPrefs::Sync,
+        &StartScriptingRuntime,
+        &PlayerInitEngineNoGraphics,
+        &InitializeGfxDevice,
+        &PlayerInitEngineGraphics,
+        &PlayerLoadFirstLevel,
+        &RunPlayerLoop,
+        &IsQuitRequested,
+        &PlayerCleanup,
+        &PlayerProcessCleanup,
+        &CurrentPlayerState,
+        &SetPlayerPauseState,
+        &PlayerPrefs::Sync,
     };
     ShellEngineCalls gEngine = kEngine;
 
@@ -61,7 +70,8 @@ namespace
 
     int ClampRate(int rate)
     {
-        return rate <= 0 ? 30 : rate > 60 ? 60 : rate;
+        return rate <= 0 ? 30 : rate > 60 ? 60
+                                          : rate;
     }
 }
 

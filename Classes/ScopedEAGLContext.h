@@ -9,7 +9,8 @@ class ScopedEAGLContext
 {
 public:
     explicit ScopedEAGLContext(GraphicsContext* requested)
-        : m_Previous(GraphicsContext::GetCurrent()), m_Requested(requested != nullptr ? requested : m_Previous)
+        : m_Previous(GraphicsContext::GetCurrent())
+        , m_Requested(requested != nullptr ? requested : m_Previous)
     {
         if (m_Requested != m_Previous && !GraphicsContext::SetCurrent(m_Requested))
             m_Requested = m_Previous;

@@ -14,7 +14,9 @@ namespace
     class RecordingContext : public GraphicsContext
     {
     public:
-        RecordingContext(const char* name, bool accepts = true) : m_Name(name), m_Accepts(accepts) {}
+        RecordingContext(const char* name, bool accepts = true)
+            : m_Name(name)
+            , m_Accepts(accepts) {}
 
     protected:
         bool MakeCurrent() override

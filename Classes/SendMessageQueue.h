@@ -17,7 +17,9 @@ using MonoObject = struct _MonoObject;
 // A text as plugins hand it over: length and a NUL-terminated heap copy, null when empty.
 struct MessageString
 {
-    MessageString() : length(0), chars(nullptr) {}
+    MessageString()
+        : length(0)
+        , chars(nullptr) {}
     explicit MessageString(const char* text);
     MessageString(const MessageString& other);
     MessageString(MessageString&& other) noexcept;
@@ -44,7 +46,12 @@ struct MessageArgument
         kArray = 5
     };
 
-    MessageArgument() : type(kNone), intValue(0), floatValue(0.0f), arrayCount(0), elements(nullptr) {}
+    MessageArgument()
+        : type(kNone)
+        , intValue(0)
+        , floatValue(0.0f)
+        , arrayCount(0)
+        , elements(nullptr) {}
     MessageArgument(const MessageArgument& other);
     MessageArgument(MessageArgument&& other) noexcept;
     MessageArgument& operator=(const MessageArgument& other);
@@ -84,7 +91,7 @@ public:
 
     // Recursive: a receiver on the main thread may queue while the drain holds it.
     Mutex mutex;
-    std::vector<QueuedMessage, stl_allocator<QueuedMessage, kMemDefault> > messages;
+    std::vector<QueuedMessage, stl_allocator<QueuedMessage, kMemDefault>> messages;
 };
 
 // The entry point of native plugins; each text may be null (an empty string).
@@ -94,7 +101,10 @@ SendMessageQueue& GetSendMessageQueue();
 // Delivers the messages present at the start, and those queued meanwhile up to
 // kSendMessageDrainExtra more; the rest wait, in order, for the next drain.
 void SendMessage(SendMessageQueue& queue);
-enum { kSendMessageDrainExtra = 1024 };
+enum
+{
+    kSendMessageDrainExtra = 1024
+};
 
 // The managed form of an argument: boxed Int32 or Single, a string, an object array; null for
 // anything else and for arrays nested deeper than 10.

@@ -8,18 +8,18 @@ class GraphicsContext;
 struct ShellHooks
 {
     // Views, orientation and splash screen.
-    void (*createViewHierarchy)();        // root controller, splash screen, activity indicator
+    void (*createViewHierarchy)(); // root controller, splash screen, activity indicator
     void (*releaseViewHierarchy)();
     void (*updateOrientationFromSplash)(); // updateOrientationFromController: with the splash controller
-    void (*updateOrientationFromRoot)();  // the same with the root controller
-    void (*hideSplashScreen)();           // the activity indicator and the splash screen go
-    void (*attachRootView)();             // the root view into the window, in front, with its controller
-    int (*getContentOrientation)();       // 0 before the first rotation, else 1 to 4
-    void (*orientView)(int orientation);  // orientDuroz:
+    void (*updateOrientationFromRoot)();   // the same with the root controller
+    void (*hideSplashScreen)();            // the activity indicator and the splash screen go
+    void (*attachRootView)();              // the root view into the window, in front, with its controller
+    int (*getContentOrientation)();        // 0 before the first rotation, else 1 to 4
+    void (*orientView)(int orientation);   // orientDuroz:
     void (*attemptRotationToDeviceOrientation)();
 
     // Displays and GL rendering surfaces.
-    void (*createMainDisplayView)();      // the main display's window and engine view
+    void (*createMainDisplayView)(); // the main display's window and engine view
     // The main display's GL context, made current: its API (2 or 3), 0 when it cannot be made.
     // Without this hook there is no screen: the player draws on the null device.
     int (*createMainDisplayContext)();
@@ -27,8 +27,8 @@ struct ShellHooks
     void (*updateDisplayList)();
     void (*recreateSurface)();
     void (*recreateSurfaceIfNeeded)();
-    void (*makeMainSurfaceCurrent)();     // the main surface's engine buffers become the back buffer
-    void (*setMainViewport)();            // glViewport of the main surface's target size
+    void (*makeMainSurfaceCurrent)(); // the main surface's engine buffers become the back buffer
+    void (*setMainViewport)();        // glViewport of the main surface's target size
     void (*allowScreenshot)();
     void (*presentMainDisplay)();
     void (*presentAllButMain)();

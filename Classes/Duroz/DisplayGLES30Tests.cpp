@@ -13,7 +13,8 @@ namespace
     class DisplayGLES30OwnProcess : public GLTestFixture
     {
     protected:
-        DisplayGLES30OwnProcess() : GLTestFixture(3, true) {}
+        DisplayGLES30OwnProcess()
+            : GLTestFixture(3, true) {}
         void SetUp() override
         {
             PrepareEnvironment(3, true);

@@ -142,7 +142,10 @@ void InstallDisplayBindingHooks()
 }
 
 DisplayConnection::DisplayConnection(Screen* s)
-    : screen(s), window(nullptr), view(nullptr), needRecreateSurface(false)
+    : screen(s)
+    , window(nullptr)
+    , view(nullptr)
+    , needRecreateSurface(false)
 {
     std::memset(&surface, 0, sizeof(surface));
     if (screen != nullptr)
@@ -234,8 +237,8 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     const bool systemSizeChanged = systemW != s.systemW || systemH != s.systemH;
     const bool msaaChanged = params.msaaSampleCount != s.msaaSamples && shell.hasMultisample;
     const bool renderSizeChanged = (params.renderW > 0 && (unsigned)params.renderW != s.targetW) ||
-                                   (params.renderH > 0 && (unsigned)params.renderH != s.targetH) ||
-                                   (params.renderW <= 0 && s.systemW != s.targetW) || (params.renderH <= 0 && s.systemH != s.targetH);
+        (params.renderH > 0 && (unsigned)params.renderH != s.targetH) ||
+        (params.renderW <= 0 && s.systemW != s.targetW) || (params.renderH <= 0 && s.systemH != s.targetH);
     const bool colorFormatChanged = params.use32bitColor != s.use32bitColor;
     const bool depthFormatChanged = params.use24bitDepth != s.use24bitDepth;
     const bool cacheChanged = params.useCVTextureCache != s.useCVTextureCache;
@@ -271,7 +274,8 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
             CreateSharedDepthbuffer(&s);
         else
         {
-            const unsigned framebuffer = s.msaaFB != 0 ? s.msaaFB : s.targetFB != 0 ? s.targetFB : s.systemFB;
+            const unsigned framebuffer = s.msaaFB != 0 ? s.msaaFB : s.targetFB != 0 ? s.targetFB
+                                                                                    : s.systemFB;
             gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
             CHECK_GL_ERROR();
             gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.depthRB);
@@ -315,7 +319,9 @@ void DisplayConnection::RequestRenderingResolution(float width, float height)
     needRecreateSurface = true;
 }
 
-DisplayManager::DisplayManager() : m_Connections(kMemDefault), m_MainDisplay(nullptr)
+DisplayManager::DisplayManager()
+    : m_Connections(kMemDefault)
+    , m_MainDisplay(nullptr)
 {
     Screen::AddObserver(&DidConnect, &DidDisconnect, this);
     for (Screen* screen : Screen::Screens())
@@ -477,7 +483,8 @@ int GetDesiredMSAASampleCount(int defaultSampleCount)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int samples = quality != nullptr ? quality->GetCurrent().antiAliasing : defaultSampleCount;
-    return samples < 0 ? 0 : samples > 4 ? 4 : samples;
+    return samples < 0 ? 0 : samples > 4 ? 4
+                                         : samples;
 }
 
 void SetDisplayListInvokerForTesting(DisplayListInvoker invoker)

@@ -65,7 +65,6 @@ public:
     ~DisplayManager();
 
 private:
-
     // In the order the screens were registered.
     dynamic_array<std::pair<const Screen*, DisplayConnection*>> m_Connections;
     DisplayConnection* m_MainDisplay;

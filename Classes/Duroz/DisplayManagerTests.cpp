@@ -126,7 +126,8 @@ namespace
         // The framebuffer the engine renders into.
         GLuint EngineFramebuffer(const DurozRenderingSurface& s) const
         {
-            return s.msaaFB != 0 ? s.msaaFB : s.targetFB != 0 ? s.targetFB : s.systemFB;
+            return s.msaaFB != 0 ? s.msaaFB : s.targetFB != 0 ? s.targetFB
+                                                              : s.systemFB;
         }
         // Through the device: cleared, a near red quad, then a far green one behind it.
         void DrawDepthTestedPair(int width, int height)

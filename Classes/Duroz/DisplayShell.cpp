@@ -28,8 +28,14 @@ namespace
     }
 
     const DisplayShellCalls kPlayerCalls = {
-        &IsGLESApiAllowed, &GetWindowRect, &SetWindowRect, &GetRequestedRenderingSize, &GetReportedSurfaceSize, &SetRenderingSize,
-        &RequestRenderingResolution, &RunPlayerFrame,
+        &IsGLESApiAllowed,
+        &GetWindowRect,
+        &SetWindowRect,
+        &GetRequestedRenderingSize,
+        &GetReportedSurfaceSize,
+        &SetRenderingSize,
+        &RequestRenderingResolution,
+        &RunPlayerFrame,
     };
     DisplayShellCalls gCalls = kPlayerCalls;
 

@@ -50,11 +50,16 @@ DurozView* DurozView::CreateFromMainScreen()
     return view;
 }
 
-DurozView::DurozView(float width, float height) : DurozView(ViewRect{ 0.0f, 0.0f, width, height }, 1.0f)
+DurozView::DurozView(float width, float height)
+    : DurozView(ViewRect{ 0.0f, 0.0f, width, height }, 1.0f)
 {
 }
 
-DurozView::DurozView(const ViewRect& frame, float scale) : GLView(frame), m_SurfaceSize{ 0.0f, 0.0f }, m_CurOrientation(0), m_RecreateView(false)
+DurozView::DurozView(const ViewRect& frame, float scale)
+    : GLView(frame)
+    , m_SurfaceSize{ 0.0f, 0.0f }
+    , m_CurOrientation(0)
+    , m_RecreateView(false)
 {
     InitImpl(frame, scale);
 }
@@ -130,10 +135,10 @@ void DurozView::RecreateGLESSurfaceIfNeeded()
         GetDisplayShellCalls().getReportedSurfaceSize(reportedW, reportedH);
 
     const bool needed = surface.use32bitColor != use32bitColor || surface.use24bitDepth != use24bitDepth ||
-                        (requestedW > 0 && (unsigned)requestedW != surface.targetW) ||
-                        (requestedH > 0 && (unsigned)requestedH != surface.targetH) || (unsigned)reportedW != surface.systemW ||
-                        (unsigned)reportedH != surface.systemH ||
-                        (GetShellState().hasMultisample && GetDesiredMSAASampleCount(0) != surface.msaaSamples) || m_RecreateView;
+        (requestedW > 0 && (unsigned)requestedW != surface.targetW) ||
+        (requestedH > 0 && (unsigned)requestedH != surface.targetH) || (unsigned)reportedW != surface.systemW ||
+        (unsigned)reportedH != surface.systemH ||
+        (GetShellState().hasMultisample && GetDesiredMSAASampleCount(0) != surface.msaaSamples) || m_RecreateView;
     if (needed)
         RecreateGLESSurface();
 }

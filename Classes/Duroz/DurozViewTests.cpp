@@ -102,7 +102,8 @@ namespace
     class DurozViewTouchTest : public DeviceInputTest
     {
     protected:
-        DurozViewTouchTest() : viewScript(&ToEngineView) {}
+        DurozViewTouchTest()
+            : viewScript(&ToEngineView) {}
         TouchScript viewScript;
     };
 }

@@ -302,7 +302,8 @@ void CreateSharedDepthbuffer(DurozRenderingSurface* surface)
         gGL.glRenderbufferStorage(GL_RENDERBUFFER, surface->depthFormat, surface->targetW, surface->targetH);
     CHECK_GL_ERROR();
 
-    const unsigned framebuffer = surface->msaaFB != 0 ? surface->msaaFB : surface->targetFB != 0 ? surface->targetFB : surface->systemFB;
+    const unsigned framebuffer = surface->msaaFB != 0 ? surface->msaaFB : surface->targetFB != 0 ? surface->targetFB
+                                                                                                 : surface->systemFB;
     gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     CHECK_GL_ERROR();
     gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface->depthRB);
@@ -325,13 +326,15 @@ void CreateDurozRenderBuffers(DurozRenderingSurface* surface)
     const bool target = surface->targetFB != 0;
     const bool msaa = surface->msaaFB != 0;
     const unsigned texture = target && !msaa ? surface->targetColorRT : 0;
-    const unsigned renderbuffer = msaa ? surface->msaaColorRB : target ? 0 : surface->systemColorRB;
+    const unsigned renderbuffer = msaa ? surface->msaaColorRB : target ? 0
+                                                                       : surface->systemColorRB;
     surface->durozColorBuffer = ColorSurface(surface, surface->durozColorBuffer, texture, renderbuffer, surface->targetW, surface->targetH,
                                              surface->msaaSamples);
     surface->durozDepthBuffer = DepthSurface(surface, surface->durozDepthBuffer, surface->depthRB, surface->targetW, surface->targetH,
                                              surface->msaaSamples);
     RegisterFramebuffer(surface, surface->durozColorBuffer, surface->durozDepthBuffer,
-                        msaa ? surface->msaaFB : target ? surface->targetFB : surface->systemFB);
+                        msaa ? surface->msaaFB : target ? surface->targetFB
+                                                        : surface->systemFB);
 
     if (msaa || target)
     {

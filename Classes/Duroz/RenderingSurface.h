@@ -9,9 +9,9 @@ struct RenderSurfaceBase;
 
 struct DurozRenderingSurface
 {
-    GLLayer* layer;           // not owned
-    GLContextEGL* context;    // owned by the display
-    void* cvTextureCache;     // video texture caches are not offered here: always null
+    GLLayer* layer;        // not owned
+    GLContextEGL* context; // owned by the display
+    void* cvTextureCache;  // video texture caches are not offered here: always null
     void* cvTextureCacheTexture;
     void* cvPixelBuffer;
     RenderSurfaceBase* durozColorBuffer; // what the engine renders into

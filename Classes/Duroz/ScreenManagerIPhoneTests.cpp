@@ -104,9 +104,22 @@ TEST_F(ScreenManagerIPhoneTest, TheReportedSurfaceGivesTheOrientationAndTheSize)
     EXPECT_EQ(640, current.height);
     EXPECT_EQ(60, current.refreshRate);
 
-    const struct { int orientation; unsigned width, height; int expected; } cases[] = {
-        { 1, 1136, 640, 3 }, { 2, 1136, 640, 4 }, { 3, 640, 1136, 2 }, { 4, 640, 1136, 1 },
-        { 1, 640, 1136, 1 }, { 2, 640, 1136, 2 }, { 3, 1136, 640, 3 }, { 4, 1136, 640, 4 }, { 1, 500, 500, 1 }, { 0, 640, 1136, 0 },
+    const struct
+    {
+        int orientation;
+        unsigned width, height;
+        int expected;
+    } cases[] = {
+        { 1, 1136, 640, 3 },
+        { 2, 1136, 640, 4 },
+        { 3, 640, 1136, 2 },
+        { 4, 640, 1136, 1 },
+        { 1, 640, 1136, 1 },
+        { 2, 640, 1136, 2 },
+        { 3, 1136, 640, 3 },
+        { 4, 1136, 640, 4 },
+        { 1, 500, 500, 1 },
+        { 0, 640, 1136, 0 },
     };
     for (const auto& c : cases)
     {
@@ -163,7 +176,12 @@ TEST_F(ScreenManagerIPhoneTest, TheRenderingSizeBecomesCurrentAndTheCameraWindow
 
 TEST_F(ScreenManagerIPhoneTest, OnlyMinusOneKeepsTheScreenAwake)
 {
-    const struct { int timeout; bool sleepAllowed; int answer; } cases[] = { { -2, true, 15 }, { 30, true, 15 }, { -1, false, -1 }, { 0, true, 15 } };
+    const struct
+    {
+        int timeout;
+        bool sleepAllowed;
+        int answer;
+    } cases[] = { { -2, true, 15 }, { 30, true, 15 }, { -1, false, -1 }, { 0, true, 15 } };
     for (const auto& c : cases)
     {
         Screen().SetScreenSleepTimeout(c.timeout);
@@ -197,9 +215,20 @@ TEST_F(ScreenManagerIPhoneTest, SetScreenOrientationIsRefusedAndTheFixedAnswersH
 
 TEST(SizeFitsOrientation, PortraitShapesForPortraitLandscapeForLandscape)
 {
-    const struct { int width, height, orientation; bool fits; } cases[] = {
-        { 640, 960, 1, true }, { 960, 640, 1, false }, { 640, 960, 2, true }, { 960, 640, 3, true }, { 640, 960, 4, false },
-        { 500, 500, 1, true }, { 500, 500, 3, true }, { 960, 640, 5, true }, { 960, 640, 0, true },
+    const struct
+    {
+        int width, height, orientation;
+        bool fits;
+    } cases[] = {
+        { 640, 960, 1, true },
+        { 960, 640, 1, false },
+        { 640, 960, 2, true },
+        { 960, 640, 3, true },
+        { 640, 960, 4, false },
+        { 500, 500, 1, true },
+        { 500, 500, 3, true },
+        { 960, 640, 5, true },
+        { 960, 640, 0, true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.fits, SizeFitsOrientation(c.width, c.height, c.orientation)) << c.width << "x" << c.height << " " << c.orientation;

@@ -29,7 +29,7 @@ namespace
 
     struct ClassTable
     {
-        std::vector<WWWConnectionClass, stl_allocator<WWWConnectionClass, kMemCurl> > classes;
+        std::vector<WWWConnectionClass, stl_allocator<WWWConnectionClass, kMemCurl>> classes;
         core::string delegateClassName = kDefaultDelegateClassName;
         core::string providerClassName = kDefaultProviderClassName;
         core::string anchors;

@@ -12,7 +12,7 @@ namespace
     bool gGameControllerProbed = false;
     bool gControllerPausePressed[kPauseFlagCount] = {};
 
-    using ControllerList = std::vector<GameController*, stl_allocator<GameController*, kMemInput> >;
+    using ControllerList = std::vector<GameController*, stl_allocator<GameController*, kMemInput>>;
 
     const ControllerList* GetControllers()
     {

@@ -11,7 +11,7 @@ namespace
 {
     struct TouchSlot
     {
-        Touch touch; // the script-visible fields
+        Touch touch;                        // the script-visible fields
         const PlatformTouch* platformTouch; // not owned; null = free
         uint32_t frame;
         float timestamp;
@@ -23,7 +23,7 @@ namespace
     std::atomic<uint32_t> gTouchFrame(1);
     PlatformView* gMainView = nullptr;
 
-    using ViewSet = std::vector<const PlatformView*, stl_allocator<const PlatformView*, kMemInput> >;
+    using ViewSet = std::vector<const PlatformView*, stl_allocator<const PlatformView*, kMemInput>>;
     ViewSet gIgnoredTouchViews;
     ViewSet gMainViewTouchViews;
 

@@ -14,7 +14,10 @@
 struct PlatformView;
 struct PlatformTouchSet;
 
-enum { kMaxTouchCount = 16 };
+enum
+{
+    kMaxTouchCount = 16
+};
 
 // The script-visible part of a slot, in the script record's order.
 struct Touch

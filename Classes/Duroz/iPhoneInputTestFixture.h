@@ -15,7 +15,8 @@
 class DeviceInputTest : public ObjectModelTest
 {
 protected:
-    DeviceInputTest() : script(&UpdateTouchesFromEvent)
+    DeviceInputTest()
+        : script(&UpdateTouchesFromEvent)
     {
         mainView.width = 320.0f;
         mainView.height = 480.0f;

@@ -14,7 +14,7 @@ namespace
 {
     // The acceleration store, shared with the motion queue's thread.
     std::mutex gAccelerationMutex;
-    std::vector<AccelerationEvent, stl_allocator<AccelerationEvent, kMemInput> > gAccelerationEvents;
+    std::vector<AccelerationEvent, stl_allocator<AccelerationEvent, kMemInput>> gAccelerationEvents;
     Vector3f gAcceleration(0.0f, 0.0f, 0.0f);
     double gLastAccelerationTimestamp = -1.0;
     uint32_t gAccelerationFrame = 0;
@@ -117,7 +117,8 @@ namespace
             const int orientation = CompensatedOrientation();
             if (orientation != 0)
             {
-                const float offset = orientation == 2 ? -180.0f : orientation == 3 ? -270.0f : -90.0f;
+                const float offset = orientation == 2 ? -180.0f : orientation == 3 ? -270.0f
+                                                                                   : -90.0f;
                 magnetic = std::fmod(magnetic + 360.0f + offset, 360.0f);
                 trueHeading = std::fmod(trueHeading + 360.0f + offset, 360.0f);
             }
@@ -293,7 +294,8 @@ void SampleGyroscope()
 
 void SetGyroUpdateInterval(float seconds)
 {
-    seconds = seconds < 0.016666668f ? 0.016666668f : seconds > 1.0f ? 1.0f : seconds;
+    seconds = seconds < 0.016666668f ? 0.016666668f : seconds > 1.0f ? 1.0f
+                                                                     : seconds;
     if (gMotionManager == nullptr)
         return;
     gGyroUpdateInterval = seconds;

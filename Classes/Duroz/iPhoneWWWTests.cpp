@@ -104,7 +104,10 @@ namespace
             return WWWPtr(CreateWWW(url.c_str(), body.data(), length, WWW::HeaderMap(), false, 0, 0));
         }
 
-        static bool Done(WWWPtr& www) { return TurnUntil([&] { return www->IsDone(); }); }
+        static bool Done(WWWPtr& www)
+        {
+            return TurnUntil([&] { return www->IsDone(); });
+        }
 
         LoopbackHttpServer m_Server;
     };
@@ -187,7 +190,11 @@ TEST_F(iPhoneWWWTest, APostOfLengthZeroGoesOutAsAGetWithTheCallersHeaders)
 
 TEST_F(iPhoneWWWTest, AStatusOutsideTheSuccessRangeIsAnErrorAndStopsTheTransfer)
 {
-    struct Case { int status; const char* error; };
+    struct Case
+    {
+        int status;
+        const char* error;
+    };
     for (const Case& c : { Case{ 404, "404: not found" }, Case{ 500, "500: internal server error" }, Case{ 403, "403: forbidden" },
                            Case{ 299, nullptr } })
     {
@@ -243,7 +250,11 @@ TEST_F(iPhoneWWWTest, TheURLsCredentialsAnswerOneChallenge)
 TEST_F(iPhoneWWWTest, AWrongPasswordFailsAtTheSecondChallengeAndNoCredentialsAtTheFirst)
 {
     const std::string base = "127.0.0.1:" + std::to_string(m_Server.GetPort());
-    struct Case { std::string url; size_t requests; };
+    struct Case
+    {
+        std::string url;
+        size_t requests;
+    };
     for (const Case& c : { Case{ "http://user:wrong@" + base + "/auth", 2 }, Case{ "http://" + base + "/auth", 3 },
                            Case{ "http://user@" + base + "/auth", 4 } })
     {
@@ -298,7 +309,12 @@ TEST_F(iPhoneWWWTest, TheLastReleaseOfARunningDownloadStopsItsTransfer)
 TEST_F(iPhoneWWWTest, ClassNameSettingsThatNameTheWrongKindOfClassAreReported)
 {
     AssertionHandler previous = SetAssertionHandler(RecordAssertion);
-    struct Case { const char* delegateClass; const char* providerClass; const char* assertion; };
+    struct Case
+    {
+        const char* delegateClass;
+        const char* providerClass;
+        const char* assertion;
+    };
     for (const Case& c : { Case{ "DurozWWWRequestDefaultProvider", nullptr, "You MUST subclass DurozWWWConnectionDelegate" },
                            Case{ "NoSuchClass", nullptr, "You MUST subclass DurozWWWConnectionDelegate" },
                            Case{ nullptr, "DurozWWWConnectionDelegate", "You MUST implement DurozWWWRequestProvider protocol" } })
@@ -373,7 +389,13 @@ TEST(iPhoneWWWUrls, StartUpRegisteredTheTransport)
 
 TEST(iPhoneWWWUrls, ExtractUserPassKeepsEverythingButTheCredentials)
 {
-    struct Case { const char* url; const char* user; const char* password; const char* stripped; };
+    struct Case
+    {
+        const char* url;
+        const char* user;
+        const char* password;
+        const char* stripped;
+    };
     for (const Case& c : { Case{ "http://user:pw@127.0.0.1:8080/a/b?k=1&j=2#top", "user", "pw", "http://127.0.0.1:8080/a/b?k=1&j=2#top" },
                            Case{ "https://u%40x:p%3Aw@127.0.0.1/", "u@x", "p:w", "https://127.0.0.1/" },
                            Case{ "http://only@127.0.0.1/path", "only", "", "http://127.0.0.1/path" } })
@@ -491,7 +513,12 @@ namespace
 
 TEST_F(TLSTest, ASelfSignedServerIsTrustedOnlyThroughTheConfiguredAnchors)
 {
-    struct Case { const char* delegateClass; bool anchors; bool succeeds; };
+    struct Case
+    {
+        const char* delegateClass;
+        bool anchors;
+        bool succeeds;
+    };
     for (const Case& c : { Case{ "DurozWWWConnectionDelegate", true, false }, Case{ "DurozWWWConnectionSelfSignedCertDelegate", false, false },
                            Case{ "DurozWWWConnectionSelfSignedCertDelegate", true, true } })
     {

@@ -9,7 +9,9 @@ public:
     // Null while none is shown.
     static ActivityIndicator* Instance();
 
-    explicit ActivityIndicator(int style) : ActivityIndicatorView(style), m_Parent(nullptr) {}
+    explicit ActivityIndicator(int style)
+        : ActivityIndicatorView(style)
+        , m_Parent(nullptr) {}
 
     // Added to parent and spinning.
     void Show(View* parent);

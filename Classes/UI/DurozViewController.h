@@ -9,7 +9,8 @@ class DurozView;
 class DurozViewControllerBase : public ViewController
 {
 public:
-    DurozViewControllerBase() : m_DurozView(nullptr) {}
+    DurozViewControllerBase()
+        : m_DurozView(nullptr) {}
 
     // Not owned.
     void AssignDurozView(DurozView* view) { m_DurozView = view; }

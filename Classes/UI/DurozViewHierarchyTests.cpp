@@ -87,9 +87,15 @@ TEST_F(ViewHierarchyTest, CreatingTheHierarchyShowsTheWindowTheSplashAndNoIndica
 
 TEST_F(ViewHierarchyTest, TheInformationDictionaryChoosesTheIndicatorsStyle)
 {
-    const struct { const char* info; int style; } cases[] = {
-        { R"({"Duroz_LoadingActivityIndicatorStyle": 1})", 1 }, { R"({"Duroz_LoadingActivityIndicatorStyle": "2"})", 2 },
-        { R"({"Duroz_LoadingActivityIndicatorStyle": -1})", -1 }, { "{}", -1 },
+    const struct
+    {
+        const char* info;
+        int style;
+    } cases[] = {
+        { R"({"Duroz_LoadingActivityIndicatorStyle": 1})", 1 },
+        { R"({"Duroz_LoadingActivityIndicatorStyle": "2"})", 2 },
+        { R"({"Duroz_LoadingActivityIndicatorStyle": -1})", -1 },
+        { "{}", -1 },
     };
     for (const auto& c : cases)
     {

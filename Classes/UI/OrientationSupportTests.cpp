@@ -16,7 +16,10 @@ namespace
 
 TEST(OrientationFunctions, EngineAndInterfaceOrientationsAndBits)
 {
-    const struct { int in, engine, bit; } cases[] = { { -1, 1, 1 }, { 0, 1, 1 }, { 1, 1, 1 }, { 2, 2, 2 }, { 3, 3, 4 }, { 4, 4, 8 }, { 5, 1, 1 }, { 6, 1, 1 } };
+    const struct
+    {
+        int in, engine, bit;
+    } cases[] = { { -1, 1, 1 }, { 0, 1, 1 }, { 1, 1, 1 }, { 2, 2, 2 }, { 3, 3, 4 }, { 4, 4, 8 }, { 5, 1, 1 }, { 6, 1, 1 } };
     for (const auto& c : cases)
     {
         int bit = -7;

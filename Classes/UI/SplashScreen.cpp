@@ -50,7 +50,10 @@ SplashScreen* SplashScreen::Instance()
     return gSplash;
 }
 
-SplashScreen::SplashScreen(const ViewRect& frame) : ImageView(frame), m_LoadedImage(nullptr), m_SplashImageOrient(0)
+SplashScreen::SplashScreen(const ViewRect& frame)
+    : ImageView(frame)
+    , m_LoadedImage(nullptr)
+    , m_SplashImageOrient(0)
 {
 }
 
@@ -140,7 +143,7 @@ void SplashScreenController::DidRotateFromInterfaceOrientation(int)
 int SplashScreenController::SupportedInterfaceOrientations()
 {
     return (gOrientations.portrait ? 2 : 0) + (gOrientations.portraitUpsideDown ? 4 : 0) + (gOrientations.landscapeRight ? 8 : 0) +
-           (gOrientations.landscapeLeft ? 16 : 0);
+        (gOrientations.landscapeLeft ? 16 : 0);
 }
 
 bool SplashScreenController::ShouldAutorotateToInterfaceOrientation(int orientation)

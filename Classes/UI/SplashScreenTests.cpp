@@ -38,7 +38,16 @@ namespace
 
 TEST_F(SplashScreenTest, TheLaunchImageFitsTheDeviceTheVersionAndTheOrientation)
 {
-    const struct { const char* machine; const char* version; float scale; int width, height; const char* info; int orientation; const char* expected; } cases[] = {
+    const struct
+    {
+        const char* machine;
+        const char* version;
+        float scale;
+        int width, height;
+        const char* info;
+        int orientation;
+        const char* expected;
+    } cases[] = {
         { "iPad2,1", "6.0", 1.0f, 768, 1024, kAllOrientations, 1, "LaunchImage-Portrait~ipad.png" },
         { "iPad2,1", "6.0", 1.0f, 768, 1024, kAllOrientations, 3, "LaunchImage-Landscape~ipad.png" },
         { "iPad3,4", "7.0", 2.0f, 1536, 2048, kAllOrientations, 4, "LaunchImage-700-Landscape@2x~ipad.png" },
@@ -103,7 +112,12 @@ TEST_F(SplashScreenTest, TheSplashCoversTheWindowInFrontAsItsRootController)
 
 TEST_F(SplashScreenTest, TheControllerTurnsToTheListedOrientations)
 {
-    const struct { const char* info; int mask; bool legacy[5]; } cases[] = {
+    const struct
+    {
+        const char* info;
+        int mask;
+        bool legacy[5];
+    } cases[] = {
         { kAllOrientations, 2 + 4 + 8 + 16, { false, true, true, true, true } },
         { kLandscapeOnly, 8 + 16, { false, false, false, true, true } },
         { kPortraitOnly, 2, { false, true, false, false, false } },

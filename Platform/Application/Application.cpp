@@ -16,7 +16,12 @@ Application* Application::Shared()
 }
 
 Application::Application(ApplicationDelegate& delegate, RunLoop& loop)
-    : m_Delegate(delegate), m_Loop(loop), m_Active(false), m_Terminated(false), m_SignalFd(-1), m_SignalSource(0)
+    : m_Delegate(delegate)
+    , m_Loop(loop)
+    , m_Active(false)
+    , m_Terminated(false)
+    , m_SignalFd(-1)
+    , m_SignalSource(0)
 {
     gShared = this;
 }

@@ -119,13 +119,15 @@ bool Bundle::GetInfoInt(const char* key, int& value) const
     if (found->is_number())
     {
         const double number = found->get<double>();
-        value = number >= 2147483647.0 ? 2147483647 : number <= -2147483648.0 ? -2147483647 - 1 : int(number);
+        value = number >= 2147483647.0 ? 2147483647 : number <= -2147483648.0 ? -2147483647 - 1
+                                                                              : int(number);
         return true;
     }
     if (!found->is_string())
         return false;
     const long parsed = strtol(found->get<std::string>().c_str(), nullptr, 10);
-    value = parsed > 2147483647L ? 2147483647 : parsed < -2147483648L ? -2147483647 - 1 : int(parsed);
+    value = parsed > 2147483647L ? 2147483647 : parsed < -2147483648L ? -2147483647 - 1
+                                                                      : int(parsed);
     return true;
 }
 

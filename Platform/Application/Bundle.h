@@ -10,7 +10,7 @@
 class Bundle
 {
 public:
-    using Strings = std::vector<core::string, stl_allocator<core::string, kMemSTL> >;
+    using Strings = std::vector<core::string, stl_allocator<core::string, kMemSTL>>;
 
     static Bundle& Main();
 

@@ -63,7 +63,12 @@ TEST_F(BundleTest, AnAbsentFileIsEmptyAndABrokenOneIsReportedAndEmpty)
 TEST_F(BundleTest, IntegersReadFromNumbersAndTextsAndResourcesAreFilesOfThePackage)
 {
     WriteInfo(R"({"Style": 2, "Text": "1 spinner", "None": "spinner", "Big": 1e12, "Flag": true})");
-    const struct { const char* key; bool found; int value; } cases[] = {
+    const struct
+    {
+        const char* key;
+        bool found;
+        int value;
+    } cases[] = {
         { "Style", true, 2 }, { "Text", true, 1 }, { "None", true, 0 }, { "Big", true, 2147483647 }, { "Flag", false, -5 }, { "Absent", false, -5 }
     };
     for (const auto& c : cases)

@@ -9,16 +9,22 @@ namespace
 {
     bool gManualRefresh = false;
 
-    std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL> >& RunningLinks()
+    std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL>>& RunningLinks()
     {
-        static std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL> > links;
+        static std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL>> links;
         return links;
     }
 }
 
 DisplayLink::DisplayLink(Callback callback, void* userData)
-    : m_Callback(callback), m_UserData(userData), m_FrameInterval(1), m_Paused(false), m_Loop(nullptr), m_TimerId(0),
-      m_Refreshes(0), m_Timestamp(0.0)
+    : m_Callback(callback)
+    , m_UserData(userData)
+    , m_FrameInterval(1)
+    , m_Paused(false)
+    , m_Loop(nullptr)
+    , m_TimerId(0)
+    , m_Refreshes(0)
+    , m_Timestamp(0.0)
 {
 }
 
@@ -102,7 +108,7 @@ bool DisplayLink::IsManualRefresh()
 void DisplayLink::Refresh()
 {
     // A callback may invalidate links, its own among them.
-    const std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL> > links = RunningLinks();
+    const std::vector<DisplayLink*, stl_allocator<DisplayLink*, kMemSTL>> links = RunningLinks();
     for (DisplayLink* link : links)
     {
         const auto& running = RunningLinks();

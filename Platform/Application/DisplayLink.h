@@ -9,7 +9,10 @@ class DisplayLink
 {
 public:
     using Callback = void (*)(void* userData);
-    enum { kRefreshRate = 60 };
+    enum
+    {
+        kRefreshRate = 60
+    };
 
     DisplayLink(Callback callback, void* userData);
     ~DisplayLink();

@@ -28,7 +28,7 @@ void NotificationCenter::Post(const char* name, const void* object, const void* 
     const Notification notification = { name, object, userInfo };
     // An observer may add or remove observers: those present at the post hear it, unless removed
     // before their turn.
-    std::vector<int, stl_allocator<int, kMemSTL> > ids;
+    std::vector<int, stl_allocator<int, kMemSTL>> ids;
     for (const Observer& observer : m_Observers)
     {
         if ((observer.anyName || observer.name == name) && (observer.object == nullptr || observer.object == object))

@@ -9,7 +9,8 @@
 
 // The userInfo of notifications that carry named texts ("kDurozOnOpenURL").
 typedef std::map<core::string, core::string, std::less<core::string>,
-                 stl_allocator<std::pair<const core::string, core::string>, kMemSTL> > StringDictionary;
+                 stl_allocator<std::pair<const core::string, core::string>, kMemSTL>>
+    StringDictionary;
 
 struct Notification
 {
@@ -42,6 +43,6 @@ private:
         Callback callback;
         void* userData;
     };
-    std::vector<Observer, stl_allocator<Observer, kMemSTL> > m_Observers;
+    std::vector<Observer, stl_allocator<Observer, kMemSTL>> m_Observers;
     int m_NextId = 1;
 };

@@ -23,7 +23,10 @@ RunLoop& RunLoop::Main()
     return *mainLoop;
 }
 
-RunLoop::RunLoop() : m_NextId(1), m_Stopped(false), m_TimerFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+RunLoop::RunLoop()
+    : m_NextId(1)
+    , m_Stopped(false)
+    , m_TimerFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
 }
 
@@ -123,8 +126,8 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
             wait = std::max(0.0, earliest - begin);
     }
 
-    std::vector<pollfd, stl_allocator<pollfd, kMemSTL> > fds;
-    std::vector<int, stl_allocator<int, kMemSTL> > ids;
+    std::vector<pollfd, stl_allocator<pollfd, kMemSTL>> fds;
+    std::vector<int, stl_allocator<int, kMemSTL>> ids;
     for (const Source& source : m_Sources)
     {
         short events = 0;

@@ -71,8 +71,8 @@ private:
         void* userData;
     };
 
-    std::vector<Source, stl_allocator<Source, kMemSTL> > m_Sources;
-    std::vector<Timer, stl_allocator<Timer, kMemSTL> > m_Timers;
+    std::vector<Source, stl_allocator<Source, kMemSTL>> m_Sources;
+    std::vector<Timer, stl_allocator<Timer, kMemSTL>> m_Timers;
     int m_NextId;
     bool m_Stopped;
     // Wakes the poll at the earliest timer; -1 when the system has none (the poll's timeout

@@ -23,7 +23,7 @@ namespace
     const char* const kArrayKind = "array";
     const char* const kIntegerTypeCodes = "cCiIsSlLqQ";
 
-    using Domain = std::map<core::string, nlohmann::json, std::less<core::string>, stl_allocator<std::pair<const core::string, nlohmann::json>, kMemDefault> >;
+    using Domain = std::map<core::string, nlohmann::json, std::less<core::string>, stl_allocator<std::pair<const core::string, nlohmann::json>, kMemDefault>>;
 
     struct Store
     {

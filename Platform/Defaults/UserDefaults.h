@@ -14,7 +14,7 @@
 class UserDefaults
 {
 public:
-    using Strings = std::vector<core::string, stl_allocator<core::string, kMemDefault> >;
+    using Strings = std::vector<core::string, stl_allocator<core::string, kMemDefault>>;
 
     // Setters replace whatever the key held in the application domain. Integers keep the
     // type code "q", floats "f".

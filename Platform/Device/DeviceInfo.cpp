@@ -103,9 +103,18 @@ int DeviceGenerationFromMachine(const char* machine)
         int generation;
     };
     static const Exact kFixed[] = {
-        { "iPhone2,1", false, 3 }, { "iPhone3,", true, 8 }, { "iPhone4,", true, 11 }, { "iPhone6,", true, 18 },
-        { "iPhone7,2", true, 21 }, { "iPhone7,1", true, 22 }, { "iPod1,1", false, 4 }, { "iPod2,1", false, 5 },
-        { "iPod3,1", false, 6 }, { "iPod4,1", false, 9 }, { "iPod5,", true, 14 }, { "iPad1,1", false, 7 },
+        { "iPhone2,1", false, 3 },
+        { "iPhone3,", true, 8 },
+        { "iPhone4,", true, 11 },
+        { "iPhone6,", true, 18 },
+        { "iPhone7,2", true, 21 },
+        { "iPhone7,1", true, 22 },
+        { "iPod1,1", false, 4 },
+        { "iPod2,1", false, 5 },
+        { "iPod3,1", false, 6 },
+        { "iPod4,1", false, 9 },
+        { "iPod5,", true, 14 },
+        { "iPad1,1", false, 7 },
     };
     for (const Exact& entry : kFixed)
     {
@@ -120,7 +129,10 @@ int DeviceGenerationFromMachine(const char* machine)
         int high;
     };
     static const Split kSplit[] = {
-        { "iPhone5,", 3, 13, 17 }, { "iPad2,", 5, 10, 15 }, { "iPad3,", 4, 12, 16 }, { "iPad4,", 4, 19, 20 },
+        { "iPhone5,", 3, 13, 17 },
+        { "iPad2,", 5, 10, 15 },
+        { "iPad3,", 4, 12, 16 },
+        { "iPad4,", 4, 19, 20 },
     };
     for (const Split& entry : kSplit)
     {
@@ -144,12 +156,50 @@ int SystemLanguageFromCode(const char* languageCode)
         int language;
     };
     static const Entry kLanguages[] = {
-        { "af", 0 }, { "ar", 1 }, { "eu", 2 }, { "be", 3 }, { "bg", 4 }, { "ca", 5 }, { "zh", 6 }, { "hr", 31 },
-        { "cs", 7 }, { "da", 8 }, { "nl", 9 }, { "en", 10 }, { "et", 11 }, { "fo", 12 }, { "fi", 13 }, { "fr", 14 },
-        { "de", 15 }, { "el", 16 }, { "he", 17 }, { "iw", 17 }, { "hu", 18 }, { "is", 19 }, { "id", 20 }, { "in", 20 },
-        { "it", 21 }, { "ja", 22 }, { "ko", 23 }, { "lv", 24 }, { "lt", 25 }, { "no", 26 }, { "nb", 26 }, { "pl", 27 },
-        { "pt", 28 }, { "ro", 29 }, { "ru", 30 }, { "sr", 31 }, { "sk", 32 }, { "sl", 33 }, { "es", 34 }, { "sv", 35 },
-        { "th", 36 }, { "tr", 37 }, { "uk", 38 }, { "vi", 39 },
+        { "af", 0 },
+        { "ar", 1 },
+        { "eu", 2 },
+        { "be", 3 },
+        { "bg", 4 },
+        { "ca", 5 },
+        { "zh", 6 },
+        { "hr", 31 },
+        { "cs", 7 },
+        { "da", 8 },
+        { "nl", 9 },
+        { "en", 10 },
+        { "et", 11 },
+        { "fo", 12 },
+        { "fi", 13 },
+        { "fr", 14 },
+        { "de", 15 },
+        { "el", 16 },
+        { "he", 17 },
+        { "iw", 17 },
+        { "hu", 18 },
+        { "is", 19 },
+        { "id", 20 },
+        { "in", 20 },
+        { "it", 21 },
+        { "ja", 22 },
+        { "ko", 23 },
+        { "lv", 24 },
+        { "lt", 25 },
+        { "no", 26 },
+        { "nb", 26 },
+        { "pl", 27 },
+        { "pt", 28 },
+        { "ro", 29 },
+        { "ru", 30 },
+        { "sr", 31 },
+        { "sk", 32 },
+        { "sl", 33 },
+        { "es", 34 },
+        { "sv", 35 },
+        { "th", 36 },
+        { "tr", 37 },
+        { "uk", 38 },
+        { "vi", 39 },
     };
     if (languageCode == nullptr || strlen(languageCode) < 2)
         return 40;
@@ -392,10 +442,12 @@ void GetTargetResolutionSize(int targetResolution, int screenWidth, int screenHe
     switch (targetResolution)
     {
         case 3:
-            scale = generation == 8 ? 0.6f : generation == 7 ? 0.5f : 0.75f;
+            scale = generation == 8 ? 0.6f : generation == 7 ? 0.5f
+                                                             : 0.75f;
             break;
         case 4:
-            scale = generation == 8 ? 0.8f : generation == 7 ? 0.75f : 1.0f;
+            scale = generation == 8 ? 0.8f : generation == 7 ? 0.75f
+                                                             : 1.0f;
             break;
         case 5:
             width = 320;

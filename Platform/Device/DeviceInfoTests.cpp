@@ -52,11 +52,29 @@ TEST(DeviceTables, MachineIdentifiersGiveTheirGeneration)
         const char* machine;
         int generation;
     } cases[] = {
-        { "iPhone2,1", 3 }, { "iPhone2,2", 10001 }, { "iPhone3,3", 8 }, { "iPhone4,1", 11 }, { "iPhone5,2", 13 },
-        { "iPhone5,3", 17 }, { "iPhone6,2", 18 }, { "iPhone7,2", 21 }, { "iPhone7,1", 22 }, { "iPod4,1", 9 },
-        { "iPod5,1", 14 }, { "iPod6,1", 10003 }, { "iPad1,1", 7 }, { "iPad2,4", 10 }, { "iPad2,5", 15 },
-        { "iPad3,3", 12 }, { "iPad3,4", 16 }, { "iPad4,3", 19 }, { "iPad4,4", 20 }, { "iPad9,1", 10002 },
-        { "iPhone1,2", 10001 }, { "AppleTV2,1", 0 }, { "", 0 },
+        { "iPhone2,1", 3 },
+        { "iPhone2,2", 10001 },
+        { "iPhone3,3", 8 },
+        { "iPhone4,1", 11 },
+        { "iPhone5,2", 13 },
+        { "iPhone5,3", 17 },
+        { "iPhone6,2", 18 },
+        { "iPhone7,2", 21 },
+        { "iPhone7,1", 22 },
+        { "iPod4,1", 9 },
+        { "iPod5,1", 14 },
+        { "iPod6,1", 10003 },
+        { "iPad1,1", 7 },
+        { "iPad2,4", 10 },
+        { "iPad2,5", 15 },
+        { "iPad3,3", 12 },
+        { "iPad3,4", 16 },
+        { "iPad4,3", 19 },
+        { "iPad4,4", 20 },
+        { "iPad9,1", 10002 },
+        { "iPhone1,2", 10001 },
+        { "AppleTV2,1", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.generation, DeviceGenerationFromMachine(c.machine)) << c.machine;
@@ -70,8 +88,17 @@ TEST(DeviceTables, TheFirstPreferredLanguageGivesTheSystemLanguage)
         const char* code;
         int language;
     } cases[] = {
-        { "pt-BR", 28 }, { "zh-Hant", 6 }, { "hr", 31 }, { "sr", 31 }, { "xx", 40 }, { "en", 10 },
-        { "iw", 17 }, { "nb", 26 }, { "vi", 39 }, { "e", 40 }, { "", 40 },
+        { "pt-BR", 28 },
+        { "zh-Hant", 6 },
+        { "hr", 31 },
+        { "sr", 31 },
+        { "xx", 40 },
+        { "en", 10 },
+        { "iw", 17 },
+        { "nb", 26 },
+        { "vi", 39 },
+        { "e", 40 },
+        { "", 40 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.language, SystemLanguageFromCode(c.code)) << c.code;
@@ -133,7 +160,10 @@ TEST_F(DeviceInfoTest, ScreenDensityFollowsTheModelAndScale)
         float scale;
         float dpi;
     } cases[] = {
-        { "iPhone5,2", 2.0f, 320.0f }, { "iPad2,5", 1.0f, 163.0f }, { "iPad3,4", 2.0f, 260.0f }, { "x86_64", 1.0f, 160.0f },
+        { "iPhone5,2", 2.0f, 320.0f },
+        { "iPad2,5", 1.0f, 163.0f },
+        { "iPad3,4", 2.0f, 260.0f },
+        { "x86_64", 1.0f, 160.0f },
     };
     for (const auto& c : cases)
     {
@@ -153,9 +183,16 @@ TEST_F(DeviceInfoTest, TargetResolutionScalesTheScreenByGeneration)
         int width;
         int height;
     } cases[] = {
-        { "iPhone3,1", 3, 384, 576 }, { "iPad1,1", 3, 320, 480 }, { "iPhone5,1", 3, 480, 720 },
-        { "iPhone3,1", 4, 512, 768 }, { "iPad1,1", 4, 480, 720 }, { "iPhone5,1", 4, 640, 960 },
-        { "iPhone5,1", 5, 320, 480 }, { "iPhone5,1", 6, 640, 960 }, { "iPhone5,1", 7, 768, 1024 }, { "iPhone5,1", 0, 640, 960 },
+        { "iPhone3,1", 3, 384, 576 },
+        { "iPad1,1", 3, 320, 480 },
+        { "iPhone5,1", 3, 480, 720 },
+        { "iPhone3,1", 4, 512, 768 },
+        { "iPad1,1", 4, 480, 720 },
+        { "iPhone5,1", 4, 640, 960 },
+        { "iPhone5,1", 5, 320, 480 },
+        { "iPhone5,1", 6, 640, 960 },
+        { "iPhone5,1", 7, 768, 1024 },
+        { "iPhone5,1", 0, 640, 960 },
     };
     for (const auto& c : cases)
     {

@@ -12,14 +12,14 @@ struct PlatformString
 
 namespace
 {
-PlatformString* AllocateString(size_t length)
-{
-    const size_t bytes = offsetof(PlatformString, units) + (length + 1) * sizeof(uint16_t);
-    PlatformString* string = static_cast<PlatformString*>(DUROZ_MALLOC_NULL(kMemString, bytes));
-    if (string != nullptr)
-        string->length = length;
-    return string;
-}
+    PlatformString* AllocateString(size_t length)
+    {
+        const size_t bytes = offsetof(PlatformString, units) + (length + 1) * sizeof(uint16_t);
+        PlatformString* string = static_cast<PlatformString*>(DUROZ_MALLOC_NULL(kMemString, bytes));
+        if (string != nullptr)
+            string->length = length;
+        return string;
+    }
 }
 
 PlatformStringRef PlatformStringCreateWithUTF8(const char* text)

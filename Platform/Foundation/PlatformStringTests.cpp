@@ -19,9 +19,10 @@ TEST(PlatformString, RoundTripsUtf8AndCountsUtf16Units)
 TEST(PlatformString, RejectsMalformedInput)
 {
     EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8("\xC3"));
-    EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8("\xFF" "abc"));
+    EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8("\xFF"
+                                                    "abc"));
     EXPECT_EQ(nullptr, PlatformStringCreateWithUTF8(nullptr));
-    const uint16_t lone[] = {'x', 0xDC01};
+    const uint16_t lone[] = { 'x', 0xDC01 };
     PlatformStringRef string = PlatformStringCreateWithUTF16(lone, 2);
     ASSERT_NE(nullptr, string);
     char buffer[16] = "junk";

@@ -11,7 +11,8 @@ namespace
     class ScopedEnvironment
     {
     public:
-        ScopedEnvironment(const char* name, const char* value) : m_Name(name)
+        ScopedEnvironment(const char* name, const char* value)
+            : m_Name(name)
         {
             const char* old = getenv(name);
             m_HadValue = old != nullptr;

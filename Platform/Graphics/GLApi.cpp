@@ -18,7 +18,7 @@ static_assert(sizeof(GLApi) == sizeof(void*) * kGLFunctionCount, "the table hold
 
 void LoadGLApi(GLApi& api)
 {
-#define GL_FUNCTION(ret, name, params, args) api.name = reinterpret_cast<ret (GL_APIENTRY*) params>(eglGetProcAddress(#name));
+#define GL_FUNCTION(ret, name, params, args) api.name = reinterpret_cast<ret(GL_APIENTRY*) params>(eglGetProcAddress(#name));
 #include "Platform/Graphics/GLApiFunctions.h"
 #undef GL_FUNCTION
 }

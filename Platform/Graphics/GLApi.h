@@ -7,7 +7,7 @@
 
 struct GLApi
 {
-#define GL_FUNCTION(ret, name, params, args) ret (GL_APIENTRY* name) params;
+#define GL_FUNCTION(ret, name, params, args) ret(GL_APIENTRY* name) params;
 #include "Platform/Graphics/GLApiFunctions.h"
 #undef GL_FUNCTION
 };

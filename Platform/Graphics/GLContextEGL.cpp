@@ -79,7 +79,8 @@ bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool de
         EGL_RENDERABLE_TYPE, apiVersion == 3 ? EGL_OPENGL_ES3_BIT_KHR : EGL_OPENGL_ES2_BIT,
         EGL_SURFACE_TYPE, 0, // no window: the context draws into framebuffers of its own
         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-        EGL_NONE};
+        EGL_NONE
+    };
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1)
@@ -91,7 +92,8 @@ bool GLContextEGL::Create(int apiVersion, const GLContextEGL* shareWith, bool de
     EGLint contextAttributes[] = {
         EGL_CONTEXT_MAJOR_VERSION_KHR, apiVersion,
         EGL_CONTEXT_OPENGL_DEBUG, debug ? EGL_TRUE : EGL_FALSE,
-        EGL_NONE};
+        EGL_NONE
+    };
     EGLContext share = shareWith != nullptr ? (EGLContext)shareWith->m_Context : EGL_NO_CONTEXT;
     EGLContext context = eglCreateContext(display, config, share, contextAttributes);
     if (context == EGL_NO_CONTEXT)

@@ -10,7 +10,10 @@ class GLLayer;
 class GLContextEGL : public GraphicsContext
 {
 public:
-    GLContextEGL() : m_Context(0), m_APIVersion(0), m_LayerCount(0) {}
+    GLContextEGL()
+        : m_Context(0)
+        , m_APIVersion(0)
+        , m_LayerCount(0) {}
     ~GLContextEGL() override { Destroy(); }
     GLContextEGL(const GLContextEGL&) = delete;
     GLContextEGL& operator=(const GLContextEGL&) = delete;
@@ -46,7 +49,10 @@ protected:
     void ReleaseCurrent() override;
 
 private:
-    enum { kMaxLayers = 8 };
+    enum
+    {
+        kMaxLayers = 8
+    };
     EGLContextHandle m_Context;
     int m_APIVersion;
     int m_LayerCount;

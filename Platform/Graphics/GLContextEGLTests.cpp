@@ -8,7 +8,8 @@
 
 namespace
 {
-    class GLFixture : public GLTestFixture {};
+    class GLFixture : public GLTestFixture
+    {};
 
     TEST_F(GLFixture, OverrideGivesAGLES20Context)
     {
@@ -29,9 +30,9 @@ namespace
     {
         gGL.glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
         gGL.glClear(GL_COLOR_BUFFER_BIT);
-        const uint8_t orange[4] = {255, 128, 0, 255};
+        const uint8_t orange[4] = { 255, 128, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, orange));
-        const uint8_t other[4] = {255, 124, 0, 255};
+        const uint8_t other[4] = { 255, 124, 0, 255 };
         EXPECT_FALSE(RegionIs(4, 4, 2, 2, other));
         std::vector<uint8_t> expected(kFramebufferSize * kFramebufferSize * 4);
         for (size_t i = 0; i < expected.size(); i += 4)
@@ -43,7 +44,7 @@ namespace
 
     TEST_F(GLFixture, RecorderCountsCallsAndRestoresTheTable)
     {
-        void (GL_APIENTRY* realClear)(GLbitfield) = gGL.glClear;
+        void(GL_APIENTRY * realClear)(GLbitfield) = gGL.glClear;
         {
             GLCallRecorder recorder;
             EXPECT_NE(realClear, gGL.glClear);
@@ -53,7 +54,7 @@ namespace
             EXPECT_EQ(2, recorder.Count("glClear"));
             EXPECT_EQ(1, recorder.Count("glFlush"));
             EXPECT_EQ(0, recorder.Count("glEnable"));
-            const std::vector<std::string> expected = {"glClear", "glClear", "glFlush"};
+            const std::vector<std::string> expected = { "glClear", "glClear", "glFlush" };
             EXPECT_EQ(expected, recorder.Names());
             recorder.Reset();
             EXPECT_EQ(0, recorder.Total());
@@ -80,7 +81,8 @@ namespace
     class GLES30ContextOwnProcess : public GLTestFixture
     {
     protected:
-        GLES30ContextOwnProcess() : GLTestFixture(3, true) {}
+        GLES30ContextOwnProcess()
+            : GLTestFixture(3, true) {}
     };
 
     TEST_F(GLES30ContextOwnProcess, OverrideGivesAGLES30Context)

@@ -12,9 +12,18 @@ namespace
 }
 
 GLLayer::GLLayer()
-    : m_BoundsWidth(0.0f), m_BoundsHeight(0.0f), m_ContentsScale(1.0f), m_Opaque(false), m_RetainedBacking(false),
-      m_ColorFormat(kColorFormatRGBA8), m_Context(nullptr), m_Renderbuffer(0), m_PresentCount(0), m_FrameWidth(0),
-      m_FrameHeight(0), m_Frame(kMemGfxDevice)
+    : m_BoundsWidth(0.0f)
+    , m_BoundsHeight(0.0f)
+    , m_ContentsScale(1.0f)
+    , m_Opaque(false)
+    , m_RetainedBacking(false)
+    , m_ColorFormat(kColorFormatRGBA8)
+    , m_Context(nullptr)
+    , m_Renderbuffer(0)
+    , m_PresentCount(0)
+    , m_FrameWidth(0)
+    , m_FrameHeight(0)
+    , m_Frame(kMemGfxDevice)
 {
 }
 

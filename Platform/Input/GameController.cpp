@@ -8,7 +8,7 @@ namespace
 {
     const char* const kFrameworkPath = "/System/Library/Frameworks/GameController.framework";
 
-    using ControllerList = std::vector<GameController*, stl_allocator<GameController*, kMemInput> >;
+    using ControllerList = std::vector<GameController*, stl_allocator<GameController*, kMemInput>>;
 
     class InstalledControllerClass : public GameControllerClass
     {

@@ -46,7 +46,7 @@ class GameControllerClass
 {
 public:
     // Null when the class does not answer the controllers query.
-    virtual const std::vector<GameController*, stl_allocator<GameController*, kMemInput> >* Controllers() const = 0;
+    virtual const std::vector<GameController*, stl_allocator<GameController*, kMemInput>>* Controllers() const = 0;
     virtual bool RespondsToControllers() const = 0;
 
 protected:

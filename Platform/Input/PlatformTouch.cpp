@@ -26,7 +26,8 @@ bool PlatformTouchSet::Contains(const PlatformTouch* touch) const
     return false;
 }
 
-TouchScript::TouchScript(TouchEventCallback callback) : m_Callback(callback)
+TouchScript::TouchScript(TouchEventCallback callback)
+    : m_Callback(callback)
 {
 }
 
@@ -89,7 +90,7 @@ void TouchScript::Change(PlatformTouch* touch, int phase)
 
 void TouchScript::Deliver()
 {
-    std::vector<Pending, stl_allocator<Pending, kMemInput> > pending;
+    std::vector<Pending, stl_allocator<Pending, kMemInput>> pending;
     pending.swap(m_Pending);
     TouchList group;
     for (int phase = kPlatformTouchBegan; phase <= kPlatformTouchCancelled; phase++)

@@ -84,11 +84,11 @@ private:
     };
     void Change(PlatformTouch* touch, int phase);
 
-    using TouchList = std::vector<PlatformTouch*, stl_allocator<PlatformTouch*, kMemInput> >;
+    using TouchList = std::vector<PlatformTouch*, stl_allocator<PlatformTouch*, kMemInput>>;
     TouchEventCallback m_Callback;
-    std::deque<PlatformTouch, stl_allocator<PlatformTouch, kMemInput> > m_Touches; // stable addresses
+    std::deque<PlatformTouch, stl_allocator<PlatformTouch, kMemInput>> m_Touches; // stable addresses
     TouchList m_Live;
-    std::vector<Pending, stl_allocator<Pending, kMemInput> > m_Pending;
+    std::vector<Pending, stl_allocator<Pending, kMemInput>> m_Pending;
 };
 
 // The device's physical orientation (0 unknown ... 6 face down) and its notification switch.

@@ -182,8 +182,15 @@ TEST_F(KeyboardTest, HiddenInputIsRefusedByTheNumberPadsAndTextViews)
         bool multiline;
         bool hidden;
     } cases[] = {
-        { 0, false, true }, { 1, false, true }, { 2, false, true }, { 3, false, true }, { 7, false, true },
-        { 4, false, false }, { 5, false, false }, { 6, false, false }, { 0, true, false },
+        { 0, false, true },
+        { 1, false, true },
+        { 2, false, true },
+        { 3, false, true },
+        { 7, false, true },
+        { 4, false, false },
+        { 5, false, false },
+        { 6, false, false },
+        { 0, true, false },
     };
     for (const auto& c : cases)
     {

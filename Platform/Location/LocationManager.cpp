@@ -19,8 +19,13 @@ struct LocationManager::Delivery
 };
 
 LocationManager::LocationManager()
-    : desiredAccuracy(kLocationAccuracyKilometer), distanceFilter(-1.0), m_Delegate(nullptr), m_UpdatingLocation(false), m_UpdatingHeading(false),
-      m_HasLocation(false), m_LastLocation()
+    : desiredAccuracy(kLocationAccuracyKilometer)
+    , distanceFilter(-1.0)
+    , m_Delegate(nullptr)
+    , m_UpdatingLocation(false)
+    , m_UpdatingHeading(false)
+    , m_HasLocation(false)
+    , m_LastLocation()
 {
     gCurrent = this;
 }

@@ -71,7 +71,12 @@ public:
     void DeliverFailure(int errorCode);
 
 private:
-    enum Kind { kLocation, kHeading, kFailure };
+    enum Kind
+    {
+        kLocation,
+        kHeading,
+        kFailure
+    };
     struct Delivery;
     static void Deliver(void* userData);
     void Schedule(Kind kind, const LocationFix* fix, const HeadingFix* heading, int errorCode);

@@ -8,7 +8,10 @@ namespace
     MotionManager* gCurrent = nullptr;
 }
 
-OperationQueue::OperationQueue() : m_Running(false), m_Stopping(false), m_Worker(&OperationQueue::Run, this)
+OperationQueue::OperationQueue()
+    : m_Running(false)
+    , m_Stopping(false)
+    , m_Worker(&OperationQueue::Run, this)
 {
 }
 
@@ -64,8 +67,17 @@ void OperationQueue::Run()
 }
 
 MotionManager::MotionManager()
-    : m_Queue(nullptr), m_AccelerometerHandler(nullptr), m_AccelerometerInterval(0.0), m_GyroActive(false), m_DeviceMotionActive(false),
-      m_GyroInterval(0.0), m_DeviceMotionInterval(0.0), m_HasGyroData(false), m_GyroData(), m_HasDeviceMotion(false), m_DeviceMotion()
+    : m_Queue(nullptr)
+    , m_AccelerometerHandler(nullptr)
+    , m_AccelerometerInterval(0.0)
+    , m_GyroActive(false)
+    , m_DeviceMotionActive(false)
+    , m_GyroInterval(0.0)
+    , m_DeviceMotionInterval(0.0)
+    , m_HasGyroData(false)
+    , m_GyroData()
+    , m_HasDeviceMotion(false)
+    , m_DeviceMotion()
 {
     gCurrent = this;
 }

@@ -44,7 +44,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
     std::condition_variable m_Idle;
-    std::deque<Operation, stl_allocator<Operation, kMemInput> > m_Operations;
+    std::deque<Operation, stl_allocator<Operation, kMemInput>> m_Operations;
     bool m_Running;
     bool m_Stopping;
     std::thread m_Worker;

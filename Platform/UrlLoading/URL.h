@@ -6,7 +6,10 @@
 class URL
 {
 public:
-    URL() : m_Port(0), m_HasPort(false), m_Valid(false) {}
+    URL()
+        : m_Port(0)
+        , m_HasPort(false)
+        , m_Valid(false) {}
 
     // False (and an invalid URL) for text that is not an absolute URL.
     static bool Parse(const char* text, URL& out);

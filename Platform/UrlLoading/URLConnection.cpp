@@ -39,7 +39,8 @@ namespace
         URLError error;
         URLAuthenticationChallenge challenge;
 
-        explicit Event(Type t) : type(t) {}
+        explicit Event(Type t)
+            : type(t) {}
     };
 
     core::string Trimmed(const char* begin, const char* end)
@@ -111,7 +112,7 @@ struct URLConnection::Transfer
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    std::deque<Event, stl_allocator<Event, kMemCurl> > events;
+    std::deque<Event, stl_allocator<Event, kMemCurl>> events;
     bool cancelled = false;
     bool finished = false;
     bool queued = false;
@@ -319,7 +320,7 @@ private:
     void Deliver()
     {
         // Delegates may start, cancel or release connections while they are called.
-        std::vector<URLConnection*, stl_allocator<URLConnection*, kMemCurl> > ready;
+        std::vector<URLConnection*, stl_allocator<URLConnection*, kMemCurl>> ready;
         for (URLConnection::Transfer* transfer : m_Transfers)
         {
             if (!transfer->events.empty())
@@ -362,7 +363,7 @@ private:
     }
 
     CURLM* m_Multi;
-    std::vector<URLConnection::Transfer*, stl_allocator<URLConnection::Transfer*, kMemCurl> > m_Transfers;
+    std::vector<URLConnection::Transfer*, stl_allocator<URLConnection::Transfer*, kMemCurl>> m_Transfers;
     int m_CurlTimer = 0;
     int m_DeliveryTimer = 0;
 };
@@ -654,12 +655,14 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
 }
 
 void URLConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(URLConnection& connection,
-                                                                         const URLAuthenticationChallenge& challenge)
+                                                                        const URLAuthenticationChallenge& challenge)
 {
     connection.CancelAuthenticationChallenge(challenge);
 }
 
-URLConnection::URLConnection() : m_Transfer(DUROZ_NEW(Transfer, kMemCurl)()), m_ReferenceCount(1)
+URLConnection::URLConnection()
+    : m_Transfer(DUROZ_NEW(Transfer, kMemCurl)())
+    , m_ReferenceCount(1)
 {
     m_Transfer->owner = this;
 }

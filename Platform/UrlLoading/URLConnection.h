@@ -61,7 +61,8 @@ private:
 
     friend struct Transfer;
     friend class URLLoadingSession;
-    template<class T> friend void DeleteWithLabel(T*, MemoryLabel);
+    template<class T>
+    friend void DeleteWithLabel(T*, MemoryLabel);
     Transfer* m_Transfer;
     std::atomic<int> m_ReferenceCount;
 };

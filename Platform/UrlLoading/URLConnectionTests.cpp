@@ -105,7 +105,11 @@ TEST(HTTPHeaderFields, SetReplacesAndAppendJoinsWithoutRegardToCase)
 
 TEST(URLResponse, StatusTextsComeFromTheTableAndFallBackByClass)
 {
-    struct Case { int status; const char* text; };
+    struct Case
+    {
+        int status;
+        const char* text;
+    };
     for (const Case& c : { Case{ 404, "not found" }, Case{ 401, "unauthorized" }, Case{ 500, "internal server error" },
                            Case{ 418, "client error" }, Case{ 599, "server error" }, Case{ 299, "success" }, Case{ 0, "server error" } })
     {

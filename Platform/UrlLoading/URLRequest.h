@@ -13,7 +13,7 @@ class HTTPHeaderFields
 {
 public:
     using Field = std::pair<core::string, core::string>;
-    using Fields = std::vector<Field, stl_allocator<Field, kMemCurl> >;
+    using Fields = std::vector<Field, stl_allocator<Field, kMemCurl>>;
 
     void Reserve(size_t count) { m_Fields.reserve(count); }
     void Set(const core::string& name, const core::string& value);
@@ -29,7 +29,7 @@ private:
     Fields m_Fields;
 };
 
-using URLBytes = std::vector<uint8_t, stl_allocator<uint8_t, kMemCurl> >;
+using URLBytes = std::vector<uint8_t, stl_allocator<uint8_t, kMemCurl>>;
 
 struct URLRequest
 {

@@ -8,6 +8,9 @@ namespace
     }
 }
 
-ActivityIndicatorView::ActivityIndicatorView(int style) : View(SideForStyle(style), SideForStyle(style)), m_Style(style), m_Animating(false)
+ActivityIndicatorView::ActivityIndicatorView(int style)
+    : View(SideForStyle(style), SideForStyle(style))
+    , m_Style(style)
+    , m_Animating(false)
 {
 }

@@ -23,8 +23,8 @@ AffineTransform AffineTransform::Inverted() const
 
 AffineTransform Concat(const AffineTransform& t1, const AffineTransform& t2)
 {
-    return AffineTransform{ t1.a * t2.a + t1.b * t2.c,         t1.a * t2.b + t1.b * t2.d,
-                            t1.c * t2.a + t1.d * t2.c,         t1.c * t2.b + t1.d * t2.d,
+    return AffineTransform{ t1.a * t2.a + t1.b * t2.c, t1.a * t2.b + t1.b * t2.d,
+                            t1.c * t2.a + t1.d * t2.c, t1.c * t2.b + t1.d * t2.d,
                             t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty };
 }
 

@@ -20,7 +20,11 @@ public:
     const dynamic_array<uint8_t>& GetPixels() const { return m_Pixels; }
 
 private:
-    Image() : m_Width(0), m_Height(0), m_Scale(1.0f), m_Pixels(kMemTexture) {}
+    Image()
+        : m_Width(0)
+        , m_Height(0)
+        , m_Scale(1.0f)
+        , m_Pixels(kMemTexture) {}
 
     core::string m_Path;
     int m_Width;

@@ -59,7 +59,11 @@ TEST_F(ImageTest, APNGLoadsTopRowFirstWithItsScaleFromTheName)
     EXPECT_EQ(0, image->GetPixels()[0]);
     EXPECT_EQ(255, image->GetPixels()[2 * 2 * 4 + 0]);
 
-    const struct { const char* name; float scale; } names[] = {
+    const struct
+    {
+        const char* name;
+        float scale;
+    } names[] = {
         { "LaunchImage-700-568h@2x.png", 2.0f }, { "LaunchImage-Portrait@2x~ipad.png", 2.0f }, { "LaunchImage-Portrait~ipad.png", 1.0f }
     };
     for (const auto& n : names)

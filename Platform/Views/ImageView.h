@@ -8,7 +8,9 @@ class Image;
 class ImageView : public View
 {
 public:
-    explicit ImageView(const ViewRect& frame) : View(frame), m_Image(nullptr) {}
+    explicit ImageView(const ViewRect& frame)
+        : View(frame)
+        , m_Image(nullptr) {}
 
     const Image* GetImage() const { return m_Image; }
     void SetImage(const Image* image) { m_Image = image; }

@@ -38,8 +38,12 @@ namespace
 }
 
 Screen::Screen(float width, float height, float scale)
-    : m_BoundsWidth(width), m_BoundsHeight(height), m_Scale(scale), m_CurrentModeWidth(0), m_CurrentModeHeight(0),
-      m_OverscanCompensation(0)
+    : m_BoundsWidth(width)
+    , m_BoundsHeight(height)
+    , m_Scale(scale)
+    , m_CurrentModeWidth(0)
+    , m_CurrentModeHeight(0)
+    , m_OverscanCompensation(0)
 {
     SetCurrentModeToPreferred();
 }

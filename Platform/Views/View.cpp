@@ -13,14 +13,25 @@ namespace
 }
 
 View::View(const ViewRect& frame)
-    : m_Bounds{ 0.0f, 0.0f, frame.width, frame.height }, m_Center{ frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f },
-      m_Transform(AffineTransform::Identity()), m_ContentScaleFactor(1.0f), m_AutoresizingMask(kAutoresizingNone),
-      m_AutoresizesSubviews(true), m_Hidden(false), m_MultipleTouchEnabled(false), m_ExclusiveTouch(false),
-      m_AccessibilityElement(false), m_AccessibilityTraits(0), m_NeedsLayout(true), m_Superview(nullptr), m_Subviews(kMemDefault)
+    : m_Bounds{ 0.0f, 0.0f, frame.width, frame.height }
+    , m_Center{ frame.x + frame.width * 0.5f, frame.y + frame.height * 0.5f }
+    , m_Transform(AffineTransform::Identity())
+    , m_ContentScaleFactor(1.0f)
+    , m_AutoresizingMask(kAutoresizingNone)
+    , m_AutoresizesSubviews(true)
+    , m_Hidden(false)
+    , m_MultipleTouchEnabled(false)
+    , m_ExclusiveTouch(false)
+    , m_AccessibilityElement(false)
+    , m_AccessibilityTraits(0)
+    , m_NeedsLayout(true)
+    , m_Superview(nullptr)
+    , m_Subviews(kMemDefault)
 {
 }
 
-View::View(float width, float height) : View(ViewRect{ 0.0f, 0.0f, width, height })
+View::View(float width, float height)
+    : View(ViewRect{ 0.0f, 0.0f, width, height })
 {
 }
 
@@ -167,8 +178,8 @@ ViewPoint View::ConvertPoint(const ViewPoint& point, const View* toView) const
 ViewRect View::ConvertRect(const ViewRect& rect, const View* toView) const
 {
     const ViewPoint corners[4] = { ConvertPoint(ViewPoint{ rect.x, rect.y }, toView), ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y }, toView),
-                               ConvertPoint(ViewPoint{ rect.x, rect.y + rect.height }, toView),
-                               ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y + rect.height }, toView) };
+                                   ConvertPoint(ViewPoint{ rect.x, rect.y + rect.height }, toView),
+                                   ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y + rect.height }, toView) };
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const ViewPoint& p : corners)
     {

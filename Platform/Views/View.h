@@ -73,7 +73,10 @@ public:
     void SetExclusiveTouch(bool value) { m_ExclusiveTouch = value; }
     bool IsAccessibilityElement() const { return m_AccessibilityElement; }
     void SetIsAccessibilityElement(bool value) { m_AccessibilityElement = value; }
-    enum { kAccessibilityTraitAllowsDirectInteraction = 1 << 13 };
+    enum
+    {
+        kAccessibilityTraitAllowsDirectInteraction = 1 << 13
+    };
     unsigned GetAccessibilityTraits() const { return m_AccessibilityTraits; }
     void SetAccessibilityTraits(unsigned traits) { m_AccessibilityTraits = traits; }
 

@@ -31,7 +31,10 @@ namespace
     }
 }
 
-ViewController::ViewController() : m_View(nullptr), m_InterfaceOrientation(1), m_WantsFullScreenLayout(false)
+ViewController::ViewController()
+    : m_View(nullptr)
+    , m_InterfaceOrientation(1)
+    , m_WantsFullScreenLayout(false)
 {
 }
 

@@ -9,7 +9,10 @@ class View;
 class ViewController
 {
 public:
-    enum { kAllOrientations = 30 };
+    enum
+    {
+        kAllOrientations = 30
+    };
 
     ViewController();
     virtual ~ViewController();

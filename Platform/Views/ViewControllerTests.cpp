@@ -14,7 +14,8 @@ namespace
     class RecordingView : public View
     {
     public:
-        RecordingView() : View(320.0f, 480.0f) {}
+        RecordingView()
+            : View(320.0f, 480.0f) {}
         void LayoutSubviews() override { gCalls.push_back("layout " + std::to_string(int(GetBounds().width)) + "x" + std::to_string(int(GetBounds().height))); }
     };
 
@@ -89,7 +90,12 @@ TEST_F(ViewControllerTest, ARotationCallsWillRotateThenLayoutThenDidRotate)
 TEST_F(ViewControllerTest, BeforeEightTheViewTurnsByItsTransform)
 {
     UseSystemVersion("7.1");
-    const struct { int orientation; float b, a; float width; } steps[] = {
+    const struct
+    {
+        int orientation;
+        float b, a;
+        float width;
+    } steps[] = {
         { 3, 1.0f, 0.0f, 480.0f }, { 2, 0.0f, -1.0f, 320.0f }, { 4, -1.0f, 0.0f, 480.0f }, { 1, 0.0f, 1.0f, 320.0f }
     };
     for (const auto& step : steps)

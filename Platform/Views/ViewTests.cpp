@@ -10,7 +10,9 @@ namespace
     class NamedView : public View
     {
     public:
-        NamedView(const char* name, const ViewRect& frame) : View(frame), m_Name(name) {}
+        NamedView(const char* name, const ViewRect& frame)
+            : View(frame)
+            , m_Name(name) {}
         void LayoutSubviews() override { gLayouts.push_back(m_Name); }
 
     private:
@@ -107,7 +109,11 @@ TEST(View, OnlyASizeChangeAsksForLayoutAndLayoutRunsDownTheTree)
 
 TEST(View, FlexibleSubviewsFollowTheirSuperviewsSize)
 {
-    const struct { int mask; ViewRect expected; } cases[] = {
+    const struct
+    {
+        int mask;
+        ViewRect expected;
+    } cases[] = {
         { kAutoresizingNone, ViewRect{ 10.0f, 20.0f, 100.0f, 200.0f } },
         { kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight, ViewRect{ 10.0f, 20.0f, 260.0f, 40.0f } },
         { kAutoresizingFlexibleLeftMargin | kAutoresizingFlexibleBottomMargin, ViewRect{ 170.0f, 20.0f, 100.0f, 200.0f } },

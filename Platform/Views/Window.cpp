@@ -4,7 +4,8 @@
 Window* Window::s_KeyWindow = nullptr;
 
 Window::Window(Screen* screen)
-    : View(screen != nullptr ? screen->GetBoundsWidth() : 0.0f, screen != nullptr ? screen->GetBoundsHeight() : 0.0f), m_Screen(screen)
+    : View(screen != nullptr ? screen->GetBoundsWidth() : 0.0f, screen != nullptr ? screen->GetBoundsHeight() : 0.0f)
+    , m_Screen(screen)
 {
     SetHidden(true);
 }

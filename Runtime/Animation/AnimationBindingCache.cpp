@@ -24,7 +24,8 @@ namespace
     RegisterRuntimeInitializeAndCleanup sAnimationBindingCacheRegistration(InitializeAnimationBindingCache, CleanupAnimationBindingCache, 0);
 }
 
-AnimationBindingCache::AnimationBindingCache() : m_Registrations(kMemAnimation)
+AnimationBindingCache::AnimationBindingCache()
+    : m_Registrations(kMemAnimation)
 {
     for (IAnimationBinding*& binding : m_CustomBindings)
         binding = nullptr;

@@ -7,7 +7,10 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 
 class Object;
-namespace Duroz { class Component; }
+namespace Duroz
+{
+    class Component;
+}
 class IAnimationBinding;
 
 // Binding results: the kind of a bound property, or unbound.
@@ -62,20 +65,23 @@ protected:
 };
 
 // The overrides a custom binding's class declares: the whole interface.
-#define DUROZ_DECLARE_ANIMATION_BINDING() \
-    float GetFloat(const BoundProperty& bound) const override; \
-    void SetFloat(const BoundProperty& bound, float value) const override; \
-    void SetObjectReference(const BoundProperty& bound, int instanceID) const override; \
-    int GetObjectReference(const BoundProperty& bound) const override; \
+#define DUROZ_DECLARE_ANIMATION_BINDING()                                                                               \
+    float GetFloat(const BoundProperty& bound) const override;                                                          \
+    void SetFloat(const BoundProperty& bound, float value) const override;                                              \
+    void SetObjectReference(const BoundProperty& bound, int instanceID) const override;                                 \
+    int GetObjectReference(const BoundProperty& bound) const override;                                                  \
     bool ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey& key) const override; \
-    int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const override; \
-    core::string AttributeFromPropertyPath(Object* target, const core::string& path) const override; \
+    int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const override;             \
+    core::string AttributeFromPropertyPath(Object* target, const core::string& path) const override;                    \
     core::string PropertyPathFromAttribute(const BoundProperty& bound) const override;
 
 class AnimationBindingCache
 {
 public:
-    enum { kCustomBindingCount = 25 };
+    enum
+    {
+        kCustomBindingCount = 25
+    };
 
     struct CustomBindingRegistration
     {

@@ -13,7 +13,10 @@ public:
     DUROZ_DECLARE_ANIMATION_BINDING()
 };
 
-enum { kBlendshapeCustomBindingIndex = 20 };
+enum
+{
+    kBlendshapeCustomBindingIndex = 20
+};
 
 // The last step of the skinned-mesh renderer's class initialisation.
 void RegisterBlendshapeBinding();

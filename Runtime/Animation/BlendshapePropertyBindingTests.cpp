@@ -57,7 +57,13 @@ TEST_F(BlendshapeBindingTest, ClassStartUpRegistersItAsCustomBindingTwentyOfTheR
 
 TEST_F(BlendshapeBindingTest, ParseAttributeHashesTheNameAfterTheExactPrefix)
 {
-    struct Case { const char* attribute; bool isObjectReference; bool recognised; uint32_t hash; };
+    struct Case
+    {
+        const char* attribute;
+        bool isObjectReference;
+        bool recognised;
+        uint32_t hash;
+    };
     const Case cases[] = {
         { "blendShape.123456789", false, true, kHashOf123456789 },
         { "blendShape.", false, true, 0 },
@@ -81,9 +87,13 @@ TEST_F(BlendshapeBindingTest, ParseAttributeHashesTheNameAfterTheExactPrefix)
 
 TEST_F(BlendshapeBindingTest, BindFindsTheFirstChannelWithTheHash)
 {
-    SkinnedMeshRenderer* renderer = CreateRenderer(CreateMesh({
-        MakeBlendShapeChannel("A", 5), MakeBlendShapeChannel("B", 9), MakeBlendShapeChannel("C", 9), MakeBlendShapeChannel("Empty", 0) }));
-    struct Case { uint32_t hash; int result; int channel; };
+    SkinnedMeshRenderer* renderer = CreateRenderer(CreateMesh({ MakeBlendShapeChannel("A", 5), MakeBlendShapeChannel("B", 9), MakeBlendShapeChannel("C", 9), MakeBlendShapeChannel("Empty", 0) }));
+    struct Case
+    {
+        uint32_t hash;
+        int result;
+        int channel;
+    };
     const Case cases[] = {
         { 5, kBoundFloatProperty, 0 },
         { 9, kBoundFloatProperty, 1 },
@@ -129,7 +139,12 @@ TEST_F(BlendshapeBindingTest, AttributeFromPropertyPathNamesTheChannel)
     SkinnedMeshRenderer* renderer = RendererWithThreeChannels();
     SkinnedMeshRenderer* withoutMesh = CreateRenderer(nullptr);
     Object* otherClass = Create<MeshRenderer>();
-    struct Case { Object* target; const char* path; const char* attribute; };
+    struct Case
+    {
+        Object* target;
+        const char* path;
+        const char* attribute;
+    };
     const Case cases[] = {
         { renderer, "m_BlendShapeWeights.Array.data[2]", "blendShape.Frown" },
         { renderer, "m_BlendShapeWeights.Array.data[0]", "blendShape.Smile" },

@@ -10,7 +10,9 @@ PixelViewport RoundRectToPixels(const Rectf& rect)
     return PixelViewport{ x, y, xMax - x, yMax - y };
 }
 
-CameraRegistry::CameraRegistry() : m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f), m_PixelViewport{ 0, 0, 128, 128 }
+CameraRegistry::CameraRegistry()
+    : m_WindowRect(0.0f, 0.0f, 128.0f, 128.0f)
+    , m_PixelViewport{ 0, 0, 128, 128 }
 {
 }
 

@@ -90,7 +90,8 @@ namespace
     }
 }
 
-SharedNameString::SharedNameString(const SharedNameString& other) : m_Word(0)
+SharedNameString::SharedNameString(const SharedNameString& other)
+    : m_Word(0)
 {
     *this = other;
 }

@@ -10,7 +10,8 @@ class SharedNameString
 {
 public:
     // No string until assigned; reads as "".
-    SharedNameString() : m_Word(0) {}
+    SharedNameString()
+        : m_Word(0) {}
     ~SharedNameString() { release(); }
     SharedNameString(const SharedNameString& other);
     SharedNameString& operator=(const SharedNameString& other);

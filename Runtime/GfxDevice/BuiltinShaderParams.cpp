@@ -8,9 +8,17 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 BuiltinTextureProperty::BuiltinTextureProperty()
-    : textureID(0), dimension(kTexDimAny), samplerData{}, words{0, 0}, texelSize{1.0f, 1.0f, 0.0f},
-      matrix(Matrix4x4f::identity), matrixName(-1), scaleOffset{1.0f, 1.0f, 0.0f, 0.0f},
-      identityMatrix(true), texGen(0), textureName(-1)
+    : textureID(0)
+    , dimension(kTexDimAny)
+    , samplerData{}
+    , words{ 0, 0 }
+    , texelSize{ 1.0f, 1.0f, 0.0f }
+    , matrix(Matrix4x4f::identity)
+    , matrixName(-1)
+    , scaleOffset{ 1.0f, 1.0f, 0.0f, 0.0f }
+    , identityMatrix(true)
+    , texGen(0)
+    , textureName(-1)
 {
 }
 
@@ -58,7 +66,7 @@ namespace
     {
         NameTable table;
         for (size_t i = 0; i < primary.size(); ++i)
-            table.push_back({primary[i], (int)i});
+            table.push_back({ primary[i], (int)i });
         table.insert(table.end(), aliases.begin(), aliases.end());
         std::sort(table.begin(), table.end(), [](const NamedIndex& a, const NamedIndex& b) {
             return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
@@ -72,27 +80,15 @@ namespace
         AddNumbered(v, "duroz_LightPosition", 8);
         AddNumbered(v, "duroz_SpotDirection", 8);
         AddNumbered(v, "duroz_LightAtten", 8);
-        AddPlain(v, {"glstate_lightmodel_ambient", "_WorldSpaceLightPos0", "_LightColor0", "_WorldSpaceCameraPos",
-                     "_ProjectionParams", "_ScreenParams", "_ZBufferParams", "_LightPositionRange", "duroz_Ambient",
-                     "duroz_LightmapFade"});
+        AddPlain(v, { "glstate_lightmodel_ambient", "_WorldSpaceLightPos0", "_LightColor0", "_WorldSpaceCameraPos", "_ProjectionParams", "_ScreenParams", "_ZBufferParams", "_LightPositionRange", "duroz_Ambient", "duroz_LightmapFade" });
         AddNumbered(v, "_ShadowOffsets", 4);
-        AddPlain(v, {"_LightShadowData", "duroz_LightShadowBias", "_LightSplitsNear", "_LightSplitsFar"});
+        AddPlain(v, { "_LightShadowData", "duroz_LightShadowBias", "_LightSplitsNear", "_LightSplitsFar" });
         AddNumbered(v, "duroz_ShadowSplitSpheres", 4);
-        AddPlain(v, {"duroz_ShadowSplitSqRadii", "duroz_ShadowFadeCenterAndType", "duroz_SHAr", "duroz_SHAg",
-                     "duroz_SHAb", "duroz_SHBr", "duroz_SHBg", "duroz_SHBb", "duroz_SHC", "_Time", "_SinTime",
-                     "_CosTime", "_PiTime", "duroz_DeltaTime", "duroz_4LightPosX0", "duroz_4LightPosY0",
-                     "duroz_4LightPosZ0", "duroz_4LightAtten0", "duroz_LightmapST", "duroz_FogStart", "duroz_FogEnd",
-                     "duroz_FogDensity", "duroz_FogColor", "duroz_ColorSpaceGrey", "duroz_NPOTScale"});
+        AddPlain(v, { "duroz_ShadowSplitSqRadii", "duroz_ShadowFadeCenterAndType", "duroz_SHAr", "duroz_SHAg", "duroz_SHAb", "duroz_SHBr", "duroz_SHBg", "duroz_SHBb", "duroz_SHC", "_Time", "_SinTime", "_CosTime", "_PiTime", "duroz_DeltaTime", "duroz_4LightPosX0", "duroz_4LightPosY0", "duroz_4LightPosZ0", "duroz_4LightAtten0", "duroz_LightmapST", "duroz_FogStart", "duroz_FogEnd", "duroz_FogDensity", "duroz_FogColor", "duroz_ColorSpaceGrey", "duroz_NPOTScale" });
         AddNumbered(v, "duroz_CameraWorldClipPlanes", 6);
-        AddPlain(v, {"white_TexelSize", "black_TexelSize", "red_TexelSize", "gray_TexelSize", "grey_TexelSize",
-                     "grayscaleRamp_TexelSize", "greyscaleRamp_TexelSize", "bump_TexelSize", "lightmap_TexelSize",
-                     "duroz_Lightmap_TexelSize", "duroz_LightmapInd_TexelSize", "duroz_LightmapThird_TexelSize",
-                     "_LightTextureB0_TexelSize", "_GUIClipTexture_TexelSize", "_DitherMaskLOD_TexelSize",
-                     "duroz_RandomRotation16_TexelSize", "_glesFFColor"});
+        AddPlain(v, { "white_TexelSize", "black_TexelSize", "red_TexelSize", "gray_TexelSize", "grey_TexelSize", "grayscaleRamp_TexelSize", "greyscaleRamp_TexelSize", "bump_TexelSize", "lightmap_TexelSize", "duroz_Lightmap_TexelSize", "duroz_LightmapInd_TexelSize", "duroz_LightmapThird_TexelSize", "_LightTextureB0_TexelSize", "_GUIClipTexture_TexelSize", "_DitherMaskLOD_TexelSize", "duroz_RandomRotation16_TexelSize", "_glesFFColor" });
         AddNumbered(v, "_glesTextureEnvColor", 8);
-        AddPlain(v, {"_glesFrontMaterial.emission", "_glesFrontMaterial.ambient", "_glesFrontMaterial.diffuse",
-                     "_glesFrontMaterial.specular", "_glesFrontMaterial.shininess", "_glesAlphaTestReference",
-                     "_glesFogColor", "_glesFogParams"});
+        AddPlain(v, { "_glesFrontMaterial.emission", "_glesFrontMaterial.ambient", "_glesFrontMaterial.diffuse", "_glesFrontMaterial.specular", "_glesFrontMaterial.shininess", "_glesAlphaTestReference", "_glesFogColor", "_glesFogParams" });
     }
 
     void Build()
@@ -102,30 +98,21 @@ namespace
             return;
         BuildVectorNames(n.vectorNames);
         std::vector<NamedIndex> vectorAliases;
-        const char* aliasKinds[4][2] = {{"diffuse", ""}, {"position", ""}, {"attenuation", ""}, {"spotDirection", ""}};
-        const int aliasBase[4] = {kShaderVecLight0Diffuse, kShaderVecLight0Position, kShaderVecLight0Atten,
-                                  kShaderVecLight0SpotDirection};
+        const char* aliasKinds[4][2] = { { "diffuse", "" }, { "position", "" }, { "attenuation", "" }, { "spotDirection", "" } };
+        const int aliasBase[4] = { kShaderVecLight0Diffuse, kShaderVecLight0Position, kShaderVecLight0Atten,
+                                   kShaderVecLight0SpotDirection };
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 4; ++i)
-                vectorAliases.push_back({"glstate_light" + std::to_string(i) + "_" + aliasKinds[k][0], aliasBase[k] + i});
+                vectorAliases.push_back({ "glstate_light" + std::to_string(i) + "_" + aliasKinds[k][0], aliasBase[k] + i });
         n.vectors = MakeTable(n.vectorNames, vectorAliases);
 
-        AddPlain(n.matrixNames, {"duroz_MatrixV", "glstate_matrix_projection", "duroz_MatrixVP", "_WorldToCamera",
-                                 "_CameraToWorld", "_World2Shadow", "_World2Shadow1", "_World2Shadow2",
-                                 "_World2Shadow3", "duroz_LightmapMatrix", "_Projector", "_ProjectorDistance",
-                                 "_ProjectorClip", "_GUIClipTextureMatrix", "_LightMatrix0"});
-        n.matrices = MakeTable(n.matrixNames, {{"duroz_World2Shadow", 5}, {"duroz_World2Shadow0", 5},
-                                               {"duroz_World2Shadow1", 6}, {"duroz_World2Shadow2", 7},
-                                               {"duroz_World2Shadow3", 8}});
+        AddPlain(n.matrixNames, { "duroz_MatrixV", "glstate_matrix_projection", "duroz_MatrixVP", "_WorldToCamera", "_CameraToWorld", "_World2Shadow", "_World2Shadow1", "_World2Shadow2", "_World2Shadow3", "duroz_LightmapMatrix", "_Projector", "_ProjectorDistance", "_ProjectorClip", "_GUIClipTextureMatrix", "_LightMatrix0" });
+        n.matrices = MakeTable(n.matrixNames, { { "duroz_World2Shadow", 5 }, { "duroz_World2Shadow0", 5 }, { "duroz_World2Shadow1", 6 }, { "duroz_World2Shadow2", 7 }, { "duroz_World2Shadow3", 8 } });
 
-        AddPlain(n.textureNames, {"white", "black", "red", "gray", "grey", "grayscaleRamp", "greyscaleRamp", "bump",
-                                  "lightmap", "duroz_Lightmap", "duroz_LightmapInd", "duroz_LightmapThird",
-                                  "_DitherMaskLOD", "duroz_RandomRotation16"});
+        AddPlain(n.textureNames, { "white", "black", "red", "gray", "grey", "grayscaleRamp", "greyscaleRamp", "bump", "lightmap", "duroz_Lightmap", "duroz_LightmapInd", "duroz_LightmapThird", "_DitherMaskLOD", "duroz_RandomRotation16" });
         n.textures = MakeTable(n.textureNames, {});
 
-        AddPlain(n.instanceMatrixNames, {"glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World",
-                                         "_World2Object", "glstate_matrix_transpose_modelview0",
-                                         "glstate_matrix_invtrans_modelview0"});
+        AddPlain(n.instanceMatrixNames, { "glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World", "_World2Object", "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0" });
         AddNumbered(n.instanceMatrixNames, "glstate_matrix_texture", 8);
         n.instanceMatrixNames.push_back("_glesNormalMatrix");
         n.instanceMatrices = MakeTable(n.instanceMatrixNames, {});
@@ -170,16 +157,52 @@ void CleanupBuiltinShaderParamNames()
 
 // Lookups build the tables on demand, so a device used before any property name was made
 // still recognises its built-ins.
-bool FindBuiltinVectorParam(const char* name, int* index) { Build(); return Find(Names().vectors, name, index); }
-bool FindBuiltinMatrixParam(const char* name, int* index) { Build(); return Find(Names().matrices, name, index); }
-bool FindBuiltinTextureParam(const char* name, int* index) { Build(); return Find(Names().textures, name, index); }
-bool FindBuiltinInstanceMatrixParam(const char* name, int* index) { Build(); return Find(Names().instanceMatrices, name, index); }
-bool FindBuiltinInstanceVectorParam(const char* name, int* index) { Build(); return Find(Names().instanceVectors, name, index); }
+bool FindBuiltinVectorParam(const char* name, int* index)
+{
+    Build();
+    return Find(Names().vectors, name, index);
+}
+bool FindBuiltinMatrixParam(const char* name, int* index)
+{
+    Build();
+    return Find(Names().matrices, name, index);
+}
+bool FindBuiltinTextureParam(const char* name, int* index)
+{
+    Build();
+    return Find(Names().textures, name, index);
+}
+bool FindBuiltinInstanceMatrixParam(const char* name, int* index)
+{
+    Build();
+    return Find(Names().instanceMatrices, name, index);
+}
+bool FindBuiltinInstanceVectorParam(const char* name, int* index)
+{
+    Build();
+    return Find(Names().instanceVectors, name, index);
+}
 
-const char* GetBuiltinVectorParamName(int index) { Build(); return NameOf(Names().vectorNames, index); }
-const char* GetBuiltinMatrixParamName(int index) { Build(); return NameOf(Names().matrixNames, index); }
-const char* GetBuiltinTextureParamName(int index) { Build(); return NameOf(Names().textureNames, index); }
-const char* GetBuiltinInstanceMatrixParamName(int index) { Build(); return NameOf(Names().instanceMatrixNames, index); }
+const char* GetBuiltinVectorParamName(int index)
+{
+    Build();
+    return NameOf(Names().vectorNames, index);
+}
+const char* GetBuiltinMatrixParamName(int index)
+{
+    Build();
+    return NameOf(Names().matrixNames, index);
+}
+const char* GetBuiltinTextureParamName(int index)
+{
+    Build();
+    return NameOf(Names().textureNames, index);
+}
+const char* GetBuiltinInstanceMatrixParamName(int index)
+{
+    Build();
+    return NameOf(Names().instanceMatrixNames, index);
+}
 
 void SetupVertexLight(GfxDevice& device, int i, const GfxVertexLight& light)
 {
@@ -191,17 +214,11 @@ void SetupVertexLight(GfxDevice& device, int i, const GfxVertexLight& light)
     const float* p = light.position;
     if (light.type == kLightDirectional)
     {
-        values.SetVectorParam(kShaderVecLight0Position + i, Vector4f(
-            -(v.Get(0, 0) * p[0] + v.Get(0, 1) * p[1] + v.Get(0, 2) * p[2]),
-            -(v.Get(1, 0) * p[0] + v.Get(1, 1) * p[1] + v.Get(1, 2) * p[2]),
-            -(v.Get(2, 0) * p[0] + v.Get(2, 1) * p[1] + v.Get(2, 2) * p[2]), 0.0f));
+        values.SetVectorParam(kShaderVecLight0Position + i, Vector4f(-(v.Get(0, 0) * p[0] + v.Get(0, 1) * p[1] + v.Get(0, 2) * p[2]), -(v.Get(1, 0) * p[0] + v.Get(1, 1) * p[1] + v.Get(1, 2) * p[2]), -(v.Get(2, 0) * p[0] + v.Get(2, 1) * p[1] + v.Get(2, 2) * p[2]), 0.0f));
     }
     else
     {
-        values.SetVectorParam(kShaderVecLight0Position + i, Vector4f(
-            v.Get(0, 0) * p[0] + v.Get(0, 1) * p[1] + v.Get(0, 2) * p[2] + v.Get(0, 3),
-            v.Get(1, 0) * p[0] + v.Get(1, 1) * p[1] + v.Get(1, 2) * p[2] + v.Get(1, 3),
-            v.Get(2, 0) * p[0] + v.Get(2, 1) * p[1] + v.Get(2, 2) * p[2] + v.Get(2, 3), 1.0f));
+        values.SetVectorParam(kShaderVecLight0Position + i, Vector4f(v.Get(0, 0) * p[0] + v.Get(0, 1) * p[1] + v.Get(0, 2) * p[2] + v.Get(0, 3), v.Get(1, 0) * p[0] + v.Get(1, 1) * p[1] + v.Get(1, 2) * p[2] + v.Get(1, 3), v.Get(2, 0) * p[0] + v.Get(2, 1) * p[1] + v.Get(2, 2) * p[2] + v.Get(2, 3), 1.0f));
     }
 
     const float rangeSq = light.range * light.range;
@@ -212,10 +229,7 @@ void SetupVertexLight(GfxDevice& device, int i, const GfxVertexLight& light)
         return;
     }
     const float* d = light.spotDirection;
-    values.SetVectorParam(kShaderVecLight0SpotDirection + i, Vector4f(
-        -(v.Get(0, 0) * d[0] + v.Get(0, 1) * d[1] + v.Get(0, 2) * d[2]),
-        -(v.Get(1, 0) * d[0] + v.Get(1, 1) * d[1] + v.Get(1, 2) * d[2]),
-        -(v.Get(2, 0) * d[0] + v.Get(2, 1) * d[1] + v.Get(2, 2) * d[2]), 0.0f));
+    values.SetVectorParam(kShaderVecLight0SpotDirection + i, Vector4f(-(v.Get(0, 0) * d[0] + v.Get(0, 1) * d[1] + v.Get(0, 2) * d[2]), -(v.Get(1, 0) * d[0] + v.Get(1, 1) * d[1] + v.Get(1, 2) * d[2]), -(v.Get(2, 0) * d[0] + v.Get(2, 1) * d[1] + v.Get(2, 2) * d[2]), 0.0f));
     const float angle = light.spotAngle / 360.0f * 2.0f * (float)M_PI;
     const float cosOuter = std::cos(angle * 0.5f);
     const float cosInner = std::cos(angle * 0.25f);
@@ -233,7 +247,7 @@ ShaderChannel ChannelFromName(const char* name)
         if (c >= 'a' && c <= 'z')
             c = (char)(c - 'a' + 'A');
     }
-    static const char* const kNames[kShaderChannelCount] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"};
+    static const char* const kNames[kShaderChannelCount] = { "VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT" };
     for (int i = 0; i < kShaderChannelCount; ++i)
     {
         if (upper == kNames[i])
@@ -245,7 +259,7 @@ ShaderChannel ChannelFromName(const char* name)
 namespace
 {
     // The target each source feeds in the default pairing.
-    const int kDefaultTargetOfSource[kShaderChannelCount] = {1, 3, 2, 5, 6, 7};
+    const int kDefaultTargetOfSource[kShaderChannelCount] = { 1, 3, 2, 5, 6, 7 };
 
     bool IsDefaultPair(int source, int target)
     {
@@ -253,7 +267,10 @@ namespace
     }
 }
 
-VertexChannelBindings::VertexChannelBindings() : m_TargetMap(0), m_SourceMap(0), m_IsDefault(true)
+VertexChannelBindings::VertexChannelBindings()
+    : m_TargetMap(0)
+    , m_SourceMap(0)
+    , m_IsDefault(true)
 {
     std::memset(m_Channels, kUnbound, sizeof(m_Channels));
 }
@@ -289,5 +306,5 @@ void VertexChannelBindings::Unbind(int target)
 bool VertexChannelBindings::operator==(const VertexChannelBindings& other) const
 {
     return m_TargetMap == other.m_TargetMap && m_SourceMap == other.m_SourceMap &&
-           std::memcmp(m_Channels, other.m_Channels, sizeof(m_Channels)) == 0;
+        std::memcmp(m_Channels, other.m_Channels, sizeof(m_Channels)) == 0;
 }

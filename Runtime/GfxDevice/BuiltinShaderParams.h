@@ -61,7 +61,10 @@ enum BuiltinShaderInstanceMatrixParam
     kShaderInstanceMatNormalMatrix = 14
 };
 
-enum BuiltinShaderInstanceVectorParam { kShaderInstanceVecScale = 0 };
+enum BuiltinShaderInstanceVectorParam
+{
+    kShaderInstanceVecScale = 0
+};
 
 // The shader system's texture property record, as the built-in textures hold it.
 struct BuiltinTextureProperty
@@ -154,7 +157,10 @@ ShaderChannel ChannelFromName(const char* name);
 class VertexChannelBindings
 {
 public:
-    enum { kUnbound = 255 };
+    enum
+    {
+        kUnbound = 255
+    };
 
     VertexChannelBindings();
 

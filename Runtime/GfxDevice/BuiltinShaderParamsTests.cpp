@@ -17,27 +17,27 @@ namespace
     TEST(BuiltinShaderParamNames, LookupsFindPrimaryNamesAndAliasesInTheirOwnTableOnly)
     {
         const LookupCase cases[] = {
-            {"duroz_World2Shadow0", FindBuiltinMatrixParam, true, 5},
-            {"_World2Shadow", FindBuiltinMatrixParam, true, 5},
-            {"duroz_World2Shadow3", FindBuiltinMatrixParam, true, 8},
-            {"_LightMatrix0", FindBuiltinMatrixParam, true, 14},
-            {"glstate_light2_position", FindBuiltinVectorParam, true, 10},
-            {"glstate_light3_spotDirection", FindBuiltinVectorParam, true, 19},
-            {"glstate_light1_attenuation", FindBuiltinVectorParam, true, 25},
-            {"_glesFogParams", FindBuiltinVectorParam, true, 117},
-            {"duroz_RandomRotation16_TexelSize", FindBuiltinVectorParam, true, 100},
-            {"_Time", FindBuiltinVectorParam, true, 63},
-            {"duroz_RandomRotation16", FindBuiltinTextureParam, true, 13},
-            {"white", FindBuiltinTextureParam, true, 0},
-            {"glstate_matrix_texture7", FindBuiltinInstanceMatrixParam, true, 13},
-            {"_glesNormalMatrix", FindBuiltinInstanceMatrixParam, true, 14},
-            {"duroz_Scale", FindBuiltinInstanceVectorParam, true, 0},
-            {"duroz_Scale", FindBuiltinVectorParam, false, -7},
-            {"glstate_matrix_mvp", FindBuiltinInstanceMatrixParam, true, 0},
-            {"glstate_matrix_mvp", FindBuiltinMatrixParam, false, -7},
-            {"glstate_matrix_mvp", FindBuiltinVectorParam, false, -7},
-            {"_time", FindBuiltinVectorParam, false, -7},
-            {"", FindBuiltinVectorParam, false, -7},
+            { "duroz_World2Shadow0", FindBuiltinMatrixParam, true, 5 },
+            { "_World2Shadow", FindBuiltinMatrixParam, true, 5 },
+            { "duroz_World2Shadow3", FindBuiltinMatrixParam, true, 8 },
+            { "_LightMatrix0", FindBuiltinMatrixParam, true, 14 },
+            { "glstate_light2_position", FindBuiltinVectorParam, true, 10 },
+            { "glstate_light3_spotDirection", FindBuiltinVectorParam, true, 19 },
+            { "glstate_light1_attenuation", FindBuiltinVectorParam, true, 25 },
+            { "_glesFogParams", FindBuiltinVectorParam, true, 117 },
+            { "duroz_RandomRotation16_TexelSize", FindBuiltinVectorParam, true, 100 },
+            { "_Time", FindBuiltinVectorParam, true, 63 },
+            { "duroz_RandomRotation16", FindBuiltinTextureParam, true, 13 },
+            { "white", FindBuiltinTextureParam, true, 0 },
+            { "glstate_matrix_texture7", FindBuiltinInstanceMatrixParam, true, 13 },
+            { "_glesNormalMatrix", FindBuiltinInstanceMatrixParam, true, 14 },
+            { "duroz_Scale", FindBuiltinInstanceVectorParam, true, 0 },
+            { "duroz_Scale", FindBuiltinVectorParam, false, -7 },
+            { "glstate_matrix_mvp", FindBuiltinInstanceMatrixParam, true, 0 },
+            { "glstate_matrix_mvp", FindBuiltinMatrixParam, false, -7 },
+            { "glstate_matrix_mvp", FindBuiltinVectorParam, false, -7 },
+            { "_time", FindBuiltinVectorParam, false, -7 },
+            { "", FindBuiltinVectorParam, false, -7 },
         };
         for (const LookupCase& c : cases)
         {
@@ -127,7 +127,10 @@ namespace
     TEST_F(SetupVertexLightTest, PointLightPositionIsTransformedByTheView)
     {
         GfxVertexLight light = Light(kLightPoint, 0.0f);
-        light.position[0] = 1; light.position[1] = 2; light.position[2] = 3; light.position[3] = 1;
+        light.position[0] = 1;
+        light.position[1] = 2;
+        light.position[2] = 3;
+        light.position[3] = 1;
         SetupVertexLight(device, 2, light);
         ExpectVector(kShaderVecLight0Position + 2, 1, 2, -2, 1);
         ExpectVector(kShaderVecLight0Diffuse + 2, 0.5f, 0, 0, 1);
@@ -158,9 +161,13 @@ namespace
 
     TEST(ChannelFromName, MatchesUpperCasedNamesExactly)
     {
-        const struct { const char* name; int channel; } cases[] = {
-            {"VERTEX", 0}, {"normal", 1}, {"Color", 2}, {"texcoord", 3}, {"texcoord1", 4}, {"TANGENT", 5},
-            {"TexCoord2", -1}, {"", -1}, {"VERTEX ", -1}, {nullptr, -1}};
+        const struct
+        {
+            const char* name;
+            int channel;
+        } cases[] = {
+            { "VERTEX", 0 }, { "normal", 1 }, { "Color", 2 }, { "texcoord", 3 }, { "texcoord1", 4 }, { "TANGENT", 5 }, { "TexCoord2", -1 }, { "", -1 }, { "VERTEX ", -1 }, { nullptr, -1 }
+        };
         for (const auto& c : cases)
             EXPECT_EQ(c.channel, ChannelFromName(c.name)) << (c.name ? c.name : "(null)");
     }

@@ -20,7 +20,12 @@ enum DynamicChunkMode
 class DynamicVBO
 {
 public:
-    DynamicVBO() : m_LastChunkShaderChannelMask(0), m_LastChunkStride(0), m_LastChunkVertices(0), m_LastChunkIndices(0), m_LendedChunk(false) {}
+    DynamicVBO()
+        : m_LastChunkShaderChannelMask(0)
+        , m_LastChunkStride(0)
+        , m_LastChunkVertices(0)
+        , m_LastChunkIndices(0)
+        , m_LendedChunk(false) {}
     virtual ~DynamicVBO() {}
 
     virtual bool GetChunk(uint32_t shaderChannelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode, void** outVB, void** outIB) = 0;

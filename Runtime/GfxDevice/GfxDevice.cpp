@@ -81,9 +81,12 @@ void TextureIdMapRemove(TextureID texture)
 }
 
 GfxDevice::GfxDevice()
-    : m_PendingProperties(kMemDynamicArray),
-      m_Renderer(kGfxRendererNone), m_UsesOpenGLConventions(false), m_UsesHalfTexelOffset(false), m_MaxBufferedFrames(0),
-      m_VBOList(nullptr)
+    : m_PendingProperties(kMemDynamicArray)
+    , m_Renderer(kGfxRendererNone)
+    , m_UsesOpenGLConventions(false)
+    , m_UsesHalfTexelOffset(false)
+    , m_MaxBufferedFrames(0)
+    , m_VBOList(nullptr)
 {
     std::memset(&m_FogParams, 0, sizeof(m_FogParams));
     OnCreate();
@@ -178,7 +181,7 @@ void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
 
 SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int, int, TextureFormat, int, TextureColorSpace)
 {
-    SparseTextureInfo info = {1, 1};
+    SparseTextureInfo info = { 1, 1 };
     return info;
 }
 
@@ -202,7 +205,10 @@ void GfxDevice::IssuePluginEvent(int eventID)
 {
     if (g_RenderEventSource == nullptr)
         return;
-    enum { kMaxCallbacks = 64 };
+    enum
+    {
+        kMaxCallbacks = 64
+    };
     RenderEventCallback callbacks[kMaxCallbacks];
     int count = g_RenderEventSource(callbacks, kMaxCallbacks);
     if (count > kMaxCallbacks)
@@ -255,7 +261,7 @@ size_t GfxDevice::GetVBOCount() const
     return count;
 }
 
-void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram*[kShaderTypeCount], const ShaderLab::PropertySheet*)
+void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram* [kShaderTypeCount], const ShaderLab::PropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
@@ -292,7 +298,10 @@ bool InitializeGfxDevice()
 
 namespace
 {
-    enum { kMaxReloadHooks = 16 };
+    enum
+    {
+        kMaxReloadHooks = 16
+    };
     GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
     int g_ReloadHookCount = 0;
     FrameStatisticsReporter g_FrameStatisticsReporter = nullptr;

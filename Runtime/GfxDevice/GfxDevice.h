@@ -25,7 +25,12 @@ struct IndexBufferData;
 struct BoneInfluence;
 struct ComputeProgramHandle;
 class GpuProgramParameterList;
-namespace ShaderLab { class PropertySheet; class SubProgram; struct TextureBinding; }
+namespace ShaderLab
+{
+    class PropertySheet;
+    class SubProgram;
+    struct TextureBinding;
+}
 
 using GpuProgramParameters = GpuProgramParameterList;
 
@@ -36,7 +41,10 @@ struct VBOListNode
     VBOListNode* next;
     VBO* owner;
 
-    VBOListNode() : prev(this), next(this), owner(nullptr) {}
+    VBOListNode()
+        : prev(this)
+        , next(this)
+        , owner(nullptr) {}
     bool IsLinked() const { return next != this; }
     void Unlink();
     void InsertBefore(VBOListNode& position);
@@ -317,7 +325,8 @@ public:
     // Vertex buffers created through CreateVBO are listed here until DeleteVBO.
     void LinkVBO(VBOListNode& node);
     static void UnlinkVBO(VBOListNode& node);
-    template<class Function> void ForEachVBO(Function function)
+    template<class Function>
+    void ForEachVBO(Function function)
     {
         for (VBOListNode* node = m_VBOList->next; node != m_VBOList;)
         {
@@ -332,7 +341,11 @@ protected:
     void OnCreate();
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void SetFogParams(const GfxFogParams& fog) { m_FogParams = fog; }
-    void ClearFogModeAndDensity() { m_FogParams.mode = kFogDisabled; m_FogParams.density = 0.0f; }
+    void ClearFogModeAndDensity()
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0.0f;
+    }
     void SetBackBufferDepthFormat(DepthBufferFormat format) { m_BackBufferDepthFormat = format; }
     void SetBuiltinBindings(ShaderType stage, const BuiltinShaderParamIndices* bindings)
     {
@@ -390,7 +403,13 @@ bool InitializeGfxDevice();
 
 // Owners of GPU copies re-create them after a lost context: bit 4 textures, bit 2 the programs
 // of loaded shaders, bit 1 render textures (after the back buffer is made active).
-enum { kReloadRenderTextures = 1, kReloadShaders = 2, kReloadTextures = 4, kReloadAll = 7 };
+enum
+{
+    kReloadRenderTextures = 1,
+    kReloadShaders = 2,
+    kReloadTextures = 4,
+    kReloadAll = 7
+};
 using GraphicsResourceReloadHook = void (*)(int flags);
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);

@@ -20,7 +20,10 @@
 
 namespace
 {
-    enum { kStaticBatchIndices = 0xC000 };
+    enum
+    {
+        kStaticBatchIndices = 0xC000
+    };
 
     struct StaticBatch
     {
@@ -63,7 +66,7 @@ namespace
     {
         int group = -1;
         size_t announced = 0;
-        dynamic_array<SkinRecord> records{kMemGfxDevice};
+        dynamic_array<SkinRecord> records{ kMemGfxDevice };
     };
     SkinningBatch& Skinning()
     {
@@ -179,7 +182,7 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
         FreeSkinMeshInfoBlock(info);
         return true;
     }
-    SkinRecord& record = batch.records.push_back(SkinRecord{info, destination});
+    SkinRecord& record = batch.records.push_back(SkinRecord{ info, destination });
     if (!SkinningScheduler()->SubmitJob(batch.group, SkinJob, &record.info, nullptr))
         DeformSkinnedMesh(record.info);
     return true;
@@ -387,10 +390,10 @@ namespace
         const double circumradius = std::sqrt(3.0) * (1.0 + sqrt5) / 4.0;
         const double zTop = inradius / circumradius;
         const double zMiddle = zTop * (sqrt5 - 2.0);
-        const double rings[4][3] = {{zTop, std::sqrt(1.0 - zTop * zTop), 0.0},
-                                    {zMiddle, std::sqrt(1.0 - zMiddle * zMiddle), 0.0},
-                                    {-zMiddle, std::sqrt(1.0 - zMiddle * zMiddle), 36.0},
-                                    {-zTop, std::sqrt(1.0 - zTop * zTop), 36.0}};
+        const double rings[4][3] = { { zTop, std::sqrt(1.0 - zTop * zTop), 0.0 },
+                                     { zMiddle, std::sqrt(1.0 - zMiddle * zMiddle), 0.0 },
+                                     { -zMiddle, std::sqrt(1.0 - zMiddle * zMiddle), 36.0 },
+                                     { -zTop, std::sqrt(1.0 - zTop * zTop), 36.0 } };
         for (int ring = 0; ring < 4; ++ring)
             for (int k = 0; k < 5; ++k)
             {
@@ -410,8 +413,8 @@ namespace
             const int n = (k + 1) % 5;
             faces[0][k] = k;
             faces[1][k] = 15 + (4 - k);
-            const int upper[5] = {k, n, 5 + n, 10 + k, 5 + k};
-            const int lower[5] = {15 + k, 10 + k, 5 + n, 10 + n, 15 + n};
+            const int upper[5] = { k, n, 5 + n, 10 + k, 5 + k };
+            const int lower[5] = { 15 + k, 10 + k, 5 + n, 10 + n, 15 + n };
             std::memcpy(faces[2 + k], upper, sizeof(upper));
             std::memcpy(faces[7 + k], lower, sizeof(lower));
         }
@@ -424,9 +427,8 @@ void GfxDevice::DrawShapeImmediate(float x, float y, float z, float size, int sh
     {
         // Corners of each face counter-clockwise seen from outside: -z, +z, -x, +x, -y, +y.
         static const float kCube[24][3] = {
-            {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1},  {-1, -1, 1}, {1, -1, 1}, {1, 1, 1},  {-1, 1, 1},
-            {-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1},  {1, -1, -1}, {1, 1, -1}, {1, 1, 1},  {1, -1, 1},
-            {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1},  {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1},  {1, 1, -1}};
+            { -1, -1, -1 }, { -1, 1, -1 }, { 1, 1, -1 }, { 1, -1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { 1, 1, 1 }, { -1, 1, 1 }, { -1, -1, -1 }, { -1, -1, 1 }, { -1, 1, 1 }, { -1, 1, -1 }, { 1, -1, -1 }, { 1, 1, -1 }, { 1, 1, 1 }, { 1, -1, 1 }, { -1, -1, -1 }, { 1, -1, -1 }, { 1, -1, 1 }, { -1, -1, 1 }, { -1, 1, -1 }, { -1, 1, 1 }, { 1, 1, 1 }, { 1, 1, -1 }
+        };
         ImmediateBegin(kPrimitiveQuads);
         ImmediateNormal(0, 0, 0);
         for (const auto& c : kCube)
@@ -449,15 +451,15 @@ void GfxDevice::DrawShapeImmediate(float x, float y, float z, float size, int sh
             const float* a = v[face[0]];
             const float* b = v[face[1]];
             const float* c = v[face[2]];
-            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+            const float e1[3] = { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
+            const float e2[3] = { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
+            const float n[3] = { e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0] };
             if (n[0] * a[0] + n[1] * a[1] + n[2] * a[2] < 0.0f)
                 for (int i = 0; i < 2; ++i)
                     std::swap(face[1 + i], face[4 - i]);
             for (int t = 0; t < 3; ++t)
             {
-                const int corners[3] = {face[0], face[t + 1], face[t + 2]};
+                const int corners[3] = { face[0], face[t + 1], face[t + 2] };
                 for (int corner : corners)
                     ImmediateVertex(x + v[corner][0] * radius, y + v[corner][1] * radius, z + v[corner][2] * radius);
             }

@@ -94,11 +94,14 @@ namespace
         DynamicVBO& GetDynamicVBO() override { return dynamic; }
         void ImmediateBegin(GfxPrimitiveType type) override { immediate.push_back("begin " + std::to_string((int)type)); }
         void ImmediateEnd() override { immediate.push_back("end"); }
-        void ImmediateVertex(float x, float y, float z) override { points.push_back({x, y, z}); }
+        void ImmediateVertex(float x, float y, float z) override { points.push_back({ x, y, z }); }
 
         RecordingDynamicVBO dynamic;
         std::vector<std::string> immediate;
-        struct Point { float x, y, z; };
+        struct Point
+        {
+            float x, y, z;
+        };
         std::vector<Point> points;
     };
 
@@ -112,15 +115,15 @@ namespace
 
     TEST_F(BatchingTest, StaticStripsAreStitchedAndTheDrawCoversEveryMesh)
     {
-        const uint16_t first[3] = {0, 1, 2};
-        const uint16_t second[6] = {9, 9, 4, 5, 6, 7}; // drawn from byte 4 on
+        const uint16_t first[3] = { 0, 1, 2 };
+        const uint16_t second[6] = { 9, 9, 4, 5, 6, 7 }; // drawn from byte 4 on
         RecordingVBO vbo;
         device.BeginStaticBatching(channels, kPrimitiveTriangleStripDeprecated);
-        EXPECT_EQ(1, device.StaticBatchMesh(10, 3, IndexBufferData{first, 3}, 0, 3));
-        EXPECT_EQ(2, device.StaticBatchMesh(4, 4, IndexBufferData{second, 6}, 4, 4));
+        EXPECT_EQ(1, device.StaticBatchMesh(10, 3, IndexBufferData{ first, 3 }, 0, 3));
+        EXPECT_EQ(2, device.StaticBatchMesh(4, 4, IndexBufferData{ second, 6 }, 4, 4));
         device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
 
-        const std::vector<uint16_t> expected = {0, 1, 2, 2, 2, 4, 4, 5, 6, 7};
+        const std::vector<uint16_t> expected = { 0, 1, 2, 2, 2, 4, 4, 5, 6, 7 };
         EXPECT_EQ(expected, vbo.drawn);
         EXPECT_EQ(kPrimitiveTriangleStripDeprecated, vbo.drawTopology);
         EXPECT_EQ(4u, vbo.drawFirst);
@@ -161,14 +164,14 @@ namespace
     TEST_F(BatchingTest, AStripMeshThatWouldOverflowTheStaticBufferIsLeftOut)
     {
         std::vector<uint16_t> big(GetMaxStaticBatchIndices() - 4, 1);
-        const uint16_t small[3] = {0, 1, 2};
+        const uint16_t small[3] = { 0, 1, 2 };
         RecordingVBO vbo;
         device.BeginStaticBatching(channels, kPrimitiveTriangleStripDeprecated);
-        ASSERT_EQ(1, device.StaticBatchMesh(0, 2, IndexBufferData{big.data(), (uint32_t)big.size()}, 0, (uint32_t)big.size()));
+        ASSERT_EQ(1, device.StaticBatchMesh(0, 2, IndexBufferData{ big.data(), (uint32_t)big.size() }, 0, (uint32_t)big.size()));
         {
             // 3 indices plus 2 to join plus 1 to pad need 6 places; 4 are left.
             LogEntryCapture log;
-            EXPECT_EQ(1, device.StaticBatchMesh(2, 3, IndexBufferData{small, 3}, 0, 3));
+            EXPECT_EQ(1, device.StaticBatchMesh(2, 3, IndexBufferData{ small, 3 }, 0, 3));
             EXPECT_EQ(1, log.Count("Static batch is full; the mesh is drawn on its own")) << log.Describe();
         }
         device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
@@ -183,7 +186,7 @@ namespace
         VertexData data;
         explicit PositionMesh(int vertices)
         {
-            const uint32_t masks[4] = {0x3F, 0, 0, 0};
+            const uint32_t masks[4] = { 0x3F, 0, 0, 0 };
             data.Allocate(1, vertices, masks, VertexData::kDefaultFormats);
             float* p = reinterpret_cast<float*>(data.GetDataPtr());
             for (int i = 0; i < vertices * 3; ++i)
@@ -194,25 +197,25 @@ namespace
     TEST_F(BatchingTest, DynamicQuadsBecomeTrianglesOffsetByTheVerticesBefore)
     {
         PositionMesh mesh(4);
-        const uint16_t quad[4] = {0, 1, 2, 3};
+        const uint16_t quad[4] = { 0, 1, 2, 3 };
         device.BeginDynamicBatching(channels, 1, 8, 8, kPrimitiveQuads);
         EXPECT_EQ(kDrawIndexedQuads, device.dynamic.chunkMode);
         EXPECT_EQ(12u, device.dynamic.requestedIndices);
         Matrix4x4f move = Matrix4x4f::identity;
         move.Get(0, 3) = 100.0f;
-        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 4, IndexBufferData{quad, 4}, 0, 4));
-        EXPECT_EQ(2, device.DynamicBatchMesh(move, mesh.data, 0, 4, IndexBufferData{quad, 4}, 0, 4));
+        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 4, IndexBufferData{ quad, 4 }, 0, 4));
+        EXPECT_EQ(2, device.DynamicBatchMesh(move, mesh.data, 0, 4, IndexBufferData{ quad, 4 }, 0, 4));
         device.EndDynamicBatching(0);
 
         const std::vector<uint16_t> written(device.dynamic.indices.begin(), device.dynamic.indices.begin() + 12);
-        const std::vector<uint16_t> expected = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+        const std::vector<uint16_t> expected = { 0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7 };
         EXPECT_EQ(expected, written);
         EXPECT_EQ(8u, device.dynamic.GetLastChunkVertices());
         EXPECT_EQ(12u, device.dynamic.GetLastChunkIndices());
         EXPECT_EQ(1, device.dynamic.draws);
         const float* positions = reinterpret_cast<const float*>(device.dynamic.vertices.data());
         EXPECT_FLOAT_EQ(3.0f, positions[3]);
-        EXPECT_FLOAT_EQ(103.0f, positions[15]); // the second mesh's vertex 1, moved
+        EXPECT_FLOAT_EQ(103.0f, positions[15]);  // the second mesh's vertex 1, moved
         EXPECT_EQ(4, Frame().batchedPrimitives); // four triangles
         EXPECT_EQ(8, Frame().batchedVertices);
     }
@@ -220,15 +223,15 @@ namespace
     TEST_F(BatchingTest, DynamicLineStripsAreDrawnAsLinePairs)
     {
         PositionMesh mesh(3);
-        const uint16_t strip[3] = {0, 1, 2};
+        const uint16_t strip[3] = { 0, 1, 2 };
         device.BeginDynamicBatching(channels, 1, 6, 6, kPrimitiveLineStrip);
         EXPECT_EQ(kDrawIndexedLines, device.dynamic.chunkMode);
         EXPECT_EQ(12u, device.dynamic.requestedIndices);
-        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{strip, 3}, 0, 3);
-        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{strip, 3}, 0, 3);
+        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 3 }, 0, 3);
+        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 3 }, 0, 3);
         device.EndDynamicBatching(0);
         const std::vector<uint16_t> written(device.dynamic.indices.begin(), device.dynamic.indices.begin() + 8);
-        const std::vector<uint16_t> expected = {0, 1, 1, 2, 3, 4, 4, 5};
+        const std::vector<uint16_t> expected = { 0, 1, 1, 2, 3, 4, 4, 5 };
         EXPECT_EQ(expected, written);
         EXPECT_EQ(8u, device.dynamic.GetLastChunkIndices());
         EXPECT_EQ(4, Frame().batchedPrimitives);
@@ -237,25 +240,25 @@ namespace
     TEST_F(BatchingTest, DynamicStripsJoinWithDegenerates)
     {
         PositionMesh mesh(3);
-        const uint16_t strip[3] = {0, 1, 2};
+        const uint16_t strip[3] = { 0, 1, 2 };
         device.BeginDynamicBatching(channels, 1, 6, 12, kPrimitiveTriangleStripDeprecated);
         EXPECT_EQ(kDrawIndexedTriangleStrip, device.dynamic.chunkMode);
-        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{strip, 3}, 0, 3);
-        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{strip, 3}, 0, 3);
+        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 3 }, 0, 3);
+        device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 3 }, 0, 3);
         device.EndDynamicBatching(0);
         const std::vector<uint16_t> written(device.dynamic.indices.begin(), device.dynamic.indices.begin() + 10);
-        const std::vector<uint16_t> expected = {0, 1, 2, 2, 2, 3, 3, 4, 5, 5};
+        const std::vector<uint16_t> expected = { 0, 1, 2, 2, 2, 3, 3, 4, 5, 5 };
         EXPECT_EQ(expected, written);
     }
 
     TEST_F(BatchingTest, WithoutAChunkNothingIsWrittenOrDrawn)
     {
         PositionMesh mesh(3);
-        const uint16_t tri[3] = {0, 1, 2};
+        const uint16_t tri[3] = { 0, 1, 2 };
         device.dynamic.refuse = true;
         device.BeginDynamicBatching(channels, 1, 3, 3, kPrimitiveTriangles);
-        EXPECT_EQ(0, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{tri, 3}, 0, 3));
-        const float sprite[5] = {0, 0, 0, 0, 0};
+        EXPECT_EQ(0, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ tri, 3 }, 0, 3));
+        const float sprite[5] = { 0, 0, 0, 0, 0 };
         EXPECT_EQ(0, device.DynamicBatchSprite(Matrix4x4f::identity, sprite, 1, tri, 1, 0xFFFFFFFFu));
         device.EndDynamicBatching(0);
         EXPECT_EQ(0, device.dynamic.draws);
@@ -264,11 +267,11 @@ namespace
     TEST_F(BatchingTest, AMeshBeyondTheChunkAskedForIsLeftOut)
     {
         PositionMesh mesh(4);
-        const uint16_t tri[3] = {0, 1, 2};
+        const uint16_t tri[3] = { 0, 1, 2 };
         device.BeginDynamicBatching(channels, 1, 4, 3, kPrimitiveTriangles);
-        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{tri, 3}, 0, 3));
+        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ tri, 3 }, 0, 3));
         LogEntryCapture log;
-        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{tri, 3}, 0, 3));
+        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ tri, 3 }, 0, 3));
         EXPECT_EQ(1, log.Count("Dynamic batch is full; the mesh is drawn on its own")) << log.Describe();
         device.EndDynamicBatching(0);
         EXPECT_EQ(3u, device.dynamic.GetLastChunkVertices());
@@ -277,20 +280,20 @@ namespace
     TEST_F(BatchingTest, SpritesAreTransformedWithTheirColourAndOffsetIndices)
     {
         // Position and uv per vertex, 20 bytes.
-        const float sprite[3][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}};
-        const uint16_t tri[3] = {0, 1, 2};
+        const float sprite[3][5] = { { 0, 0, 0, 0, 0 }, { 1, 0, 0, 1, 0 }, { 0, 1, 0, 0, 1 } };
+        const uint16_t tri[3] = { 0, 1, 2 };
         const uint32_t mask = 1u | 4u | 8u;
         device.BeginDynamicBatching(channels, mask, 6, 6, kPrimitiveTriangles);
         Matrix4x4f move = Matrix4x4f::identity;
         move.Get(1, 3) = 5.0f;
-        const uint8_t rgba[4] = {10, 20, 30, 40};
+        const uint8_t rgba[4] = { 10, 20, 30, 40 };
         uint32_t packed;
         std::memcpy(&packed, rgba, 4);
         EXPECT_EQ(1, device.DynamicBatchSprite(move, sprite, 3, tri, 3, packed));
         EXPECT_EQ(2, device.DynamicBatchSprite(move, sprite, 3, tri, 3, packed));
         device.EndDynamicBatching(0);
         const std::vector<uint16_t> written(device.dynamic.indices.begin(), device.dynamic.indices.begin() + 6);
-        const std::vector<uint16_t> expected = {0, 1, 2, 3, 4, 5};
+        const std::vector<uint16_t> expected = { 0, 1, 2, 3, 4, 5 };
         EXPECT_EQ(expected, written);
         // Vertex 2 of the first sprite: position (0, 6, 0), colour, uv (0, 1); 24-byte stride.
         const uint8_t* v = device.dynamic.vertices.data() + 2 * 24;
@@ -312,7 +315,7 @@ namespace
         }
         device.DrawShapeImmediate(1, 2, 3, 0.5f, 0);
         ASSERT_EQ(24u, device.points.size());
-        EXPECT_EQ((std::vector<std::string>{"begin 2", "end"}), device.immediate);
+        EXPECT_EQ((std::vector<std::string>{ "begin 2", "end" }), device.immediate);
         for (const auto& p : device.points)
         {
             EXPECT_FLOAT_EQ(0.5f, std::fabs(p.x - 1));
@@ -327,7 +330,7 @@ namespace
         const float size = 2.0f;
         device.DrawShapeImmediate(1, 2, 3, size, 1);
         ASSERT_EQ(108u, device.points.size());
-        EXPECT_EQ((std::vector<std::string>{"begin 0", "end"}), device.immediate);
+        EXPECT_EQ((std::vector<std::string>{ "begin 0", "end" }), device.immediate);
         for (size_t t = 0; t < 108; t += 3)
         {
             float v[3][3];
@@ -339,9 +342,9 @@ namespace
                 EXPECT_NEAR(size * 1.258408f, std::sqrt(v[k][0] * v[k][0] + v[k][1] * v[k][1] + v[k][2] * v[k][2]), 1e-4f);
             }
             // Each face touches the sphere of the given radius, and faces outwards.
-            const float a[3] = {v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2]};
-            const float b[3] = {v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2]};
-            float n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            const float a[3] = { v[1][0] - v[0][0], v[1][1] - v[0][1], v[1][2] - v[0][2] };
+            const float b[3] = { v[2][0] - v[0][0], v[2][1] - v[0][1], v[2][2] - v[0][2] };
+            float n[3] = { a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0] };
             const float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
             EXPECT_NEAR(size, (n[0] * v[0][0] + n[1] * v[0][1] + n[2] * v[0][2]) / l, 1e-3f) << t;
         }
@@ -354,9 +357,7 @@ namespace
             int mode;
             bool valid;
             GfxPrimitiveType topology;
-        } cases[] = {{1, true, kPrimitiveLines}, {4, true, kPrimitiveTriangles}, {5, true, kPrimitiveTriangleStripDeprecated},
-                     {7, true, kPrimitiveQuads}, {0, false, kPrimitiveTriangles}, {2, false, kPrimitiveTriangles},
-                     {3, false, kPrimitiveTriangles}, {6, false, kPrimitiveTriangles}, {-1, false, kPrimitiveTriangles}};
+        } cases[] = { { 1, true, kPrimitiveLines }, { 4, true, kPrimitiveTriangles }, { 5, true, kPrimitiveTriangleStripDeprecated }, { 7, true, kPrimitiveQuads }, { 0, false, kPrimitiveTriangles }, { 2, false, kPrimitiveTriangles }, { 3, false, kPrimitiveTriangles }, { 6, false, kPrimitiveTriangles }, { -1, false, kPrimitiveTriangles } };
         for (const auto& c : cases)
         {
             GfxPrimitiveType topology = kPrimitivePoints;
@@ -381,7 +382,7 @@ namespace
             for (int i = 0; i < count * 6; ++i)
                 vertices.push_back((float)((i * 7 + seed) % 13) - 6.0f);
             for (int i = 0; i < count; ++i)
-                influences.push_back(BoneInfluence2{{0.25f, 0.75f}, {i % 2, 1 - i % 2}});
+                influences.push_back(BoneInfluence2{ { 0.25f, 0.75f }, { i % 2, 1 - i % 2 } });
             bones[0] = Matrix4x4f::identity;
             bones[0].Get(0, 3) = (float)seed;
             bones[1] = Matrix4x4f::identity;
@@ -410,7 +411,7 @@ namespace
     protected:
         void SetUp() override { SetSkinningJobScheduler(&scheduler); }
         void TearDown() override { SetSkinningJobScheduler(nullptr); }
-        JobScheduler scheduler{4, 16};
+        JobScheduler scheduler{ 4, 16 };
     };
 
     TEST_F(SkinningTest, JobsIntoMappedBuffersEqualSkinningOnTheMainThread)

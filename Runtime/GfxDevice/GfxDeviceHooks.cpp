@@ -27,7 +27,8 @@ namespace
 
     struct NullColourBuffer
     {
-        NullColourBuffer() : pixels(kMemGfxDevice) {}
+        NullColourBuffer()
+            : pixels(kMemGfxDevice) {}
         dynamic_array<uint8_t> pixels;
         int width = 0;
         int height = 0;
@@ -92,9 +93,9 @@ namespace
 
 void UseGfxDeviceForHooks()
 {
-    gHooks = GfxDeviceHooks{ DeviceIsValidState,  DeviceHandleInvalidState, DevicePresentsImmediately,
-                             DeviceIsInsideFrame, DeviceBeginFrame,         DeviceEndFrame,
-                             DevicePresentFrame,  DeviceResetFrameStats,    DeviceReadbackImage };
+    gHooks = GfxDeviceHooks{ DeviceIsValidState, DeviceHandleInvalidState, DevicePresentsImmediately,
+                             DeviceIsInsideFrame, DeviceBeginFrame, DeviceEndFrame,
+                             DevicePresentFrame, DeviceResetFrameStats, DeviceReadbackImage };
 }
 
 GfxDeviceHooks& GetGfxDeviceHooks()

@@ -9,14 +9,14 @@ class ImageBuffer;
 
 struct GfxDeviceHooks
 {
-    bool (*isValidState)();       // GfxDevice::IsValidState: the device can render now
-    bool (*handleInvalidState)(); // GfxDevice::HandleInvalidState: true when rendering may go on
+    bool (*isValidState)();        // GfxDevice::IsValidState: the device can render now
+    bool (*handleInvalidState)();  // GfxDevice::HandleInvalidState: true when rendering may go on
     bool (*presentsImmediately)(); // GfxDevice::PresentsImmediately
-    bool (*isInsideFrame)();      // the inside-frame flag of GfxDevice::BeginFrame
-    void (*beginFrame)();         // GfxDevice::BeginFrame
-    void (*endFrame)();           // GfxDevice::EndFrame: clears the inside-frame flag
-    void (*presentFrame)();       // GfxDevice::PresentFrame: reads FrameTimingStats
-    void (*resetFrameStats)();    // GfxDevice::ResetFrameStats
+    bool (*isInsideFrame)();       // the inside-frame flag of GfxDevice::BeginFrame
+    void (*beginFrame)();          // GfxDevice::BeginFrame
+    void (*endFrame)();            // GfxDevice::EndFrame: clears the inside-frame flag
+    void (*presentFrame)();        // GfxDevice::PresentFrame: reads FrameTimingStats
+    void (*resetFrameStats)();     // GfxDevice::ResetFrameStats
     // GfxDevice::ReadbackImage: the rectangle of the current colour buffer into the image
     // (RGBA32 of the rectangle's size); false when it cannot be read.
     bool (*readbackImage)(ImageBuffer& image, int x, int y, int width, int height);

@@ -14,9 +14,18 @@ namespace
 }
 
 GfxDeviceStats::GfxDeviceStats()
-    : screenWidth(0), screenHeight(0), frontBytesPerPixel(0), backBytesPerPixel(0), depthBytesPerPixel(0),
-      antiAliasingSamples(0), screenBytes(0), renderTextureBytes(0), timerStart(0.0), frameTime(0.0f),
-      frameWord(0), timing(false)
+    : screenWidth(0)
+    , screenHeight(0)
+    , frontBytesPerPixel(0)
+    , backBytesPerPixel(0)
+    , depthBytesPerPixel(0)
+    , antiAliasingSamples(0)
+    , screenBytes(0)
+    , renderTextureBytes(0)
+    , timerStart(0.0)
+    , frameTime(0.0f)
+    , frameWord(0)
+    , timing(false)
 {
     ResetFrame();
     SetScreenParams(64, 64, 4, 4, 4, 0);
@@ -66,13 +75,13 @@ int GfxDeviceStats::PrimitiveCount(int topology, int n, bool immediateMode)
 {
     switch (topology)
     {
-    case kPrimitiveTriangles: return n / 3;
-    case kPrimitiveTriangleStripDeprecated: return std::max(0, n - 2);
-    case kPrimitiveQuads: return immediateMode ? n / 2 : n / 4 * 2;
-    case kPrimitiveLines: return n / 2;
-    case kPrimitiveLineStrip: return std::max(0, n - 1);
-    case kPrimitivePoints: return n;
-    default: return 0;
+        case kPrimitiveTriangles: return n / 3;
+        case kPrimitiveTriangleStripDeprecated: return std::max(0, n - 2);
+        case kPrimitiveQuads: return immediateMode ? n / 2 : n / 4 * 2;
+        case kPrimitiveLines: return n / 2;
+        case kPrimitiveLineStrip: return std::max(0, n - 1);
+        case kPrimitivePoints: return n;
+        default: return 0;
     }
 }
 

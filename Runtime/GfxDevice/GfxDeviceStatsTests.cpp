@@ -20,11 +20,13 @@ namespace
 
     TEST(GfxDeviceStats, PrimitiveCountsByTopology)
     {
-        const struct { int topology, n, primitives; bool immediate; } cases[] = {
-            {kPrimitiveTriangles, 12, 4, false}, {kPrimitiveTriangleStripDeprecated, 12, 10, false},
-            {kPrimitiveQuads, 12, 6, false}, {kPrimitiveQuads, 12, 6, true}, {kPrimitiveQuads, 6, 2, false},
-            {kPrimitiveQuads, 6, 3, true}, {kPrimitiveLines, 12, 6, false}, {kPrimitiveLineStrip, 12, 11, false},
-            {kPrimitivePoints, 12, 12, false}, {99, 12, 0, false}, {kPrimitiveTriangleStripDeprecated, 1, 0, false}};
+        const struct
+        {
+            int topology, n, primitives;
+            bool immediate;
+        } cases[] = {
+            { kPrimitiveTriangles, 12, 4, false }, { kPrimitiveTriangleStripDeprecated, 12, 10, false }, { kPrimitiveQuads, 12, 6, false }, { kPrimitiveQuads, 12, 6, true }, { kPrimitiveQuads, 6, 2, false }, { kPrimitiveQuads, 6, 3, true }, { kPrimitiveLines, 12, 6, false }, { kPrimitiveLineStrip, 12, 11, false }, { kPrimitivePoints, 12, 12, false }, { 99, 12, 0, false }, { kPrimitiveTriangleStripDeprecated, 1, 0, false }
+        };
         for (const auto& c : cases)
             EXPECT_EQ(c.primitives, GfxDeviceStats::PrimitiveCount(c.topology, c.n, c.immediate)) << c.topology << " " << c.n;
     }

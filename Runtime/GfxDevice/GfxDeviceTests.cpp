@@ -23,7 +23,11 @@ namespace
     TEST(GfxDeviceTextureIds, ThreadsNeverShareAnId)
     {
         TestGfxDevice device;
-        enum { kThreads = 8, kPerThread = 10000 };
+        enum
+        {
+            kThreads = 8,
+            kPerThread = 10000
+        };
         std::vector<std::vector<TextureID>> made(kThreads);
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
@@ -85,9 +89,9 @@ namespace
         TestGfxDevice device;
         Matrix4x4f m(Matrix4x4f::identity);
         m.Get(0, 3) = 4.0f;
-        const int types[] = {6, 1, 4, 3};
-        const int modes[] = {2, 1, 0, 3};
-        const bool flips[] = {true, false, true, false};
+        const int types[] = { 6, 1, 4, 3 };
+        const int modes[] = { 2, 1, 0, 3 };
+        const bool flips[] = { true, false, true, false };
         for (int i = 0; i < 4; ++i)
         {
             device.SetWorldMatrixAndType(m, types[i]);
@@ -114,7 +118,7 @@ namespace
     {
         TestGfxDevice device;
         MaterialPropertyBlock block;
-        const float vector[4] = {1, 2, 3, 4};
+        const float vector[4] = { 1, 2, 3, 4 };
         block.AddVector(ShaderLab::FastPropertyName("_PendingA"), vector);
         block.AddFloat(ShaderLab::FastPropertyName("_PendingB"), 8.0f);
         block.AddTexture(ShaderLab::FastPropertyName("_PendingTex"), kTexDim2D, 42);
@@ -224,7 +228,7 @@ namespace
     TEST(GfxDeviceBase, FogDisableKeepsStartAndEnd)
     {
         TestGfxDevice device;
-        GfxFogParams fog = {kFogExp2, {1, 0, 0, 1}, 2.0f, 9.0f, 0.3f};
+        GfxFogParams fog = { kFogExp2, { 1, 0, 0, 1 }, 2.0f, 9.0f, 0.3f };
         device.EnableFog(fog);
         device.DisableFog();
         EXPECT_EQ(kFogDisabled, device.GetFogParams().mode);
@@ -260,7 +264,7 @@ namespace
         ASSERT_EQ(2, g_PluginEventCount);
         EXPECT_EQ(7, g_PluginEvents[0]);
         EXPECT_EQ(70, g_PluginEvents[1]);
-        const std::vector<std::string> expected = {"BeforePluginEvent", "AfterPluginEvent", "BeforePluginEvent", "AfterPluginEvent"};
+        const std::vector<std::string> expected = { "BeforePluginEvent", "AfterPluginEvent", "BeforePluginEvent", "AfterPluginEvent" };
         EXPECT_EQ(expected, device.calls);
     }
 

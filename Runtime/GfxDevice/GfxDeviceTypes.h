@@ -39,10 +39,29 @@ enum TextureDimension
     kTexDimAny = 5
 };
 
-enum TextureFilterMode { kTexFilterNearest = 0, kTexFilterBilinear = 1, kTexFilterTrilinear = 2 };
-enum TextureWrapMode { kTexWrapRepeat = 0, kTexWrapClamp = 1 };
-enum TextureColorSpace { kTexColorSpaceLinear = 0, kTexColorSpaceSRGB = 1 };
-enum TextureUsageMode { kTexUsageNone = 0, kTexUsageLightmapDoubleLDR = 1, kTexUsageLightmapRGBM = 2, kTexUsageNormalmapDXT5nm = 3 };
+enum TextureFilterMode
+{
+    kTexFilterNearest = 0,
+    kTexFilterBilinear = 1,
+    kTexFilterTrilinear = 2
+};
+enum TextureWrapMode
+{
+    kTexWrapRepeat = 0,
+    kTexWrapClamp = 1
+};
+enum TextureColorSpace
+{
+    kTexColorSpaceLinear = 0,
+    kTexColorSpaceSRGB = 1
+};
+enum TextureUsageMode
+{
+    kTexUsageNone = 0,
+    kTexUsageLightmapDoubleLDR = 1,
+    kTexUsageLightmapRGBM = 2,
+    kTexUsageNormalmapDXT5nm = 3
+};
 
 enum TexGenMode
 {
@@ -54,11 +73,28 @@ enum TexGenMode
     kTexGenCubeNormal = 5
 };
 
-enum FogMode { kFogDisabled = 0, kFogLinear = 1, kFogExp = 2, kFogExp2 = 3, kFogModeCount = 4 };
+enum FogMode
+{
+    kFogDisabled = 0,
+    kFogLinear = 1,
+    kFogExp = 2,
+    kFogExp2 = 3,
+    kFogModeCount = 4
+};
 
-enum NormalizationMode { kNormalizationDisabled = 0, kNormalizationScale = 1, kNormalizationFull = 2 };
+enum NormalizationMode
+{
+    kNormalizationDisabled = 0,
+    kNormalizationScale = 1,
+    kNormalizationFull = 2
+};
 
-enum ColorMaterialMode { kColorMatDisabled = 0, kColorMatEmission = 1, kColorMatAmbientAndDiffuse = 2 };
+enum ColorMaterialMode
+{
+    kColorMatDisabled = 0,
+    kColorMatEmission = 1,
+    kColorMatAmbientAndDiffuse = 2
+};
 
 enum GfxPrimitiveType
 {
@@ -70,16 +106,36 @@ enum GfxPrimitiveType
     kPrimitivePoints = 5
 };
 
-enum GfxClearFlags { kGfxClearColor = 1, kGfxClearDepth = 2, kGfxClearStencil = 4, kGfxClearAll = 7 };
+enum GfxClearFlags
+{
+    kGfxClearColor = 1,
+    kGfxClearDepth = 2,
+    kGfxClearStencil = 4,
+    kGfxClearAll = 7
+};
 
-enum CubemapFace { kCubeFaceUnknown = -1, kCubeFacePX = 0 };
+enum CubemapFace
+{
+    kCubeFaceUnknown = -1,
+    kCubeFacePX = 0
+};
 
-enum DepthBufferFormat { kDepthFormatNone = 0, kDepthFormat16 = 1, kDepthFormat24 = 2 };
+enum DepthBufferFormat
+{
+    kDepthFormatNone = 0,
+    kDepthFormat16 = 1,
+    kDepthFormat24 = 2
+};
 
 using RenderTextureFormat = int;
 using TextureFormat = int;
 
-enum { kMaxSupportedTextureUnitsGLES = 16, kMaxSupportedVertexLights = 8, kMaxSupportedTextureCoords = 8 };
+enum
+{
+    kMaxSupportedTextureUnitsGLES = 16,
+    kMaxSupportedVertexLights = 8,
+    kMaxSupportedTextureCoords = 8
+};
 
 // State descriptions: every member a 32-bit word, compared as raw bytes. Blend factors, blend
 // equations, compare functions and stencil operations are the engine's own codes; each device
@@ -93,8 +149,15 @@ struct GfxBlendState
     int32_t alphaToMask;
 
     GfxBlendState()
-        : srcBlend(1), dstBlend(0), srcBlendAlpha(1), dstBlendAlpha(0), blendOp(0), blendOpAlpha(0),
-          renderTargetWriteMask(15), alphaTest(0), alphaToMask(0) {}
+        : srcBlend(1)
+        , dstBlend(0)
+        , srcBlendAlpha(1)
+        , dstBlendAlpha(0)
+        , blendOp(0)
+        , blendOpAlpha(0)
+        , renderTargetWriteMask(15)
+        , alphaTest(0)
+        , alphaToMask(0) {}
 };
 
 struct GfxDepthState
@@ -102,8 +165,12 @@ struct GfxDepthState
     int32_t depthWrite;
     int32_t depthFunc;
 
-    GfxDepthState() : depthWrite(1), depthFunc(4) {}
-    GfxDepthState(bool write, int func) : depthWrite(write ? 1 : 0), depthFunc(func) {}
+    GfxDepthState()
+        : depthWrite(1)
+        , depthFunc(4) {}
+    GfxDepthState(bool write, int func)
+        : depthWrite(write ? 1 : 0)
+        , depthFunc(func) {}
 };
 
 struct GfxStencilState
@@ -113,12 +180,27 @@ struct GfxStencilState
     int32_t stencilFuncBack, stencilPassOpBack, stencilFailOpBack, stencilZFailOpBack;
 
     GfxStencilState()
-        : stencilEnable(0), readMask(255), writeMask(255), padding(0),
-          stencilFuncFront(8), stencilPassOpFront(0), stencilFailOpFront(0), stencilZFailOpFront(0),
-          stencilFuncBack(8), stencilPassOpBack(0), stencilFailOpBack(0), stencilZFailOpBack(0) {}
+        : stencilEnable(0)
+        , readMask(255)
+        , writeMask(255)
+        , padding(0)
+        , stencilFuncFront(8)
+        , stencilPassOpFront(0)
+        , stencilFailOpFront(0)
+        , stencilZFailOpFront(0)
+        , stencilFuncBack(8)
+        , stencilPassOpBack(0)
+        , stencilFailOpBack(0)
+        , stencilZFailOpBack(0) {}
 };
 
-enum CullMode { kCullUnknown = -1, kCullOff = 0, kCullFront = 1, kCullBack = 2 };
+enum CullMode
+{
+    kCullUnknown = -1,
+    kCullOff = 0,
+    kCullFront = 1,
+    kCullBack = 2
+};
 
 struct GfxRasterState
 {
@@ -126,14 +208,29 @@ struct GfxRasterState
     int32_t depthBias;
     float slopeScaledDepthBias;
 
-    GfxRasterState() : cullMode(kCullBack), depthBias(0), slopeScaledDepthBias(0.0f) {}
+    GfxRasterState()
+        : cullMode(kCullBack)
+        , depthBias(0)
+        , slopeScaledDepthBias(0.0f) {}
 };
 
 // Device state objects: one per distinct description; the devices extend them.
-struct DeviceBlendState { GfxBlendState sourceState; };
-struct DeviceDepthState { GfxDepthState sourceState; };
-struct DeviceStencilState { GfxStencilState sourceState; };
-struct DeviceRasterState { GfxRasterState sourceState; };
+struct DeviceBlendState
+{
+    GfxBlendState sourceState;
+};
+struct DeviceDepthState
+{
+    GfxDepthState sourceState;
+};
+struct DeviceStencilState
+{
+    GfxStencilState sourceState;
+};
+struct DeviceRasterState
+{
+    GfxRasterState sourceState;
+};
 
 struct GfxFogParams
 {
@@ -147,16 +244,21 @@ struct GfxFogParams
 // One fixed-function light as the shader passes describe it.
 struct GfxVertexLight
 {
-    float position[4];      // position, or direction for a directional light
+    float position[4]; // position, or direction for a directional light
     float spotDirection[4];
     float color[4];
     float range;
     float quadAtten;
-    float spotAngle;        // degrees; 0 or less: no spot
-    int type;               // 1 = directional
+    float spotAngle; // degrees; 0 or less: no spot
+    int type;        // 1 = directional
 };
 
-enum LightType { kLightSpot = 0, kLightDirectional = 1, kLightPoint = 2 };
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2
+};
 
 // One texture stage of a fixed-function pass: its combiner operations, as the shader system
 // encodes them, and where its constant colour comes from.
@@ -172,8 +274,10 @@ struct TextureCombinerStage
 struct TextureCombinersHandle
 {
     void* object;
-    TextureCombinersHandle() : object(nullptr) {}
-    explicit TextureCombinersHandle(void* o) : object(o) {}
+    TextureCombinersHandle()
+        : object(nullptr) {}
+    explicit TextureCombinersHandle(void* o)
+        : object(o) {}
     bool IsValid() const { return object != nullptr; }
 };
 
@@ -181,8 +285,10 @@ struct RenderSurfaceBase;
 struct RenderSurfaceHandle
 {
     RenderSurfaceBase* object;
-    RenderSurfaceHandle() : object(nullptr) {}
-    explicit RenderSurfaceHandle(RenderSurfaceBase* o) : object(o) {}
+    RenderSurfaceHandle()
+        : object(nullptr) {}
+    explicit RenderSurfaceHandle(RenderSurfaceBase* o)
+        : object(o) {}
     bool IsValid() const { return object != nullptr; }
 };
 

@@ -11,7 +11,13 @@ using ShaderLab::FastPropertyName;
 
 namespace
 {
-    enum { kVectorBytes = 16, kMatrixBytes = 68, kTextureBytes = 80, kBufferBytes = 4 };
+    enum
+    {
+        kVectorBytes = 16,
+        kMatrixBytes = 68,
+        kTextureBytes = 80,
+        kBufferBytes = 4
+    };
 
     GlslGpuProgramFactory& Factory()
     {
@@ -28,9 +34,18 @@ namespace
         "vs_1_1", "vs_2_0", "vs_3_0", "ps_2_0", "ps_3_0", "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11", "vs_4_0",
         "vs_5_0", "ps_dx11", "ps_4_0", "ps_5_0", "gs_4_0", "gs_5_0", "hs_5_0", "ds_5_0", "vs_360", "ps_360",
         "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps", "sce_vp_psp2", "sce_fp_psp2", "sce_vs", "sce_ps", "sce_hs",
-        "sce_ds", "sce_gs"};
+        "sce_ds", "sce_gs"
+    };
 
-    enum TextKind { kTextDesktop, kTextGLES3, kTextGLES, kTextATIfs, kTextOtherPlatform, kTextUnknown };
+    enum TextKind
+    {
+        kTextDesktop,
+        kTextGLES3,
+        kTextGLES,
+        kTextATIfs,
+        kTextOtherPlatform,
+        kTextUnknown
+    };
 
     TextKind ClassifyProgramText(const char* text)
     {
@@ -67,12 +82,12 @@ bool IsGpuProgramTextSupported(int renderer, const char* text)
         return false;
     switch (ClassifyProgramText(text))
     {
-    case kTextDesktop: return false;
-    case kTextGLES3: return renderer == kGfxRendererOpenGLES30;
-    case kTextGLES: return RunsGLES2(renderer);
-    case kTextATIfs: LogATIfs(); return false;
-    case kTextOtherPlatform: return false;
-    case kTextUnknown: return true;
+        case kTextDesktop: return false;
+        case kTextGLES3: return renderer == kGfxRendererOpenGLES30;
+        case kTextGLES: return RunsGLES2(renderer);
+        case kTextATIfs: LogATIfs(); return false;
+        case kTextOtherPlatform: return false;
+        case kTextUnknown: return true;
     }
     return true;
 }
@@ -81,22 +96,22 @@ GpuProgram* CreateGpuProgramFromText(int renderer, const core::string& text, Cre
 {
     switch (ClassifyProgramText(text.c_str()))
     {
-    case kTextDesktop:
-    case kTextOtherPlatform:
-        return nullptr;
-    case kTextGLES3:
-        if (renderer != kGfxRendererOpenGLES30 || Factory() == nullptr)
+        case kTextDesktop:
+        case kTextOtherPlatform:
             return nullptr;
-        return Factory()(text.substr(7), output, renderer);
-    case kTextGLES:
-        if (!RunsGLES2(renderer) || Factory() == nullptr)
+        case kTextGLES3:
+            if (renderer != kGfxRendererOpenGLES30 || Factory() == nullptr)
+                return nullptr;
+            return Factory()(text.substr(7), output, renderer);
+        case kTextGLES:
+            if (!RunsGLES2(renderer) || Factory() == nullptr)
+                return nullptr;
+            return Factory()(text.substr(6), output, renderer);
+        case kTextATIfs:
+            LogATIfs();
             return nullptr;
-        return Factory()(text.substr(6), output, renderer);
-    case kTextATIfs:
-        LogATIfs();
-        return nullptr;
-    case kTextUnknown:
-        break;
+        case kTextUnknown:
+            break;
     }
     if (text == "!!error")
     {
@@ -125,8 +140,13 @@ bool PropertyNamesSet::Insert(int nameID)
 }
 
 GpuProgramParameterList::GpuProgramParameterList()
-    : m_ValueParams(kMemGfxDevice), m_NamedParams(kMemGfxDevice), m_TextureParams(kMemGfxDevice),
-      m_BufferParams(kMemGfxDevice), m_ConstantBuffers(kMemGfxDevice), m_ValuesSize(0), m_State(kStateNew)
+    : m_ValueParams(kMemGfxDevice)
+    , m_NamedParams(kMemGfxDevice)
+    , m_TextureParams(kMemGfxDevice)
+    , m_BufferParams(kMemGfxDevice)
+    , m_ConstantBuffers(kMemGfxDevice)
+    , m_ValuesSize(0)
+    , m_State(kStateNew)
 {
 }
 
@@ -255,13 +275,13 @@ void GpuProgramParameterList::Finalize()
     const auto byName = [](const ValueParameter& a, const ValueParameter& b) { return a.name.index < b.name.index; };
     std::stable_sort(m_ValueParams.begin(), m_ValueParams.end(), byName);
     for (size_t i = 0; i < m_ValueParams.size(); ++i)
-        m_NamedParams.push_back({m_ValueParams[i].name.index, 0xFFFFu | ((uint32_t)i << 16)});
+        m_NamedParams.push_back({ m_ValueParams[i].name.index, 0xFFFFu | ((uint32_t)i << 16) });
     for (size_t c = 0; c < m_ConstantBuffers.size(); ++c)
     {
         dynamic_array<ValueParameter>& list = m_ConstantBuffers[c].valueParams;
         std::stable_sort(list.begin(), list.end(), byName);
         for (size_t i = 0; i < list.size(); ++i)
-            m_NamedParams.push_back({list[i].name.index, (uint32_t)c | ((uint32_t)i << 16)});
+            m_NamedParams.push_back({ list[i].name.index, (uint32_t)c | ((uint32_t)i << 16) });
     }
     std::stable_sort(m_NamedParams.begin(), m_NamedParams.end(),
                      [](const NameToValueIndex& a, const NameToValueIndex& b) { return a.nameID < b.nameID; });
@@ -319,7 +339,7 @@ namespace
             return out + sizeof(count) + count * sizeof(float);
         }
         const float* v = props.FindVectorValue(p.name);
-        float written[4] = {v[0], 0.0f, 0.0f, 0.0f};
+        float written[4] = { v[0], 0.0f, 0.0f, 0.0f };
         if (p.colCount != 1)
             std::memcpy(written, v, sizeof(written));
         std::memcpy(out, written, sizeof(written));
@@ -356,7 +376,11 @@ uint8_t* GpuProgramParameterList::PrepareValues(const ShaderLab::PropertySheet& 
 }
 
 CreateGpuProgramOutput::CreateGpuProgramOutput()
-    : m_PerFogModeParamsEnabled(false), m_Params(nullptr), m_Errors(nullptr), m_ChannelBindings(nullptr), m_ReferencedProperties(nullptr)
+    : m_PerFogModeParamsEnabled(false)
+    , m_Params(nullptr)
+    , m_Errors(nullptr)
+    , m_ChannelBindings(nullptr)
+    , m_ReferencedProperties(nullptr)
 {
 }
 

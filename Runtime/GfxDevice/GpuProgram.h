@@ -11,7 +11,10 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 
 class ShaderErrors;
-namespace ShaderLab { class PropertySheet; }
+namespace ShaderLab
+{
+    class PropertySheet;
+}
 
 class GpuProgram
 {
@@ -24,7 +27,12 @@ public:
 class GpuProgramGL : public GpuProgram
 {
 public:
-    GpuProgramGL() : m_ProgramKind(-1), m_NotSupported(false), m_SecondFlag(false), m_Reserved(0), m_Words{0, 0, 0, 0} {}
+    GpuProgramGL()
+        : m_ProgramKind(-1)
+        , m_NotSupported(false)
+        , m_SecondFlag(false)
+        , m_Reserved(0)
+        , m_Words{ 0, 0, 0, 0 } {}
     bool IsSupported() const override { return !m_NotSupported; }
     int GetProgramKind() const { return m_ProgramKind; }
 
@@ -37,7 +45,10 @@ protected:
     int m_Words[4];
 };
 
-enum { kGpuProgramKindGlslGLES = 6 };
+enum
+{
+    kGpuProgramKindGlslGLES = 6
+};
 
 // Where a program reads one per-draw built-in; location -1 when it does not.
 struct BuiltinShaderParamIndex
@@ -47,7 +58,11 @@ struct BuiltinShaderParamIndex
     uint16_t colCount;
     int cbID;
 
-    BuiltinShaderParamIndex() : gpuIndex(-1), rowCount(0), colCount(0), cbID(-1) {}
+    BuiltinShaderParamIndex()
+        : gpuIndex(-1)
+        , rowCount(0)
+        , colCount(0)
+        , cbID(-1) {}
     bool IsValid() const { return gpuIndex >= 0; }
 };
 
@@ -63,7 +78,8 @@ struct PropertyNamesSet
     dynamic_array<int> names;
     int valueSize;
 
-    PropertyNamesSet() : valueSize(0) {}
+    PropertyNamesSet()
+        : valueSize(0) {}
     // True when the name was not in the set yet.
     bool Insert(int nameID);
 };
@@ -104,10 +120,18 @@ public:
         int size;
         int bindIndex;
 
-        ConstantBuffer() : valueParams(kMemGfxDevice), size(0), bindIndex(0) {}
+        ConstantBuffer()
+            : valueParams(kMemGfxDevice)
+            , size(0)
+            , bindIndex(0) {}
     };
 
-    enum State { kStateNew = 0, kStateChanged = 1, kStateFinalized = 2 };
+    enum State
+    {
+        kStateNew = 0,
+        kStateChanged = 1,
+        kStateFinalized = 2
+    };
 
     GpuProgramParameterList();
     virtual ~GpuProgramParameterList() {}

@@ -12,7 +12,11 @@ namespace
     class RecordingProgram : public GpuProgramGL
     {
     public:
-        explicit RecordingProgram(const core::string& source) { m_Text = source; m_ProgramKind = kGpuProgramKindGlslGLES; }
+        explicit RecordingProgram(const core::string& source)
+        {
+            m_Text = source;
+            m_ProgramKind = kGpuProgramKindGlslGLES;
+        }
         void ApplyProgram() override {}
         const core::string& Text() const { return m_Text; }
     };
@@ -83,10 +87,13 @@ namespace
     TEST_F(GpuProgramCreation, OtherKindsGiveNoProgramAndUnknownTextsAnError)
     {
         TestGfxDevice device;
-        const struct { const char* text; const char* error; } cases[] = {
-            {"!!ARBvp1.0 MOV", ""}, {"3.0-!!ARBfp1.0", ""}, {"!!GLSL void", ""}, {"vs_2_0 dcl", ""}, {"sce_gs x", ""},
-            {"!!error", ""}, {"", "Empty program string"},
-            {"abcdefghijklmn", "Unrecognized program string: abcdefghij ..."}, {"short", "Unrecognized program string: short ..."}};
+        const struct
+        {
+            const char* text;
+            const char* error;
+        } cases[] = {
+            { "!!ARBvp1.0 MOV", "" }, { "3.0-!!ARBfp1.0", "" }, { "!!GLSL void", "" }, { "vs_2_0 dcl", "" }, { "sce_gs x", "" }, { "!!error", "" }, { "", "Empty program string" }, { "abcdefghijklmn", "Unrecognized program string: abcdefghij ..." }, { "short", "Unrecognized program string: short ..." }
+        };
         for (const auto& c : cases)
         {
             CreateGpuProgramOutput output;
@@ -110,12 +117,14 @@ namespace
 
     TEST(GpuProgramTextSupport, KindsAcceptedPerRenderer)
     {
-        const struct { int renderer; const char* text; bool supported; } cases[] = {
-            {kGfxRendererOpenGLES20Mobile, "!!GLES x", true}, {kGfxRendererOpenGLES20Desktop, "!!GLES x", true},
-            {kGfxRendererOpenGLES30, "!!GLES x", false}, {kGfxRendererOpenGLES20Mobile, "!!GLES3 x", false},
-            {kGfxRendererOpenGLES30, "!!GLES3 x", true}, {kGfxRendererOpenGLES20Mobile, "vs_2_0", false},
-            {kGfxRendererOpenGLES20Mobile, "!!GLSL", false}, {kGfxRendererOpenGLES20Mobile, "something else", true},
-            {kGfxRendererAnyProgram, "vs_2_0", true}, {kGfxRendererAnyProgram, "!!ARBvp1.0", true}};
+        const struct
+        {
+            int renderer;
+            const char* text;
+            bool supported;
+        } cases[] = {
+            { kGfxRendererOpenGLES20Mobile, "!!GLES x", true }, { kGfxRendererOpenGLES20Desktop, "!!GLES x", true }, { kGfxRendererOpenGLES30, "!!GLES x", false }, { kGfxRendererOpenGLES20Mobile, "!!GLES3 x", false }, { kGfxRendererOpenGLES30, "!!GLES3 x", true }, { kGfxRendererOpenGLES20Mobile, "vs_2_0", false }, { kGfxRendererOpenGLES20Mobile, "!!GLSL", false }, { kGfxRendererOpenGLES20Mobile, "something else", true }, { kGfxRendererAnyProgram, "vs_2_0", true }, { kGfxRendererAnyProgram, "!!ARBvp1.0", true }
+        };
         for (const auto& c : cases)
             EXPECT_EQ(c.supported, IsGpuProgramTextSupported(c.renderer, c.text)) << c.renderer << " " << c.text;
     }

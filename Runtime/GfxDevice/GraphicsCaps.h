@@ -5,7 +5,11 @@
 #include <cstring>
 #include "Runtime/Core/Utility/CoreString.h"
 
-enum { kTexFormatFlagCount = 60, kRTFormatFlagCount = 21 };
+enum
+{
+    kTexFormatFlagCount = 60,
+    kRTFormatFlagCount = 21
+};
 
 struct GraphicsCapsGLES
 {
@@ -32,13 +36,13 @@ struct GraphicsCapsGLES
     bool hasDiscardFramebuffer;
     bool hasHalfFloatLinear;
     bool hasAppleMSAA;
-    bool hasImgMSAA;                 // IMG or EXT multisampled render-to-texture
+    bool hasImgMSAA; // IMG or EXT multisampled render-to-texture
     bool forceFullColorMaskOnMSAA;
     bool isMaliGpuCopy;
     bool flushAfterTextureUpload;
     bool hasNVNonLinearDepth;
     bool hasDrawBuffersNV;
-    bool hasUniformBuffers;          // GL ES 3.0 uniform blocks
+    bool hasUniformBuffers; // GL ES 3.0 uniform blocks
 };
 
 struct GraphicsCapabilities
@@ -50,7 +54,7 @@ struct GraphicsCapabilities
     core::string driverVersionString;
     int vendorID;
     int deviceID;
-    int shaderCaps;                 // shader level: 20, 30, ...
+    int shaderCaps; // shader level: 20, 30, ...
     float videoMemoryMB;
     int maxLights;
     int maxAnisoLevel;
@@ -59,7 +63,7 @@ struct GraphicsCapabilities
     int maxTexImageUnits;
     int maxTextureSize;
     int maxCubeMapSize;
-    int maxRenderTextureSize;       // also the largest render buffer
+    int maxRenderTextureSize; // also the largest render buffer
     int maxMRTs;
     bool hasAnisoFilter;
     bool hasMipLevelBias;
@@ -75,7 +79,7 @@ struct GraphicsCapabilities
     bool supportsTextureFormat[kTexFormatFlagCount];
     bool supportsRenderTextureFormat[kRTFormatFlagCount];
     bool has3DTexture;
-    int npot;                       // 1 restricted, 2 full
+    int npot; // 1 restricted, 2 full
     int npotRT;
     // sRGB textures and render targets: on GL ES 2.0 only with both "GL_EXT_sRGB" and
     // "GL_NV_sRGB_formats"; the GL ES 3.0 device leaves it false.
@@ -92,23 +96,57 @@ struct GraphicsCapabilities
     bool clearWholeRenderTargets;
     bool hasTwoSidedStencil;
     bool hasVertexHalf;
-    bool hasPrePassRenderLoop;      // derived after device creation
+    bool hasPrePassRenderLoop; // derived after device creation
     int sparseTextures;
     bool disableScreenSpaceShadows;
-    int physicalMemoryMB;           // 0 when the memory query gave no size
+    int physicalMemoryMB; // 0 when the memory query gave no size
     GraphicsCapsGLES gles;
 
     GraphicsCapabilities()
-        : vendorID(0), deviceID(0), shaderCaps(20), videoMemoryMB(16.0f), maxLights(8), maxAnisoLevel(1), maxTexUnits(8),
-          maxTexCoords(1), maxTexImageUnits(1), maxTextureSize(256), maxCubeMapSize(64), maxRenderTextureSize(128), maxMRTs(1),
-          hasAnisoFilter(false), hasMipLevelBias(false), hasMipMaxLevel(false), hasMultiSample(false),
-          hasMultiSampleRenderToTexture(false), hasBlendSquare(false), hasSeparateAlphaBlend(false), hasBlendSub(false),
-          hasBlendMinMax(false), hasBlendLogicOps(false), hasRenderTargetMipMaps(false), has3DTexture(false), npot(0), npotRT(0),
-          hasSRGBReadWrite(false), hasComputeShader(false), hasInstancing(false), hasRenderToTexture(false),
-          hasRenderToCubemap(false), hasRenderTargetStencil(false), hasStencilInDepthTexture(false),
-          hasNativeDepthTexture(false), hasStencilDepthTexture(false), hasNativeShadowMap(false),
-          clearWholeRenderTargets(false), hasTwoSidedStencil(false), hasVertexHalf(false), hasPrePassRenderLoop(false),
-          sparseTextures(0), disableScreenSpaceShadows(false), physicalMemoryMB(0)
+        : vendorID(0)
+        , deviceID(0)
+        , shaderCaps(20)
+        , videoMemoryMB(16.0f)
+        , maxLights(8)
+        , maxAnisoLevel(1)
+        , maxTexUnits(8)
+        , maxTexCoords(1)
+        , maxTexImageUnits(1)
+        , maxTextureSize(256)
+        , maxCubeMapSize(64)
+        , maxRenderTextureSize(128)
+        , maxMRTs(1)
+        , hasAnisoFilter(false)
+        , hasMipLevelBias(false)
+        , hasMipMaxLevel(false)
+        , hasMultiSample(false)
+        , hasMultiSampleRenderToTexture(false)
+        , hasBlendSquare(false)
+        , hasSeparateAlphaBlend(false)
+        , hasBlendSub(false)
+        , hasBlendMinMax(false)
+        , hasBlendLogicOps(false)
+        , hasRenderTargetMipMaps(false)
+        , has3DTexture(false)
+        , npot(0)
+        , npotRT(0)
+        , hasSRGBReadWrite(false)
+        , hasComputeShader(false)
+        , hasInstancing(false)
+        , hasRenderToTexture(false)
+        , hasRenderToCubemap(false)
+        , hasRenderTargetStencil(false)
+        , hasStencilInDepthTexture(false)
+        , hasNativeDepthTexture(false)
+        , hasStencilDepthTexture(false)
+        , hasNativeShadowMap(false)
+        , clearWholeRenderTargets(false)
+        , hasTwoSidedStencil(false)
+        , hasVertexHalf(false)
+        , hasPrePassRenderLoop(false)
+        , sparseTextures(0)
+        , disableScreenSpaceShadows(false)
+        , physicalMemoryMB(0)
     {
         for (int i = 0; i < kTexFormatFlagCount; ++i)
             supportsTextureFormat[i] = i <= 14;

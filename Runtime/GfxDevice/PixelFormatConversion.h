@@ -39,7 +39,10 @@ struct PixelBuffer
     uint8_t* data;
 };
 
-enum { kStandardPixelFormatCount = 6 };
+enum
+{
+    kStandardPixelFormatCount = 6
+};
 enum StandardPixelFormatIndex
 {
     kPixelFormat332 = 0,
@@ -65,10 +68,10 @@ struct BlitRow
     const uint8_t* source;
     const uint8_t* nextSource;
     int count;
-    uint32_t xStart;     // 16.16
-    uint32_t xStep;      // 16.16
-    uint32_t yFraction;  // 16 bits
-    int sourceWidth;     // keeps the bilinear right neighbour inside the row
+    uint32_t xStart;    // 16.16
+    uint32_t xStep;     // 16.16
+    uint32_t yFraction; // 16 bits
+    int sourceWidth;    // keeps the bilinear right neighbour inside the row
 };
 
 using PixelRowConverter = void (*)(const PixelFormatBlitter& blitter, const BlitRow& row);
@@ -85,7 +88,12 @@ struct PixelFormatBlitter
 };
 
 // Plan bits: 1 scale, 2 convert, 4 filter.
-enum { kBlitPlanScale = 1, kBlitPlanConvert = 2, kBlitPlanFilter = 4 };
+enum
+{
+    kBlitPlanScale = 1,
+    kBlitPlanConvert = 2,
+    kBlitPlanFilter = 4
+};
 
 struct IntRect
 {

@@ -6,68 +6,80 @@
 
 namespace
 {
-PixelFormat Standard(int index) { return GetStandardPixelFormat(index); }
+    PixelFormat Standard(int index) { return GetStandardPixelFormat(index); }
 
-PixelFormat Grey8()
-{
-    PixelFormat f;
-    std::memset(&f, 0, sizeof(f));
-    f.words[0] = 0x88000008u;
-    f.words[3] = 0xFF;
-    return f;
-}
-
-PixelFormat Alpha8()
-{
-    PixelFormat f = Grey8();
-    f.words[3] = 0;
-    f.words[4] = 0xFF;
-    return f;
-}
-
-// A tightly packed image of one format.
-struct Image
-{
-    Image(int w, int h, const PixelFormat& f) : width(w), height(h), format(f), bytes((size_t)w * h * f.BytesPerPixel(), 0) {}
-    PixelBuffer Buffer()
+    PixelFormat Grey8()
     {
-        PixelBuffer b;
-        InitPixelBuffer(b, width, height, width * format.BytesPerPixel(), format, bytes.data());
-        return b;
+        PixelFormat f;
+        std::memset(&f, 0, sizeof(f));
+        f.words[0] = 0x88000008u;
+        f.words[3] = 0xFF;
+        return f;
     }
-    uint32_t Get(int x, int y) const
-    {
-        const int bpp = format.BytesPerPixel();
-        uint32_t v = 0;
-        for (int i = 0; i < bpp; ++i)
-            v |= (uint32_t)bytes[((size_t)y * width + x) * bpp + i] << (8 * i);
-        return v;
-    }
-    void Set(int x, int y, uint32_t v)
-    {
-        const int bpp = format.BytesPerPixel();
-        for (int i = 0; i < bpp; ++i)
-            bytes[((size_t)y * width + x) * bpp + i] = (uint8_t)(v >> (8 * i));
-    }
-    int width, height;
-    PixelFormat format;
-    std::vector<uint8_t> bytes;
-};
 
-uint32_t ConvertOne(uint32_t pixel, const PixelFormat& from, const PixelFormat& to, bool scaled = false)
-{
-    Image src(scaled ? 2 : 1, 1, from), dst(scaled ? 4 : 1, 1, to);
-    for (int x = 0; x < src.width; ++x)
-        src.Set(x, 0, pixel);
-    BlitPixelBuffer(dst.Buffer(), src.Buffer(), 1);
-    return dst.Get(scaled ? 3 : 0, 0);
-}
+    PixelFormat Alpha8()
+    {
+        PixelFormat f = Grey8();
+        f.words[3] = 0;
+        f.words[4] = 0xFF;
+        return f;
+    }
+
+    // A tightly packed image of one format.
+    struct Image
+    {
+        Image(int w, int h, const PixelFormat& f)
+            : width(w)
+            , height(h)
+            , format(f)
+            , bytes((size_t)w * h * f.BytesPerPixel(), 0) {}
+        PixelBuffer Buffer()
+        {
+            PixelBuffer b;
+            InitPixelBuffer(b, width, height, width * format.BytesPerPixel(), format, bytes.data());
+            return b;
+        }
+        uint32_t Get(int x, int y) const
+        {
+            const int bpp = format.BytesPerPixel();
+            uint32_t v = 0;
+            for (int i = 0; i < bpp; ++i)
+                v |= (uint32_t)bytes[((size_t)y * width + x) * bpp + i] << (8 * i);
+            return v;
+        }
+        void Set(int x, int y, uint32_t v)
+        {
+            const int bpp = format.BytesPerPixel();
+            for (int i = 0; i < bpp; ++i)
+                bytes[((size_t)y * width + x) * bpp + i] = (uint8_t)(v >> (8 * i));
+        }
+        int width, height;
+        PixelFormat format;
+        std::vector<uint8_t> bytes;
+    };
+
+    uint32_t ConvertOne(uint32_t pixel, const PixelFormat& from, const PixelFormat& to, bool scaled = false)
+    {
+        Image src(scaled ? 2 : 1, 1, from), dst(scaled ? 4 : 1, 1, to);
+        for (int x = 0; x < src.width; ++x)
+            src.Set(x, 0, pixel);
+        BlitPixelBuffer(dst.Buffer(), src.Buffer(), 1);
+        return dst.Get(scaled ? 3 : 0, 0);
+    }
 } // namespace
 
 TEST(PixelFormatConversion, AnalyzesChannelMasks)
 {
-    struct Case { uint32_t mask; int width, top, result; } cases[] = {
-        { 0xF800, 5, 15, 15 }, { 0x07E0, 6, 10, 10 }, { 0xFF000000u, 8, 31, 31 }, { 0x1, 1, 0, 0 }, { 0, 0, 255, -1 },
+    struct Case
+    {
+        uint32_t mask;
+        int width, top, result;
+    } cases[] = {
+        { 0xF800, 5, 15, 15 },
+        { 0x07E0, 6, 10, 10 },
+        { 0xFF000000u, 8, 31, 31 },
+        { 0x1, 1, 0, 0 },
+        { 0, 0, 255, -1 },
     };
     for (const Case& c : cases)
     {
@@ -87,7 +99,11 @@ TEST(PixelFormatConversion, AnalyzesChannelMasks)
 
 TEST(PixelFormatConversion, DedicatedConvertersFollowTheChannelRules)
 {
-    struct Case { int from, to; uint32_t in, out; } cases[] = {
+    struct Case
+    {
+        int from, to;
+        uint32_t in, out;
+    } cases[] = {
         { kPixelFormat565, kPixelFormat888, 0xFFFF, 0xF8FCF8 },
         { kPixelFormat332, kPixelFormat888, 0xFF, 0xE0E0C0 },
         { kPixelFormat4444, kPixelFormat8888, 0xA000, 0xAA000000u },
@@ -202,7 +218,11 @@ TEST(PixelFormatConversion, ModesCopyScaleAndFilter)
 
 TEST(PixelFormatConversion, DedicatedFiltersInterpolatePerChannel)
 {
-    struct Case { int format; uint32_t a, b, expected; } cases[] = {
+    struct Case
+    {
+        int format;
+        uint32_t a, b, expected;
+    } cases[] = {
         { kPixelFormat8888, 0x00000000u, 0xFEFEFEFEu, 0x7F7F7F7Fu },
         { kPixelFormat4444, 0x0000, 0xEEEE, 0x7777 },
         { kPixelFormat565, 0x0000, 0xF7DE, 0x7BEF },

@@ -11,11 +11,18 @@ struct RenderSurfaceBase
     int samples;
     uint32_t flags;
     bool colorSurface;
-    bool backBuffer;       // owned by the platform layer
+    bool backBuffer; // owned by the platform layer
     bool shouldDiscard;
     bool shouldClear;
 
     RenderSurfaceBase()
-        : textureID(0), width(0), height(0), samples(1), flags(0), colorSurface(true), backBuffer(false),
-          shouldDiscard(false), shouldClear(false) {}
+        : textureID(0)
+        , width(0)
+        , height(0)
+        , samples(1)
+        , flags(0)
+        , colorSurface(true)
+        , backBuffer(false)
+        , shouldDiscard(false)
+        , shouldClear(false) {}
 };

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/BufferedVBO.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-VBO::VBO() : m_Reserved(0), m_IndicesDynamic(false)
+VBO::VBO()
+    : m_Reserved(0)
+    , m_IndicesDynamic(false)
 {
     m_ListNode.owner = this;
     std::memset(m_Streams, 0, sizeof(m_Streams));
@@ -27,8 +29,8 @@ bool VBO::HasStreamWithMode(int mode) const
 
 namespace
 {
-    const int kDefaultChannelBytes[kVertexChannelCount] = {12, 12, 4, 8, 8, 16};
-    const int kDefaultChannelDimensions[kVertexChannelCount] = {3, 3, 1, 2, 2, 4};
+    const int kDefaultChannelBytes[kVertexChannelCount] = { 12, 12, 4, 8, 8, 16 };
+    const int kDefaultChannelDimensions[kVertexChannelCount] = { 3, 3, 1, 2, 2, 4 };
 }
 
 int GetDefaultChannelByteSize(int channel)
@@ -72,7 +74,11 @@ void CopyVertexStream(const VertexData& data, void* destination, int stream)
     std::memcpy(destination, data.GetDataPtr() + info.offset, (size_t)data.GetVertexCount() * info.stride);
 }
 
-BufferedVBO::BufferedVBO() : m_Copy(nullptr), m_DataSize(0), m_VertexCount(0), m_Capacity(0)
+BufferedVBO::BufferedVBO()
+    : m_Copy(nullptr)
+    , m_DataSize(0)
+    , m_VertexCount(0)
+    , m_Capacity(0)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
@@ -122,7 +128,7 @@ void BufferedVBO::CopyVertexStreams(const VertexData& data, const bool accepted[
 
 void BufferedVBO::CopyAllVertexStreams(const VertexData& data)
 {
-    const bool all[3] = {true, true, true};
+    const bool all[3] = { true, true, true };
     CopyVertexStreams(data, all);
 }
 

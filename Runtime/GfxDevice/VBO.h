@@ -24,7 +24,12 @@ struct VertexStreamMapping
     uint32_t vertexCount;
 };
 
-enum VertexStreamMode { kStreamModeNoAccess = 0, kStreamModeWritePersist = 1, kStreamModeDynamic = 2 };
+enum VertexStreamMode
+{
+    kStreamModeNoAccess = 0,
+    kStreamModeWritePersist = 1,
+    kStreamModeDynamic = 2
+};
 
 class VBO
 {

@@ -20,7 +20,7 @@ public:
     const InputEvent& At(int index) const { return m_Events[index]; }
 
 private:
-    std::deque<InputEvent, stl_allocator<InputEvent, kMemInput> > m_Events;
+    std::deque<InputEvent, stl_allocator<InputEvent, kMemInput>> m_Events;
 };
 
 GUIEventQueue& GetGUIEventQueue();

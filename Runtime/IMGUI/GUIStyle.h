@@ -25,7 +25,10 @@ struct GUIStyleState
 
 struct GUIStyle
 {
-    enum { kStateCount = 8 };
+    enum
+    {
+        kStateCount = 8
+    };
 
     core::string name;
     GUIStyleState states[kStateCount];

@@ -113,7 +113,8 @@ public:
     int GetClassID() const { return (int)(m_Flags >> kClassIDShift); }
     const char* GetClassName() const { return ClassIDToString(GetClassID()); }
     bool IsDerivedFrom(int classID) const { return ::IsDerivedFrom(GetClassID(), classID); }
-    template<class T> bool IsDerivedFrom() const { return IsDerivedFrom(T::kClassID); }
+    template<class T>
+    bool IsDerivedFrom() const { return IsDerivedFrom(T::kClassID); }
 
     int GetHideFlags() const { return (int)((m_Flags & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
@@ -163,15 +164,18 @@ private:
 
 // Inside the body of every engine class: `DUROZ_DECLARE_OBJECT_CLASS(Camera, Behaviour)`.
 // The base must be the one the class table names. Leaves the access at private.
-#define DUROZ_DECLARE_OBJECT_CLASS(Name, Base) \
-public: \
-    using Super = Base; \
-    enum { kClassID = kClassID_##Name }; \
+#define DUROZ_DECLARE_OBJECT_CLASS(Name, Base)                                                        \
+public:                                                                                               \
+    using Super = Base;                                                                               \
+    enum                                                                                              \
+    {                                                                                                 \
+        kClassID = kClassID_##Name                                                                    \
+    };                                                                                                \
     static_assert(std::is_same<Super, ClassIDToType<ClassTableBaseID(kClassID_##Name)>::Type>::value, \
-                  #Name " must derive from the base the class table names"); \
-    static const char* GetClassStringStatic() { return #Name; } \
-    static int GetClassIDStatic() { return kClassID_##Name; } \
-    int GetClassIDVirtual() const override { return kClassID_##Name; } \
+                  #Name " must derive from the base the class table names");                          \
+    static const char* GetClassStringStatic() { return #Name; }                                       \
+    static int GetClassIDStatic() { return kClassID_##Name; }                                         \
+    int GetClassIDVirtual() const override { return kClassID_##Name; }                                \
 private:
 
 // Allocates with the label (alignment 16) and constructs.

@@ -10,7 +10,10 @@ class Behaviour : public Duroz::Component
     DUROZ_DECLARE_OBJECT_CLASS(Behaviour, Duroz::Component)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    Behaviour(MemoryLabel label, CreationMode mode) : Super(label, mode), m_Enabled(true), m_AddedToManager(false) {}
+    Behaviour(MemoryLabel label, CreationMode mode)
+        : Super(label, mode)
+        , m_Enabled(true)
+        , m_AddedToManager(false) {}
 
     // Called by the behaviour managers; a subclass overrides those of the lists it joins.
     virtual void Update() {}

@@ -13,7 +13,8 @@ struct BehaviourListNode : ListLinks<BehaviourListNode>
 {
     Behaviour* owner;
 
-    explicit BehaviourListNode(Behaviour* behaviour = nullptr) : owner(behaviour) {}
+    explicit BehaviourListNode(Behaviour* behaviour = nullptr)
+        : owner(behaviour) {}
     // A behaviour that goes away while still listed must not leave its node behind.
     ~BehaviourListNode() { RemoveFromList(); }
     BehaviourListNode(const BehaviourListNode&) = delete;
@@ -47,7 +48,7 @@ private:
         BehaviourListNode* active;
         BehaviourListNode* pending;
     };
-    using Buckets = std::map<int, Lists, std::less<int>, stl_allocator<std::pair<const int, Lists>, kMemBaseObject> >;
+    using Buckets = std::map<int, Lists, std::less<int>, stl_allocator<std::pair<const int, Lists>, kMemBaseObject>>;
     Buckets m_Lists;
 };
 

@@ -19,7 +19,12 @@ namespace
     class TestBehaviour : public Behaviour
     {
     public:
-        TestBehaviour() : Behaviour(kMemBaseObject, kCreateObjectDefault), m_UpdateNode(this), m_FixedNode(this), m_LateNode(this), m_SecondUpdateNode(this) {}
+        TestBehaviour()
+            : Behaviour(kMemBaseObject, kCreateObjectDefault)
+            , m_UpdateNode(this)
+            , m_FixedNode(this)
+            , m_LateNode(this)
+            , m_SecondUpdateNode(this) {}
 
         void Update() override { Record("Update"); }
         void FixedUpdate() override { Record("FixedUpdate"); }

@@ -17,8 +17,8 @@ namespace
         bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
     };
 
-    using ClassRecordMap = std::map<int, RTTI, std::less<int>, stl_allocator<std::pair<const int, RTTI>, kMemPermanent> >;
-    using ClassNameMap = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> >;
+    using ClassRecordMap = std::map<int, RTTI, std::less<int>, stl_allocator<std::pair<const int, RTTI>, kMemPermanent>>;
+    using ClassNameMap = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete>>;
     using RegistrationTable = dynamic_array<ClassRegistrationEntry>;
 
     ClassRecordMap* gClassRecords = nullptr;
@@ -213,8 +213,8 @@ Object* CreateObjectFromClassID(int classID, int instanceID, MemoryLabel label, 
 
 namespace
 {
-// The player installs the engine modules' registration here; the object model never names them.
-void (*gModuleClassRegistration)(void* argument) = nullptr;
+    // The player installs the engine modules' registration here; the object model never names them.
+    void (*gModuleClassRegistration)(void* argument) = nullptr;
 }
 
 void RegisterAllClasses()

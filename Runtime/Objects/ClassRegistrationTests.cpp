@@ -4,10 +4,11 @@
 
 namespace
 {
-    class ClassRegistrationTest : public ObjectModelTest {};
+    class ClassRegistrationTest : public ObjectModelTest
+    {};
 
     int gEventCalls = 0;
-    std::vector<std::pair<int, int> > gEvents;
+    std::vector<std::pair<int, int>> gEvents;
 
     void RecordEvent(void* userData, Object* sender, int eventType)
     {
@@ -40,13 +41,29 @@ TEST_F(ClassRegistrationTest, RegistersThe157ClassesOfTheTable)
 
 TEST_F(ClassRegistrationTest, ClassesHaveTheIDsNamesAndBasesOfTheEngine)
 {
-    struct Case { int classID; const char* name; int baseID; bool isAbstract; };
+    struct Case
+    {
+        int classID;
+        const char* name;
+        int baseID;
+        bool isAbstract;
+    };
     const Case cases[] = {
-        { 0, "Object", -1, true }, { 1, "GameObject", 18, false }, { 2, "Component", 18, false },
-        { 3, "LevelGameManager", 9, true }, { 4, "Transform", 2, false }, { 8, "Behaviour", 2, true },
-        { 21, "Material", 130, false }, { 60, "PolygonCollider2D", 69, false }, { 74, "AnimationClip", 207, false },
-        { 114, "MonoBehaviour", 8, false }, { 185, "ProceduralMaterial", 21, false }, { 222, "UIRenderer", 2, false },
-        { 224, "RectTransform", 2, false }, { 229, "AnchoredJoint2D", 230, true }, { 235, "WheelJoint2D", 229, false },
+        { 0, "Object", -1, true },
+        { 1, "GameObject", 18, false },
+        { 2, "Component", 18, false },
+        { 3, "LevelGameManager", 9, true },
+        { 4, "Transform", 2, false },
+        { 8, "Behaviour", 2, true },
+        { 21, "Material", 130, false },
+        { 60, "PolygonCollider2D", 69, false },
+        { 74, "AnimationClip", 207, false },
+        { 114, "MonoBehaviour", 8, false },
+        { 185, "ProceduralMaterial", 21, false },
+        { 222, "UIRenderer", 2, false },
+        { 224, "RectTransform", 2, false },
+        { 229, "AnchoredJoint2D", 230, true },
+        { 235, "WheelJoint2D", 229, false },
     };
     for (const Case& c : cases)
     {

@@ -12,172 +12,176 @@
 #include <type_traits>
 
 //  X(class ID, name, namespace, base, abstract, body)
-#define DUROZ_CLASS_TABLE(X) \
-    X(0, Object, Global, None, 1, Defined) \
-    X(9, GameManager, Global, Object, 1, Defined) \
-    X(3, LevelGameManager, Global, GameManager, 1, Defined) \
-    X(6, GlobalGameManager, Global, GameManager, 1, Defined) \
-    X(5, TimeManager, Global, GlobalGameManager, 0, Defined) \
-    X(11, AudioManager, Global, GlobalGameManager, 0, Placeholder) \
-    X(13, InputManager, Global, GlobalGameManager, 0, Defined) \
-    X(18, EditorExtension, Global, Object, 0, Defined) \
-    X(1, GameObject, Duroz, EditorExtension, 0, Defined) \
-    X(2, Component, Duroz, EditorExtension, 0, Defined) \
-    X(4, Transform, Global, Component, 0, Defined) \
-    X(8, Behaviour, Global, Component, 1, Defined) \
-    X(12, ParticleAnimator, Global, Component, 0, Placeholder) \
-    X(17, Pipeline, Global, Component, 0, Placeholder) \
-    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder) \
-    X(20, Camera, Global, Behaviour, 0, Placeholder) \
-    X(25, Renderer, Global, Component, 1, Defined) \
-    X(23, MeshRenderer, Global, Renderer, 0, Placeholder) \
-    X(26, ParticleRenderer, Global, Renderer, 0, Placeholder) \
-    X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder) \
-    X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined) \
-    X(33, MeshFilter, Global, Component, 0, Placeholder) \
-    X(41, OcclusionPortal, Global, Component, 0, Placeholder) \
-    X(45, Skybox, Global, Behaviour, 0, Placeholder) \
-    X(47, QualitySettings, Global, GlobalGameManager, 0, Defined) \
-    X(50, Rigidbody2D, Global, Component, 0, Placeholder) \
-    X(53, Collider2D, Global, Behaviour, 1, Placeholder) \
-    X(54, Rigidbody, Global, Component, 0, Placeholder) \
-    X(55, PhysicsManager, Global, GlobalGameManager, 0, Placeholder) \
-    X(56, Collider, Global, Component, 1, Placeholder) \
-    X(57, Joint, Global, Component, 1, Placeholder) \
-    X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder) \
-    X(59, HingeJoint, Global, Joint, 0, Placeholder) \
-    X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder) \
-    X(64, MeshCollider, Global, Collider, 0, Placeholder) \
-    X(65, BoxCollider, Global, Collider, 0, Placeholder) \
-    X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder) \
-    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder) \
-    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder) \
-    X(75, ConstantForce, Global, Behaviour, 0, Placeholder) \
-    X(76, WorldParticleCollider, Global, Component, 0, Placeholder) \
-    X(78, TagManager, Global, GlobalGameManager, 0, Defined) \
-    X(88, ParticleEmitter, Global, Component, 1, Placeholder) \
-    X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder) \
-    X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Placeholder) \
-    X(92, GUILayer, Global, Behaviour, 0, Placeholder) \
-    X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder) \
-    X(95, Animator, Global, Behaviour, 0, Placeholder) \
-    X(96, TrailRenderer, Global, Renderer, 0, Placeholder) \
-    X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined) \
-    X(102, TextMesh, Global, Component, 0, Placeholder) \
-    X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder) \
-    X(108, Light, Global, Behaviour, 0, Placeholder) \
-    X(111, Animation, Global, Behaviour, 0, Placeholder) \
-    X(114, MonoBehaviour, Global, Behaviour, 0, Defined) \
-    X(116, MonoManager, Global, GlobalGameManager, 0, Defined) \
-    X(119, Projector, Global, Behaviour, 0, Placeholder) \
-    X(120, LineRenderer, Global, Renderer, 0, Placeholder) \
-    X(122, Halo, Global, Behaviour, 0, Placeholder) \
-    X(123, LensFlare, Global, Behaviour, 0, Placeholder) \
-    X(124, FlareLayer, Global, Behaviour, 0, Placeholder) \
-    X(125, HaloLayer, Global, Behaviour, 0, Placeholder) \
-    X(126, NavMeshLayers, Global, GlobalGameManager, 0, Placeholder) \
-    X(127, HaloManager, Global, LevelGameManager, 0, Placeholder) \
-    X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined) \
-    X(130, NamedObject, Global, EditorExtension, 1, Defined) \
-    X(21, Material, Duroz, NamedObject, 0, Placeholder) \
-    X(27, Texture, Global, NamedObject, 1, Placeholder) \
-    X(28, Texture2D, Global, Texture, 0, Placeholder) \
-    X(43, Mesh, Global, NamedObject, 0, Defined) \
-    X(49, TextAsset, Global, NamedObject, 0, Defined) \
-    X(48, Shader, Global, TextAsset, 0, Placeholder) \
-    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder) \
-    X(72, ComputeShader, Global, NamedObject, 0, Placeholder) \
-    X(83, AudioClip, Global, NamedObject, 0, Placeholder) \
-    X(84, RenderTexture, Global, Texture, 0, Placeholder) \
-    X(89, Cubemap, Global, Texture2D, 0, Placeholder) \
-    X(90, Avatar, Global, NamedObject, 0, Placeholder) \
-    X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder) \
-    X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder) \
-    X(109, CGProgram, Global, TextAsset, 0, Placeholder) \
-    X(115, MonoScript, Global, TextAsset, 0, Defined) \
-    X(117, Texture3D, Global, Texture, 0, Placeholder) \
-    X(121, Flare, Global, NamedObject, 0, Placeholder) \
-    X(128, Font, Global, NamedObject, 0, Placeholder) \
-    X(133, GUIElement, Global, Behaviour, 1, Placeholder) \
-    X(131, GUITexture, Global, GUIElement, 0, Placeholder) \
-    X(132, GUIText, Global, GUIElement, 0, Placeholder) \
-    X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder) \
-    X(135, SphereCollider, Global, Collider, 0, Placeholder) \
-    X(136, CapsuleCollider, Global, Collider, 0, Placeholder) \
-    X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined) \
-    X(138, FixedJoint, Global, Joint, 0, Placeholder) \
-    X(140, RaycastCollider, Global, Collider, 0, Placeholder) \
-    X(141, BuildSettings, Global, GlobalGameManager, 0, Defined) \
-    X(142, AssetBundle, Global, NamedObject, 0, Defined) \
-    X(143, CharacterController, Global, Collider, 0, Placeholder) \
-    X(144, CharacterJoint, Global, Joint, 0, Placeholder) \
-    X(145, SpringJoint, Global, Joint, 0, Placeholder) \
-    X(146, WheelCollider, Global, Collider, 0, Placeholder) \
-    X(147, ResourceManager, Global, GlobalGameManager, 0, Defined) \
-    X(148, NetworkView, Global, Behaviour, 0, Placeholder) \
-    X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder) \
-    X(150, PreloadData, Global, NamedObject, 0, Defined) \
-    X(153, ConfigurableJoint, Global, Joint, 0, Placeholder) \
-    X(154, TerrainCollider, Global, Collider, 0, Placeholder) \
-    X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder) \
-    X(156, TerrainData, Global, NamedObject, 0, Placeholder) \
-    X(157, LightmapSettings, Global, LevelGameManager, 0, Defined) \
-    X(158, WebCamTexture, Global, Texture, 0, Placeholder) \
-    X(161, ClothRenderer, Global, Renderer, 0, Placeholder) \
-    X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder) \
-    X(171, SparseTexture, Global, Texture, 0, Placeholder) \
-    X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder) \
-    X(81, AudioListener, Global, AudioBehaviour, 0, Placeholder) \
-    X(82, AudioSource, Global, AudioBehaviour, 0, Placeholder) \
-    X(181, AudioFilter, Global, Behaviour, 1, Placeholder) \
-    X(164, AudioReverbFilter, Global, AudioFilter, 0, Placeholder) \
-    X(165, AudioHighPassFilter, Global, AudioFilter, 0, Placeholder) \
-    X(166, AudioChorusFilter, Global, AudioFilter, 0, Placeholder) \
-    X(168, AudioEchoFilter, Global, AudioFilter, 0, Placeholder) \
-    X(169, AudioLowPassFilter, Global, AudioFilter, 0, Placeholder) \
-    X(170, AudioDistortionFilter, Global, AudioFilter, 0, Placeholder) \
-    X(182, WindZone, Global, Behaviour, 0, Placeholder) \
-    X(183, Cloth, Global, Behaviour, 1, Placeholder) \
-    X(160, InteractiveCloth, Global, Cloth, 0, Placeholder) \
-    X(163, SkinnedCloth, Global, Cloth, 0, Placeholder) \
-    X(184, SubstanceArchive, Global, NamedObject, 0, Placeholder) \
-    X(185, ProceduralMaterial, Global, Material, 0, Placeholder) \
-    X(186, ProceduralTexture, Global, Texture, 0, Placeholder) \
-    X(191, OffMeshLink, Global, Behaviour, 0, Placeholder) \
-    X(192, OcclusionArea, Global, Component, 0, Placeholder) \
-    X(193, Tree, Global, Component, 0, Placeholder) \
-    X(194, NavMesh, Global, NamedObject, 0, Placeholder) \
-    X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder) \
-    X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder) \
-    X(197, LightProbes, Global, NamedObject, 0, Placeholder) \
-    X(198, ParticleSystem, Global, Component, 0, Placeholder) \
-    X(199, ParticleSystemRenderer, Global, Renderer, 0, Placeholder) \
-    X(205, LODGroup, Global, Component, 0, Placeholder) \
-    X(207, Motion, Global, NamedObject, 1, Placeholder) \
-    X(74, AnimationClip, Global, Motion, 0, Placeholder) \
-    X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder) \
-    X(212, SpriteRenderer, Global, Renderer, 0, Placeholder) \
-    X(213, Sprite, Global, NamedObject, 0, Placeholder) \
-    X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder) \
+#define DUROZ_CLASS_TABLE(X)                                                              \
+    X(0, Object, Global, None, 1, Defined)                                                \
+    X(9, GameManager, Global, Object, 1, Defined)                                         \
+    X(3, LevelGameManager, Global, GameManager, 1, Defined)                               \
+    X(6, GlobalGameManager, Global, GameManager, 1, Defined)                              \
+    X(5, TimeManager, Global, GlobalGameManager, 0, Defined)                              \
+    X(11, AudioManager, Global, GlobalGameManager, 0, Placeholder)                        \
+    X(13, InputManager, Global, GlobalGameManager, 0, Defined)                            \
+    X(18, EditorExtension, Global, Object, 0, Defined)                                    \
+    X(1, GameObject, Duroz, EditorExtension, 0, Defined)                                  \
+    X(2, Component, Duroz, EditorExtension, 0, Defined)                                   \
+    X(4, Transform, Global, Component, 0, Defined)                                        \
+    X(8, Behaviour, Global, Component, 1, Defined)                                        \
+    X(12, ParticleAnimator, Global, Component, 0, Placeholder)                            \
+    X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
+    X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
+    X(20, Camera, Global, Behaviour, 0, Placeholder)                                      \
+    X(25, Renderer, Global, Component, 1, Defined)                                        \
+    X(23, MeshRenderer, Global, Renderer, 0, Placeholder)                                 \
+    X(26, ParticleRenderer, Global, Renderer, 0, Placeholder)                             \
+    X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder)                        \
+    X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
+    X(33, MeshFilter, Global, Component, 0, Placeholder)                                  \
+    X(41, OcclusionPortal, Global, Component, 0, Placeholder)                             \
+    X(45, Skybox, Global, Behaviour, 0, Placeholder)                                      \
+    X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
+    X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
+    X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
+    X(54, Rigidbody, Global, Component, 0, Placeholder)                                   \
+    X(55, PhysicsManager, Global, GlobalGameManager, 0, Placeholder)                      \
+    X(56, Collider, Global, Component, 1, Placeholder)                                    \
+    X(57, Joint, Global, Component, 1, Placeholder)                                       \
+    X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
+    X(59, HingeJoint, Global, Joint, 0, Placeholder)                                      \
+    X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
+    X(64, MeshCollider, Global, Collider, 0, Placeholder)                                 \
+    X(65, BoxCollider, Global, Collider, 0, Placeholder)                                  \
+    X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder)                             \
+    X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \
+    X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder)               \
+    X(75, ConstantForce, Global, Behaviour, 0, Placeholder)                               \
+    X(76, WorldParticleCollider, Global, Component, 0, Placeholder)                       \
+    X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
+    X(88, ParticleEmitter, Global, Component, 1, Placeholder)                             \
+    X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder)              \
+    X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Placeholder)                   \
+    X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
+    X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder)                        \
+    X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
+    X(96, TrailRenderer, Global, Renderer, 0, Placeholder)                                \
+    X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
+    X(102, TextMesh, Global, Component, 0, Placeholder)                                   \
+    X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder)                      \
+    X(108, Light, Global, Behaviour, 0, Placeholder)                                      \
+    X(111, Animation, Global, Behaviour, 0, Placeholder)                                  \
+    X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
+    X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \
+    X(119, Projector, Global, Behaviour, 0, Placeholder)                                  \
+    X(120, LineRenderer, Global, Renderer, 0, Placeholder)                                \
+    X(122, Halo, Global, Behaviour, 0, Placeholder)                                       \
+    X(123, LensFlare, Global, Behaviour, 0, Placeholder)                                  \
+    X(124, FlareLayer, Global, Behaviour, 0, Placeholder)                                 \
+    X(125, HaloLayer, Global, Behaviour, 0, Placeholder)                                  \
+    X(126, NavMeshLayers, Global, GlobalGameManager, 0, Placeholder)                      \
+    X(127, HaloManager, Global, LevelGameManager, 0, Placeholder)                         \
+    X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined)                         \
+    X(130, NamedObject, Global, EditorExtension, 1, Defined)                              \
+    X(21, Material, Duroz, NamedObject, 0, Placeholder)                                   \
+    X(27, Texture, Global, NamedObject, 1, Placeholder)                                   \
+    X(28, Texture2D, Global, Texture, 0, Placeholder)                                     \
+    X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
+    X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
+    X(48, Shader, Global, TextAsset, 0, Placeholder)                                      \
+    X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
+    X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
+    X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
+    X(84, RenderTexture, Global, Texture, 0, Placeholder)                                 \
+    X(89, Cubemap, Global, Texture2D, 0, Placeholder)                                     \
+    X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
+    X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \
+    X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder)          \
+    X(109, CGProgram, Global, TextAsset, 0, Placeholder)                                  \
+    X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
+    X(117, Texture3D, Global, Texture, 0, Placeholder)                                    \
+    X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \
+    X(128, Font, Global, NamedObject, 0, Placeholder)                                     \
+    X(133, GUIElement, Global, Behaviour, 1, Placeholder)                                 \
+    X(131, GUITexture, Global, GUIElement, 0, Placeholder)                                \
+    X(132, GUIText, Global, GUIElement, 0, Placeholder)                                   \
+    X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder)                           \
+    X(135, SphereCollider, Global, Collider, 0, Placeholder)                              \
+    X(136, CapsuleCollider, Global, Collider, 0, Placeholder)                             \
+    X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined)                             \
+    X(138, FixedJoint, Global, Joint, 0, Placeholder)                                     \
+    X(140, RaycastCollider, Global, Collider, 0, Placeholder)                             \
+    X(141, BuildSettings, Global, GlobalGameManager, 0, Defined)                          \
+    X(142, AssetBundle, Global, NamedObject, 0, Defined)                                  \
+    X(143, CharacterController, Global, Collider, 0, Placeholder)                         \
+    X(144, CharacterJoint, Global, Joint, 0, Placeholder)                                 \
+    X(145, SpringJoint, Global, Joint, 0, Placeholder)                                    \
+    X(146, WheelCollider, Global, Collider, 0, Placeholder)                               \
+    X(147, ResourceManager, Global, GlobalGameManager, 0, Defined)                        \
+    X(148, NetworkView, Global, Behaviour, 0, Placeholder)                                \
+    X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder)                     \
+    X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
+    X(153, ConfigurableJoint, Global, Joint, 0, Placeholder)                              \
+    X(154, TerrainCollider, Global, Collider, 0, Placeholder)                             \
+    X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
+    X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
+    X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
+    X(158, WebCamTexture, Global, Texture, 0, Placeholder)                                \
+    X(161, ClothRenderer, Global, Renderer, 0, Placeholder)                               \
+    X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
+    X(171, SparseTexture, Global, Texture, 0, Placeholder)                                \
+    X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder)                             \
+    X(81, AudioListener, Global, AudioBehaviour, 0, Placeholder)                          \
+    X(82, AudioSource, Global, AudioBehaviour, 0, Placeholder)                            \
+    X(181, AudioFilter, Global, Behaviour, 1, Placeholder)                                \
+    X(164, AudioReverbFilter, Global, AudioFilter, 0, Placeholder)                        \
+    X(165, AudioHighPassFilter, Global, AudioFilter, 0, Placeholder)                      \
+    X(166, AudioChorusFilter, Global, AudioFilter, 0, Placeholder)                        \
+    X(168, AudioEchoFilter, Global, AudioFilter, 0, Placeholder)                          \
+    X(169, AudioLowPassFilter, Global, AudioFilter, 0, Placeholder)                       \
+    X(170, AudioDistortionFilter, Global, AudioFilter, 0, Placeholder)                    \
+    X(182, WindZone, Global, Behaviour, 0, Placeholder)                                   \
+    X(183, Cloth, Global, Behaviour, 1, Placeholder)                                      \
+    X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \
+    X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \
+    X(184, SubstanceArchive, Global, NamedObject, 0, Placeholder)                         \
+    X(185, ProceduralMaterial, Global, Material, 0, Placeholder)                          \
+    X(186, ProceduralTexture, Global, Texture, 0, Placeholder)                            \
+    X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
+    X(192, OcclusionArea, Global, Component, 0, Placeholder)                              \
+    X(193, Tree, Global, Component, 0, Placeholder)                                       \
+    X(194, NavMesh, Global, NamedObject, 0, Placeholder)                                  \
+    X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \
+    X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
+    X(197, LightProbes, Global, NamedObject, 0, Placeholder)                              \
+    X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
+    X(199, ParticleSystemRenderer, Global, Renderer, 0, Placeholder)                      \
+    X(205, LODGroup, Global, Component, 0, Placeholder)                                   \
+    X(207, Motion, Global, NamedObject, 1, Placeholder)                                   \
+    X(74, AnimationClip, Global, Motion, 0, Placeholder)                                  \
+    X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \
+    X(212, SpriteRenderer, Global, Renderer, 0, Placeholder)                              \
+    X(213, Sprite, Global, NamedObject, 0, Placeholder)                                   \
+    X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
     X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Placeholder) \
-    X(222, UIRenderer, UI, Component, 0, Placeholder) \
-    X(223, Canvas, UI, Behaviour, 0, Placeholder) \
-    X(224, RectTransform, UI, Component, 0, Placeholder) \
-    X(230, Joint2D, Global, Behaviour, 1, Placeholder) \
-    X(229, AnchoredJoint2D, Global, Joint2D, 1, Placeholder) \
-    X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Placeholder) \
-    X(232, DistanceJoint2D, Global, AnchoredJoint2D, 0, Placeholder) \
-    X(233, HingeJoint2D, Global, AnchoredJoint2D, 0, Placeholder) \
-    X(234, SliderJoint2D, Global, AnchoredJoint2D, 0, Placeholder) \
+    X(222, UIRenderer, UI, Component, 0, Placeholder)                                     \
+    X(223, Canvas, UI, Behaviour, 0, Placeholder)                                         \
+    X(224, RectTransform, UI, Component, 0, Placeholder)                                  \
+    X(230, Joint2D, Global, Behaviour, 1, Placeholder)                                    \
+    X(229, AnchoredJoint2D, Global, Joint2D, 1, Placeholder)                              \
+    X(231, SpringJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                        \
+    X(232, DistanceJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                      \
+    X(233, HingeJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                         \
+    X(234, SliderJoint2D, Global, AnchoredJoint2D, 0, Placeholder)                        \
     X(235, WheelJoint2D, Global, AnchoredJoint2D, 0, Placeholder)
 
 #define DUROZ_NAMESPACE_OPEN_Global
 #define DUROZ_NAMESPACE_CLOSE_Global
 #define DUROZ_NAMESPACE_QUALIFY_Global ::
-#define DUROZ_NAMESPACE_OPEN_Duroz namespace Duroz {
+#define DUROZ_NAMESPACE_OPEN_Duroz \
+    namespace Duroz                \
+    {
 #define DUROZ_NAMESPACE_CLOSE_Duroz }
 #define DUROZ_NAMESPACE_QUALIFY_Duroz ::Duroz::
-#define DUROZ_NAMESPACE_OPEN_UI namespace UI {
+#define DUROZ_NAMESPACE_OPEN_UI \
+    namespace UI                \
+    {
 #define DUROZ_NAMESPACE_CLOSE_UI }
 #define DUROZ_NAMESPACE_QUALIFY_UI ::UI::
 
@@ -186,17 +190,24 @@ enum ClassIDType
 #define DUROZ_CLASS_ID_ENUM(id, name, ns, base, abstract, body) kClassID_##name = id,
     DUROZ_CLASS_TABLE(DUROZ_CLASS_ID_ENUM)
 #undef DUROZ_CLASS_ID_ENUM
-    kClassID_None = -1
+        kClassID_None = -1
 };
 
-#define DUROZ_CLASS_FORWARD(id, name, ns, base, abstract, body) DUROZ_NAMESPACE_OPEN_##ns class name; DUROZ_NAMESPACE_CLOSE_##ns
+#define DUROZ_CLASS_FORWARD(id, name, ns, base, abstract, body) \
+    DUROZ_NAMESPACE_OPEN_##ns class name;                       \
+    DUROZ_NAMESPACE_CLOSE_##ns
 DUROZ_CLASS_TABLE(DUROZ_CLASS_FORWARD)
 #undef DUROZ_CLASS_FORWARD
 
 // The C++ type registered under a class ID.
-template<int ID> struct ClassIDToType;
+template<int ID>
+struct ClassIDToType;
 #define DUROZ_CLASS_ID_TO_TYPE(id, name, ns, base, abstract, body) \
-    template<> struct ClassIDToType<id> { typedef DUROZ_NAMESPACE_QUALIFY_##ns name Type; };
+    template<>                                                     \
+    struct ClassIDToType<id>                                       \
+    {                                                              \
+        typedef DUROZ_NAMESPACE_QUALIFY_##ns name Type;            \
+    };
 DUROZ_CLASS_TABLE(DUROZ_CLASS_ID_TO_TYPE)
 #undef DUROZ_CLASS_ID_TO_TYPE
 

@@ -13,7 +13,8 @@ namespace
     {
     public:
         ScopedFactoryOverride(int classID, ObjectFactory factory)
-            : m_Record(const_cast<RTTI*>(ClassIDToRTTI(classID))), m_Previous(m_Record->factory)
+            : m_Record(const_cast<RTTI*>(ClassIDToRTTI(classID)))
+            , m_Previous(m_Record->factory)
         {
             m_Record->factory = factory;
         }
@@ -29,7 +30,8 @@ namespace
     class CloneTestLink : public OcclusionArea
     {
     public:
-        CloneTestLink(MemoryLabel label, CreationMode mode) : OcclusionArea(label, mode) {}
+        CloneTestLink(MemoryLabel label, CreationMode mode)
+            : OcclusionArea(label, mode) {}
 
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
@@ -60,7 +62,8 @@ namespace
     class CloneTestFlare : public Flare
     {
     public:
-        CloneTestFlare(MemoryLabel label, CreationMode mode) : Flare(label, mode) {}
+        CloneTestFlare(MemoryLabel label, CreationMode mode)
+            : Flare(label, mode) {}
 
         int32_t m_Value = 0;
         PPtr<Object> m_Self;
@@ -252,7 +255,8 @@ TEST_F(CloneTest, AnObjectTheRegistryCannotProduceGivesNullAndNoObjects)
     // Answers the abstract class Behaviour, which has no factory.
     struct AbstractBehaviour : public Behaviour
     {
-        AbstractBehaviour() : Behaviour(kMemBaseObject, kCreateObjectDefault) {}
+        AbstractBehaviour()
+            : Behaviour(kMemBaseObject, kCreateObjectDefault) {}
     };
     Object* orphan = AllocateNextLowestInstanceID(DUROZ_NEW(AbstractBehaviour, kMemBaseObject)());
     GameObject* holder = MakeGameObject("holder");

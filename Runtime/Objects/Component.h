@@ -16,7 +16,9 @@ namespace Duroz
         DUROZ_DECLARE_OBJECT_CLASS(Component, EditorExtension)
         DUROZ_DECLARE_SERIALIZE()
     public:
-        Component(MemoryLabel label, CreationMode mode) : Super(label, mode), m_GameObject() {}
+        Component(MemoryLabel label, CreationMode mode)
+            : Super(label, mode)
+            , m_GameObject() {}
 
         // Resolves the owner reference.
         void AwakeFromLoad(AwakeFromLoadMode mode) override;

@@ -33,17 +33,26 @@ class DelayedCallNodeAllocator
 {
 public:
     using value_type = T;
-    template<class U> struct rebind { typedef DelayedCallNodeAllocator<U> other; };
+    template<class U>
+    struct rebind
+    {
+        typedef DelayedCallNodeAllocator<U> other;
+    };
 
-    explicit DelayedCallNodeAllocator(PoolAllocator** pool) noexcept : m_Pool(pool) {}
-    template<class U> DelayedCallNodeAllocator(const DelayedCallNodeAllocator<U>& other) noexcept : m_Pool(other.GetPoolSlot()) {}
+    explicit DelayedCallNodeAllocator(PoolAllocator** pool) noexcept
+        : m_Pool(pool) {}
+    template<class U>
+    DelayedCallNodeAllocator(const DelayedCallNodeAllocator<U>& other) noexcept
+        : m_Pool(other.GetPoolSlot()) {}
 
     T* allocate(size_t n);
     void deallocate(T* p, size_t n) noexcept;
 
     PoolAllocator** GetPoolSlot() const noexcept { return m_Pool; }
-    template<class U> bool operator==(const DelayedCallNodeAllocator<U>& other) const noexcept { return m_Pool == other.GetPoolSlot(); }
-    template<class U> bool operator!=(const DelayedCallNodeAllocator<U>& other) const noexcept { return m_Pool != other.GetPoolSlot(); }
+    template<class U>
+    bool operator==(const DelayedCallNodeAllocator<U>& other) const noexcept { return m_Pool == other.GetPoolSlot(); }
+    template<class U>
+    bool operator!=(const DelayedCallNodeAllocator<U>& other) const noexcept { return m_Pool != other.GetPoolSlot(); }
 
 private:
     PoolAllocator** m_Pool;
@@ -86,7 +95,7 @@ public:
     };
     using Entry = std::pair<const float, DelayedCall>;
     // Equal times keep insertion order.
-    using Container = std::multimap<float, DelayedCall, std::less<float>, DelayedCallNodeAllocator<Entry> >;
+    using Container = std::multimap<float, DelayedCall, std::less<float>, DelayedCallNodeAllocator<Entry>>;
 
     DelayedCallManager(MemoryLabel label, CreationMode mode);
     ~DelayedCallManager() override;

@@ -12,7 +12,8 @@ namespace
     // A call's user data: a name, the action its callback runs and how often it was cleaned up.
     struct Probe
     {
-        explicit Probe(const char* name_) : name(name_) {}
+        explicit Probe(const char* name_)
+            : name(name_) {}
         std::string name;
         std::function<void()> action;
         int cleanups = 0;

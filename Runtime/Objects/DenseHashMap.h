@@ -33,7 +33,10 @@ public:
     using value_type = std::pair<Key, Value>;
     using size_type = uint32_t;
 
-    enum { kMinBuckets = 32 };
+    enum
+    {
+        kMinBuckets = 32
+    };
 
     template<bool IsConst>
     class iterator_base
@@ -42,10 +45,19 @@ public:
         using MapType = typename std::conditional<IsConst, const DenseHashMap, DenseHashMap>::type;
         using Bucket = typename std::conditional<IsConst, const value_type, value_type>::type;
 
-        iterator_base() : m_Map(nullptr), m_Pos(nullptr), m_End(nullptr) {}
-        iterator_base(MapType* map, Bucket* pos, Bucket* end) : m_Map(map), m_Pos(pos), m_End(end) {}
+        iterator_base()
+            : m_Map(nullptr)
+            , m_Pos(nullptr)
+            , m_End(nullptr) {}
+        iterator_base(MapType* map, Bucket* pos, Bucket* end)
+            : m_Map(map)
+            , m_Pos(pos)
+            , m_End(end) {}
         template<bool OtherConst, class = typename std::enable_if<IsConst && !OtherConst>::type>
-        iterator_base(const iterator_base<OtherConst>& other) : m_Map(other.m_Map), m_Pos(other.m_Pos), m_End(other.m_End) {}
+        iterator_base(const iterator_base<OtherConst>& other)
+            : m_Map(other.m_Map)
+            , m_Pos(other.m_Pos)
+            , m_End(other.m_End) {}
 
         Bucket& operator*() const { return *m_Pos; }
         Bucket* operator->() const { return m_Pos; }
@@ -68,7 +80,8 @@ public:
         }
 
     private:
-        template<bool> friend class iterator_base;
+        template<bool>
+        friend class iterator_base;
         friend class DenseHashMap;
         MapType* m_Map;
         Bucket* m_Pos;
@@ -224,7 +237,10 @@ public:
     }
 
 private:
-    enum : size_type { kNoBucket = 0xFFFFFFFFu };
+    enum : size_type
+    {
+        kNoBucket = 0xFFFFFFFFu
+    };
 
     static size_type MinimumBucketsFor(size_type expected)
     {

@@ -35,7 +35,11 @@ namespace
 TEST(DenseHashMap, HashIsTheJenkinsIntegerHash)
 {
     // Reference values computed independently of this implementation.
-    struct Case { uint32_t key; uint32_t hash; };
+    struct Case
+    {
+        uint32_t key;
+        uint32_t hash;
+    };
     const Case cases[] = { { 0u, 0x6b4ed927u }, { 1u, 0xb48681b6u }, { 2u, 0xe267b84cu }, { 0xFFFFFFF4u, 0x8a5e3b9bu }, { 100000u, 0xa76fdf40u } };
     for (const Case& c : cases)
         EXPECT_EQ(c.hash, DenseIntegerHash()(c.key)) << c.key;
@@ -43,7 +47,11 @@ TEST(DenseHashMap, HashIsTheJenkinsIntegerHash)
 
 TEST(DenseHashMap, BucketCountIsAPowerOfTwoOfAtLeast32)
 {
-    struct Case { uint32_t expected; uint32_t buckets; };
+    struct Case
+    {
+        uint32_t expected;
+        uint32_t buckets;
+    };
     const Case cases[] = { { 0, 32 }, { 31, 32 }, { 33, 64 }, { 100, 128 }, { 131072, 131072 }, { 131073, 262144 } };
     for (const Case& c : cases)
     {

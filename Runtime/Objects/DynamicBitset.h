@@ -7,7 +7,10 @@
 class DynamicBitset
 {
 public:
-    DynamicBitset() : m_Words(nullptr), m_BitCount(0), m_WordCount(0) {}
+    DynamicBitset()
+        : m_Words(nullptr)
+        , m_BitCount(0)
+        , m_WordCount(0) {}
     ~DynamicBitset();
 
     DynamicBitset(const DynamicBitset&) = delete;

@@ -7,5 +7,6 @@ class EditorExtension : public Object
 {
     DUROZ_DECLARE_OBJECT_CLASS(EditorExtension, Object)
 public:
-    EditorExtension(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    EditorExtension(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
 };

@@ -16,7 +16,8 @@ class GameManager : public Object
 {
     DUROZ_DECLARE_OBJECT_CLASS(GameManager, Object)
 public:
-    GameManager(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    GameManager(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
     // Clears every slot of the manager table that still points here.
     ~GameManager() override;
 };
@@ -25,7 +26,8 @@ class LevelGameManager : public GameManager
 {
     DUROZ_DECLARE_OBJECT_CLASS(LevelGameManager, GameManager)
 public:
-    LevelGameManager(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    LevelGameManager(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
     const char* GetName() const override { return ClassIDToString(GetClassIDVirtual()); }
 };
 
@@ -33,7 +35,8 @@ class GlobalGameManager : public GameManager
 {
     DUROZ_DECLARE_OBJECT_CLASS(GlobalGameManager, GameManager)
 public:
-    GlobalGameManager(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    GlobalGameManager(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
     const char* GetName() const override { return ClassIDToString(GetClassIDVirtual()); }
 };
 

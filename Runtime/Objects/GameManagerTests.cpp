@@ -38,8 +38,7 @@ namespace
 
 TEST_F(GameManagerTest, SlotsTakeTheClassIDsOfTheirManagers)
 {
-    const std::pair<int, int> expected[] = { { 0, 129 }, { 1, 13 }, { 2, 78 }, { 5, 116 }, { 7, 5 }, { 8, 98 }, { 10, 141 },
-                                             { 11, 47 }, { 12, 147 }, { 16, 19 }, { 17, 29 }, { 18, 104 }, { 20, 157 }, { 21, 196 } };
+    const std::pair<int, int> expected[] = { { 0, 129 }, { 1, 13 }, { 2, 78 }, { 5, 116 }, { 7, 5 }, { 8, 98 }, { 10, 141 }, { 11, 47 }, { 12, 147 }, { 16, 19 }, { 17, 29 }, { 18, 104 }, { 20, 157 }, { 21, 196 } };
     for (const auto& slot : expected)
         EXPECT_EQ(slot.second, GetManagerContext().m_ManagerClassIDs[slot.first]) << slot.first;
 }

@@ -20,7 +20,8 @@ namespace Duroz
     {
         GameObject* owner;
 
-        explicit GameObjectListNode(GameObject* owner_) : owner(owner_) {}
+        explicit GameObjectListNode(GameObject* owner_)
+            : owner(owner_) {}
         GameObjectListNode(const GameObjectListNode&) = delete;
         GameObjectListNode& operator=(const GameObjectListNode&) = delete;
     };
@@ -88,8 +89,10 @@ namespace Duroz
         int CountDerivedComponents(int classID) const;
         // The first component of a class the managed type stands for.
         Component* QueryComponentByScriptingType(MonoClass* type) const;
-        template<class T> T* QueryComponent() const { return static_cast<T*>(QueryComponentImplementation(T::kClassID)); }
-        template<class T> T* QueryComponentExact() const { return static_cast<T*>(QueryComponentExactType(T::kClassID)); }
+        template<class T>
+        T* QueryComponent() const { return static_cast<T*>(QueryComponentImplementation(T::kClassID)); }
+        template<class T>
+        T* QueryComponentExact() const { return static_cast<T*>(QueryComponentExactType(T::kClassID)); }
 
         uint32_t GetLayer() const { return m_Layer; }
         // Layers above 31 are refused with a message.
@@ -138,7 +141,10 @@ namespace Duroz
         void ActivateAwakeRecursivelyInternal(int operation, LoadAwakeQueue& queue);
         void UpdateActiveGONode();
 
-        enum { kActiveStateUnknown = 255 };
+        enum
+        {
+            kActiveStateUnknown = 255
+        };
 
         Container m_Component;
         uint32_t m_Layer;
@@ -167,7 +173,13 @@ struct SerializeTraits<Duroz::GameObject::ComponentPair>
     static const char* GetTypeString() { return "pair"; }
     template<class TransferFunction>
     static void Transfer(Duroz::GameObject::ComponentPair& data, TransferFunction& transfer) { data.Transfer(transfer); }
-    enum { kIsBasicType = 0 };
+    enum
+    {
+        kIsBasicType = 0
+    };
     // The class ID and the reference's two words.
-    enum { kMinimumSerializedSize = 12 };
+    enum
+    {
+        kMinimumSerializedSize = 12
+    };
 };

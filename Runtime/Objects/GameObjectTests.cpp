@@ -512,7 +512,12 @@ TEST_F(GameObjectTest, TypeTreeOfAGameObject)
     for (const TypeTree& node : tree.m_Children)
         names.push_back(std::string(node.m_Name.c_str()));
     EXPECT_EQ((std::vector<std::string>{ "m_Component", "m_Layer", "m_Name", "m_Tag", "m_IsActive" }), names);
-    struct Field { const char* path; const char* type; int size; };
+    struct Field
+    {
+        const char* path;
+        const char* type;
+        int size;
+    };
     const Field fields[] = {
         { "m_Component", "vector", -1 },
         { "m_Component.Array.data", "pair", 12 },

@@ -59,7 +59,8 @@ namespace
     class OtherThreadChange
     {
     public:
-        OtherThreadChange() : m_Active(!tIsLookupThread && gLookupsWithoutLock.load(std::memory_order_acquire))
+        OtherThreadChange()
+            : m_Active(!tIsLookupThread && gLookupsWithoutLock.load(std::memory_order_acquire))
         {
             if (!m_Active)
                 return;

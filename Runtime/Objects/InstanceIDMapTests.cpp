@@ -32,7 +32,7 @@ namespace
         std::map<int, int> files; // instance ID -> class ID
         std::vector<int> reads;
         std::vector<int> threadedReads;
-        std::vector<std::pair<int, int> > unpersisted;
+        std::vector<std::pair<int, int>> unpersisted;
 
     private:
         Object* Produce(int instanceID)

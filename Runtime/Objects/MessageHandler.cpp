@@ -136,7 +136,7 @@ MessageHandler::MessageHandler()
 void MessageHandler::Initialize(MessageIdentifierList& identifiers)
 {
     NameToID byName;
-    std::map<const char*, const MessageIdentifier*, CStringLess, stl_allocator<std::pair<const char* const, const MessageIdentifier*>, kMemTempAlloc> > sorted;
+    std::map<const char*, const MessageIdentifier*, CStringLess, stl_allocator<std::pair<const char* const, const MessageIdentifier*>, kMemTempAlloc>> sorted;
     for (MessageIdentifierList::iterator it = identifiers.begin(); it != identifiers.end(); ++it)
     {
         const MessageIdentifier& message = **it;

@@ -19,8 +19,14 @@ struct MessageData
     // The managed object of kind 100003.
     MonoObject* scriptParameter;
 
-    MessageData() : parameterClassID(0), value(0), scriptParameter(nullptr) {}
-    MessageData(int32_t kind, intptr_t value_, MonoObject* script = nullptr) : parameterClassID(kind), value(value_), scriptParameter(script) {}
+    MessageData()
+        : parameterClassID(0)
+        , value(0)
+        , scriptParameter(nullptr) {}
+    MessageData(int32_t kind, intptr_t value_, MonoObject* script = nullptr)
+        : parameterClassID(kind)
+        , value(value_)
+        , scriptParameter(script) {}
 
     static MessageData Int(int value) { return MessageData(kMessageParameterInt, value); }
     static MessageData Bool(bool value) { return MessageData(kMessageParameterBool, value ? 1 : 0); }
@@ -28,7 +34,8 @@ struct MessageData
 
     int GetInt() const { return (int)value; }
     bool GetBool() const { return value != 0; }
-    template<class T> T* GetObject() const { return reinterpret_cast<T*>(value); }
+    template<class T>
+    T* GetObject() const { return reinterpret_cast<T*>(value); }
 };
 
 using MessageCallback = void (*)(Object* receiver, int messageID, MessageData* data);
@@ -78,7 +85,7 @@ public:
     bool HasMessageCallback(int classID, int messageID) const
     {
         return messageID >= 0 && classID >= 0 && classID < m_ClassCount && messageID < m_MessageCount &&
-               m_SupportedMessages.TestBit((uint32_t)(classID + messageID * m_ClassCount));
+            m_SupportedMessages.TestBit((uint32_t)(classID + messageID * m_ClassCount));
     }
     bool HasMessageCallback(int classID, const MessageIdentifier& message) const { return HasMessageCallback(classID, message.messageID); }
     // Physics turns messages off for a class while it moves transforms itself.
@@ -102,7 +109,7 @@ private:
     {
         bool operator()(const char* a, const char* b) const;
     };
-    using NameToID = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete> >;
+    using NameToID = std::map<const char*, int, CStringLess, stl_allocator<std::pair<const char* const, int>, kMemNewDelete>>;
 
     void GrowRegistrations(int classID);
     const MessageIdentifier& IdentifierOf(int messageID) const;

@@ -54,18 +54,61 @@ namespace
 TEST_F(MessageHandlerTest, The55MessagesAreNumberedInByteOrderOfTheirNames)
 {
     const char* const names[] = {
-        "ForceRecreateCollider", "OnAnimatorIK", "OnAnimatorMove", "OnAnimatorMoveBuiltin", "OnApplicationFocus",
-        "OnApplicationPause", "OnApplicationQuit", "OnBecameInvisible", "OnBecameVisible", "OnCollisionEnter",
-        "OnCollisionEnter2D", "OnCollisionExit", "OnCollisionExit2D", "OnCollisionStay", "OnCollisionStay2D",
-        "OnConnectedToServer", "OnControllerColliderHit", "OnDidAddComponent", "OnDidModifyAnimatorController",
-        "OnDidModifyAvatar", "OnDidModifyMesh", "OnDidModifyMeshBounds", "OnDidModifyMeshDelete",
-        "OnDidModifyMeshValidity", "OnDidModifyMotion", "OnDidVelocityChange", "OnDisconnectedFromMasterServer",
-        "OnDisconnectedFromServer", "OnFailedToConnect", "OnFailedToConnectToMasterServer", "OnJointBreak",
-        "OnLayersChanged", "OnLevelWasLoaded", "OnMasterServerEvent", "OnParticleCollision", "OnPlayerConnected",
-        "OnPlayerDisconnected", "OnPostRender", "OnPreCull", "OnPreRender", "OnRectTransformDimensionsChange",
-        "OnRectTransformRemoved", "OnServerInitialized", "OnTerrainChanged", "OnTransformChanged", "OnTriggerEnter",
-        "OnTriggerEnter2D", "OnTriggerExit", "OnTriggerExit2D", "OnTriggerStay", "OnTriggerStay2D",
-        "OnWillRenderObject", "RecreateRigidBodyDependencies2D", "SetLightmapIndex", "ShiftLightmapIndex",
+        "ForceRecreateCollider",
+        "OnAnimatorIK",
+        "OnAnimatorMove",
+        "OnAnimatorMoveBuiltin",
+        "OnApplicationFocus",
+        "OnApplicationPause",
+        "OnApplicationQuit",
+        "OnBecameInvisible",
+        "OnBecameVisible",
+        "OnCollisionEnter",
+        "OnCollisionEnter2D",
+        "OnCollisionExit",
+        "OnCollisionExit2D",
+        "OnCollisionStay",
+        "OnCollisionStay2D",
+        "OnConnectedToServer",
+        "OnControllerColliderHit",
+        "OnDidAddComponent",
+        "OnDidModifyAnimatorController",
+        "OnDidModifyAvatar",
+        "OnDidModifyMesh",
+        "OnDidModifyMeshBounds",
+        "OnDidModifyMeshDelete",
+        "OnDidModifyMeshValidity",
+        "OnDidModifyMotion",
+        "OnDidVelocityChange",
+        "OnDisconnectedFromMasterServer",
+        "OnDisconnectedFromServer",
+        "OnFailedToConnect",
+        "OnFailedToConnectToMasterServer",
+        "OnJointBreak",
+        "OnLayersChanged",
+        "OnLevelWasLoaded",
+        "OnMasterServerEvent",
+        "OnParticleCollision",
+        "OnPlayerConnected",
+        "OnPlayerDisconnected",
+        "OnPostRender",
+        "OnPreCull",
+        "OnPreRender",
+        "OnRectTransformDimensionsChange",
+        "OnRectTransformRemoved",
+        "OnServerInitialized",
+        "OnTerrainChanged",
+        "OnTransformChanged",
+        "OnTriggerEnter",
+        "OnTriggerEnter2D",
+        "OnTriggerExit",
+        "OnTriggerExit2D",
+        "OnTriggerStay",
+        "OnTriggerStay2D",
+        "OnWillRenderObject",
+        "RecreateRigidBodyDependencies2D",
+        "SetLightmapIndex",
+        "ShiftLightmapIndex",
     };
     const MessageHandler& handler = GetMessageHandler();
     ASSERT_EQ(55, handler.GetMessageCount());
@@ -134,7 +177,12 @@ TEST_F(MessageHandlerTest, TheEngineClassesSupportTheirMessages)
 {
     const MessageHandler& handler = GetMessageHandler();
     EXPECT_EQ(236, handler.GetClassCount());
-    struct Case { int classID; const MessageIdentifier* message; bool supported; };
+    struct Case
+    {
+        int classID;
+        const MessageIdentifier* message;
+        bool supported;
+    };
     const Case cases[] = {
         { kClassID_BoxCollider, &kOnLayersChanged, true },
         { kClassID_BoxCollider, &kForceRecreateCollider, true },
@@ -329,7 +377,9 @@ namespace
     class ReportingCollider : public BoxCollider
     {
     public:
-        ReportingCollider(uint32_t bits) : BoxCollider(kMemBaseObject, kCreateObjectDefault), reported(bits) {}
+        ReportingCollider(uint32_t bits)
+            : BoxCollider(kMemBaseObject, kCreateObjectDefault)
+            , reported(bits) {}
         uint32_t GetSupportedMessages() override { return reported; }
         void SupportedMessagesDidChange(uint32_t mask) override { told.push_back(mask); }
         uint32_t reported;

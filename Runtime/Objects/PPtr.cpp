@@ -6,7 +6,7 @@
 
 namespace
 {
-    using TypeNameCache = std::map<int, core::string, std::less<int>, stl_allocator<std::pair<const int, core::string>, kMemSerialization> >;
+    using TypeNameCache = std::map<int, core::string, std::less<int>, stl_allocator<std::pair<const int, core::string>, kMemSerialization>>;
     TypeNameCache* gTypeNames = nullptr;
     Mutex gTypeNamesLock;
 

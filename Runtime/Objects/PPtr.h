@@ -13,7 +13,10 @@ class PPtrBase
 public:
     // The transfer flag under which references travel as (file ID, path ID) through the
     // persistent manager.
-    enum { kSerializedFileTransferFlag = 0x1 };
+    enum
+    {
+        kSerializedFileTransferFlag = 0x1
+    };
 
     // Instance ID of the word without resolving it.
     static int WordToInstanceID(uintptr_t word)
@@ -44,8 +47,10 @@ template<class T>
 class PPtr : public PPtrBase
 {
 public:
-    PPtr() : m_Word(0) {}
-    PPtr(T* object) : m_Word(reinterpret_cast<uintptr_t>(object)) {}
+    PPtr()
+        : m_Word(0) {}
+    PPtr(T* object)
+        : m_Word(reinterpret_cast<uintptr_t>(object)) {}
 
     static PPtr FromInstanceID(int instanceID)
     {

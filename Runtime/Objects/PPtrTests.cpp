@@ -110,7 +110,13 @@ TEST_F(PPtrTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
 
 TEST_F(PPtrTest, TheSerializedFormIsTwoInt32)
 {
-    struct Case { int flags; int instanceID; int32_t fileID; int32_t pathID; };
+    struct Case
+    {
+        int flags;
+        int instanceID;
+        int32_t fileID;
+        int32_t pathID;
+    };
     const Case cases[] = {
         { 0, -40, -40, 0 },
         { 0, 0, 0, 0 },

@@ -5,52 +5,52 @@ namespace
     // The message handlers placeholder classes register, so that the handler tables and the
     // supported-message bits are those of the finished engine:
     // X(class, message, parameter class declared with the handler).
-#define DUROZ_PLACEHOLDER_MESSAGES(X) \
-    X(Camera, kOnTransformChanged, 0) \
-    X(Light, kOnTransformChanged, 0) \
-    X(Halo, kOnTransformChanged, 0) \
-    X(LensFlare, kOnTransformChanged, 0) \
-    X(MeshRenderer, kOnTransformChanged, 100000) \
-    X(TrailRenderer, kOnTransformChanged, 100000) \
-    X(Collider, kOnTransformChanged, 100000) \
-    X(RaycastCollider, kOnTransformChanged, 100000) \
-    X(WheelCollider, kOnTransformChanged, 100000) \
-    X(Collider2D, kOnTransformChanged, 100000) \
-    X(Rigidbody, kOnTransformChanged, 100000) \
-    X(Rigidbody2D, kOnTransformChanged, 100000) \
-    X(Animator, kOnTransformChanged, 100000) \
-    X(LODGroup, kOnTransformChanged, 100000) \
-    X(NavMeshAgent, kOnTransformChanged, 100000) \
-    X(NavMeshObstacle, kOnTransformChanged, 100000) \
-    X(UIRenderer, kOnTransformChanged, 100000) \
-    X(RectTransform, kOnTransformChanged, 100000) \
-    X(Canvas, kOnTransformChanged, 100000) \
-    X(Collider, kOnLayersChanged, 0) \
-    X(Collider2D, kOnLayersChanged, 0) \
-    X(Animator, kOnDidAddComponent, 2) \
-    X(AudioListener, kOnDidAddComponent, 0) \
-    X(AudioSource, kOnDidAddComponent, 0) \
-    X(TextMesh, kOnDidAddComponent, 0) \
-    X(MeshFilter, kOnDidAddComponent, 0) \
-    X(MeshRenderer, kOnDidModifyMesh, 0) \
-    X(ParticleSystem, kOnDidModifyMesh, 0) \
-    X(MeshRenderer, kOnDidModifyMeshDelete, 0) \
-    X(MeshCollider, kOnDidModifyMeshDelete, 0) \
-    X(ParticleSystem, kOnDidModifyMeshDelete, 0) \
-    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43) \
-    X(MeshRenderer, kOnDidModifyMeshBounds, 0) \
-    X(Tree, kOnWillRenderObject, 0) \
-    X(Animator, kOnDidModifyAnimatorController, 0) \
+#define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
+    X(Camera, kOnTransformChanged, 0)                                \
+    X(Light, kOnTransformChanged, 0)                                 \
+    X(Halo, kOnTransformChanged, 0)                                  \
+    X(LensFlare, kOnTransformChanged, 0)                             \
+    X(MeshRenderer, kOnTransformChanged, 100000)                     \
+    X(TrailRenderer, kOnTransformChanged, 100000)                    \
+    X(Collider, kOnTransformChanged, 100000)                         \
+    X(RaycastCollider, kOnTransformChanged, 100000)                  \
+    X(WheelCollider, kOnTransformChanged, 100000)                    \
+    X(Collider2D, kOnTransformChanged, 100000)                       \
+    X(Rigidbody, kOnTransformChanged, 100000)                        \
+    X(Rigidbody2D, kOnTransformChanged, 100000)                      \
+    X(Animator, kOnTransformChanged, 100000)                         \
+    X(LODGroup, kOnTransformChanged, 100000)                         \
+    X(NavMeshAgent, kOnTransformChanged, 100000)                     \
+    X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
+    X(UIRenderer, kOnTransformChanged, 100000)                       \
+    X(RectTransform, kOnTransformChanged, 100000)                    \
+    X(Canvas, kOnTransformChanged, 100000)                           \
+    X(Collider, kOnLayersChanged, 0)                                 \
+    X(Collider2D, kOnLayersChanged, 0)                               \
+    X(Animator, kOnDidAddComponent, 2)                               \
+    X(AudioListener, kOnDidAddComponent, 0)                          \
+    X(AudioSource, kOnDidAddComponent, 0)                            \
+    X(TextMesh, kOnDidAddComponent, 0)                               \
+    X(MeshFilter, kOnDidAddComponent, 0)                             \
+    X(MeshRenderer, kOnDidModifyMesh, 0)                             \
+    X(ParticleSystem, kOnDidModifyMesh, 0)                           \
+    X(MeshRenderer, kOnDidModifyMeshDelete, 0)                       \
+    X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
+    X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \
+    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43)            \
+    X(MeshRenderer, kOnDidModifyMeshBounds, 0)                       \
+    X(Tree, kOnWillRenderObject, 0)                                  \
+    X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
-    X(Animator, kOnDidModifyMotion, 0) \
-    X(AnimatorController, kOnDidModifyMotion, 0) \
-    X(AnimatorOverrideController, kOnDidModifyMotion, 0) \
-    X(Animator, kOnDidModifyAvatar, 0) \
-    X(Rigidbody, kOnAnimatorMoveBuiltin, 100006) \
-    X(Rigidbody2D, kOnAnimatorMoveBuiltin, 100006) \
-    X(CharacterController, kOnAnimatorMoveBuiltin, 100006) \
-    X(Collider, kForceRecreateCollider, 0) \
-    X(TerrainCollider, kOnTerrainChanged, 100000) \
+    X(Animator, kOnDidModifyMotion, 0)                               \
+    X(AnimatorController, kOnDidModifyMotion, 0)                     \
+    X(AnimatorOverrideController, kOnDidModifyMotion, 0)             \
+    X(Animator, kOnDidModifyAvatar, 0)                               \
+    X(Rigidbody, kOnAnimatorMoveBuiltin, 100006)                     \
+    X(Rigidbody2D, kOnAnimatorMoveBuiltin, 100006)                   \
+    X(CharacterController, kOnAnimatorMoveBuiltin, 100006)           \
+    X(Collider, kForceRecreateCollider, 0)                           \
+    X(TerrainCollider, kOnTerrainChanged, 100000)                    \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
     struct PlaceholderMessageRow

@@ -18,14 +18,13 @@
 #include "Runtime/Renderers/Renderer.h"
 
 #define DUROZ_PLACEHOLDER_BODY_Defined(id, name, ns, base)
-#define DUROZ_PLACEHOLDER_BODY_Placeholder(id, name, ns, base) \
-    DUROZ_NAMESPACE_OPEN_##ns \
-    class name : public ClassIDToType<kClassID_##base>::Type \
-    { \
-        DUROZ_DECLARE_OBJECT_CLASS(name, ClassIDToType<kClassID_##base>::Type) \
-    public: \
-        name(MemoryLabel label, CreationMode mode) : Super(label, mode) {} \
-    }; \
+#define DUROZ_PLACEHOLDER_BODY_Placeholder(id, name, ns, base)                         \
+    DUROZ_NAMESPACE_OPEN_##ns class name : public ClassIDToType<kClassID_##base>::Type \
+    {                                                                                  \
+        DUROZ_DECLARE_OBJECT_CLASS(name, ClassIDToType<kClassID_##base>::Type)         \
+    public:                                                                            \
+        name(MemoryLabel label, CreationMode mode) : Super(label, mode) {}             \
+    };                                                                                 \
     DUROZ_NAMESPACE_CLOSE_##ns
 #define DUROZ_PLACEHOLDER_BODY(id, name, ns, base, abstract, body) DUROZ_PLACEHOLDER_BODY_##body(id, name, ns, base)
 DUROZ_CLASS_TABLE(DUROZ_PLACEHOLDER_BODY)
@@ -43,4 +42,3 @@ ScriptBehaviourMessageHooks GetScriptBehaviourMessageHooks();
 // The script behaviour registers these as its catch-all handler; they forward to the hooks.
 void HandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
 bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageData* data);
-

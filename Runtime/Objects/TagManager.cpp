@@ -10,8 +10,8 @@ DUROZ_IMPLEMENT_SERIALIZE(TagManager)
 
 namespace
 {
-    using NameToNumber = std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemBaseObject> >;
-    using NumberToName = std::map<int, core::string, std::less<int>, stl_allocator<std::pair<const int, core::string>, kMemBaseObject> >;
+    using NameToNumber = std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemBaseObject>>;
+    using NumberToName = std::map<int, core::string, std::less<int>, stl_allocator<std::pair<const int, core::string>, kMemBaseObject>>;
 
     struct TagAndLayerTables
     {
@@ -248,7 +248,7 @@ void TagManager::Transfer(TransferFunction& transfer)
     if (transfer.IsRemapPPtrTransfer())
         return;
 
-    using Names = std::vector<core::string, stl_allocator<core::string, kMemTempAlloc> >;
+    using Names = std::vector<core::string, stl_allocator<core::string, kMemTempAlloc>>;
     Names tags;
     if (transfer.IsWriting() && gTables != nullptr)
     {

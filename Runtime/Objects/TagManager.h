@@ -12,13 +12,20 @@
 
 struct SortingLayerEntry
 {
-    SortingLayerEntry() : userID(0), uniqueID(0), flags(0) {}
-    SortingLayerEntry(const char* name_, uint32_t userID_, uint32_t uniqueID_) : name(name_), userID(userID_), uniqueID(uniqueID_), flags(0) {}
+    SortingLayerEntry()
+        : userID(0)
+        , uniqueID(0)
+        , flags(0) {}
+    SortingLayerEntry(const char* name_, uint32_t userID_, uint32_t uniqueID_)
+        : name(name_)
+        , userID(userID_)
+        , uniqueID(uniqueID_)
+        , flags(0) {}
 
     core::string name;
-    uint32_t userID;   // 0: the default layer
+    uint32_t userID; // 0: the default layer
     uint32_t uniqueID;
-    uint8_t flags;     // not stored
+    uint8_t flags; // not stored
 
     static const char* GetTypeString() { return "SortingLayerEntry"; }
     template<class TransferFunction>
@@ -43,7 +50,7 @@ public:
         kFirstUserTag = 20000,
         kLastUserTag = 30000
     };
-    using SortingLayers = std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemBaseObject> >;
+    using SortingLayers = std::vector<SortingLayerEntry, stl_allocator<SortingLayerEntry, kMemBaseObject>>;
 
     TagManager(MemoryLabel label, CreationMode mode);
 

@@ -19,7 +19,7 @@ namespace
     };
 
     // tags, then the 32 layers (index -> name), then the sorting layers.
-    StoredBytes StoredTagManager(const std::vector<std::string>& tags, const std::vector<std::pair<int, std::string> >& layers,
+    StoredBytes StoredTagManager(const std::vector<std::string>& tags, const std::vector<std::pair<int, std::string>>& layers,
                                  const std::vector<SortingLayerRow>& sorting)
     {
         StoredBytes bytes;
@@ -65,8 +65,7 @@ namespace
 
 TEST_F(TagManagerTest, DefaultTagsAndLayersAreKnownByNameAndNumber)
 {
-    const std::pair<int, const char*> tags[] = { { 0, "Untagged" }, { 1, "Respawn" }, { 2, "Finish" }, { 3, "EditorOnly" },
-                                                 { 5, "MainCamera" }, { 6, "Player" }, { 7, "GameController" } };
+    const std::pair<int, const char*> tags[] = { { 0, "Untagged" }, { 1, "Respawn" }, { 2, "Finish" }, { 3, "EditorOnly" }, { 5, "MainCamera" }, { 6, "Player" }, { 7, "GameController" } };
     for (const auto& tag : tags)
     {
         EXPECT_EQ(tag.first, TagManager::StringToTag(tag.second));

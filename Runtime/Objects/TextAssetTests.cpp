@@ -24,15 +24,24 @@ TEST_F(TextAssetTest, SetScriptFiltersOnlyTextThatIsNotUTF8)
         bool raw;
         std::string stored;
     };
-    const std::string notUTF8("a\x7f" "b\x80\xff" "c\xc3", 7);
+    const std::string notUTF8("a\x7f"
+                              "b\x80\xff"
+                              "c\xc3",
+                              7);
     const Case cases[] = {
         { "abc", false, "abc" },
         { "", false, "" },
-        { "gr\xc3\xbc\xc3\x9f" "e", false, "gr\xc3\xbc\xc3\x9f" "e" },
+        { "gr\xc3\xbc\xc3\x9f"
+          "e",
+          false, "gr\xc3\xbc\xc3\x9f"
+                 "e" },
         { notUTF8, false, "abc" },
         { notUTF8, true, notUTF8 },
         // Bytes 127 and above go too, not only the ill-formed ones.
-        { std::string("\x7f" "x\xc3\xbc\xff", 5), false, "x" },
+        { std::string("\x7f"
+                      "x\xc3\xbc\xff",
+                      5),
+          false, "x" },
     };
     for (const Case& c : cases)
     {

@@ -54,7 +54,7 @@ class Transform : public Duroz::Component
     DUROZ_DECLARE_OBJECT_CLASS(Transform, Duroz::Component)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Children = dynamic_array<PPtr<Transform> >;
+    using Children = dynamic_array<PPtr<Transform>>;
 
     Transform(MemoryLabel label, CreationMode mode);
 

@@ -86,7 +86,11 @@ TEST_F(TransformMatrixTest, ChangingAParentInvalidatesItsSubtreeButNoSibling)
 
 TEST_F(TransformMatrixTest, MirroringIsReportedForAnOddNumberOfNegativeLevels)
 {
-    struct Case { int negativeLevels; int kind; };
+    struct Case
+    {
+        int negativeLevels;
+        int kind;
+    };
     const Case cases[] = { { 0, kNoScale }, { 1, kNonUniformScale | kOddNegativeScale }, { 2, kNonUniformScale }, { 3, kNonUniformScale | kOddNegativeScale } };
     for (const Case& c : cases)
     {

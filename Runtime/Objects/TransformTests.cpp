@@ -48,7 +48,11 @@ namespace
 
 TEST_F(TransformTest, TheLocalScaleIsClassified)
 {
-    struct Case { Vector3f scale; int kind; };
+    struct Case
+    {
+        Vector3f scale;
+        int kind;
+    };
     const Case cases[] = {
         { Vector3f(1, 1, 1), kNoScale },
         { Vector3f(1, 1.00005f, 1), kNoScale },
@@ -274,7 +278,7 @@ TEST_F(TransformTest, SetParentToTheCurrentFatherMakesTheLastSiblingAndNotifies)
     RecordedMessages().clear();
     EXPECT_TRUE(a->SetParent(root));
     EXPECT_EQ((std::vector<std::string>{ "b", "a" }), ChildNames(root));
-    std::vector<std::pair<std::string, int> > messages = TransformMessages();
+    std::vector<std::pair<std::string, int>> messages = TransformMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(std::make_pair(std::string("a"), (int)kParentingChanged), messages.back());
 
@@ -300,7 +304,7 @@ TEST_F(TransformTest, SiblingOrder)
 
     // The index it already has still notifies.
     b->SetSiblingIndex(1);
-    EXPECT_EQ((std::vector<std::pair<std::string, int> >{ { "b", kParentingChanged } }), TransformMessages());
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{ { "b", kParentingChanged } }), TransformMessages());
 
     c->SetAsFirstSibling();
     EXPECT_EQ((std::vector<std::string>{ "c", "a", "b" }), ChildNames(root));
@@ -332,9 +336,11 @@ TEST_F(TransformTest, ChangesNotifyTheSubtreeWithThePositionBit)
     parent->SetLocalRotation(kQuarterTurnY);
     parent->SetLocalScale(Vector3f(1, 1, 1));
     child->SetLocalPosition(Vector3f(0, 1, 0));
-    const std::vector<std::pair<std::string, int> > expected = {
-        { "parent", kRotationChanged }, { "child", kRotationChanged | kPositionChanged },
-        { "parent", kPositionRotationAndScaleChanged }, { "child", kPositionRotationAndScaleChanged },
+    const std::vector<std::pair<std::string, int>> expected = {
+        { "parent", kRotationChanged },
+        { "child", kRotationChanged | kPositionChanged },
+        { "parent", kPositionRotationAndScaleChanged },
+        { "child", kPositionRotationAndScaleChanged },
         { "child", kPositionChanged },
     };
     EXPECT_EQ(expected, TransformMessages());
@@ -371,7 +377,7 @@ TEST_F(TransformTest, SilentSettersSendNothing)
     EXPECT_TRUE(RecordedMessages().empty());
     EXPECT_FALSE(transform->GetHasChanged());
     transform->SetPositionAndRotation(Vector3f(3, 0, 0), kQuarterTurnY);
-    EXPECT_EQ((std::vector<std::pair<std::string, int> >{ { "t", kPositionAndRotationChanged } }), TransformMessages());
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{ { "t", kPositionAndRotationChanged } }), TransformMessages());
     EXPECT_TRUE(transform->GetHasChanged());
 }
 
@@ -382,7 +388,7 @@ TEST_F(TransformTest, ResetNotifiesOnceAttached)
     transform->SetLocalTRS(Vector3f(1, 2, 3), kQuarterTurnY, Vector3f(2, 2, 2));
     RecordedMessages().clear();
     transform->Reset();
-    EXPECT_EQ((std::vector<std::pair<std::string, int> >{ { "t", kEverythingChanged } }), TransformMessages());
+    EXPECT_EQ((std::vector<std::pair<std::string, int>>{ { "t", kEverythingChanged } }), TransformMessages());
     ExpectVector3Near(Vector3f(1, 1, 1), transform->GetLocalScale(), 0);
     EXPECT_EQ(kNoScale, transform->GetLocalTransformType());
 }
@@ -524,7 +530,12 @@ TEST_F(TransformTest, TypeTreeNamesEveryField)
     EXPECT_EQ("Base", tree.m_Name);
     EXPECT_EQ("Transform", tree.m_Type);
     // Meta flags pass down to the fields inside.
-    struct Field { const char* path; const char* type; int meta; };
+    struct Field
+    {
+        const char* path;
+        const char* type;
+        int meta;
+    };
     const Field fields[] = {
         { "m_GameObject", "PPtr<GameObject>", 0x10041 },
         { "m_LocalRotation", "Quaternionf", 0x800 },

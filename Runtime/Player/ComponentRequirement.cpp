@@ -23,8 +23,8 @@ namespace
     using GameObject = Duroz::GameObject;
     using Component = Duroz::Component;
 
-    using ClassListMap = std::map<int, dynamic_array<int>, std::less<int>, stl_allocator<std::pair<const int, dynamic_array<int> >, kMemBaseObject> >;
-    using ClassSet = std::set<int, std::less<int>, stl_allocator<int, kMemBaseObject> >;
+    using ClassListMap = std::map<int, dynamic_array<int>, std::less<int>, stl_allocator<std::pair<const int, dynamic_array<int>>, kMemBaseObject>>;
+    using ClassSet = std::set<int, std::less<int>, stl_allocator<int, kMemBaseObject>>;
 
     struct ComponentRequirementMap
     {
@@ -70,39 +70,100 @@ namespace
     RegisterRuntimeInitializeAndCleanup s_ComponentRulesHooksRegistration(InstallComponentRulesHooks, RemoveComponentRulesHooks);
 
     const char* const kRequirements[][2] = {
-        { "Renderer", "Transform" }, { "MeshFilter", "Transform" }, { "ParticleAnimator", "Transform" },
-        { "EllipsoidParticleEmitter", "Transform" }, { "WorldParticleCollider", "Transform" },
-        { "ParticleSystem", "Transform" }, { "ParticleSystemRenderer", "Transform" }, { "Camera", "Transform" },
-        { "Light", "Transform" }, { "SpriteRenderer", "Transform" }, { "Rigidbody", "Transform" },
-        { "Rigidbody2D", "Transform" }, { "Collider2D", "Transform" }, { "Joint2D", "Transform" },
-        { "Joint2D", "Rigidbody2D" }, { "GUIElement", "Transform" }, { "AudioSource", "Transform" },
-        { "AudioListener", "Transform" }, { "AudioReverbZone", "Transform" },
-        { "AudioLowPassFilter", "AudioBehaviour" }, { "AudioEchoFilter", "AudioBehaviour" },
-        { "AudioDistortionFilter", "AudioBehaviour" }, { "AudioReverbFilter", "AudioBehaviour" },
-        { "AudioHighPassFilter", "AudioBehaviour" }, { "AudioChorusFilter", "AudioBehaviour" },
-        { "TextMesh", "Transform" }, { "TextMesh", "MeshRenderer" }, { "Collider", "Transform" },
-        { "Joint", "Rigidbody" }, { "ConstantForce", "Rigidbody" }, { "FlareLayer", "Camera" },
-        { "GUILayer", "Camera" }, { "Halo", "Transform" }, { "Canvas", "RectTransform" },
-        { "Cloth", "Transform" }, { "ClothRenderer", "InteractiveCloth" }, { "SkinnedCloth", "SkinnedMeshRenderer" },
+        { "Renderer", "Transform" },
+        { "MeshFilter", "Transform" },
+        { "ParticleAnimator", "Transform" },
+        { "EllipsoidParticleEmitter", "Transform" },
+        { "WorldParticleCollider", "Transform" },
+        { "ParticleSystem", "Transform" },
+        { "ParticleSystemRenderer", "Transform" },
+        { "Camera", "Transform" },
+        { "Light", "Transform" },
+        { "SpriteRenderer", "Transform" },
+        { "Rigidbody", "Transform" },
+        { "Rigidbody2D", "Transform" },
+        { "Collider2D", "Transform" },
+        { "Joint2D", "Transform" },
+        { "Joint2D", "Rigidbody2D" },
+        { "GUIElement", "Transform" },
+        { "AudioSource", "Transform" },
+        { "AudioListener", "Transform" },
+        { "AudioReverbZone", "Transform" },
+        { "AudioLowPassFilter", "AudioBehaviour" },
+        { "AudioEchoFilter", "AudioBehaviour" },
+        { "AudioDistortionFilter", "AudioBehaviour" },
+        { "AudioReverbFilter", "AudioBehaviour" },
+        { "AudioHighPassFilter", "AudioBehaviour" },
+        { "AudioChorusFilter", "AudioBehaviour" },
+        { "TextMesh", "Transform" },
+        { "TextMesh", "MeshRenderer" },
+        { "Collider", "Transform" },
+        { "Joint", "Rigidbody" },
+        { "ConstantForce", "Rigidbody" },
+        { "FlareLayer", "Camera" },
+        { "GUILayer", "Camera" },
+        { "Halo", "Transform" },
+        { "Canvas", "RectTransform" },
+        { "Cloth", "Transform" },
+        { "ClothRenderer", "InteractiveCloth" },
+        { "SkinnedCloth", "SkinnedMeshRenderer" },
     };
 
     const char* const kConflicts[][2] = {
-        { "MeshFilter", "SpriteRenderer" }, { "MeshRenderer", "SpriteRenderer" },
-        { "SpriteRenderer", "MeshFilter" }, { "SpriteRenderer", "MeshRenderer" },
-        { "Rigidbody", "Rigidbody2D" }, { "Rigidbody", "Collider2D" }, { "Rigidbody", "Joint2D" },
-        { "Collider", "Rigidbody2D" }, { "Collider", "Collider2D" }, { "Collider", "Joint2D" },
-        { "Joint", "Rigidbody2D" }, { "Joint", "Collider2D" }, { "Joint", "Joint2D" },
-        { "ConstantForce", "Rigidbody2D" }, { "ConstantForce", "Collider2D" }, { "ConstantForce", "Joint2D" },
-        { "Rigidbody2D", "Rigidbody" }, { "Rigidbody2D", "Collider" }, { "Rigidbody2D", "Joint" }, { "Rigidbody2D", "ConstantForce" },
-        { "Collider2D", "Rigidbody" }, { "Collider2D", "Collider" }, { "Collider2D", "Joint" }, { "Collider2D", "ConstantForce" },
-        { "Joint2D", "Rigidbody" }, { "Joint2D", "Collider" }, { "Joint2D", "Joint" }, { "Joint2D", "ConstantForce" },
+        { "MeshFilter", "SpriteRenderer" },
+        { "MeshRenderer", "SpriteRenderer" },
+        { "SpriteRenderer", "MeshFilter" },
+        { "SpriteRenderer", "MeshRenderer" },
+        { "Rigidbody", "Rigidbody2D" },
+        { "Rigidbody", "Collider2D" },
+        { "Rigidbody", "Joint2D" },
+        { "Collider", "Rigidbody2D" },
+        { "Collider", "Collider2D" },
+        { "Collider", "Joint2D" },
+        { "Joint", "Rigidbody2D" },
+        { "Joint", "Collider2D" },
+        { "Joint", "Joint2D" },
+        { "ConstantForce", "Rigidbody2D" },
+        { "ConstantForce", "Collider2D" },
+        { "ConstantForce", "Joint2D" },
+        { "Rigidbody2D", "Rigidbody" },
+        { "Rigidbody2D", "Collider" },
+        { "Rigidbody2D", "Joint" },
+        { "Rigidbody2D", "ConstantForce" },
+        { "Collider2D", "Rigidbody" },
+        { "Collider2D", "Collider" },
+        { "Collider2D", "Joint" },
+        { "Collider2D", "ConstantForce" },
+        { "Joint2D", "Rigidbody" },
+        { "Joint2D", "Collider" },
+        { "Joint2D", "Joint" },
+        { "Joint2D", "ConstantForce" },
     };
 
     const char* const kMultipleInclusion[] = {
-        "SpringJoint2D", "DistanceJoint2D", "HingeJoint2D", "SliderJoint2D", "WheelJoint2D", "HingeJoint",
-        "FixedJoint", "CharacterJoint", "ConfigurableJoint", "SpringJoint", "AudioSource", "OffMeshLink",
-        "Skybox", "MonoBehaviour", "NetworkView", "BoxCollider", "SphereCollider", "CapsuleCollider",
-        "MeshCollider", "CircleCollider2D", "BoxCollider2D", "EdgeCollider2D", "PolygonCollider2D",
+        "SpringJoint2D",
+        "DistanceJoint2D",
+        "HingeJoint2D",
+        "SliderJoint2D",
+        "WheelJoint2D",
+        "HingeJoint",
+        "FixedJoint",
+        "CharacterJoint",
+        "ConfigurableJoint",
+        "SpringJoint",
+        "AudioSource",
+        "OffMeshLink",
+        "Skybox",
+        "MonoBehaviour",
+        "NetworkView",
+        "BoxCollider",
+        "SphereCollider",
+        "CapsuleCollider",
+        "MeshCollider",
+        "CircleCollider2D",
+        "BoxCollider2D",
+        "EdgeCollider2D",
+        "PolygonCollider2D",
     };
 
     void InsertSorted(dynamic_array<int>& list, int classID)
@@ -344,8 +405,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
     }
     if (Component* existing = FindConflictingComponent(gameObject, classID))
     {
-        SetError(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
-                               className, gameObject.GetName(), ClassIDToString(existing->GetClassID())));
+        SetError(error, Format("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!", className, gameObject.GetName(), ClassIDToString(existing->GetClassID())));
         return false;
     }
     const dynamic_array<int>& conflicts = GetConflictingComponentClasses(classID);
@@ -355,8 +415,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
         {
             if (IsDerivedFrom(entry.classID, conflict))
             {
-                SetError(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
-                                       className, gameObject.GetName(), ClassIDToString(conflict)));
+                SetError(error, Format("Can't add component '%s' to %s because it conflicts with the '%s' derived component!", className, gameObject.GetName(), ClassIDToString(conflict)));
                 return false;
             }
         }
@@ -409,8 +468,7 @@ bool CollectComponentsToAdd(GameObject& gameObject, int classID, MonoClass* scri
     MonoClass* disallowing = nullptr;
     if (!CheckDisallowMultipleInclusion(gameObject, scriptClass, &disallowing))
     {
-        SetError(error, Format("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                               GetScriptingClassName(scriptClass), gameObject.GetName(), GetScriptingClassName(disallowing)));
+        SetError(error, Format("Can't add '%s' to %s because a '%s' is already added to the game object!", GetScriptingClassName(scriptClass), gameObject.GetName(), GetScriptingClassName(disallowing)));
         return false;
     }
 

@@ -98,7 +98,12 @@ TEST_F(AddComponentTest, RefusalsChangeNothing)
     prefab->SetIsPersistent(true);
     prefab->SetHideFlags(8);
 
-    struct Case { GameObject* gameObject; int classID; const char* message; };
+    struct Case
+    {
+        GameObject* gameObject;
+        int classID;
+        const char* message;
+    };
     const Case cases[] = {
         { colliderObject, kClassID_Rigidbody2D, "Can't add component 'Rigidbody2D' to Box because it conflicts with the existing 'BoxCollider' derived component!" },
         // Every 2D joint conflicts with 3D colliders.
@@ -158,7 +163,11 @@ TEST_F(AddComponentTest, AddingByName)
     EXPECT_EQ(nullptr, AddComponentByName(*gameObject, "Light", &error));
     EXPECT_EQ("Can't add component 'Light' to Lamp because such a component is already added to the game object!", error);
 
-    struct Case { const char* name; const char* message; };
+    struct Case
+    {
+        const char* name;
+        const char* message;
+    };
     const Case cases[] = {
         { "NoSuchClass", "Can't add component because class 'NoSuchClass' doesn't exist!" },
         { "Texture2D", "Can't add component because 'Texture2D' is not derived from Component." },

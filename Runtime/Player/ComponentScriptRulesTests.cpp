@@ -124,7 +124,11 @@ TEST_F(ComponentScriptRulesTest, ARequiredBehaviourGoesOnlyWhenAnotherSatisfiesT
 TEST_F(ComponentScriptRulesTest, ScriptsThatCannotBeBehavioursAreRefusedByTheirAssetName)
 {
     GameObject* gameObject = MakeGameObject();
-    struct Case { const char* className; const char* message; };
+    struct Case
+    {
+        const char* className;
+        const char* message;
+    };
     const Case cases[] = {
         { "AbstractBehaviour", "Can't add script behaviour AbstractBehaviour. The script class can't be abstract!" },
         { "GenericBehaviour`1", "Can't add script behaviour GenericBehaviour`1. Generic MonoBehaviours are not supported!" },

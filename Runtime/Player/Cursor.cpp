@@ -16,7 +16,7 @@ namespace
         CursorEntry defaultCursor;
         CursorEntry currentCursor;
         bool defaultSet = false;
-        std::map<int, CursorEntry, std::less<int>, stl_allocator<std::pair<const int, CursorEntry>, kMemDefault> > entries;
+        std::map<int, CursorEntry, std::less<int>, stl_allocator<std::pair<const int, CursorEntry>, kMemDefault>> entries;
     };
 
     CursorState* gCursorState = nullptr;

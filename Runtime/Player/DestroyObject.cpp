@@ -290,8 +290,7 @@ bool CanRemoveComponent(const Component& component, core::string* error)
     MonoClass* scriptClass = ScriptClassOf(component);
     core::string dependents;
     int sameKind = 0;
-    const auto addDependent = [&dependents](const core::string& name)
-    {
+    const auto addDependent = [&dependents](const core::string& name) {
         if (!dependents.empty())
             dependents += ", ";
         dependents += name;

@@ -11,7 +11,10 @@ struct EngineModule
     void (*registerInternalCalls)();
 };
 
-enum { kMaximumEngineModules = 10 };
+enum
+{
+    kMaximumEngineModules = 10
+};
 
 // Appends the module; the new count. A full table refuses it with an error.
 int RegisterEngineModule(const EngineModule& module);
@@ -27,12 +30,12 @@ int GetEngineModuleCount();
 // (the audio one also installs the audio module with SetIAudio); empty ones are skipped.
 struct EngineModuleRegistrars
 {
-    void (*navigation)();     // navigation
-    void (*animation)();      // legacy animation
-    void (*physics)();        // 3D physics
-    void (*terrain)();        // terrain
-    void (*physics2D)();      // 2D physics
-    void (*audio)();          // audio
+    void (*navigation)();       // navigation
+    void (*animation)();        // legacy animation
+    void (*physics)();          // 3D physics
+    void (*terrain)();          // terrain
+    void (*physics2D)();        // 2D physics
+    void (*audio)();            // audio
     void (*immediateModeGUI)(); // immediate-mode GUI
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();

@@ -250,7 +250,7 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
 {
     dynamic_array<Object*> all(kMemTempAlloc);
     FindObjectsOfType(kClassID_GameObject, &all, false);
-    std::set<int, std::less<int>, stl_allocator<int, kMemTempAlloc> > active;
+    std::set<int, std::less<int>, stl_allocator<int, kMemTempAlloc>> active;
     for (Object* object : all)
     {
         if (static_cast<GameObject*>(object)->IsActive())

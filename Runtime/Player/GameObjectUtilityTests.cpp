@@ -7,7 +7,6 @@ namespace
     class GameObjectUtilityTest : public HierarchyTest
     {
     protected:
-
         static GameObject* gDestroyOnFirstDelivery;
         static void DestroyTheOther(Object*)
         {

@@ -36,7 +36,11 @@ namespace
     LevelLoadHooks gLevelLoadHooks;
 
     // Stored renderer lightmap indices from 254 on mean no lightmap; 255 is the unset value.
-    enum { kLightmapIndexNone = 254, kLightmapIndexUnset = 255 };
+    enum
+    {
+        kLightmapIndexNone = 254,
+        kLightmapIndexUnset = 255
+    };
 
     void RunHook(void (*hook)())
     {

@@ -12,7 +12,10 @@ class Object;
 
 struct LevelLoadState
 {
-    LevelLoadState() : loadedLevelIndex(-1), dontDestroyOnLoadIDs(kMemDynamicArray), loadedFromBundle(false) {}
+    LevelLoadState()
+        : loadedLevelIndex(-1)
+        , dontDestroyOnLoadIDs(kMemDynamicArray)
+        , loadedFromBundle(false) {}
 
     // The last completed single load; negative for a bundle level.
     int loadedLevelIndex;
@@ -30,9 +33,9 @@ void ResetLevelLoadState(int levelIndex);
 // hook is skipped.
 struct LevelLoadHooks
 {
-    void (*hideKeyboard)();      // the on-screen keyboard hides when shown
-    void (*afterLevelLoad)();    // the global callbacks after a level load
-    void (*afterLevelUnload)();  // the global callbacks after the previous level went
+    void (*hideKeyboard)();           // the on-screen keyboard hides when shown
+    void (*afterLevelLoad)();         // the global callbacks after a level load
+    void (*afterLevelUnload)();       // the global callbacks after the previous level went
     void (*postLevelLoadRendering)(); // text generators, render textures and the device state
     void (*postLevelLoadParticles)(); // one particle pass and the pending renderer scene nodes
 };

@@ -47,7 +47,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-    enum { kLoadRecorderClassID = 1003 };
+    enum
+    {
+        kLoadRecorderClassID = 1003
+    };
 
     // The level objects' awakes and the load messages, in the order they came.
     std::vector<std::string> gLoadEvents;
@@ -56,7 +59,8 @@ namespace
     class LoadRecorder : public Object
     {
     public:
-        LoadRecorder(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        LoadRecorder(MemoryLabel label, CreationMode mode)
+            : Object(label, mode) {}
         int GetClassIDVirtual() const override { return kLoadRecorderClassID; }
         void AwakeOnLoadingThread() override
         {
@@ -553,8 +557,17 @@ TEST_F(PlayerLoadingTest, AnAdditiveLevelsLightmapsFollowTheCurrentOnesAndItsRen
     }
     added.SetLightmaps(three);
     // Stored index and the index after the load: 254 and 255 mean none; past 253 is none too.
-    const struct { const char* name; int stored; int shifted; } cases[] = {
-        { "first", 0, 2 }, { "third", 2, 4 }, { "last", 253, 255 }, { "temporary", 254, 254 }, { "unlit", 255, 255 },
+    const struct
+    {
+        const char* name;
+        int stored;
+        int shifted;
+    } cases[] = {
+        { "first", 0, 2 },
+        { "third", 2, 4 },
+        { "last", 253, 255 },
+        { "temporary", 254, 254 },
+        { "unlit", 255, 255 },
     };
     int localID = 20;
     for (const auto& c : cases)
@@ -696,7 +709,11 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     ASSERT_TRUE(Start());
     PlayerLoadFirstLevel();
 
-    const struct { int index; bool loadable; } indices[] = { { 0, true }, { 1, true }, { 2, false }, { -1, false } };
+    const struct
+    {
+        int index;
+        bool loadable;
+    } indices[] = { { 0, true }, { 1, true }, { 2, false }, { -1, false } };
     for (const auto& c : indices)
         EXPECT_EQ(c.loadable, AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", c.index))) << c.index;
     EXPECT_TRUE(AnswersTrue(CallApplication("CanStreamedLevelBeLoaded", "Town")));

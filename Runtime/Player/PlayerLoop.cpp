@@ -57,7 +57,9 @@ namespace
     class TimedScope
     {
     public:
-        explicit TimedScope(uint64_t& accumulator) : m_Accumulator(accumulator), m_Start(GetHostTicks()) {}
+        explicit TimedScope(uint64_t& accumulator)
+            : m_Accumulator(accumulator)
+            , m_Start(GetHostTicks()) {}
         ~TimedScope() { m_Accumulator += GetHostTicks() - m_Start; }
         TimedScope(const TimedScope&) = delete;
         TimedScope& operator=(const TimedScope&) = delete;

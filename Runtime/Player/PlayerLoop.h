@@ -9,22 +9,22 @@
 // skipped.
 struct PlayerLoopCallbacks
 {
-    void (*animatorFixedLate)();     // each fixed step, after the physics step
-    void (*animatorUpdateLate)();    // after Update, after the animation hook
-    void (*animatorUpdate)();        // after Update, first
-    void (*animatorFixed)();         // each fixed step, after FixedUpdate
-    void (*physicsFixedStep)();      // each fixed step
-    void (*physicsInterpolation)();  // once after the fixed-step loop
-    void (*physicsTimeStopped)();    // while the time scale is below 1e-6
-    void (*physicsCloth)();          // before rendering
-    void (*physicsFixedStart)();     // before the first fixed step of a frame
+    void (*animatorFixedLate)();      // each fixed step, after the physics step
+    void (*animatorUpdateLate)();     // after Update, after the animation hook
+    void (*animatorUpdate)();         // after Update, first
+    void (*animatorFixed)();          // each fixed step, after FixedUpdate
+    void (*physicsFixedStep)();       // each fixed step
+    void (*physicsInterpolation)();   // once after the fixed-step loop
+    void (*physicsTimeStopped)();     // while the time scale is below 1e-6
+    void (*physicsCloth)();           // before rendering
+    void (*physicsFixedStart)();      // before the first fixed step of a frame
     void (*physics2DInterpolation)(); // once after the fixed-step loop
-    void (*physics2DFixedStep)();    // each fixed step, after the 3D physics step
-    void (*navigationUpdate)();      // before Update
-    void (*animationUpdate)();       // each fixed step and after Update
-    void (*canvasBeforeCameras)();   // before the render step
-    void (*canvasAfterCameras)();    // inside PlayerRender, after the cameras
-    void (*canvasUpdate)();          // near the frame start
+    void (*physics2DFixedStep)();     // each fixed step, after the 3D physics step
+    void (*navigationUpdate)();       // before Update
+    void (*animationUpdate)();        // each fixed step and after Update
+    void (*canvasBeforeCameras)();    // before the render step
+    void (*canvasAfterCameras)();     // inside PlayerRender, after the cameras
+    void (*canvasUpdate)();           // near the frame start
 };
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 

@@ -38,7 +38,8 @@ namespace
     class RecordingTimeManager : public TimeManager
     {
     public:
-        RecordingTimeManager() : TimeManager(kMemBaseObject, kCreateObjectDefault) {}
+        RecordingTimeManager()
+            : TimeManager(kMemBaseObject, kCreateObjectDefault) {}
         void Update() override
         {
             Trace().push_back("time");
@@ -49,7 +50,8 @@ namespace
     class RecordingDelayedCalls : public DelayedCallManager
     {
     public:
-        RecordingDelayedCalls() : DelayedCallManager(kMemBaseObject, kCreateObjectDefault) {}
+        RecordingDelayedCalls()
+            : DelayedCallManager(kMemBaseObject, kCreateObjectDefault) {}
         void Update(int mask) override
         {
             Trace().push_back("delayed" + std::to_string(mask));
@@ -71,7 +73,12 @@ namespace
     class TickedBehaviour : public Behaviour
     {
     public:
-        TickedBehaviour() : Behaviour(kMemBaseObject, kCreateObjectDefault), m_Update(this), m_Fixed(this), m_Late(this), m_Second(this)
+        TickedBehaviour()
+            : Behaviour(kMemBaseObject, kCreateObjectDefault)
+            , m_Update(this)
+            , m_Fixed(this)
+            , m_Late(this)
+            , m_Second(this)
         {
             GetBehaviourManager().AddBehaviour(m_Update, 0);
             GetFixedBehaviourManager().AddBehaviour(m_Fixed, 0);

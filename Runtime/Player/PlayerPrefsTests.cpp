@@ -157,7 +157,7 @@ TEST_F(PlayerPrefsTest, ANewProcessReadsEveryKindAfterSync)
         // A fresh store in a process of its own: only the file carries the values over.
         UserDefaults::SetPathForTesting(Path("Preferences/UserDefaults.json").c_str());
         const bool read = PlayerPrefs::GetInt("score", 0) == 5 && PlayerPrefs::GetFloat("volume", 0.0f) == 0.25f &&
-                          PlayerPrefs::GetString("name_home", "") == "Zoë";
+            PlayerPrefs::GetString("name_home", "") == "Zoë";
         _exit(read ? 0 : 1);
     }
     int status = 0;

@@ -143,12 +143,16 @@ void CleanupEngine()
     if (device.isInsideFrame())
         device.endFrame();
 
-    DestroyPass(kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);
-    DestroyPass(kClassID_GameObject, [](Object& o) { return !IsFileObject(o); }, &DestroyImmediate);
+    DestroyPass(
+        kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);
+    DestroyPass(
+        kClassID_GameObject, [](Object& o) { return !IsFileObject(o); }, &DestroyImmediate);
     {
         AutoLockObjectCreation lock;
-        DestroyPass(kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager) && !IsDontSave(o); }, &DeleteObject);
-        DestroyPass(kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager); }, &DeleteObject);
+        DestroyPass(
+            kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager) && !IsDontSave(o); }, &DeleteObject);
+        DestroyPass(
+            kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager); }, &DeleteObject);
         PersistentManager* persistent = GetPersistentManager();
         for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; slot--)
         {
@@ -160,7 +164,8 @@ void CleanupEngine()
             DeleteObjectInternal(manager);
             SetManagerPtrInContext(slot, nullptr);
         }
-        DestroyPass(kClassID_Object, [](Object&) { return true; }, &DeleteObject);
+        DestroyPass(
+            kClassID_Object, [](Object&) { return true; }, &DeleteObject);
         SetManagerPtrInContext(0, nullptr);
         // A pending screenshot file is complete before the engine goes away.
         WaitForScreenshotWriter();

@@ -32,8 +32,8 @@ void SetRunInBackground(bool run);
 // empty hook is skipped.
 struct PlayerStateHooks
 {
-    void (*resetTouches)();                  // the 16 touch slots
+    void (*resetTouches)();                   // the 16 touch slots
     void (*targetFrameRateChanged)(int rate); // the shell re-derives its display-link interval
-    void (*releaseHardwareStatsReport)();    // the pending statistics request
+    void (*releaseHardwareStatsReport)();     // the pending statistics request
 };
 PlayerStateHooks& GetPlayerStateHooks();

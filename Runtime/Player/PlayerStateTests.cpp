@@ -163,7 +163,10 @@ TEST_F(PlayerStateTest, AQuitCancelledInOnApplicationQuitLeavesThePlayerRunning)
 
 namespace
 {
-    enum { kDontSave = 4 };
+    enum
+    {
+        kDontSave = 4
+    };
 
     // What was still alive when each game object's component heard it was being destroyed.
     struct Snapshot

@@ -11,10 +11,10 @@ namespace
     // What the renderer, shader and physics subsystems were asked.
     struct Asked
     {
-        std::vector<std::pair<Duroz::Component*, Object*> > meshes;
-        std::vector<std::pair<Duroz::Component*, Object*> > materials;
+        std::vector<std::pair<Duroz::Component*, Object*>> meshes;
+        std::vector<std::pair<Duroz::Component*, Object*>> materials;
         std::vector<int> materialIndices;
-        std::vector<std::pair<Duroz::Component*, float> > heights;
+        std::vector<std::pair<Duroz::Component*, float>> heights;
         Object* defaultMaterial = nullptr;
     };
     Asked* gAsked = nullptr;

@@ -59,10 +59,10 @@ namespace
         std::map<Camera*, FakeCamera> state;
         std::map<Object*, float> mipBias;
         std::map<Object*, bool> hasMips;
-        std::vector<std::pair<Object*, float> > applied;
+        std::vector<std::pair<Object*, float>> applied;
         int anisoMin = 2;
         int anisoMax = 9;
-        std::vector<std::pair<int, int> > anisoDuringRender;
+        std::vector<std::pair<int, int>> anisoDuringRender;
         int renders = 0;
     };
     Scene* gScene = nullptr;

@@ -222,8 +222,7 @@ TEST_F(TimeStepTest, StoredStepsAndScalesThatWouldStallTheFixedLoopAreMended)
     {
         float fixed, scale, expectedFixed, expectedScale;
     };
-    const Case cases[] = { { std::nanf(""), 1.0f, 0.0001f, 1.0f }, { 0.02f, std::nanf(""), 0.02f, 1.0f },
-                           { 0.02f, 1.0e30f, 0.02f, 1.0f }, { 0.02f, -2.0f, 0.02f, 1.0f }, { 0.02f, 100.0f, 0.02f, 100.0f } };
+    const Case cases[] = { { std::nanf(""), 1.0f, 0.0001f, 1.0f }, { 0.02f, std::nanf(""), 0.02f, 1.0f }, { 0.02f, 1.0e30f, 0.02f, 1.0f }, { 0.02f, -2.0f, 0.02f, 1.0f }, { 0.02f, 100.0f, 0.02f, 100.0f } };
     for (const Case& c : cases)
     {
         ReadObjectFromBuffer(*m_Time, StoredBytes().Float(c.fixed).Float(0.33333334f).Float(c.scale).Array());

@@ -14,13 +14,18 @@ class MonoBehaviour;
 class UserAuthorizationManager
 {
 public:
-    enum { kWebCam = 1, kMicrophone = 2 };
+    enum
+    {
+        kWebCam = 1,
+        kMicrophone = 2
+    };
 
     // Done once no request is pending.
     class UserAuthorizationManagerOperation : public AsyncOperation
     {
     public:
-        explicit UserAuthorizationManagerOperation(const UserAuthorizationManager& manager) : m_Manager(manager) {}
+        explicit UserAuthorizationManagerOperation(const UserAuthorizationManager& manager)
+            : m_Manager(manager) {}
         bool IsDone() override { return m_Manager.GetUserAuthorizationRequestMode() == 0; }
         float GetProgress() override { return 0.0f; }
 

@@ -13,14 +13,18 @@ class UserList;
 // Both kinds of peer begin with their target, so a notification reaches it through either.
 struct UserListPeer
 {
-    explicit UserListPeer(Object* target_) : target(target_) {}
+    explicit UserListPeer(Object* target_)
+        : target(target_) {}
     Object* target;
 };
 
 class UserListNode : public UserListPeer
 {
 public:
-    explicit UserListNode(Object* target) : UserListPeer(target), m_List(nullptr), m_Index(-1) {}
+    explicit UserListNode(Object* target)
+        : UserListPeer(target)
+        , m_List(nullptr)
+        , m_Index(-1) {}
     ~UserListNode() { Clear(); }
     UserListNode(const UserListNode&) = delete;
     UserListNode& operator=(const UserListNode&) = delete;
@@ -48,7 +52,9 @@ public:
         int32_t indexInOther;
     };
 
-    explicit UserList(Object* target, MemoryLabel label = kMemBaseObject) : UserListPeer(target), m_Users(label) {}
+    explicit UserList(Object* target, MemoryLabel label = kMemBaseObject)
+        : UserListPeer(target)
+        , m_Users(label) {}
     ~UserList() { Clear(); }
     UserList(const UserList&) = delete;
     UserList& operator=(const UserList&) = delete;

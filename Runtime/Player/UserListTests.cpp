@@ -114,7 +114,7 @@ namespace
     struct Unlinking
     {
         std::vector<Object*> targets;
-        std::vector<std::unique_ptr<UserListNode> > nodes;
+        std::vector<std::unique_ptr<UserListNode>> nodes;
     };
     Unlinking* gUnlinking = nullptr;
 

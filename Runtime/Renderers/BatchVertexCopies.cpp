@@ -114,8 +114,8 @@ namespace
     void TransformSpritePerVertex(uint8_t* out, uint32_t channelMask, const Matrix4x4f& m, const uint8_t* src, uint32_t count,
                                   const ColorRGBA32& color)
     {
-        const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
-        const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
+        const float normal[3] = { -m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2) };
+        const float tangent[4] = { m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f };
         for (uint32_t v = 0; v < count; ++v, src += 20)
         {
             float p[3];

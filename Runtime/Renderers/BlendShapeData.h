@@ -16,7 +16,8 @@ struct BlendShapeChannel
 
 struct BlendShapeData
 {
-    BlendShapeData() : channels(kMemGeometry) {}
+    BlendShapeData()
+        : channels(kMemGeometry) {}
 
     // Its length is the channel count that bounds blend-shape indices.
     dynamic_array<BlendShapeChannel> channels;

@@ -25,7 +25,11 @@ TEST(BlendShapeData, FindGivesTheFirstChannelWithTheHash)
 TEST(BlendShapeData, ChannelNamesOutsideTheListAreEmpty)
 {
     const BlendShapeData data = ThreeChannels();
-    struct Case { int index; const char* name; };
+    struct Case
+    {
+        int index;
+        const char* name;
+    };
     const Case cases[] = { { 0, "Smile" }, { 2, "Frown" }, { 3, "" }, { -1, "" }, { 1000, "" } };
     for (const Case& c : cases)
         EXPECT_STREQ(c.name, GetBlendShapeChannelName(data, c.index)) << c.index;

@@ -3,7 +3,9 @@
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Mesh)
 
-Mesh::Mesh(MemoryLabel label, CreationMode mode) : Super(label, mode), m_InternalMeshID(0)
+Mesh::Mesh(MemoryLabel label, CreationMode mode)
+    : Super(label, mode)
+    , m_InternalMeshID(0)
 {
 }
 

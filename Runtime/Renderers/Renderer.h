@@ -20,7 +20,11 @@ class Renderer : public Duroz::Component
     DUROZ_DECLARE_SERIALIZE()
 public:
     // 254 and 255 mean no lightmap; 255 is what a renderer starts with.
-    enum { kLightmapIndexTemporary = 254, kNoLightmapIndex = 255 };
+    enum
+    {
+        kLightmapIndexTemporary = 254,
+        kNoLightmapIndex = 255
+    };
 
     Renderer(MemoryLabel label, CreationMode mode);
 
@@ -42,7 +46,7 @@ private:
     bool m_CastShadows;
     bool m_ReceiveShadows;
     bool m_Enabled;
-    dynamic_array<PPtr<Duroz::Material> > m_Materials;
+    dynamic_array<PPtr<Duroz::Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     bool m_UseLightProbes;

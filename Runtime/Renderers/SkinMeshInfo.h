@@ -9,9 +9,9 @@ struct BlendShapeData;
 
 struct SkinMeshInfo
 {
-    int bonesPerVertex;        // 1, 2 or 4: the influence format
-    const void* influences;    // int32 index, BoneInfluence2 or BoneInfluence per vertex
-    int boneCount;             // 0: no skinning
+    int bonesPerVertex;     // 1, 2 or 4: the influence format
+    const void* influences; // int32 index, BoneInfluence2 or BoneInfluence per vertex
+    int boneCount;          // 0: no skinning
     const void* source;
     void* destination;
     int sourceStride;
@@ -21,7 +21,7 @@ struct SkinMeshInfo
     bool hasNormals;
     bool hasTangents;
     int vertexCount;
-    void* block;               // holds the next two arrays
+    void* block; // holds the next two arrays
     Matrix4x4f* boneMatrices;
     float* blendShapeWeights;
     int blendShapeCount;

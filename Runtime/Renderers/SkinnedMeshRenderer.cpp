@@ -17,7 +17,8 @@ namespace
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, CreationMode mode)
-    : Super(label, mode), m_BlendShapeWeights(kMemRenderer)
+    : Super(label, mode)
+    , m_BlendShapeWeights(kMemRenderer)
 {
 }
 

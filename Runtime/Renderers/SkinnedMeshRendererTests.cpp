@@ -50,7 +50,11 @@ TEST_F(SkinnedMeshRendererTest, WeightAtOrBeyondTheCountIsRefusedWithAnError)
 {
     SkinnedMeshRenderer* renderer = CreateRenderer(CreateMesh({ MakeBlendShapeChannel("A"), MakeBlendShapeChannel("B") }));
     renderer->SetBlendShapeWeight(0, 10.0f);
-    struct Case { int index; const char* message; };
+    struct Case
+    {
+        int index;
+        const char* message;
+    };
     const Case cases[] = {
         { 2, "Array index (2) is out of bounds (size=2)" },
         { 7, "Array index (7) is out of bounds (size=2)" },
@@ -89,10 +93,14 @@ TEST_F(SkinnedMeshRendererTest, StoredWeightsBeyondTheCurrentMeshReadAsZero)
 
 TEST_F(SkinnedMeshRendererTest, ItsOldFieldNamesAreRegisteredAsRenames)
 {
-    struct Case { const char* newName; const char* oldName; };
+    struct Case
+    {
+        const char* newName;
+        const char* oldName;
+    };
     for (const Case& c : { Case{ "m_Mesh", "m_LodMesh" }, Case{ "m_DisableAnimationWhenOffscreen", "m_Animation" } })
     {
-        std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+        std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> oldNames;
         ASSERT_TRUE(GetFieldRenames("SkinnedMeshRenderer", c.newName, oldNames)) << c.newName;
         ASSERT_EQ(1u, oldNames.size()) << c.newName;
         EXPECT_EQ(c.oldName, oldNames.front());

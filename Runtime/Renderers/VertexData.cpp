@@ -6,18 +6,23 @@
 #include "Runtime/Core/Math/TransformVertices.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
-const uint32_t VertexData::kDefaultStreamMasks[kMaxVertexStreams] = {0x3F, 0, 0, 0};
+const uint32_t VertexData::kDefaultStreamMasks[kMaxVertexStreams] = { 0x3F, 0, 0, 0 };
 const ChannelFormatDimension VertexData::kDefaultFormats[kVertexChannelCount] = {
-    {kChannelFormatFloat, 3}, {kChannelFormatFloat, 3}, {kChannelFormatColor, 1},
-    {kChannelFormatFloat, 2}, {kChannelFormatFloat, 2}, {kChannelFormatFloat, 4}};
+    { kChannelFormatFloat, 3 }, { kChannelFormatFloat, 3 }, { kChannelFormatColor, 1 }, { kChannelFormatFloat, 2 }, { kChannelFormatFloat, 2 }, { kChannelFormatFloat, 4 }
+};
 
 int GetChannelFormatSize(int format)
 {
-    static const int kSizes[4] = {4, 2, 4, 1};
+    static const int kSizes[4] = { 4, 2, 4, 1 };
     return format >= 0 && format < 4 ? kSizes[format] : 0;
 }
 
-VertexData::VertexData() : m_VertexSize(0), m_Data(nullptr), m_CurrentChannels(0), m_VertexCount(0), m_DataSize(0)
+VertexData::VertexData()
+    : m_VertexSize(0)
+    , m_Data(nullptr)
+    , m_CurrentChannels(0)
+    , m_VertexCount(0)
+    , m_DataSize(0)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_Streams, 0, sizeof(m_Streams));
@@ -156,7 +161,7 @@ void TransformVertices(StrideIterator position, StrideIterator normal, StrideIte
 {
     if (count == 0 || position.pointer == nullptr)
         return;
-    const StrideIterator in[kVertexChannelCount] = {position, normal, color, uv, uv2, tangent};
+    const StrideIterator in[kVertexChannelCount] = { position, normal, color, uv, uv2, tangent };
     const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
                                    matrix.Get(2, 0) * matrix.Get(2, 0));
     const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
@@ -164,7 +169,7 @@ void TransformVertices(StrideIterator position, StrideIterator normal, StrideIte
     // The kernels transform directions by the plain 3x3 and read the copied channels as one
     // run, so they serve only unscaled matrices over the packed default layout.
     bool kernel = !notInterleaved && !(color.pointer != nullptr && uv2.pointer != nullptr && uv.pointer == nullptr) &&
-                  !(tangent.pointer != nullptr && normal.pointer == nullptr) && std::fabs(length - 1.0f) < 1e-5f;
+        !(tangent.pointer != nullptr && normal.pointer == nullptr) && std::fabs(length - 1.0f) < 1e-5f;
     const Byte* base = static_cast<const Byte*>(position.pointer);
     const Byte* next = base + 12;
     if (kernel && normal.pointer != nullptr)
@@ -174,7 +179,7 @@ void TransformVertices(StrideIterator position, StrideIterator normal, StrideIte
     }
     const Byte* copyStart = next;
     int copyBytes = 0;
-    const int copySizes[3] = {4, 8, 8};
+    const int copySizes[3] = { 4, 8, 8 };
     for (int c = 2; c <= 4 && kernel; ++c)
     {
         if (in[c].pointer == nullptr)

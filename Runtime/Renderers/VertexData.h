@@ -7,8 +7,18 @@
 
 class Matrix4x4f;
 
-enum { kMaxVertexStreams = 4, kVertexChannelCount = 6 };
-enum VertexChannelFormat { kChannelFormatFloat = 0, kChannelFormatFloat16 = 1, kChannelFormatColor = 2, kChannelFormatByte = 3 };
+enum
+{
+    kMaxVertexStreams = 4,
+    kVertexChannelCount = 6
+};
+enum VertexChannelFormat
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatColor = 2,
+    kChannelFormatByte = 3
+};
 
 struct ChannelInfo
 {

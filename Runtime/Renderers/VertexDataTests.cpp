@@ -10,7 +10,7 @@
 
 namespace
 {
-    const uint32_t kSkinStreams[4] = {0x23, 0x1C, 0, 0};
+    const uint32_t kSkinStreams[4] = { 0x23, 0x1C, 0, 0 };
 
     TEST(VertexDataLayout, StreamsChannelsAndSizes)
     {
@@ -21,12 +21,12 @@ namespace
             const uint32_t* masks;
             uint32_t stride0, stride1, offset1, dataSize;
         } cases[] = {
-            {0x3F, 10, VertexData::kDefaultStreamMasks, 60, 0, 0, 600},
-            {0x3F, 10, kSkinStreams, 40, 20, 400, 600},
-            {0x3F, 3, kSkinStreams, 40, 20, 128, 188},
-            {0x0D, 4, VertexData::kDefaultStreamMasks, 24, 0, 0, 96},
-            {0x00, 4, VertexData::kDefaultStreamMasks, 0, 0, 0, 0},
-            {0x0C, 2, VertexData::kDefaultStreamMasks, 12, 0, 0, 24}, // no position
+            { 0x3F, 10, VertexData::kDefaultStreamMasks, 60, 0, 0, 600 },
+            { 0x3F, 10, kSkinStreams, 40, 20, 400, 600 },
+            { 0x3F, 3, kSkinStreams, 40, 20, 128, 188 },
+            { 0x0D, 4, VertexData::kDefaultStreamMasks, 24, 0, 0, 96 },
+            { 0x00, 4, VertexData::kDefaultStreamMasks, 0, 0, 0, 0 },
+            { 0x0C, 2, VertexData::kDefaultStreamMasks, 12, 0, 0, 24 }, // no position
         };
         for (const auto& c : cases)
         {
@@ -61,7 +61,7 @@ namespace
                 {
                     if (c == 2)
                     {
-                        const uint8_t color[4] = {(uint8_t)v, 1, 2, 3};
+                        const uint8_t color[4] = { (uint8_t)v, 1, 2, 3 };
                         std::memcpy(p, color, 4);
                         continue;
                     }
@@ -101,7 +101,7 @@ namespace
         FullMesh interleaved(7, VertexData::kDefaultStreamMasks);
         FullMesh split(7, kSkinStreams);
         const Matrix4x4f m = Rotation();
-        for (uint32_t mask : {0x01u, 0x03u, 0x0Fu, 0x1Du, 0x23u, 0x3Fu, 0x15u, 0x21u})
+        for (uint32_t mask : { 0x01u, 0x03u, 0x0Fu, 0x1Du, 0x23u, 0x3Fu, 0x15u, 0x21u })
         {
             EXPECT_EQ(Transform(interleaved.data, m, mask, 2, 4), Transform(split.data, m, mask, 2, 4)) << mask;
         }
@@ -137,29 +137,29 @@ namespace
     TEST(BatchIndices, StripsJoinAndPadListsCopy)
     {
         std::vector<uint16_t> buffer(16, 0);
-        const uint16_t first[3] = {0, 1, 2}, second[3] = {3, 4, 5};
+        const uint16_t first[3] = { 0, 1, 2 }, second[3] = { 3, 4, 5 };
         size_t cursor = 0;
         std::memcpy(buffer.data(), first, sizeof(first));
         cursor = AppendBatchIndices(buffer.data(), 3, second, 3, true);
         EXPECT_EQ(9u, cursor);
-        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 2, 3, 3, 4, 5, 5}), std::vector<uint16_t>(buffer.begin(), buffer.begin() + 9));
+        EXPECT_EQ((std::vector<uint16_t>{ 0, 1, 2, 2, 3, 3, 4, 5, 5 }), std::vector<uint16_t>(buffer.begin(), buffer.begin() + 9));
         EXPECT_EQ(6u, AppendBatchIndices(buffer.data(), 3, second, 3, false));
 
         uint16_t out[8] = {};
         EXPECT_EQ(3u, CopyIndicesWithOffset(out, first, 0, 3, 0, 100, false));
-        EXPECT_EQ((std::vector<uint16_t>{100, 101, 102}), std::vector<uint16_t>(out, out + 3));
+        EXPECT_EQ((std::vector<uint16_t>{ 100, 101, 102 }), std::vector<uint16_t>(out, out + 3));
         // Offsets wrap at 16 bits, each half of a pair on its own.
-        const uint16_t high[3] = {0xFFFF, 0xFFFE, 1};
+        const uint16_t high[3] = { 0xFFFF, 0xFFFE, 1 };
         EXPECT_EQ(3u, CopyIndicesWithOffset(out, high, 0, 3, 0, 2, false));
-        EXPECT_EQ((std::vector<uint16_t>{1, 0, 3}), std::vector<uint16_t>(out, out + 3));
+        EXPECT_EQ((std::vector<uint16_t>{ 1, 0, 3 }), std::vector<uint16_t>(out, out + 3));
         // A strip after other vertices starts with the pair joining it to the previous index.
-        uint16_t strip[10] = {7};
+        uint16_t strip[10] = { 7 };
         EXPECT_EQ(6u, CopyIndicesWithOffset(strip + 1, second, 0, 3, 4, 10, true));
-        EXPECT_EQ((std::vector<uint16_t>{7, 7, 9, 9, 10, 11, 11}), std::vector<uint16_t>(strip, strip + 7));
+        EXPECT_EQ((std::vector<uint16_t>{ 7, 7, 9, 9, 10, 11, 11 }), std::vector<uint16_t>(strip, strip + 7));
         EXPECT_EQ(4u, CopyIndicesWithOffset(strip + 1, second, 2, 2, 4, 10, true));
-        EXPECT_EQ((std::vector<uint16_t>{7, 7, 10, 10, 11}), std::vector<uint16_t>(strip, strip + 5));
+        EXPECT_EQ((std::vector<uint16_t>{ 7, 7, 10, 10, 11 }), std::vector<uint16_t>(strip, strip + 5));
         EXPECT_EQ(4u, CopyLineStripAsLinesWithOffset(out, first, 0, 3, 0, 5));
-        EXPECT_EQ((std::vector<uint16_t>{5, 6, 6, 7}), std::vector<uint16_t>(out, out + 4));
+        EXPECT_EQ((std::vector<uint16_t>{ 5, 6, 6, 7 }), std::vector<uint16_t>(out, out + 4));
         EXPECT_EQ(0u, CopyLineStripAsLinesWithOffset(out, first, 0, 1, 0, 5));
     }
 
@@ -177,7 +177,7 @@ namespace
                 vertices[i] = (float)((i * 5) % 11) - 5.0f;
             const int n = boneCount > 0 ? boneCount : 1;
             for (int v = 0; v < count; ++v)
-                influences.push_back(BoneInfluence{{0.1f, 0.2f, 0.3f, 0.4f}, {v % n, (v + 1) % n, 0, (v + 2) % n}});
+                influences.push_back(BoneInfluence{ { 0.1f, 0.2f, 0.3f, 0.4f }, { v % n, (v + 1) % n, 0, (v + 2) % n } });
             for (int b = 0; b < boneCount; ++b)
             {
                 Matrix4x4f m = Matrix4x4f::identity;

@@ -47,7 +47,7 @@ namespace
         uint32_t start;
         uint32_t end;
     };
-    using PackedFiles = std::vector<PackedFile, stl_allocator<PackedFile, kMemTempAlloc> >;
+    using PackedFiles = std::vector<PackedFile, stl_allocator<PackedFile, kMemTempAlloc>>;
 
     // The directory as it stands once the stream is done; empty without a file stream.
     bool CopyStreamDirectory(DurozWebStream& stream, PackedFiles& files)
@@ -148,8 +148,8 @@ namespace
         core::string text;
         uint32_t ignored;
         return ReadNullTerminatedString(cursor, end, text) && ReadBigEndianUInt32(cursor, end, version) &&
-               ReadNullTerminatedString(cursor, end, text) && ReadNullTerminatedString(cursor, end, text) &&
-               ReadBigEndianUInt32(cursor, end, ignored) && ReadBigEndianUInt32(cursor, end, headerSize);
+            ReadNullTerminatedString(cursor, end, text) && ReadNullTerminatedString(cursor, end, text) &&
+            ReadBigEndianUInt32(cursor, end, ignored) && ReadBigEndianUInt32(cursor, end, headerSize);
     }
 
     // The header of a "DurozRaw" version 3 file, read field by field from its start: the level
@@ -333,13 +333,13 @@ Object* AssetBundle::Load(const core::string& name, int classID)
 {
     Range range = GetContainerRange(ToLowerCopy(name));
     ObjectList objects;
-    CollectAssetsOfType(range.first, range.second, TypeMatch{classID, nullptr}, objects, true);
+    CollectAssetsOfType(range.first, range.second, TypeMatch{ classID, nullptr }, objects, true);
     return objects.empty() ? nullptr : objects[0];
 }
 
 void AssetBundle::LoadAll(int classID, ObjectList& objects)
 {
-    CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{classID, nullptr}, objects, false);
+    CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{ classID, nullptr }, objects, false);
 }
 
 Object* AssetBundle::Load(const core::string& name, MonoClass* type)
@@ -348,14 +348,14 @@ Object* AssetBundle::Load(const core::string& name, MonoClass* type)
         return nullptr;
     Range range = GetContainerRange(ToLowerCopy(name));
     ObjectList objects;
-    CollectAssetsOfType(range.first, range.second, TypeMatch{kClassID_Object, type}, objects, true);
+    CollectAssetsOfType(range.first, range.second, TypeMatch{ kClassID_Object, type }, objects, true);
     return objects.empty() ? nullptr : objects[0];
 }
 
 void AssetBundle::LoadAll(MonoClass* type, ObjectList& objects)
 {
     if (type != nullptr)
-        CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{kClassID_Object, type}, objects, false);
+        CollectAssetsOfType(m_Container.begin(), m_Container.end(), TypeMatch{ kClassID_Object, type }, objects, false);
 }
 
 Object* AssetBundle::GetMainAsset()
@@ -644,7 +644,7 @@ AssetBundle* CreateAssetBundleFromFile(const core::string& path)
     dynamic_array<uint8_t> directory(kMemTempAlloc);
     AssetBundleFileEntries* entries = DUROZ_NEW(AssetBundleFileEntries, kMemFile)();
     const bool directoryRead = ReadFileBytes(file, headerSize, directorySize, directory) &&
-                               ReadFileDirectory(directory.data(), directory.size(), headerSize, fileLength, *entries);
+        ReadFileDirectory(directory.data(), directory.size(), headerSize, fileLength, *entries);
     file.Close();
     if (!directoryRead)
     {

@@ -25,7 +25,8 @@ class WWW;
 
 struct AssetBundleScriptInfo
 {
-    AssetBundleScriptInfo() : hash(0) {}
+    AssetBundleScriptInfo()
+        : hash(0) {}
 
     core::string className;
     core::string nameSpace;
@@ -50,8 +51,8 @@ struct AssetBundleFileEntry
     size_t offset;
     size_t size;
 };
-using AssetBundleFileEntries = std::vector<AssetBundleFileEntry, stl_allocator<AssetBundleFileEntry, kMemFile> >;
-using AssetBundleFileNames = std::vector<core::string, stl_allocator<core::string, kMemFile> >;
+using AssetBundleFileEntries = std::vector<AssetBundleFileEntry, stl_allocator<AssetBundleFileEntry, kMemFile>>;
+using AssetBundleFileNames = std::vector<core::string, stl_allocator<core::string, kMemFile>>;
 
 // Under the persistent manager's lock: every named file is new to the manager and
 // registerFile(manager, index) registers it, or none of them stays registered.
@@ -78,7 +79,9 @@ class AssetBundle : public NamedObject
 public:
     struct AssetInfo
     {
-        AssetInfo() : preloadIndex(0), preloadSize(0) {}
+        AssetInfo()
+            : preloadIndex(0)
+            , preloadSize(0) {}
 
         int32_t preloadIndex;
         int32_t preloadSize;
@@ -94,13 +97,14 @@ public:
         }
     };
 
-    using PreloadTable = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> >;
+    using PreloadTable = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization>>;
     typedef std::multimap<core::string, AssetInfo, std::less<core::string>,
-                          stl_allocator<std::pair<const core::string, AssetInfo>, kMemSerialization> > AssetMap;
+                          stl_allocator<std::pair<const core::string, AssetInfo>, kMemSerialization>>
+        AssetMap;
     using Range = std::pair<AssetMap::const_iterator, AssetMap::const_iterator>;
-    using ScriptCompatibility = std::vector<AssetBundleScriptInfo, stl_allocator<AssetBundleScriptInfo, kMemSerialization> >;
-    using ClassCompatibility = std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemSerialization> >;
-    using ObjectList = std::vector<Object*, stl_allocator<Object*, kMemTempAlloc> >;
+    using ScriptCompatibility = std::vector<AssetBundleScriptInfo, stl_allocator<AssetBundleScriptInfo, kMemSerialization>>;
+    using ClassCompatibility = std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemSerialization>>;
+    using ObjectList = std::vector<Object*, stl_allocator<Object*, kMemTempAlloc>>;
 
     AssetBundle(MemoryLabel label, CreationMode mode);
     ~AssetBundle() override;

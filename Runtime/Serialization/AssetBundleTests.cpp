@@ -199,8 +199,7 @@ namespace
         {
             ConsoleCapture console;
             EXPECT_EQ(nullptr, Keep(CreateAssetBundleFromFile(FixturePath(fixture).c_str())));
-            EXPECT_NE(std::string::npos, console.Text().find("The asset bundle '" + FixturePath(fixture) +
-                                                             "' can't be loaded because another asset bundle with the same files are already loaded."));
+            EXPECT_NE(std::string::npos, console.Text().find("The asset bundle '" + FixturePath(fixture) + "' can't be loaded because another asset bundle with the same files are already loaded."));
         }
         UnloadAssetBundle(first, false);
         EXPECT_NE(nullptr, FromMemory(fixture.bytes));
@@ -466,9 +465,9 @@ namespace
         EXPECT_EQ("Base", std::string(tree.m_Name.c_str()));
         EXPECT_EQ("AssetBundle", std::string(tree.m_Type.c_str()));
         EXPECT_EQ(3, tree.m_Version);
-        const std::vector<std::pair<std::string, std::string> > expected = {
-            { "m_Name", "string" }, { "m_PreloadTable", "vector" }, { "m_Container", "map" }, { "m_MainAsset", "AssetInfo" },
-            { "m_ScriptCompatibility", "vector" }, { "m_ClassCompatibility", "vector" }, { "m_RuntimeCompatibility", "unsigned int" } };
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            { "m_Name", "string" }, { "m_PreloadTable", "vector" }, { "m_Container", "map" }, { "m_MainAsset", "AssetInfo" }, { "m_ScriptCompatibility", "vector" }, { "m_ClassCompatibility", "vector" }, { "m_RuntimeCompatibility", "unsigned int" }
+        };
         ASSERT_EQ(expected.size(), tree.m_Children.size());
         size_t i = 0;
         for (const TypeTree& child : tree.m_Children)

@@ -26,7 +26,8 @@ namespace
     class PlainOperation : public AsyncOperation
     {
     public:
-        explicit PlainOperation(bool* deleted) : m_Deleted(deleted) {}
+        explicit PlainOperation(bool* deleted)
+            : m_Deleted(deleted) {}
         ~PlainOperation() override { *m_Deleted = true; }
         bool IsDone() override { return false; }
         float GetProgress() override { return 0.25f; }

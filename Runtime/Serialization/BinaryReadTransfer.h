@@ -10,7 +10,8 @@
 class BinaryReadTransfer : public TransferBase
 {
 public:
-    explicit BinaryReadTransfer(int flags = 0) : TransferBase(flags) {}
+    explicit BinaryReadTransfer(int flags = 0)
+        : TransferBase(flags) {}
 
     CachedReader& GetCachedReader() { return m_Cache; }
     bool IsReading() const { return true; }

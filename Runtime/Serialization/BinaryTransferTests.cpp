@@ -92,7 +92,12 @@ namespace
         bool a = false, b = true, c = false;
         std::vector<bool> unused;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(a); TRANSFER(b); TRANSFER(c); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(a);
+            TRANSFER(b);
+            TRANSFER(c);
+        }
     };
 
     struct Arrays
@@ -100,12 +105,16 @@ namespace
         std::vector<int32_t> values = { 1, 2 };
         int32_t after = 99;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(values); TRANSFER(after); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(values);
+            TRANSFER(after);
+        }
     };
 
     struct Nested
     {
-        std::vector<std::vector<std::string> > lists;
+        std::vector<std::vector<std::string>> lists;
         unsigned typeless = 0;
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
@@ -183,9 +192,22 @@ namespace
     struct Builder
     {
         std::vector<uint8_t> bytes;
-        Builder& I32(int32_t v) { const uint8_t* p = reinterpret_cast<const uint8_t*>(&v); bytes.insert(bytes.end(), p, p + 4); return *this; }
-        Builder& U8(uint8_t v) { bytes.push_back(v); return *this; }
-        Builder& Text(const char* t) { bytes.insert(bytes.end(), t, t + strlen(t)); return *this; }
+        Builder& I32(int32_t v)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+            bytes.insert(bytes.end(), p, p + 4);
+            return *this;
+        }
+        Builder& U8(uint8_t v)
+        {
+            bytes.push_back(v);
+            return *this;
+        }
+        Builder& Text(const char* t)
+        {
+            bytes.insert(bytes.end(), t, t + strlen(t));
+            return *this;
+        }
     };
 }
 
@@ -250,12 +272,12 @@ TEST(BinaryTransfer, CorruptArrayCountsAreRefusedWithoutReading)
         bool accepted;
     };
     const Case cases[] = {
-        { 3, 12, true },            // exactly fits, then 'after' is out of bounds
+        { 3, 12, true }, // exactly fits, then 'after' is out of bounds
         { 2, 12, true },
-        { 4, 12, false },           // one element more than the bytes left
+        { 4, 12, false }, // one element more than the bytes left
         { -1, 64, false },
         { INT32_MIN, 64, false },
-        { 0x40000001, 64, false },  // count x 4 wraps to 4 in 32 bits
+        { 0x40000001, 64, false }, // count x 4 wraps to 4 in 32 bits
         { INT32_MAX, 64, false },
     };
     for (const Case& c : cases)
@@ -382,7 +404,7 @@ TEST(PPtrRemapTransfer, MetaFlagsStackAndWriteBack)
 {
     struct Recorder : GenerateIDFunctor
     {
-        std::vector<std::pair<int32_t, int> > visits;
+        std::vector<std::pair<int32_t, int>> visits;
         int32_t GenerateInstanceID(int32_t id, int metaFlags) override
         {
             visits.push_back(std::make_pair(id, metaFlags));

@@ -20,7 +20,9 @@ class BinaryWriteTransfer : public TransferBase
 public:
     // targetPlatform -2: this player.
     explicit BinaryWriteTransfer(int flags = 0, int targetPlatform = -2)
-        : TransferBase(flags), m_TargetPlatform(targetPlatform), m_SecondUserData(0) {}
+        : TransferBase(flags)
+        , m_TargetPlatform(targetPlatform)
+        , m_SecondUserData(0) {}
 
     void SetCachedWriter(CacheWriterBase& writer) { m_Cache.InitWrite(writer); }
     CachedWriter& GetCachedWriter() { return m_Cache; }

@@ -23,11 +23,17 @@
 template<class T>
 struct BlobAlignment
 {
-    enum { value = alignof(T) };
+    enum
+    {
+        value = alignof(T)
+    };
 };
 
 // Relative pointer fields are word-aligned on every target.
-enum { kBlobPointerAlignment = 4 };
+enum
+{
+    kBlobPointerAlignment = 4
+};
 
 // Target platforms whose pointers are 64-bit.
 bool BlobTargetUses64BitPointers(int targetPlatform);
@@ -39,7 +45,10 @@ uint32_t BlobPointerFieldSize(int targetPlatform);
 // kNoTarget in all three.
 struct BlobPointerRange
 {
-    enum : uint32_t { kNoTarget = 0xfffff };
+    enum : uint32_t
+    {
+        kNoTarget = 0xfffff
+    };
     uint32_t pointerPosition;
     uint32_t targetPosition;
     // The blob's size before it was rounded up for the target.
@@ -50,7 +59,10 @@ struct BlobPointerRange
 class BlobSizeTransfer : public TransferBase
 {
 public:
-    explicit BlobSizeTransfer(int targetPlatform) : TransferBase(0), m_TargetPlatform(targetPlatform), m_Size(0) {}
+    explicit BlobSizeTransfer(int targetPlatform)
+        : TransferBase(0)
+        , m_TargetPlatform(targetPlatform)
+        , m_Size(0) {}
 
     template<class T>
     static uint64_t SizeOf(T& data, int targetPlatform)
@@ -227,7 +239,10 @@ private:
     void Refuse();
 
     // Positions are 32-bit offsets.
-    enum : uint64_t { kMaximumBlobSize = 0x7fffffff };
+    enum : uint64_t
+    {
+        kMaximumBlobSize = 0x7fffffff
+    };
 
     dynamic_array<uint8_t>& m_Blob;
     int m_TargetPlatform;
@@ -236,5 +251,5 @@ private:
     bool m_Use64BitPointers;
     bool m_Swap;
     bool m_Failed;
-    std::deque<Region, stl_allocator<Region, kMemSerialization> > m_Regions;
+    std::deque<Region, stl_allocator<Region, kMemSerialization>> m_Regions;
 };

@@ -38,7 +38,11 @@ namespace
         uint32_t value;
         TestPointer<uint32_t> pointer;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(value); TRANSFER(pointer); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(value);
+            TRANSFER(pointer);
+        }
     };
 
     struct ValueAndVectors
@@ -46,7 +50,11 @@ namespace
         uint32_t value;
         TestPointer<Float4> vectors;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(value); TRANSFER(vectors); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(value);
+            TRANSFER(vectors);
+        }
     };
 
     struct TwoPointers
@@ -54,7 +62,11 @@ namespace
         TestPointer<uint32_t> first;
         TestPointer<uint32_t> second;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(first); TRANSFER(second); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(first);
+            TRANSFER(second);
+        }
     };
 
     struct TwoValuesAndPointer
@@ -63,7 +75,12 @@ namespace
         uint32_t y;
         TestPointer<uint32_t> pointer;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(x); TRANSFER(y); TRANSFER(pointer); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(x);
+            TRANSFER(y);
+            TRANSFER(pointer);
+        }
     };
 
     struct Inner
@@ -71,7 +88,11 @@ namespace
         uint16_t small;
         TestPointer<uint32_t> values;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(small); TRANSFER(values); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(small);
+            TRANSFER(values);
+        }
     };
 
     struct Outer
@@ -79,7 +100,11 @@ namespace
         uint8_t flag;
         TestPointer<Inner> inner;
         template<class TransferFunction>
-        void Transfer(TransferFunction& transfer) { TRANSFER(flag); TRANSFER(inner); }
+        void Transfer(TransferFunction& transfer)
+        {
+            TRANSFER(flag);
+            TRANSFER(inner);
+        }
     };
 
     using Bytes = std::vector<uint8_t>;
@@ -113,19 +138,28 @@ namespace
 }
 
 template<class T>
-struct BlobAlignment<TestPointer<T> >
+struct BlobAlignment<TestPointer<T>>
 {
-    enum { value = kBlobPointerAlignment };
+    enum
+    {
+        value = kBlobPointerAlignment
+    };
 };
 
 template<class T>
-struct SerializeTraits<TestPointer<T> >
+struct SerializeTraits<TestPointer<T>>
 {
     static const char* GetTypeString() { return "OffsetPtr"; }
     template<class TransferFunction>
     static void Transfer(TestPointer<T>& data, TransferFunction& transfer) { transfer.TransferRelativePointer(data.target, data.count); }
-    enum { kIsBasicType = 0 };
-    enum { kMinimumSerializedSize = 4 };
+    enum
+    {
+        kIsBasicType = 0
+    };
+    enum
+    {
+        kMinimumSerializedSize = 4
+    };
 };
 
 TEST(BlobWriteTransfer, OneValueIsWrittenInEitherByteOrder)

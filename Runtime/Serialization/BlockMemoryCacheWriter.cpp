@@ -2,7 +2,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemoryLabel label)
-    : m_Size(0), m_LockCount(0), m_Label(label)
+    : m_Size(0)
+    , m_LockCount(0)
+    , m_Label(label)
 {
     m_Blocks.reserve(256);
 }

@@ -23,7 +23,10 @@ public:
     uint8_t** GetCacheBlocks() { return m_Blocks.data(); }
     size_t GetBlockCount() const { return m_Blocks.size(); }
 
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
 private:
     BlockMemoryCacheWriter(const BlockMemoryCacheWriter&) = delete;
@@ -33,5 +36,5 @@ private:
     uint32_t m_Size;
     int m_LockCount;
     MemoryLabel m_Label;
-    std::vector<uint8_t*, stl_allocator<uint8_t*, kMemFile> > m_Blocks;
+    std::vector<uint8_t*, stl_allocator<uint8_t*, kMemFile>> m_Blocks;
 };

@@ -13,9 +13,17 @@ namespace
 }
 
 CachedReader::CachedReader()
-    : m_Cache(s_EmptyWindow), m_CacheStart(s_EmptyWindow), m_CacheEnd(s_EmptyWindow), m_Cacher(nullptr),
-      m_Block(0), m_LockedBlock(-1), m_CacheSize(0), m_MinimumPosition(0), m_MaximumPosition(0),
-      m_OutOfBoundsRead(false), m_ActiveResourceImage(nullptr)
+    : m_Cache(s_EmptyWindow)
+    , m_CacheStart(s_EmptyWindow)
+    , m_CacheEnd(s_EmptyWindow)
+    , m_Cacher(nullptr)
+    , m_Block(0)
+    , m_LockedBlock(-1)
+    , m_CacheSize(0)
+    , m_MinimumPosition(0)
+    , m_MaximumPosition(0)
+    , m_OutOfBoundsRead(false)
+    , m_ActiveResourceImage(nullptr)
 {
 }
 

@@ -35,7 +35,8 @@ public:
         else
             ReadSlow(data, size);
     }
-    template<class T> void Read(T& value) { Read(&value, sizeof(T)); }
+    template<class T>
+    void Read(T& value) { Read(&value, sizeof(T)); }
 
     void Skip(size_t size);
     void SetPosition(size_t position);

@@ -18,11 +18,17 @@ namespace
         return bytes;
     }
 
-    enum SourceKind { kMemoryArray, kMemoryBlocks, kFile };
+    enum SourceKind
+    {
+        kMemoryArray,
+        kMemoryBlocks,
+        kFile
+    };
 
     void PrintTo(SourceKind kind, std::ostream* out)
     {
-        *out << (kind == kMemoryArray ? "MemoryArray" : kind == kMemoryBlocks ? "MemoryBlocks" : "File");
+        *out << (kind == kMemoryArray ? "MemoryArray" : kind == kMemoryBlocks ? "MemoryBlocks"
+                                                                              : "File");
     }
 
     // One byte stream served by any of the three block sources.
@@ -59,7 +65,8 @@ namespace
         std::vector<size_t> pieces;
     };
 
-    class CachedReaderSources : public testing::TestWithParam<SourceKind> {};
+    class CachedReaderSources : public testing::TestWithParam<SourceKind>
+    {};
 }
 
 TEST_P(CachedReaderSources, ReadsInPiecesGiveTheStreamBytesInOrder)
@@ -67,11 +74,11 @@ TEST_P(CachedReaderSources, ReadsInPiecesGiveTheStreamBytesInOrder)
     const std::vector<unsigned char> bytes = Pattern(2000);
     const ReadCase cases[] = {
         { 0, { 4, 4, 4 } },
-        { 250, { 10 } },              // across a memory-array block boundary
-        { 60, { 8 } },                // across a file block boundary
-        { 3, { 1000 } },              // many blocks from an unaligned start
-        { 0, { 1, 1999 } },           // direct read up to the very end
-        { 256, { 512, 1, 300 } },     // whole blocks first, then a remainder
+        { 250, { 10 } },          // across a memory-array block boundary
+        { 60, { 8 } },            // across a file block boundary
+        { 3, { 1000 } },          // many blocks from an unaligned start
+        { 0, { 1, 1999 } },       // direct read up to the very end
+        { 256, { 512, 1, 300 } }, // whole blocks first, then a remainder
         { 1990, { 10 } },
         { 5, { 0, 7, 0, 900, 64, 128 } },
     };
@@ -123,7 +130,7 @@ TEST_P(CachedReaderSources, ReadingPastTheObjectReportsOnceAndYieldsZerosFromThe
     EXPECT_EQ(1, log.Count("corrupted!"));
     const std::string path = source.Cacher().GetPathName().c_str();
     EXPECT_TRUE(log.Contains("The file '" + path + "' is corrupted! Remove it and launch duroz again!\n"
-                             "[Position out of bounds! 18 > 16]"))
+                                                   "[Position out of bounds! 18 > 16]"))
         << log.Text();
 }
 

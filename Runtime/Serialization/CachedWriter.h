@@ -9,7 +9,12 @@
 class CachedWriter
 {
 public:
-    CachedWriter() : m_Cache(nullptr), m_CacheStart(nullptr), m_CacheEnd(nullptr), m_Block(-1), m_Writer(nullptr) {}
+    CachedWriter()
+        : m_Cache(nullptr)
+        , m_CacheStart(nullptr)
+        , m_CacheEnd(nullptr)
+        , m_Block(-1)
+        , m_Writer(nullptr) {}
 
     void InitWrite(CacheWriterBase& writer);
 
@@ -23,7 +28,8 @@ public:
         else
             WriteSlow(data, size);
     }
-    template<class T> void Write(const T& value) { Write(&value, sizeof(T)); }
+    template<class T>
+    void Write(const T& value) { Write(&value, sizeof(T)); }
 
     void Align4();
     size_t GetPosition() const { return static_cast<size_t>(m_Block) * m_Writer->GetCacheSize() + static_cast<size_t>(m_Cache - m_CacheStart); }

@@ -6,8 +6,11 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 
 FileCacherRead::FileCacherRead(const core::string& path, size_t cacheSize, size_t maximumCachedBlocks)
-    : m_CacheSize(cacheSize), m_MaximumCachedBlocks(maximumCachedBlocks), m_FileSize(0),
-      m_Path(MakeAbsolutePath(path)), m_UseCounter(0)
+    : m_CacheSize(cacheSize)
+    , m_MaximumCachedBlocks(maximumCachedBlocks)
+    , m_FileSize(0)
+    , m_Path(MakeAbsolutePath(path))
+    , m_UseCounter(0)
 {
     m_FileSize = ::GetFileLength(m_Path);
     if (!m_File.Open(m_Path, kReadPermission, kFileOpenQuiet))

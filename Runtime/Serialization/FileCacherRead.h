@@ -34,7 +34,7 @@ private:
         int lockCount;
         uint32_t lastUsed;
     };
-    using CacheBlocks = std::map<int, CacheBlock, std::less<int>, stl_allocator<std::pair<const int, CacheBlock>, kMemFile> >;
+    using CacheBlocks = std::map<int, CacheBlock, std::less<int>, stl_allocator<std::pair<const int, CacheBlock>, kMemFile>>;
 
     size_t BlockLength(int block) const;
     void FreeUnusedBlock();

@@ -16,7 +16,8 @@ struct DurozGUID
 
 struct FileIdentifier
 {
-    FileIdentifier() : type(0) {}
+    FileIdentifier()
+        : type(0) {}
     core::string pathName;
     int32_t type;
     DurozGUID guid;

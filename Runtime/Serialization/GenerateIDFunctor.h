@@ -18,23 +18,25 @@ public:
 class RemapFunctorTempRemapTable : public GenerateIDFunctor
 {
 public:
-    using RemapTable = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemTempAlloc> >;
+    using RemapTable = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemTempAlloc>>;
 
-    explicit RemapFunctorTempRemapTable(const RemapTable& table) : m_Table(&table) {}
+    explicit RemapFunctorTempRemapTable(const RemapTable& table)
+        : m_Table(&table) {}
     virtual int32_t GenerateInstanceID(int32_t oldInstanceID, int metaFlags);
 
 private:
     const RemapTable* m_Table;
 };
 
-using InstanceIDSet = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemSTL> >;
+using InstanceIDSet = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemSTL>>;
 
 // Collects every object reachable through references marked kStrongPPtrMask, depth first;
 // each object is walked once. Resolving a reference may load its object.
 class IDCollectorFunctor : public GenerateIDFunctor
 {
 public:
-    explicit IDCollectorFunctor(InstanceIDSet& collected) : m_Collected(&collected) {}
+    explicit IDCollectorFunctor(InstanceIDSet& collected)
+        : m_Collected(&collected) {}
     virtual int32_t GenerateInstanceID(int32_t instanceID, int metaFlags);
 
 private:

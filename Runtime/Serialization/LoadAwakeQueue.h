@@ -10,7 +10,10 @@
 class LoadAwakeQueue
 {
 public:
-    enum { kQueueCount = 8 };
+    enum
+    {
+        kQueueCount = 8
+    };
 
     struct Entry
     {

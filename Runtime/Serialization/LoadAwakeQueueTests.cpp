@@ -19,7 +19,8 @@ namespace
     class AwakeRecorder : public Object
     {
     public:
-        AwakeRecorder(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        AwakeRecorder(MemoryLabel label, CreationMode mode)
+            : Object(label, mode) {}
         int GetClassIDVirtual() const override { return m_ClassID; }
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
@@ -100,10 +101,21 @@ TEST(LoadAwakeQueue, ClassesGoToTheQueueOfTheFirstMatchingTest)
         int queue;
     };
     const Case cases[] = {
-        { kClassID_TimeManager, 0 },  { kClassID_InputManager, 0 }, { kClassID_Texture2D, 1 },   { kClassID_Object, 1 },
-        { 1001, 1 },                  { kClassID_Rigidbody, 2 },    { kClassID_Rigidbody2D, 2 }, { kClassID_Canvas, 3 },
-        { kClassID_GameObject, 4 },   { kClassID_Transform, 4 },    { kClassID_MeshRenderer, 4 }, { kClassID_Camera, 4 },
-        { kClassID_Animator, 5 },     { kClassID_TerrainData, 6 },  { kClassID_MonoBehaviour, 7 },
+        { kClassID_TimeManager, 0 },
+        { kClassID_InputManager, 0 },
+        { kClassID_Texture2D, 1 },
+        { kClassID_Object, 1 },
+        { 1001, 1 },
+        { kClassID_Rigidbody, 2 },
+        { kClassID_Rigidbody2D, 2 },
+        { kClassID_Canvas, 3 },
+        { kClassID_GameObject, 4 },
+        { kClassID_Transform, 4 },
+        { kClassID_MeshRenderer, 4 },
+        { kClassID_Camera, 4 },
+        { kClassID_Animator, 5 },
+        { kClassID_TerrainData, 6 },
+        { kClassID_MonoBehaviour, 7 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.queue, LoadAwakeQueue::QueueIndexForClassID(c.classID)) << ClassIDToString(c.classID) << " " << c.classID;

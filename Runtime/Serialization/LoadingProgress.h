@@ -5,9 +5,16 @@
 
 struct LoadingProgress
 {
-    LoadingProgress() : progress(nullptr), scale(1.0f), total(0.0f), done(0.0f) {}
+    LoadingProgress()
+        : progress(nullptr)
+        , scale(1.0f)
+        , total(0.0f)
+        , done(0.0f) {}
     LoadingProgress(float* progressValue, float progressScale, float progressTotal)
-        : progress(progressValue), scale(progressScale), total(progressTotal), done(0.0f) {}
+        : progress(progressValue)
+        , scale(progressScale)
+        , total(progressTotal)
+        , done(0.0f) {}
 
     // Adds n to done, never beyond total, and publishes the fraction.
     static void Count(LoadingProgress* record, float n);

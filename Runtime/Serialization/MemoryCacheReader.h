@@ -7,7 +7,9 @@
 class MemoryCacheReader : public CacheReaderBase
 {
 public:
-    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data) : m_Data(&data), m_LockCount(0) {}
+    explicit MemoryCacheReader(const dynamic_array<uint8_t>& data)
+        : m_Data(&data)
+        , m_LockCount(0) {}
 
     virtual void DirectRead(void* destination, size_t position, size_t size);
     virtual int LockCacheBlock(int block, uint8_t** begin, uint8_t** end);
@@ -17,7 +19,10 @@ public:
     virtual size_t GetFileLength() const { return m_Data->size(); }
     virtual void* GetAddressOfMemory() { return const_cast<uint8_t*>(m_Data->data()); }
 
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
 private:
     const dynamic_array<uint8_t>* m_Data;

@@ -7,7 +7,9 @@
 class MemoryCacheWriter : public CacheWriterBase
 {
 public:
-    explicit MemoryCacheWriter(dynamic_array<uint8_t>& data) : m_Data(&data), m_LockCount(0) {}
+    explicit MemoryCacheWriter(dynamic_array<uint8_t>& data)
+        : m_Data(&data)
+        , m_LockCount(0) {}
 
     virtual bool CompleteWriting(size_t size);
     virtual int LockCacheBlock(int block, uint8_t** begin, uint8_t** end);
@@ -17,7 +19,10 @@ public:
     virtual size_t GetFileLength() const { return m_Data->size(); }
     virtual void* GetAddressOfMemory() { return m_Data->data(); }
 
-    enum { kBlockSize = 256 };
+    enum
+    {
+        kBlockSize = 256
+    };
 
 private:
     dynamic_array<uint8_t>* m_Data;

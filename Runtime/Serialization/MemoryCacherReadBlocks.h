@@ -8,7 +8,9 @@ class MemoryCacherReadBlocks : public CacheReaderBase
 {
 public:
     MemoryCacherReadBlocks(uint8_t** blocks, size_t size, size_t blockSize)
-        : m_Blocks(blocks), m_Size(size), m_BlockSize(blockSize) {}
+        : m_Blocks(blocks)
+        , m_Size(size)
+        , m_BlockSize(blockSize) {}
 
     virtual void DirectRead(void* destination, size_t position, size_t size) { ReadFileCache(*this, destination, position, size); }
     virtual int LockCacheBlock(int block, uint8_t** begin, uint8_t** end);

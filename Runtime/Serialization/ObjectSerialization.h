@@ -66,30 +66,36 @@ void PPtr<T>::Transfer(TransferFunction& transfer)
 }
 
 template<class T>
-struct SerializeTraits<PPtr<T> >
+struct SerializeTraits<PPtr<T>>
 {
     static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
     template<class TransferFunction>
     static void Transfer(PPtr<T>& data, TransferFunction& transfer) { data.Transfer(transfer); }
-    enum { kIsBasicType = 0 };
-    enum { kMinimumSerializedSize = 8 };
+    enum
+    {
+        kIsBasicType = 0
+    };
+    enum
+    {
+        kMinimumSerializedSize = 8
+    };
 };
 
 // Inside the class body.
-#define DUROZ_DECLARE_SERIALIZE()                                             \
-public:                                                                       \
-    template<class TransferFunction>                                          \
-    void Transfer(TransferFunction& transfer);                                \
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;     \
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;      \
-    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;       \
-    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override;   \
+#define DUROZ_DECLARE_SERIALIZE()                                           \
+public:                                                                     \
+    template<class TransferFunction>                                        \
+    void Transfer(TransferFunction& transfer);                              \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;   \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;    \
+    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;     \
+    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override; \
 private:
 
 // In the class's .cpp, after the definition of its Transfer template; Name is qualified as
 // needed (Duroz::GameObject).
-#define DUROZ_IMPLEMENT_SERIALIZE(Name)                                                          \
-    void Name::VirtualRedirectTransfer(BinaryWriteTransfer& transfer) { Transfer(transfer); }    \
-    void Name::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { Transfer(transfer); }     \
-    void Name::VirtualRedirectTransfer(PPtrRemapTransfer& transfer) { Transfer(transfer); }      \
+#define DUROZ_IMPLEMENT_SERIALIZE(Name)                                                       \
+    void Name::VirtualRedirectTransfer(BinaryWriteTransfer& transfer) { Transfer(transfer); } \
+    void Name::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { Transfer(transfer); }  \
+    void Name::VirtualRedirectTransfer(PPtrRemapTransfer& transfer) { Transfer(transfer); }   \
     void Name::VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) { Transfer(transfer); }

@@ -1,7 +1,11 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 
 PPtrRemapTransfer::PPtrRemapTransfer(int flags, GenerateIDFunctor* functor, bool writeBack)
-    : TransferBase(flags), m_Functor(functor), m_MetaFlagStack(kMemTempAlloc), m_CachedMetaFlags(0), m_WriteBack(writeBack)
+    : TransferBase(flags)
+    , m_Functor(functor)
+    , m_MetaFlagStack(kMemTempAlloc)
+    , m_CachedMetaFlags(0)
+    , m_WriteBack(writeBack)
 {
     m_MetaFlagStack.reserve(4);
     m_MetaFlagStack.push_back(0);

@@ -52,7 +52,7 @@ public:
         using Element = typename T::value_type;
         if constexpr (!SerializeTraits<Element>::kIsBasicType)
         {
-            std::vector<Element, stl_allocator<Element, kMemTempAlloc> > elements(data.begin(), data.end());
+            std::vector<Element, stl_allocator<Element, kMemTempAlloc>> elements(data.begin(), data.end());
             for (size_t i = 0; i < elements.size(); i++)
                 SerializeTraits<Element>::Transfer(elements[i], *this);
             if (m_WriteBack)
@@ -76,7 +76,7 @@ public:
         else
         {
             using Pair = std::pair<Key, Value>;
-            std::vector<Pair, stl_allocator<Pair, kMemTempAlloc> > pairs(data.begin(), data.end());
+            std::vector<Pair, stl_allocator<Pair, kMemTempAlloc>> pairs(data.begin(), data.end());
             for (size_t i = 0; i < pairs.size(); i++)
                 SerializeTraits<Pair>::Transfer(pairs[i], *this);
             if (m_WriteBack)

@@ -87,7 +87,8 @@ namespace
     class ManagerObjectSource : public PersistentObjectSource
     {
     public:
-        explicit ManagerObjectSource(PersistentManager& manager) : m_Manager(manager) {}
+        explicit ManagerObjectSource(PersistentManager& manager)
+            : m_Manager(manager) {}
         Object* ReadObject(int instanceID) override { return m_Manager.ReadObject(instanceID); }
         Object* ReadObjectThreaded(int instanceID) override { return m_Manager.ReadObjectThreaded(instanceID); }
         bool IsObjectAvailable(int instanceID) override { return m_Manager.IsObjectAvailable(instanceID); }
@@ -601,7 +602,8 @@ PersistentManager* GetPersistentManager()
 void CreatePathNamePersistentManager()
 {
     if (gPersistentManager == nullptr)
-        DUROZ_NEW(PathNamePersistentManager, kMemSerialization)(2);
+        DUROZ_NEW(PathNamePersistentManager, kMemSerialization)
+        (2);
 }
 
 void DeletePersistentManager()

@@ -29,8 +29,12 @@ class SerializedFile;
 // As stored inside one file: local file ID 0 is the file itself, n the n-th external.
 struct LocalSerializedObjectIdentifier
 {
-    LocalSerializedObjectIdentifier() : localSerializedFileIndex(0), localIdentifierInFile(0) {}
-    LocalSerializedObjectIdentifier(int32_t file, LocalIdentifierInFileType local) : localSerializedFileIndex(file), localIdentifierInFile(local) {}
+    LocalSerializedObjectIdentifier()
+        : localSerializedFileIndex(0)
+        , localIdentifierInFile(0) {}
+    LocalSerializedObjectIdentifier(int32_t file, LocalIdentifierInFileType local)
+        : localSerializedFileIndex(file)
+        , localIdentifierInFile(local) {}
     int32_t localSerializedFileIndex;
     LocalIdentifierInFileType localIdentifierInFile;
 };
@@ -39,8 +43,8 @@ struct LocalSerializedObjectIdentifier
 struct ThreadedAwakeEntry
 {
     int32_t instanceID;
-    Object* object;      // null until read, or when reading failed
-    uint8_t completed;   // the loading thread is done with the entry
+    Object* object;    // null until read, or when reading failed
+    uint8_t completed; // the loading thread is done with the entry
 };
 
 class PersistentManager
@@ -126,21 +130,22 @@ private:
     PersistentManager& operator=(const PersistentManager&) = delete;
 
     // Sorted by key, searched by binary search.
-    using SortedIndexMap = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemSerialization> >;
+    using SortedIndexMap = std::vector<std::pair<int32_t, int32_t>, stl_allocator<std::pair<int32_t, int32_t>, kMemSerialization>>;
     struct FileSlot
     {
-        FileSlot() : file(nullptr) {}
+        FileSlot()
+            : file(nullptr) {}
         SerializedFile* file;
         ResourceImageGroup resourceImages;
         SortedIndexMap globalToLocal;
         SortedIndexMap localToGlobal;
     };
-    using FileSlots = std::vector<FileSlot, stl_allocator<FileSlot, kMemSerialization> >;
-    using PathRemaps = std::vector<std::pair<core::string, core::string>, stl_allocator<std::pair<core::string, core::string>, kMemSerialization> >;
-    using StreamNames = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemSerialization> >;
-    using ThreadedAwakeList = std::list<ThreadedAwakeEntry, PoolNodeAllocator<ThreadedAwakeEntry> >;
+    using FileSlots = std::vector<FileSlot, stl_allocator<FileSlot, kMemSerialization>>;
+    using PathRemaps = std::vector<std::pair<core::string, core::string>, stl_allocator<std::pair<core::string, core::string>, kMemSerialization>>;
+    using StreamNames = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemSerialization>>;
+    using ThreadedAwakeList = std::list<ThreadedAwakeEntry, PoolNodeAllocator<ThreadedAwakeEntry>>;
     using ThreadedAwakePair = std::pair<const int32_t, ThreadedAwakeList::iterator>;
-    using ThreadedAwakeMap = std::map<int32_t, ThreadedAwakeList::iterator, std::less<int32_t>, PoolNodeAllocator<ThreadedAwakePair> >;
+    using ThreadedAwakeMap = std::map<int32_t, ThreadedAwakeList::iterator, std::less<int32_t>, PoolNodeAllocator<ThreadedAwakePair>>;
 
     void BuildFileNameSpace(int serializedFileIndex);
     void CloseFile(int serializedFileIndex);
@@ -190,8 +195,8 @@ public:
     FileIdentifier PathIDToFileIdentifier(int serializedFileIndex) override;
 
 private:
-    using PathToIndex = std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemSerialization> >;
-    using IndexToPath = std::vector<core::string, stl_allocator<core::string, kMemSerialization> >;
+    using PathToIndex = std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemSerialization>>;
+    using IndexToPath = std::vector<core::string, stl_allocator<core::string, kMemSerialization>>;
 
     PathToIndex m_PathToIndex;
     IndexToPath m_IndexToPath;

@@ -16,7 +16,10 @@
 
 namespace
 {
-    enum { kLoadProbeClassID = 1003 };
+    enum
+    {
+        kLoadProbeClassID = 1003
+    };
 
     class LoadProbe;
     using ProbeHook = void (*)(LoadProbe& probe);
@@ -63,7 +66,8 @@ namespace
     class LoadProbe : public Object
     {
     public:
-        LoadProbe(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        LoadProbe(MemoryLabel label, CreationMode mode)
+            : Object(label, mode) {}
         int GetClassIDVirtual() const override { return kLoadProbeClassID; }
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
@@ -321,7 +325,7 @@ namespace
         int otherFileObject = 0;
         int listedObject = 0;
         int ownObject = 0;
-        std::vector<std::pair<int32_t, int32_t> > results;
+        std::vector<std::pair<int32_t, int32_t>> results;
         int backToOtherFileObject = 0;
     };
     TranslationProbe gTranslation;
@@ -588,7 +592,7 @@ TEST_F(PersistentManagerTest, AWholeFileReadOnTheLoadingThreadWaitsForItsAwakeIn
 
 namespace
 {
-    std::vector<std::pair<int, SerializedObjectIdentifier> > gDuringLoad;
+    std::vector<std::pair<int, SerializedObjectIdentifier>> gDuringLoad;
 
     void RecordIdentifierDuringLoad(LoadProbe& probe)
     {
@@ -884,7 +888,7 @@ TEST_F(PersistentManagerTest, StreamsOpenUnderTheirNameAndCloseLeavingTheirIDs)
     EXPECT_TRUE(PM().LoadExternalStreamAt("at", shiftedPath.c_str(), kSerializeGameRelease, 256));
     EXPECT_EQ(10, Resolve(ID("at", 1))->m_Value);
 
-    std::vector<std::vector<uint8_t> > storage;
+    std::vector<std::vector<uint8_t>> storage;
     std::vector<uint8_t*> blocks;
     for (size_t at = 0; at < bytes.size(); at += SerializedFile::kMemoryBlockCacheSize)
         storage.push_back(std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + SerializedFile::kMemoryBlockCacheSize)));

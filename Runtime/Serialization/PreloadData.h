@@ -10,9 +10,10 @@ class PreloadData : public NamedObject
     DUROZ_DECLARE_OBJECT_CLASS(PreloadData, NamedObject)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Assets = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization> >;
+    using Assets = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemSerialization>>;
 
-    PreloadData(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    PreloadData(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
 
     bool HasClassProperty() const override { return true; }
 

@@ -70,7 +70,6 @@ public:
     void SelectLevelObjects(dynamic_array<int32_t>& localIDs);
 
 private:
-
     std::atomic<bool> m_AllowSceneActivation;
     dynamic_array<int> m_PreloadList;
     int m_LevelIndex;
@@ -120,7 +119,7 @@ private:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
 
-    using Operations = std::vector<PreloadManagerOperation*, stl_allocator<PreloadManagerOperation*, kMemManager> >;
+    using Operations = std::vector<PreloadManagerOperation*, stl_allocator<PreloadManagerOperation*, kMemManager>>;
 
     static int Run(void* userData);
     void RunLoop();

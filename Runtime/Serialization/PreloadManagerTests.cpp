@@ -35,7 +35,10 @@ namespace
     {
     public:
         RecordingOperation(const char* name, int priority, bool integrate, bool synchronous = false)
-            : m_Name(name), m_Integrate(integrate), m_Synchronous(synchronous), m_Allow(true)
+            : m_Name(name)
+            , m_Integrate(integrate)
+            , m_Synchronous(synchronous)
+            , m_Allow(true)
         {
             SetPriority(priority);
         }

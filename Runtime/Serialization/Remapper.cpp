@@ -75,7 +75,7 @@ int Remapper::SerializedObjectIdentifierToInstanceID(const SerializedObjectIdent
 bool Remapper::IsPreallocatedID(int instanceID) const
 {
     return m_ActivePreallocatedSerializedFileIndex != -1 && instanceID > m_ActivePreallocatedIDBase &&
-           instanceID <= m_ActivePreallocatedIDEnd && ((instanceID - m_ActivePreallocatedIDBase) & 1) == 0;
+        instanceID <= m_ActivePreallocatedIDEnd && ((instanceID - m_ActivePreallocatedIDBase) & 1) == 0;
 }
 
 bool Remapper::InstanceIDToSerializedObjectIdentifier(int instanceID, SerializedObjectIdentifier& identifier) const

@@ -12,8 +12,12 @@
 
 struct SerializedObjectIdentifier
 {
-    SerializedObjectIdentifier() : serializedFileIndex(-1), localIdentifierInFile(0) {}
-    SerializedObjectIdentifier(int32_t file, LocalIdentifierInFileType local) : serializedFileIndex(file), localIdentifierInFile(local) {}
+    SerializedObjectIdentifier()
+        : serializedFileIndex(-1)
+        , localIdentifierInFile(0) {}
+    SerializedObjectIdentifier(int32_t file, LocalIdentifierInFileType local)
+        : serializedFileIndex(file)
+        , localIdentifierInFile(local) {}
 
     bool operator<(const SerializedObjectIdentifier& other) const
     {
@@ -37,10 +41,17 @@ class PoolNodeAllocator
 {
 public:
     using value_type = T;
-    template<class U> struct rebind { typedef PoolNodeAllocator<U> other; };
+    template<class U>
+    struct rebind
+    {
+        typedef PoolNodeAllocator<U> other;
+    };
 
-    explicit PoolNodeAllocator(PoolAllocator* pool) noexcept : m_Pool(pool) {}
-    template<class U> PoolNodeAllocator(const PoolNodeAllocator<U>& other) noexcept : m_Pool(other.GetPool()) {}
+    explicit PoolNodeAllocator(PoolAllocator* pool) noexcept
+        : m_Pool(pool) {}
+    template<class U>
+    PoolNodeAllocator(const PoolNodeAllocator<U>& other) noexcept
+        : m_Pool(other.GetPool()) {}
 
     T* allocate(size_t n)
     {
@@ -58,8 +69,10 @@ public:
     }
 
     PoolAllocator* GetPool() const { return m_Pool; }
-    template<class U> bool operator==(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool == other.GetPool(); }
-    template<class U> bool operator!=(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool != other.GetPool(); }
+    template<class U>
+    bool operator==(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool == other.GetPool(); }
+    template<class U>
+    bool operator!=(const PoolNodeAllocator<U>& other) const noexcept { return m_Pool != other.GetPool(); }
 
 private:
     bool UsesPool(size_t n) const { return n == 1 && m_Pool != nullptr && sizeof(T) <= m_Pool->GetBlockSize() && alignof(T) <= 8; }
@@ -103,9 +116,9 @@ private:
     Remapper& operator=(const Remapper&) = delete;
 
     using IdentifierPair = std::pair<const SerializedObjectIdentifier, int32_t>;
-    using IdentifierToInstanceID = std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>, PoolNodeAllocator<IdentifierPair> >;
+    using IdentifierToInstanceID = std::map<SerializedObjectIdentifier, int32_t, std::less<SerializedObjectIdentifier>, PoolNodeAllocator<IdentifierPair>>;
     using InstanceIDPair = std::pair<const int32_t, SerializedObjectIdentifier>;
-    using InstanceIDToIdentifier = std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>, PoolNodeAllocator<InstanceIDPair> >;
+    using InstanceIDToIdentifier = std::map<int32_t, SerializedObjectIdentifier, std::less<int32_t>, PoolNodeAllocator<InstanceIDPair>>;
 
     PoolAllocator* m_Pool;
     IdentifierToInstanceID m_SerializedObjectIdentifierToInstanceID;

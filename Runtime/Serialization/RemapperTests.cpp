@@ -95,8 +95,8 @@ TEST(Remapper, RefusesABlockThatWouldNotFitBelowTheLargestID)
         bool accepted;
     };
     const Case cases[] = {
-        { 0, 0x3FFFFFFE, true },       // 2 + 2 * M = INT32_MAX - 1
-        { 0, 0x3FFFFFFF, false },      // base + 2 * M = INT32_MAX + 1 would wrap
+        { 0, 0x3FFFFFFE, true },  // 2 + 2 * M = INT32_MAX - 1
+        { 0, 0x3FFFFFFF, false }, // base + 2 * M = INT32_MAX + 1 would wrap
         { 0, INT_MAX, false },
         { 2000000000, 73741823, false }, // 2000000002 + 147483646 = INT32_MAX + 1
         { 2000000000, 73741822, true },  // INT32_MAX - 1

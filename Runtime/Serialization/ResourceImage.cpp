@@ -4,7 +4,10 @@
 #include "Runtime/Core/Files/File.h"
 
 ResourceImage::ResourceImage(const core::string& path, bool streamed)
-    : m_Data(nullptr), m_Size(0), m_Path(path), m_Streamed(streamed)
+    : m_Data(nullptr)
+    , m_Size(0)
+    , m_Path(path)
+    , m_Streamed(streamed)
 {
     if (streamed)
         return;

@@ -36,6 +36,10 @@ private:
 
 struct ResourceImageGroup
 {
-    ResourceImageGroup() { for (int i = 0; i < kResourceImageCount; i++) resourceImages[i] = nullptr; }
+    ResourceImageGroup()
+    {
+        for (int i = 0; i < kResourceImageCount; i++)
+            resourceImages[i] = nullptr;
+    }
     ResourceImage* resourceImages[kResourceImageCount];
 };

@@ -38,7 +38,8 @@ public:
 
     // Loads the resource on first use. An unlisted name gives null silently.
     Object* GetResource(int classID, const char* name);
-    template<class T> T* GetResource(const char* name) { return static_cast<T*>(GetResource(T::kClassID, name)); }
+    template<class T>
+    T* GetResource(const char* name) { return static_cast<T*>(GetResource(T::kClassID, name)); }
 
     const dynamic_array<Entry>& GetEntries() const { return m_Entries; }
 
@@ -57,10 +58,10 @@ class ResourceManager : public GlobalGameManager
     DUROZ_DECLARE_SERIALIZE()
 public:
     // Keys compare byte-wise; equal keys stay in the order read.
-    using Container = std::multimap<core::string, PPtr<Object>, std::less<core::string>, stl_allocator<std::pair<const core::string, PPtr<Object> >, kMemResource> >;
+    using Container = std::multimap<core::string, PPtr<Object>, std::less<core::string>, stl_allocator<std::pair<const core::string, PPtr<Object>>, kMemResource>>;
     using Range = std::pair<Container::const_iterator, Container::const_iterator>;
-    using References = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemResource> >;
-    using InstanceIDs = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemTempAlloc> >;
+    using References = std::vector<PPtr<Object>, stl_allocator<PPtr<Object>, kMemResource>>;
+    using InstanceIDs = std::set<int32_t, std::less<int32_t>, stl_allocator<int32_t, kMemTempAlloc>>;
 
     struct Dependency
     {
@@ -75,7 +76,7 @@ public:
             TRANSFER(m_Dependencies);
         }
     };
-    using DependentAssets = std::vector<Dependency, stl_allocator<Dependency, kMemResource> >;
+    using DependentAssets = std::vector<Dependency, stl_allocator<Dependency, kMemResource>>;
 
     ResourceManager(MemoryLabel label, CreationMode mode);
 
@@ -125,12 +126,18 @@ void LoadAllResources(const core::string& path, ResourceMatch match, void* userD
 
 // A multimap travels like a map: a count, then the pairs in order.
 template<class Key, class Value, class Compare, class Allocator>
-struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator> >
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
 {
     using value_type = std::pair<Key, Value>;
     static const char* GetTypeString() { return "map"; }
     template<class TransferFunction>
     static void Transfer(std::multimap<Key, Value, Compare, Allocator>& data, TransferFunction& transfer) { transfer.TransferSTLStyleMap(data); }
-    enum { kIsBasicType = 0 };
-    enum { kMinimumSerializedSize = 4 };
+    enum
+    {
+        kIsBasicType = 0
+    };
+    enum
+    {
+        kMinimumSerializedSize = 4
+    };
 };

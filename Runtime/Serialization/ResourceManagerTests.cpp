@@ -164,7 +164,12 @@ TEST_F(ResourceManagerTest, TheBuiltinTableListsEachResourceUnderItsClass)
 
 TEST_F(ResourceManagerTest, TheBuiltinTableGivesEachResourceItsLocalIDInTheBuiltinFile)
 {
-    struct Row { int localID; const char* name; const char* className; };
+    struct Row
+    {
+        int localID;
+        const char* name;
+        const char* className;
+    };
     const Row expected[] = {
         { 17, "Internal-ErrorShader.shader", "Shader" },
         { 60, "Shadow-ScreenBlur.shader", "Shader" },

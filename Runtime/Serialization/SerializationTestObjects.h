@@ -15,7 +15,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 
 // The four transfer operations of a test class, defined in its body.
-#define DUROZ_IMPLEMENT_TEST_SERIALIZE()                                                     \
+#define DUROZ_IMPLEMENT_TEST_SERIALIZE()                                                         \
     void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override { Transfer(transfer); } \
     void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override { Transfer(transfer); }  \
     void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override { Transfer(transfer); }   \
@@ -34,7 +34,8 @@ class TestObjects
 {
 public:
     ~TestObjects() { Clear(); }
-    template<class T> T* Create()
+    template<class T>
+    T* Create()
     {
         T* object = CreateTestObject<T>();
         m_IDs.push_back(object->GetInstanceID());
@@ -61,7 +62,12 @@ struct TestVector3
     float x = 0, y = 0, z = 0;
     static const char* GetTypeString() { return "Vector3f"; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TRANSFER(x); TRANSFER(y); TRANSFER(z); }
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(x);
+        TRANSFER(y);
+        TRANSFER(z);
+    }
 };
 
 struct TestQuaternion
@@ -69,7 +75,13 @@ struct TestQuaternion
     float x = 0, y = 0, z = 0, w = 1;
     static const char* GetTypeString() { return "Quaternionf"; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TRANSFER(x); TRANSFER(y); TRANSFER(z); TRANSFER(w); }
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(x);
+        TRANSFER(y);
+        TRANSFER(z);
+        TRANSFER(w);
+    }
 };
 
 // A layout twin of a stored engine class: answers the class's ID so that messages name it.
@@ -77,25 +89,33 @@ template<int ClassID>
 class StoredLayoutObject : public Object
 {
 public:
-    StoredLayoutObject(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+    StoredLayoutObject(MemoryLabel label, CreationMode mode)
+        : Object(label, mode) {}
     int GetClassIDVirtual() const override { return ClassID; }
 };
 
 class TestTextAsset : public StoredLayoutObject<49>
 {
 public:
-    TestTextAsset(MemoryLabel label, CreationMode mode) : StoredLayoutObject(label, mode) {}
+    TestTextAsset(MemoryLabel label, CreationMode mode)
+        : StoredLayoutObject(label, mode) {}
     std::string m_Name, m_Script, m_PathName;
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer) { TRANSFER(m_Name); TRANSFER(m_Script); TRANSFER(m_PathName); }
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Script);
+        TRANSFER(m_PathName);
+    }
     DUROZ_IMPLEMENT_TEST_SERIALIZE()
 };
 
 class TestGameObject : public StoredLayoutObject<1>
 {
 public:
-    TestGameObject(MemoryLabel label, CreationMode mode) : StoredLayoutObject(label, mode) {}
-    std::vector<std::pair<int, PPtr<Duroz::Component> > > m_Component;
+    TestGameObject(MemoryLabel label, CreationMode mode)
+        : StoredLayoutObject(label, mode) {}
+    std::vector<std::pair<int, PPtr<Duroz::Component>>> m_Component;
     unsigned m_Layer = 0;
     std::string m_Name;
     uint16_t m_Tag = 0;
@@ -115,12 +135,13 @@ public:
 class TestTransform : public StoredLayoutObject<4>
 {
 public:
-    TestTransform(MemoryLabel label, CreationMode mode) : StoredLayoutObject(label, mode) {}
+    TestTransform(MemoryLabel label, CreationMode mode)
+        : StoredLayoutObject(label, mode) {}
     PPtr<Duroz::GameObject> m_GameObject;
     TestQuaternion m_LocalRotation;
     TestVector3 m_LocalPosition;
     TestVector3 m_LocalScale;
-    std::vector<PPtr<Object> > m_Children;
+    std::vector<PPtr<Object>> m_Children;
     PPtr<Object> m_Father;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -145,14 +166,19 @@ enum
 class TestNode : public Object
 {
 public:
-    TestNode(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+    TestNode(MemoryLabel label, CreationMode mode)
+        : Object(label, mode) {}
     int GetClassIDVirtual() const override { return kTestNodeClassID; }
-    void AwakeFromLoad(AwakeFromLoadMode mode) override { m_AwakeMode = mode; m_AwakeCount++; }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        m_AwakeMode = mode;
+        m_AwakeCount++;
+    }
 
     std::string m_Name;
     int32_t m_Value = 0;
     PPtr<Object> m_Next;
-    std::vector<PPtr<Object> > m_Others;
+    std::vector<PPtr<Object>> m_Others;
     PPtr<Object> m_Weak;
     dynamic_array<uint8_t> m_Blob;
     int m_AwakeMode = -1;
@@ -182,7 +208,8 @@ public:
 class TestScript : public Object
 {
 public:
-    TestScript(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+    TestScript(MemoryLabel label, CreationMode mode)
+        : Object(label, mode) {}
     int GetClassIDVirtual() const override { return m_ClassID; }
     bool HasPerInstanceLayout() const override { return true; }
     void AwakeFromLoad(AwakeFromLoadMode mode) override { m_AwakeMode = mode; }
@@ -216,7 +243,8 @@ inline void RegisterSerializationTestClasses()
 class TestPersistentSource : public PersistentObjectSource
 {
 public:
-    TestPersistentSource() : m_File(nullptr) { SetPersistentObjectSource(this); }
+    TestPersistentSource()
+        : m_File(nullptr) { SetPersistentObjectSource(this); }
     ~TestPersistentSource() override { SetPersistentObjectSource(nullptr); }
 
     void SetFile(SerializedFile* file) { m_File = file; }

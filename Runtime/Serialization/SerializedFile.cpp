@@ -25,7 +25,9 @@ namespace
     class MetadataCursor
     {
     public:
-        MetadataCursor(const uint8_t* begin, const uint8_t* end) : m_At(begin), m_End(end) {}
+        MetadataCursor(const uint8_t* begin, const uint8_t* end)
+            : m_At(begin)
+            , m_End(end) {}
 
         size_t Remaining() const { return static_cast<size_t>(m_End - m_At); }
 
@@ -105,8 +107,14 @@ namespace
 }
 
 SerializedFile::SerializedFile()
-    : m_ReadOffset(0), m_FileEndianess(false), m_IsDirty(false), m_MemoryStream(false), m_CachedFileStream(false),
-      m_Options(0), m_TargetPlatform(-2), m_ReadFile(nullptr)
+    : m_ReadOffset(0)
+    , m_FileEndianess(false)
+    , m_IsDirty(false)
+    , m_MemoryStream(false)
+    , m_CachedFileStream(false)
+    , m_Options(0)
+    , m_TargetPlatform(-2)
+    , m_ReadFile(nullptr)
 {
 }
 
@@ -231,7 +239,8 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, uint32_
         {
             ErrorString(Format("The file can not be loaded because it was created for another build target that is not compatible with this platform.\n"
                                "Please make sure to build asset bundles using the build target platform that it is used by.\n"
-                               "File's Build target is: %d\n", static_cast<int>(platform)));
+                               "File's Build target is: %d\n",
+                               static_cast<int>(platform)));
             return false;
         }
     }

@@ -36,11 +36,11 @@ public:
         int16_t classID;
         uint16_t isDestroyed;
     };
-    using ObjectTable = std::vector<ObjectInfo, stl_allocator<ObjectInfo, kMemSerialization> >;
+    using ObjectTable = std::vector<ObjectInfo, stl_allocator<ObjectInfo, kMemSerialization>>;
     // A deque never moves its entries as it grows, so pointers into it stay valid while
     // references add externals.
-    using Externals = std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization> >;
-    using LocalIDs = std::vector<LocalIdentifierInFileType, stl_allocator<LocalIdentifierInFileType, kMemSerialization> >;
+    using Externals = std::deque<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization>>;
+    using LocalIDs = std::vector<LocalIdentifierInFileType, stl_allocator<LocalIdentifierInFileType, kMemSerialization>>;
 
     SerializedFile();
     ~SerializedFile();

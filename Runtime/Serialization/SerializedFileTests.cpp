@@ -68,7 +68,9 @@ namespace
         {
             const std::string text = Replace(message.get<std::string>(), path);
             const size_t at = log.find(text, from);
-            EXPECT_NE(std::string::npos, at) << what << ": missing or out of order:\n" << text << "\nin:\n" << log;
+            EXPECT_NE(std::string::npos, at) << what << ": missing or out of order:\n"
+                                             << text << "\nin:\n"
+                                             << log;
             if (at != std::string::npos)
                 from = at + text.size();
         }
@@ -145,7 +147,8 @@ namespace
             ExpectMessages(read["messages"], text, path, what);
             if (read.contains("first_message_prefix"))
             {
-                EXPECT_EQ(0u, text.find(Replace(read["first_message_prefix"], path))) << what << "\n" << text;
+                EXPECT_EQ(0u, text.find(Replace(read["first_message_prefix"], path))) << what << "\n"
+                                                                                      << text;
             }
             EXPECT_NE("", text) << what;
         }
@@ -276,7 +279,8 @@ TEST(SerializedFileFixtures, EveryCaseOpensOrFailsAsItsManifestSays)
             const std::string what = it.key() + (builtin ? " (built-in)" : "");
             OpenedFile opened = Open(entry, builtin ? kIsBuiltinResourcesFile : 0);
             const std::string expected = builtin ? entry["expected_builtin"] : entry["expected"];
-            EXPECT_EQ(expected == "ok", opened.ok) << what << "\n" << opened.log;
+            EXPECT_EQ(expected == "ok", opened.ok) << what << "\n"
+                                                   << opened.log;
             ExpectMessages(builtin ? entry["messages_builtin"] : entry["messages"], opened.log, opened.path, what);
             if (opened.ok)
                 CheckAcceptedFile(*opened.file, entry, opened.path, what, builtin != 0);
@@ -434,7 +438,7 @@ TEST(SerializedFileWriter, FilesReadBackIntoLiveObjectsWithTheirReferences)
     for (int fromMemory = 0; fromMemory < 2; fromMemory++)
     {
         SerializedFile file;
-        std::vector<std::vector<uint8_t> > blockStorage;
+        std::vector<std::vector<uint8_t>> blockStorage;
         std::vector<uint8_t*> blocks;
         if (fromMemory)
         {

@@ -18,7 +18,8 @@ namespace
     class ByteSink
     {
     public:
-        explicit ByteSink(dynamic_array<uint8_t>& out) : m_Out(out) {}
+        explicit ByteSink(dynamic_array<uint8_t>& out)
+            : m_Out(out) {}
         void Bytes(const void* data, size_t size)
         {
             const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -82,11 +83,11 @@ void SerializedFileWriter::InstanceIDToSerializedObjectIdentifier(int instanceID
 
 bool SerializedFileWriter::WriteToBuffer(dynamic_array<uint8_t>& out)
 {
-    std::vector<Entry, stl_allocator<Entry, kMemSerialization> > objects(m_Objects);
+    std::vector<Entry, stl_allocator<Entry, kMemSerialization>> objects(m_Objects);
     std::stable_sort(objects.begin(), objects.end(), [](const Entry& a, const Entry& b) { return a.localID < b.localID; });
 
     // Each object's data from its own write transfer.
-    std::vector<dynamic_array<uint8_t>, stl_allocator<dynamic_array<uint8_t>, kMemSerialization> > data(objects.size(), dynamic_array<uint8_t>(kMemSerialization));
+    std::vector<dynamic_array<uint8_t>, stl_allocator<dynamic_array<uint8_t>, kMemSerialization>> data(objects.size(), dynamic_array<uint8_t>(kMemSerialization));
     bool ok = true;
     for (size_t i = 0; i < objects.size(); i++)
     {

@@ -37,7 +37,7 @@ private:
     };
     using SerializedIdentifier = std::pair<int32_t, int32_t>;
 
-    std::vector<Entry, stl_allocator<Entry, kMemSerialization> > m_Objects;
-    std::vector<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization> > m_Externals;
-    std::map<int, SerializedIdentifier, std::less<int>, stl_allocator<std::pair<const int, SerializedIdentifier>, kMemSerialization> > m_Identifiers;
+    std::vector<Entry, stl_allocator<Entry, kMemSerialization>> m_Objects;
+    std::vector<FileIdentifier, stl_allocator<FileIdentifier, kMemSerialization>> m_Externals;
+    std::map<int, SerializedIdentifier, std::less<int>, stl_allocator<std::pair<const int, SerializedIdentifier>, kMemSerialization>> m_Identifiers;
 };

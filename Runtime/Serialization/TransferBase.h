@@ -45,7 +45,9 @@ enum TransferMetaFlags
 class TransferBase
 {
 public:
-    explicit TransferBase(int flags = 0) : m_Flags(flags), m_UserData(0) {}
+    explicit TransferBase(int flags = 0)
+        : m_Flags(flags)
+        , m_UserData(0) {}
 
     int GetFlags() const { return m_Flags; }
     void SetFlags(int flags) { m_Flags = flags; }

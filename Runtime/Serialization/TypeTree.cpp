@@ -6,12 +6,19 @@
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 
 TypeTree::TypeTree()
-    : m_Father(nullptr), m_ByteSize(-1), m_Index(-1), m_IsArray(0), m_Version(1), m_MetaFlag(0),
-      m_ByteOffset(-1), m_DirectPtr(nullptr)
+    : m_Father(nullptr)
+    , m_ByteSize(-1)
+    , m_Index(-1)
+    , m_IsArray(0)
+    , m_Version(1)
+    , m_MetaFlag(0)
+    , m_ByteOffset(-1)
+    , m_DirectPtr(nullptr)
 {
 }
 
-TypeTree::TypeTree(const TypeTree& other) : TypeTree()
+TypeTree::TypeTree(const TypeTree& other)
+    : TypeTree()
 {
     *this = other;
 }
@@ -88,12 +95,13 @@ const TypeTree* FindTypeTreeByPath(const TypeTree& tree, const char* path)
 
 namespace
 {
-    using RenameString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemManager> >;
+    using RenameString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemManager>>;
     typedef std::multimap<RenameString, RenameString, std::less<RenameString>,
-                          stl_allocator<std::pair<const RenameString, RenameString>, kMemManager> > TypeRenames;
+                          stl_allocator<std::pair<const RenameString, RenameString>, kMemManager>>
+        TypeRenames;
     using FieldKey = std::pair<RenameString, RenameString>;
-    using OldNames = std::set<RenameString, std::less<RenameString>, stl_allocator<RenameString, kMemManager> >;
-    using FieldRenames = std::map<FieldKey, OldNames, std::less<FieldKey>, stl_allocator<std::pair<const FieldKey, OldNames>, kMemManager> >;
+    using OldNames = std::set<RenameString, std::less<RenameString>, stl_allocator<RenameString, kMemManager>>;
+    using FieldRenames = std::map<FieldKey, OldNames, std::less<FieldKey>, stl_allocator<std::pair<const FieldKey, OldNames>, kMemManager>>;
 
     TypeRenames* gTypeRenames = nullptr;
     FieldRenames* gFieldRenames = nullptr;
@@ -177,7 +185,7 @@ void ClearRenames()
         gFieldRenames->clear();
 }
 
-void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out)
+void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>>& out)
 {
     out.clear();
     if (gTypeRenames == nullptr)
@@ -187,7 +195,7 @@ void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<T
         out.push_back(TypeTreeString(i->second.c_str()));
 }
 
-bool GetFieldRenames(const char* className, const char* newName, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out)
+bool GetFieldRenames(const char* className, const char* newName, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>>& out)
 {
     out.clear();
     if (gFieldRenames == nullptr)

@@ -6,12 +6,12 @@
 #include <string>
 #include "Runtime/Core/Memory/STLAllocator.h"
 
-using TypeTreeString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTypeTree> >;
+using TypeTreeString = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTypeTree>>;
 
 class TypeTree
 {
 public:
-    using TypeTreeList = std::list<TypeTree, stl_allocator<TypeTree, kMemTypeTree> >;
+    using TypeTreeList = std::list<TypeTree, stl_allocator<TypeTree, kMemTypeTree>>;
 
     TypeTree();
     TypeTree(const TypeTree& other);
@@ -23,8 +23,8 @@ public:
     TypeTree* m_Father;
     TypeTreeString m_Type;
     TypeTreeString m_Name;
-    int32_t m_ByteSize;   // -1 when variable
-    int32_t m_Index;      // creation order over the whole tree, -1 when none
+    int32_t m_ByteSize; // -1 when variable
+    int32_t m_Index;    // creation order over the whole tree, -1 when none
     int32_t m_IsArray;
     int32_t m_Version;
     int32_t m_MetaFlag;
@@ -48,5 +48,5 @@ void RegisterTypeRenames();
 void ClearRenames();
 // Queries over the registry: every second name registered with first, and the old names
 // registered for (className, newName).
-void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out);
-bool GetFieldRenames(const char* className, const char* newName, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> >& out);
+void GetTypeRenames(const char* first, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>>& out);
+bool GetFieldRenames(const char* className, const char* newName, std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>>& out);

@@ -1,8 +1,12 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& root, int flags, const void* objectBase, size_t objectSize)
-    : TransferBase(flags), m_Root(&root), m_Current(nullptr), m_ObjectBase(static_cast<const char*>(objectBase)),
-      m_ObjectSize(objectSize), m_NextIndex(0)
+    : TransferBase(flags)
+    , m_Root(&root)
+    , m_Current(nullptr)
+    , m_ObjectBase(static_cast<const char*>(objectBase))
+    , m_ObjectSize(objectSize)
+    , m_NextIndex(0)
 {
 }
 

@@ -276,7 +276,7 @@ TEST(TypeTree, FindByPathMatchesWholeNames)
 TEST(TypeTreeRenames, DuplicatesFollowTheRegistryRules)
 {
     ClearRenames();
-    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > found;
+    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> found;
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     ASSERT_TRUE(GetFieldRenames("Camera", "orthographic", found));

@@ -74,7 +74,8 @@ namespace
     class GenericSlowGarbageCollector : public GenerateIDFunctor
     {
     public:
-        explicit GenericSlowGarbageCollector(GarbageCollectorState& state) : m_State(&state) {}
+        explicit GenericSlowGarbageCollector(GarbageCollectorState& state)
+            : m_State(&state) {}
         int32_t GenerateInstanceID(int32_t instanceID, int metaFlags) override;
 
     private:

@@ -33,7 +33,8 @@ namespace
     class ListedManagedWalk : public ManagedReferenceWalk
     {
     public:
-        explicit ListedManagedWalk(ManagedLivenessVisitor& visitor) : m_Visitor(visitor) {}
+        explicit ListedManagedWalk(ManagedLivenessVisitor& visitor)
+            : m_Visitor(visitor) {}
         void WalkFromStatics() override
         {
             for (int instanceID : ReportedByManagedWalk())
@@ -272,7 +273,11 @@ TEST_F(UnloadUnusedAssetsTest, OneManagedWalkServesTheStaticsAndEveryMarkedBehav
 
 TEST_F(UnloadUnusedAssetsTest, CandidatesAreFoundOnBothSidesOfTheDirectTableLimit)
 {
-    struct Case { int largest; bool direct; };
+    struct Case
+    {
+        int largest;
+        bool direct;
+    };
     for (const Case& c : { Case{ 63999, true }, Case{ 64000, false }, Case{ 64002, false } })
     {
         const int largest = c.largest;

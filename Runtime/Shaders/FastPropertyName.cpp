@@ -15,7 +15,8 @@ namespace ShaderLab
     namespace
     {
         typedef std::map<core::string, int32_t, std::less<core::string>,
-                         stl_allocator<std::pair<const core::string, int32_t>, kMemShader> > NameRegistry;
+                         stl_allocator<std::pair<const core::string, int32_t>, kMemShader>>
+            NameRegistry;
 
         NameRegistry*& Registry()
         {

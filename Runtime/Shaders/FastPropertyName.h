@@ -18,8 +18,10 @@ namespace ShaderLab
 
         int32_t index;
 
-        FastPropertyName() : index(-1) {}
-        explicit FastPropertyName(const char* name) : index(-1) { Init(name); }
+        FastPropertyName()
+            : index(-1) {}
+        explicit FastPropertyName(const char* name)
+            : index(-1) { Init(name); }
 
         int32_t Init(const char* name);
         const char* GetName() const;

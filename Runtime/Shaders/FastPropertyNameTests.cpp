@@ -63,7 +63,11 @@ namespace
         GraphicsCapabilities caps;
         caps.shaderCaps = 30;
         caps.hasRenderToTexture = caps.supportsRenderTextureFormat[1] = caps.hasStencilInDepthTexture = caps.hasTwoSidedStencil = true;
-        const struct { int memory; bool expected; } cases[] = {{449, false}, {450, true}, {0, true}, {2048, true}};
+        const struct
+        {
+            int memory;
+            bool expected;
+        } cases[] = { { 449, false }, { 450, true }, { 0, true }, { 2048, true } };
         for (const auto& c : cases)
         {
             caps.physicalMemoryMB = c.memory;

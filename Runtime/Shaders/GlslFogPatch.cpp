@@ -17,23 +17,25 @@ namespace
 
     const char* const kFogDeclarations[2][2][2] = {
         // not premultiplied: {old, new} x {vertex, fragment}
-        {{"uniform highp vec4 _duroz_FogParams;\nvarying lowp float _duroz_FogVar;\n",
-          "uniform lowp vec4 _duroz_FogColor;\nvarying lowp float _duroz_FogVar;\n"},
-         {"uniform highp vec4 _duroz_FogParams;\nout lowp float _duroz_FogVar;\n",
-          "uniform lowp vec4 _duroz_FogColor;\nin lowp float _duroz_FogVar;\n"}},
+        { { "uniform highp vec4 _duroz_FogParams;\nvarying lowp float _duroz_FogVar;\n",
+            "uniform lowp vec4 _duroz_FogColor;\nvarying lowp float _duroz_FogVar;\n" },
+          { "uniform highp vec4 _duroz_FogParams;\nout lowp float _duroz_FogVar;\n",
+            "uniform lowp vec4 _duroz_FogColor;\nin lowp float _duroz_FogVar;\n" } },
         // premultiplied
-        {{"uniform highp vec4 _duroz_FogParams;\nuniform lowp vec4 _duroz_FogColor;\nvarying lowp vec4 _duroz_FogColorPreMul;\nvarying lowp vec4 _duroz_FogVar;\n",
-          "varying lowp vec4 _duroz_FogColorPreMul;\nvarying lowp vec4 _duroz_FogVar;\n"},
-         {"uniform highp vec4 _duroz_FogParams;\nuniform lowp vec4 _duroz_FogColor;\nout lowp vec4 _duroz_FogColorPreMul;\nout lowp vec4 _duroz_FogVar;\n",
-          "in lowp vec4 _duroz_FogColorPreMul;\nin lowp vec4 _duroz_FogVar;\n"}}};
+        { { "uniform highp vec4 _duroz_FogParams;\nuniform lowp vec4 _duroz_FogColor;\nvarying lowp vec4 _duroz_FogColorPreMul;\nvarying lowp vec4 _duroz_FogVar;\n",
+            "varying lowp vec4 _duroz_FogColorPreMul;\nvarying lowp vec4 _duroz_FogVar;\n" },
+          { "uniform highp vec4 _duroz_FogParams;\nuniform lowp vec4 _duroz_FogColor;\nout lowp vec4 _duroz_FogColorPreMul;\nout lowp vec4 _duroz_FogVar;\n",
+            "in lowp vec4 _duroz_FogColorPreMul;\nin lowp vec4 _duroz_FogVar;\n" } }
+    };
 
     const char* const kFogCode[2][3] = {
-        {"  _duroz_FogVar = clamp (_duroz_FogParams.z * gl_Position.z + _duroz_FogParams.w, 0.0, 1.0);\n",
-         "  float _patchFog = _duroz_FogParams.y * gl_Position.z;\n  _duroz_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n",
-         "  float _patchFog = _duroz_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * _patchFog;\n  _duroz_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n"},
-        {"  _duroz_FogVar = vec4(clamp (_duroz_FogParams.z * gl_Position.z + _duroz_FogParams.w, 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n",
-         "  float _patchFog = _duroz_FogParams.y * gl_Position.z;\n  _duroz_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n",
-         "  float _patchFog = _duroz_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * _patchFog;\n  _duroz_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n"}};
+        { "  _duroz_FogVar = clamp (_duroz_FogParams.z * gl_Position.z + _duroz_FogParams.w, 0.0, 1.0);\n",
+          "  float _patchFog = _duroz_FogParams.y * gl_Position.z;\n  _duroz_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n",
+          "  float _patchFog = _duroz_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * _patchFog;\n  _duroz_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);\n" },
+        { "  _duroz_FogVar = vec4(clamp (_duroz_FogParams.z * gl_Position.z + _duroz_FogParams.w, 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n",
+          "  float _patchFog = _duroz_FogParams.y * gl_Position.z;\n  _duroz_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n",
+          "  float _patchFog = _duroz_FogParams.x * gl_Position.z;\n  _patchFog = _patchFog * _patchFog;\n  _duroz_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _duroz_FogVar.a = 1.0;\n  _duroz_FogColorPreMul = _duroz_FogColor * (vec4(1.0)-_duroz_FogVar);\n" }
+    };
 }
 
 bool HasRoomForFogVaryings(const core::string& vertexSource)
@@ -123,7 +125,7 @@ bool PatchShaderFog(core::string& vs, core::string& fs, int fogMode, bool premul
     if (fogMode >= 1 && fogMode <= 3)
         vs.insert(pos, kFogCode[premultiplied ? 1 : 0][fogMode - 1]);
 
-    const char* const outputs[] = {"gl_FragData[0]", "gl_FragColor", "_glesFragData[0]", "_glesFragColor"};
+    const char* const outputs[] = { "gl_FragData[0]", "gl_FragColor", "_glesFragData[0]", "_glesFragColor" };
     const char* output = nullptr;
     for (const char* candidate : outputs)
     {

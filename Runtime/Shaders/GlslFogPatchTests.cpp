@@ -53,10 +53,10 @@ namespace
             const char* vs;
             const char* fs;
         } cases[] = {
-            {"void main () {}\n", kFragment},
-            {"void main () { gl_Position = vec4(0.0) }", kFragment},
-            {kVertex, "void main () { }\n"},
-            {kVertex, "gl_FragColor"},
+            { "void main () {}\n", kFragment },
+            { "void main () { gl_Position = vec4(0.0) }", kFragment },
+            { kVertex, "void main () { }\n" },
+            { kVertex, "gl_FragColor" },
         };
         for (const Case& c : cases)
         {

@@ -6,7 +6,7 @@ void ComputeDeferredLightingCapability(GraphicsCapabilities& caps)
 {
     const bool enoughMemory = caps.physicalMemoryMB >= 450 || caps.physicalMemoryMB == 0;
     caps.hasPrePassRenderLoop = caps.shaderCaps >= 30 && caps.hasRenderToTexture && caps.supportsRenderTextureFormat[1] &&
-                                caps.hasStencilInDepthTexture && caps.hasTwoSidedStencil && enoughMemory;
+        caps.hasStencilInDepthTexture && caps.hasTwoSidedStencil && enoughMemory;
 }
 
 #include <cstring>

@@ -11,7 +11,7 @@ void MaterialPropertyBlock::AppendProperty(const ShaderLab::FastPropertyName& na
     const int32_t offset = (int32_t)m_Values.size();
     if (m_Properties.size() == m_Properties.capacity())
         m_Properties.reserve(m_Properties.empty() ? 1 : m_Properties.size() * 2);
-    Property property = {name.index, (uint8_t)rows, (uint8_t)cols, 0, arraySize, offset};
+    Property property = { name.index, (uint8_t)rows, (uint8_t)cols, 0, arraySize, offset };
     m_Properties.push_back(property);
     const size_t count = (size_t)arraySize * rows * cols;
     m_Values.resize_uninitialized((uint32_t)(offset + count));

@@ -23,7 +23,9 @@ public:
     };
 
     MaterialPropertyBlock() {}
-    explicit MaterialPropertyBlock(MemoryLabel label) : m_Properties(label), m_Values(label) {}
+    explicit MaterialPropertyBlock(MemoryLabel label)
+        : m_Properties(label)
+        , m_Values(label) {}
 
     void AddFloat(const ShaderLab::FastPropertyName& name, float value);
     void AddVector(const ShaderLab::FastPropertyName& name, const float value[4]);

@@ -11,7 +11,7 @@ namespace
         const FastPropertyName shine("_BlockShine");
         block.AddFloat(shine, 0.5f);
         block.AddFloat(shine, 0.75f); // a second record of one name is kept
-        const float tint[4] = {1, 2, 3, 4};
+        const float tint[4] = { 1, 2, 3, 4 };
         block.AddVector(FastPropertyName("_BlockTint"), tint);
         Matrix4x4f m;
         m.SetTranslate(Vector3f(5, 6, 7));
@@ -21,7 +21,7 @@ namespace
         struct Expected
         {
             int rows, cols, texDim, offset;
-        } expected[] = {{1, 1, 0, 0}, {1, 1, 0, 1}, {1, 4, 0, 2}, {4, 4, 0, 6}, {1, 1, kTexDimCUBE, 22}};
+        } expected[] = { { 1, 1, 0, 0 }, { 1, 1, 0, 1 }, { 1, 4, 0, 2 }, { 4, 4, 0, 6 }, { 1, 1, kTexDimCUBE, 22 } };
         const dynamic_array<MaterialPropertyBlock::Property>& records = block.GetProperties();
         ASSERT_EQ(5u, records.size());
         for (size_t i = 0; i < records.size(); ++i)

@@ -8,7 +8,10 @@ namespace ShaderLab
 {
     struct ParserChannelBindings
     {
-        enum { kTargetCount = 29 };
+        enum
+        {
+            kTargetCount = 29
+        };
 
         int32_t m_Source[kTargetCount]; // -1 when the target is unbound
         uint32_t m_TargetMask;          // bit t: target t is bound

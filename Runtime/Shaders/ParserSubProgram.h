@@ -12,7 +12,7 @@
 namespace ShaderLab
 {
     template<class T>
-    using ParserList = std::vector<T, stl_allocator<T, kMemNewDelete> >;
+    using ParserList = std::vector<T, stl_allocator<T, kMemNewDelete>>;
 
     struct ParserValueParam
     {

@@ -21,7 +21,13 @@ namespace ShaderLab
         bool identityMatrix;
         Matrix4x4f matrix;
 
-        TexEnv() : textureID(0), dimension(kTexDimAny), mipBias(0.0f), texGen(kTexGenDisabled), identityMatrix(true), matrix(Matrix4x4f::identity) {}
+        TexEnv()
+            : textureID(0)
+            , dimension(kTexDimAny)
+            , mipBias(0.0f)
+            , texGen(kTexGenDisabled)
+            , identityMatrix(true)
+            , matrix(Matrix4x4f::identity) {}
     };
 
     // A texture as the device binds it: bits 0-3 of flags the dimension, 4-7 the texture
@@ -40,7 +46,14 @@ namespace ShaderLab
     };
 
     // Where a found value came from.
-    enum PropertySource { kSourceNone = 0, kSourceBuiltin = 1, kSourceSheet = 2, kSourceGlobal = 3, kSourceDefault = 4 };
+    enum PropertySource
+    {
+        kSourceNone = 0,
+        kSourceBuiltin = 1,
+        kSourceSheet = 2,
+        kSourceGlobal = 3,
+        kSourceDefault = 4
+    };
 
     class PropertySheet
     {
@@ -68,7 +81,8 @@ namespace ShaderLab
         const float* FindOwnMatrix(int key) const;
         const TexEnv* FindOwnTexture(int key, int dimension) const;
 
-        template<class T> using Map = std::map<int, T, std::less<int>, stl_allocator<std::pair<const int, T>, kMemShader> >;
+        template<class T>
+        using Map = std::map<int, T, std::less<int>, stl_allocator<std::pair<const int, T>, kMemShader>>;
         Map<float> m_Floats;
         Map<Vector4f> m_Vectors;
         Map<Matrix4x4f> m_Matrices;

@@ -6,7 +6,10 @@
 class ShaderKeywordSet
 {
 public:
-    enum { kMaxKeywords = 64 };
+    enum
+    {
+        kMaxKeywords = 64
+    };
 
     ShaderKeywordSet() { m_Bits[0] = m_Bits[1] = 0; }
 

@@ -20,7 +20,8 @@ namespace
 
     struct PNGBytes
     {
-        PNGBytes() : bytes(kMemTexture) {}
+        PNGBytes()
+            : bytes(kMemTexture) {}
         dynamic_array<uint8_t> bytes;
     };
 

@@ -2,7 +2,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-LowerResBlitTexture::LowerResBlitTexture() : m_TextureID(0), m_Width(0), m_Height(0), m_TexelSizeX(0.0f), m_TexelSizeY(0.0f)
+LowerResBlitTexture::LowerResBlitTexture()
+    : m_TextureID(0)
+    , m_Width(0)
+    , m_Height(0)
+    , m_TexelSizeX(0.0f)
+    , m_TexelSizeY(0.0f)
 {
 }
 

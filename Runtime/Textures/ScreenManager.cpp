@@ -34,9 +34,18 @@ namespace
 }
 
 ScreenManager::ScreenManager()
-    : m_RequestedWidth(-1), m_RequestedHeight(-1), m_RequestedFullScreen(-1), m_RequestedRefreshRate(-1), m_AllowCursorLock(true),
-      m_AllowCursorHide(false), m_FullScreen(false), m_Width(0), m_Height(0), m_EnabledOrientations(0), m_ScreenOrientation(1),
-      m_RequestedOrientation(0)
+    : m_RequestedWidth(-1)
+    , m_RequestedHeight(-1)
+    , m_RequestedFullScreen(-1)
+    , m_RequestedRefreshRate(-1)
+    , m_AllowCursorLock(true)
+    , m_AllowCursorHide(false)
+    , m_FullScreen(false)
+    , m_Width(0)
+    , m_Height(0)
+    , m_EnabledOrientations(0)
+    , m_ScreenOrientation(1)
+    , m_RequestedOrientation(0)
 {
 }
 

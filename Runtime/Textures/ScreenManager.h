@@ -21,7 +21,10 @@ struct Resolution
 class ScreenManager
 {
 public:
-    enum { kAutoRotation = 5 };
+    enum
+    {
+        kAutoRotation = 5
+    };
     using Resolutions = dynamic_array<Resolution>;
 
     ScreenManager();

@@ -15,7 +15,10 @@ namespace
 
 TEST_F(ScreenManagerSettingsTest, OrientationsComeFromThePlayerSettings)
 {
-    const struct { int settingsCode, requested; } cases[] = { { 0, 1 }, { 1, 2 }, { 2, 4 }, { 3, 3 }, { 4, 7 }, { -1, 7 } };
+    const struct
+    {
+        int settingsCode, requested;
+    } cases[] = { { 0, 1 }, { 1, 2 }, { 2, 4 }, { 3, 3 }, { 4, 7 }, { -1, 7 } };
     for (const auto& c : cases)
     {
         ScreenManager screen;

@@ -47,10 +47,10 @@ struct ScreenManagerHooks
 // What super-size screenshots ask of textures.
 struct TextureSettingsHooks
 {
-    bool (*hasMipMap)(Object& texture);        // Texture::HasMipMap
-    float (*getMipBias)(Object& texture);      // m_MipBias of the texture settings
+    bool (*hasMipMap)(Object& texture);   // Texture::HasMipMap
+    float (*getMipBias)(Object& texture); // m_MipBias of the texture settings
     void (*setMipBias)(Object& texture, float bias);
-    void (*applySettings)(Object& texture);    // Texture::ApplySettings
+    void (*applySettings)(Object& texture); // Texture::ApplySettings
     void (*getUserAnisoLimits)(int& minimum, int& maximum);
     void (*setUserAnisoLimits)(int minimum, int maximum);
 };

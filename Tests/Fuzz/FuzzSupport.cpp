@@ -62,7 +62,8 @@ namespace
     class FuzzProbe : public Object
     {
     public:
-        FuzzProbe(MemoryLabel label, CreationMode mode) : Object(label, mode) {}
+        FuzzProbe(MemoryLabel label, CreationMode mode)
+            : Object(label, mode) {}
 
         void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override { Transfer(transfer); }
 
@@ -100,14 +101,14 @@ namespace
         }
 
         core::string m_Name;
-        std::vector<std::pair<int, PPtr<Object> > > m_Component;
+        std::vector<std::pair<int, PPtr<Object>>> m_Component;
         unsigned m_Layer = 0;
         uint16_t m_Tag = 0;
         bool m_IsActive = false;
-        std::vector<PPtr<Object> > m_Children;
-        std::map<core::string, PPtr<Object> > m_Container;
+        std::vector<PPtr<Object>> m_Children;
+        std::map<core::string, PPtr<Object>> m_Container;
         std::set<int> m_Keys;
-        std::vector<std::vector<float> > m_Curves;
+        std::vector<std::vector<float>> m_Curves;
         std::vector<core::string> m_Names;
         dynamic_array<uint8_t> m_Blob;
         dynamic_array<float> m_Vertices;
@@ -137,7 +138,7 @@ namespace
         uint8_t** Get() { return m_Blocks.empty() ? nullptr : m_Blocks.data(); }
 
     private:
-        std::vector<std::vector<uint8_t> > m_Storage;
+        std::vector<std::vector<uint8_t>> m_Storage;
         std::vector<uint8_t*> m_Blocks;
     };
 }

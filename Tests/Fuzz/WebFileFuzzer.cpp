@@ -28,7 +28,8 @@ namespace
     class PieceSizes
     {
     public:
-        explicit PieceSizes(uint32_t seed) : m_State(seed) {}
+        explicit PieceSizes(uint32_t seed)
+            : m_State(seed) {}
         size_t Next(size_t left)
         {
             if (m_State == 0)
@@ -65,7 +66,11 @@ namespace
     class Decoder
     {
     public:
-        Decoder(uint32_t expectedCRC) : m_Stream(nullptr), m_ExpectedCRC(expectedCRC), m_LevelsDone(0), m_Failed(false) {}
+        Decoder(uint32_t expectedCRC)
+            : m_Stream(nullptr)
+            , m_ExpectedCRC(expectedCRC)
+            , m_LevelsDone(0)
+            , m_Failed(false) {}
         ~Decoder() { delete m_Stream; }
 
         bool HasFailed() const { return m_Failed; }

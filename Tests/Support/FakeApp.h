@@ -9,7 +9,8 @@
 class FakeApp
 {
 public:
-    explicit FakeApp(ApplicationDelegate& delegate) : m_Application(delegate, RunLoop::Main()) {}
+    explicit FakeApp(ApplicationDelegate& delegate)
+        : m_Application(delegate, RunLoop::Main()) {}
 
     Application& Get() { return m_Application; }
 

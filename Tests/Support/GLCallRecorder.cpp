@@ -6,11 +6,11 @@ namespace
 {
     GLCallRecorder* g_Recorder = nullptr;
 
-#define GL_FUNCTION(ret, name, params, args) \
-    ret GL_APIENTRY Record_##name params \
-    { \
+#define GL_FUNCTION(ret, name, params, args)    \
+    ret GL_APIENTRY Record_##name params        \
+    {                                           \
         g_Recorder->Record(kGLFunction_##name); \
-        return g_Recorder->Real().name args; \
+        return g_Recorder->Real().name args;    \
     }
 #include "Platform/Graphics/GLApiFunctions.h"
 #undef GL_FUNCTION
@@ -18,12 +18,13 @@ namespace
 
 GLCallRecorder* GLCallRecorder::Current() { return g_Recorder; }
 
-GLCallRecorder::GLCallRecorder() : m_Real(gGL)
+GLCallRecorder::GLCallRecorder()
+    : m_Real(gGL)
 {
     EXPECT_EQ(nullptr, g_Recorder) << "one GL call recorder at a time";
     g_Recorder = this;
 #define GL_FUNCTION(ret, name, params, args) \
-    if (m_Real.name != nullptr) \
+    if (m_Real.name != nullptr)              \
         gGL.name = Record_##name;
 #include "Platform/Graphics/GLApiFunctions.h"
 #undef GL_FUNCTION

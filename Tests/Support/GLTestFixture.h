@@ -14,7 +14,11 @@
 class GLTestFixture : public ::testing::Test
 {
 public:
-    enum { kFramebufferSize = 32, kTolerance = 2 };
+    enum
+    {
+        kFramebufferSize = 32,
+        kTolerance = 2
+    };
 
     // Sets EGL_PLATFORM, MESA_GLES_VERSION_OVERRIDE and MESA_SHADER_CACHE_DISABLE when the
     // caller (CTest) has not; with force the version override replaces the caller's. Mesa reads
@@ -23,7 +27,11 @@ public:
 
 protected:
     explicit GLTestFixture(int apiVersion = 2, bool forceVersion = false)
-        : m_APIVersion(apiVersion), m_ForceVersion(forceVersion), m_Framebuffer(0), m_Color(0), m_DepthStencil(0) {}
+        : m_APIVersion(apiVersion)
+        , m_ForceVersion(forceVersion)
+        , m_Framebuffer(0)
+        , m_Color(0)
+        , m_DepthStencil(0) {}
 
     void SetUp() override;
     void TearDown() override;

@@ -11,8 +11,8 @@ public:
         const char* vs = "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }";
         const char* fs = "precision mediump float; varying vec2 uv; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, uv); }";
         m_Program = gGL.glCreateProgram();
-        const char* sources[2] = {vs, fs};
-        const GLenum types[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
+        const char* sources[2] = { vs, fs };
+        const GLenum types[2] = { GL_VERTEX_SHADER, GL_FRAGMENT_SHADER };
         for (int i = 0; i < 2; ++i)
         {
             GLuint shader = gGL.glCreateShader(types[i]);
@@ -29,7 +29,7 @@ public:
     TexturedQuad& operator=(const TexturedQuad&) = delete;
     void Draw()
     {
-        static const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        static const float corners[8] = { -1, -1, 1, -1, -1, 1, 1, 1 };
         gGL.glUseProgram(m_Program);
         gGL.glUniform1i(gGL.glGetUniformLocation(m_Program, "t"), 0);
         gGL.glEnableVertexAttribArray(0);

@@ -28,7 +28,8 @@ inline std::vector<ComponentEvent>& ComponentEvents()
 class RecordingComponent : public BoxCollider
 {
 public:
-    RecordingComponent() : BoxCollider(kMemBaseObject, kCreateObjectDefault) {}
+    RecordingComponent()
+        : BoxCollider(kMemBaseObject, kCreateObjectDefault) {}
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
@@ -125,9 +126,9 @@ protected:
     }
 
     // The change masks the mesh renderers received, per receiving game object name.
-    static std::vector<std::pair<std::string, int> > TransformMessages()
+    static std::vector<std::pair<std::string, int>> TransformMessages()
     {
-        std::vector<std::pair<std::string, int> > messages;
+        std::vector<std::pair<std::string, int>> messages;
         for (const RecordedMessage& message : RecordedMessages())
         {
             if (message.messageID == kOnTransformChanged.messageID)

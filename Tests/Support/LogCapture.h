@@ -147,7 +147,8 @@ private:
 class ScopedLogCapture
 {
 public:
-    ScopedLogCapture() : m_Done(false) { testing::internal::CaptureStdout(); }
+    ScopedLogCapture()
+        : m_Done(false) { testing::internal::CaptureStdout(); }
     ~ScopedLogCapture() { Text(); }
 
     // Stops capturing on first use; the text stays available.

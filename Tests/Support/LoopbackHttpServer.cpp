@@ -35,7 +35,7 @@ namespace
         return argv;
     }
 
-    using HeaderList = std::vector<std::pair<std::string, std::string> >;
+    using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
     const std::string* FindHeader(const HeaderList& headers, const std::string& name)
     {
@@ -78,7 +78,10 @@ bool LoopbackHttpServer::Request::HasHeader(const std::string& name) const
 
 LoopbackHttpServer::LoopbackHttpServer(const std::string& certificateFile, const std::string& keyFile,
                                        const std::string& servedFolder)
-    : m_Pid(0), m_StdinFd(-1), m_Port(0), m_TLS(!certificateFile.empty())
+    : m_Pid(0)
+    , m_StdinFd(-1)
+    , m_Port(0)
+    , m_TLS(!certificateFile.empty())
 {
     m_Folder = MakeTemporaryFolder("http");
     if (m_Folder.empty())

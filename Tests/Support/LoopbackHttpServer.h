@@ -14,7 +14,7 @@ public:
         std::string method;
         std::string path;
         // In the order they arrived.
-        std::vector<std::pair<std::string, std::string> > headers;
+        std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
 
         // Empty when absent; names compare without case.

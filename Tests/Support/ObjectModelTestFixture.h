@@ -47,10 +47,14 @@ struct RecordingHandler
             LightAction()(receiver);
     }
 };
-template<> inline const char* RecordingHandler<kClassID_Collider>::Name() { return "Collider"; }
-template<> inline const char* RecordingHandler<kClassID_Renderer>::Name() { return "Renderer"; }
-template<> inline const char* RecordingHandler<kClassID_MeshRenderer>::Name() { return "MeshRenderer"; }
-template<> inline const char* RecordingHandler<kClassID_Light>::Name() { return "Light"; }
+template<>
+inline const char* RecordingHandler<kClassID_Collider>::Name() { return "Collider"; }
+template<>
+inline const char* RecordingHandler<kClassID_Renderer>::Name() { return "Renderer"; }
+template<>
+inline const char* RecordingHandler<kClassID_MeshRenderer>::Name() { return "MeshRenderer"; }
+template<>
+inline const char* RecordingHandler<kClassID_Light>::Name() { return "Light"; }
 
 inline void RegisterAllClassesOnce()
 {

@@ -10,9 +10,23 @@
 class TestGfxDevice : public GfxThreadableDevice
 {
 public:
-    struct NormalizationCall { int mode; bool backface; };
-    struct TextureCall { int shaderType, unit, sampler; TextureID texture; int dim; float bias; };
-    struct TransformCall { int unit, dim, texGen; bool identity; };
+    struct NormalizationCall
+    {
+        int mode;
+        bool backface;
+    };
+    struct TextureCall
+    {
+        int shaderType, unit, sampler;
+        TextureID texture;
+        int dim;
+        float bias;
+    };
+    struct TransformCall
+    {
+        int unit, dim, texGen;
+        bool identity;
+    };
 
     explicit TestGfxDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES20Mobile)
     {
@@ -47,7 +61,11 @@ public:
     void SetUserBackfaceMode(bool) override {}
     void SetWireframe(bool) override {}
     bool GetWireframe() const override { return false; }
-    void SetWorldMatrix(const Matrix4x4f& m) override { world = m; calls.push_back("SetWorldMatrix"); }
+    void SetWorldMatrix(const Matrix4x4f& m) override
+    {
+        world = m;
+        calls.push_back("SetWorldMatrix");
+    }
     void SetViewMatrix(const Matrix4x4f& m) override
     {
         view = m;
@@ -61,7 +79,7 @@ public:
     const Matrix4x4f& GetDeviceProjectionMatrix() const override { return proj; }
     void SetNormalizationBackface(NormalizationMode mode, bool backface) override
     {
-        normalizationCalls.push_back({(int)mode, backface});
+        normalizationCalls.push_back({ (int)mode, backface });
         calls.push_back("SetNormalizationBackface");
     }
     void SetFFLighting(bool, bool, ColorMaterialMode) override {}
@@ -81,12 +99,12 @@ public:
     void SetTextureCombiners(TextureCombinersHandle, const ShaderLab::PropertySheet*) override {}
     void SetTexture(ShaderType type, int unit, int sampler, TextureID texture, TextureDimension dim, float bias) override
     {
-        textureCalls.push_back({(int)type, unit, sampler, texture, (int)dim, bias});
+        textureCalls.push_back({ (int)type, unit, sampler, texture, (int)dim, bias });
     }
     void SetTextureParams(TextureID, TextureDimension, TextureFilterMode, TextureWrapMode, int, bool, TextureColorSpace) override {}
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float[16]) override
     {
-        transformCalls.push_back({unit, (int)dim, (int)texGen, identity});
+        transformCalls.push_back({ unit, (int)dim, (int)texGen, identity });
     }
     void ReservedTextureHook(int) override {}
     bool IsShaderActive(ShaderType) const override { return false; }
@@ -152,7 +170,7 @@ public:
     void HandleContextLoss() override {}
     bool ReservedThreadableQuery() override { return true; }
     void SetTextureCombinersThreadable(TextureCombinersHandle, const ShaderLab::TextureBinding*, const Vector4f*) override {}
-    void SetShadersThreadable(GpuProgram*[kShaderTypeCount], const GpuProgramParameters*[kShaderTypeCount], const uint8_t*[kShaderTypeCount]) override {}
+    void SetShadersThreadable(GpuProgram* [kShaderTypeCount], const GpuProgramParameters* [kShaderTypeCount], const uint8_t* [kShaderTypeCount]) override {}
     void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
     bool ReservedThreadableQueryFalse() override { return false; }
 

@@ -30,7 +30,8 @@ namespace
     class ResultFileWriter : public testing::EmptyTestEventListener
     {
     public:
-        explicit ResultFileWriter(const char* folder) : m_Folder(folder) {}
+        explicit ResultFileWriter(const char* folder)
+            : m_Folder(folder) {}
 
         void OnTestProgramStart(const testing::UnitTest& unit) override
         {
@@ -65,7 +66,8 @@ namespace
         void OnTestEnd(const testing::TestInfo& info) override
         {
             const testing::TestResult& result = *info.result();
-            const char* outcome = result.Failed() ? "failed" : result.Skipped() ? "skipped" : "passed";
+            const char* outcome = result.Failed() ? "failed" : result.Skipped() ? "skipped"
+                                                                                : "passed";
             Write(info, outcome, m_Details);
         }
 
@@ -119,7 +121,7 @@ namespace
     {
         // Typed and value-parameterized suites: "Prefix/Suite" and "Suite/0".
         return suite == name || (suite.size() > name.size() && suite.compare(suite.size() - name.size() - 1, std::string::npos, "/" + name) == 0) ||
-               suite.compare(0, name.size() + 1, name + "/") == 0;
+            suite.compare(0, name.size() + 1, name + "/") == 0;
     }
 
     // A binary run alone, without a filter, leaves out the suites that need a process of their

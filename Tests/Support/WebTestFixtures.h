@@ -49,7 +49,7 @@ inline Bytes ReadBytes(const std::string& path)
 struct WebFixture
 {
     std::string name;
-    nlohmann::json facts;  // the manifest's case
+    nlohmann::json facts; // the manifest's case
     Bytes bytes;
 
     const nlohmann::json& Info() const { return facts.at("info"); }
@@ -202,7 +202,7 @@ public:
     }
     void SetInfoWrites(bool writes) { m_InfoWrites = writes; }
 
-    std::vector<std::pair<std::string, uint64_t> > Added()
+    std::vector<std::pair<std::string, uint64_t>> Added()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Added;
@@ -241,7 +241,7 @@ private:
     bool m_FreeSpaceAnswer;
     bool m_InfoWrites;
     int m_FreeSpaceRequests;
-    std::vector<std::pair<std::string, uint64_t> > m_Added;
+    std::vector<std::pair<std::string, uint64_t>> m_Added;
 };
 
 inline void AppendBigEndian32(Bytes& bytes, uint32_t value)
@@ -258,7 +258,7 @@ inline void AppendText(Bytes& bytes, const std::string& text)
 
 // A hand-laid "DurozRaw" version 3 container with one level; files follow the directory in
 // order. With totalLength the data area is padded so the container has exactly that size.
-inline Bytes BuildRawContainer(const std::vector<std::pair<std::string, Bytes> >& files, size_t totalLength = 0)
+inline Bytes BuildRawContainer(const std::vector<std::pair<std::string, Bytes>>& files, size_t totalLength = 0)
 {
     const uint32_t headerSize = 49;
     Bytes directory;

@@ -82,7 +82,7 @@ namespace
 
     struct SourceFile
     {
-        std::string path;   // as content.json lists it
+        std::string path; // as content.json lists it
         json document;
         OutputFile* output = nullptr;
         std::multimap<std::string, Entry*> byName;
@@ -92,7 +92,8 @@ namespace
     class Builder
     {
     public:
-        explicit Builder(const ContentBuildOptions& options) : m_Options(options) {}
+        explicit Builder(const ContentBuildOptions& options)
+            : m_Options(options) {}
 
         bool Run(std::string& error)
         {
@@ -413,7 +414,7 @@ namespace
             if (level == 0)
                 return Output("sharedassets0.assets", m_Data->sharedAssets, 2);
             const std::string name = "sharedassets" + std::to_string(level) + ".assets";
-            std::map<std::string, std::unique_ptr<OutputFile> >::iterator found = m_Outputs.find(name);
+            std::map<std::string, std::unique_ptr<OutputFile>>::iterator found = m_Outputs.find(name);
             if (found != m_Outputs.end())
                 return found->second.get();
             SerializedFileBuilder& builder = m_Data->AddLevel(name);
@@ -577,7 +578,7 @@ namespace
             {
                 // The Transform comes first, as every game object made by the engine has it.
                 std::stable_partition(gameObject.components.begin(), gameObject.components.end(),
-                    [](Entry* entry) { return entry->className == "Transform"; });
+                                      [](Entry* entry) { return entry->className == "Transform"; });
             }
 
             json::const_iterator children = value.find("children");
@@ -692,7 +693,7 @@ namespace
             const size_t hash = reference.find('#');
             if (hash != std::string::npos)
             {
-                std::map<std::string, std::unique_ptr<SourceFile> >::iterator found = m_Sources.find(fs::path(reference.substr(0, hash)).stem().string());
+                std::map<std::string, std::unique_ptr<SourceFile>>::iterator found = m_Sources.find(fs::path(reference.substr(0, hash)).stem().string());
                 if (found == m_Sources.end())
                     Fail(file, path, "reference '" + reference + "' names no object");
                 source = found->second.get();
@@ -953,9 +954,9 @@ namespace
         {
             if (name == "resources.assets")
                 return true;
-            const std::string digits = name.compare(0, 5, "level") == 0 ? name.substr(5)
+            const std::string digits = name.compare(0, 5, "level") == 0                                                            ? name.substr(5)
                 : name.compare(0, 12, "sharedassets") == 0 && name.size() > 19 && name.compare(name.size() - 7, 7, ".assets") == 0 ? name.substr(12, name.size() - 19)
-                : std::string();
+                                                                                                                                   : std::string();
             return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
         }
 
@@ -976,15 +977,15 @@ namespace
         json m_ContentDocument;
         std::vector<std::string> m_Assemblies;
         std::unique_ptr<PlayerDataBuilder> m_Data;
-        std::map<std::string, std::unique_ptr<OutputFile> > m_Outputs;
-        std::map<std::string, std::unique_ptr<SourceFile> > m_Sources;
+        std::map<std::string, std::unique_ptr<OutputFile>> m_Outputs;
+        std::map<std::string, std::unique_ptr<SourceFile>> m_Sources;
         std::vector<SourceFile*> m_SourceOrder;
-        std::vector<std::unique_ptr<Entry> > m_Owned;
+        std::vector<std::unique_ptr<Entry>> m_Owned;
         std::vector<Entry*> m_Entries;
         std::map<const Entry*, SourceFile*> m_EntrySource;
         std::map<std::string, MonoScript*> m_Scripts;
         std::map<const MonoScript*, LocalIdentifierInFileType> m_ScriptIDs;
-        std::vector<std::pair<std::string, Entry*> > m_Resources;
+        std::vector<std::pair<std::string, Entry*>> m_Resources;
     };
 }
 

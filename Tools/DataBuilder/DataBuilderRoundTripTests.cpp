@@ -108,16 +108,26 @@ namespace
                 return Decode(node.m_Children.front());
             if (node.m_Children.empty())
             {
-                if (type == "bool") return Read<uint8_t>() != 0;
-                if (type == "float") return Read<float>();
-                if (type == "double") return Read<double>();
-                if (type == "UInt8" || type == "char" || type == "SInt8") return Read<uint8_t>();
-                if (type == "SInt16" || type == "short") return Read<int16_t>();
-                if (type == "UInt16" || type == "unsigned short") return Read<uint16_t>();
-                if (type == "int" || type == "SInt32") return Read<int32_t>();
-                if (type == "UInt32" || type == "unsigned int") return Read<uint32_t>();
-                if (type == "SInt64" || type == "long long") return Read<int64_t>();
-                if (type == "UInt64" || type == "unsigned long long" || type == "FileSize") return Read<uint64_t>();
+                if (type == "bool")
+                    return Read<uint8_t>() != 0;
+                if (type == "float")
+                    return Read<float>();
+                if (type == "double")
+                    return Read<double>();
+                if (type == "UInt8" || type == "char" || type == "SInt8")
+                    return Read<uint8_t>();
+                if (type == "SInt16" || type == "short")
+                    return Read<int16_t>();
+                if (type == "UInt16" || type == "unsigned short")
+                    return Read<uint16_t>();
+                if (type == "int" || type == "SInt32")
+                    return Read<int32_t>();
+                if (type == "UInt32" || type == "unsigned int")
+                    return Read<uint32_t>();
+                if (type == "SInt64" || type == "long long")
+                    return Read<int64_t>();
+                if (type == "UInt64" || type == "unsigned long long" || type == "FileSize")
+                    return Read<uint64_t>();
                 failed = true;
                 return json();
             }

@@ -57,7 +57,7 @@ namespace DataBuilderContent
     inline BuildResult RunBuilder(const std::string& content, const std::string& data)
     {
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
-                                    "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
+            "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
         BuildResult result = { -1, std::string() };
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)

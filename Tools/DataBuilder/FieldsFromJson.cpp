@@ -66,18 +66,15 @@ namespace
         bool isSigned;
     };
     const IntegerType kIntegerTypes[] = {
-        { "SInt8", 1, true }, { "UInt8", 1, false }, { "char", 1, true },
-        { "SInt16", 2, true }, { "short", 2, true }, { "UInt16", 2, false }, { "unsigned short", 2, false },
-        { "int", 4, true }, { "SInt32", 4, true }, { "UInt32", 4, false }, { "unsigned int", 4, false },
-        { "SInt64", 8, true }, { "long long", 8, true }, { "UInt64", 8, false }, { "unsigned long long", 8, false },
-        { "FileSize", 8, false }
+        { "SInt8", 1, true }, { "UInt8", 1, false }, { "char", 1, true }, { "SInt16", 2, true }, { "short", 2, true }, { "UInt16", 2, false }, { "unsigned short", 2, false }, { "int", 4, true }, { "SInt32", 4, true }, { "UInt32", 4, false }, { "unsigned int", 4, false }, { "SInt64", 8, true }, { "long long", 8, true }, { "UInt64", 8, false }, { "unsigned long long", 8, false }, { "FileSize", 8, false }
     };
 
     class Filler
     {
     public:
         Filler(const std::string& className, const ReferenceResolver& resolve)
-            : m_ClassName(className), m_Resolve(resolve) {}
+            : m_ClassName(className)
+            , m_Resolve(resolve) {}
 
         void Walk(const TypeTree& node, const json* value, Defaults* defaults, Output* out, const std::string& path)
         {
@@ -111,7 +108,7 @@ namespace
                 for (json::const_iterator it = value->begin(); it != value->end(); ++it)
                 {
                     const bool known = std::any_of(node.m_Children.begin(), node.m_Children.end(),
-                        [&](const TypeTree& child) { return it.key() == child.m_Name.c_str(); });
+                                                   [&](const TypeTree& child) { return it.key() == child.m_Name.c_str(); });
                     if (!known)
                         throw ContentError(path + "/" + it.key(), "unknown field '" + it.key() + "' of " + (node.m_Father == nullptr ? "class " : "type ") + typeName);
                 }

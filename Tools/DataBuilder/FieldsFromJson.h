@@ -14,13 +14,14 @@ class Object;
 struct ContentError : std::runtime_error
 {
     ContentError(const std::string& path, const std::string& message)
-        : std::runtime_error(message), jsonPath(path) {}
+        : std::runtime_error(message)
+        , jsonPath(path) {}
     std::string jsonPath;
 };
 
 // A reference string to the instance ID of the object it names (0 for none); the wanted type
 // is the type-tree type without "PPtr<" and ">". Throws ContentError when nothing fits.
-typedef std::function<int (const std::string& reference, const std::string& type, const std::string& jsonPath)> ReferenceResolver;
+typedef std::function<int(const std::string& reference, const std::string& type, const std::string& jsonPath)> ReferenceResolver;
 
 // className names the class in messages (the script class for a script's fields). Fields named
 // in reservedFields are the builder's own: naming one in the JSON is an error.

@@ -173,7 +173,7 @@ bool PlayerDataBuilder::Write(const std::string& dataFolder)
 
     written = sharedAssets.Write(dataFolder + "/sharedassets0.assets") && written;
     written = builtinResources.Write(dataFolder + "/duroz default resources") && written;
-    for (std::map<std::string, std::unique_ptr<SerializedFileBuilder> >::iterator it = m_Levels.begin(); it != m_Levels.end(); ++it)
+    for (std::map<std::string, std::unique_ptr<SerializedFileBuilder>>::iterator it = m_Levels.begin(); it != m_Levels.end(); ++it)
         written = it->second->Write(dataFolder + "/" + it->first) && written;
     return written;
 }

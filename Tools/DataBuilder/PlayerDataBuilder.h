@@ -101,7 +101,8 @@ public:
     // data folder's when the data folder is "<application folder>/Data").
     bool Write(const std::string& dataFolder);
 
-    template<class T> T& GetGlobalManager() { return *static_cast<T*>(m_GlobalManagers[T::kClassID]); }
+    template<class T>
+    T& GetGlobalManager() { return *static_cast<T*>(m_GlobalManagers[T::kClassID]); }
     Object& GetGlobalManager(int classID) { return *m_GlobalManagers[classID]; }
 
 private:
@@ -110,5 +111,5 @@ private:
     std::map<int, Object*> m_GlobalManagers;
     std::vector<int> m_Removed;
     class PreloadData* m_PreloadData;
-    std::map<std::string, std::unique_ptr<SerializedFileBuilder> > m_Levels;
+    std::map<std::string, std::unique_ptr<SerializedFileBuilder>> m_Levels;
 };

@@ -33,8 +33,17 @@ class LightmapSettings : public LevelGameManager
     DUROZ_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    enum LightmapsMode { kSingleLightmaps = 0, kDualLightmaps = 1, kDirectionalLightmaps = 2, kRNMLightmaps = 3 };
-    enum { kMaxLightmaps = 254 };
+    enum LightmapsMode
+    {
+        kSingleLightmaps = 0,
+        kDualLightmaps = 1,
+        kDirectionalLightmaps = 2,
+        kRNMLightmaps = 3
+    };
+    enum
+    {
+        kMaxLightmaps = 254
+    };
     using Lightmaps = dynamic_array<LightmapData>;
 
     LightmapSettings(MemoryLabel label, CreationMode mode);

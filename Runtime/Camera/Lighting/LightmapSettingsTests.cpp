@@ -29,7 +29,13 @@ TEST_F(LightmapSettingsTest, ANewSettingsHasNoLightmapsInDualMode)
 TEST_F(LightmapSettingsTest, AppendedLightmapsFollowTheCurrentOnesUpToTheLimit)
 {
     // Current and appended counts, the count after, and whether the limit was reported.
-    const struct { int current; int appended; int after; const char* error; } cases[] = {
+    const struct
+    {
+        int current;
+        int appended;
+        int after;
+        const char* error;
+    } cases[] = {
         { 2, 3, 5, nullptr },
         { 0, 0, 0, nullptr },
         { 251, 3, 254, nullptr },

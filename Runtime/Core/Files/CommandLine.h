@@ -4,7 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
 
-using ArgumentValues = std::vector<core::string, stl_allocator<core::string, kMemString> >;
+using ArgumentValues = std::vector<core::string, stl_allocator<core::string, kMemString>>;
 
 // Keeps the arguments and reads the "batchmode" and "automated" flags.
 void StoreCommandLineArguments(int argc, const char* const* argv);

@@ -45,7 +45,12 @@ TEST(CommandLineTests, FlagsMatchIgnoringCaseButNeedTheDash)
 
 TEST(CommandLineTests, BatchmodeAndAutomatedTellWhetherAHumanIsThere)
 {
-    struct Case { std::vector<const char*> argv; bool batchmode; bool automated; };
+    struct Case
+    {
+        std::vector<const char*> argv;
+        bool batchmode;
+        bool automated;
+    };
     const Case cases[] = {
         { { "player" }, false, false },
         { { "player", "-batchmode" }, true, false },

@@ -8,17 +8,17 @@
 
 enum FilePermission
 {
-    kReadPermission = 0,       // "rb"
-    kWritePermission = 1,      // "wb"
-    kReadWritePermission = 2,  // "r+b"
-    kAppendPermission = 3      // "ab"
+    kReadPermission = 0,      // "rb"
+    kWritePermission = 1,     // "wb"
+    kReadWritePermission = 2, // "r+b"
+    kAppendPermission = 3     // "ab"
 };
 
 enum FileOpenFlags
 {
     kFileOpenNormal = 0,
-    kFileOpenQuiet = 1,  // no message when the open fails
-    kFileOpenRetry = 2   // up to 5 attempts, 0.2 s apart
+    kFileOpenQuiet = 1, // no message when the open fails
+    kFileOpenRetry = 2  // up to 5 attempts, 0.2 s apart
 };
 
 class File

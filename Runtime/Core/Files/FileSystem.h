@@ -6,7 +6,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 
 // Byte-wise ordered.
-using PathSet = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemString> >;
+using PathSet = std::set<core::string, std::less<core::string>, stl_allocator<core::string, kMemString>>;
 
 bool IsFileCreated(const core::string& path);
 bool IsDirectoryCreated(const core::string& path);

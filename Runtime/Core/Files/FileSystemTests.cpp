@@ -12,13 +12,15 @@
 
 namespace
 {
-    class FileSystemTests : public FileTestFixture {};
+    class FileSystemTests : public FileTestFixture
+    {};
 
     // Holds an advisory lock on a file for the test's duration, as another program would.
     class HeldLock
     {
     public:
-        explicit HeldLock(const std::string& path) : m_Descriptor(open(path.c_str(), O_RDONLY))
+        explicit HeldLock(const std::string& path)
+            : m_Descriptor(open(path.c_str(), O_RDONLY))
         {
             EXPECT_EQ(0, flock(m_Descriptor, LOCK_EX | LOCK_NB));
         }

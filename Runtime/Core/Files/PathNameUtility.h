@@ -6,7 +6,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
 
-using PathComponents = std::vector<core::string, stl_allocator<core::string, kMemString> >;
+using PathComponents = std::vector<core::string, stl_allocator<core::string, kMemString>>;
 
 bool IsAbsolutePath(const core::string& path);
 core::string MakeAbsolutePath(const core::string& path);

@@ -3,8 +3,17 @@
 
 namespace
 {
-    struct PathPair { const char* first; const char* second; const char* expected; };
-    struct PathCase { const char* path; const char* expected; };
+    struct PathPair
+    {
+        const char* first;
+        const char* second;
+        const char* expected;
+    };
+    struct PathCase
+    {
+        const char* path;
+        const char* expected;
+    };
 }
 
 TEST(PathNameUtilityTests, AppendPathNameJoinsWithExactlyOneSlash)
@@ -107,7 +116,12 @@ TEST(PathNameUtilityTests, SplitPathKeepsOnlyNonEmptyPieces)
 
 TEST(PathNameUtilityTests, IsPathInsideComparesPrefixesAtComponentBoundaries)
 {
-    struct Case { const char* path; const char* directory; bool inside; };
+    struct Case
+    {
+        const char* path;
+        const char* directory;
+        bool inside;
+    };
     const Case cases[] = {
         { "Assets/Textures/a.png", "assets/textures", true },
         { "Assets/TexturesX", "Assets/Textures", false },

@@ -56,7 +56,7 @@ void MinMaxBox::Encapsulate(const Vector3f& point)
 void MinMaxBox::GetCorners(Vector3f corners[8]) const
 {
     // x and y of the four face corners, counter-clockwise from bottom-left.
-    static const int kFace[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    static const int kFace[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
     for (int i = 0; i < 8; ++i)
     {
         const int* f = kFace[i & 3];
@@ -105,15 +105,15 @@ float ClosestPointOnAABB(const Vector3f& point, const AABB& box, Vector3f& close
 
 namespace
 {
-// extent'[i] = sum over k of |M(i, k)| extent[k].
-template <class Matrix>
-Vector3f RotateExtent(const Matrix& m, const Vector3f& extent)
-{
-    Vector3f result;
-    for (int i = 0; i < 3; ++i)
-        result[i] = std::fabs(m.Get(i, 0)) * extent.x + std::fabs(m.Get(i, 1)) * extent.y + std::fabs(m.Get(i, 2)) * extent.z;
-    return result;
-}
+    // extent'[i] = sum over k of |M(i, k)| extent[k].
+    template<class Matrix>
+    Vector3f RotateExtent(const Matrix& m, const Vector3f& extent)
+    {
+        Vector3f result;
+        for (int i = 0; i < 3; ++i)
+            result[i] = std::fabs(m.Get(i, 0)) * extent.x + std::fabs(m.Get(i, 1)) * extent.y + std::fabs(m.Get(i, 2)) * extent.z;
+        return result;
+    }
 }
 
 AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix)

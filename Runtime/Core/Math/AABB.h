@@ -13,7 +13,9 @@ struct AABB
     Vector3f m_Extent; // half sizes, expected non-negative
 
     constexpr AABB() {}
-    constexpr AABB(const Vector3f& center, const Vector3f& extent) : m_Center(center), m_Extent(extent) {}
+    constexpr AABB(const Vector3f& center, const Vector3f& extent)
+        : m_Center(center)
+        , m_Extent(extent) {}
 
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }
@@ -46,8 +48,12 @@ struct MinMaxBox
     Vector3f m_Max;
 
     // Starts empty.
-    constexpr MinMaxBox() : m_Min(INFINITY, INFINITY, INFINITY), m_Max(-INFINITY, -INFINITY, -INFINITY) {}
-    constexpr MinMaxBox(const Vector3f& min, const Vector3f& max) : m_Min(min), m_Max(max) {}
+    constexpr MinMaxBox()
+        : m_Min(INFINITY, INFINITY, INFINITY)
+        , m_Max(-INFINITY, -INFINITY, -INFINITY) {}
+    constexpr MinMaxBox(const Vector3f& min, const Vector3f& max)
+        : m_Min(min)
+        , m_Max(max) {}
 
     void SetEmpty();
     bool IsEmpty() const;

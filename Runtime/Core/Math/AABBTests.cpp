@@ -48,8 +48,8 @@ TEST(Corners, TheTwoOrdersAreKeptApart)
     // Same box in both forms: [0, 2] x [0, 4] x [0, 6].
     const AABB box(Vector3f(1, 2, 3), Vector3f(1, 2, 3));
     const MinMaxBox minMax(Vector3f(0, 0, 0), Vector3f(2, 4, 6));
-    const Vector3f counting[8] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {2, 4, 0}, {0, 0, 6}, {2, 0, 6}, {0, 4, 6}, {2, 4, 6}};
-    const Vector3f frustum[8] = {{0, 0, 0}, {2, 0, 0}, {2, 4, 0}, {0, 4, 0}, {0, 0, 6}, {2, 0, 6}, {2, 4, 6}, {0, 4, 6}};
+    const Vector3f counting[8] = { { 0, 0, 0 }, { 2, 0, 0 }, { 0, 4, 0 }, { 2, 4, 0 }, { 0, 0, 6 }, { 2, 0, 6 }, { 0, 4, 6 }, { 2, 4, 6 } };
+    const Vector3f frustum[8] = { { 0, 0, 0 }, { 2, 0, 0 }, { 2, 4, 0 }, { 0, 4, 0 }, { 0, 0, 6 }, { 2, 0, 6 }, { 2, 4, 6 }, { 0, 4, 6 } };
     Vector3f a[8], b[8];
     box.GetCorners(a);
     minMax.GetCorners(b);

@@ -12,9 +12,12 @@ namespace
 
     template<class T>
     inline T ZeroValue();
-    template<> inline float ZeroValue<float>() { return 0.0f; }
-    template<> inline Vector3f ZeroValue<Vector3f>() { return Vector3f(0.0f, 0.0f, 0.0f); }
-    template<> inline Quaternionf ZeroValue<Quaternionf>() { return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f); }
+    template<>
+    inline float ZeroValue<float>() { return 0.0f; }
+    template<>
+    inline Vector3f ZeroValue<Vector3f>() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    template<>
+    inline Quaternionf ZeroValue<Quaternionf>() { return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f); }
 
     bool AnyQuaternionStep(const KeyframeTpl<Quaternionf>& lhs, const KeyframeTpl<Quaternionf>& rhs)
     {
@@ -27,7 +30,10 @@ namespace
 
 template<class T>
 KeyframeTpl<T>::KeyframeTpl(float inTime, const T& inValue)
-    : time(inTime), value(inValue), inSlope(ZeroValue<T>()), outSlope(ZeroValue<T>())
+    : time(inTime)
+    , value(inValue)
+    , inSlope(ZeroValue<T>())
+    , outSlope(ZeroValue<T>())
 {
 }
 
@@ -133,7 +139,8 @@ void HandleSteppedCoefficients(const KeyframeTpl<Quaternionf>& lhs, const Keyfra
 
 template<class T>
 AnimationCurveTpl<T>::AnimationCurveTpl()
-    : m_PreInfinity(kInternalWrapModeClamp), m_PostInfinity(kInternalWrapModeClamp)
+    : m_PreInfinity(kInternalWrapModeClamp)
+    , m_PostInfinity(kInternalWrapModeClamp)
 {
     InvalidateCache();
 }
@@ -272,7 +279,7 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
     const float s2 = s * s;
     const float s3 = s2 * s;
     T value = l.value * (2.0f * s3 - 3.0f * s2 + 1.0f) + m0 * (s3 - 2.0f * s2 + s) + m1 * (s3 - s2) +
-              r.value * (3.0f * s2 - 2.0f * s3);
+        r.value * (3.0f * s2 - 2.0f * s3);
     HandleSteppedValue(l, r, value);
     return value;
 }

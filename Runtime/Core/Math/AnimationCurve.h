@@ -18,7 +18,11 @@ struct KeyframeTpl
     T inSlope;
     T outSlope;
 
-    KeyframeTpl() : time(0.0f), value(), inSlope(), outSlope() {}
+    KeyframeTpl()
+        : time(0.0f)
+        , value()
+        , inSlope()
+        , outSlope() {}
     KeyframeTpl(float inTime, const T& inValue);
 
     static const char* GetTypeString() { return "Keyframe"; }
@@ -79,8 +83,16 @@ public:
         float timeEnd;
         T coeff[4];
 
-        Cache() : index(0), time(INFINITY), timeEnd(0.0f), coeff() {}
-        void Invalidate() { index = 0; time = INFINITY; }
+        Cache()
+            : index(0)
+            , time(INFINITY)
+            , timeEnd(0.0f)
+            , coeff() {}
+        void Invalidate()
+        {
+            index = 0;
+            time = INFINITY;
+        }
     };
 
     AnimationCurveTpl();
@@ -120,8 +132,16 @@ public:
     // The stored modes, as in the persistent form; the caller invalidates the caches after a read.
     int GetPreInfinityInternal() const { return m_PreInfinity; }
     int GetPostInfinityInternal() const { return m_PostInfinity; }
-    void SetPreInfinityInternal(int mode) { m_PreInfinity = mode; InvalidateCache(); }
-    void SetPostInfinityInternal(int mode) { m_PostInfinity = mode; InvalidateCache(); }
+    void SetPreInfinityInternal(int mode)
+    {
+        m_PreInfinity = mode;
+        InvalidateCache();
+    }
+    void SetPostInfinityInternal(int mode)
+    {
+        m_PostInfinity = mode;
+        InvalidateCache();
+    }
 
     // "m_Curve", "m_PreInfinity", "m_PostInfinity" (hidden in editors), version 2. The modes
     // are stored in the internal numbering.

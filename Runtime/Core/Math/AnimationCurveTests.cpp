@@ -94,7 +94,13 @@ TEST(AnimationCurve, SteppedSegmentHoldsTheLeftValue)
 
 TEST(AnimationCurve, WrapModesOutsideTheKeys)
 {
-    struct Case { int pre; int post; float t; float expected; };
+    struct Case
+    {
+        int pre;
+        int post;
+        float t;
+        float expected;
+    };
     const Case cases[] = {
         // ping-pong mirrors: 3, 5 and -1 all fold to 1
         { kScriptingWrapModePingPong, kScriptingWrapModePingPong, 3.0f, 4.0f },
@@ -217,7 +223,12 @@ TEST(AnimationCurve, KeysAtOneTimeStayFinite)
 
 TEST(AnimationCurve, WrapModeCodes)
 {
-    struct Case { int scripting; int stored; int readBack; };
+    struct Case
+    {
+        int scripting;
+        int stored;
+        int readBack;
+    };
     const Case cases[] = {
         { 2, kInternalWrapModeRepeat, 2 },
         { 4, kInternalWrapModePingPong, 4 },
@@ -333,11 +344,24 @@ TEST(AnimationCurve, FindIndexForSamplingUsesTheHintOrSearches)
     for (int i = 0; i < 8; ++i)
         curve.AddKey(Keyframe(float(i), 0.0f));
     AnimationCurve::Cache cache;
-    struct Case { int hint; float t; int left; int right; };
+    struct Case
+    {
+        int hint;
+        float t;
+        int left;
+        int right;
+    };
     const Case cases[] = {
-        { 2, 2.5f, 2, 3 }, { 2, 3.5f, 3, 4 }, { 2, 4.5f, 4, 5 }, { 2, 6.5f, 6, 7 },
-        { 5, 5.0f, 5, 6 }, { 5, 3.5f, 3, 4 }, { 5, 0.5f, 0, 1 },
-        { -1, 4.0f, 4, 5 }, { -1, 7.0f, 7, 7 }, { 40, 1.5f, 1, 2 },
+        { 2, 2.5f, 2, 3 },
+        { 2, 3.5f, 3, 4 },
+        { 2, 4.5f, 4, 5 },
+        { 2, 6.5f, 6, 7 },
+        { 5, 5.0f, 5, 6 },
+        { 5, 3.5f, 3, 4 },
+        { 5, 0.5f, 0, 1 },
+        { -1, 4.0f, 4, 5 },
+        { -1, 7.0f, 7, 7 },
+        { 40, 1.5f, 1, 2 },
     };
     for (const Case& c : cases)
     {

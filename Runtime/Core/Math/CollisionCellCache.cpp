@@ -66,8 +66,15 @@ uint64_t CollisionCellCache::ComputeKey(const Vector3f& position, const Vector3f
 }
 
 CollisionCellCache::CollisionCellCache()
-    : m_NumDeleted(0), m_UseEmpty(false), m_UseDeleted(false), m_Buckets(nullptr), m_BucketCount(0), m_NumElements(0),
-      m_ShrinkThreshold(0), m_GrowThreshold(0), m_ConsiderShrink(false)
+    : m_NumDeleted(0)
+    , m_UseEmpty(false)
+    , m_UseDeleted(false)
+    , m_Buckets(nullptr)
+    , m_BucketCount(0)
+    , m_NumElements(0)
+    , m_ShrinkThreshold(0)
+    , m_GrowThreshold(0)
+    , m_ConsiderShrink(false)
 {
     m_EmptyMarker = Entry();
     m_DeletedMarker = Entry();

@@ -18,13 +18,19 @@ TEST(CollisionCellCache, KeysHashTheCellAndMarkTheDirection)
 {
     // Expected keys from the published MurmurHash64A (seed 0xdeadbeef186726fe) of the three
     // little-endian cell coordinates, low bits XORed with the direction class.
-    struct Case { Vector3f position; Vector3f direction; float cellSize; uint64_t key; };
+    struct Case
+    {
+        Vector3f position;
+        Vector3f direction;
+        float cellSize;
+        uint64_t key;
+    };
     const Case cases[] = {
-        { Vector3f(0.5f, 3.9f, 0.5f), kRight, 1.0f, 0x463564b6713e957bull },           // cell (0, 0, 0), class 0
-        { Vector3f(-1.5f, 9.0f, 2.5f), Vector3f(0.3f, -0.8f, 0.1f), 1.0f, 0x6f7d6d5567d1a829ull }, // (-2, 2, 2), 3
-        { Vector3f(5.2f, -0.5f, -6.1f), Vector3f(0.1f, 0.2f, -0.9f), 1.0f, 0x61b5cb9245be2abfull }, // (5, -1, -7), 5
+        { Vector3f(0.5f, 3.9f, 0.5f), kRight, 1.0f, 0x463564b6713e957bull },                          // cell (0, 0, 0), class 0
+        { Vector3f(-1.5f, 9.0f, 2.5f), Vector3f(0.3f, -0.8f, 0.1f), 1.0f, 0x6f7d6d5567d1a829ull },    // (-2, 2, 2), 3
+        { Vector3f(5.2f, -0.5f, -6.1f), Vector3f(0.1f, 0.2f, -0.9f), 1.0f, 0x61b5cb9245be2abfull },   // (5, -1, -7), 5
         { Vector3f(10.4f, -1.0f, -13.2f), Vector3f(0.1f, 0.2f, -0.9f), 2.0f, 0x61b5cb9245be2abfull }, // same cell at size 2
-        { Vector3f(1e30f, 1e30f, 1e30f), kRight, 1.0f, 0x3555cd51212c1f9cull },        // held to the int32 range
+        { Vector3f(1e30f, 1e30f, 1e30f), kRight, 1.0f, 0x3555cd51212c1f9cull },                       // held to the int32 range
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.key, CollisionCellCache::ComputeKey(c.position, c.direction, c.cellSize)) << std::hex << c.key;
@@ -34,13 +40,21 @@ TEST(CollisionCellCache, DirectionClasses)
 {
     const Vector3f p(0.5f, 0.5f, 0.5f);
     const uint64_t base = CollisionCellCache::ComputeKey(p, kRight, 1.0f);
-    struct Case { Vector3f direction; uint64_t directionClass; };
+    struct Case
+    {
+        Vector3f direction;
+        uint64_t directionClass;
+    };
     const Case cases[] = {
-        { Vector3f(1, 0, 0), 0 }, { Vector3f(-1, 0, 0), 1 }, { Vector3f(0, 1, 0), 2 }, { Vector3f(0, -1, 0), 3 },
-        { Vector3f(0, 0, 1), 4 }, { Vector3f(0, 0, -1), 5 },
-        { Vector3f(1, 1, 1), 0 },   // x wins ties
-        { Vector3f(0, -2, 2), 3 },  // y wins over z
-        { Vector3f(0, 0, 0), 1 },   // not positive
+        { Vector3f(1, 0, 0), 0 },
+        { Vector3f(-1, 0, 0), 1 },
+        { Vector3f(0, 1, 0), 2 },
+        { Vector3f(0, -1, 0), 3 },
+        { Vector3f(0, 0, 1), 4 },
+        { Vector3f(0, 0, -1), 5 },
+        { Vector3f(1, 1, 1), 0 },  // x wins ties
+        { Vector3f(0, -2, 2), 3 }, // y wins over z
+        { Vector3f(0, 0, 0), 1 },  // not positive
         { Vector3f(0.2f, -0.3f, 0.9f), 4 },
     };
     for (const Case& c : cases)
@@ -121,7 +135,8 @@ TEST(CollisionCellCache, ManyKeysSurviveRepeatedGrowth)
         Vector4f value;
         int first, second;
         ASSERT_TRUE(cache.Lookup(Vector3f(float(i % 71) + 0.5f, float((i / 71) * 4) + 3.0f, 0.9f), Vector3f(0, 0, float(i % 2 ? 1 : -1)),
-                                 value, first, second, 1.0f)) << i;
+                                 value, first, second, 1.0f))
+            << i;
         EXPECT_EQ(i, first);
     }
 }

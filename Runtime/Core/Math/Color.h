@@ -7,8 +7,16 @@ struct ColorRGBAf
 {
     float r, g, b, a;
 
-    ColorRGBAf() : r(0.0f), g(0.0f), b(0.0f), a(0.0f) {}
-    ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f) : r(inR), g(inG), b(inB), a(inA) {}
+    ColorRGBAf()
+        : r(0.0f)
+        , g(0.0f)
+        , b(0.0f)
+        , a(0.0f) {}
+    ColorRGBAf(float inR, float inG, float inB, float inA = 1.0f)
+        : r(inR)
+        , g(inG)
+        , b(inB)
+        , a(inA) {}
 
     bool operator==(const ColorRGBAf& c) const { return r == c.r && g == c.g && b == c.b && a == c.a; }
     bool operator!=(const ColorRGBAf& c) const { return !(*this == c); }
@@ -44,10 +52,21 @@ struct ColorRGBA32
 {
     uint8_t r, g, b, a;
 
-    ColorRGBA32() : r(0), g(0), b(0), a(0) {}
-    ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
+    ColorRGBA32()
+        : r(0)
+        , g(0)
+        , b(0)
+        , a(0) {}
+    ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA)
+        : r(inR)
+        , g(inG)
+        , b(inB)
+        , a(inA) {}
     explicit ColorRGBA32(const ColorRGBAf& c)
-        : r(NormalizedToByte(c.r)), g(NormalizedToByte(c.g)), b(NormalizedToByte(c.b)), a(NormalizedToByte(c.a)) {}
+        : r(NormalizedToByte(c.r))
+        , g(NormalizedToByte(c.g))
+        , b(NormalizedToByte(c.b))
+        , a(NormalizedToByte(c.a)) {}
 
     ColorRGBAf ToColorRGBAf() const
     {

@@ -32,11 +32,19 @@ TEST_F(ColorSpaceFixture, GammaUntilPlayerSettingsAnswer)
 TEST_F(ColorSpaceFixture, SettingsValueCountsOnlyWithSRGBSupport)
 {
     SetPlayerColorSpaceQuery(SettingsQuery);
-    struct Case { int settings; bool srgb; int expected; };
+    struct Case
+    {
+        int settings;
+        bool srgb;
+        int expected;
+    };
     const Case cases[] = {
-        { -1, false, -1 }, { -1, true, -1 },
-        { 0, false, 0 }, { 0, true, 0 },
-        { 1, false, 0 }, { 1, true, 1 },
+        { -1, false, -1 },
+        { -1, true, -1 },
+        { 0, false, 0 },
+        { 0, true, 0 },
+        { 1, false, 0 },
+        { 1, true, 1 },
         { 5, true, 1 },
     };
     for (const Case& c : cases)

@@ -5,10 +5,24 @@
 
 TEST(Color, FloatToByteClampsAndRoundsHalfUp)
 {
-    struct Case { float value; uint8_t byte; };
+    struct Case
+    {
+        float value;
+        uint8_t byte;
+    };
     const Case cases[] = {
-        { 0.0f, 0 }, { 1.0f, 255 }, { 0.5f, 128 }, { 0.498f, 127 }, { 1.0f / 255.0f, 1 },
-        { 0.0019f, 0 }, { 0.002f, 1 }, { -0.5f, 0 }, { 2.0f, 255 }, { NAN, 0 }, { INFINITY, 255 }, { -INFINITY, 0 },
+        { 0.0f, 0 },
+        { 1.0f, 255 },
+        { 0.5f, 128 },
+        { 0.498f, 127 },
+        { 1.0f / 255.0f, 1 },
+        { 0.0019f, 0 },
+        { 0.002f, 1 },
+        { -0.5f, 0 },
+        { 2.0f, 255 },
+        { NAN, 0 },
+        { INFINITY, 255 },
+        { -INFINITY, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.byte, NormalizedToByte(c.value)) << c.value;

@@ -7,71 +7,71 @@
 
 namespace
 {
-const float kClipCube[8][3] = {
-    {-1.0f, -1.0f, -1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f},
-    {-1.0f, -1.0f, 1.0f},  {1.0f, -1.0f, 1.0f},  {1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, 1.0f}};
+    const float kClipCube[8][3] = {
+        { -1.0f, -1.0f, -1.0f }, { 1.0f, -1.0f, -1.0f }, { 1.0f, 1.0f, -1.0f }, { -1.0f, 1.0f, -1.0f }, { -1.0f, -1.0f, 1.0f }, { 1.0f, -1.0f, 1.0f }, { 1.0f, 1.0f, 1.0f }, { -1.0f, 1.0f, 1.0f }
+    };
 
-// Projective transform of (p, 1); (0, 0, 0) when w is (almost) 0.
-Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
-{
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-    if (std::fabs(w) > 1.0e-7f)
-        return m.MultiplyPoint3(p) / w;
-    return Vector3f(0.0f, 0.0f, 0.0f);
-}
-
-bool SphereOnDiameterHolds(const Vector3f& a, const Vector3f& b, const Vector3f& p, const Vector3f& q, Vector3f& center,
-                           float& radiusSquared)
-{
-    const Vector3f m = (a + b) * 0.5f;
-    const float r2 = SqrMagnitude(a - m);
-    if (SqrMagnitude(p - m) <= r2 && SqrMagnitude(q - m) <= r2)
+    // Projective transform of (p, 1); (0, 0, 0) when w is (almost) 0.
+    Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
     {
-        center = m;
-        radiusSquared = r2;
-        return true;
-    }
-    return false;
-}
-
-double DeterminantOfRows(const float rows[4][4])
-{
-    Matrix4x4f m;
-    for (int r = 0; r < 4; ++r)
-    {
-        for (int c = 0; c < 4; ++c)
-            m.Get(r, c) = rows[r][c];
-    }
-    return m.GetDeterminant();
-}
-
-const int kMaxHullPolygons = 16;
-const int kMaxHullVertices = 1024;
-
-struct PolygonList
-{
-    Vector3f vertices[kMaxHullVertices];
-    uint8_t counts[kMaxHullPolygons];
-    int polygonCount;
-    int vertexCount;
-
-    void Clear()
-    {
-        polygonCount = 0;
-        vertexCount = 0;
+        const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+        if (std::fabs(w) > 1.0e-7f)
+            return m.MultiplyPoint3(p) / w;
+        return Vector3f(0.0f, 0.0f, 0.0f);
     }
 
-    bool Add(const Vector3f* points, int count)
+    bool SphereOnDiameterHolds(const Vector3f& a, const Vector3f& b, const Vector3f& p, const Vector3f& q, Vector3f& center,
+                               float& radiusSquared)
     {
-        if (polygonCount >= kMaxHullPolygons || vertexCount + count > kMaxHullVertices)
-            return false;
-        for (int i = 0; i < count; ++i)
-            vertices[vertexCount + i] = points[i];
-        counts[polygonCount++] = (uint8_t)count;
-        vertexCount += count;
-        return true;
+        const Vector3f m = (a + b) * 0.5f;
+        const float r2 = SqrMagnitude(a - m);
+        if (SqrMagnitude(p - m) <= r2 && SqrMagnitude(q - m) <= r2)
+        {
+            center = m;
+            radiusSquared = r2;
+            return true;
+        }
+        return false;
     }
-};
+
+    double DeterminantOfRows(const float rows[4][4])
+    {
+        Matrix4x4f m;
+        for (int r = 0; r < 4; ++r)
+        {
+            for (int c = 0; c < 4; ++c)
+                m.Get(r, c) = rows[r][c];
+        }
+        return m.GetDeterminant();
+    }
+
+    const int kMaxHullPolygons = 16;
+    const int kMaxHullVertices = 1024;
+
+    struct PolygonList
+    {
+        Vector3f vertices[kMaxHullVertices];
+        uint8_t counts[kMaxHullPolygons];
+        int polygonCount;
+        int vertexCount;
+
+        void Clear()
+        {
+            polygonCount = 0;
+            vertexCount = 0;
+        }
+
+        bool Add(const Vector3f* points, int count)
+        {
+            if (polygonCount >= kMaxHullPolygons || vertexCount + count > kMaxHullVertices)
+                return false;
+            for (int i = 0; i < count; ++i)
+                vertices[vertexCount + i] = points[i];
+            counts[polygonCount++] = (uint8_t)count;
+            vertexCount += count;
+            return true;
+        }
+    };
 }
 
 void GetFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f corners[8])
@@ -94,7 +94,7 @@ void GetFrustumSlice(const Vector3f corners[8], float nearFraction, float farFra
 void FrustumSliceBoundingSphere(const Vector3f corners[8], Vector3f& center, float& radius)
 {
     // An edge of the near face and a diagonal of the far face never lie in one plane.
-    const Vector3f points[4] = {corners[0], corners[3], corners[5], corners[7]};
+    const Vector3f points[4] = { corners[0], corners[3], corners[5], corners[7] };
     float radiusSquared;
     if (SphereOnDiameterHolds(points[2], points[3], points[0], points[1], center, radiusSquared) ||
         SphereOnDiameterHolds(points[0], points[1], points[2], points[3], center, radiusSquared))
@@ -112,11 +112,11 @@ void CircumscribedSphere(const Vector3f points[4], Vector3f& center, float& radi
     {
         const Vector3f& p = points[i];
         const float s = SqrMagnitude(p);
-        const float rowBase[4] = {p.x, p.y, p.z, 1.0f};
-        const float rowX[4] = {s, p.y, p.z, 1.0f};
-        const float rowY[4] = {p.x, s, p.z, 1.0f};
-        const float rowZ[4] = {p.x, p.y, s, 1.0f};
-        const float rowC[4] = {s, p.x, p.y, p.z};
+        const float rowBase[4] = { p.x, p.y, p.z, 1.0f };
+        const float rowX[4] = { s, p.y, p.z, 1.0f };
+        const float rowY[4] = { p.x, s, p.z, 1.0f };
+        const float rowZ[4] = { p.x, p.y, s, 1.0f };
+        const float rowC[4] = { s, p.x, p.y, p.z };
         for (int c = 0; c < 4; ++c)
         {
             base[i][c] = rowBase[c];
@@ -252,12 +252,12 @@ void ClipAndProjectBounds(const Vector3f* vertices, const uint8_t* counts, int p
 void BuildShadowCasterHull(const Vector3f corners[8], const Vector3f& lightDirection, const MinMaxBox& sceneBounds,
                            dynamic_array<Vector3f>& points)
 {
-    static const int kFaces[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 3, 7, 4}, {1, 5, 6, 2}, {4, 5, 1, 0}, {6, 7, 3, 2}};
+    static const int kFaces[6][4] = { { 0, 1, 2, 3 }, { 7, 6, 5, 4 }, { 0, 3, 7, 4 }, { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 6, 7, 3, 2 } };
     const Vector3f& lo = sceneBounds.m_Min;
     const Vector3f& hi = sceneBounds.m_Max;
-    const Plane planes[6] = {Plane(0.0f, 1.0f, 0.0f, -lo.y), Plane(0.0f, -1.0f, 0.0f, hi.y),
-                             Plane(1.0f, 0.0f, 0.0f, -lo.x), Plane(-1.0f, 0.0f, 0.0f, hi.x),
-                             Plane(0.0f, 0.0f, 1.0f, -lo.z), Plane(0.0f, 0.0f, -1.0f, hi.z)};
+    const Plane planes[6] = { Plane(0.0f, 1.0f, 0.0f, -lo.y), Plane(0.0f, -1.0f, 0.0f, hi.y),
+                              Plane(1.0f, 0.0f, 0.0f, -lo.x), Plane(-1.0f, 0.0f, 0.0f, hi.x),
+                              Plane(0.0f, 0.0f, 1.0f, -lo.z), Plane(0.0f, 0.0f, -1.0f, hi.z) };
 
     // Two alternating fixed buffers: the clip allocates nothing.
     PolygonList lists[2];
@@ -266,7 +266,7 @@ void BuildShadowCasterHull(const Vector3f corners[8], const Vector3f& lightDirec
     src->Clear();
     for (const int* face : kFaces)
     {
-        const Vector3f quad[4] = {corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]]};
+        const Vector3f quad[4] = { corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]] };
         src->Add(quad, 4);
     }
 

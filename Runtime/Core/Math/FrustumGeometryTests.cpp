@@ -6,8 +6,7 @@
 
 namespace
 {
-    const Vector3f kCube[8] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-                               {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+    const Vector3f kCube[8] = { { -1, -1, -1 }, { 1, -1, -1 }, { 1, 1, -1 }, { -1, 1, -1 }, { -1, -1, 1 }, { 1, -1, 1 }, { 1, 1, 1 }, { -1, 1, 1 } };
 }
 
 TEST(GetFrustumCorners, IdentityGivesTheClipCubeInOrder)
@@ -21,7 +20,7 @@ TEST(GetFrustumCorners, IdentityGivesTheClipCubeInOrder)
 TEST(GetFrustumCorners, PerspectiveInverseDividesByW)
 {
     // Inverse of a 90 degree, near 1, far 3 perspective, written out by hand.
-    const float rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, -1}, {0, 0, -1.0f / 3.0f, 2.0f / 3.0f}};
+    const float rows[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, -1 }, { 0, 0, -1.0f / 3.0f, 2.0f / 3.0f } };
     Vector3f corners[8];
     GetFrustumCorners(MatrixFromRows(rows), corners);
     ExpectVector3Near(Vector3f(-1, -1, -1), corners[0], 1e-5f);
@@ -34,7 +33,7 @@ TEST(GetFrustumCorners, PerspectiveInverseDividesByW)
 TEST(GetFrustumCorners, ZeroWGivesOrigin)
 {
     // w = z + 1: the near corners have w = 0.
-    const float rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 1, 1}};
+    const float rows[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 1, 1 } };
     Vector3f corners[8];
     GetFrustumCorners(MatrixFromRows(rows), corners);
     for (int i = 0; i < 4; ++i)
@@ -96,7 +95,7 @@ TEST(FrustumSliceBoundingSphere, FallsBackToCircumscribedSphere)
 
 TEST(CircumscribedSphere, FourPointsOnASphere)
 {
-    const Vector3f points[4] = {{3, 2, 3}, {1, 4, 3}, {1, 2, 5}, {-1, 2, 3}};
+    const Vector3f points[4] = { { 3, 2, 3 }, { 1, 4, 3 }, { 1, 2, 5 }, { -1, 2, 3 } };
     Vector3f center;
     float radius;
     CircumscribedSphere(points, center, radius);
@@ -106,7 +105,7 @@ TEST(CircumscribedSphere, FourPointsOnASphere)
 
 TEST(CircumscribedSphere, CoplanarPointsStayFinite)
 {
-    const Vector3f square[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const Vector3f square[4] = { { -1, -1, 0 }, { 1, -1, 0 }, { 1, 1, 0 }, { -1, 1, 0 } };
     Vector3f center;
     float radius;
     CircumscribedSphere(square, center, radius);
@@ -129,14 +128,19 @@ TEST(GetSpotPyramidPoints, ApexAndFarCorners)
 
 TEST(ClipRayInterval, Table)
 {
-    struct Case { float a, b; bool result; float tMin, tMax; };
+    struct Case
+    {
+        float a, b;
+        bool result;
+        float tMin, tMax;
+    };
     const Case cases[] = {
-        {-2, -4, true, 2, 10},    // raises t min
-        {-2, -40, false, 0, 10},  // past t max
-        {2, 4, true, 0, 2},       // lowers t max
-        {2, -4, false, 0, 10},    // below t min
-        {0, 1, true, 0, 10},      // parallel, inside
-        {0, -1, false, 0, 10},    // parallel, outside
+        { -2, -4, true, 2, 10 },   // raises t min
+        { -2, -40, false, 0, 10 }, // past t max
+        { 2, 4, true, 0, 2 },      // lowers t max
+        { 2, -4, false, 0, 10 },   // below t min
+        { 0, 1, true, 0, 10 },     // parallel, inside
+        { 0, -1, false, 0, 10 },   // parallel, outside
     };
     for (const Case& c : cases)
     {
@@ -161,7 +165,7 @@ protected:
 
 TEST_F(ClipPolygonTest, InsideTriangleStartsWithSecondVertex)
 {
-    const Vector3f tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f tri[3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
     EXPECT_TRUE(ClipPolygonByPlane(3, tri, Plane(0, 0, 1, 5), keptCount, kept, capCount, caps));
     ASSERT_EQ(3, keptCount);
     EXPECT_EQ(tri[1], kept[0]);
@@ -172,7 +176,7 @@ TEST_F(ClipPolygonTest, InsideTriangleStartsWithSecondVertex)
 
 TEST_F(ClipPolygonTest, OutsideAndDegeneratePolygonsKeepNothing)
 {
-    const Vector3f tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f tri[3] = { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
     EXPECT_FALSE(ClipPolygonByPlane(3, tri, Plane(0, 0, 1, -5), keptCount, kept, capCount, caps));
     EXPECT_EQ(0, keptCount);
     keptCount = 99;
@@ -183,7 +187,7 @@ TEST_F(ClipPolygonTest, OutsideAndDegeneratePolygonsKeepNothing)
 
 TEST_F(ClipPolygonTest, StraddlingSquareEmitsCrossingsAndCaps)
 {
-    const Vector3f square[4] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}};
+    const Vector3f square[4] = { { 0, 0, 0 }, { 2, 0, 0 }, { 2, 2, 0 }, { 0, 2, 0 } };
     capCount = 1;
     caps[0] = Vector3f(7, 7, 7);
     // Keep x <= 1.
@@ -201,7 +205,7 @@ TEST_F(ClipPolygonTest, StraddlingSquareEmitsCrossingsAndCaps)
 
 TEST_F(ClipPolygonTest, VertexOnThePlaneIsInside)
 {
-    const Vector3f tri[3] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}};
+    const Vector3f tri[3] = { { 1, 0, 0 }, { 0, 0, 0 }, { 0, 1, 0 } };
     EXPECT_TRUE(ClipPolygonByPlane(3, tri, Plane(-1, 0, 0, 1), keptCount, kept, capCount, caps));
     EXPECT_EQ(3, keptCount);
     EXPECT_EQ(0, capCount);
@@ -210,16 +214,15 @@ TEST_F(ClipPolygonTest, VertexOnThePlaneIsInside)
 TEST(ClipAndProjectBounds, ClampsXYButNotZ)
 {
     // Two squares back to back: one at z = -5 spanning x, y in [-3, 3], one at z = 2 in [0.5, 0.75].
-    const Vector3f vertices[8] = {{-3, -3, -5}, {3, -3, -5}, {3, 3, -5}, {-3, 3, -5},
-                                  {0.5f, 0.5f, 2}, {0.75f, 0.5f, 2}, {0.75f, 0.75f, 2}, {0.5f, 0.75f, 2}};
-    const uint8_t counts[2] = {4, 4};
+    const Vector3f vertices[8] = { { -3, -3, -5 }, { 3, -3, -5 }, { 3, 3, -5 }, { -3, 3, -5 }, { 0.5f, 0.5f, 2 }, { 0.75f, 0.5f, 2 }, { 0.75f, 0.75f, 2 }, { 0.5f, 0.75f, 2 } };
+    const uint8_t counts[2] = { 4, 4 };
     MinMaxBox box(Vector3f(0, 0, 0), Vector3f(0, 0, 7));
     ClipAndProjectBounds(vertices, counts, 2, Plane(0, 0, 1, 10), Matrix4x4f::identity, box);
     EXPECT_EQ(Vector3f(-1, -1, -5), box.m_Min);
     EXPECT_EQ(Vector3f(1, 1, 7), box.m_Max);
 
     // Keeping x <= 0 drops the second square and half the first; w = 2 halves the projection.
-    const float rows[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 2}};
+    const float rows[4][4] = { { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 0, 0, 0, 2 } };
     MinMaxBox clipped;
     ClipAndProjectBounds(vertices, counts, 2, Plane(-1, 0, 0, 0), MatrixFromRows(rows), clipped);
     EXPECT_EQ(Vector3f(-1, -1, -2.5f), clipped.m_Min);

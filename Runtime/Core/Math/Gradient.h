@@ -10,8 +10,11 @@ struct GradientColorKey
     ColorRGBAf color; // alpha ignored
     float time;
 
-    GradientColorKey() : time(0.0f) {}
-    GradientColorKey(const ColorRGBAf& inColor, float inTime) : color(inColor), time(inTime) {}
+    GradientColorKey()
+        : time(0.0f) {}
+    GradientColorKey(const ColorRGBAf& inColor, float inTime)
+        : color(inColor)
+        , time(inTime) {}
 };
 
 struct GradientAlphaKey
@@ -19,8 +22,12 @@ struct GradientAlphaKey
     float alpha;
     float time;
 
-    GradientAlphaKey() : alpha(0.0f), time(0.0f) {}
-    GradientAlphaKey(float inAlpha, float inTime) : alpha(inAlpha), time(inTime) {}
+    GradientAlphaKey()
+        : alpha(0.0f)
+        , time(0.0f) {}
+    GradientAlphaKey(float inAlpha, float inTime)
+        : alpha(inAlpha)
+        , time(inTime) {}
 };
 
 // Flattened key table for per-particle work: blending between entries i - 1 and i takes the
@@ -40,7 +47,10 @@ inline float WordToNormalized(uint16_t value) { return value / 65535.0f; }
 class Gradient
 {
 public:
-    enum { kMaxKeys = 8 };
+    enum
+    {
+        kMaxKeys = 8
+    };
 
     Gradient();
 

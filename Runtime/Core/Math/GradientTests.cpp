@@ -31,7 +31,11 @@ namespace
         std::vector<uint8_t> bytes;
         std::vector<std::string> names;
         bool IsReading() const { return false; }
-        void Align() { while (bytes.size() % 4) bytes.push_back(0); }
+        void Align()
+        {
+            while (bytes.size() % 4)
+                bytes.push_back(0);
+        }
         template<class T>
         void Transfer(T& value, const char* name)
         {
@@ -109,9 +113,19 @@ TEST(Gradient, NewGradientIsOpaqueWhiteEverywhere)
 TEST(Gradient, BlackToWhiteInIntegerSteps)
 {
     // t16 = time * 65535 + 0.5; f8 = ((t16 * 65536) / 65535) / 256; channel = 255 * f8 / 256, floored.
-    struct Case { float time; uint8_t value; };
+    struct Case
+    {
+        float time;
+        uint8_t value;
+    };
     const Case cases[] = {
-        { 0.5f, 127 }, { 0.25f, 63 }, { 0.75f, 190 }, { 0.0f, 0 }, { 1.0f, 255 }, { -3.0f, 0 }, { 4.0f, 255 },
+        { 0.5f, 127 },
+        { 0.25f, 63 },
+        { 0.75f, 190 },
+        { 0.0f, 0 },
+        { 1.0f, 255 },
+        { -3.0f, 0 },
+        { 4.0f, 255 },
     };
     Gradient g = MakeColorGradient({ GradientColorKey(kBlack, 0.0f), GradientColorKey(kWhite, 1.0f) });
     for (const Case& c : cases)
@@ -293,7 +307,11 @@ TEST(Gradient, StoredKeyCountsAreRepairedOnRead)
     const uint32_t rgba[8] = { 0x800000FFu, 0x11223344u, 0, 0, 0, 0, 0, 0 };
     const uint16_t ctime[8] = { 500, 600, 0, 0, 0, 0, 0, 0 };
     const uint16_t atime[8] = { 700, 800, 0, 0, 0, 0, 0, 0 };
-    struct Case { uint8_t colorCount, alphaCount; uint8_t colorExpected, alphaExpected; };
+    struct Case
+    {
+        uint8_t colorCount, alphaCount;
+        uint8_t colorExpected, alphaExpected;
+    };
     const Case cases[] = { { 0, 2, 2, 2 }, { 2, 1, 2, 2 }, { 1, 0, 2, 2 }, { 200, 9, 8, 8 } };
     for (const Case& c : cases)
     {
@@ -306,7 +324,8 @@ TEST(Gradient, StoredKeyCountsAreRepairedOnRead)
         // Slot 1 takes slot 0's colour or alpha only for the kind that is repaired.
         const bool colorRepaired = c.colorCount < 2, alphaRepaired = c.alphaCount < 2;
         EXPECT_EQ(ColorRGBA32(colorRepaired ? 0xFF : 0x44, colorRepaired ? 0 : 0x33, colorRepaired ? 0 : 0x22,
-                              alphaRepaired ? 0x80 : 0x11), g.GetKey(1));
+                              alphaRepaired ? 0x80 : 0x11),
+                  g.GetKey(1));
         EXPECT_EQ(colorRepaired ? 0 : 500, g.GetColorTime(0));
         EXPECT_EQ(colorRepaired ? 65535 : 600, g.GetColorTime(1));
         EXPECT_EQ(alphaRepaired ? 0 : 700, g.GetAlphaTime(0));

@@ -29,16 +29,16 @@ bool IntersectAABBSphere(const AABB& box, const Vector3f& center, float radius)
 
 namespace
 {
-// The box's most positive corner relative to the plane still lies behind it.
-inline bool BoxBehindPlane(const AABB& box, const Plane& p)
-{
-    const Vector3f& n = p.normal;
-    const Vector3f& c = box.m_Center;
-    const Vector3f& e = box.m_Extent;
-    const float distance = Dot(n, c) + p.distance;
-    const float radius = std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z;
-    return distance + radius < 0.0f;
-}
+    // The box's most positive corner relative to the plane still lies behind it.
+    inline bool BoxBehindPlane(const AABB& box, const Plane& p)
+    {
+        const Vector3f& n = p.normal;
+        const Vector3f& c = box.m_Center;
+        const Vector3f& e = box.m_Extent;
+        const float distance = Dot(n, c) + p.distance;
+        const float radius = std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z;
+        return distance + radius < 0.0f;
+    }
 }
 
 bool IntersectAABBPlaneBounds(const AABB& box, const Plane* planes, int count)

@@ -10,22 +10,27 @@ namespace
     // Six planes of the box [-2, 2]^3, normals inward.
     std::vector<Plane> CubePlanes()
     {
-        return {Plane(1, 0, 0, 2), Plane(-1, 0, 0, 2), Plane(0, 1, 0, 2),
-                Plane(0, -1, 0, 2), Plane(0, 0, 1, 2), Plane(0, 0, -1, 2)};
+        return { Plane(1, 0, 0, 2), Plane(-1, 0, 0, 2), Plane(0, 1, 0, 2),
+                 Plane(0, -1, 0, 2), Plane(0, 0, 1, 2), Plane(0, 0, -1, 2) };
     }
 }
 
 TEST(IntersectAABBAABB, TouchingBoxesDifferBetweenTheTwoTests)
 {
-    struct Case { AABB b; bool exclusive; bool inclusive; };
+    struct Case
+    {
+        AABB b;
+        bool exclusive;
+        bool inclusive;
+    };
     const Case cases[] = {
-        {AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), false, true},
-        {AABB(Vector3f(0, -1.5f, 0), Vector3f(0.5f, 0.5f, 0.5f)), false, true},
-        {AABB(Vector3f(1.5f, 0.5f, 0), Vector3f(1, 1, 1)), true, true},
-        {AABB(Vector3f(0, 0, 0), Vector3f(0.1f, 0.1f, 0.1f)), true, true},
-        {AABB(Vector3f(0, 0, 2.5f), Vector3f(1, 1, 1)), false, false},
+        { AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), false, true },
+        { AABB(Vector3f(0, -1.5f, 0), Vector3f(0.5f, 0.5f, 0.5f)), false, true },
+        { AABB(Vector3f(1.5f, 0.5f, 0), Vector3f(1, 1, 1)), true, true },
+        { AABB(Vector3f(0, 0, 0), Vector3f(0.1f, 0.1f, 0.1f)), true, true },
+        { AABB(Vector3f(0, 0, 2.5f), Vector3f(1, 1, 1)), false, false },
         // Overlap on two axes is not enough.
-        {AABB(Vector3f(0.5f, 0.5f, 5), Vector3f(1, 1, 1)), false, false},
+        { AABB(Vector3f(0.5f, 0.5f, 5), Vector3f(1, 1, 1)), false, false },
     };
     for (const Case& c : cases)
     {
@@ -98,7 +103,7 @@ TEST(TestPlanesAABB, SixPlanesAllTestedAndAtMost32)
 
 TEST(MinimumOutsideDistance, NearestViolatedPlane)
 {
-    const Plane planes[3] = {Plane(1, 0, 0, 0), Plane(0, 1, 0, 0), Plane(0, 0, 1, 10)};
+    const Plane planes[3] = { Plane(1, 0, 0, 0), Plane(0, 1, 0, 0), Plane(0, 0, 1, 10) };
     // 2 behind plane 0, 5 behind plane 1.
     EXPECT_FLOAT_EQ(2.0f, MinimumOutsideDistance(Vector3f(-2, -5, 0), planes, 3));
     EXPECT_EQ(0.0f, MinimumOutsideDistance(Vector3f(1, 1, 1), planes, 3));
@@ -108,19 +113,25 @@ TEST(MinimumOutsideDistance, NearestViolatedPlane)
 
 TEST(IntersectRayAABB, SlabTest)
 {
-    struct Case { Ray ray; bool hit; float tMin; float tMax; };
+    struct Case
+    {
+        Ray ray;
+        bool hit;
+        float tMin;
+        float tMax;
+    };
     const Case cases[] = {
-        {Ray(Vector3f(-5, 0, 0), Vector3f(1, 0, 0)), true, 4, 6},
-        {Ray(Vector3f(-5, 0, 0), Vector3f(2, 0, 0)), true, 2, 3},
+        { Ray(Vector3f(-5, 0, 0), Vector3f(1, 0, 0)), true, 4, 6 },
+        { Ray(Vector3f(-5, 0, 0), Vector3f(2, 0, 0)), true, 2, 3 },
         // From inside: negative t min.
-        {Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), true, -1, 1},
+        { Ray(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), true, -1, 1 },
         // Pointing away from a box behind the origin: t max < 0.
-        {Ray(Vector3f(5, 0, 0), Vector3f(1, 0, 0)), false, 0, 0},
+        { Ray(Vector3f(5, 0, 0), Vector3f(1, 0, 0)), false, 0, 0 },
         // Zero direction components inside and outside the slab.
-        {Ray(Vector3f(-5, 0.5f, 0), Vector3f(1, 0, 0)), true, 4, 6},
-        {Ray(Vector3f(-5, 2, 0), Vector3f(1, 0, 0)), false, 0, 0},
-        {Ray(Vector3f(-5, -5, 0), Vector3f(1, 1, 0)), true, 4, 6},
-        {Ray(Vector3f(-5, -2.5f, 0), Vector3f(1, 1, 0)), false, 0, 0},
+        { Ray(Vector3f(-5, 0.5f, 0), Vector3f(1, 0, 0)), true, 4, 6 },
+        { Ray(Vector3f(-5, 2, 0), Vector3f(1, 0, 0)), false, 0, 0 },
+        { Ray(Vector3f(-5, -5, 0), Vector3f(1, 1, 0)), true, 4, 6 },
+        { Ray(Vector3f(-5, -2.5f, 0), Vector3f(1, 1, 0)), false, 0, 0 },
     };
     for (const Case& c : cases)
     {

@@ -53,11 +53,11 @@ struct RecordingTransfer
     int version = 1;
 
     void SetVersion(int v) { version = v; }
-    void Transfer(float& value, const char* name) { fields.push_back(Field{name, &value}); }
-    template <class T>
+    void Transfer(float& value, const char* name) { fields.push_back(Field{ name, &value }); }
+    template<class T>
     void Transfer(T& value, const char* name)
     {
-        fields.push_back(Field{name, &value});
+        fields.push_back(Field{ name, &value });
         value.Transfer(*this);
     }
 

@@ -6,17 +6,17 @@
 
 namespace
 {
-const float kTwoPi = 6.2831855f;
+    const float kTwoPi = 6.2831855f;
 
-// Into [-0.0001, 2 pi - 0.0001]: an angle of 2 pi within the tolerance becomes about 0.
-float WrapEulerAngle(float angle)
-{
-    if (angle < -0.0001f)
-        return angle + kTwoPi;
-    if (angle > 6.2830853f)
-        return angle - kTwoPi;
-    return angle;
-}
+    // Into [-0.0001, 2 pi - 0.0001]: an angle of 2 pi within the tolerance becomes about 0.
+    float WrapEulerAngle(float angle)
+    {
+        if (angle < -0.0001f)
+            return angle + kTwoPi;
+        if (angle > 6.2830853f)
+            return angle - kTwoPi;
+        return angle;
+    }
 }
 
 Matrix3x3f& Matrix3x3f::FromMatrix4x4(const Matrix4x4f& m)
@@ -128,7 +128,7 @@ void FromToRotationMatrix(const Vector3f& f, const Vector3f& t, float out[9])
     const float e = Dot(f, t);
     if (e > 0.999999f)
     {
-        const float identityRows[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+        const float identityRows[9] = { 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f };
         for (int i = 0; i < 9; ++i)
             out[i] = identityRows[i];
         return;

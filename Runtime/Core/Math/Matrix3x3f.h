@@ -9,10 +9,11 @@ struct Matrix3x3f
 {
     float m_Data[9];
 
-    constexpr Matrix3x3f() : m_Data{} {}
+    constexpr Matrix3x3f()
+        : m_Data{} {}
     // Arguments in reading order (row by row); storage stays column-major.
     constexpr Matrix3x3f(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
-        : m_Data{m00, m10, m20, m01, m11, m21, m02, m12, m22} {}
+        : m_Data{ m00, m10, m20, m01, m11, m21, m02, m12, m22 } {}
     explicit Matrix3x3f(const Matrix4x4f& m) { FromMatrix4x4(m); }
 
     float& Get(int row, int column) { return m_Data[row + column * 3]; }
@@ -23,7 +24,12 @@ struct Matrix3x3f
     const float* GetPtr() const { return m_Data; }
 
     Vector3f GetColumn(int c) const { return Vector3f(m_Data[c * 3], m_Data[c * 3 + 1], m_Data[c * 3 + 2]); }
-    void SetColumn(int c, const Vector3f& v) { m_Data[c * 3] = v.x; m_Data[c * 3 + 1] = v.y; m_Data[c * 3 + 2] = v.z; }
+    void SetColumn(int c, const Vector3f& v)
+    {
+        m_Data[c * 3] = v.x;
+        m_Data[c * 3 + 1] = v.y;
+        m_Data[c * 3 + 2] = v.z;
+    }
 
     Vector3f MultiplyVector3(const Vector3f& v) const
     {

@@ -57,7 +57,7 @@ TEST_P(MultiplyMatrixTest, AppliesRhsFirst)
     translate.SetTranslate(Vector3f(1, 2, 3));
     scale.SetScale(Vector3f(2, 2, 2));
     GetParam().multiply(&translate, &scale, &out);
-    const float rows[4][4] = {{2, 0, 0, 1}, {0, 2, 0, 2}, {0, 0, 2, 3}, {0, 0, 0, 1}};
+    const float rows[4][4] = { { 2, 0, 0, 1 }, { 0, 2, 0, 2 }, { 0, 0, 2, 3 }, { 0, 0, 0, 1 } };
     ExpectMatrixRows(rows, out, 0.0f);
 }
 
@@ -119,9 +119,9 @@ TEST(CopyAndTranspose, Cases)
 
 TEST(MultiplyMatrixArray4x4, BothFormsMultiplyPairwise)
 {
-    const Matrix4x4f as[3] = {Filled(0.1f, 0.2f), Filled(-1.0f, 0.5f), Filled(2.0f, -0.25f)};
-    const Matrix4x4f bs[3] = {Filled(1.0f, 0.1f), Filled(0.3f, 0.3f), Filled(-0.5f, 0.4f)};
-    for (auto func : {&MultiplyMatrixArray4x4, &MultiplyMatrixArray4x4Vfp})
+    const Matrix4x4f as[3] = { Filled(0.1f, 0.2f), Filled(-1.0f, 0.5f), Filled(2.0f, -0.25f) };
+    const Matrix4x4f bs[3] = { Filled(1.0f, 0.1f), Filled(0.3f, 0.3f), Filled(-0.5f, 0.4f) };
+    for (auto func : { &MultiplyMatrixArray4x4, &MultiplyMatrixArray4x4Vfp })
     {
         Matrix4x4f out[4];
         out[3] = Matrix4x4f::identity;
@@ -136,8 +136,8 @@ TEST(MultiplyMatrixArray4x4, BothFormsMultiplyPairwise)
 TEST(MultiplyMatrixArrayWithBase4x4, WritesOverTheFirstArray)
 {
     const Matrix4x4f base = Filled(0.25f, 0.5f);
-    alignas(16) Matrix4x4f bones[3] = {Filled(0.1f, 0.2f), Filled(-1.0f, 0.5f), Filled(2.0f, -0.25f)};
-    alignas(16) const Matrix4x4f bindposes[3] = {Filled(1.0f, 0.1f), Filled(0.3f, 0.3f), Filled(-0.5f, 0.4f)};
+    alignas(16) Matrix4x4f bones[3] = { Filled(0.1f, 0.2f), Filled(-1.0f, 0.5f), Filled(2.0f, -0.25f) };
+    alignas(16) const Matrix4x4f bindposes[3] = { Filled(1.0f, 0.1f), Filled(0.3f, 0.3f), Filled(-0.5f, 0.4f) };
     Matrix4x4f expected[3];
     for (int i = 0; i < 3; ++i)
         expected[i] = ReferenceProduct(base, ReferenceProduct(bones[i], bindposes[i]));

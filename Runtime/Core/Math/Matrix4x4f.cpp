@@ -59,7 +59,7 @@ Matrix4x4f& Matrix4x4f::SetScale(const Vector3f& s)
 Matrix4x4f& Matrix4x4f::SetRows(const Vector3f& a, const Vector3f& b, const Vector3f& c)
 {
     SetIdentity();
-    const Vector3f* rows[3] = {&a, &b, &c};
+    const Vector3f* rows[3] = { &a, &b, &c };
     for (int r = 0; r < 3; ++r)
     {
         Get(r, 0) = rows[r]->x;
@@ -288,7 +288,7 @@ bool InvertMatrix4x4Full(const float* source, float* destination)
             rows[r][4 + c] = (r == c) ? 1.0f : 0.0f;
         }
     }
-    float* order[4] = {rows[0], rows[1], rows[2], rows[3]};
+    float* order[4] = { rows[0], rows[1], rows[2], rows[3] };
 
     for (int col = 0; col < 4; ++col)
     {
@@ -360,7 +360,8 @@ bool InvertMatrix4x4General3D(const float* source, float* destination)
     float negative = 0.0f;
     const float terms[6] = {
         m(0, 0) * m(1, 1) * m(2, 2), m(1, 0) * m(2, 1) * m(0, 2), m(2, 0) * m(0, 1) * m(1, 2),
-        -m(2, 0) * m(1, 1) * m(0, 2), -m(1, 0) * m(0, 1) * m(2, 2), -m(0, 0) * m(2, 1) * m(1, 2)};
+        -m(2, 0) * m(1, 1) * m(0, 2), -m(1, 0) * m(0, 1) * m(2, 2), -m(0, 0) * m(2, 1) * m(1, 2)
+    };
     for (float t : terms)
     {
         if (t >= 0.0f)
@@ -400,20 +401,20 @@ bool InvertMatrix4x4General3D(const float* source, float* destination)
 
 namespace
 {
-template <bool Translate>
-inline void TransformPointsStrided(const Matrix4x4f& m, const unsigned char* in, int inStride, unsigned char* out,
-                                   int outStride, int count)
-{
-    for (int i = 0; i < count; ++i)
+    template<bool Translate>
+    inline void TransformPointsStrided(const Matrix4x4f& m, const unsigned char* in, int inStride, unsigned char* out,
+                                       int outStride, int count)
     {
-        Vector3f p;
-        std::memcpy(&p, in, sizeof(p));
-        const Vector3f r = Translate ? m.MultiplyPoint3(p) : m.MultiplyVector3(p);
-        std::memcpy(out, &r, sizeof(r));
-        in += inStride;
-        out += outStride;
+        for (int i = 0; i < count; ++i)
+        {
+            Vector3f p;
+            std::memcpy(&p, in, sizeof(p));
+            const Vector3f r = Translate ? m.MultiplyPoint3(p) : m.MultiplyVector3(p);
+            std::memcpy(out, &r, sizeof(r));
+            in += inStride;
+            out += outStride;
+        }
     }
-}
 }
 
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count)

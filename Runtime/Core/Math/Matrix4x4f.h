@@ -12,10 +12,15 @@ struct Matrix4x4f
 {
     float m_Data[16];
 
-    enum InitIdentity { kIdentity };
+    enum InitIdentity
+    {
+        kIdentity
+    };
 
-    constexpr Matrix4x4f() : m_Data{} {}
-    constexpr explicit Matrix4x4f(InitIdentity) : m_Data{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f} {}
+    constexpr Matrix4x4f()
+        : m_Data{} {}
+    constexpr explicit Matrix4x4f(InitIdentity)
+        : m_Data{ 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f } {}
     explicit Matrix4x4f(const float data[16]) { SetFromArray(data); }
     explicit Matrix4x4f(const Matrix3x3f& m) { FromMatrix3x3(m); }
 
@@ -32,9 +37,26 @@ struct Matrix4x4f
     Vector3f GetPosition() const { return Vector3f(m_Data[12], m_Data[13], m_Data[14]); }
     Vector4f GetColumn(int c) const { return Vector4f(m_Data[c * 4], m_Data[c * 4 + 1], m_Data[c * 4 + 2], m_Data[c * 4 + 3]); }
     Vector4f GetRow(int r) const { return Vector4f(m_Data[r], m_Data[r + 4], m_Data[r + 8], m_Data[r + 12]); }
-    void SetColumn(int c, const Vector4f& v) { m_Data[c * 4] = v.x; m_Data[c * 4 + 1] = v.y; m_Data[c * 4 + 2] = v.z; m_Data[c * 4 + 3] = v.w; }
-    void SetRow(int r, const Vector4f& v) { m_Data[r] = v.x; m_Data[r + 4] = v.y; m_Data[r + 8] = v.z; m_Data[r + 12] = v.w; }
-    void SetPosition(const Vector3f& p) { m_Data[12] = p.x; m_Data[13] = p.y; m_Data[14] = p.z; }
+    void SetColumn(int c, const Vector4f& v)
+    {
+        m_Data[c * 4] = v.x;
+        m_Data[c * 4 + 1] = v.y;
+        m_Data[c * 4 + 2] = v.z;
+        m_Data[c * 4 + 3] = v.w;
+    }
+    void SetRow(int r, const Vector4f& v)
+    {
+        m_Data[r] = v.x;
+        m_Data[r + 4] = v.y;
+        m_Data[r + 8] = v.z;
+        m_Data[r + 12] = v.w;
+    }
+    void SetPosition(const Vector3f& p)
+    {
+        m_Data[12] = p.x;
+        m_Data[13] = p.y;
+        m_Data[14] = p.z;
+    }
 
     // Point: translation applied (w = 1); no division by w.
     Vector3f MultiplyPoint3(const Vector3f& v) const
@@ -87,8 +109,8 @@ struct Matrix4x4f
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
-                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        static const char* const kNames[16] = { "e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33" };
         for (int r = 0; r < 4; ++r)
         {
             for (int c = 0; c < 4; ++c)

@@ -23,7 +23,7 @@ TEST(Matrix4x4fProjection, Perspective)
 {
     Matrix4x4f m;
     m.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
-    ExpectOnlyElements(m, {{0, 1.7320508f}, {5, 1.7320508f}, {10, -1.0006001f}, {14, -0.60018f}, {11, -1.0f}});
+    ExpectOnlyElements(m, { { 0, 1.7320508f }, { 5, 1.7320508f }, { 10, -1.0006001f }, { 14, -0.60018f }, { 11, -1.0f } });
     EXPECT_EQ(0.0f, m.m_Data[15]);
 
     m.SetPerspective(60.0f, 2.0f, 0.3f, 1000.0f);
@@ -34,14 +34,14 @@ TEST(Matrix4x4fProjection, PerspectiveCotanFrustumOrtho)
 {
     Matrix4x4f m;
     m.SetPerspectiveCotan(2.0f, 0.5f, 50.0f);
-    ExpectOnlyElements(m, {{0, 2.0f}, {5, 2.0f}, {10, -1.0202020f}, {14, -1.0101010f}, {11, -1.0f}});
+    ExpectOnlyElements(m, { { 0, 2.0f }, { 5, 2.0f }, { 10, -1.0202020f }, { 14, -1.0101010f }, { 11, -1.0f } });
 
     // Upper extent 3, lower -1.
     m.SetFrustum(-1.0f, 2.0f, 3.0f, -1.0f, 1.0f, 10.0f);
-    ExpectOnlyElements(m, {{0, 0.6666667f}, {8, 0.3333333f}, {5, 0.5f}, {9, 0.5f}, {10, -1.2222222f}, {14, -2.2222222f}, {11, -1.0f}});
+    ExpectOnlyElements(m, { { 0, 0.6666667f }, { 8, 0.3333333f }, { 5, 0.5f }, { 9, 0.5f }, { 10, -1.2222222f }, { 14, -2.2222222f }, { 11, -1.0f } });
 
     m.SetOrtho(-2.0f, 4.0f, -1.0f, 3.0f, 0.5f, 20.0f);
-    ExpectOnlyElements(m, {{0, 0.3333333f}, {12, -0.3333333f}, {5, 0.5f}, {13, -0.5f}, {10, -0.1025641f}, {14, -1.0512821f}, {15, 1.0f}});
+    ExpectOnlyElements(m, { { 0, 0.3333333f }, { 12, -0.3333333f }, { 5, 0.5f }, { 13, -0.5f }, { 10, -0.1025641f }, { 14, -1.0512821f }, { 15, 1.0f } });
 }
 
 TEST(Matrix4x4fConstruction, SettersOverwriteEveryElement)
@@ -50,22 +50,22 @@ TEST(Matrix4x4fConstruction, SettersOverwriteEveryElement)
     for (float& e : m.m_Data)
         e = 9.0f;
     m.SetTranslate(Vector3f(1, 2, 3));
-    ExpectOnlyElements(m, {{0, 1}, {5, 1}, {10, 1}, {15, 1}, {12, 1}, {13, 2}, {14, 3}});
+    ExpectOnlyElements(m, { { 0, 1 }, { 5, 1 }, { 10, 1 }, { 15, 1 }, { 12, 1 }, { 13, 2 }, { 14, 3 } });
 
     m.SetScale(Vector3f(2, 3, 4));
-    ExpectOnlyElements(m, {{0, 2}, {5, 3}, {10, 4}, {15, 1}});
+    ExpectOnlyElements(m, { { 0, 2 }, { 5, 3 }, { 10, 4 }, { 15, 1 } });
 
     m.SetRows(Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(7, 8, 9));
-    ExpectOnlyElements(m, {{0, 1}, {4, 2}, {8, 3}, {1, 4}, {5, 5}, {9, 6}, {2, 7}, {6, 8}, {10, 9}, {15, 1}});
+    ExpectOnlyElements(m, { { 0, 1 }, { 4, 2 }, { 8, 3 }, { 1, 4 }, { 5, 5 }, { 9, 6 }, { 2, 7 }, { 6, 8 }, { 10, 9 }, { 15, 1 } });
 
     m.SetPositionAndAxes(Vector3f(7, 8, 9), Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(-1, -2, -3));
-    ExpectOnlyElements(m, {{0, 1}, {1, 2}, {2, 3}, {4, 4}, {5, 5}, {6, 6}, {8, -1}, {9, -2}, {10, -3}, {12, 7}, {13, 8}, {14, 9}, {15, 1}});
+    ExpectOnlyElements(m, { { 0, 1 }, { 1, 2 }, { 2, 3 }, { 4, 4 }, { 5, 5 }, { 6, 6 }, { 8, -1 }, { 9, -2 }, { 10, -3 }, { 12, 7 }, { 13, 8 }, { 14, 9 }, { 15, 1 } });
 
     const Matrix3x3f r(1, 2, 3, 4, 5, 6, 7, 8, 9);
     for (float& e : m.m_Data)
         e = 9.0f;
     m.FromMatrix3x3(r);
-    ExpectOnlyElements(m, {{0, 1}, {4, 2}, {8, 3}, {1, 4}, {5, 5}, {9, 6}, {2, 7}, {6, 8}, {10, 9}, {15, 1}});
+    ExpectOnlyElements(m, { { 0, 1 }, { 4, 2 }, { 8, 3 }, { 1, 4 }, { 5, 5 }, { 9, 6 }, { 2, 7 }, { 6, 8 }, { 10, 9 }, { 15, 1 } });
 }
 
 TEST(Matrix4x4fConstruction, TRSAppliesScaleThenRotationThenTranslation)
@@ -96,34 +96,34 @@ TEST(Matrix4x4fConstruction, TRInverseUndoesTR)
 
 TEST(Matrix4x4fUpdates, ScaleTranslateTransposeMultiply)
 {
-    const float rows[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    const float rows[4][4] = { { 1, 2, 3, 4 }, { 5, 6, 7, 8 }, { 9, 10, 11, 12 }, { 13, 14, 15, 16 } };
     Matrix4x4f m = MatrixFromRows(rows);
     m.Scale(Vector3f(2, 3, 4));
-    const float scaled[4][4] = {{2, 6, 12, 4}, {10, 18, 28, 8}, {18, 30, 44, 12}, {26, 42, 60, 16}};
+    const float scaled[4][4] = { { 2, 6, 12, 4 }, { 10, 18, 28, 8 }, { 18, 30, 44, 12 }, { 26, 42, 60, 16 } };
     ExpectMatrixRows(scaled, m, 0.0f);
 
     m = MatrixFromRows(rows);
     m.Translate(Vector3f(1, 0, -1));
     // Column 3 += column 0 - column 2, all four rows.
-    const float translated[4][4] = {{1, 2, 3, 2}, {5, 6, 7, 6}, {9, 10, 11, 10}, {13, 14, 15, 14}};
+    const float translated[4][4] = { { 1, 2, 3, 2 }, { 5, 6, 7, 6 }, { 9, 10, 11, 10 }, { 13, 14, 15, 14 } };
     ExpectMatrixRows(translated, m, 0.0f);
 
     m = MatrixFromRows(rows);
     m.Transpose();
-    const float transposed[4][4] = {{1, 5, 9, 13}, {2, 6, 10, 14}, {3, 7, 11, 15}, {4, 8, 12, 16}};
+    const float transposed[4][4] = { { 1, 5, 9, 13 }, { 2, 6, 10, 14 }, { 3, 7, 11, 15 }, { 4, 8, 12, 16 } };
     ExpectMatrixRows(transposed, m, 0.0f);
 
     Matrix4x4f a, b;
     a.SetTranslate(Vector3f(1, 2, 3));
     b.SetScale(Vector3f(2, 2, 2));
     a.MultiplyInPlace(b);
-    const float product[4][4] = {{2, 0, 0, 1}, {0, 2, 0, 2}, {0, 0, 2, 3}, {0, 0, 0, 1}};
+    const float product[4][4] = { { 2, 0, 0, 1 }, { 0, 2, 0, 2 }, { 0, 0, 2, 3 }, { 0, 0, 0, 1 } };
     ExpectMatrixRows(product, a, 0.0f);
 }
 
 TEST(Matrix4x4fQueries, DeterminantIdentityCompare)
 {
-    const float rows[4][4] = {{2, 0, 1, 3}, {1, 3, 0, -1}, {0, 1, 4, 2}, {1, 0, 0, 1}};
+    const float rows[4][4] = { { 2, 0, 1, 3 }, { 1, 3, 0, -1 }, { 0, 1, 4, 2 }, { 1, 0, 0, 1 } };
     EXPECT_DOUBLE_EQ(-4.0, MatrixFromRows(rows).GetDeterminant());
     EXPECT_DOUBLE_EQ(1.0, Matrix4x4f::identity.GetDeterminant());
 
@@ -149,12 +149,17 @@ TEST(ClassifyMatrixScale, Table)
     Matrix4x4f zeroColumn;
     zeroColumn.SetScale(Vector3f(0, 1, 1));
 
-    struct Case { const Matrix4x4f* m; int result; float scale; };
+    struct Case
+    {
+        const Matrix4x4f* m;
+        int result;
+        float scale;
+    };
     const Case cases[] = {
-        {&rotation, kNoScaleTransform, 1.0f},
-        {&uniform, kUniformScaleTransform, 2.0f},
-        {&nonUniform, kNonUniformScaleTransform, 1.0f},
-        {&zeroColumn, kNonUniformScaleTransform, 1.0f},
+        { &rotation, kNoScaleTransform, 1.0f },
+        { &uniform, kUniformScaleTransform, 2.0f },
+        { &nonUniform, kNonUniformScaleTransform, 1.0f },
+        { &zeroColumn, kNonUniformScaleTransform, 1.0f },
     };
     for (const Case& c : cases)
     {
@@ -166,20 +171,19 @@ TEST(ClassifyMatrixScale, Table)
 
 TEST(MultiplyMatrices3x4, IgnoresBottomRows)
 {
-    const float aRows[4][4] = {{1, 2, 0, 1}, {0, 1, 0, 2}, {0, 0, 2, 3}, {9, 9, 9, 9}};
-    const float bRows[4][4] = {{2, 0, 0, 1}, {0, 3, 0, 1}, {0, 0, 1, 1}, {5, 5, 5, 5}};
+    const float aRows[4][4] = { { 1, 2, 0, 1 }, { 0, 1, 0, 2 }, { 0, 0, 2, 3 }, { 9, 9, 9, 9 } };
+    const float bRows[4][4] = { { 2, 0, 0, 1 }, { 0, 3, 0, 1 }, { 0, 0, 1, 1 }, { 5, 5, 5, 5 } };
     Matrix4x4f out;
     MultiplyMatrices3x4(MatrixFromRows(aRows), MatrixFromRows(bRows), out);
-    const float expected[4][4] = {{2, 6, 0, 4}, {0, 3, 0, 3}, {0, 0, 2, 5}, {0, 0, 0, 1}};
+    const float expected[4][4] = { { 2, 6, 0, 4 }, { 0, 3, 0, 3 }, { 0, 0, 2, 5 }, { 0, 0, 0, 1 } };
     ExpectMatrixRows(expected, out, 0.0f);
 }
 
 class InvertMatrixTest : public ::testing::Test
 {
 protected:
-    const float general[4][4] = {{2, 0, 1, 3}, {1, 3, 0, -1}, {0, 1, 4, 2}, {1, 0, 0, 1}};
-    const float generalInverse[4][4] = {{-3.0f, -0.25f, 0.75f, 7.25f}, {2.0f, 0.5f, -0.5f, -4.5f},
-                                        {-2.0f, -0.25f, 0.75f, 4.25f}, {3.0f, 0.25f, -0.75f, -6.25f}};
+    const float general[4][4] = { { 2, 0, 1, 3 }, { 1, 3, 0, -1 }, { 0, 1, 4, 2 }, { 1, 0, 0, 1 } };
+    const float generalInverse[4][4] = { { -3.0f, -0.25f, 0.75f, 7.25f }, { 2.0f, 0.5f, -0.5f, -4.5f }, { -2.0f, -0.25f, 0.75f, 4.25f }, { 3.0f, 0.25f, -0.75f, -6.25f } };
 
     static bool AllZero(const Matrix4x4f& m)
     {
@@ -209,18 +213,18 @@ TEST_F(InvertMatrixTest, FullInverseInPlace)
 TEST_F(InvertMatrixTest, FullInversePivotsPermutations)
 {
     // A zero on the diagonal needs a row exchange.
-    const float rows[4][4] = {{0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}};
+    const float rows[4][4] = { { 0, 1, 0, 0 }, { 0, 0, 1, 0 }, { 1, 0, 0, 0 }, { 0, 0, 0, 1 } };
     Matrix4x4f out;
     EXPECT_TRUE(InvertMatrix4x4Full(MatrixFromRows(rows), out));
-    const float transposed[4][4] = {{0, 0, 1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+    const float transposed[4][4] = { { 0, 0, 1, 0 }, { 1, 0, 0, 0 }, { 0, 1, 0, 0 }, { 0, 0, 0, 1 } };
     ExpectMatrixRows(transposed, out, 0.0f);
 }
 
 TEST_F(InvertMatrixTest, FullInverseOfSingularMatrixFailsWithZeros)
 {
-    const float zeroColumn[4][4] = {{1, 0, 2, 0}, {0, 0, 3, 1}, {4, 0, 1, 0}, {0, 0, 0, 1}};
-    const float dependentRows[4][4] = {{1, 2, 3, 4}, {2, 4, 6, 8}, {0, 1, 0, 0}, {0, 0, 0, 1}};
-    for (const auto* rows : {&zeroColumn, &dependentRows})
+    const float zeroColumn[4][4] = { { 1, 0, 2, 0 }, { 0, 0, 3, 1 }, { 4, 0, 1, 0 }, { 0, 0, 0, 1 } };
+    const float dependentRows[4][4] = { { 1, 2, 3, 4 }, { 2, 4, 6, 8 }, { 0, 1, 0, 0 }, { 0, 0, 0, 1 } };
+    for (const auto* rows : { &zeroColumn, &dependentRows })
     {
         Matrix4x4f out = Matrix4x4f::identity;
         EXPECT_FALSE(InvertMatrix4x4Full(MatrixFromRows(*rows), out));
@@ -231,8 +235,8 @@ TEST_F(InvertMatrixTest, FullInverseOfSingularMatrixFailsWithZeros)
 TEST_F(InvertMatrixTest, General3DInverseOfAffineMatrix)
 {
     // The bottom row is ignored.
-    const float rows[4][4] = {{0, -2, 0, 5}, {3, 0, 0, -1}, {0, 0, 0.5f, 2}, {7, 7, 7, 7}};
-    const float inverse[4][4] = {{0, 0.3333333f, 0, 0.3333333f}, {-0.5f, 0, 0, 2.5f}, {0, 0, 2, -4}, {0, 0, 0, 1}};
+    const float rows[4][4] = { { 0, -2, 0, 5 }, { 3, 0, 0, -1 }, { 0, 0, 0.5f, 2 }, { 7, 7, 7, 7 } };
+    const float inverse[4][4] = { { 0, 0.3333333f, 0, 0.3333333f }, { -0.5f, 0, 0, 2.5f }, { 0, 0, 2, -4 }, { 0, 0, 0, 1 } };
     Matrix4x4f m = MatrixFromRows(rows);
     EXPECT_TRUE(InvertMatrix4x4General3D(m, m));
     ExpectMatrixRows(inverse, m, 1e-6f);
@@ -255,8 +259,8 @@ TEST(TransformPoints, PackedAndStridedLoops)
 {
     Matrix4x4f m;
     m.SetTRS(Vector3f(10, 20, 30), Quaternionf::identity, Vector3f(2, 3, 4));
-    const Vector3f in[2] = {Vector3f(1, 1, 1), Vector3f(-1, 0, 2)};
-    Vector3f out[3] = {Vector3f(-7, -7, -7), Vector3f(-7, -7, -7), Vector3f(-7, -7, -7)};
+    const Vector3f in[2] = { Vector3f(1, 1, 1), Vector3f(-1, 0, 2) };
+    Vector3f out[3] = { Vector3f(-7, -7, -7), Vector3f(-7, -7, -7), Vector3f(-7, -7, -7) };
 
     TransformPoints3x3(m, in, out, 2);
     EXPECT_EQ(Vector3f(2, 3, 4), out[0]);
@@ -272,14 +276,14 @@ TEST(TransformPoints, PackedAndStridedLoops)
     EXPECT_EQ(Vector3f(12, 23, 34), out[0]);
 
     // Points 20 bytes apart in, 16 bytes apart out; the bytes between stay untouched.
-    float src[10] = {1, 1, 1, 99, 99, -1, 0, 2, 99, 99};
-    float dst[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    float src[10] = { 1, 1, 1, 99, 99, -1, 0, 2, 99, 99 };
+    float dst[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };
     TransformPoints3x4Strided(m, src, 20, dst, 16, 2);
-    const float expected[8] = {12, 23, 34, -1, 8, 20, 38, -1};
+    const float expected[8] = { 12, 23, 34, -1, 8, 20, 38, -1 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(expected[i], dst[i]) << i;
     TransformPoints3x3Strided(m, src, 20, dst, 16, 2);
-    const float expected3x3[8] = {2, 3, 4, -1, -2, 0, 8, -1};
+    const float expected3x3[8] = { 2, 3, 4, -1, -2, 0, 8, -1 };
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(expected3x3[i], dst[i]) << i;
 }
@@ -289,7 +293,7 @@ TEST(Matrix3x3f, InvertAndInvertTranspose)
     // Rows {{2, 0, 0}, {0, 0, -1}, {0, 4, 0}}; inverse rows {{0.5, 0, 0}, {0, 0, 0.25}, {0, -1, 0}}.
     Matrix3x3f m(2, 0, 0, 0, 0, -1, 0, 4, 0);
     EXPECT_TRUE(m.Invert());
-    const float inverse[3][3] = {{0.5f, 0, 0}, {0, 0, 0.25f}, {0, -1, 0}};
+    const float inverse[3][3] = { { 0.5f, 0, 0 }, { 0, 0, 0.25f }, { 0, -1, 0 } };
     for (int r = 0; r < 3; ++r)
     {
         for (int c = 0; c < 3; ++c)

@@ -26,21 +26,21 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
 
 namespace
 {
-// The rotation part, handed to a setter of (row, column).
-template <class Set>
-inline void QuaternionRotationElements(const Quaternionf& q, Set set)
-{
-    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
-    set(0, 0, 1.0f - (q.y * y2 + q.z * z2));
-    set(1, 0, q.x * y2 + q.w * z2);
-    set(2, 0, q.x * z2 - q.w * y2);
-    set(0, 1, q.x * y2 - q.w * z2);
-    set(1, 1, 1.0f - (q.x * x2 + q.z * z2));
-    set(2, 1, q.y * z2 + q.w * x2);
-    set(0, 2, q.x * z2 + q.w * y2);
-    set(1, 2, q.y * z2 - q.w * x2);
-    set(2, 2, 1.0f - (q.x * x2 + q.y * y2));
-}
+    // The rotation part, handed to a setter of (row, column).
+    template<class Set>
+    inline void QuaternionRotationElements(const Quaternionf& q, Set set)
+    {
+        const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+        set(0, 0, 1.0f - (q.y * y2 + q.z * z2));
+        set(1, 0, q.x * y2 + q.w * z2);
+        set(2, 0, q.x * z2 - q.w * y2);
+        set(0, 1, q.x * y2 - q.w * z2);
+        set(1, 1, 1.0f - (q.x * x2 + q.z * z2));
+        set(2, 1, q.y * z2 + q.w * x2);
+        set(0, 2, q.x * z2 + q.w * y2);
+        set(1, 2, q.y * z2 - q.w * x2);
+        set(2, 2, 1.0f - (q.x * x2 + q.y * y2));
+    }
 }
 
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& out)
@@ -70,7 +70,7 @@ void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& out)
     }
     else
     {
-        static const int next[3] = {1, 2, 0};
+        static const int next[3] = { 1, 2, 0 };
         int i = m.Get(1, 1) > m.Get(0, 0) ? 1 : 0;
         if (m.Get(2, 2) > m.Get(i, i))
             i = 2;

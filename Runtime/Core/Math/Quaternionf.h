@@ -11,20 +11,62 @@ struct Quaternionf
 {
     float x, y, z, w;
 
-    constexpr Quaternionf() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
-    constexpr Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+    constexpr Quaternionf()
+        : x(0.0f)
+        , y(0.0f)
+        , z(0.0f)
+        , w(1.0f) {}
+    constexpr Quaternionf(float inX, float inY, float inZ, float inW)
+        : x(inX)
+        , y(inY)
+        , z(inZ)
+        , w(inW) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    void Set(float inX, float inY, float inZ, float inW) { x = inX; y = inY; z = inZ; w = inW; }
+    void Set(float inX, float inY, float inZ, float inW)
+    {
+        x = inX;
+        y = inY;
+        z = inZ;
+        w = inW;
+    }
 
-    Quaternionf& operator+=(const Quaternionf& q) { x += q.x; y += q.y; z += q.z; w += q.w; return *this; }
-    Quaternionf& operator-=(const Quaternionf& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
-    Quaternionf& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    Quaternionf& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    Quaternionf& operator+=(const Quaternionf& q)
+    {
+        x += q.x;
+        y += q.y;
+        z += q.z;
+        w += q.w;
+        return *this;
+    }
+    Quaternionf& operator-=(const Quaternionf& q)
+    {
+        x -= q.x;
+        y -= q.y;
+        z -= q.z;
+        w -= q.w;
+        return *this;
+    }
+    Quaternionf& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    Quaternionf& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
     Quaternionf operator-() const { return Quaternionf(-x, -y, -z, -w); }
 
     bool operator==(const Quaternionf& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }

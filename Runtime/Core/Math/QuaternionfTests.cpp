@@ -52,9 +52,9 @@ TEST(EulerToQuaternion, ComposesYThenXThenZInRadians)
 TEST(QuaternionToMatrix, MatchesRyRxRz)
 {
     // Rows of Ry(0.5) * Rx(0.3) * Rz(0.7).
-    const float rows[3][3] = {{0.762484886f, -0.456991418f, 0.458012711f},
-                              {0.615444664f, 0.730681650f, -0.295520207f},
-                              {-0.199611285f, 0.507211170f, 0.838386644f}};
+    const float rows[3][3] = { { 0.762484886f, -0.456991418f, 0.458012711f },
+                               { 0.615444664f, 0.730681650f, -0.295520207f },
+                               { -0.199611285f, 0.507211170f, 0.838386644f } };
     const Quaternionf q(0.219895766f, 0.180145858f, 0.293777172f, 0.912627139f);
     Matrix3x3f m3;
     QuaternionToMatrix3x3(q, m3);
@@ -69,7 +69,7 @@ TEST(QuaternionToMatrix, MatchesRyRxRz)
             EXPECT_NEAR(rows[r][c], m4.m_Data[r + 4 * c], kTol) << r << "," << c;
         }
     }
-    for (int i : {3, 7, 11, 12, 13, 14})
+    for (int i : { 3, 7, 11, 12, 13, 14 })
         EXPECT_EQ(0.0f, m4.m_Data[i]) << i;
     EXPECT_EQ(1.0f, m4.m_Data[15]);
 }
@@ -91,17 +91,22 @@ TEST(QuaternionToEuler, AngleJustBelowZeroIsKeptNegative)
 
 TEST(QuaternionToEuler, RoundTripsOrdinaryAngles)
 {
-    const Vector3f cases[] = {{0.3f, 0.5f, 0.7f}, {1.2f, 4.0f, 2.5f}, {5.9f, 0.1f, 6.0f}};
+    const Vector3f cases[] = { { 0.3f, 0.5f, 0.7f }, { 1.2f, 4.0f, 2.5f }, { 5.9f, 0.1f, 6.0f } };
     for (const Vector3f& angles : cases)
         ExpectVec(angles, QuaternionToEuler(EulerToQuaternion(angles)), 1e-4f);
 }
 
 TEST(MatrixToEuler, GimbalCasesReportFalse)
 {
-    struct Case { Vector3f euler; float x; float y; };
+    struct Case
+    {
+        Vector3f euler;
+        float x;
+        float y;
+    };
     // x = +90 degrees folds z into y as y - z; x = -90 degrees as y + z.
-    const Case cases[] = {{Vector3f(kPI / 2, 0.3f, 0.1f), 1.5707964f, 0.2f},
-                          {Vector3f(-kPI / 2, 0.3f, 0.1f), 4.712389f, 0.4f}};
+    const Case cases[] = { { Vector3f(kPI / 2, 0.3f, 0.1f), 1.5707964f, 0.2f },
+                           { Vector3f(-kPI / 2, 0.3f, 0.1f), 4.712389f, 0.4f } };
     for (const Case& c : cases)
     {
         Matrix3x3f m;
@@ -124,7 +129,8 @@ TEST(MatrixToQuaternion, RecoversRotationsOnEveryBranch)
     const Quaternionf cases[] = {
         Quaternionf(0.219895766f, 0.180145858f, 0.293777172f, 0.912627139f),
         Quaternionf(1, 0, 0, 0), Quaternionf(0, 1, 0, 0), Quaternionf(0, 0, 1, 0),
-        AxisAngleQuat(Vector3f(0.6f, 0.0f, 0.8f), 3.0f)};
+        AxisAngleQuat(Vector3f(0.6f, 0.0f, 0.8f), 3.0f)
+    };
     for (const Quaternionf& q : cases)
     {
         Matrix3x3f m;
@@ -151,7 +157,7 @@ TEST(FromToRotation, RowMajorAndColumnMajorForms)
 {
     float rows[9];
     FromToRotationMatrix(Vector3f(1, 0, 0), Vector3f(0, 1, 0), rows);
-    const float expectedRows[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const float expectedRows[9] = { 0, -1, 0, 1, 0, 0, 0, 0, 1 };
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(expectedRows[i], rows[i], kTol) << i;
 
@@ -188,7 +194,7 @@ TEST(LookRotation, BuildsTheViewBasis)
 
 TEST(LookRotation, RefusalsLeaveTheQuaternionAndResetTheMatrix)
 {
-    const Vector3f views[] = {Vector3f(0, 2, 0), Vector3f(0, 0, 0)};
+    const Vector3f views[] = { Vector3f(0, 2, 0), Vector3f(0, 0, 0) };
     for (const Vector3f& view : views)
     {
         Quaternionf q(0.1f, 0.2f, 0.3f, 0.4f);
@@ -226,7 +232,7 @@ TEST_F(SlerpTest, TakesTheShorterArc)
 
 TEST_F(SlerpTest, OppositeQuaternionGivesFirstForEveryT)
 {
-    for (float t : {0.0f, 0.3f, 0.7f, 1.0f})
+    for (float t : { 0.0f, 0.3f, 0.7f, 1.0f })
         ExpectQuat(q2, Slerp(q2, -q2, t));
 }
 

@@ -9,7 +9,10 @@ static uint32_t* AllocateRanks(uint32_t count)
 }
 
 RadixSort32::RadixSort32()
-    : m_Capacity(0), m_CurrentCount(0), m_Ranks(nullptr), m_Ranks2(nullptr)
+    : m_Capacity(0)
+    , m_CurrentCount(0)
+    , m_Ranks(nullptr)
+    , m_Ranks2(nullptr)
 {
     memset(m_Histogram, 0, sizeof(m_Histogram));
     memset(m_Offsets, 0, sizeof(m_Offsets));

@@ -25,7 +25,12 @@ namespace
 
 TEST(RadixSort32, SmallKeySetsGiveTheirRanks)
 {
-    struct Case { std::vector<uint32_t> keys; bool signedKeys; std::vector<uint32_t> ranks; };
+    struct Case
+    {
+        std::vector<uint32_t> keys;
+        bool signedKeys;
+        std::vector<uint32_t> ranks;
+    };
     const Case cases[] = {
         { { 3, 1, 2 }, false, { 1, 2, 0 } },
         { { uint32_t(-1), 2, uint32_t(-3) }, true, { 2, 0, 1 } },

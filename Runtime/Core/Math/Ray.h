@@ -9,7 +9,9 @@ struct Ray
     Vector3f direction;
 
     constexpr Ray() {}
-    constexpr Ray(const Vector3f& o, const Vector3f& d) : origin(o), direction(d) {}
+    constexpr Ray(const Vector3f& o, const Vector3f& d)
+        : origin(o)
+        , direction(d) {}
 
     Vector3f GetPoint(float t) const { return origin + direction * t; }
 };

@@ -7,8 +7,16 @@ struct Rectf
 {
     float x, y, width, height;
 
-    constexpr Rectf() : x(0.0f), y(0.0f), width(0.0f), height(0.0f) {}
-    constexpr Rectf(float inX, float inY, float inWidth, float inHeight) : x(inX), y(inY), width(inWidth), height(inHeight) {}
+    constexpr Rectf()
+        : x(0.0f)
+        , y(0.0f)
+        , width(0.0f)
+        , height(0.0f) {}
+    constexpr Rectf(float inX, float inY, float inWidth, float inHeight)
+        : x(inX)
+        , y(inY)
+        , width(inWidth)
+        , height(inHeight) {}
 
     float GetXMax() const { return x + width; }
     float GetYMax() const { return y + height; }

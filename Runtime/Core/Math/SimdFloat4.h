@@ -26,7 +26,7 @@ inline void StoreFloat3(float* p, float4 v)
 
 inline float4 SplatFloat4(float s)
 {
-    return float4{s, s, s, s};
+    return float4{ s, s, s, s };
 }
 
 struct Float4Columns
@@ -36,5 +36,5 @@ struct Float4Columns
 
 inline Float4Columns LoadColumns(const float* m)
 {
-    return Float4Columns{LoadFloat4(m), LoadFloat4(m + 4), LoadFloat4(m + 8), LoadFloat4(m + 12)};
+    return Float4Columns{ LoadFloat4(m), LoadFloat4(m + 4), LoadFloat4(m + 8), LoadFloat4(m + 12) };
 }

@@ -14,7 +14,7 @@
 
 namespace
 {
-    using MaskWords = std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc> >;
+    using MaskWords = std::vector<uint32_t, stl_allocator<uint32_t, kMemTempAlloc>>;
 
     // Neighbour directions, index 0 to 7.
     const int kDirX[8] = { -1, -1, 0, 1, 1, 1, 0, -1 };
@@ -31,13 +31,15 @@ namespace
         int x, y;
         bool operator==(const GridPoint& p) const { return x == p.x && y == p.y; }
     };
-    using GridPoints = std::vector<GridPoint, stl_allocator<GridPoint, kMemTempAlloc> >;
+    using GridPoints = std::vector<GridPoint, stl_allocator<GridPoint, kMemTempAlloc>>;
 
     // One bit per pixel corner, row by row; reads outside are 0, writes outside are ignored.
     class OutlineMask
     {
     public:
-        OutlineMask() : m_Width(0), m_Height(0) {}
+        OutlineMask()
+            : m_Width(0)
+            , m_Height(0) {}
 
         void Init(int width, int height)
         {
@@ -136,11 +138,11 @@ namespace
     // ------------------------------------------------------------------------------------------
     // Masks
 
-    void DilateOutlineMask(std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc> >& set, int width, int height, int radius)
+    void DilateOutlineMask(std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc>>& set, int width, int height, int radius)
     {
         // City-block distance in two passes, saturated just above the radius.
         const int far = std::min(radius + 1, 255);
-        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc> > distance(set.size());
+        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc>> distance(set.size());
         for (int y = 0; y < height; ++y)
         {
             for (int x = 0; x < width; ++x)
@@ -177,7 +179,7 @@ namespace
 
     void BuildOutlineMask(OutlineMask& mask, const uint8_t* pixels, int width, int height, uint8_t tolerance, int extrude)
     {
-        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc> > set(size_t(width) * height);
+        std::vector<uint8_t, stl_allocator<uint8_t, kMemTempAlloc>> set(size_t(width) * height);
         for (size_t i = 0; i < set.size(); ++i)
             set[i] = pixels[i * 4 + 3] > tolerance;
         DilateOutlineMask(set, width, height, std::min(std::max(extrude, 0), 254));
@@ -401,7 +403,7 @@ namespace
             return;
 
         // Split where the run of step directions stops being nearly straight.
-        std::vector<int, stl_allocator<int, kMemTempAlloc> > splits;
+        std::vector<int, stl_allocator<int, kMemTempAlloc>> splits;
         splits.push_back(0);
         int runFirst = -1;
         int seen[3];
@@ -431,8 +433,8 @@ namespace
 
         // Refine every span between splits: keep its end, split at its farthest point while
         // that stands off the chord by more than half a step.
-        std::vector<int, stl_allocator<int, kMemTempAlloc> > kept;
-        std::vector<std::pair<int, int>, stl_allocator<std::pair<int, int>, kMemTempAlloc> > stack;
+        std::vector<int, stl_allocator<int, kMemTempAlloc>> kept;
+        std::vector<std::pair<int, int>, stl_allocator<std::pair<int, int>, kMemTempAlloc>> stack;
         const int splitCount = int(splits.size());
         for (int s = 0; s < splitCount; ++s)
         {
@@ -605,7 +607,7 @@ namespace
         const float ppx = P.x + m * P.normalX, ppy = P.y + m * P.normalY;
         const float nnx = N.x + m * N.normalX, nny = N.y + m * N.normalY;
         cur.cost = Cross(cur.x - ppx, cur.y - ppy, P.x - ppx, P.y - ppy) + Cross(ppx - P2.x, ppy - P2.y, P.x - P2.x, P.y - P2.y) +
-                   Cross(nnx - cur.x, nny - cur.y, N.x - cur.x, N.y - cur.y) + Cross(N2.x - nnx, N2.y - nny, N.x - nnx, N.y - nny);
+            Cross(nnx - cur.x, nny - cur.y, N.x - cur.x, N.y - cur.y) + Cross(N2.x - nnx, N2.y - nny, N.x - nnx, N.y - nny);
         cur.push = m;
     }
 
@@ -732,10 +734,14 @@ namespace
                 return MakePoint(s.x + t * (e.x - s.x), y);
             };
         };
-        ClipAgainst(path.points, [minX](const OutlinePoint& p) { return p.x >= minX; }, atX(minX));
-        ClipAgainst(path.points, [maxX](const OutlinePoint& p) { return p.x <= maxX; }, atX(maxX));
-        ClipAgainst(path.points, [minY](const OutlinePoint& p) { return p.y >= minY; }, atY(minY));
-        ClipAgainst(path.points, [maxY](const OutlinePoint& p) { return p.y <= maxY; }, atY(maxY));
+        ClipAgainst(
+            path.points, [minX](const OutlinePoint& p) { return p.x >= minX; }, atX(minX));
+        ClipAgainst(
+            path.points, [maxX](const OutlinePoint& p) { return p.x <= maxX; }, atX(maxX));
+        ClipAgainst(
+            path.points, [minY](const OutlinePoint& p) { return p.y >= minY; }, atY(minY));
+        ClipAgainst(
+            path.points, [maxY](const OutlinePoint& p) { return p.y <= maxY; }, atY(maxY));
     }
 
     void SimplifyByVertexRemoval(OutlinePath& path, int target)
@@ -767,10 +773,10 @@ namespace
 
     struct SpanCandidate
     {
-        int start, end;  // indices into the outline, end may wrap past the count
+        int start, end; // indices into the outline, end may wrap past the count
         int farthest;
-        int pointCount;  // points strictly inside the span
-        int order;       // insertion order, to settle ties
+        int pointCount; // points strictly inside the span
+        int order;      // insertion order, to settle ties
     };
 
     bool MakeSpanCandidate(const OutlinePath::Points& points, int start, int end, int order, SpanCandidate& out)
@@ -828,11 +834,11 @@ namespace
         if (a == b)
             return;
 
-        std::vector<bool, stl_allocator<bool, kMemTempAlloc> > keep(count, false);
+        std::vector<bool, stl_allocator<bool, kMemTempAlloc>> keep(count, false);
         keep[a] = keep[b] = true;
         int budget = target < 5 ? 2 : target - 2;
 
-        std::vector<SpanCandidate, stl_allocator<SpanCandidate, kMemTempAlloc> > queue;
+        std::vector<SpanCandidate, stl_allocator<SpanCandidate, kMemTempAlloc>> queue;
         int order = 0;
         SpanCandidate candidate;
         if (MakeSpanCandidate(points, a, b, order++, candidate))
@@ -903,8 +909,8 @@ namespace
 
     struct TessState
     {
-        std::deque<TessVertex, stl_allocator<TessVertex, kMemTempAlloc> > storage; // addresses stay put
-        std::vector<const TessVertex*, stl_allocator<const TessVertex*, kMemTempAlloc> > corners;
+        std::deque<TessVertex, stl_allocator<TessVertex, kMemTempAlloc>> storage; // addresses stay put
+        std::vector<const TessVertex*, stl_allocator<const TessVertex*, kMemTempAlloc>> corners;
         bool failed;
     };
 
@@ -916,7 +922,7 @@ namespace
     {
         static_cast<TessState*>(data)->corners.push_back(static_cast<const TessVertex*>(vertex));
     }
-    void TessCombine(GLdouble coords[3], void*[4], GLfloat[4], void** out, void* data)
+    void TessCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* data)
     {
         TessState* state = static_cast<TessState*>(data);
         TessVertex v = { { coords[0], coords[1], coords[2] } };

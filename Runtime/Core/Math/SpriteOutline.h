@@ -32,18 +32,18 @@ enum OutlineSimplificationMode
 
 struct OutlinePath
 {
-    using Points = std::vector<OutlinePoint, stl_allocator<OutlinePoint, kMemSprites> >;
+    using Points = std::vector<OutlinePoint, stl_allocator<OutlinePoint, kMemSprites>>;
 
     Points points;
-    int32_t width, height; // of the image
-    int32_t sign;          // kOutlineOuter or kOutlineHole
-    float area;            // of the traced boundary, absolute
+    int32_t width, height;        // of the image
+    int32_t sign;                 // kOutlineOuter or kOutlineHole
+    float area;                   // of the traced boundary, absolute
     float minX, minY, maxX, maxY; // clamped to the image
-    Points backup;         // the points as first built, for simplifying again
-    std::vector<int32_t, stl_allocator<int32_t, kMemSprites> > workList;
+    Points backup;                // the points as first built, for simplifying again
+    std::vector<int32_t, stl_allocator<int32_t, kMemSprites>> workList;
 };
 
-using OutlinePaths = std::vector<OutlinePath, stl_allocator<OutlinePath, kMemSprites> >;
+using OutlinePaths = std::vector<OutlinePath, stl_allocator<OutlinePath, kMemSprites>>;
 
 // pixels: width x height RGBA bytes. detail 0..1, or negative for automatic detail; a pixel
 // counts when its alpha is greater than alphaTolerance; extrude grows the opaque area by that

@@ -14,7 +14,10 @@ namespace
         int width, height;
         std::vector<uint8_t> rgba;
 
-        Image(int w, int h) : width(w), height(h), rgba(size_t(w) * h * 4, 0) {}
+        Image(int w, int h)
+            : width(w)
+            , height(h)
+            , rgba(size_t(w) * h * 4, 0) {}
         void Paint(int x, int y, uint8_t alpha = 255) { rgba[(size_t(y) * width + x) * 4 + 3] = alpha; }
         void Fill(int x0, int y0, int x1, int y1, uint8_t alpha = 255)
         {
@@ -43,15 +46,15 @@ namespace
         return sum * 0.5;
     }
 
-    std::vector<std::pair<float, float> > Coordinates(const OutlinePath& path)
+    std::vector<std::pair<float, float>> Coordinates(const OutlinePath& path)
     {
-        std::vector<std::pair<float, float> > out;
+        std::vector<std::pair<float, float>> out;
         for (const OutlinePoint& p : path.points)
             out.push_back(std::make_pair(p.x, p.y));
         return out;
     }
 
-    OutlinePath PathOf(const std::vector<std::pair<float, float> >& coordinates)
+    OutlinePath PathOf(const std::vector<std::pair<float, float>>& coordinates)
     {
         OutlinePath path;
         for (const std::pair<float, float>& c : coordinates)
@@ -127,7 +130,7 @@ TEST(SpriteOutline, SinglePixelGivesItsPushedOutDilatedShape)
         ASSERT_EQ(1u, paths.size());
         EXPECT_EQ(kOutlineOuter, paths[0].sign);
         EXPECT_EQ(7.0f, paths[0].area);
-        const std::vector<std::pair<float, float> > expected = { { 2, 0 }, { 5, 2 }, { 3, 5 }, { 0, 3 } };
+        const std::vector<std::pair<float, float>> expected = { { 2, 0 }, { 5, 2 }, { 3, 5 }, { 0, 3 } };
         EXPECT_EQ(expected, Coordinates(paths[0]));
 
         float x, y, w, h;
@@ -161,7 +164,7 @@ TEST(SpriteOutline, ShortPathsAreNeverSimplified)
     // A fully opaque image traces to its four corners, each pushed out diagonally.
     Image image(8, 4);
     image.Fill(0, 0, 8, 4);
-    const std::vector<std::pair<float, float> > expected = { { -1, -1 }, { 9, -1 }, { 9, 5 }, { -1, 5 } };
+    const std::vector<std::pair<float, float>> expected = { { -1, -1 }, { 9, -1 }, { 9, 5 }, { -1, 5 } };
     for (int mode : { 0, 1 })
     {
         for (float detail : { 0.0f, 0.5f, 1.0f, -1.0f })
@@ -337,11 +340,11 @@ TEST(SpriteOutlineTriangulation, RingCoversTheOutlineMinusItsHole)
     EXPECT_NEAR(expected, covered, 1e-3);
 
     // The vertices are exactly the outline corners, each once.
-    std::set<std::pair<float, float> > corners;
+    std::set<std::pair<float, float>> corners;
     for (const OutlinePath& path : paths)
         for (const OutlinePoint& p : path.points)
             corners.insert(std::make_pair(p.x, p.y));
-    std::set<std::pair<float, float> > made;
+    std::set<std::pair<float, float>> made;
     for (const Vector2f& v : vertices)
         made.insert(std::make_pair(v.x, v.y));
     EXPECT_EQ(corners, made);
@@ -388,7 +391,10 @@ TEST(SpriteOutlineTriangulation, OverlappingOutlinesJoinUnderNonzeroWinding)
 
 TEST(SpriteOutline, NearlyCollinearPointsAreRemoved)
 {
-    struct Case { std::vector<std::pair<float, float> > in, out; };
+    struct Case
+    {
+        std::vector<std::pair<float, float>> in, out;
+    };
     const Case cases[] = {
         { { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 }, { 0, 1 } }, { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } } },
         { { { 1, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 }, { 0, 0 } }, { { 2, 0 }, { 2, 2 }, { 0, 2 }, { 0, 0 } } },

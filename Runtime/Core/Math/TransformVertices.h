@@ -9,15 +9,15 @@
 // Strided source: position at the start of each stride (normal right after it for the normal groups);
 // further channels (CopyN = N bytes) read through channelSrc, the tangent through tangentSrc, both
 // advancing by the same stride. Destination packed: position, [normal], copied bytes, [tangent].
-#define DUROZ_DECLARE_TRANSFORM_VERTICES(NAME)                                                                   \
+#define DUROZ_DECLARE_TRANSFORM_VERTICES(NAME)                                                                       \
     void NAME(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix, void* dst, \
-              int stride);                                                                                       \
-    void NAME##Vfp(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix,    \
+              int stride);                                                                                           \
+    void NAME##Vfp(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix,       \
                    void* dst, int stride);
-#define DUROZ_DECLARE_TRANSFORM_VERTICES_TANGENT(NAME)                                                           \
+#define DUROZ_DECLARE_TRANSFORM_VERTICES_TANGENT(NAME)                                                               \
     void NAME(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix, void* dst, \
-              int stride, const void* tangentSrc);                                                               \
-    void NAME##Vfp(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix,    \
+              int stride, const void* tangentSrc);                                                                   \
+    void NAME##Vfp(const void* srcBegin, const void* srcEnd, const void* channelSrc, const Matrix4x4f& matrix,       \
                    void* dst, int stride, const void* tangentSrc);
 
 DUROZ_DECLARE_TRANSFORM_VERTICES(TransformVerticesPosCopy0)

@@ -52,17 +52,17 @@ TEST_F(TransformVerticesTest, Stride36PositionNormalAndTwelveBytesCopied)
     // Source vertex: position, normal, colour (4 bytes), first coordinates (8 bytes).
     const int stride = 36, count = 2;
     std::vector<unsigned char> src(stride * count);
-    WriteFloats(src, 0, {1, 0, 0, 1, 0, 0});
-    WriteFloats(src, 24, {0.25f, 0.5f, 0.75f});
-    WriteFloats(src, 36, {0, 1, 2, 0, 0, 1});
-    WriteFloats(src, 60, {1.25f, 1.5f, 1.75f});
+    WriteFloats(src, 0, { 1, 0, 0, 1, 0, 0 });
+    WriteFloats(src, 24, { 0.25f, 0.5f, 0.75f });
+    WriteFloats(src, 36, { 0, 1, 2, 0, 0, 1 });
+    WriteFloats(src, 60, { 1.25f, 1.5f, 1.75f });
 
-    for (auto func : {&TransformVerticesPosNormalCopy12, &TransformVerticesPosNormalCopy12Vfp})
+    for (auto func : { &TransformVerticesPosNormalCopy12, &TransformVerticesPosNormalCopy12Vfp })
     {
         std::vector<unsigned char> dst(36 * count + 16, kSentinel);
         func(src.data(), src.data() + stride * count, src.data() + 24, matrix, dst.data(), stride);
-        ExpectFloatsAt(dst, 0, {10, 22, 30, 0, 2, 0, 0.25f, 0.5f, 0.75f});
-        ExpectFloatsAt(dst, 36, {8, 20, 34, 0, 0, 2, 1.25f, 1.5f, 1.75f});
+        ExpectFloatsAt(dst, 0, { 10, 22, 30, 0, 2, 0, 0.25f, 0.5f, 0.75f });
+        ExpectFloatsAt(dst, 36, { 8, 20, 34, 0, 0, 2, 1.25f, 1.5f, 1.75f });
         for (size_t i = 36 * count; i < dst.size(); ++i)
             EXPECT_EQ(kSentinel, dst[i]) << "byte " << i << " after the last vertex";
     }
@@ -72,16 +72,16 @@ TEST_F(TransformVerticesTest, TangentGroupReadsItsOwnSource)
 {
     const int stride = 28, count = 1;
     std::vector<unsigned char> src(stride * count);
-    WriteFloats(src, 0, {0, 0, 1, 0, 1, 0, 3.5f});
+    WriteFloats(src, 0, { 0, 0, 1, 0, 1, 0, 3.5f });
     std::vector<unsigned char> tangents(stride * count);
-    WriteFloats(tangents, 0, {1, 0, 0, -1});
+    WriteFloats(tangents, 0, { 1, 0, 0, -1 });
 
-    for (auto func : {&TransformVerticesPosNormalTangentCopy4, &TransformVerticesPosNormalTangentCopy4Vfp})
+    for (auto func : { &TransformVerticesPosNormalTangentCopy4, &TransformVerticesPosNormalTangentCopy4Vfp })
     {
         std::vector<unsigned char> dst(44 + 8, kSentinel);
         func(src.data(), src.data() + stride, src.data() + 24, matrix, dst.data(), stride, tangents.data());
         // Position, normal, 4 copied bytes, tangent with w kept; no normalisation of the scaled vectors.
-        ExpectFloatsAt(dst, 0, {10, 20, 32, -2, 0, 0, 3.5f, 0, 2, 0, -1});
+        ExpectFloatsAt(dst, 0, { 10, 20, 32, -2, 0, 0, 3.5f, 0, 2, 0, -1 });
         for (size_t i = 44; i < dst.size(); ++i)
             EXPECT_EQ(kSentinel, dst[i]);
     }
@@ -91,11 +91,11 @@ TEST_F(TransformVerticesTest, PositionGroupWithoutCopy)
 {
     const int stride = 16;
     std::vector<unsigned char> src(stride * 2);
-    WriteFloats(src, 0, {1, 1, 1, 99});
-    WriteFloats(src, 16, {0, 0, 0, 99});
+    WriteFloats(src, 0, { 1, 1, 1, 99 });
+    WriteFloats(src, 16, { 0, 0, 0, 99 });
     std::vector<unsigned char> dst(24 + 4, kSentinel);
     TransformVerticesPosCopy0(src.data(), src.data() + 32, nullptr, matrix, dst.data(), stride);
-    ExpectFloatsAt(dst, 0, {8, 22, 32, 10, 20, 30});
+    ExpectFloatsAt(dst, 0, { 8, 22, 32, 10, 20, 30 });
     EXPECT_EQ(kSentinel, dst[24]);
 }
 
@@ -114,28 +114,28 @@ namespace
 TEST_F(TransformVerticesTest, TableAndScalarTwinsAgreeWithNamedVectorForms)
 {
     const PlainTransform plain[2][6][2] = {
-        {{&TransformVerticesPosCopy0, &TransformVerticesPosCopy0Vfp}, {&TransformVerticesPosCopy4, &TransformVerticesPosCopy4Vfp},
-         {&TransformVerticesPosCopy8, &TransformVerticesPosCopy8Vfp}, {&TransformVerticesPosCopy12, &TransformVerticesPosCopy12Vfp},
-         {&TransformVerticesPosCopy16, &TransformVerticesPosCopy16Vfp}, {&TransformVerticesPosCopy20, &TransformVerticesPosCopy20Vfp}},
-        {{&TransformVerticesPosNormalCopy0, &TransformVerticesPosNormalCopy0Vfp},
-         {&TransformVerticesPosNormalCopy4, &TransformVerticesPosNormalCopy4Vfp},
-         {&TransformVerticesPosNormalCopy8, &TransformVerticesPosNormalCopy8Vfp},
-         {&TransformVerticesPosNormalCopy12, &TransformVerticesPosNormalCopy12Vfp},
-         {&TransformVerticesPosNormalCopy16, &TransformVerticesPosNormalCopy16Vfp},
-         {&TransformVerticesPosNormalCopy20, &TransformVerticesPosNormalCopy20Vfp}}};
+        { { &TransformVerticesPosCopy0, &TransformVerticesPosCopy0Vfp }, { &TransformVerticesPosCopy4, &TransformVerticesPosCopy4Vfp }, { &TransformVerticesPosCopy8, &TransformVerticesPosCopy8Vfp }, { &TransformVerticesPosCopy12, &TransformVerticesPosCopy12Vfp }, { &TransformVerticesPosCopy16, &TransformVerticesPosCopy16Vfp }, { &TransformVerticesPosCopy20, &TransformVerticesPosCopy20Vfp } },
+        { { &TransformVerticesPosNormalCopy0, &TransformVerticesPosNormalCopy0Vfp },
+          { &TransformVerticesPosNormalCopy4, &TransformVerticesPosNormalCopy4Vfp },
+          { &TransformVerticesPosNormalCopy8, &TransformVerticesPosNormalCopy8Vfp },
+          { &TransformVerticesPosNormalCopy12, &TransformVerticesPosNormalCopy12Vfp },
+          { &TransformVerticesPosNormalCopy16, &TransformVerticesPosNormalCopy16Vfp },
+          { &TransformVerticesPosNormalCopy20, &TransformVerticesPosNormalCopy20Vfp } }
+    };
     const TangentTransform tangent[6][2] = {
-        {&TransformVerticesPosNormalTangentCopy0, &TransformVerticesPosNormalTangentCopy0Vfp},
-        {&TransformVerticesPosNormalTangentCopy4, &TransformVerticesPosNormalTangentCopy4Vfp},
-        {&TransformVerticesPosNormalTangentCopy8, &TransformVerticesPosNormalTangentCopy8Vfp},
-        {&TransformVerticesPosNormalTangentCopy12, &TransformVerticesPosNormalTangentCopy12Vfp},
-        {&TransformVerticesPosNormalTangentCopy16, &TransformVerticesPosNormalTangentCopy16Vfp},
-        {&TransformVerticesPosNormalTangentCopy20, &TransformVerticesPosNormalTangentCopy20Vfp}};
+        { &TransformVerticesPosNormalTangentCopy0, &TransformVerticesPosNormalTangentCopy0Vfp },
+        { &TransformVerticesPosNormalTangentCopy4, &TransformVerticesPosNormalTangentCopy4Vfp },
+        { &TransformVerticesPosNormalTangentCopy8, &TransformVerticesPosNormalTangentCopy8Vfp },
+        { &TransformVerticesPosNormalTangentCopy12, &TransformVerticesPosNormalTangentCopy12Vfp },
+        { &TransformVerticesPosNormalTangentCopy16, &TransformVerticesPosNormalTangentCopy16Vfp },
+        { &TransformVerticesPosNormalTangentCopy20, &TransformVerticesPosNormalTangentCopy20Vfp }
+    };
 
     // Source: position, normal, 20 bytes of channels, tangent; 60 bytes per vertex.
     const int stride = 60, count = 3;
     std::vector<unsigned char> src(stride * count);
     for (size_t i = 0; i < src.size() / 4; ++i)
-        WriteFloats(src, i * 4, {std::sin(0.7f * (float)i) * 5.0f});
+        WriteFloats(src, i * 4, { std::sin(0.7f * (float)i) * 5.0f });
     const unsigned char* channels = src.data() + 24;
     const unsigned char* tangents = src.data() + 44;
 
@@ -181,8 +181,8 @@ protected:
     {
         // Two sprite vertices: position then texture coordinates.
         src.resize(40);
-        WriteFloats(src, 0, {1, 2, 0, 0.25f, 0.75f});
-        WriteFloats(src, 20, {-1, 0, 3, 1.0f, 0.0f});
+        WriteFloats(src, 0, { 1, 2, 0, 0.25f, 0.75f });
+        WriteFloats(src, 20, { -1, 0, 3, 1.0f, 0.0f });
     }
     std::vector<unsigned char> src;
     const ColorRGBA32 color = ColorRGBA32(10, 20, 30, 40);
@@ -203,14 +203,14 @@ TEST_F(TransformSpriteTest, IdentityGivesFixedNormalAndTangent)
     for (int v = 0; v < 2; ++v)
     {
         const size_t base = 52 * v;
-        ExpectFloatsAt(dst, base + 12, {0, 0, -1});
+        ExpectFloatsAt(dst, base + 12, { 0, 0, -1 });
         ExpectColorAt(dst, base + 24);
-        ExpectFloatsAt(dst, base + 36, {1, 0, 0, -1});
+        ExpectFloatsAt(dst, base + 36, { 1, 0, 0, -1 });
     }
-    ExpectFloatsAt(dst, 0, {1, 2, 0});
-    ExpectFloatsAt(dst, 28, {0.25f, 0.75f});
-    ExpectFloatsAt(dst, 52, {-1, 0, 3});
-    ExpectFloatsAt(dst, 80, {1.0f, 0.0f});
+    ExpectFloatsAt(dst, 0, { 1, 2, 0 });
+    ExpectFloatsAt(dst, 28, { 0.25f, 0.75f });
+    ExpectFloatsAt(dst, 52, { -1, 0, 3 });
+    ExpectFloatsAt(dst, 80, { 1.0f, 0.0f });
     for (size_t i = 104; i < dst.size(); ++i)
         EXPECT_EQ(kSentinel, dst[i]);
 }
@@ -221,10 +221,10 @@ TEST_F(TransformSpriteTest, TranslationMovesPositionsOnly)
     m.SetTranslate(Vector3f(5, 6, 7));
     std::vector<unsigned char> dst(36 * 2 + 4, kSentinel);
     TransformSpriteVerticesPosNormal(src.data(), src.data() + 40, m, dst.data(), color);
-    ExpectFloatsAt(dst, 0, {6, 8, 7, 0, 0, -1});
+    ExpectFloatsAt(dst, 0, { 6, 8, 7, 0, 0, -1 });
     ExpectColorAt(dst, 24);
-    ExpectFloatsAt(dst, 28, {0.25f, 0.75f});
-    ExpectFloatsAt(dst, 36, {4, 6, 10, 0, 0, -1});
+    ExpectFloatsAt(dst, 28, { 0.25f, 0.75f });
+    ExpectFloatsAt(dst, 36, { 4, 6, 10, 0, 0, -1 });
     EXPECT_EQ(kSentinel, dst[72]);
 }
 
@@ -235,11 +235,11 @@ TEST_F(TransformSpriteTest, PositionFormsAndScalarTwin)
     std::vector<unsigned char> vector(24 * 2 + 4, kSentinel), scalar(vector);
     TransformSpriteVerticesPos(src.data(), src.data() + 40, m, vector.data(), color);
     TransformSpriteVerticesPosVfp(src.data(), src.data() + 40, src.data() + 12, m, scalar.data(), 20, color);
-    ExpectFloatsAt(vector, 0, {-3, 2, 0});
+    ExpectFloatsAt(vector, 0, { -3, 2, 0 });
     ExpectColorAt(vector, 12);
-    ExpectFloatsAt(vector, 16, {0.25f, 0.75f, 1, -2, 6});
+    ExpectFloatsAt(vector, 16, { 0.25f, 0.75f, 1, -2, 6 });
     ExpectColorAt(vector, 36);
-    ExpectFloatsAt(vector, 40, {1.0f, 0.0f});
+    ExpectFloatsAt(vector, 40, { 1.0f, 0.0f });
     EXPECT_EQ(kSentinel, vector[48]);
     for (size_t off = 0; off < 48; off += 4)
         EXPECT_NEAR(ReadFloat(vector, off), ReadFloat(scalar, off), 1e-5f) << off;
@@ -253,6 +253,6 @@ TEST_F(TransformSpriteTest, ScaledRotatedNormalIsNegatedThirdColumn)
     std::vector<unsigned char> dst(52 * 2, kSentinel);
     TransformSpriteVerticesPosNormalTangent(src.data(), src.data() + 40, m, dst.data(), color);
     // Column 2 of a quarter turn about x, scaled by 3, is (0, -3, 0); column 0 is (3, 0, 0).
-    ExpectFloatsAt(dst, 12, {0, 3, 0});
-    ExpectFloatsAt(dst, 36, {3, 0, 0, -1});
+    ExpectFloatsAt(dst, 12, { 0, 3, 0 });
+    ExpectFloatsAt(dst, 36, { 3, 0, 0, -1 });
 }

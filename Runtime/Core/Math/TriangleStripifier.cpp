@@ -40,7 +40,8 @@ namespace
     struct ScratchArray
     {
         T* data;
-        explicit ScratchArray(uint64_t count) : data(AllocateTyped<T>(count)) {}
+        explicit ScratchArray(uint64_t count)
+            : data(AllocateTyped<T>(count)) {}
         ~ScratchArray() { Free(data); }
         ScratchArray(const ScratchArray&) = delete;
         ScratchArray& operator=(const ScratchArray&) = delete;
@@ -90,7 +91,11 @@ uint8_t AdjacencyTriangle::DirectedEdgeIndexOf(uint32_t a, uint32_t b, bool reve
 // TriangleAdjacency
 
 TriangleAdjacency::TriangleAdjacency()
-    : m_EdgeCount(0), m_TriangleCount(0), m_Edges(nullptr), m_FaceCount(0), m_Triangles(nullptr)
+    : m_EdgeCount(0)
+    , m_TriangleCount(0)
+    , m_Edges(nullptr)
+    , m_FaceCount(0)
+    , m_Triangles(nullptr)
 {
 }
 
@@ -229,7 +234,10 @@ bool TriangleAdjacency::LinkEdges()
 // BlockArray
 
 BlockArray::BlockArray()
-    : m_First(nullptr), m_Last(nullptr), m_ByteCount(0), m_Flattened(nullptr)
+    : m_First(nullptr)
+    , m_Last(nullptr)
+    , m_ByteCount(0)
+    , m_Flattened(nullptr)
 {
 }
 
@@ -353,7 +361,9 @@ struct TriangleStripifier::Candidates
 };
 
 TriangleStripifier::TriangleStripifier()
-    : m_Tags(nullptr), m_StripCount(0), m_JoinedLength(0)
+    : m_Tags(nullptr)
+    , m_StripCount(0)
+    , m_JoinedLength(0)
 {
 }
 
@@ -549,8 +559,8 @@ bool TriangleStripifier::Compute(StripifierOutput& output)
             {
                 const AdjacencyTriangle& t = m_Adjacency.GetTriangle(i);
                 neighbourCounts.data[i] = uint32_t(t.links[0] != AdjacencyTriangle::kNoNeighbour) +
-                                          uint32_t(t.links[1] != AdjacencyTriangle::kNoNeighbour) +
-                                          uint32_t(t.links[2] != AdjacencyTriangle::kNoNeighbour);
+                    uint32_t(t.links[1] != AdjacencyTriangle::kNoNeighbour) +
+                    uint32_t(t.links[2] != AdjacencyTriangle::kNoNeighbour);
             }
             order = sorter.Sort(neighbourCounts.data, faceCount, true).Ranks();
             ok = faceCount == 0 || order != nullptr;

@@ -19,7 +19,7 @@ struct StripifierInput
 struct StripifierOutput
 {
     uint32_t stripCount;
-    const uint32_t* stripLengths; // in vertices
+    const uint32_t* stripLengths;  // in vertices
     const uint32_t* stripVertices; // all strips back to back
 };
 
@@ -27,7 +27,10 @@ struct StripifierOutput
 // neighbour's index in its low 30 bits and the neighbour's own edge number in the top 2.
 struct AdjacencyTriangle
 {
-    enum { kNoNeighbour = 0xFFFFFFFFu };
+    enum
+    {
+        kNoNeighbour = 0xFFFFFFFFu
+    };
 
     uint32_t vertices[3];
     uint32_t links[3];
@@ -133,7 +136,7 @@ private:
     BlockArray m_JoinedStrip;
 };
 
-using StripIndices = std::vector<uint32_t, stl_allocator<uint32_t, kMemGeometry> >;
+using StripIndices = std::vector<uint32_t, stl_allocator<uint32_t, kMemGeometry>>;
 
 // False for an empty list, a non-manifold mesh (an edge shared by three or more triangles)
 // or when memory runs out; the output then stays empty.

@@ -69,7 +69,11 @@ namespace
 
 TEST(TriangleStripifier, SmallMeshesGiveTheirStrips)
 {
-    struct Case { Indices triangles; Indices strip; };
+    struct Case
+    {
+        Indices triangles;
+        Indices strip;
+    };
     const Case cases[] = {
         { { 0, 1, 2 }, { 2, 0, 1 } },
         { { 0, 1, 2, 2, 1, 3 }, { 3, 2, 1, 0 } },

@@ -8,20 +8,48 @@ struct Vector2f
 {
     float x, y;
 
-    constexpr Vector2f() : x(0.0f), y(0.0f) {}
-    constexpr Vector2f(float inX, float inY) : x(inX), y(inY) {}
+    constexpr Vector2f()
+        : x(0.0f)
+        , y(0.0f) {}
+    constexpr Vector2f(float inX, float inY)
+        : x(inX)
+        , y(inY) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    void Set(float inX, float inY) { x = inX; y = inY; }
+    void Set(float inX, float inY)
+    {
+        x = inX;
+        y = inY;
+    }
 
-    Vector2f& operator+=(const Vector2f& v) { x += v.x; y += v.y; return *this; }
-    Vector2f& operator-=(const Vector2f& v) { x -= v.x; y -= v.y; return *this; }
-    Vector2f& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vector2f& operator/=(float s) { x /= s; y /= s; return *this; }
+    Vector2f& operator+=(const Vector2f& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vector2f& operator-=(const Vector2f& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    Vector2f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2f& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     Vector2f operator-() const { return Vector2f(-x, -y); }
 
     bool operator==(const Vector2f& v) const { return x == v.x && y == v.y; }

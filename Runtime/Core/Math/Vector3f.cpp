@@ -12,14 +12,14 @@ Vector3f PerpendicularUnitVector(const Vector3f& n)
 
 namespace
 {
-void NormalizeFirst(Vector3f& a)
-{
-    const float length = Magnitude(a);
-    if (length > 1.0e-5f)
-        a /= length;
-    else
-        a = Vector3f(1.0f, 0.0f, 0.0f);
-}
+    void NormalizeFirst(Vector3f& a)
+    {
+        const float length = Magnitude(a);
+        if (length > 1.0e-5f)
+            a /= length;
+        else
+            a = Vector3f(1.0f, 0.0f, 0.0f);
+    }
 }
 
 void OrthoNormalize(Vector3f& a, Vector3f& b)

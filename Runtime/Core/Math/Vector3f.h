@@ -8,21 +8,59 @@ struct Vector3f
 {
     float x, y, z;
 
-    constexpr Vector3f() : x(0.0f), y(0.0f), z(0.0f) {}
-    constexpr Vector3f(float inX, float inY, float inZ) : x(inX), y(inY), z(inZ) {}
-    explicit Vector3f(const float* v) : x(v[0]), y(v[1]), z(v[2]) {}
+    constexpr Vector3f()
+        : x(0.0f)
+        , y(0.0f)
+        , z(0.0f) {}
+    constexpr Vector3f(float inX, float inY, float inZ)
+        : x(inX)
+        , y(inY)
+        , z(inZ) {}
+    explicit Vector3f(const float* v)
+        : x(v[0])
+        , y(v[1])
+        , z(v[2]) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    void Set(float inX, float inY, float inZ) { x = inX; y = inY; z = inZ; }
+    void Set(float inX, float inY, float inZ)
+    {
+        x = inX;
+        y = inY;
+        z = inZ;
+    }
 
-    Vector3f& operator+=(const Vector3f& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    Vector3f& operator-=(const Vector3f& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    Vector3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3f& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    Vector3f& operator+=(const Vector3f& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    Vector3f& operator-=(const Vector3f& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    Vector3f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3f& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
     Vector3f operator-() const { return Vector3f(-x, -y, -z); }
 
     bool operator==(const Vector3f& v) const { return x == v.x && y == v.y && z == v.z; }

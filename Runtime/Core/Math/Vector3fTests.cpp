@@ -110,14 +110,19 @@ TEST(SlerpVector3, Cases)
 
 TEST(NormalizeByLargestComponent, Cases)
 {
-    struct Case { Vector3f in; Vector3f out; float inverseLength; };
+    struct Case
+    {
+        Vector3f in;
+        Vector3f out;
+        float inverseLength;
+    };
     const Case cases[] = {
-        {Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.0f},
-        {Vector3f(1e-6f, 3, 0), Vector3f(0, 1, 0), 1.0f / 3.0f},
-        {Vector3f(3, -4, 0), Vector3f(0.6f, -0.8f, 0), 0.2f},
-        {Vector3f(0, 0, -2), Vector3f(0, 0, -1), 0.5f},
+        { Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.0f },
+        { Vector3f(1e-6f, 3, 0), Vector3f(0, 1, 0), 1.0f / 3.0f },
+        { Vector3f(3, -4, 0), Vector3f(0.6f, -0.8f, 0), 0.2f },
+        { Vector3f(0, 0, -2), Vector3f(0, 0, -1), 0.5f },
         // A tie goes to the earlier component; the result is still unit length.
-        {Vector3f(2, -2, 0), Vector3f(0.70710678f, -0.70710678f, 0), 0.35355339f},
+        { Vector3f(2, -2, 0), Vector3f(0.70710678f, -0.70710678f, 0), 0.35355339f },
     };
     for (const Case& c : cases)
     {

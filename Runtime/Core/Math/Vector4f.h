@@ -8,21 +8,67 @@ struct Vector4f
 {
     float x, y, z, w;
 
-    constexpr Vector4f() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
-    constexpr Vector4f(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
-    constexpr Vector4f(const Vector3f& v, float inW) : x(v.x), y(v.y), z(v.z), w(inW) {}
+    constexpr Vector4f()
+        : x(0.0f)
+        , y(0.0f)
+        , z(0.0f)
+        , w(0.0f) {}
+    constexpr Vector4f(float inX, float inY, float inZ, float inW)
+        : x(inX)
+        , y(inY)
+        , z(inZ)
+        , w(inW) {}
+    constexpr Vector4f(const Vector3f& v, float inW)
+        : x(v.x)
+        , y(v.y)
+        , z(v.z)
+        , w(inW) {}
 
     float* GetPtr() { return &x; }
     const float* GetPtr() const { return &x; }
     float& operator[](int i) { return (&x)[i]; }
     const float& operator[](int i) const { return (&x)[i]; }
 
-    void Set(float inX, float inY, float inZ, float inW) { x = inX; y = inY; z = inZ; w = inW; }
+    void Set(float inX, float inY, float inZ, float inW)
+    {
+        x = inX;
+        y = inY;
+        z = inZ;
+        w = inW;
+    }
 
-    Vector4f& operator+=(const Vector4f& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    Vector4f& operator-=(const Vector4f& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    Vector4f& operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
-    Vector4f& operator/=(float s) { x /= s; y /= s; z /= s; w /= s; return *this; }
+    Vector4f& operator+=(const Vector4f& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    Vector4f& operator-=(const Vector4f& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    Vector4f& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
+    Vector4f& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        z /= s;
+        w /= s;
+        return *this;
+    }
     Vector4f operator-() const { return Vector4f(-x, -y, -z, -w); }
 
     bool operator==(const Vector4f& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }

@@ -9,7 +9,10 @@
 class AllocationHeader
 {
 public:
-    enum { kHeaderSize = 4 };
+    enum
+    {
+        kHeaderSize = 4
+    };
 
     // Bytes to ask the underlying heap for, so that any placement fits.
     static size_t UnderlyingSize(size_t size, size_t alignment) { return size + alignment + 3; }

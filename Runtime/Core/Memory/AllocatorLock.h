@@ -9,7 +9,8 @@
 class AllocatorLock
 {
 public:
-    AllocatorLock() : m_Locked(false) {}
+    AllocatorLock()
+        : m_Locked(false) {}
 
     void Lock()
     {

@@ -11,7 +11,10 @@ class DurozDefaultAllocator : public BaseAllocator
 {
 public:
     // Bookkeeping counted per live block, besides the registry's tables.
-    enum { kOverheadPerAllocation = 19 };
+    enum
+    {
+        kOverheadPerAllocation = 19
+    };
 
     explicit DurozDefaultAllocator(const char* name);
 

@@ -66,9 +66,19 @@ TEST_F(DefaultHeap, StatisticsCountBlocksAndBookkeeping)
 
 TEST_F(DefaultHeap, ReallocateKeepsTheContentsAndMovesTheRegistration)
 {
-    struct Case { size_t from; size_t to; size_t fromAlignment; size_t toAlignment; };
+    struct Case
+    {
+        size_t from;
+        size_t to;
+        size_t fromAlignment;
+        size_t toAlignment;
+    };
     const Case cases[] = {
-        { 100, 5000, 16, 16 }, { 5000, 10, 16, 16 }, { 64, 64, 16, 512 }, { 300, 300, 256, 16 }, { 300, 300, 4096, 16 },
+        { 100, 5000, 16, 16 },
+        { 5000, 10, 16, 16 },
+        { 64, 64, 16, 512 },
+        { 300, 300, 256, 16 },
+        { 300, 300, 4096, 16 },
         { 0, 32, 16, 16 },
     };
     for (const Case& c : cases)

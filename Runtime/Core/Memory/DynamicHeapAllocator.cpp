@@ -13,8 +13,18 @@ namespace
     class ConditionalLock
     {
     public:
-        ConditionalLock(Mutex& mutex, bool lock) : m_Mutex(mutex), m_Locked(lock) { if (m_Locked) m_Mutex.Lock(); }
-        ~ConditionalLock() { if (m_Locked) m_Mutex.Unlock(); }
+        ConditionalLock(Mutex& mutex, bool lock)
+            : m_Mutex(mutex)
+            , m_Locked(lock)
+        {
+            if (m_Locked)
+                m_Mutex.Lock();
+        }
+        ~ConditionalLock()
+        {
+            if (m_Locked)
+                m_Mutex.Unlock();
+        }
     private:
         Mutex& m_Mutex;
         bool m_Locked;
@@ -133,8 +143,7 @@ typename DynamicHeapAllocator<LLAllocator>::PoolElement* DynamicHeapAllocator<LL
         if (address >= pool->memory && address < pool->memory + pool->size)
             return pool;
         pool = pool->next;
-    }
-    while (pool != head);
+    } while (pool != head);
     return nullptr;
 }
 
@@ -363,8 +372,7 @@ void DynamicHeapAllocator<LLAllocator>::WalkAllBlocks(void (*walker)(void*, size
         {
             tlsf_walk_heap(pool->tlsfPool, walker, user);
             pool = pool->next;
-        }
-        while (pool != head);
+        } while (pool != head);
     }
 }
 
@@ -383,8 +391,7 @@ bool DynamicHeapAllocator<LLAllocator>::CheckIntegrity()
             tlsf_check(pool->tlsfPool);
             tlsf_check_pool(pool->tlsfPool);
             pool = pool->next;
-        }
-        while (pool != head);
+        } while (pool != head);
     }
     return true;
 }
@@ -424,8 +431,7 @@ int DynamicHeapAllocator<LLAllocator>::GetPoolCount() const
         {
             ++count;
             pool = pool->next;
-        }
-        while (pool != head);
+        } while (pool != head);
     }
     return count;
 }

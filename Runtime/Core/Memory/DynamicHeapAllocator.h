@@ -9,7 +9,10 @@ template<class LLAllocator>
 class DynamicHeapAllocator : public BaseAllocator
 {
 public:
-    enum { kOverheadPerAllocation = 19 };
+    enum
+    {
+        kOverheadPerAllocation = 19
+    };
 
     DynamicHeapAllocator(uint32_t poolSize, uint32_t splitLimit, bool useLocking, const char* name);
     ~DynamicHeapAllocator() override;

@@ -118,14 +118,20 @@ TEST_F(DynamicHeap, BlocksHaveTheRequestedAlignmentAndSize)
 
 TEST_F(DynamicHeap, ReallocateKeepsTheContents)
 {
-    struct Case { size_t from; size_t to; size_t fromAlignment; size_t toAlignment; };
+    struct Case
+    {
+        size_t from;
+        size_t to;
+        size_t fromAlignment;
+        size_t toAlignment;
+    };
     const Case cases[] = {
-        { 100, 200, 16, 16 },       // grows inside its pool
-        { 100, 40, 16, 16 },        // shrinks
-        { 1000, 400000, 16, 16 },   // grows into the free rest of its pool
-        { 400000, 1000, 16, 16 },   // and back
-        { 500, 500, 16, 256 },      // stricter alignment
-        { 500, 500, 256, 16 },      // looser alignment: the bytes behind the old padding survive
+        { 100, 200, 16, 16 },     // grows inside its pool
+        { 100, 40, 16, 16 },      // shrinks
+        { 1000, 400000, 16, 16 }, // grows into the free rest of its pool
+        { 400000, 1000, 16, 16 }, // and back
+        { 500, 500, 16, 256 },    // stricter alignment
+        { 500, 500, 256, 16 },    // looser alignment: the bytes behind the old padding survive
         { 500, 500, 4096, 16 },
     };
     for (const Case& c : cases)
@@ -182,18 +188,18 @@ TEST_F(DynamicHeap, FreeingABlockOfAnotherHeapIsLoggedAndIgnored)
 
 TEST_F(DynamicHeap, HistogramsCountPoolBlocksBySizeClass)
 {
-    void* a = m_Heap.Allocate(100, 16);   // 100 + 16 + 3 bytes: bucket 6
-    void* b = m_Heap.Allocate(5000, 16);  // bucket 12
+    void* a = m_Heap.Allocate(100, 16);  // 100 + 16 + 3 bytes: bucket 6
+    void* b = m_Heap.Allocate(5000, 16); // bucket 12
     std::vector<uint32_t> used(8, 1);
     m_Heap.GetUsedBlockHistogram(used.data(), int(used.size()));
-    EXPECT_EQ(2u, used[6]);               // added to what was given
-    EXPECT_EQ(2u, used[7]);               // everything larger lands in the last bucket
+    EXPECT_EQ(2u, used[6]); // added to what was given
+    EXPECT_EQ(2u, used[7]); // everything larger lands in the last bucket
     EXPECT_EQ(1u, used[0]);
 
     std::vector<uint32_t> free(32, 99);
     m_Heap.GetFreeBlockHistogram(free.data(), int(free.size()));
-    EXPECT_EQ(0u, free[0]);               // cleared first
-    EXPECT_EQ(1u, free[19]);              // the rest of the 1 MiB pool
+    EXPECT_EQ(0u, free[0]);  // cleared first
+    EXPECT_EQ(1u, free[19]); // the rest of the 1 MiB pool
     m_Heap.Deallocate(a);
     m_Heap.Deallocate(b);
 }

@@ -8,7 +8,11 @@
 class LiveBlockRegistry
 {
 public:
-    LiveBlockRegistry() : m_Root(nullptr), m_TableBytes(0), m_LastParent(nullptr), m_LastParentKey(~uintptr_t(0)) {}
+    LiveBlockRegistry()
+        : m_Root(nullptr)
+        , m_TableBytes(0)
+        , m_LastParent(nullptr)
+        , m_LastParentKey(~uintptr_t(0)) {}
     ~LiveBlockRegistry();
 
     // False when the tables could not be made or the address lies outside the tracked space.

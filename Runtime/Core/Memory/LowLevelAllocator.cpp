@@ -73,7 +73,12 @@ namespace
             Unpoison(static_cast<char*>(user) + size, SizeClass(size) * kClassGranule - size);
     }
 
-    enum CacheState : uint8_t { kCacheUnused, kCacheOn, kCacheOff };
+    enum CacheState : uint8_t
+    {
+        kCacheUnused,
+        kCacheOn,
+        kCacheOff
+    };
 
     // Trivial and constant-initialised: usable from the first static initialiser on. A cached
     // block is linked through the second word of its header.

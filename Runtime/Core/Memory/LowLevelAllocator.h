@@ -9,7 +9,10 @@
 class LowLevelAllocator
 {
 public:
-    enum { kHeaderSize = 16 };
+    enum
+    {
+        kHeaderSize = 16
+    };
 
     static void* Malloc(size_t size);
     static void* Calloc(size_t count, size_t size);

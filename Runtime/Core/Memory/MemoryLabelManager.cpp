@@ -24,8 +24,7 @@ namespace
     const size_t kReportCapacity = 30720;
 
     // The manager and its seven start-up allocators, with room for their alignment.
-    const size_t kArenaSize = sizeof(MemoryLabelManager) + sizeof(FallbackAllocator) + sizeof(TempAllocator)
-        + 4 * sizeof(DefaultAllocator) + sizeof(IphoneNewLabelAllocator) + 8 * 64;
+    const size_t kArenaSize = sizeof(MemoryLabelManager) + sizeof(FallbackAllocator) + sizeof(TempAllocator) + 4 * sizeof(DefaultAllocator) + sizeof(IphoneNewLabelAllocator) + 8 * 64;
     alignas(64) unsigned char gArena[kArenaSize];
     size_t gArenaUsed = 0;
 

@@ -9,15 +9,24 @@
 
 class BaseAllocator;
 class StackAllocator;
-template<class T> class TLSAllocator;
-template<class T> class DynamicHeapAllocator;
+template<class T>
+class TLSAllocator;
+template<class T>
+class DynamicHeapAllocator;
 class LowLevelAllocator;
 
 class MemoryLabelManager
 {
 public:
-    enum { kMaxAllocators = 16 };
-    enum { kMainThreadTempSize = 128 * 1024, kThreadTempSize = 64 * 1024 };
+    enum
+    {
+        kMaxAllocators = 16
+    };
+    enum
+    {
+        kMainThreadTempSize = 128 * 1024,
+        kThreadTempSize = 64 * 1024
+    };
 
     MemoryLabelManager();
 

@@ -62,16 +62,23 @@ TEST(MemoryLabelManager, LabelsOutsideTheTableHaveNoAllocator)
 
 TEST(MemoryLabelManager, AlignmentIsRoundedToMultiplesOfSixteen)
 {
-    struct Case { size_t requested; size_t rounded; };
-    const Case cases[] = { { 0, 16 }, { 1, 16 }, { 4, 16 }, { 16, 16 }, { 17, 32 }, { 20, 32 }, { 32, 32 }, { 33, 64 },
-                           { 48, 64 }, { 64, 64 }, { 4096, 4096 }, { size_t(1) << 31, size_t(1) << 31 }, { (size_t(1) << 31) + 1, 0 } };
+    struct Case
+    {
+        size_t requested;
+        size_t rounded;
+    };
+    const Case cases[] = { { 0, 16 }, { 1, 16 }, { 4, 16 }, { 16, 16 }, { 17, 32 }, { 20, 32 }, { 32, 32 }, { 33, 64 }, { 48, 64 }, { 64, 64 }, { 4096, 4096 }, { size_t(1) << 31, size_t(1) << 31 }, { (size_t(1) << 31) + 1, 0 } };
     for (const Case& c : cases)
         EXPECT_EQ(c.rounded, MemoryLabelManager::RoundAlignment(c.requested)) << c.requested;
 }
 
 TEST(MemoryLabelManager, BlocksHaveTheRoundedAlignmentUnderEveryKindOfLabel)
 {
-    struct Case { size_t alignment; size_t expected; };
+    struct Case
+    {
+        size_t alignment;
+        size_t expected;
+    };
     const Case cases[] = { { 4, 16 }, { 16, 16 }, { 20, 32 }, { 64, 64 } };
     const MemoryLabel labels[] = { kMemDefault, kMemNewDelete, kMemBaseObject, kMemTexture, kMemProfiler, kMemStaticString, kMemTempAlloc };
     for (MemoryLabel label : labels)
@@ -100,7 +107,8 @@ TEST(MemoryLabelManager, AnImpossibleSizeIsReportedWithTheLabelName)
                             "Trying to allocate: 1099511627776B with 16 alignment. MemoryLabel: BaseObject\n"
                             "Allocation happend at: Line:123 in SomeFile.cpp\n"
                             "Memory overview\n\n"
-                            "\n[ ALLOC_DEFAULT ] used: ")) << text;
+                            "\n[ ALLOC_DEFAULT ] used: "))
+        << text;
     const char* const names[] = { "\n[ IOS new_delete ] used: 0B | peak: 0B | reserved: 0B \n", "\n[ ALLOC_GAMEOBJECT ] used: ",
                                   "\n[ ALLOC_GFX ] used: ", "\n[ ALLOC_PROFILER ] used: " };
     size_t previous = 0;
@@ -158,10 +166,18 @@ TEST(MemoryLabelManager, AnImpossibleReallocationKeepsTheBlock)
 
 TEST(MemoryLabelManager, ABlockFreedUnderTheWrongLabelReturnsToItsOwner)
 {
-    struct Case { MemoryLabel allocatedWith; MemoryLabel freedWith; };
+    struct Case
+    {
+        MemoryLabel allocatedWith;
+        MemoryLabel freedWith;
+    };
     const Case cases[] = {
-        { kMemDefault, kMemTempAlloc }, { kMemTempAlloc, kMemDefault }, { kMemBaseObject, kMemTexture },
-        { kMemTexture, kMemNewDelete }, { kMemNewDelete, kMemDefault }, { kMemStaticString, kMemDefault },
+        { kMemDefault, kMemTempAlloc },
+        { kMemTempAlloc, kMemDefault },
+        { kMemBaseObject, kMemTexture },
+        { kMemTexture, kMemNewDelete },
+        { kMemNewDelete, kMemDefault },
+        { kMemStaticString, kMemDefault },
         { kMemProfiler, kMemNoLabel },
     };
     for (const Case& c : cases)
@@ -188,10 +204,12 @@ TEST(MemoryLabelManager, ABlockFreedUnderTheWrongLabelReturnsToItsOwner)
 
 TEST(MemoryLabelManager, FindsTheAllocatorHoldingABlock)
 {
-    struct Case { MemoryLabel label; const char* allocator; };
-    const Case cases[] = { { kMemDefault, "ALLOC_DEFAULT" }, { kMemNewDelete, "IOS new_delete" }, { kMemBaseObject, "ALLOC_GAMEOBJECT" },
-                           { kMemGeometry, "ALLOC_GFX" }, { kMemMemoryProfilerString, "ALLOC_PROFILER" }, { kMemStaticString, "ALLOC_FALLBACK" },
-                           { kMemTempAlloc, "ALLOC_TEMP_THREAD" } };
+    struct Case
+    {
+        MemoryLabel label;
+        const char* allocator;
+    };
+    const Case cases[] = { { kMemDefault, "ALLOC_DEFAULT" }, { kMemNewDelete, "IOS new_delete" }, { kMemBaseObject, "ALLOC_GAMEOBJECT" }, { kMemGeometry, "ALLOC_GFX" }, { kMemMemoryProfilerString, "ALLOC_PROFILER" }, { kMemStaticString, "ALLOC_FALLBACK" }, { kMemTempAlloc, "ALLOC_TEMP_THREAD" } };
     for (const Case& c : cases)
     {
         void* block = AllocateWithLabel(10, 16, c.label, 0, "", __LINE__);
@@ -205,7 +223,11 @@ TEST(MemoryLabelManager, FindsTheAllocatorHoldingABlock)
 
 TEST(MemoryLabelManager, ReallocatingUnderAnotherAllocatorsLabelMovesTheBlock)
 {
-    struct Case { size_t from; size_t to; };
+    struct Case
+    {
+        size_t from;
+        size_t to;
+    };
     const Case cases[] = { { 100, 100 }, { 100, 40 }, { 100, 1000 } };
     for (const Case& c : cases)
     {

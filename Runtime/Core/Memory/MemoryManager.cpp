@@ -62,7 +62,8 @@ namespace
         int line;
     };
     typedef std::map<const void*, ExternalAllocationInfo, std::less<const void*>,
-                     stl_allocator<std::pair<const void* const, ExternalAllocationInfo>, kMemMemoryProfiler> > ExternalAllocationMap;
+                     stl_allocator<std::pair<const void* const, ExternalAllocationInfo>, kMemMemoryProfiler>>
+        ExternalAllocationMap;
 
     ExternalAllocationMap* gExternalAllocations = nullptr;
 

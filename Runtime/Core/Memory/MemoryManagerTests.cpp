@@ -124,7 +124,12 @@ TEST(IphoneNewLabelAllocator, ClaimsOnlyItsOwnBlocks)
 TEST(IphoneNewLabelAllocator, ReallocateKeepsBytesAndAlignment)
 {
     IphoneNewLabelAllocator allocator("SYSTEM");
-    struct Case { size_t from; size_t to; size_t alignment; };
+    struct Case
+    {
+        size_t from;
+        size_t to;
+        size_t alignment;
+    };
     const Case cases[] = { { 10, 1000, 16 }, { 1000, 10, 16 }, { 64, 300, 256 } };
     for (const Case& c : cases)
     {

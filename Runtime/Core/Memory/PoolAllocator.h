@@ -10,7 +10,10 @@ class PoolAllocator
 {
 public:
     // A free block holds the link to the next one, so blocks are at least pointer-sized.
-    enum { kMinBlockSize = sizeof(void*) };
+    enum
+    {
+        kMinBlockSize = sizeof(void*)
+    };
 
     PoolAllocator(int unused, const char* name, uint32_t blockSize, uint32_t chunkBytes, MemoryLabel label);
     ~PoolAllocator();

@@ -9,10 +9,15 @@ class stl_allocator
 {
 public:
     using value_type = T;
-    template<class U> struct rebind { typedef stl_allocator<U, Label> other; };
+    template<class U>
+    struct rebind
+    {
+        typedef stl_allocator<U, Label> other;
+    };
 
     stl_allocator() noexcept {}
-    template<class U> stl_allocator(const stl_allocator<U, Label>&) noexcept {}
+    template<class U>
+    stl_allocator(const stl_allocator<U, Label>&) noexcept {}
 
     T* allocate(size_t n)
     {
@@ -23,6 +28,8 @@ public:
     }
     void deallocate(T* p, size_t) noexcept { FreeWithLabel(p, Label); }
 
-    template<class U> bool operator==(const stl_allocator<U, Label>&) const noexcept { return true; }
-    template<class U> bool operator!=(const stl_allocator<U, Label>&) const noexcept { return false; }
+    template<class U>
+    bool operator==(const stl_allocator<U, Label>&) const noexcept { return true; }
+    template<class U>
+    bool operator!=(const stl_allocator<U, Label>&) const noexcept { return false; }
 };

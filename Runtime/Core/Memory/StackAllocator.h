@@ -11,7 +11,10 @@ class StackAllocator : public BaseAllocator
 public:
     // In front of every entry: (size << 1) | freed, the bytes from the entry's memory to its user
     // pointer, and the entry below it.
-    enum { kHeaderSize = 16 };
+    enum
+    {
+        kHeaderSize = 16
+    };
 
     StackAllocator(uint32_t blockSize, const char* name);
     ~StackAllocator() override;
@@ -68,13 +71,21 @@ private:
     // The statistics are one word, (live entries << 40) | requested bytes, written only by the
     // owning thread with plain relaxed stores (no locked read-modify-write) and read by any
     // thread with relaxed loads; one word keeps the pair consistent for those readers.
-    enum { kUsageCountShift = 40 };
+    enum
+    {
+        kUsageCountShift = 40
+    };
     static uint64_t UsageOf(size_t size) { return (uint64_t(1) << kUsageCountShift) | uint64_t(size); }
     void AddUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
     void SubtractUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
     uint64_t UsageBytes() const { return m_Usage.load(std::memory_order_relaxed) & ((uint64_t(1) << kUsageCountShift) - 1); }
 
-    enum { kSizeWordOffset = 16, kHeaderSpaceOffset = 12, kPreviousOffset = 8 };
+    enum
+    {
+        kSizeWordOffset = 16,
+        kHeaderSpaceOffset = 12,
+        kPreviousOffset = 8
+    };
 
     static uint32_t SizeWord(const void* ptr)
     {
@@ -104,7 +115,12 @@ private:
     void WriteHeader(char* user, size_t size, size_t headerSpace)
     {
         // One copy of the whole header, so that the common path stores it at once.
-        struct { uint32_t sizeWord; uint32_t space; char* previous; } header = { uint32_t(size) << 1, uint32_t(headerSpace), m_LastAlloc };
+        struct
+        {
+            uint32_t sizeWord;
+            uint32_t space;
+            char* previous;
+        } header = { uint32_t(size) << 1, uint32_t(headerSpace), m_LastAlloc };
         static_assert(sizeof(header) == int(kHeaderSize) && int(kSizeWordOffset) == int(kHeaderSize) && int(kPreviousOffset) == 8, "the header's layout");
         memcpy(user - kSizeWordOffset, &header, sizeof(header));
     }
@@ -113,7 +129,8 @@ private:
     void PopFreedEntries();
 
     // Where m_Top goes while the top entry lies outside the block.
-    char* TopAbove(char* entry) const { return entry == nullptr ? m_Block : InBlock(entry) ? EntryEnd(entry) : m_BlockEnd; }
+    char* TopAbove(char* entry) const { return entry == nullptr ? m_Block : InBlock(entry) ? EntryEnd(entry)
+                                                                                           : m_BlockEnd; }
 
     char* m_Block;
     uint32_t m_BlockSize;

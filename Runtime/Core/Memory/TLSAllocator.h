@@ -9,7 +9,10 @@ template<class UnderlyingAllocator>
 class TLSAllocator : public BaseAllocator
 {
 public:
-    enum { kMaxThreadTempAllocators = 128 };
+    enum
+    {
+        kMaxThreadTempAllocators = 128
+    };
 
     explicit TLSAllocator(const char* name);
     ~TLSAllocator() override;

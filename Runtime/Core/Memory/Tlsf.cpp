@@ -52,7 +52,9 @@ namespace
 
     struct Pool
     {
-        explicit Pool(tlsf_t t) : base(static_cast<char*>(t)), control(static_cast<Control*>(t)) {}
+        explicit Pool(tlsf_t t)
+            : base(static_cast<char*>(t))
+            , control(static_cast<Control*>(t)) {}
 
         char* base;
         Control* control;

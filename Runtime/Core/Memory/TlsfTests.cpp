@@ -31,7 +31,10 @@ namespace
     class TlsfPool : public testing::Test
     {
     protected:
-        enum { kPoolBytes = 65536 };
+        enum
+        {
+            kPoolBytes = 65536
+        };
         void SetUp() override
         {
             m_Memory.resize(kPoolBytes);
@@ -55,7 +58,11 @@ TEST(Tlsf, ControlStructureKeepsItsSize)
 
 TEST(Tlsf, CreateAcceptsOnlyPoolSizesInsideTheBounds)
 {
-    struct Case { size_t bytes; bool accepted; };
+    struct Case
+    {
+        size_t bytes;
+        bool accepted;
+    };
     const Case cases[] = { { 0, false }, { 3000, false }, { 3207, false }, { 3208, true }, { 3211, true }, { 4096, true } };
     std::vector<char> memory(4096);
     for (const Case& c : cases)
@@ -103,7 +110,11 @@ TEST(Tlsf, SmallestPoolServesTheMinimumBlock)
 
 TEST_F(TlsfPool, RequestsAreRoundedToFourBytesWithATwelveByteMinimum)
 {
-    struct Case { size_t request; size_t blockAtLeast; };
+    struct Case
+    {
+        size_t request;
+        size_t blockAtLeast;
+    };
     const Case cases[] = { { 1, 12 }, { 12, 12 }, { 13, 16 }, { 127, 128 }, { 1000, 1000 } };
     for (const Case& c : cases)
     {
@@ -153,7 +164,12 @@ TEST_F(TlsfPool, FreeingEverythingCoalescesBackToOneBlock)
 TEST_F(TlsfPool, RandomTrafficKeepsBlocksApartAndIntact)
 {
     std::mt19937 random(1234);
-    struct Live { unsigned char* ptr; size_t size; unsigned char fill; };
+    struct Live
+    {
+        unsigned char* ptr;
+        size_t size;
+        unsigned char fill;
+    };
     std::vector<Live> live;
     for (int step = 0; step < 4000; ++step)
     {

@@ -16,7 +16,13 @@ struct JobScheduler::JobInfo
 
 struct JobScheduler::JobGroup
 {
-    JobGroup() : pending(-1), activeWorkers(0), nextJob(0), jobCount(0), jobs(kMemDynamicArray), maximumJobs(0) {}
+    JobGroup()
+        : pending(-1)
+        , activeWorkers(0)
+        , nextJob(0)
+        , jobCount(0)
+        , jobs(kMemDynamicArray)
+        , maximumJobs(0) {}
 
     // -1 while free; 1 (the owner's reference) when begun, plus one per unfinished job.
     std::atomic<int> pending;

@@ -47,7 +47,7 @@ namespace
     // so the group can only finish if that many threads really run jobs at once.
     struct Rendezvous
     {
-        std::atomic<int> arrived{0};
+        std::atomic<int> arrived{ 0 };
         int expected = 0;
         pthread_t threads[8];
         char names[8][16];
@@ -79,7 +79,8 @@ namespace
     class JobSchedulerTests : public testing::Test
     {
     protected:
-        JobSchedulerTests() : scheduler(3, 16) {}
+        JobSchedulerTests()
+            : scheduler(3, 16) {}
         JobScheduler scheduler;
     };
 }
@@ -243,7 +244,8 @@ TEST_F(JobSchedulerTests, InvalidGroupsAreReportedAndIgnored)
         LogEntryCapture log;
         EXPECT_FALSE(scheduler.SubmitJob(bad, Double, &work, &result));
         scheduler.WaitForGroup(bad);
-        EXPECT_EQ(2, log.Count("Invalid job group ID")) << "group " << bad << "\n" << log.Describe();
+        EXPECT_EQ(2, log.Count("Invalid job group ID")) << "group " << bad << "\n"
+                                                        << log.Describe();
     }
     EXPECT_EQ(-1, result);
 }
@@ -310,7 +312,11 @@ TEST(JobSchedulerWithoutWorkersTests, JobsRunInsideSubmitJob)
 
 TEST(CreateJobSchedulerTests, WorkerCountIsProcessorsMinusOneUpTo128)
 {
-    struct Case { int processors; int workers; };
+    struct Case
+    {
+        int processors;
+        int workers;
+    };
     const Case cases[] = { { 1, 0 }, { 2, 1 }, { 4, 3 }, { 130, 128 } };
     for (const Case& c : cases)
     {

@@ -5,7 +5,8 @@ template<class Lockable>
 class ScopedLock
 {
 public:
-    explicit ScopedLock(Lockable& lockable) : m_Lockable(lockable) { m_Lockable.Lock(); }
+    explicit ScopedLock(Lockable& lockable)
+        : m_Lockable(lockable) { m_Lockable.Lock(); }
     ~ScopedLock() { m_Lockable.Unlock(); }
 
 private:

@@ -8,7 +8,8 @@
 class SemaphoreLock
 {
 public:
-    SemaphoreLock() : m_Count(0) {}
+    SemaphoreLock()
+        : m_Count(0) {}
 
     void Lock()
     {

@@ -13,7 +13,7 @@ namespace
 {
     struct Probe
     {
-        std::atomic<int> calls{0};
+        std::atomic<int> calls{ 0 };
         void* userData = nullptr;
         bool ranOnMainThread = true;
         pthread_t id;
@@ -40,7 +40,7 @@ namespace
     struct SelfJoin
     {
         Thread thread;
-        std::atomic<bool> started{false};
+        std::atomic<bool> started{ false };
     };
 
     int JoinSelf(void* data)
@@ -175,7 +175,11 @@ TEST(ThreadTests, SetPriorityIsIgnoredUnlessRunning)
 
 TEST(ThreadTests, SchedulingPriorityFollowsThePolicyRange)
 {
-    struct Case { int priority; int expected; };
+    struct Case
+    {
+        int priority;
+        int expected;
+    };
     // Default 31 within a policy range of 15..47.
     const Case cases[] = {
         { Thread::kHighPriority, 47 },
@@ -195,7 +199,12 @@ TEST(ThreadTests, SchedulingPriorityFollowsThePolicyRange)
 
 TEST(ThreadTests, SleepIntervalHasMicrosecondResolution)
 {
-    struct Case { double seconds; time_t wholeSeconds; long nanoseconds; };
+    struct Case
+    {
+        double seconds;
+        time_t wholeSeconds;
+        long nanoseconds;
+    };
     const Case cases[] = {
         { 0.2, 0, 200000000 },
         { 1.5, 1, 500000000 },

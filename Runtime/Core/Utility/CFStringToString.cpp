@@ -3,8 +3,8 @@
 
 namespace
 {
-// Up to 124 sixteen-byte units (about 2 KB) the conversion buffer lives on the stack.
-const size_t kMaxStackUnits = 124;
+    // Up to 124 sixteen-byte units (about 2 KB) the conversion buffer lives on the stack.
+    const size_t kMaxStackUnits = 124;
 }
 
 void CFStringToString(core::string& out, PlatformStringRef string)

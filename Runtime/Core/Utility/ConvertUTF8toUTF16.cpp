@@ -2,48 +2,48 @@
 
 namespace
 {
-// Trailing bytes after each lead byte; illegal leads are rejected by IsWellFormed.
-int TrailingBytes(UTF8 lead)
-{
-    if (lead < 0xC0)
-        return 0;
-    if (lead < 0xE0)
-        return 1;
-    if (lead < 0xF0)
-        return 2;
-    if (lead < 0xF8)
-        return 3;
-    if (lead < 0xFC)
-        return 4;
-    return 5;
-}
-
-const uint32_t kOffsetsFromUTF8[6] = {0x00000000UL, 0x00003080UL, 0x000E2080UL,
-                                      0x03C82080UL, 0xFA082080UL, 0x82082080UL};
-
-// The well-formed byte sequences of the Unicode Standard.
-bool IsWellFormed(const UTF8* s, int length)
-{
-    const UTF8 lead = s[0];
-    if (length == 1)
-        return lead < 0x80;
-    if (lead < 0xC2 || lead > 0xF4)
-        return false;
-    for (int i = 2; i < length; ++i)
+    // Trailing bytes after each lead byte; illegal leads are rejected by IsWellFormed.
+    int TrailingBytes(UTF8 lead)
     {
-        if (s[i] < 0x80 || s[i] > 0xBF)
+        if (lead < 0xC0)
+            return 0;
+        if (lead < 0xE0)
+            return 1;
+        if (lead < 0xF0)
+            return 2;
+        if (lead < 0xF8)
+            return 3;
+        if (lead < 0xFC)
+            return 4;
+        return 5;
+    }
+
+    const uint32_t kOffsetsFromUTF8[6] = { 0x00000000UL, 0x00003080UL, 0x000E2080UL,
+                                           0x03C82080UL, 0xFA082080UL, 0x82082080UL };
+
+    // The well-formed byte sequences of the Unicode Standard.
+    bool IsWellFormed(const UTF8* s, int length)
+    {
+        const UTF8 lead = s[0];
+        if (length == 1)
+            return lead < 0x80;
+        if (lead < 0xC2 || lead > 0xF4)
             return false;
+        for (int i = 2; i < length; ++i)
+        {
+            if (s[i] < 0x80 || s[i] > 0xBF)
+                return false;
+        }
+        const UTF8 second = s[1];
+        switch (lead)
+        {
+            case 0xE0: return second >= 0xA0 && second <= 0xBF;
+            case 0xED: return second >= 0x80 && second <= 0x9F;
+            case 0xF0: return second >= 0x90 && second <= 0xBF;
+            case 0xF4: return second >= 0x80 && second <= 0x8F;
+            default: return second >= 0x80 && second <= 0xBF;
+        }
     }
-    const UTF8 second = s[1];
-    switch (lead)
-    {
-        case 0xE0: return second >= 0xA0 && second <= 0xBF;
-        case 0xED: return second >= 0x80 && second <= 0x9F;
-        case 0xF0: return second >= 0x90 && second <= 0xBF;
-        case 0xF4: return second >= 0x80 && second <= 0x8F;
-        default: return second >= 0x80 && second <= 0xBF;
-    }
-}
 }
 
 ConversionResult ConvertUTF8toUTF16(const UTF8** sourceStart, const UTF8* sourceEnd, UTF16** targetStart, UTF16* targetEnd,

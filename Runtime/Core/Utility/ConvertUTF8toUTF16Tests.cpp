@@ -26,20 +26,24 @@ namespace
 
 TEST(ConvertUTF8ToUTF16Buffer, WellFormedSequences)
 {
-    struct Case { std::string bytes; std::vector<UTF16> units; };
+    struct Case
+    {
+        std::string bytes;
+        std::vector<UTF16> units;
+    };
     const Case cases[] = {
-        {"", {}},
-        {"Az", {0x41, 0x7A}},
-        {"\xC2\x80", {0x80}},
-        {"\xDF\xBF", {0x7FF}},
-        {"\xE2\x82\xAC", {0x20AC}},
-        {"\xED\x9F\xBF", {0xD7FF}},
-        {"\xEE\x80\x80", {0xE000}},
-        {"\xEF\xBF\xBF", {0xFFFF}},
-        {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},
-        {"\xF0\x90\x80\x80", {0xD800, 0xDC00}},
-        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
-        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", {0x61, 0xE9, 0x20AC, 0xD83D, 0xDE00, 0x7A}},
+        { "", {} },
+        { "Az", { 0x41, 0x7A } },
+        { "\xC2\x80", { 0x80 } },
+        { "\xDF\xBF", { 0x7FF } },
+        { "\xE2\x82\xAC", { 0x20AC } },
+        { "\xED\x9F\xBF", { 0xD7FF } },
+        { "\xEE\x80\x80", { 0xE000 } },
+        { "\xEF\xBF\xBF", { 0xFFFF } },
+        { "\xF0\x9F\x98\x80", { 0xD83D, 0xDE00 } },
+        { "\xF0\x90\x80\x80", { 0xD800, 0xDC00 } },
+        { "\xF4\x8F\xBF\xBF", { 0xDBFF, 0xDFFF } },
+        { "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", { 0x61, 0xE9, 0x20AC, 0xD83D, 0xDE00, 0x7A } },
     };
     for (const Case& c : cases)
     {
@@ -52,18 +56,18 @@ TEST(ConvertUTF8ToUTF16Buffer, WellFormedSequences)
 TEST(ConvertUTF8ToUTF16Buffer, IllFormedSequencesFailWithCountZero)
 {
     const std::string cases[] = {
-        "\xC0\x80",          // overlong two-byte lead
+        "\xC0\x80", // overlong two-byte lead
         "\xC1\xBF",
-        "\x80",              // lone continuation byte
+        "\x80", // lone continuation byte
         "ab\xBF",
-        "\xC2\x41",          // continuation out of range
-        "\xE0\x80\x80",      // overlong three-byte
+        "\xC2\x41",     // continuation out of range
+        "\xE0\x80\x80", // overlong three-byte
         "\xE0\x9F\xBF",
-        "\xED\xA0\x80",      // surrogate code point
+        "\xED\xA0\x80", // surrogate code point
         "\xED\xBF\xBF",
-        "\xF0\x80\x80\x80",  // overlong four-byte
+        "\xF0\x80\x80\x80", // overlong four-byte
         "\xF0\x8F\xBF\xBF",
-        "\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xF4\x90\x80\x80", // above U+10FFFF
         "\xF5\x80\x80\x80",
         "\xFF\x80\x80\x80\x80\x80",
         "\xE2\x82\x41",
@@ -79,12 +83,12 @@ TEST(ConvertUTF8ToUTF16Buffer, IllFormedSequencesFailWithCountZero)
 
 TEST(ConvertUTF8ToUTF16Buffer, SequenceCutOffAtTheEndIsDropped)
 {
-    const std::string cases[] = {"ab\xE2", "ab\xE2\x82", "ab\xF0\x9F\x98", "ab\xC3"};
+    const std::string cases[] = { "ab\xE2", "ab\xE2\x82", "ab\xF0\x9F\x98", "ab\xC3" };
     for (const std::string& bytes : cases)
     {
         const BufferResult r = ConvertBuffer(bytes);
         EXPECT_TRUE(r.ok) << testing::PrintToString(bytes);
-        EXPECT_EQ((std::vector<UTF16>{0x61, 0x62}), r.units) << testing::PrintToString(bytes);
+        EXPECT_EQ((std::vector<UTF16>{ 0x61, 0x62 }), r.units) << testing::PrintToString(bytes);
     }
 }
 
@@ -128,7 +132,7 @@ TEST_F(ConvertUTF8toUTF16Test, CursorsStopAtTheOffendingSequence)
 
 TEST_F(ConvertUTF8toUTF16Test, IllFormedIsIllegalInBothModes)
 {
-    for (bool lenient : {false, true})
+    for (bool lenient : { false, true })
     {
         EXPECT_EQ(kSourceIllegal, Run("\xED\xA0\x80", 8, lenient));
         EXPECT_EQ(0u, written);

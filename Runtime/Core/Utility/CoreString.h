@@ -6,7 +6,7 @@
 
 namespace core
 {
-    using string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString> >;
+    using string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemString>>;
     // Short-lived texts (reports, paths being built) live on the thread's stack allocator.
-    using temp_string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc> >;
+    using temp_string = std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemTempAlloc>>;
 }

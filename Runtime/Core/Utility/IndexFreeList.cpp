@@ -1,6 +1,8 @@
 #include "Runtime/Core/Utility/IndexFreeList.h"
 
-IndexFreeList::IndexFreeList() : m_Next(kMemDynamicArray), m_Head(1)
+IndexFreeList::IndexFreeList()
+    : m_Next(kMemDynamicArray)
+    , m_Head(1)
 {
     m_Next.push_back(2);
 }

@@ -13,7 +13,10 @@ using RegisteredCleanupFunction = void (*)();
 class InitCleanupRegistry
 {
 public:
-    enum { kCapacity = 128 };
+    enum
+    {
+        kCapacity = 128
+    };
 
     // Either function may be null. Returns false (and reports) when the table is full.
     bool Register(RegisteredInitFunction init, RegisteredCleanupFunction cleanup, int order);

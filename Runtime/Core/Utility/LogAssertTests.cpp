@@ -276,7 +276,7 @@ namespace
         gListened.push_back(ListenerEntry{ text, errorNumber, line, mode, context, identifier, file });
     }
 
-    std::vector<std::pair<int, std::string> > gHandled;
+    std::vector<std::pair<int, std::string>> gHandled;
     std::vector<std::string> gHandledFormats;
 
     void Handle(int logType, const char* format, va_list args)

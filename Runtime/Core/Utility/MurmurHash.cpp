@@ -44,7 +44,7 @@ uint32_t MurmurHash2A(const void* data, size_t length, uint32_t seed)
     switch (remaining)
     {
         case 3: tail ^= (uint32_t)p[2] << 16; // fall through
-        case 2: tail ^= (uint32_t)p[1] << 8; // fall through
+        case 2: tail ^= (uint32_t)p[1] << 8;  // fall through
         case 1: tail ^= p[0];
     }
     Mix2A(h, tail);

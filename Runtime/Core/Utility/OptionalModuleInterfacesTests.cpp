@@ -29,11 +29,15 @@ TEST(OptionalModuleInterfaces, SegmentBoxOverlapsTouchingBoxes)
 {
     // The segment's box: centre (0, 2, 4), extent (1, 0, 1), so x in -1..1, y 2, z 3..5.
     const RaycastSegment segment = { 0, Vector3f(1, 2, 3), Vector3f(-1, 2, 5) };
-    struct Case { AABB box; bool overlaps; };
+    struct Case
+    {
+        AABB box;
+        bool overlaps;
+    };
     const Case cases[] = {
         { AABB(Vector3f(0, 2, 4), Vector3f(0.1f, 0.1f, 0.1f)), true },
-        { AABB(Vector3f(2, 2, 4), Vector3f(1, 1, 1)), true },   // touches x = 1
-        { AABB(Vector3f(0, 3, 4), Vector3f(1, 1, 1)), true },   // touches y = 2
+        { AABB(Vector3f(2, 2, 4), Vector3f(1, 1, 1)), true }, // touches x = 1
+        { AABB(Vector3f(0, 3, 4), Vector3f(1, 1, 1)), true }, // touches y = 2
         { AABB(Vector3f(2.5f, 2, 4), Vector3f(1, 1, 1)), false },
         { AABB(Vector3f(0, 2.5f, 4), Vector3f(0.25f, 0.25f, 0.25f)), false },
         { AABB(Vector3f(0, 2, 7), Vector3f(1, 1, 1)), false },

@@ -9,12 +9,18 @@ namespace
     {
         switch (letter)
         {
-            case 'a': case 'A': return 4;
-            case 'b': case 'B': return 6;
-            case 'd': case 'D': return 2;
-            case 'f': case 'F': return 8;
-            case 'p': case 'P': return 10;
-            case 'r': case 'R': return 8;
+            case 'a':
+            case 'A': return 4;
+            case 'b':
+            case 'B': return 6;
+            case 'd':
+            case 'D': return 2;
+            case 'f':
+            case 'F': return 8;
+            case 'p':
+            case 'P': return 10;
+            case 'r':
+            case 'R': return 8;
             default: return 0;
         }
     }

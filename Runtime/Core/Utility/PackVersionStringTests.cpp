@@ -17,14 +17,14 @@ TEST(PackVersionString, PacksVersionTexts)
         { "4.5.4d7", 0x04542007u },
         { "4.5.4r5", 0x04548005u },
         { "4.5.4P2", 0x0454A002u },
-        { "4.5.4c1", 0x04540001u },   // unknown release letters count 0
+        { "4.5.4c1", 0x04540001u },    // unknown release letters count 0
         { "4.5.4p123", 0x0454A123u },  // build number in BCD
         { "4.5.4p1234", 0x0454A123u }, // at most three build digits
         { "4.5", 0x04508000u },
         { "4.", 0x04008000u },
         { "4.5.", 0x04508000u },
         { "10.2.1f3", 0x10218003u },
-        { "19.1", 0x01000000u },       // a second digit 9 is not part of the major
+        { "19.1", 0x01000000u }, // a second digit 9 is not part of the major
         { "", 0u },
     };
     for (const Case& c : cases)

@@ -20,11 +20,11 @@ TEST(Word, StrICmpFoldsOnlyLatinCapitals)
     const Case cases[] = {
         { "ABC", "abc", 0 },
         { "MixedCase", "mIXEDcASE", 0 },
-        { "[", "{", -1 },          // 0x5B and 0x7B are no letter pair
+        { "[", "{", -1 }, // 0x5B and 0x7B are no letter pair
         { "abc", "abd", -1 },
         { "abc", "ab", 1 },
         { "", "", 0 },
-        { "\xC4", "\xE4", -1 },    // bytes above 0x7F are left alone
+        { "\xC4", "\xE4", -1 }, // bytes above 0x7F are left alone
     };
     for (const Case& c : cases)
     {

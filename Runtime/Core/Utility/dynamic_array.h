@@ -21,17 +21,32 @@ public:
     using const_iterator = const T*;
     using size_type = uint32_t;
 
-    dynamic_array() : m_Data(nullptr), m_Label(kMemDynamicArray), m_Size(0), m_Capacity(0) {}
-    explicit dynamic_array(MemoryLabel label) : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0) {}
+    dynamic_array()
+        : m_Data(nullptr)
+        , m_Label(kMemDynamicArray)
+        , m_Size(0)
+        , m_Capacity(0) {}
+    explicit dynamic_array(MemoryLabel label)
+        : m_Data(nullptr)
+        , m_Label(label)
+        , m_Size(0)
+        , m_Capacity(0) {}
 
     // A copy always owns its memory, under the source's label.
-    dynamic_array(const dynamic_array& other) : m_Data(nullptr), m_Label(other.m_Label), m_Size(0), m_Capacity(0)
+    dynamic_array(const dynamic_array& other)
+        : m_Data(nullptr)
+        , m_Label(other.m_Label)
+        , m_Size(0)
+        , m_Capacity(0)
     {
         assign(other.begin(), other.end());
     }
 
     dynamic_array(dynamic_array&& other) noexcept
-        : m_Data(other.m_Data), m_Label(other.m_Label), m_Size(other.m_Size), m_Capacity(other.m_Capacity)
+        : m_Data(other.m_Data)
+        , m_Label(other.m_Label)
+        , m_Size(other.m_Size)
+        , m_Capacity(other.m_Capacity)
     {
         other.m_Data = nullptr;
         other.m_Size = 0;
@@ -268,7 +283,11 @@ public:
     }
 
 private:
-    enum : uint32_t { kNotOwnedBit = 0x80000000u, kCapacityMask = 0x7fffffffu };
+    enum : uint32_t
+    {
+        kNotOwnedBit = 0x80000000u,
+        kCapacityMask = 0x7fffffffu
+    };
 
     // Doubles from the capacity word shifted left, so a not-owned array grows from its
     // capacity too; never past the 31 bits the capacity field holds.

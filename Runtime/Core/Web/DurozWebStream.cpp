@@ -16,7 +16,7 @@ namespace
     const double kWorkerSleep = 0.05;
     const size_t kMaxPooledBlocks = 4;
 
-    using BlockPool = std::vector<uint8_t*, stl_allocator<uint8_t*, kMemManager> >;
+    using BlockPool = std::vector<uint8_t*, stl_allocator<uint8_t*, kMemManager>>;
 
     WebStreamListNode* gStreamList = nullptr;
     Mutex* gStreamListMutex = nullptr;
@@ -43,7 +43,7 @@ void CleanupWebStreams()
     if (gStreamList == nullptr)
         return;
     // Workers take the list mutex themselves, so they are joined after it is released.
-    std::vector<DurozWebStream*, stl_allocator<DurozWebStream*, kMemManager> > listed;
+    std::vector<DurozWebStream*, stl_allocator<DurozWebStream*, kMemManager>> listed;
     {
         Mutex::AutoLock lock(*gStreamListMutex);
         for (WebStreamListNode* node = gStreamList->next; node != gStreamList;)

@@ -85,7 +85,7 @@ private:
         uint32_t used;
         uint8_t* block;
     };
-    using BlockQueue = std::list<QueuedBlock, stl_allocator<QueuedBlock, kMemFile> >;
+    using BlockQueue = std::list<QueuedBlock, stl_allocator<QueuedBlock, kMemFile>>;
 
     ~DurozWebStream();
     DurozWebStream(const DurozWebStream&) = delete;

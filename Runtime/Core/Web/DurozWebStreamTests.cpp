@@ -140,7 +140,8 @@ TEST(DurozWebStream, EveryFixtureEndsWithItsExpectedText)
             if (fixture.facts.contains("logged") && !fixture.facts.contains("bundle"))
             {
                 for (const auto& text : fixture.facts.at("logged"))
-                    EXPECT_EQ(1, log.Count(text.get<std::string>())) << what << "\n" << log.Describe();
+                    EXPECT_EQ(1, log.Count(text.get<std::string>())) << what << "\n"
+                                                                     << log.Describe();
             }
             if (fixture.Expected() == "ok")
             {
@@ -266,7 +267,11 @@ TEST(DurozWebStream, ACachedDownloadIsCommittedToTheCache)
 // A disk cache that cannot take the first data turns the download into a memory download.
 TEST(DurozWebStream, WithoutRoomOrWithBadNamesTheCachedDownloadCarriesOnInMemory)
 {
-    struct Case { const char* fixture; bool room; };
+    struct Case
+    {
+        const char* fixture;
+        bool room;
+    };
     for (const Case& c : { Case{ "web_v3_basic", false }, Case{ "raw_v3_basic", false }, Case{ "name_dotdot_x", true },
                            Case{ "name_lock", true }, Case{ "raw_name_dotdot_x", true } })
     {

@@ -17,11 +17,11 @@ struct WebDirectoryEntry
 {
     core::string name;
     uint32_t end;
-    uint8_t** blocks;  // the memory stream's block array, null for disk streams (not owned)
+    uint8_t** blocks; // the memory stream's block array, null for disk streams (not owned)
     uint32_t start;
 };
 
-using WebDirectory = std::vector<WebDirectoryEntry, stl_allocator<WebDirectoryEntry, kMemFile> >;
+using WebDirectory = std::vector<WebDirectoryEntry, stl_allocator<WebDirectoryEntry, kMemFile>>;
 
 enum FileStreamKind
 {

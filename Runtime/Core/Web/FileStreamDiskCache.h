@@ -38,7 +38,7 @@ private:
     void CloseLockFile();
 
     File m_DataFile;
-    int m_LockFile;  // descriptor holding an advisory lock, so the cache sees the folder in use
+    int m_LockFile; // descriptor holding an advisory lock, so the cache sees the folder in use
     core::string m_OpenEntry;
     core::string m_TempFolder;
     core::string m_CacheName;

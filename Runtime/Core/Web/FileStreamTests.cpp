@@ -119,7 +119,11 @@ TEST(FileStreamMemory, ChecksTheCRCOfThePackedFilesOnlyWhenOneIsExpected)
     {
         WebFixture fixture = LoadWebFixture(name);
         const nlohmann::json& mismatch = fixture.Info().at("crc_mismatch");
-        struct Case { uint32_t crc; std::string error; };
+        struct Case
+        {
+            uint32_t crc;
+            std::string error;
+        };
         for (const Case& c : { Case{ 0, "" }, Case{ fixture.CRC(), "" },
                                Case{ mismatch.at("provided").get<uint32_t>(), mismatch.at("message").get<std::string>() } })
         {
@@ -455,7 +459,11 @@ TEST_F(FileStreamDiskCacheTest, AShortDecodeCommitsNothing)
 // at once. Either way nothing is committed.
 TEST_F(FileStreamDiskCacheTest, AFailedWriteOrCloseCommitsNothing)
 {
-    struct Case { const char* fixture; const char* entry; };
+    struct Case
+    {
+        const char* fixture;
+        const char* entry;
+    };
     for (const Case& c : { Case{ "raw_v3_basic", "first.bin" }, Case{ "web_v3_basic", "second.bin" }, Case{ "raw_v3_300k", "big.bin" } })
     {
         WebFixture fixture = LoadWebFixture(c.fixture);
@@ -512,7 +520,11 @@ TEST_F(FileStreamDiskCacheTest, AsksTheCacheForRoomAndFailsWithoutIt)
 {
     WebFixture fixture = LoadWebFixture("web_v3_basic");
     const Bytes data = fixture.DataArea();
-    struct Case { bool evictionHelps; const char* error; };
+    struct Case
+    {
+        bool evictionHelps;
+        const char* error;
+    };
     for (const Case& c : { Case{ false, "Not enough space in cache to write file." }, Case{ true, "" } })
     {
         m_Cache.SetFreeSpace(10, c.evictionHelps);

@@ -16,7 +16,8 @@ class WWW
 {
 public:
     typedef std::map<core::string, core::string, std::less<core::string>,
-                     stl_allocator<std::pair<const core::string, core::string>, kMemString> > HeaderMap;
+                     stl_allocator<std::pair<const core::string, core::string>, kMemString>>
+        HeaderMap;
 
     enum Kind
     {

@@ -15,7 +15,11 @@ namespace
     {
     public:
         ScriptedWWW(const char* url, bool cached = false, int version = 0, uint32_t crc = 0, bool* destroyed = nullptr)
-            : WWW(cached, version, crc), m_Url(url), m_Finished(false), m_Locks(0), m_Destroyed(destroyed)
+            : WWW(cached, version, crc)
+            , m_Url(url)
+            , m_Finished(false)
+            , m_Locks(0)
+            , m_Destroyed(destroyed)
         {
         }
         ~ScriptedWWW()
@@ -136,7 +140,11 @@ TEST(WWW, AHeaderSplitOverThreeCallbacksIsRecognisedWhenComplete)
 
 TEST(WWW, AStreamFailureIsReportedWithTheURL)
 {
-    struct Case { const char* fixture; const char* error; };
+    struct Case
+    {
+        const char* fixture;
+        const char* error;
+    };
     for (const Case& c : { Case{ "raw_v1", "Invalid Duroz Web File (Can't parse header)." },
                            Case{ "web_truncated", "Bad file length." },
                            Case{ "web_lzma_header_12_bytes", "Invalid Duroz Web File (LZMA header to short, got 12, needed 13)." } })
@@ -234,7 +242,11 @@ TEST(WWW, CreateWWWAddsTheVersionHeaderToHTTPRequestsOnly)
     EXPECT_EQ(nullptr, CreateWWW(kUrl, nullptr, 0, headers, false, 0, 0)) << "no transport registered";
 
     SetWWWCreateFunction(CreateScripted);
-    struct Case { const char* url; bool versioned; };
+    struct Case
+    {
+        const char* url;
+        bool versioned;
+    };
     for (const Case& c : { Case{ "http://127.0.0.1/a", true }, Case{ "https://127.0.0.1/a", true }, Case{ "http", true },
                            Case{ "file:///tmp/a.dat", false }, Case{ "htt", false }, Case{ "ftp://127.0.0.1/http", false } })
     {

@@ -8,11 +8,11 @@
 
 struct WebFileLevel
 {
-    uint32_t compressedEnd;    // container bytes that must have arrived
-    uint32_t uncompressedEnd;  // decompressed data bytes that must exist
+    uint32_t compressedEnd;   // container bytes that must have arrived
+    uint32_t uncompressedEnd; // decompressed data bytes that must exist
 };
 
-using WebFileLevelTable = std::vector<WebFileLevel, stl_allocator<WebFileLevel, kMemFile> >;
+using WebFileLevelTable = std::vector<WebFileLevel, stl_allocator<WebFileLevel, kMemFile>>;
 
 struct WebFileHeader
 {
@@ -22,8 +22,8 @@ struct WebFileHeader
     core::string playerVersion;
     core::string engineVersion;
     uint32_t ignoredWord;
-    uint32_t headerSize;        // offset of the data area
-    uint32_t completeFileSize;  // 0 below version 2
+    uint32_t headerSize;       // offset of the data area
+    uint32_t completeFileSize; // 0 below version 2
     uint32_t levelCount;
     WebFileLevelTable levels;
     bool compressed;

@@ -13,7 +13,7 @@ namespace
 
     std::vector<int> AllowedResults(const WebFixture& fixture)
     {
-        return fixture.facts.at("parse_header").get<std::vector<int> >();
+        return fixture.facts.at("parse_header").get<std::vector<int>>();
     }
 
     bool Contains(const std::vector<int>& values, int value)
@@ -104,12 +104,16 @@ TEST(WebFileHeader, HeaderSizeBeyondTheDataNeedsMoreDataEvenWithAllFieldsPresent
 // directory size: the header is complete exactly when the words of its version are there.
 TEST(WebFileHeader, OptionalWordsDependOnTheVersion)
 {
-    struct Case { const char* fixture; uint32_t extraWords; };
+    struct Case
+    {
+        const char* fixture;
+        uint32_t extraWords;
+    };
     for (const Case& c : { Case{ "raw_v3_unpadded_header", 2 }, Case{ "raw_v2_basic", 1 }, Case{ "web_v1_basic", 0 } })
     {
         WebFixture fixture = LoadWebFixture(c.fixture);
         const size_t tableEnd = fixture.Info().at("header_fields").at("level_table").get<size_t>() +
-                                8 * fixture.Info().at("level_entry_count").get<size_t>();
+            8 * fixture.Info().at("level_entry_count").get<size_t>();
         Bytes bytes(fixture.bytes.begin(), fixture.bytes.begin() + tableEnd + 4 * c.extraWords);
         // The data area is not part of this test: let the header end where its fields end.
         Put32(bytes, fixture.Info().at("header_fields").at("header_size").get<size_t>(), uint32_t(tableEnd));

@@ -8,7 +8,7 @@
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
 
-using WebStreamEntryNames = std::vector<core::string, stl_allocator<core::string, kMemFile> >;
+using WebStreamEntryNames = std::vector<core::string, stl_allocator<core::string, kMemFile>>;
 
 class WebStreamCacheInterface
 {

@@ -60,7 +60,7 @@ namespace
             return;
         if (index.rowCount == 3 && index.colCount == 3)
         {
-            const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+            const float m3[9] = { m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10] };
             gGL.glUniformMatrix3fv(index.gpuIndex, 1, GL_FALSE, m3);
         }
         else
@@ -195,7 +195,7 @@ void GfxDeviceGLES20::ApplyPendingProperties(const GpuProgramParameters* params,
 {
     if (params != nullptr && cache != nullptr)
     {
-        GlslUniformSetter setter = {this, cache};
+        GlslUniformSetter setter = { this, cache };
         const MaterialPropertyBlock& block = m_PendingProperties;
         for (const MaterialPropertyBlock::Property& property : block.GetProperties())
         {
@@ -227,7 +227,7 @@ void GfxDeviceGLES20::ApplyPendingProperties(const GpuProgramParameters* params,
             // A shorter value reads as zeros beyond its own words, as a float reads (f, 0, 0, 0).
             const int columns = uniform->colCount < 1 ? 1 : (uniform->colCount > 4 ? 4 : uniform->colCount);
             const int own = property.cols < columns ? property.cols : columns;
-            float value[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            float value[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
             std::memcpy(value, words, (size_t)own * sizeof(float));
             if (uniform->type != 0)
             {
@@ -275,7 +275,7 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
         Matrix4x4f normal = worldView;
         if (scaled)
             ScaleUpper3x3(normal, inverseScale);
-        const float m3[9] = {normal[0], normal[1], normal[2], normal[4], normal[5], normal[6], normal[8], normal[9], normal[10]};
+        const float m3[9] = { normal[0], normal[1], normal[2], normal[4], normal[5], normal[6], normal[8], normal[9], normal[10] };
         gGL.glUniformMatrix3fv(params.mat[kShaderInstanceMatNormalMatrix].gpuIndex, 1, GL_FALSE, m3);
     }
 

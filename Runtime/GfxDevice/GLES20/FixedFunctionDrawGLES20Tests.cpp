@@ -63,7 +63,7 @@ namespace
         {
             device->ImmediateBegin(kPrimitiveQuads);
             device->ImmediateColor(color[0], color[1], color[2], color[3]);
-            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            const float qx[4] = { -1, -1, 1, 1 }, qy[4] = { -1, 1, 1, -1 };
             for (int i = 0; i < 4; ++i)
                 device->ImmediateVertex(qx[i], qy[i], z);
             device->ImmediateEnd();
@@ -116,7 +116,7 @@ namespace
         {
             NormalizationMode mode;
             float diagonal;
-        } cases[] = {{kNormalizationDisabled, 2.0f}, {kNormalizationScale, 1.0f}};
+        } cases[] = { { kNormalizationDisabled, 2.0f }, { kNormalizationScale, 1.0f } };
         for (const Case& c : cases)
         {
             device->SetNormalizationBackface(c.mode, false);
@@ -135,7 +135,7 @@ namespace
             int mode;
             float start, end;
             float z, w;
-        } cases[] = {{kFogLinear, 0.0f, 10.0f, -0.1f, 1.0f}, {kFogLinear, 5.0f, 5.0f, 0.0f, 0.0f}, {kFogExp, 0.0f, 10.0f, 0.0f, 0.0f}};
+        } cases[] = { { kFogLinear, 0.0f, 10.0f, -0.1f, 1.0f }, { kFogLinear, 5.0f, 5.0f, 0.0f, 0.0f }, { kFogExp, 0.0f, 10.0f, 0.0f, 0.0f } };
         for (const Case& c : cases)
         {
             GfxFogParams fog = {};
@@ -158,9 +158,9 @@ namespace
 
     TEST_F(FixedFunctionDrawTest, UnlitFoggedAndAlphaTestedQuadsMatchTheirReference)
     {
-        const float color[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+        const float color[4] = { 0.2f, 0.4f, 0.6f, 1.0f };
         DrawQuad(0.5f, color);
-        const uint8_t plain[4] = {Byte(0.2f), Byte(0.4f), Byte(0.6f), 255};
+        const uint8_t plain[4] = { Byte(0.2f), Byte(0.4f), Byte(0.6f), 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, plain));
 
         // Linear fog from 0 to 1 at clip depth 0.5: half the vertex colour, half the fog colour.
@@ -173,20 +173,20 @@ namespace
         device->EnableFog(fog);
         DrawQuad(0.5f, color);
         const float f = 0.5f;
-        const uint8_t fogged[4] = {Byte(0.2f * f + (1 - f)), Byte(0.4f * f), Byte(0.6f * f), 255};
+        const uint8_t fogged[4] = { Byte(0.2f * f + (1 - f)), Byte(0.4f * f), Byte(0.6f * f), 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, fogged));
         device->DisableFog();
 
         // Greater than 0.5: an alpha of 0.25 is discarded, 0.75 is drawn.
         SetAlphaTest(5, 0.5f);
         gGL.glClear(GL_COLOR_BUFFER_BIT);
-        const float faint[4] = {1.0f, 1.0f, 1.0f, 0.25f};
+        const float faint[4] = { 1.0f, 1.0f, 1.0f, 0.25f };
         DrawQuad(0.5f, faint);
-        const uint8_t cleared[4] = {0, 0, 0, 255};
+        const uint8_t cleared[4] = { 0, 0, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, cleared));
-        const float strong[4] = {1.0f, 1.0f, 1.0f, 0.75f};
+        const float strong[4] = { 1.0f, 1.0f, 1.0f, 0.75f };
         DrawQuad(0.5f, strong);
-        const uint8_t drawn[4] = {255, 255, 255, Byte(0.75f)};
+        const uint8_t drawn[4] = { 255, 255, 255, Byte(0.75f) };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, drawn));
     }
 
@@ -197,17 +197,16 @@ namespace
         {
             float position[3];
             uint8_t color[4];
-        } vertices[4] = {{{-1, -1, 0.5f}, {255, 0, 0, 255}}, {{-1, 1, 0.5f}, {255, 0, 0, 255}},
-                         {{1, 1, 0.5f}, {255, 0, 0, 255}}, {{1, -1, 0.5f}, {255, 0, 0, 255}}};
-        uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        } vertices[4] = { { { -1, -1, 0.5f }, { 255, 0, 0, 255 } }, { { -1, 1, 0.5f }, { 255, 0, 0, 255 } }, { { 1, 1, 0.5f }, { 255, 0, 0, 255 } }, { { 1, -1, 0.5f }, { 255, 0, 0, 255 } } };
+        uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
 
         void Channels(GfxDeviceGLES20::VertexChannelSource channels[kShaderChannelCount], bool withColor) const
         {
             for (int c = 0; c < kShaderChannelCount; ++c)
-                channels[c] = GfxDeviceGLES20::VertexChannelSource{nullptr, 0, 0, 0};
-            channels[kShaderChannelVertex] = {vertices[0].position, (int)sizeof(Vertex), 0, 3};
+                channels[c] = GfxDeviceGLES20::VertexChannelSource{ nullptr, 0, 0, 0 };
+            channels[kShaderChannelVertex] = { vertices[0].position, (int)sizeof(Vertex), 0, 3 };
             if (withColor)
-                channels[kShaderChannelColor] = {vertices[0].color, (int)sizeof(Vertex), 2, 4};
+                channels[kShaderChannelColor] = { vertices[0].color, (int)sizeof(Vertex), 2, 4 };
         }
     };
 
@@ -228,11 +227,11 @@ namespace
         EXPECT_EQ(2, after.primitivesSecondTally - before.primitivesSecondTally);
         EXPECT_EQ(4, after.vertices - before.vertices);
         EXPECT_EQ(0x3u, GfxDeviceGLES20::GetEnabledVertexAttributes());
-        const uint8_t red[4] = {255, 0, 0, 255};
+        const uint8_t red[4] = { 255, 0, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, red));
 
         // The mesh lacks the colour the layout asks for: the array goes, the constant colour draws.
-        const float green[4] = {0, 1, 0, 1};
+        const float green[4] = { 0, 1, 0, 1 };
         device->SetColor(green);
         quad.Channels(channels, false);
         GLCallRecorder recorder;
@@ -240,7 +239,7 @@ namespace
         EXPECT_EQ(1, recorder.Count("glDisableVertexAttribArray"));
         EXPECT_EQ(0, recorder.Count("glEnableVertexAttribArray"));
         EXPECT_EQ(0x1u, GfxDeviceGLES20::GetEnabledVertexAttributes());
-        const uint8_t greenBytes[4] = {0, 255, 0, 255};
+        const uint8_t greenBytes[4] = { 0, 255, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, greenBytes));
         FixedFunctionKey key;
         device->BuildFixedFunctionKey(key);
@@ -262,7 +261,7 @@ namespace
         const struct
         {
             int topology, primitives;
-        } cases[] = {{0, 2}, {1, 4}, {2, 2}, {3, 3}, {4, 5}, {5, 6}};
+        } cases[] = { { 0, 2 }, { 1, 4 }, { 2, 2 }, { 3, 3 }, { 4, 5 }, { 5, 6 } };
         for (const auto& c : cases)
         {
             const int before = device->GetFrameStats().frame.primitives;
@@ -294,7 +293,7 @@ namespace
                         float shininess, float out[3])
         {
             const float ndotl = std::max(Dot(normal, dirToLight), 0.0f);
-            float h[3] = {dirToLight[0], dirToLight[1], dirToLight[2] + 1.0f};
+            float h[3] = { dirToLight[0], dirToLight[1], dirToLight[2] + 1.0f };
             Normalize(h);
             const float spec = ndotl > 0.0f ? std::pow(std::max(Dot(normal, h), 0.0f), shininess) : 0.0f;
             for (int i = 0; i < 3; ++i)
@@ -304,19 +303,19 @@ namespace
 
     TEST_F(FixedFunctionDrawTest, DirectionalAndPointLightsWithSpecularMatchTheReference)
     {
-        const float zero[4] = {0, 0, 0, 1};
-        const float diffuse[4] = {0.4f, 0.2f, 0.1f, 1.0f};
-        const float specular[4] = {0.2f, 0.3f, 0.1f, 1.0f};
+        const float zero[4] = { 0, 0, 0, 1 };
+        const float diffuse[4] = { 0.4f, 0.2f, 0.1f, 1.0f };
+        const float specular[4] = { 0.2f, 0.3f, 0.1f, 1.0f };
         device->SetMaterial(zero, diffuse, specular, zero, 1.0f / 128.0f);
         const float shininess = device->GetMaterial().shininess;
         device->SetFFLighting(true, true, kColorMatDisabled);
-        const float normal[3] = {0, 0, 1};
+        const float normal[3] = { 0, 0, 1 };
 
         struct Case
         {
             int type;
             float position[3];
-        } cases[] = {{kLightDirectional, {0, 0, -1}}, {kLightPoint, {0, 0, 2}}};
+        } cases[] = { { kLightDirectional, { 0, 0, -1 } }, { kLightPoint, { 0, 0, 2 } } };
         for (const Case& c : cases)
         {
             GfxVertexLight light = {};
@@ -330,13 +329,13 @@ namespace
             device->ImmediateBegin(kPrimitiveQuads);
             device->ImmediateNormal(0, 0, 1);
             device->ImmediateColor(1, 1, 1, 1);
-            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            const float qx[4] = { -1, -1, 1, 1 }, qy[4] = { -1, 1, 1, -1 };
             for (int i = 0; i < 4; ++i)
                 device->ImmediateVertex(qx[i], qy[i], 0.5f);
             device->ImmediateEnd();
 
             // Every corner sees the light alike (the point light sits on the axis), so the quad is flat.
-            float dir[3] = {-c.position[0], -c.position[1], -c.position[2]};
+            float dir[3] = { -c.position[0], -c.position[1], -c.position[2] };
             if (c.type == kLightPoint)
             {
                 dir[0] = c.position[0] - 1.0f;
@@ -346,7 +345,7 @@ namespace
             LightReference::Normalize(dir);
             float lit[3];
             LightReference::Lit(dir, normal, diffuse, specular, shininess, lit);
-            const uint8_t expected[4] = {Byte(lit[0]), Byte(lit[1]), Byte(lit[2]), 255};
+            const uint8_t expected[4] = { Byte(lit[0]), Byte(lit[1]), Byte(lit[2]), 255 };
             EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, expected))
                 << c.type << " expected " << (int)expected[0] << "," << (int)expected[1] << "," << (int)expected[2];
         }
@@ -364,10 +363,10 @@ namespace
         ShaderLab::TextureBinding textures[2] = {};
         for (ShaderLab::TextureBinding& t : textures)
             t.flags = kTexDim2D | 0x100;
-        const Vector4f constants[2] = {Vector4f(0.5f, 0.5f, 1.0f, 1.0f), Vector4f(0.25f, 0.5f, 0.75f, 0.5f)};
+        const Vector4f constants[2] = { Vector4f(0.5f, 0.5f, 1.0f, 1.0f), Vector4f(0.25f, 0.5f, 0.75f, 0.5f) };
         device->SetTextureCombinersThreadable(combiners, textures, constants);
 
-        const float color[4] = {0.8f, 0.6f, 0.4f, 1.0f};
+        const float color[4] = { 0.8f, 0.6f, 0.4f, 1.0f };
         DrawQuad(0.5f, color);
         float expected[4];
         for (int i = 0; i < 4; ++i)
@@ -375,7 +374,7 @@ namespace
             const float stage0 = color[i] * constants[0][i];
             expected[i] = std::min(std::max(stage0 + constants[1][i] - 0.5f, 0.0f), 1.0f);
         }
-        const uint8_t bytes[4] = {Byte(expected[0]), Byte(expected[1]), Byte(expected[2]), Byte(expected[3])};
+        const uint8_t bytes[4] = { Byte(expected[0]), Byte(expected[1]), Byte(expected[2]), Byte(expected[3]) };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, bytes))
             << (int)bytes[0] << "," << (int)bytes[1] << "," << (int)bytes[2] << "," << (int)bytes[3];
         device->DeleteTextureCombiners(combiners);
@@ -403,7 +402,7 @@ namespace
             ASSERT_TRUE(program->IsSupported());
             params = output.GetParameterList();
             ASSERT_NE(nullptr, params);
-            const uint8_t white[4] = {255, 255, 255, 255};
+            const uint8_t white[4] = { 255, 255, 255, 255 };
             for (TextureID& t : textures)
             {
                 t = device->CreateTextureID();
@@ -469,7 +468,7 @@ namespace
         ASSERT_NE(-1, materialTexture);
 
         MaterialPropertyBlock block;
-        const float tint[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        const float tint[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
         block.AddVector(FastPropertyName("_BlockTint"), tint);
         block.AddFloat(FastPropertyName("_BlockAmount"), 2.0f);
         block.AddFloat(FastPropertyName("_BlockOffset"), 0.25f); // a float read as a vec2: (0.25, 0)
@@ -484,8 +483,8 @@ namespace
         device->BeforeDrawCall(false);
 
         EXPECT_EQ(std::vector<float>(tint, tint + 4), Floats("_BlockTint", 4));
-        EXPECT_EQ(std::vector<float>{2.0f}, Floats("_BlockAmount", 1));
-        EXPECT_EQ((std::vector<float>{0.25f, 0.0f}), Floats("_BlockOffset", 2));
+        EXPECT_EQ(std::vector<float>{ 2.0f }, Floats("_BlockAmount", 1));
+        EXPECT_EQ((std::vector<float>{ 0.25f, 0.0f }), Floats("_BlockOffset", 2));
         EXPECT_EQ(3, Integer("_BlockSteps"));
         const std::vector<float> sent = Floats("_BlockWarp", 16);
         EXPECT_EQ(std::vector<float>(warp.GetPtr(), warp.GetPtr() + 16), sent);
@@ -496,8 +495,8 @@ namespace
 
         // The next draw has no block: the material's values are back.
         device->BeforeDrawCall(false);
-        EXPECT_EQ((std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}), Floats("_BlockTint", 4));
-        EXPECT_EQ(std::vector<float>{1.0f}, Floats("_BlockAmount", 1));
+        EXPECT_EQ((std::vector<float>{ 0.5f, 0.5f, 0.5f, 0.5f }), Floats("_BlockTint", 4));
+        EXPECT_EQ(std::vector<float>{ 1.0f }, Floats("_BlockAmount", 1));
         EXPECT_EQ(materialTexture, device->GetTextureUnit(0).textureName);
     }
 
@@ -512,14 +511,14 @@ namespace
         EXPECT_TRUE(device->GetParameterBuffer().empty());
         const int bound = device->GetTextureUnit(0).textureName;
         device->BeforeDrawCall(false);
-        EXPECT_EQ((std::vector<float>{0, 0, 0, 0}), Floats("_BlockTint", 4)); // GL's initial value
+        EXPECT_EQ((std::vector<float>{ 0, 0, 0, 0 }), Floats("_BlockTint", 4)); // GL's initial value
         EXPECT_EQ(bound, device->GetTextureUnit(0).textureName);
 
         MaterialPropertyBlock block;
         block.AddFloat(ShaderLab::FastPropertyName("_BlockAmount"), 4.0f);
         device->SetMaterialProperties(block);
         device->BeforeDrawCall(false);
-        EXPECT_EQ(std::vector<float>{4.0f}, Floats("_BlockAmount", 1));
+        EXPECT_EQ(std::vector<float>{ 4.0f }, Floats("_BlockAmount", 1));
     }
 
     TEST_F(PendingPropertiesTest, TheFixedFunctionPathEmptiesTheBlockWithoutSendingIt)
@@ -544,14 +543,14 @@ namespace
     // left edge to z1 at its right gives a horizontal gradient the CPU can follow pixel by pixel.
     TEST_F(FixedFunctionDrawTest, FogGradientsMatchTheReferenceAtEveryPixelCentre)
     {
-        const float color[4] = {0.2f, 0.6f, 0.4f, 1.0f};
-        const float fogColor[4] = {1.0f, 0.8f, 0.0f, 1.0f};
+        const float color[4] = { 0.2f, 0.6f, 0.4f, 1.0f };
+        const float fogColor[4] = { 1.0f, 0.8f, 0.0f, 1.0f };
         const float z0 = 0.0f, z1 = 0.9f, density = 1.3f;
         struct Case
         {
             int mode;
             const char* name;
-        } cases[] = {{kFogLinear, "linear"}, {kFogExp, "exponential"}, {kFogExp2, "exponential squared"}};
+        } cases[] = { { kFogLinear, "linear" }, { kFogExp, "exponential" }, { kFogExp2, "exponential squared" } };
         for (const Case& c : cases)
         {
             GfxFogParams fog = {};
@@ -565,7 +564,7 @@ namespace
             gGL.glClear(GL_COLOR_BUFFER_BIT);
             device->ImmediateBegin(kPrimitiveQuads);
             device->ImmediateColor(color[0], color[1], color[2], color[3]);
-            const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+            const float qx[4] = { -1, -1, 1, 1 }, qy[4] = { -1, 1, 1, -1 };
             for (int i = 0; i < 4; ++i)
                 device->ImmediateVertex(qx[i], qy[i], qx[i] < 0 ? z0 : z1);
             device->ImmediateEnd();
@@ -671,7 +670,7 @@ namespace
         texture.Get(0, 0) = 3.0f;
         texture.Get(1, 3) = 0.25f;
         const TextureID id = device->CreateTextureID();
-        const uint8_t white[4] = {255, 255, 255, 255};
+        const uint8_t white[4] = { 255, 255, 255, 255 };
         device->UploadTexture2D(id, kTexDim2D, white, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
         // The stage samples its texture, so the coordinates and their matrix stay in the program.
         using namespace ffcombiner;
@@ -710,14 +709,14 @@ namespace
             Matrix4x4f expected;
             int unknownLogs;
         } cases[] = {
-            {kTexGenDisabled, true, Matrix4x4f::identity, 0},
-            {kTexGenDisabled, false, texture, 0},
-            {kTexGenObject, false, texture, 0},
-            {kTexGenSphereMap, false, sphere, 0},
-            {kTexGenEyeLinear, false, texture * worldView, 0},
-            {kTexGenCubeReflect, false, rotationOnly(worldView, 0.5f), 0}, // the texture matrix is not applied
-            {kTexGenCubeNormal, false, rotationOnly(worldView, 0.5f), 0},
-            {7, false, Matrix4x4f::identity, 1},
+            { kTexGenDisabled, true, Matrix4x4f::identity, 0 },
+            { kTexGenDisabled, false, texture, 0 },
+            { kTexGenObject, false, texture, 0 },
+            { kTexGenSphereMap, false, sphere, 0 },
+            { kTexGenEyeLinear, false, texture * worldView, 0 },
+            { kTexGenCubeReflect, false, rotationOnly(worldView, 0.5f), 0 }, // the texture matrix is not applied
+            { kTexGenCubeNormal, false, rotationOnly(worldView, 0.5f), 0 },
+            { 7, false, Matrix4x4f::identity, 1 },
         };
         for (const Case& c : cases)
         {

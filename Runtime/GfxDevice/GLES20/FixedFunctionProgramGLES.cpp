@@ -18,9 +18,18 @@ namespace
         int location;
     };
     const AttributeSlot kAttributes[12] = {
-        {"_glesVertex", 0},         {"_glesColor", 1},          {"_glesNormal", 2},         {"_gles_unused__", -1},
-        {"_glesMultiTexCoord0", 3}, {"_glesMultiTexCoord1", 4}, {"_glesMultiTexCoord2", 5}, {"_glesMultiTexCoord3", 6},
-        {"_glesMultiTexCoord4", 7}, {"_glesMultiTexCoord5", 8}, {"_glesMultiTexCoord6", 9}, {"_glesMultiTexCoord7", 10},
+        { "_glesVertex", 0 },
+        { "_glesColor", 1 },
+        { "_glesNormal", 2 },
+        { "_gles_unused__", -1 },
+        { "_glesMultiTexCoord0", 3 },
+        { "_glesMultiTexCoord1", 4 },
+        { "_glesMultiTexCoord2", 5 },
+        { "_glesMultiTexCoord3", 6 },
+        { "_glesMultiTexCoord4", 7 },
+        { "_glesMultiTexCoord5", 8 },
+        { "_glesMultiTexCoord6", 9 },
+        { "_glesMultiTexCoord7", 10 },
     };
 
     template<class Key, class Value>
@@ -47,7 +56,9 @@ namespace
 }
 
 FixedFunctionProgram::FixedFunctionProgram(GLuint vertexShader, GLuint fragmentShader)
-    : m_Program(0), m_VertexShader(vertexShader), m_FragmentShader(fragmentShader)
+    : m_Program(0)
+    , m_VertexShader(vertexShader)
+    , m_FragmentShader(fragmentShader)
 {
     Link();
 }
@@ -161,5 +172,5 @@ void ClearFixedFunctionPrograms(bool deleteGLObjects)
 FixedFunctionCacheSizes GetFixedFunctionCacheSizes()
 {
     const Caches& caches = GetCaches();
-    return FixedFunctionCacheSizes{caches.programs.size(), caches.vertexShaders.size(), caches.fragmentShaders.size()};
+    return FixedFunctionCacheSizes{ caches.programs.size(), caches.vertexShaders.size(), caches.fragmentShaders.size() };
 }

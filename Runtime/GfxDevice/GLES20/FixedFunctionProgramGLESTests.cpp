@@ -59,9 +59,9 @@ namespace
             int compiles;
             size_t vertexShaders, fragmentShaders;
         } cases[] = {
-            {"alpha function", 1, 1, 2},
-            {"fog mode", 2, 2, 3},      // fog is a vertex member: both stages change
-            {"lighting", 1, 3, 3},      // vertex only
+            { "alpha function", 1, 1, 2 },
+            { "fog mode", 2, 2, 3 }, // fog is a vertex member: both stages change
+            { "lighting", 1, 3, 3 }, // vertex only
         };
         GLCallRecorder recorder;
         for (const Case& c : cases)

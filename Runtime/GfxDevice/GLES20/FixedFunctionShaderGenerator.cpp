@@ -69,7 +69,7 @@ namespace
         out += Num(n) + ";\n";
     }
 
-    const char* kTypes[3] = {"vec4", "vec3", "float"};
+    const char* kTypes[3] = { "vec4", "vec3", "float" };
 }
 
 void WriteCombinerSource(core::string& out, int stage, int part, int modifier, int source)
@@ -444,7 +444,7 @@ void GenerateFixedFunctionFragmentShader(core::string& out, const FixedFunctionK
 
     if (alphaTest)
     {
-        static const char* kNegated[8] = {"", "", ">=", "!=", ">", "<=", "==", "<"};
+        static const char* kNegated[8] = { "", "", ">=", "!=", ">", "<=", "==", "<" };
         if (alphaFunction == 1)
             out += "        discard;\n";
         else if (alphaFunction >= 2 && alphaFunction <= 7)

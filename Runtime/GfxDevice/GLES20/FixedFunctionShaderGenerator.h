@@ -6,7 +6,11 @@
 #include <cstring>
 #include "Runtime/Core/Utility/CoreString.h"
 
-enum { kFixedFunctionStages = 8, kFixedFunctionLights = 4 };
+enum
+{
+    kFixedFunctionStages = 8,
+    kFixedFunctionLights = 4
+};
 
 enum FixedFunctionKeyFlags
 {
@@ -68,21 +72,41 @@ struct FixedFunctionFragmentMembers
 // Combiner word fields.
 namespace ffcombiner
 {
-    enum { kSourcePrev = 0, kSourceTexture = 1, kSourceConstant = 2, kSourceVertexColor = 3 };
-    enum { kReplace = 0, kModulate = 1, kAdd = 2, kAddSigned = 3, kSubtract = 4, kDot3 = 6, kDot3RGBA = 7 };
-    enum { kInterpolate = 0, kMultiplyAdd = 1, kMultiplySubtract = 3 };
+    enum
+    {
+        kSourcePrev = 0,
+        kSourceTexture = 1,
+        kSourceConstant = 2,
+        kSourceVertexColor = 3
+    };
+    enum
+    {
+        kReplace = 0,
+        kModulate = 1,
+        kAdd = 2,
+        kAddSigned = 3,
+        kSubtract = 4,
+        kDot3 = 6,
+        kDot3RGBA = 7
+    };
+    enum
+    {
+        kInterpolate = 0,
+        kMultiplyAdd = 1,
+        kMultiplySubtract = 3
+    };
     // A plain word: operation op on A (source, modifier) and B.
     inline uint32_t Word(int op, int sourceA, int modA, int sourceB, int modB, int scale = 1)
     {
         return (uint32_t)(sourceB & 3) | ((uint32_t)(modB & 0x3F) << 2) | ((uint32_t)(op & 0x7F) << 8) | ((uint32_t)(sourceA & 3) << 16) |
-               ((uint32_t)(modA & 0x3F) << 18) | ((uint32_t)(scale & 0xFF) << 24);
+            ((uint32_t)(modA & 0x3F) << 18) | ((uint32_t)(scale & 0xFF) << 24);
     }
     // An extended word: op 0 interpolate, 1 multiply-add, 3 multiply-subtract; C's modifier bits m give (m * 2) + 1.
     inline uint32_t ExtendedWord(int op, int sourceA, int modA, int sourceB, int modB, int sourceC, int modBitsC, int scale = 1)
     {
         return (uint32_t)(sourceB & 3) | ((uint32_t)(modB & 0x3F) << 2) | ((uint32_t)(sourceC & 3) << 8) | ((uint32_t)(modBitsC & 3) << 11) |
-               ((uint32_t)(op & 3) << 13) | 0x8000u | ((uint32_t)(sourceA & 3) << 16) | ((uint32_t)(modA & 0x3F) << 18) |
-               ((uint32_t)(scale & 0xFF) << 24);
+            ((uint32_t)(op & 3) << 13) | 0x8000u | ((uint32_t)(sourceA & 3) << 16) | ((uint32_t)(modA & 0x3F) << 18) |
+            ((uint32_t)(scale & 0xFF) << 24);
     }
 }
 

@@ -86,15 +86,15 @@ namespace
             const char* test; // NULL: no comparison
             bool discard;
         } cases[] = {
-            {1, nullptr, true},
-            {2, "if (color.a >=_glesAlphaTestReference)", true},
-            {3, "if (color.a !=_glesAlphaTestReference)", true},
-            {4, "if (color.a >_glesAlphaTestReference)", true},
-            {5, "if (color.a <=_glesAlphaTestReference)", true},
-            {6, "if (color.a ==_glesAlphaTestReference)", true},
-            {7, "if (color.a <_glesAlphaTestReference)", true},
-            {8, nullptr, false},
-            {0, nullptr, false},
+            { 1, nullptr, true },
+            { 2, "if (color.a >=_glesAlphaTestReference)", true },
+            { 3, "if (color.a !=_glesAlphaTestReference)", true },
+            { 4, "if (color.a >_glesAlphaTestReference)", true },
+            { 5, "if (color.a <=_glesAlphaTestReference)", true },
+            { 6, "if (color.a ==_glesAlphaTestReference)", true },
+            { 7, "if (color.a <_glesAlphaTestReference)", true },
+            { 8, nullptr, false },
+            { 0, nullptr, false },
         };
         for (const Case& c : cases)
         {
@@ -178,21 +178,21 @@ namespace
             int part;
             const char* text;
         } cases[] = {
-            {Word(kReplace, kSourceTexture, 1, 0, 0), 0, "        color = (texture).aaaa;\n"},
-            {Word(kAdd, kSourcePrev, 2, kSourceConstant, 3), 1, "        color.rgb = ((vec4(1.0) - prev).rgb + (vec4(1.0) - _glesTextureEnvColor2).aaa);\n"},
-            {Word(kAddSigned, kSourcePrev, 0, kSourceTexture, 0, 2), 2, "        color.a = ((prev).a + (texture).a - float(0.5)) * float(2.0);\n"},
-            {Word(kSubtract, kSourceVertexColor, 0, kSourcePrev, 0, 4), 0, "        color = ((v_color).rgba - (prev).rgba) * float(4.0);\n"},
-            {Word(kDot3, kSourceTexture, 0, kSourcePrev, 0), 0,
-             "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5))), (texture).a);\n"},
-            {Word(kDot3RGBA, kSourceTexture, 0, kSourcePrev, 0), 1,
-             "        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5)));\n"},
-            {Word(kDot3, kSourceTexture, 0, kSourcePrev, 0), 2, ""},
-            {ExtendedWord(kInterpolate, kSourceTexture, 0, kSourcePrev, 0, kSourceConstant, 0), 1,
-             "        color.rgb = mix((prev).rgb, (texture).rgb, (_glesTextureEnvColor2).a);\n"},
-            {ExtendedWord(kMultiplyAdd, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 1), 0,
-             "        color = ((texture).rgba * (vec4(1.0) - v_color).aaaa + (prev).rgba);\n"},
-            {ExtendedWord(kMultiplySubtract, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 0), 2,
-             "        color.a = ((texture).a * (v_color).a - (prev).a);\n"},
+            { Word(kReplace, kSourceTexture, 1, 0, 0), 0, "        color = (texture).aaaa;\n" },
+            { Word(kAdd, kSourcePrev, 2, kSourceConstant, 3), 1, "        color.rgb = ((vec4(1.0) - prev).rgb + (vec4(1.0) - _glesTextureEnvColor2).aaa);\n" },
+            { Word(kAddSigned, kSourcePrev, 0, kSourceTexture, 0, 2), 2, "        color.a = ((prev).a + (texture).a - float(0.5)) * float(2.0);\n" },
+            { Word(kSubtract, kSourceVertexColor, 0, kSourcePrev, 0, 4), 0, "        color = ((v_color).rgba - (prev).rgba) * float(4.0);\n" },
+            { Word(kDot3, kSourceTexture, 0, kSourcePrev, 0), 0,
+              "        color = vec4(vec3(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5))), (texture).a);\n" },
+            { Word(kDot3RGBA, kSourceTexture, 0, kSourcePrev, 0), 1,
+              "        color = vec4(4.0 * dot((texture).rgb - vec3(0.5), (prev).rgb - vec3(0.5)));\n" },
+            { Word(kDot3, kSourceTexture, 0, kSourcePrev, 0), 2, "" },
+            { ExtendedWord(kInterpolate, kSourceTexture, 0, kSourcePrev, 0, kSourceConstant, 0), 1,
+              "        color.rgb = mix((prev).rgb, (texture).rgb, (_glesTextureEnvColor2).a);\n" },
+            { ExtendedWord(kMultiplyAdd, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 1), 0,
+              "        color = ((texture).rgba * (vec4(1.0) - v_color).aaaa + (prev).rgba);\n" },
+            { ExtendedWord(kMultiplySubtract, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 0), 2,
+              "        color.a = ((texture).a * (v_color).a - (prev).a);\n" },
         };
         for (const Case& c : cases)
         {
@@ -251,8 +251,8 @@ namespace
             // Combiner words: every operation, source and modifier, as one RGBA word and as
             // split colour and alpha words; eight words a key.
             std::vector<uint32_t> words;
-            const int plain[] = {kReplace, kModulate, kAdd, kAddSigned, kSubtract, kDot3, kDot3RGBA};
-            const int extended[] = {kInterpolate, kMultiplyAdd, 2, kMultiplySubtract};
+            const int plain[] = { kReplace, kModulate, kAdd, kAddSigned, kSubtract, kDot3, kDot3RGBA };
+            const int extended[] = { kInterpolate, kMultiplyAdd, 2, kMultiplySubtract };
             for (int source = 0; source < 4; ++source)
                 for (int mod = 0; mod < 4; ++mod)
                 {
@@ -289,7 +289,7 @@ namespace
                     keys.push_back(key);
                 }
             // Lighting: 0 to 4 lights of each type and mixed, specular and colour material.
-            const uint32_t typeSets[] = {0x0000u, 0x1111u, 0x2222u, 0x2101u};
+            const uint32_t typeSets[] = { 0x0000u, 0x1111u, 0x2222u, 0x2101u };
             for (int count = 0; count <= 4; ++count)
                 for (uint32_t types : typeSets)
                     for (int variant = 0; variant < 3; ++variant)
@@ -345,7 +345,7 @@ namespace
             gGL.glGetProgramiv(program, GL_LINK_STATUS, &linked);
             if (linked != GL_TRUE)
             {
-                char log[2048] = {0};
+                char log[2048] = { 0 };
                 gGL.glGetProgramInfoLog(program, sizeof(log), nullptr, log);
                 failure = std::string("link failed: ") + log + "\n" + vs + "\n" + fs;
             }
@@ -383,7 +383,8 @@ namespace
     class FixedFunctionGLES30OwnProcess : public GLTestFixture
     {
     protected:
-        FixedFunctionGLES30OwnProcess() : GLTestFixture(3, true) {}
+        FixedFunctionGLES30OwnProcess()
+            : GLTestFixture(3, true) {}
         void SetUp() override
         {
             GLTestFixture::SetUp();

@@ -50,9 +50,17 @@ namespace
 }
 
 GLES2VBO::GLES2VBO()
-    : m_IndexData(nullptr), m_IndexCount(0), m_CurrentVertexBuffer(0), m_IndexBuffer(0), m_IndexBufferSize(0), m_QuadSourceIndices(nullptr),
-      m_VertexUsage(GL_STATIC_DRAW), m_IndexUsage(GL_STATIC_DRAW), m_VerticesInBuffer(false), m_IndicesInBuffer(false),
-      m_WholeBufferMapped(false)
+    : m_IndexData(nullptr)
+    , m_IndexCount(0)
+    , m_CurrentVertexBuffer(0)
+    , m_IndexBuffer(0)
+    , m_IndexBufferSize(0)
+    , m_QuadSourceIndices(nullptr)
+    , m_VertexUsage(GL_STATIC_DRAW)
+    , m_IndexUsage(GL_STATIC_DRAW)
+    , m_VerticesInBuffer(false)
+    , m_IndicesInBuffer(false)
+    , m_WholeBufferMapped(false)
 {
     std::memset(m_ChannelLayout, 0, sizeof(m_ChannelLayout));
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
@@ -96,7 +104,7 @@ void GLES2VBO::UploadVertexData(bool recreate)
 {
     const bool dynamic = HasStreamWithMode(kStreamModeDynamic);
     const int count = dynamic ? 3 : 1;
-    bool generate[3] = {false, false, false};
+    bool generate[3] = { false, false, false };
     if (m_VertexBuffers[0] == 0)
     {
         for (int i = 0; i < count; ++i)
@@ -348,8 +356,13 @@ void GLES2VBO::DeleteBuffers()
 }
 
 DynamicGLES2VBO::DynamicGLES2VBO()
-    : m_RenderMode(0), m_QuadPattern(nullptr), m_QuadIndexBuffer(0), m_VertexArea(nullptr), m_VertexCapacity(8096), m_IndexArea(nullptr),
-      m_IndexCapacity(4096)
+    : m_RenderMode(0)
+    , m_QuadPattern(nullptr)
+    , m_QuadIndexBuffer(0)
+    , m_VertexArea(nullptr)
+    , m_VertexCapacity(8096)
+    , m_IndexArea(nullptr)
+    , m_IndexCapacity(4096)
 {
     for (const void*& p : m_ChannelPointers)
         p = nullptr;
@@ -473,7 +486,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
     device.SetColorFromMesh((mask & (1u << kShaderChannelColor)) != 0);
     device.BeforeDrawCall(false);
 
-    static const int kComponents[kVertexChannelCount] = {3, 3, 4, 2, 2, 4};
+    static const int kComponents[kVertexChannelCount] = { 3, 3, 4, 2, 2, 4 };
     GfxDeviceGLES20::VertexChannelArrays arrays;
     for (int c = 0; c < kShaderChannelCount; ++c)
     {

@@ -65,7 +65,10 @@ private:
 class DynamicGLES2VBO : public DynamicVBO
 {
 public:
-    enum { kQuadPatternQuads = 16380 };
+    enum
+    {
+        kQuadPatternQuads = 16380
+    };
 
     DynamicGLES2VBO();
     ~DynamicGLES2VBO() override;

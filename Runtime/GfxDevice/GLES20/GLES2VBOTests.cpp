@@ -11,9 +11,9 @@
 
 namespace
 {
-    const uint8_t kBlack[4] = {0, 0, 0, 255};
-    const uint8_t kRed[4] = {255, 0, 0, 255};
-    const uint8_t kGreen[4] = {0, 255, 0, 255};
+    const uint8_t kBlack[4] = { 0, 0, 0, 255 };
+    const uint8_t kRed[4] = { 255, 0, 0, 255 };
+    const uint8_t kGreen[4] = { 0, 255, 0, 255 };
 
     // Axis-aligned quads as vertices (position and colour) with a triangle list or a quad list.
     struct QuadMesh
@@ -38,16 +38,16 @@ namespace
             int v = 0;
             for (const Quad& q : list)
             {
-                const float corners[4][3] = {{q.x0, q.y0, 0}, {q.x0, q.y1, 0}, {q.x1, q.y1, 0}, {q.x1, q.y0, 0}};
+                const float corners[4][3] = { { q.x0, q.y0, 0 }, { q.x0, q.y1, 0 }, { q.x1, q.y1, 0 }, { q.x1, q.y0, 0 } };
                 for (int k = 0; k < 4; ++k, ++v)
                 {
                     std::memcpy(p + v * data.GetChannelStride(0), corners[k], 12);
                     std::memcpy(c + v * data.GetChannelStride(2), q.color, 4);
                 }
                 const uint16_t b = (uint16_t)(v - 4);
-                for (uint16_t i : {0, 1, 2, 0, 2, 3})
+                for (uint16_t i : { 0, 1, 2, 0, 2, 3 })
                     triangles.push_back(b + i);
-                for (uint16_t i : {0, 1, 2, 3})
+                for (uint16_t i : { 0, 1, 2, 3 })
                     quads.push_back(b + i);
             }
         }
@@ -152,15 +152,15 @@ namespace
 
         std::vector<uint16_t> indices(513, 0);
         vbo->SetIndicesDynamic(true);
-        vbo->SetIndexData(IndexBufferData{indices.data(), 512});
+        vbo->SetIndexData(IndexBufferData{ indices.data(), 512 });
         EXPECT_TRUE(vbo->UsesClientIndices());
         const int indexUploads = Frame().indexBufferUploads;
-        vbo->SetIndexData(IndexBufferData{indices.data(), 513});
+        vbo->SetIndexData(IndexBufferData{ indices.data(), 513 });
         EXPECT_FALSE(vbo->UsesClientIndices());
         EXPECT_EQ((GLenum)GL_STREAM_DRAW, vbo->GetIndexUsage());
         EXPECT_EQ(1, Frame().indexBufferUploads - indexUploads);
         EXPECT_EQ(1026, Frame().indexBufferUploadBytes);
-        vbo->SetIndexData(IndexBufferData{indices.data(), 100});
+        vbo->SetIndexData(IndexBufferData{ indices.data(), 100 });
         EXPECT_TRUE(vbo->UsesClientIndices());
 
         GLCallRecorder recorder;
@@ -177,7 +177,7 @@ namespace
         ColorBytes(data, 1028);
         vbo->SetVertexData(data);
         EXPECT_EQ(0, vbo->GetCurrentVertexBuffer());
-        for (int expected : {1, 2, 0, 1})
+        for (int expected : { 1, 2, 0, 1 })
         {
             VertexStreamMapping mapping;
             ASSERT_TRUE(vbo->MapVertexStream(mapping, 0));
@@ -219,10 +219,10 @@ namespace
 
     TEST_F(GLES2VBOTest, SingleStaticAndDynamicDrawsGiveOneImageAndOneCount)
     {
-        QuadMesh mesh({{-1, -1, 0, 1, kRed}, {0, -1, 1, 0, kGreen}});
+        QuadMesh mesh({ { -1, -1, 0, 1, kRed }, { 0, -1, 1, 0, kGreen } });
         GLES2VBO* vbo = Create();
         vbo->SetVertexData(mesh.data);
-        vbo->SetIndexData(IndexBufferData{mesh.triangles.data(), (uint32_t)mesh.triangles.size()});
+        vbo->SetIndexData(IndexBufferData{ mesh.triangles.data(), (uint32_t)mesh.triangles.size() });
         EXPECT_FALSE(vbo->UsesClientVertices());
         EXPECT_FALSE(vbo->UsesClientIndices());
 
@@ -241,8 +241,8 @@ namespace
         Clear();
         before = Frame();
         device->BeginStaticBatching(layout, kPrimitiveTriangles);
-        EXPECT_EQ(1, device->StaticBatchMesh(0, 4, IndexBufferData{mesh.triangles.data(), 12}, 0, 6));
-        EXPECT_EQ(2, device->StaticBatchMesh(4, 4, IndexBufferData{mesh.triangles.data(), 12}, 12, 6));
+        EXPECT_EQ(1, device->StaticBatchMesh(0, 4, IndexBufferData{ mesh.triangles.data(), 12 }, 0, 6));
+        EXPECT_EQ(2, device->StaticBatchMesh(4, 4, IndexBufferData{ mesh.triangles.data(), 12 }, 12, 6));
         device->EndStaticBatching(*vbo, Matrix4x4f::identity, 0);
         EXPECT_TRUE(FrameMatches(single));
         EXPECT_EQ(1, Frame().drawCalls - before.drawCalls);
@@ -252,8 +252,8 @@ namespace
         Clear();
         before = Frame();
         device->BeginDynamicBatching(layout, 0x05, 8, 12, kPrimitiveTriangles);
-        EXPECT_EQ(1, device->DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 4, IndexBufferData{mesh.triangles.data(), 12}, 0, 6));
-        EXPECT_EQ(2, device->DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 4, 4, IndexBufferData{mesh.triangles.data(), 12}, 12, 6));
+        EXPECT_EQ(1, device->DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 4, IndexBufferData{ mesh.triangles.data(), 12 }, 0, 6));
+        EXPECT_EQ(2, device->DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 4, 4, IndexBufferData{ mesh.triangles.data(), 12 }, 12, 6));
         device->EndDynamicBatching(0);
         EXPECT_TRUE(FrameMatches(single));
         EXPECT_EQ(1, Frame().drawCalls - before.drawCalls);
@@ -265,11 +265,11 @@ namespace
 
     TEST_F(GLES2VBOTest, QuadsDrawAsTrianglesFromATemporaryArray)
     {
-        QuadMesh mesh({{-1, -1, 0, 0, kRed}, {0, 0, 1, 1, kGreen}, {-1, 0, 0, 1, kGreen}});
+        QuadMesh mesh({ { -1, -1, 0, 0, kRed }, { 0, 0, 1, 1, kGreen }, { -1, 0, 0, 1, kGreen } });
         GLES2VBO* vbo = Create();
         vbo->SetVertexData(mesh.data);
         // The quad list sits in an element buffer, which the converted draw must not use.
-        vbo->SetIndexData(IndexBufferData{mesh.quads.data(), 12});
+        vbo->SetIndexData(IndexBufferData{ mesh.quads.data(), 12 });
         ASSERT_FALSE(vbo->UsesClientIndices());
         const GfxDeviceStats::FrameCounters before = Frame();
         vbo->DrawIndexed(layout, 0, 12, kPrimitiveQuads, 0, 12);
@@ -284,8 +284,8 @@ namespace
         const std::vector<uint8_t> single = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
         Clear();
         device->BeginStaticBatching(layout, kPrimitiveQuads);
-        device->StaticBatchMesh(0, 4, IndexBufferData{mesh.quads.data(), 12}, 0, 4);
-        device->StaticBatchMesh(4, 8, IndexBufferData{mesh.quads.data(), 12}, 8, 8);
+        device->StaticBatchMesh(0, 4, IndexBufferData{ mesh.quads.data(), 12 }, 0, 4);
+        device->StaticBatchMesh(4, 8, IndexBufferData{ mesh.quads.data(), 12 }, 8, 8);
         device->EndStaticBatching(*vbo, Matrix4x4f::identity, 0);
         EXPECT_TRUE(FrameMatches(single));
         EXPECT_EQ(6, Frame().batchedPrimitives);
@@ -305,15 +305,15 @@ namespace
         EXPECT_EQ(nullptr, ib);
         EXPECT_TRUE(chunk.IsChunkLocked());
         Vertex* v = static_cast<Vertex*>(vb);
-        const float quads[2][4] = {{-1, -1, 0, 1}, {0, -1, 1, 1}};
+        const float quads[2][4] = { { -1, -1, 0, 1 }, { 0, -1, 1, 1 } };
         for (int q = 0; q < 2; ++q)
         {
             const float* r = quads[q];
-            const float corners[4][2] = {{r[0], r[1]}, {r[0], r[3]}, {r[2], r[3]}, {r[2], r[1]}};
+            const float corners[4][2] = { { r[0], r[1] }, { r[0], r[3] }, { r[2], r[3] }, { r[2], r[1] } };
             for (int k = 0; k < 4; ++k)
             {
                 Vertex& out = v[q * 4 + k];
-                out = Vertex{{corners[k][0], corners[k][1], 0}, {0, 0, 0, 255}};
+                out = Vertex{ { corners[k][0], corners[k][1], 0 }, { 0, 0, 0, 255 } };
                 std::memcpy(out.c, q == 0 ? kRed : kGreen, 4);
             }
         }
@@ -350,15 +350,15 @@ namespace
 
     TEST_F(GLES2VBOTest, ContextLossThenARedrawGivesTheSameImage)
     {
-        QuadMesh mesh({{-1, -1, 0, 1, kRed}, {0, -1, 1, 1, kGreen}});
+        QuadMesh mesh({ { -1, -1, 0, 1, kRed }, { 0, -1, 1, 1, kGreen } });
         GLES2VBO* vbo = Create();
         vbo->SetVertexData(mesh.data);
-        vbo->SetIndexData(IndexBufferData{mesh.triangles.data(), 12});
+        vbo->SetIndexData(IndexBufferData{ mesh.triangles.data(), 12 });
         GLES2VBO* client = Create();
         client->SetStreamMode(0, kStreamModeDynamic);
         client->SetIndicesDynamic(true);
         client->SetVertexData(mesh.data);
-        client->SetIndexData(IndexBufferData{mesh.triangles.data(), 12});
+        client->SetIndexData(IndexBufferData{ mesh.triangles.data(), 12 });
         ASSERT_TRUE(client->UsesClientVertices());
         ASSERT_TRUE(client->UsesClientIndices());
         EXPECT_FALSE(client->IsVertexBufferLost());
@@ -381,13 +381,13 @@ namespace
         CreateFramebuffer();
         device->HandleContextLoss();
         device->SetViewport(0, 0, kFramebufferSize, kFramebufferSize);
-        for (GLES2VBO* buffer : {vbo, client})
+        for (GLES2VBO* buffer : { vbo, client })
         {
             EXPECT_TRUE(buffer->IsVertexBufferLost());
             EXPECT_TRUE(buffer->IsIndexBufferLost());
             // The mesh sends its data again.
             buffer->SetVertexData(mesh.data);
-            buffer->SetIndexData(IndexBufferData{mesh.triangles.data(), 12});
+            buffer->SetIndexData(IndexBufferData{ mesh.triangles.data(), 12 });
             EXPECT_FALSE(buffer->IsVertexBufferLost());
             EXPECT_FALSE(buffer->IsIndexBufferLost());
         }
@@ -416,12 +416,12 @@ namespace
         SetSkinningJobScheduler(&scheduler);
         // Positions in a dynamic stream of their own, colours beside them; padded past the
         // client-memory limit so the positions are mapped from GL.
-        const uint32_t streams[4] = {0x01, 0x04, 0, 0};
-        QuadMesh mesh({{-1, -1, 0, 1, kRed}}, 96, streams);
+        const uint32_t streams[4] = { 0x01, 0x04, 0, 0 };
+        QuadMesh mesh({ { -1, -1, 0, 1, kRed } }, 96, streams);
         GLES2VBO* vbo = Create();
         vbo->SetStreamMode(0, kStreamModeDynamic);
         vbo->SetVertexData(mesh.data);
-        vbo->SetIndexData(IndexBufferData{mesh.triangles.data(), 6});
+        vbo->SetIndexData(IndexBufferData{ mesh.triangles.data(), 6 });
         ASSERT_FALSE(vbo->UsesClientVertices());
 
         std::vector<float> source(mesh.data.GetVertexCount() * 3);

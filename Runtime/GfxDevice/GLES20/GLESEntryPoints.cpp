@@ -40,7 +40,7 @@ void SetGLSymbolLookup(GLSymbolLookup lookup)
 
 void* LookupGLSymbolWithSuffixes(const char* name)
 {
-    static const char* const kSuffixes[] = {"", "KHR", "OES", "EXT", "NV"};
+    static const char* const kSuffixes[] = { "", "KHR", "OES", "EXT", "NV" };
     for (const char* suffix : kSuffixes)
     {
         if (void* found = LookupGLSymbol((std::string(name) + suffix).c_str()))

@@ -6,34 +6,34 @@
 
 struct GLESEntryPoints
 {
-    void* glPushGroupMarkerEXT;            // 1
-    void* glPopGroupMarkerEXT;             // 2
-    void* glGenQueries;                    // 3
-    void* glDeleteQueries;                 // 4
-    void* glBeginQuery;                    // 5
-    void* glEndQuery;                      // 6
-    void* glGetQueryObjectuiv;             // 7
-    void* glGetProgramBinary;              // 8
-    void* glProgramBinary;                 // 9
-    void* glGetActiveUniformBlockiv;       // 10
-    void* glGetActiveUniformBlockName;     // 11
-    void* glUniformBlockBinding;           // 12
-    void* glGetActiveUniformsiv;           // 13
-    void* glBindBufferBase;                // 14
-    void* glMapBufferRange;                // 15
-    void* glUnmapBuffer;                   // 16
-    void* glFlushMappedBufferRange;        // 17
-    void* glRenderbufferStorageMultisample; // 18
-    void* glAlphaFuncQCOM;                 // 19
-    void* glDebugMessageControl;           // 20
-    void* glDebugMessageCallback;          // 21
-    void* glQueryCounter;                  // 22
-    void* glGetQueryObjectui64v;           // 23
-    void* glDiscardFramebufferEXT;         // 24
-    void* glMapBufferOES;                  // 25
+    void* glPushGroupMarkerEXT;                 // 1
+    void* glPopGroupMarkerEXT;                  // 2
+    void* glGenQueries;                         // 3
+    void* glDeleteQueries;                      // 4
+    void* glBeginQuery;                         // 5
+    void* glEndQuery;                           // 6
+    void* glGetQueryObjectuiv;                  // 7
+    void* glGetProgramBinary;                   // 8
+    void* glProgramBinary;                      // 9
+    void* glGetActiveUniformBlockiv;            // 10
+    void* glGetActiveUniformBlockName;          // 11
+    void* glUniformBlockBinding;                // 12
+    void* glGetActiveUniformsiv;                // 13
+    void* glBindBufferBase;                     // 14
+    void* glMapBufferRange;                     // 15
+    void* glUnmapBuffer;                        // 16
+    void* glFlushMappedBufferRange;             // 17
+    void* glRenderbufferStorageMultisample;     // 18
+    void* glAlphaFuncQCOM;                      // 19
+    void* glDebugMessageControl;                // 20
+    void* glDebugMessageCallback;               // 21
+    void* glQueryCounter;                       // 22
+    void* glGetQueryObjectui64v;                // 23
+    void* glDiscardFramebufferEXT;              // 24
+    void* glMapBufferOES;                       // 25
     void* glResolveMultisampleFramebufferAPPLE; // 26
     void* glFramebufferTexture2DMultisample;    // 27
-    void* glDrawBuffersNV;                 // 28
+    void* glDrawBuffersNV;                      // 28
 };
 
 // The table of the context's version that the last loader filled.

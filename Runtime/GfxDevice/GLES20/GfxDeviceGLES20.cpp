@@ -17,15 +17,21 @@
 
 namespace
 {
-    const GLenum kCompareFunctions[] = {GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    const GLenum kStencilOps[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
-    const GLenum kBlendFactors[] = {GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-                                    GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
-                                    GL_ONE_MINUS_SRC_ALPHA};
-    const GLenum kBlendEquations[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT};
+    const GLenum kCompareFunctions[] = { GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS };
+    const GLenum kStencilOps[] = { GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP };
+    const GLenum kBlendFactors[] = { GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
+                                     GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+                                     GL_ONE_MINUS_SRC_ALPHA };
+    const GLenum kBlendEquations[] = { GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT };
     const GLenum kAlphaTestQCOM = 0x0BC0;
 
-    enum { kCompareCount = 9, kStencilOpCount = 8, kBlendFactorCount = 11, kBlendEquationCount = 5 };
+    enum
+    {
+        kCompareCount = 9,
+        kStencilOpCount = 8,
+        kBlendFactorCount = 11,
+        kBlendEquationCount = 5
+    };
 
     // Descriptions come from shader data of downloaded bundles: a value outside its table is
     // reported and replaced, never used as an index.
@@ -68,13 +74,35 @@ GfxDevice* CreateGfxDeviceGLES20()
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_World(Matrix4x4f::identity), m_Projection(Matrix4x4f::identity), m_WorldView(Matrix4x4f::identity), m_TransformDirty(7),
-      m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0}, m_ScissorEnabled(false), m_ViewportPending(false), m_ScissorPending(false),
-      m_UsedTextureUnits(0), m_TexGenPositionMask(0), m_TexGenNormalMask(0), m_ActiveTextureUnit(-1), m_LightingOn(false),
-      m_SeparateSpecular(false), m_ColorMaterial(255), m_EnabledLights(0), m_BoundProgram(nullptr), m_BoundParams(nullptr),
-      m_ParameterBuffer(kMemDynamicArray), m_DynamicVBO(nullptr),
-      m_ImmediateCurrent(), m_ImmediateVertices(kMemGfxDevice), m_ImmediateMode(0), m_QuadIndexBuffer(0), m_ImmediateArrayBuffer(0),
-      m_ColorFromMesh(true), m_Topology(0), m_FixedFunctionProgram(nullptr)
+    : m_World(Matrix4x4f::identity)
+    , m_Projection(Matrix4x4f::identity)
+    , m_WorldView(Matrix4x4f::identity)
+    , m_TransformDirty(7)
+    , m_Viewport{ 0, 0, 0, 0 }
+    , m_Scissor{ 0, 0, 0, 0 }
+    , m_ScissorEnabled(false)
+    , m_ViewportPending(false)
+    , m_ScissorPending(false)
+    , m_UsedTextureUnits(0)
+    , m_TexGenPositionMask(0)
+    , m_TexGenNormalMask(0)
+    , m_ActiveTextureUnit(-1)
+    , m_LightingOn(false)
+    , m_SeparateSpecular(false)
+    , m_ColorMaterial(255)
+    , m_EnabledLights(0)
+    , m_BoundProgram(nullptr)
+    , m_BoundParams(nullptr)
+    , m_ParameterBuffer(kMemDynamicArray)
+    , m_DynamicVBO(nullptr)
+    , m_ImmediateCurrent()
+    , m_ImmediateVertices(kMemGfxDevice)
+    , m_ImmediateMode(0)
+    , m_QuadIndexBuffer(0)
+    , m_ImmediateArrayBuffer(0)
+    , m_ColorFromMesh(true)
+    , m_Topology(0)
+    , m_FixedFunctionProgram(nullptr)
 {
     m_State.Invalidate();
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
@@ -90,7 +118,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
     GLint depthBits = 0;
     gGL.glGetIntegerv(GL_DEPTH_BITS, &depthBits);
-    GLint viewport[4] = {0, 0, 0, 0};
+    GLint viewport[4] = { 0, 0, 0, 0 };
     gGL.glGetIntegerv(GL_VIEWPORT, viewport);
     m_Targets.InitBackBuffer(viewport[2], viewport[3], depthBits);
     SetBackBufferDepthFormat(depthBits == 0 ? kDepthFormatNone : (depthBits == 16 ? kDepthFormat16 : kDepthFormat24));
@@ -192,8 +220,8 @@ DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& s
         d = state;
         CheckRange(d.stencilFuncFront, kCompareCount, 0, "compare function");
         CheckRange(d.stencilFuncBack, kCompareCount, 0, "compare function");
-        int32_t* ops[] = {&d.stencilPassOpFront, &d.stencilFailOpFront, &d.stencilZFailOpFront,
-                          &d.stencilPassOpBack, &d.stencilFailOpBack, &d.stencilZFailOpBack};
+        int32_t* ops[] = { &d.stencilPassOpFront, &d.stencilFailOpFront, &d.stencilZFailOpFront,
+                           &d.stencilPassOpBack, &d.stencilFailOpBack, &d.stencilZFailOpBack };
         for (int32_t* op : ops)
             CheckRange(*op, kStencilOpCount, 0, "stencil operation");
         slot->glFuncFront = kCompareFunctions[d.stencilFuncFront];
@@ -282,7 +310,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
         alphaFunc = 0;
     if (caps.gles.hasAlphaTestQCOM && (alphaFunc != m_State.alphaFunc || alphaRef != m_State.alphaValue))
     {
-        typedef void (GL_APIENTRY * AlphaFuncQCOM)(GLenum, GLclampf);
+        typedef void(GL_APIENTRY * AlphaFuncQCOM)(GLenum, GLclampf);
         AlphaFuncQCOM alphaFuncQCOM = reinterpret_cast<AlphaFuncQCOM>(GetGLES20EntryPoints().glAlphaFuncQCOM);
         if (alphaFunc != 0)
         {
@@ -456,7 +484,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_FixedFunctionProgram = nullptr;
     m_LightingOn = m_SeparateSpecular = false;
     m_ColorMaterial = 255;
-    float* materialColors[] = {m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor};
+    float* materialColors[] = { m_Material.ambient, m_Material.diffuse, m_Material.specular, m_Material.emissive, m_ConstantColor };
     for (float* c : materialColors)
         c[0] = c[1] = c[2] = c[3] = -1.0f;
     m_Material.shininess = -1.0f;
@@ -751,7 +779,7 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
     if (filter == kTexFilterTrilinear && !hasMipMap)
         filter = kTexFilterBilinear;
     const GLint mag = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    static const GLint kMipFilters[3] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    static const GLint kMipFilters[3] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
     const GLint min = hasMipMap && filter >= 0 && filter <= 2 ? kMipFilters[filter] : mag;
     gGL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     gGL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
@@ -767,7 +795,7 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGen
     record.matrix = identity || matrix == nullptr ? Matrix4x4f::identity : Matrix4x4f(matrix);
     record.identityMatrix = identity;
     record.projective = dim == kTexDim2D && !identity &&
-                        (record.matrix[3] != 0.0f || record.matrix[7] != 0.0f || record.matrix[11] != 0.0f || record.matrix[15] != 1.0f);
+        (record.matrix[3] != 0.0f || record.matrix[7] != 0.0f || record.matrix[11] != 0.0f || record.matrix[15] != 1.0f);
     UpdateTexGenMasks(unit);
 }
 
@@ -923,8 +951,8 @@ void GfxDeviceGLES20::EndFrame()
     {
         // A non-default framebuffer names its attachments; the default one the buffers.
         const bool defaultFramebuffer = m_Targets.DefaultFramebuffer() == 0;
-        const GLenum attachments[2] = {defaultFramebuffer ? (GLenum)GL_DEPTH_EXT : (GLenum)GL_DEPTH_ATTACHMENT,
-                                       defaultFramebuffer ? (GLenum)GL_STENCIL_EXT : (GLenum)GL_STENCIL_ATTACHMENT};
+        const GLenum attachments[2] = { defaultFramebuffer ? (GLenum)GL_DEPTH_EXT : (GLenum)GL_DEPTH_ATTACHMENT,
+                                        defaultFramebuffer ? (GLenum)GL_STENCIL_EXT : (GLenum)GL_STENCIL_ATTACHMENT };
         gGL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
         m_Targets.BackBufferDepth().shouldDiscard = false;
     }

@@ -182,11 +182,11 @@ public:
     {
         Matrix4x4f matrix;
         float color[4];
-        int textureName;   // -1: unknown
+        int textureName; // -1: unknown
         int colorCombiner;
         int alphaCombiner;
         int dimension;
-        int texGen;        // -1: unknown
+        int texGen; // -1: unknown
         bool identityMatrix;
         bool projective;
         bool needsPosition;
@@ -270,13 +270,15 @@ public:
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
 private:
-    template<class Desc> struct BytewiseLess
+    template<class Desc>
+    struct BytewiseLess
     {
         bool operator()(const Desc& a, const Desc& b) const { return std::memcmp(&a, &b, sizeof(Desc)) < 0; }
     };
     struct GfxDeleter
     {
-        template<class T> void operator()(T* p) const { DUROZ_DELETE(p, kMemGfxDevice); }
+        template<class T>
+        void operator()(T* p) const { DUROZ_DELETE(p, kMemGfxDevice); }
     };
     // State objects never move: the shader passes keep the pointers until the device goes.
     template<class Desc, class State>

@@ -22,7 +22,7 @@ namespace
             const TextureID id = device->CreateTextureID();
             const GLuint name = device->GetOrCreateGLTextureName(id);
             gGL.glBindTexture(GL_TEXTURE_2D, name);
-            const uint8_t texels[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+            const uint8_t texels[16] = { 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255 };
             gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
             gGL.glBindTexture(GL_TEXTURE_2D, 0);
             return id;
@@ -35,7 +35,6 @@ namespace
             m.Get(2, 3) = z;
             return m;
         }
-
     };
 
     TEST_F(GLES20FrameTest, ViewMatrixResetsWorldAndMakesViewProjection)
@@ -98,10 +97,14 @@ namespace
     {
         const TextureID texture = MakeTexture();
         const GLuint name = TextureIdMapLookup(texture);
-        const struct { int filter; bool mips; GLint min, mag; } cases[] = {
-            {kTexFilterTrilinear, false, GL_LINEAR, GL_LINEAR}, {kTexFilterTrilinear, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
-            {kTexFilterBilinear, true, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}, {kTexFilterNearest, false, GL_NEAREST, GL_NEAREST},
-            {kTexFilterNearest, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST}};
+        const struct
+        {
+            int filter;
+            bool mips;
+            GLint min, mag;
+        } cases[] = {
+            { kTexFilterTrilinear, false, GL_LINEAR, GL_LINEAR }, { kTexFilterTrilinear, true, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR }, { kTexFilterBilinear, true, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR }, { kTexFilterNearest, false, GL_NEAREST, GL_NEAREST }, { kTexFilterNearest, true, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST }
+        };
         for (const auto& c : cases)
         {
             device->SetTextureParams(texture, kTexDim2D, (TextureFilterMode)c.filter, kTexWrapClamp, 32, c.mips, kTexColorSpaceLinear);
@@ -164,7 +167,7 @@ namespace
         }
         TextureCombinersHandle three = device->CreateTextureCombiners(3, stages, nullptr, false, false);
         ShaderLab::TextureBinding textures[3] = {};
-        Vector4f colors[3] = {Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, 1)};
+        Vector4f colors[3] = { Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1), Vector4f(0, 0, 1, 1) };
         for (ShaderLab::TextureBinding& t : textures)
             t.flags = kTexDim2D | (kTexGenObject << 4) | 0x100;
         device->SetTextureCombinersThreadable(three, textures, colors);
@@ -182,7 +185,7 @@ namespace
         EXPECT_FALSE(device->IsAnyNormalRequiredForTexGen());
         device->DeleteTextureCombiners(three);
 
-        float projective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2};
+        float projective[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2 };
         device->SetTextureTransform(1, kTexDim2D, kTexGenSphereMap, false, projective);
         EXPECT_TRUE(device->GetTextureUnit(1).projective);
         EXPECT_TRUE(device->GetTextureUnit(1).needsNormal);
@@ -197,8 +200,11 @@ namespace
 
     TEST_F(GLES20FrameTest, MaterialLightsAmbientAndFog)
     {
-        const float ambient[4] = {0.1f, 0.2f, 0.3f, 0.0f}, diffuse[4] = {1, 1, 1, 0.5f}, zero[4] = {0, 0, 0, 0};
-        const struct { float given, stored; } shininess[] = {{0.5f, 64.0f}, {-1.0f, 0.0f}, {3.0f, 128.0f}};
+        const float ambient[4] = { 0.1f, 0.2f, 0.3f, 0.0f }, diffuse[4] = { 1, 1, 1, 0.5f }, zero[4] = { 0, 0, 0, 0 };
+        const struct
+        {
+            float given, stored;
+        } shininess[] = { { 0.5f, 64.0f }, { -1.0f, 0.0f }, { 3.0f, 128.0f } };
         for (const auto& s : shininess)
         {
             device->SetMaterial(ambient, diffuse, zero, zero, s.given);
@@ -227,11 +233,11 @@ namespace
         device->SetLight(4, light);
         EXPECT_EQ(0.0f, values.GetVectorParam(kShaderVecLight0Diffuse + 4).x);
 
-        const float sky[4] = {0.5f, 0.6f, 0.7f, 1.0f};
+        const float sky[4] = { 0.5f, 0.6f, 0.7f, 1.0f };
         device->SetAmbient(sky);
         EXPECT_EQ(0.6f, values.GetVectorParam(kShaderVecLightModelAmbient).y);
 
-        GfxFogParams fog = {kFogLinear, {1, 1, 1, 1}, 3.0f, 30.0f, 0.2f};
+        GfxFogParams fog = { kFogLinear, { 1, 1, 1, 1 }, 3.0f, 30.0f, 0.2f };
         device->EnableFog(fog);
         device->DisableFog();
         EXPECT_EQ(kFogDisabled, device->GetFogParams().mode);
@@ -246,7 +252,7 @@ namespace
         RenderSurfaceHandle texture = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 0, 0);
         ASSERT_TRUE(texture.IsValid());
         device->SetRenderTargets(1, &texture, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
-        const float clear[4] = {0, 0, 0, 1};
+        const float clear[4] = { 0, 0, 0, 1 };
         device->Clear(kGfxClearColor, clear, 1.0f, 0);
         RenderSurfaceHandle back = device->GetBackBufferColorSurface();
         device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
@@ -257,7 +263,7 @@ namespace
         EXPECT_EQ(0, recorder.Count("glViewport"));
         EXPECT_EQ(0, recorder.Count("glScissor"));
         EXPECT_EQ(1, recorder.Count("glEnable"));
-        const float black[4] = {0, 0, 0, 1};
+        const float black[4] = { 0, 0, 0, 1 };
         device->Clear(kGfxClearColor, black, 1.0f, 0);
         EXPECT_EQ(1, recorder.Count("glViewport"));
         EXPECT_EQ(1, recorder.Count("glScissor"));
@@ -289,7 +295,7 @@ namespace
         GLCallRecorder recorder;
         device->BeginFrame();
         EXPECT_TRUE(device->IsInsideFrame());
-        const float black[4] = {0, 0, 0, 1};
+        const float black[4] = { 0, 0, 0, 1 };
         device->Clear(kGfxClearAll, black, 1.0f, 0);
         device->EndFrame();
         device->PresentFrame();
@@ -346,7 +352,7 @@ namespace
         GLuint name = 0;
         gGL.glGenTextures(1, &name);
         gGL.glBindTexture(GL_TEXTURE_2D, name);
-        const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+        const uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255 };
         gGL.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gGL.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -382,7 +388,7 @@ namespace
         auto drawFrame = [this]() {
             device->BeginFrame();
             device->SetViewport(0, 0, kFramebufferSize, kFramebufferSize);
-            const float blue[4] = {0, 0, 1, 1};
+            const float blue[4] = { 0, 0, 1, 1 };
             device->Clear(kGfxClearAll, blue, 1.0f, 0);
             device->SetScissorRect(0, 0, 16, 32);
             device->SetTexture(kShaderFragment, 0, 0, g_ReloadTexture, kTexDim2D, 0.0f);
@@ -393,7 +399,7 @@ namespace
         };
         drawFrame();
         const std::vector<uint8_t> before = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
-        EXPECT_EQ(255, before[0]);      // left half: the texture's red corner
+        EXPECT_EQ(255, before[0]);          // left half: the texture's red corner
         EXPECT_EQ(255, before[31 * 4 + 2]); // right half: the clear colour
 
         // A fresh context stands in for the lost one; the shell makes its framebuffer again.
@@ -448,9 +454,9 @@ namespace
         params.AddVectorParam(0, 0, 4, "_BindColor", -1, nullptr);
         params.AddMatrixParam(1, "glstate_matrix_mvp", 4, 4, -1, nullptr);
         std::vector<uint8_t> values(params.GetValuesSize(), 7);
-        GpuProgram* programs[kShaderTypeCount] = {nullptr, &glsl, nullptr, nullptr, nullptr, nullptr};
-        const GpuProgramParameters* lists[kShaderTypeCount] = {nullptr, &params, nullptr, nullptr, nullptr, nullptr};
-        const uint8_t* buffers[kShaderTypeCount] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
+        GpuProgram* programs[kShaderTypeCount] = { nullptr, &glsl, nullptr, nullptr, nullptr, nullptr };
+        const GpuProgramParameters* lists[kShaderTypeCount] = { nullptr, &params, nullptr, nullptr, nullptr, nullptr };
+        const uint8_t* buffers[kShaderTypeCount] = { nullptr, values.data(), nullptr, nullptr, nullptr, nullptr };
         device->SetShadersThreadable(programs, lists, buffers);
         EXPECT_EQ(1, glsl.applied);
         EXPECT_TRUE(device->IsShaderActive(kShaderVertex));

@@ -13,7 +13,6 @@ namespace
     class GLES20DeviceTest : public GLES20DeviceTestFixture
     {
     protected:
-
         bool Enabled(GLenum cap) { return gGL.glIsEnabled(cap) == GL_TRUE; }
         int ColorMask()
         {
@@ -21,7 +20,6 @@ namespace
             gGL.glGetBooleanv(GL_COLOR_WRITEMASK, mask);
             return (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0);
         }
-
     };
 
     GfxBlendState AlphaBlend()
@@ -150,7 +148,7 @@ namespace
 
     TEST_F(GLES20DeviceTest, ClearWithDepthLeavesTestingOffAndWritesOn)
     {
-        const float color[4] = {0, 1, 0, 1};
+        const float color[4] = { 0, 1, 0, 1 };
         device->SetDepthState(device->CreateDepthState(GfxDepthState(false, 2)));
         device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 5);
         EXPECT_FALSE(Enabled(GL_DEPTH_TEST));
@@ -160,13 +158,13 @@ namespace
         ASSERT_NE(nullptr, device->GetGLState().depthState);
         EXPECT_EQ(1, device->GetGLState().depthState->sourceState.depthWrite);
         EXPECT_EQ(0, device->GetGLState().depthState->sourceState.depthFunc);
-        const uint8_t green[4] = {0, 255, 0, 255};
+        const uint8_t green[4] = { 0, 255, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, green));
     }
 
     TEST_F(GLES20DeviceTest, DepthOnlyTargetClearsDepthAndMasksColour)
     {
-        const float red[4] = {1, 0, 0, 1};
+        const float red[4] = { 1, 0, 0, 1 };
         device->Clear(kGfxClearColor, red, 1.0f, 0);
 
         GLuint depthTexture = 0;
@@ -183,7 +181,7 @@ namespace
         device->SetRenderTargets(1, &handle, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
 
         GLCallRecorder recorder;
-        const float blue[4] = {0, 0, 1, 1};
+        const float blue[4] = { 0, 0, 1, 1 };
         device->Clear(kGfxClearColor | kGfxClearDepth, blue, 0.5f, 0);
         EXPECT_EQ(0, recorder.Count("glClearColor"));
         EXPECT_EQ(1, recorder.Count("glClearDepthf"));
@@ -194,7 +192,7 @@ namespace
         device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, kCubeFaceUnknown);
         device->Clear(kGfxClearDepth, blue, 1.0f, 0);
         EXPECT_EQ((GLint)Framebuffer(), Integer(GL_FRAMEBUFFER_BINDING));
-        const uint8_t stillRed[4] = {255, 0, 0, 255};
+        const uint8_t stillRed[4] = { 255, 0, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, stillRed));
         device->Clear(kGfxClearColor, blue, 1.0f, 0);
         EXPECT_EQ(15, ColorMask());
@@ -235,7 +233,7 @@ namespace
             const char* vs = "attribute vec2 p; uniform float z; void main() { gl_Position = vec4(p, z, 1.0); }";
             const char* fs = "precision mediump float; uniform vec4 c; void main() { gl_FragColor = c; }";
             m_Program = gGL.glCreateProgram();
-            GLuint shaders[2] = {Compile(GL_VERTEX_SHADER, vs), Compile(GL_FRAGMENT_SHADER, fs)};
+            GLuint shaders[2] = { Compile(GL_VERTEX_SHADER, vs), Compile(GL_FRAGMENT_SHADER, fs) };
             gGL.glAttachShader(m_Program, shaders[0]);
             gGL.glAttachShader(m_Program, shaders[1]);
             gGL.glBindAttribLocation(m_Program, 0, "p");
@@ -247,7 +245,7 @@ namespace
 
         void Draw(float r, float g, float b, float a, float z = 0.0f)
         {
-            static const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+            static const float corners[8] = { -1, -1, 1, -1, -1, 1, 1, 1 };
             gGL.glUseProgram(m_Program);
             gGL.glUniform4f(gGL.glGetUniformLocation(m_Program, "c"), r, g, b, a);
             gGL.glUniform1f(gGL.glGetUniformLocation(m_Program, "z"), z);
@@ -280,15 +278,15 @@ namespace
     {
         // Destination (0.2, 0.4, 0.6, 1), source (0.5, 0.5, 0.2, 0.5).
         const BlendCase cases[] = {
-            {"alpha", 5, 10, 0, {89, 115, 102, 255}},
-            {"additive", 1, 1, 0, {179, 230, 204, 255}},
-            {"min", 1, 1, 3, {51, 102, 51, 128}},
-            {"max", 1, 1, 4, {128, 128, 153, 255}},
+            { "alpha", 5, 10, 0, { 89, 115, 102, 255 } },
+            { "additive", 1, 1, 0, { 179, 230, 204, 255 } },
+            { "min", 1, 1, 3, { 51, 102, 51, 128 } },
+            { "max", 1, 1, 4, { 128, 128, 153, 255 } },
         };
         QuadProgram quad;
         for (const BlendCase& c : cases)
         {
-            const float destination[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+            const float destination[4] = { 0.2f, 0.4f, 0.6f, 1.0f };
             device->Clear(kGfxClearColor, destination, 1.0f, 0);
             GfxBlendState desc;
             desc.srcBlend = c.src;
@@ -305,12 +303,12 @@ namespace
     TEST_F(GLES20DeviceTest, DepthOrderAndStencilMasks)
     {
         QuadProgram quad;
-        const float black[4] = {0, 0, 0, 1};
+        const float black[4] = { 0, 0, 0, 1 };
         device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, black, 1.0f, 0);
         device->SetDepthState(device->CreateDepthState(GfxDepthState(true, 2))); // less
         quad.Draw(1, 0, 0, 1, 0.0f);
         quad.Draw(0, 1, 0, 1, 0.5f); // behind: rejected
-        const uint8_t red[4] = {255, 0, 0, 255};
+        const uint8_t red[4] = { 255, 0, 0, 255 };
         EXPECT_TRUE(RegionIs(0, 0, 16, 16, red));
 
         // Write 0x0F through a write mask of 0x03: the stored value is 3, which only an equal-3
@@ -329,11 +327,11 @@ namespace
         test.stencilFuncFront = test.stencilFuncBack = 3; // equal
         device->SetStencilState(device->CreateStencilState(test), 0x0F);
         quad.Draw(1, 1, 1, 1); // 0x0F != 3: rejected
-        const uint8_t blue[4] = {0, 0, 255, 255};
+        const uint8_t blue[4] = { 0, 0, 255, 255 };
         EXPECT_TRUE(RegionIs(0, 0, 16, 16, blue));
         device->SetStencilState(device->CreateStencilState(test), 3);
         quad.Draw(1, 1, 1, 1);
-        const uint8_t white[4] = {255, 255, 255, 255};
+        const uint8_t white[4] = { 255, 255, 255, 255 };
         EXPECT_TRUE(RegionIs(0, 0, 16, 16, white));
     }
 }

@@ -30,24 +30,24 @@ namespace
     };
 
     const AttributeRow kAttributeTable[] = {
-        {"_glesVertex", 0, "Vertex", 1},
-        {"_glesColor", 1, "Color", 2},
-        {"_glesNormal", 2, "Normal", 3},
-        {"_gles_unused__", -1, "", 4},
-        {"_glesMultiTexCoord0", 3, "TexCoord", 5},
-        {"_glesMultiTexCoord1", 4, "TexCoord1", 6},
-        {"_glesMultiTexCoord2", 5, "TexCoord2", 7},
-        {"_glesMultiTexCoord3", 6, "TexCoord3", 8},
-        {"_glesMultiTexCoord4", 7, "TexCoord4", 9},
-        {"_glesMultiTexCoord5", 8, "TexCoord5", 10},
-        {"_glesMultiTexCoord6", 9, "TexCoord6", 11},
-        {"_glesMultiTexCoord7", 10, "TexCoord7", 12},
+        { "_glesVertex", 0, "Vertex", 1 },
+        { "_glesColor", 1, "Color", 2 },
+        { "_glesNormal", 2, "Normal", 3 },
+        { "_gles_unused__", -1, "", 4 },
+        { "_glesMultiTexCoord0", 3, "TexCoord", 5 },
+        { "_glesMultiTexCoord1", 4, "TexCoord1", 6 },
+        { "_glesMultiTexCoord2", 5, "TexCoord2", 7 },
+        { "_glesMultiTexCoord3", 6, "TexCoord3", 8 },
+        { "_glesMultiTexCoord4", 7, "TexCoord4", 9 },
+        { "_glesMultiTexCoord5", 8, "TexCoord5", 10 },
+        { "_glesMultiTexCoord6", 9, "TexCoord6", 11 },
+        { "_glesMultiTexCoord7", 10, "TexCoord7", 12 },
     };
 
     // The mesh channel of an upper-cased channel name, -1 for none.
     int MeshChannel(const char* name)
     {
-        static const char* const kChannels[] = {"VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT"};
+        static const char* const kChannels[] = { "VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1", "TANGENT" };
         char upper[32] = {};
         for (size_t i = 0; name[i] != '\0' && i + 1 < sizeof(upper); ++i)
             upper[i] = (name[i] >= 'a' && name[i] <= 'z') ? (char)(name[i] - 32) : name[i];
@@ -70,8 +70,8 @@ namespace
         static dynamic_array<BuiltinGLName> table = [] {
             dynamic_array<BuiltinGLName> t(kMemGfxDevice);
             const char* const members[4][2] = {
-                {"diffuse", "duroz_LightColor"}, {"position", "duroz_LightPosition"},
-                {"spotDirection", "duroz_SpotDirection"}, {"atten", "duroz_LightAtten"}};
+                { "diffuse", "duroz_LightColor" }, { "position", "duroz_LightPosition" }, { "spotDirection", "duroz_SpotDirection" }, { "atten", "duroz_LightAtten" }
+            };
             for (const auto& member : members)
             {
                 for (int i = 0; i < 4; ++i)
@@ -79,10 +79,10 @@ namespace
                     char gl[64], engine[64];
                     std::snprintf(gl, sizeof(gl), "_glesLightSource[%d].%s", i, member[0]);
                     std::snprintf(engine, sizeof(engine), "%s%d", member[1], i);
-                    t.push_back(BuiltinGLName{gl, engine});
+                    t.push_back(BuiltinGLName{ gl, engine });
                 }
             }
-            t.push_back(BuiltinGLName{"_glesLightModel.ambient", "glstate_lightmodel_ambient"});
+            t.push_back(BuiltinGLName{ "_glesLightModel.ambient", "glstate_lightmodel_ambient" });
             return t;
         }();
         return table;
@@ -98,12 +98,12 @@ namespace
         return path;
     }
 
-    typedef void (GL_APIENTRY* GetProgramBinaryFn)(GLuint, GLsizei, GLsizei*, GLenum*, void*);
-    typedef void (GL_APIENTRY* ProgramBinaryFn)(GLuint, GLenum, const void*, GLint);
-    typedef void (GL_APIENTRY* GetActiveUniformBlockivFn)(GLuint, GLuint, GLenum, GLint*);
-    typedef void (GL_APIENTRY* GetActiveUniformBlockNameFn)(GLuint, GLuint, GLsizei, GLsizei*, GLchar*);
-    typedef void (GL_APIENTRY* UniformBlockBindingFn)(GLuint, GLuint, GLuint);
-    typedef void (GL_APIENTRY* GetActiveUniformsivFn)(GLuint, GLsizei, const GLuint*, GLenum, GLint*);
+    typedef void(GL_APIENTRY* GetProgramBinaryFn)(GLuint, GLsizei, GLsizei*, GLenum*, void*);
+    typedef void(GL_APIENTRY* ProgramBinaryFn)(GLuint, GLenum, const void*, GLint);
+    typedef void(GL_APIENTRY* GetActiveUniformBlockivFn)(GLuint, GLuint, GLenum, GLint*);
+    typedef void(GL_APIENTRY* GetActiveUniformBlockNameFn)(GLuint, GLuint, GLsizei, GLsizei*, GLchar*);
+    typedef void(GL_APIENTRY* UniformBlockBindingFn)(GLuint, GLuint, GLuint);
+    typedef void(GL_APIENTRY* GetActiveUniformsivFn)(GLuint, GLsizei, const GLuint*, GLenum, GLint*);
 
     GLESEntryPoints* EntryPoints()
     {
@@ -283,14 +283,14 @@ void CopyAttributeBindings(GLuint destination, GLuint source)
 
 core::string CompiledProgramCacheName(const core::string& vertexText, const core::string& fragmentText)
 {
-    const uint32_t lengths[2] = {(uint32_t)vertexText.size(), (uint32_t)fragmentText.size()};
+    const uint32_t lengths[2] = { (uint32_t)vertexText.size(), (uint32_t)fragmentText.size() };
     unsigned char digest[EVP_MAX_MD_SIZE] = {};
     unsigned int digestLength = 0;
     EVP_MD_CTX* md5 = EVP_MD_CTX_new();
     const bool ok = md5 != nullptr && EVP_DigestInit_ex(md5, EVP_md5(), nullptr) == 1 &&
-                    EVP_DigestUpdate(md5, vertexText.data(), vertexText.size()) == 1 &&
-                    EVP_DigestUpdate(md5, fragmentText.data(), fragmentText.size()) == 1 &&
-                    EVP_DigestUpdate(md5, lengths, sizeof(lengths)) == 1 && EVP_DigestFinal_ex(md5, digest, &digestLength) == 1;
+        EVP_DigestUpdate(md5, vertexText.data(), vertexText.size()) == 1 &&
+        EVP_DigestUpdate(md5, fragmentText.data(), fragmentText.size()) == 1 &&
+        EVP_DigestUpdate(md5, lengths, sizeof(lengths)) == 1 && EVP_DigestFinal_ex(md5, digest, &digestLength) == 1;
     EVP_MD_CTX_free(md5);
     if (!ok || digestLength != 16)
         return core::string();
@@ -471,24 +471,50 @@ void QueryProgramUniforms(GLuint program, GpuProgramParameterList& list, Propert
         int columns = 0, kind = 0, rows = 0, dimension = 0;
         switch (type)
         {
-        case GL_FLOAT: columns = 1; break;
-        case GL_FLOAT_VEC2: columns = 2; break;
-        case GL_FLOAT_VEC3: columns = 3; break;
-        case GL_FLOAT_VEC4: columns = 4; break;
-        case GL_INT: columns = 1; kind = 1; break;
-        case GL_INT_VEC2: columns = 2; kind = 1; break;
-        case GL_INT_VEC3: columns = 3; kind = 1; break;
-        case GL_INT_VEC4: columns = 4; kind = 1; break;
-        case GL_BOOL: columns = 1; kind = 2; break;
-        case GL_BOOL_VEC2: columns = 2; kind = 2; break;
-        case GL_BOOL_VEC3: columns = 3; kind = 2; break;
-        case GL_BOOL_VEC4: columns = 4; kind = 2; break;
-        case GL_FLOAT_MAT3: rows = columns = 3; break;
-        case GL_FLOAT_MAT4: rows = columns = 4; break;
-        case GL_SAMPLER_2D: case GL_SAMPLER_2D_SHADOW: dimension = kTexDim2D; break;
-        case GL_SAMPLER_3D: dimension = kTexDim3D; break;
-        case GL_SAMPLER_CUBE: case GL_SAMPLER_CUBE_SHADOW: dimension = kTexDimCUBE; break;
-        default: break;
+            case GL_FLOAT: columns = 1; break;
+            case GL_FLOAT_VEC2: columns = 2; break;
+            case GL_FLOAT_VEC3: columns = 3; break;
+            case GL_FLOAT_VEC4: columns = 4; break;
+            case GL_INT:
+                columns = 1;
+                kind = 1;
+                break;
+            case GL_INT_VEC2:
+                columns = 2;
+                kind = 1;
+                break;
+            case GL_INT_VEC3:
+                columns = 3;
+                kind = 1;
+                break;
+            case GL_INT_VEC4:
+                columns = 4;
+                kind = 1;
+                break;
+            case GL_BOOL:
+                columns = 1;
+                kind = 2;
+                break;
+            case GL_BOOL_VEC2:
+                columns = 2;
+                kind = 2;
+                break;
+            case GL_BOOL_VEC3:
+                columns = 3;
+                kind = 2;
+                break;
+            case GL_BOOL_VEC4:
+                columns = 4;
+                kind = 2;
+                break;
+            case GL_FLOAT_MAT3: rows = columns = 3; break;
+            case GL_FLOAT_MAT4: rows = columns = 4; break;
+            case GL_SAMPLER_2D:
+            case GL_SAMPLER_2D_SHADOW: dimension = kTexDim2D; break;
+            case GL_SAMPLER_3D: dimension = kTexDim3D; break;
+            case GL_SAMPLER_CUBE:
+            case GL_SAMPLER_CUBE_SHADOW: dimension = kTexDimCUBE; break;
+            default: break;
         }
 
         if (dimension != 0)
@@ -573,7 +599,7 @@ void UploadProgramValues(UniformCache& cache, GpuProgramParameterList& list, con
             continue;
         if (p.rowCount == 3 && p.colCount == 3)
         {
-            const float m3[9] = {source[0], source[1], source[2], source[4], source[5], source[6], source[8], source[9], source[10]};
+            const float m3[9] = { source[0], source[1], source[2], source[4], source[5], source[6], source[8], source[9], source[10] };
             gGL.glUniformMatrix3fv(p.index, 1, GL_FALSE, m3);
         }
         else
@@ -686,7 +712,7 @@ int ApplyGlslProgram(GlslGpuProgramGLES& program, GpuProgramParameterList& list,
     const GfxFogParams& fog = GetGfxDevice().GetFogParams();
     if (program.m_FogColorLocations[f] >= 0)
         SetFloat4(cache, program.m_FogColorLocations[f], fog.color);
-    float params[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, 0.0f, 0.0f};
+    float params[4] = { fog.density * 1.2011224f, fog.density * 1.442695f, 0.0f, 0.0f };
     if (f == kFogLinear)
     {
         const float d = fog.end - fog.start;

@@ -36,12 +36,12 @@ namespace
             const char* vertex;
             const char* fragment;
         } cases[] = {
-            {"void main() {}\n", "void main() {}\n", "void main() {}\n"},
-            {"#define A 1\n#ifdef VERTEX\nV\n#endif\n#ifdef FRAGMENT\nF\n#endif\n", "#define A 1\n\nV\n", "#define A 1\n\nF\n"},
-            {"#ifdef VERTEX\n#ifdef X\nv\n#endif\n#ifndef Y\nw\n#endif\n#endif\n#ifdef FRAGMENT\nF\n#endif\n",
-             "\n#ifdef X\nv\n#endif\n#ifndef Y\nw\n#endif\n", "\nF\n"},
-            {"#ifdef VERTEX\nV\n", "#ifdef VERTEX\nV\n", "#ifdef VERTEX\nV\n"},
-            {"#ifdef VERTEX\nV\n#endif\n#ifdef FRAGMENT\nF\n#endif\nT\n", "T\n\nV\n", "T\n\nF\n"},
+            { "void main() {}\n", "void main() {}\n", "void main() {}\n" },
+            { "#define A 1\n#ifdef VERTEX\nV\n#endif\n#ifdef FRAGMENT\nF\n#endif\n", "#define A 1\n\nV\n", "#define A 1\n\nF\n" },
+            { "#ifdef VERTEX\n#ifdef X\nv\n#endif\n#ifndef Y\nw\n#endif\n#endif\n#ifdef FRAGMENT\nF\n#endif\n",
+              "\n#ifdef X\nv\n#endif\n#ifndef Y\nw\n#endif\n", "\nF\n" },
+            { "#ifdef VERTEX\nV\n", "#ifdef VERTEX\nV\n", "#ifdef VERTEX\nV\n" },
+            { "#ifdef VERTEX\nV\n#endif\n#ifdef FRAGMENT\nF\n#endif\nT\n", "T\n\nV\n", "T\n\nF\n" },
         };
         for (const Case& c : cases)
         {
@@ -111,7 +111,7 @@ namespace
 
         void Fog(int mode, float start, float end, float density)
         {
-            GfxFogParams fog = {mode, {0.25f, 0.5f, 0.75f, 1.0f}, start, end, density};
+            GfxFogParams fog = { mode, { 0.25f, 0.5f, 0.75f, 1.0f }, start, end, density };
             device->EnableFog(fog);
         }
 
@@ -151,8 +151,7 @@ namespace
         ASSERT_TRUE(b.program->IsSupported());
         char source[2048] = {};
         gGL.glGetShaderSource(b.program->GetFragmentShader(0), sizeof(source), nullptr, source);
-        EXPECT_EQ(0, std::strncmp(source, "#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main",
-                                  std::strlen("#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main")))
+        EXPECT_EQ(0, std::strncmp(source, "#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main", std::strlen("#version 100\n\n#extension GL_OES_standard_derivatives : enable\nprecision mediump float;\nvoid main")))
             << source;
     }
 
@@ -293,7 +292,7 @@ namespace
     {
         Built& b = Build(Text("", kPlainVertex, kPlainFragment));
         GpuProgramParameterList& list = *b.output.GetParameterList();
-        float values[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        float values[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
         {
             GLCallRecorder recorder;
             EXPECT_EQ(0, ApplyGlslProgram(*b.program, list, (const uint8_t*)values));
@@ -324,11 +323,11 @@ namespace
             EXPECT_EQ(1, CreateFogVariant(*b.program, 1, fogList, bindings));
             EXPECT_EQ(0, recorder.Total());
         }
-        float values[4] = {1, 1, 1, 1};
+        float values[4] = { 1, 1, 1, 1 };
         struct Case
         {
             float start, end, z, w;
-        } cases[] = {{10.0f, 10.0f, -0.0f, 0.0f}, {0.0f, 100.0f, -0.01f, 1.0f}};
+        } cases[] = { { 10.0f, 10.0f, -0.0f, 0.0f }, { 0.0f, 100.0f, -0.01f, 1.0f } };
         for (const Case& c : cases)
         {
             Fog(kFogLinear, c.start, c.end, 0.5f);
@@ -353,7 +352,7 @@ namespace
         GpuProgramParameterList exp2List;
         ASSERT_EQ(3, CreateFogVariant(*b.program, 3, exp2List, bindings));
         EXPECT_EQ(3, ApplyGlslProgram(*b.program, exp2List, (const uint8_t*)values));
-        const float quad[] = {-1, -1, 0.9f, 1, 1, -1, 0.9f, 1, -1, 1, 0.9f, 1, 1, 1, 0.9f, 1};
+        const float quad[] = { -1, -1, 0.9f, 1, 1, -1, 0.9f, 1, -1, 1, 0.9f, 1, 1, 1, 0.9f, 1 };
         gGL.glViewport(0, 0, kFramebufferSize, kFramebufferSize);
         gGL.glDisable(GL_DEPTH_TEST);
         gGL.glDisable(GL_STENCIL_TEST);
@@ -364,7 +363,7 @@ namespace
         gGL.glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
         gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         gGL.glDisableVertexAttribArray(0);
-        const uint8_t fogColor[4] = {64, 128, 191, 255};
+        const uint8_t fogColor[4] = { 64, 128, 191, 255 };
         EXPECT_TRUE(RegionIs(8, 8, 16, 16, fogColor));
     }
 
@@ -459,7 +458,7 @@ namespace
             std::ifstream stored(files[0], std::ios::binary);
             stored.read(&format[0], 4);
         }
-        for (const std::string& contents : {format, std::string("\xEE\xEE\0\0", 4) + "garbage"})
+        for (const std::string& contents : { format, std::string("\xEE\xEE\0\0", 4) + "garbage" })
         {
             {
                 std::ofstream damaged(files[0], std::ios::binary | std::ios::trunc);
@@ -491,7 +490,7 @@ namespace
 
     TEST_F(GlslProgramTest, CacheStaysOffOnRenderersThatCannotUseIt)
     {
-        const char* const renderers[] = {"Vivante GC1000", "Immersion.16"};
+        const char* const renderers[] = { "Vivante GC1000", "Immersion.16" };
         for (const char* renderer : renderers)
         {
             GetGraphicsCaps().rendererString = renderer;
@@ -515,7 +514,8 @@ namespace
     class GlslUniformBlocksGLES30OwnProcess : public GLTestFixture
     {
     protected:
-        GlslUniformBlocksGLES30OwnProcess() : GLTestFixture(3, true) {}
+        GlslUniformBlocksGLES30OwnProcess()
+            : GLTestFixture(3, true) {}
         void SetUp() override
         {
             GLTestFixture::SetUp();

@@ -32,7 +32,7 @@ namespace
             GLTestFixture::TearDown();
         }
         GraphicsCapabilities m_Saved;
-        const GLubyte* (GL_APIENTRY* m_RealGetString)(GLenum) = nullptr;
+        const GLubyte*(GL_APIENTRY* m_RealGetString)(GLenum) = nullptr;
     };
 
     TEST_F(GLES20CapsTest, MesaUnderTheOverrideProbesToTheExpectedRecord)
@@ -54,29 +54,22 @@ namespace
         EXPECT_EQ(30, caps.shaderCaps);
         EXPECT_EQ(4, caps.maxLights);
 
-        const struct { const char* name; int value; int expected; } values[] = {
-            {"PowerVR", caps.gles.isPvrGpu, 1}, {"client memory", caps.gles.useClientMemoryForDynamic, 1},
-            {"greater alpha rule", caps.gles.treatGreaterAlphaTestAsOff, 1}, {"Mali", caps.gles.isMaliGpu, 0},
-            {"Adreno", caps.gles.isAdrenoGpu, 0}, {"Tegra", caps.gles.isTegraGpu, 0}, {"Adreno or Tegra", caps.gles.isAdrenoOrTegra, 0},
-            {"texture units", caps.maxTexUnits, 16}, {"texture coords", caps.maxTexCoords, 16}, {"image units", caps.maxTexImageUnits, 16},
-            {"anisotropy", caps.maxAnisoLevel, 16}, {"npot", caps.npot, 2}, {"npot RT", caps.npotRT, 2},
-            {"multisampling", caps.hasMultiSample, 0}, {"samples", caps.gles.maxSamples, 0}, {"sRGB", caps.hasSRGBReadWrite, 0},
-            {"shadow comparison", caps.hasNativeShadowMap, 0}, {"QCOM alpha test", caps.gles.hasAlphaTestQCOM, 0},
-            {"debug markers", caps.gles.hasDebugMarkers, 0}, {"KHR debug", caps.gles.hasDebugKHR, 1},
-            {"discard", caps.gles.hasDiscardFramebuffer, 1}, {"map buffer", caps.gles.hasMapbuffer, 1},
-            {"map buffer range", caps.gles.hasMapbufferRange, 1}, {"depth24", caps.gles.hasDepth24, 1},
-            {"depth textures", caps.hasNativeDepthTexture, 1}, {"packed stencil", caps.hasRenderTargetStencil, 1},
-            {"stencil with depth texture", caps.hasStencilInDepthTexture, 1}, {"two-sided stencil", caps.hasTwoSidedStencil, 1},
-            {"draw buffers", caps.gles.hasDrawBuffersNV, 1}, {"render targets", caps.maxMRTs, 4},
-            {"clear whole targets", caps.clearWholeRenderTargets, 1}, {"half-float type", (int)caps.gles.halfFloatType, 0x8D61}};
+        const struct
+        {
+            const char* name;
+            int value;
+            int expected;
+        } values[] = {
+            { "PowerVR", caps.gles.isPvrGpu, 1 }, { "client memory", caps.gles.useClientMemoryForDynamic, 1 }, { "greater alpha rule", caps.gles.treatGreaterAlphaTestAsOff, 1 }, { "Mali", caps.gles.isMaliGpu, 0 }, { "Adreno", caps.gles.isAdrenoGpu, 0 }, { "Tegra", caps.gles.isTegraGpu, 0 }, { "Adreno or Tegra", caps.gles.isAdrenoOrTegra, 0 }, { "texture units", caps.maxTexUnits, 16 }, { "texture coords", caps.maxTexCoords, 16 }, { "image units", caps.maxTexImageUnits, 16 }, { "anisotropy", caps.maxAnisoLevel, 16 }, { "npot", caps.npot, 2 }, { "npot RT", caps.npotRT, 2 }, { "multisampling", caps.hasMultiSample, 0 }, { "samples", caps.gles.maxSamples, 0 }, { "sRGB", caps.hasSRGBReadWrite, 0 }, { "shadow comparison", caps.hasNativeShadowMap, 0 }, { "QCOM alpha test", caps.gles.hasAlphaTestQCOM, 0 }, { "debug markers", caps.gles.hasDebugMarkers, 0 }, { "KHR debug", caps.gles.hasDebugKHR, 1 }, { "discard", caps.gles.hasDiscardFramebuffer, 1 }, { "map buffer", caps.gles.hasMapbuffer, 1 }, { "map buffer range", caps.gles.hasMapbufferRange, 1 }, { "depth24", caps.gles.hasDepth24, 1 }, { "depth textures", caps.hasNativeDepthTexture, 1 }, { "packed stencil", caps.hasRenderTargetStencil, 1 }, { "stencil with depth texture", caps.hasStencilInDepthTexture, 1 }, { "two-sided stencil", caps.hasTwoSidedStencil, 1 }, { "draw buffers", caps.gles.hasDrawBuffersNV, 1 }, { "render targets", caps.maxMRTs, 4 }, { "clear whole targets", caps.clearWholeRenderTargets, 1 }, { "half-float type", (int)caps.gles.halfFloatType, 0x8D61 }
+        };
         for (const auto& v : values)
             EXPECT_EQ(v.expected, v.value) << v.name;
 
-        for (int f : {10, 11, 12, 14, 34, 0, 1, 4, 7, 13})
+        for (int f : { 10, 11, 12, 14, 34, 0, 1, 4, 7, 13 })
             EXPECT_TRUE(caps.supportsTextureFormat[f]) << "texture format " << f;
-        for (int f : {5, 8, 9, 30, 31, 32, 33, 35, 36, 15, 59})
+        for (int f : { 5, 8, 9, 30, 31, 32, 33, 35, 36, 15, 59 })
             EXPECT_FALSE(caps.supportsTextureFormat[f]) << "texture format " << f;
-        const bool rtOn[kRTFormatFlagCount] = {1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0};
+        const bool rtOn[kRTFormatFlagCount] = { 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0 };
         for (int f = 0; f < kRTFormatFlagCount; ++f)
             EXPECT_EQ(rtOn[f], caps.supportsRenderTextureFormat[f]) << "render-texture format " << f;
 
@@ -92,9 +85,13 @@ namespace
 
     TEST(GLES20CapsRules, DriverVersionIsWhatFollowsTheThirdWord)
     {
-        const struct { const char* version; const char* driver; } cases[] = {
-            {"OpenGL ES 2.0", "n/a"}, {"OpenGL ES 2.0 Mesa 22.3.6", "Mesa 22.3.6"}, {"OpenGL ES 2.0 IMGSGX543", "IMGSGX543"},
-            {"WebGL ES 2.0 driver", "n/a"}, {"OpenGL ES x2.0 driver", "n/a"}, {"OpenGL GL 2.0 driver", "n/a"}, {"", "n/a"}, {nullptr, "n/a"}};
+        const struct
+        {
+            const char* version;
+            const char* driver;
+        } cases[] = {
+            { "OpenGL ES 2.0", "n/a" }, { "OpenGL ES 2.0 Mesa 22.3.6", "Mesa 22.3.6" }, { "OpenGL ES 2.0 IMGSGX543", "IMGSGX543" }, { "WebGL ES 2.0 driver", "n/a" }, { "OpenGL ES x2.0 driver", "n/a" }, { "OpenGL GL 2.0 driver", "n/a" }, { "", "n/a" }, { nullptr, "n/a" }
+        };
         for (const auto& c : cases)
             EXPECT_EQ(c.driver, std::string(DriverVersionFromVersionString(c.version).c_str())) << (c.version ? c.version : "(null)");
     }
@@ -114,10 +111,14 @@ namespace
 
     TEST(GLES20CapsRules, ColorMaskWorkaroundNeedsTheProfile)
     {
-        const struct { const char* model; const char* version; bool needed; } cases[] = {
-            {"iPad2,1", "4.3", true}, {"iPad2,4", "4.3.5", true}, {"iPad2,4", "4.99", true}, {"iPad2,5", "4.3", false},
-            {"iPad2,1", "4.2.1", false}, {"iPad2,1", "5.0", false}, {"iPad2,1", "5.1", false}, {"iPad3,1", "4.3", false},
-            {"iPad2,", "4.3", false}, {"", "", false}, {nullptr, "4.3", false}};
+        const struct
+        {
+            const char* model;
+            const char* version;
+            bool needed;
+        } cases[] = {
+            { "iPad2,1", "4.3", true }, { "iPad2,4", "4.3.5", true }, { "iPad2,4", "4.99", true }, { "iPad2,5", "4.3", false }, { "iPad2,1", "4.2.1", false }, { "iPad2,1", "5.0", false }, { "iPad2,1", "5.1", false }, { "iPad3,1", "4.3", false }, { "iPad2,", "4.3", false }, { "", "", false }, { nullptr, "4.3", false }
+        };
         for (const auto& c : cases)
             EXPECT_EQ(c.needed, NeedsFullColorMaskOnMSAA(c.model, c.version)) << (c.model ? c.model : "(null)") << " " << c.version;
     }
@@ -140,11 +141,11 @@ namespace
     {
         switch (name)
         {
-        case GL_RENDERER: return reinterpret_cast<const GLubyte*>(g_Renderer);
-        case GL_EXTENSIONS: return reinterpret_cast<const GLubyte*>(g_Extensions);
-        case GL_VENDOR: return reinterpret_cast<const GLubyte*>("Canned");
-        case GL_VERSION: return reinterpret_cast<const GLubyte*>("OpenGL ES 2.0 canned build 7");
-        default: return nullptr;
+            case GL_RENDERER: return reinterpret_cast<const GLubyte*>(g_Renderer);
+            case GL_EXTENSIONS: return reinterpret_cast<const GLubyte*>(g_Extensions);
+            case GL_VENDOR: return reinterpret_cast<const GLubyte*>("Canned");
+            case GL_VERSION: return reinterpret_cast<const GLubyte*>("OpenGL ES 2.0 canned build 7");
+            default: return nullptr;
         }
     }
 
@@ -199,7 +200,7 @@ namespace
 
     TEST_F(GLES20CapsTest, SuffixFallbackFindsTheExtensionName)
     {
-        g_Exported = {"glMapBufferRangeEXT"};
+        g_Exported = { "glMapBufferRangeEXT" };
         SetGLSymbolLookup(FakeLookup);
         LoadGLES20EntryPoints();
         const GLESEntryPoints& t = GetGLES20EntryPoints();
@@ -211,8 +212,8 @@ namespace
 
     TEST_F(GLES20CapsTest, AppleAndEXTMultisamplingBothLoadable)
     {
-        g_Exported = {"glRenderbufferStorageMultisampleAPPLE", "glResolveMultisampleFramebufferAPPLE",
-                      "glRenderbufferStorageMultisampleEXT", "glFramebufferTexture2DMultisampleEXT"};
+        g_Exported = { "glRenderbufferStorageMultisampleAPPLE", "glResolveMultisampleFramebufferAPPLE",
+                       "glRenderbufferStorageMultisampleEXT", "glFramebufferTexture2DMultisampleEXT" };
         g_Extensions = "GL_APPLE_framebuffer_multisample GL_EXT_multisampled_render_to_texture";
         gGL.glGetString = CannedGetString;
         SetGLSymbolLookup(FakeLookup);
@@ -231,7 +232,7 @@ namespace
 
     TEST_F(GLES20CapsTest, ExtensionWithoutItsEntryPointsLeavesTheFlagOff)
     {
-        g_Exported = {"glRenderbufferStorageMultisampleIMG"};
+        g_Exported = { "glRenderbufferStorageMultisampleIMG" };
         g_Extensions = "GL_IMG_multisampled_render_to_texture";
         gGL.glGetString = CannedGetString;
         SetGLSymbolLookup(FakeLookup);

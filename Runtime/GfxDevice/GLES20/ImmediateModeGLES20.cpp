@@ -11,8 +11,20 @@ static_assert(sizeof(GfxDeviceGLES20::ImmediateVertexGLES) == 220, "immediate ve
 
 namespace
 {
-    enum { kFlushVertexCount = 2044, kQuadPatternQuads = 2048, kQuadIndexBufferQuads = 1024, kMaxImmediateTexCoords = 16 };
-    enum { kModeTriangles = 0, kModeStrip = 1, kModeQuads = 2, kModeLines = 3 };
+    enum
+    {
+        kFlushVertexCount = 2044,
+        kQuadPatternQuads = 2048,
+        kQuadIndexBufferQuads = 1024,
+        kMaxImmediateTexCoords = 16
+    };
+    enum
+    {
+        kModeTriangles = 0,
+        kModeStrip = 1,
+        kModeQuads = 2,
+        kModeLines = 3
+    };
 
     // Which vertex attribute arrays are enabled, for the whole process (one GL context at a time).
     uint32_t g_EnabledAttributes = 0;
@@ -61,7 +73,7 @@ namespace
 void GfxDeviceGLES20::DisableVertexAttributes()
 {
     const int attributes = GetGraphicsCaps().gles.maxAttributes;
-    const int fixed[3] = {0, 2, 1};
+    const int fixed[3] = { 0, 2, 1 };
     for (int a : fixed)
     {
         if (a < attributes)
@@ -192,7 +204,7 @@ void GfxDeviceGLES20::ImmediateEnd()
         GLenum type;
         GLboolean normalized;
         size_t offset;
-    } fixed[] = {{0, 3, GL_FLOAT, GL_FALSE, 0}, {2, 3, GL_FLOAT, GL_FALSE, 12}, {1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24}};
+    } fixed[] = { { 0, 3, GL_FLOAT, GL_FALSE, 0 }, { 2, 3, GL_FLOAT, GL_FALSE, 12 }, { 1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24 } };
     for (const auto& f : fixed)
     {
         if ((int)f.attribute >= attributes)
@@ -217,24 +229,24 @@ void GfxDeviceGLES20::ImmediateEnd()
     int primitives = 0;
     switch (m_ImmediateMode)
     {
-    case kModeTriangles:
-        gGL.glDrawArrays(GL_TRIANGLES, 0, n);
-        primitives = n / 3;
-        break;
-    case kModeStrip:
-        gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
-        primitives = n > 2 ? n - 2 : 0;
-        break;
-    case kModeQuads:
-        gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-        primitives = n / 2;
-        break;
-    case kModeLines:
-        gGL.glDrawArrays(GL_LINES, 0, n);
-        primitives = n / 2;
-        break;
-    default:
-        break;
+        case kModeTriangles:
+            gGL.glDrawArrays(GL_TRIANGLES, 0, n);
+            primitives = n / 3;
+            break;
+        case kModeStrip:
+            gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+            primitives = n > 2 ? n - 2 : 0;
+            break;
+        case kModeQuads:
+            gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
+            primitives = n / 2;
+            break;
+        case kModeLines:
+            gGL.glDrawArrays(GL_LINES, 0, n);
+            primitives = n / 2;
+            break;
+        default:
+            break;
     }
     if (m_ImmediateMode >= kModeTriangles && m_ImmediateMode <= kModeLines)
     {
@@ -266,8 +278,7 @@ void GfxDeviceGLES20::SetupVertexAttributes(const VertexChannelBindings& layout,
     const struct
     {
         int target, attribute;
-    } kTargets[] = {{kVertexCompVertex, 0}, {kVertexCompColor, 1}, {kVertexCompNormal, 2}, {5, 3}, {6, 4}, {7, 5},
-                    {8, 6}, {9, 7}, {10, 8}, {11, 9}, {12, 10}};
+    } kTargets[] = { { kVertexCompVertex, 0 }, { kVertexCompColor, 1 }, { kVertexCompNormal, 2 }, { 5, 3 }, { 6, 4 }, { 7, 5 }, { 8, 6 }, { 9, 7 }, { 10, 8 }, { 11, 9 }, { 12, 10 } };
     for (const auto& t : kTargets)
     {
         if (!(layout.GetTargetMap() & (1u << t.target)))
@@ -324,7 +335,7 @@ void GfxDeviceGLES20::DrawIndexedWithChannels(GLuint arrayBuffer, GLuint element
         if ((layout.GetSourceMap() & (1u << c)) && channels[c].dimension == 0)
             excluded |= 1u << c;
     m_ColorFromMesh = (layout.GetTargetMap() & (1u << kVertexCompColor)) != 0 &&
-                      layout.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor && !(excluded & (1u << kShaderChannelColor));
+        layout.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor && !(excluded & (1u << kShaderChannelColor));
 
     gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
     gGL.glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
@@ -356,7 +367,7 @@ void GfxDeviceGLES20::DrawIndexedWithChannels(GLuint arrayBuffer, GLuint element
     m_Topology = topology;
     BeforeDrawCall(false);
 
-    static const GLenum kModes[6] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+    static const GLenum kModes[6] = { GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS };
     const GLenum mode = topology >= 0 && topology < 6 ? kModes[topology] : GL_TRIANGLES;
     const double start = GetTimeSinceStartup();
     gGL.glDrawElements(mode, indexCount, GL_UNSIGNED_SHORT, indices);

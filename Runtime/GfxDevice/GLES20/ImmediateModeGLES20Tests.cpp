@@ -60,8 +60,12 @@ namespace
             int vertices;
             int drawsBeforeEnd;
         } cases[] = {
-            {kPrimitiveTriangles, 2043, 0}, {kPrimitiveTriangles, 2046, 0}, {kPrimitiveTriangles, 2047, 1},
-            {kPrimitiveQuads, 2044, 0},     {kPrimitiveQuads, 2045, 1},     {kPrimitiveLines, 2045, 1},
+            { kPrimitiveTriangles, 2043, 0 },
+            { kPrimitiveTriangles, 2046, 0 },
+            { kPrimitiveTriangles, 2047, 1 },
+            { kPrimitiveQuads, 2044, 0 },
+            { kPrimitiveQuads, 2045, 1 },
+            { kPrimitiveLines, 2045, 1 },
         };
         for (const Case& c : cases)
         {
@@ -77,13 +81,13 @@ namespace
 
     TEST_F(GLES20ImmediateTest, ModesDrawAndCountTheirPrimitives)
     {
-        const uint8_t white[4] = {255, 255, 255, 255};
+        const uint8_t white[4] = { 255, 255, 255, 255 };
         device->ImmediateColor(1, 1, 1, 1);
         struct Case
         {
             GfxPrimitiveType mode;
             int primitives;
-        } cases[] = {{kPrimitiveTriangles, 2}, {kPrimitiveTriangleStripDeprecated, 4}, {kPrimitiveQuads, 4}, {kPrimitiveLines, 3}};
+        } cases[] = { { kPrimitiveTriangles, 2 }, { kPrimitiveTriangleStripDeprecated, 4 }, { kPrimitiveQuads, 4 }, { kPrimitiveLines, 3 } };
         for (const Case& c : cases)
         {
             gGL.glClear(GL_COLOR_BUFFER_BIT);
@@ -96,12 +100,12 @@ namespace
                 if (c.mode == kPrimitiveQuads)
                 {
                     // Two quads, corners in the order the index pattern expects.
-                    const float qx[4] = {-1, -1, 1, 1}, qy[4] = {-1, 1, 1, -1};
+                    const float qx[4] = { -1, -1, 1, 1 }, qy[4] = { -1, 1, 1, -1 };
                     device->ImmediateVertex(qx[i % 4], qy[i % 4], 0);
                 }
                 else if (c.mode == kPrimitiveTriangles)
                 {
-                    const float tx[6] = {-1, -1, 1, 1, -1, 1}, ty[6] = {-1, 1, 1, 1, -1, -1};
+                    const float tx[6] = { -1, -1, 1, 1, -1, 1 }, ty[6] = { -1, 1, 1, 1, -1, -1 };
                     device->ImmediateVertex(tx[i], ty[i], 0);
                 }
                 else
@@ -149,7 +153,7 @@ namespace
     {
         // Only the two triangles across the boundary (vertices 2042 to 2045) have area: they
         // cover the target when the strip goes on from its last two vertices.
-        const uint8_t white[4] = {255, 255, 255, 255};
+        const uint8_t white[4] = { 255, 255, 255, 255 };
         device->ImmediateColor(1, 1, 1, 1);
         device->ImmediateBegin(kPrimitiveTriangleStripDeprecated);
         const GfxDeviceStats::FrameCounters before = device->GetFrameStats().frame;
@@ -157,10 +161,10 @@ namespace
         {
             switch (i)
             {
-            case 2043: device->ImmediateVertex(-1, 1, 0); break;
-            case 2044: device->ImmediateVertex(1, -1, 0); break;
-            case 2045: device->ImmediateVertex(1, 1, 0); break;
-            default: device->ImmediateVertex(-1, -1, 0); break;
+                case 2043: device->ImmediateVertex(-1, 1, 0); break;
+                case 2044: device->ImmediateVertex(1, -1, 0); break;
+                case 2045: device->ImmediateVertex(1, 1, 0); break;
+                default: device->ImmediateVertex(-1, -1, 0); break;
             }
         }
         device->ImmediateEnd();
@@ -173,7 +177,7 @@ namespace
     TEST_F(GLES20ImmediateTest, ColorsClampAndTexCoordUnitsAreChecked)
     {
         device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
-        const uint8_t expected[4] = {255, 0, 127, 255};
+        const uint8_t expected[4] = { 255, 0, 127, 255 };
         EXPECT_EQ(0, std::memcmp(expected, device->GetImmediateCurrent().color, 4));
 
         device->ImmediateTexCoord(7, 1, 2, 3);

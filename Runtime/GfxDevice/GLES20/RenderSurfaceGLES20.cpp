@@ -5,8 +5,8 @@
 
 namespace
 {
-typedef void(GL_APIENTRY* FramebufferTexture2DMultisampleFn)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
-typedef void(GL_APIENTRY* DrawBuffersFn)(GLsizei, const GLenum*);
+    typedef void(GL_APIENTRY* FramebufferTexture2DMultisampleFn)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
+    typedef void(GL_APIENTRY* DrawBuffersFn)(GLsizei, const GLenum*);
 }
 
 GLuint GetSurfaceGLTexture(const RenderSurfaceGLES20& surface)
@@ -28,7 +28,10 @@ bool RenderTargetSetGLES20::Holds(const RenderSurfaceGLES20* surface) const
     return false;
 }
 
-RenderTargetsGLES20::RenderTargetsGLES20() : m_IsApplied(true), m_DefaultCaptured(false), m_DefaultFramebuffer(0)
+RenderTargetsGLES20::RenderTargetsGLES20()
+    : m_IsApplied(true)
+    , m_DefaultCaptured(false)
+    , m_DefaultFramebuffer(0)
 {
     InitBackBuffer(0, 0, 0);
 }
@@ -120,7 +123,7 @@ GLuint RenderTargetsGLES20::CreateFramebuffer(const RenderTargetSetGLES20& set)
     gGL.glGenFramebuffers(1, &framebuffer);
     gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 
-    GLenum drawBuffers[4] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE};
+    GLenum drawBuffers[4] = { GL_NONE, GL_NONE, GL_NONE, GL_NONE };
     const int count = set.count < 0 ? 0 : (set.count > 4 ? 4 : set.count);
     for (int i = 0; i < count; ++i)
     {
@@ -144,7 +147,7 @@ GLuint RenderTargetsGLES20::CreateFramebuffer(const RenderTargetSetGLES20& set)
         }
         else if (surface->samples > 1 && caps.gles.hasImgMSAA && entry.glFramebufferTexture2DMultisample != nullptr)
             ((FramebufferTexture2DMultisampleFn)entry.glFramebufferTexture2DMultisample)(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture,
-                                                                                          set.mipLevel, surface->samples);
+                                                                                         set.mipLevel, surface->samples);
         else
             gGL.glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture, set.mipLevel);
     }

@@ -19,19 +19,29 @@ enum
 
 struct RenderSurfaceGLES20 : public RenderSurfaceBase
 {
-    RenderTextureFormat format;   // colour surfaces
+    RenderTextureFormat format; // colour surfaces
     DepthBufferFormat depthFormat;
-    GLuint textureName;           // a GL texture given directly (else the texture ID's), or 0
-    GLuint renderbufferName;      // or a renderbuffer, or 0
+    GLuint textureName;      // a GL texture given directly (else the texture ID's), or 0
+    GLuint renderbufferName; // or a renderbuffer, or 0
     int depthBits;
-    int dimension;                // colour: kTexDim2D or kTexDimCUBE
-    bool stencil;                 // depth: the storage has stencil
+    int dimension; // colour: kTexDim2D or kTexDimCUBE
+    bool stencil;  // depth: the storage has stencil
 
     RenderSurfaceGLES20()
-        : format(0), depthFormat(kDepthFormatNone), textureName(0), renderbufferName(0), depthBits(0), dimension(2), stencil(false) {}
+        : format(0)
+        , depthFormat(kDepthFormatNone)
+        , textureName(0)
+        , renderbufferName(0)
+        , depthBits(0)
+        , dimension(2)
+        , stencil(false) {}
 };
 
-enum { kRTFormatDepth = 1, kRTFormatShadowMap = 3 };
+enum
+{
+    kRTFormatDepth = 1,
+    kRTFormatShadowMap = 3
+};
 
 // A depth-format colour request gets no colour storage.
 inline bool IsDepthRTFormat(RenderTextureFormat format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
@@ -45,7 +55,11 @@ struct RenderTargetSetGLES20
     int mipLevel;
     int face;
 
-    RenderTargetSetGLES20() { std::memset(this, 0, sizeof(*this)); face = -1; }
+    RenderTargetSetGLES20()
+    {
+        std::memset(this, 0, sizeof(*this));
+        face = -1;
+    }
     bool operator==(const RenderTargetSetGLES20& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
     bool operator!=(const RenderTargetSetGLES20& o) const { return !(*this == o); }
     bool Holds(const RenderSurfaceGLES20* surface) const;
@@ -123,9 +137,9 @@ GLuint GetSurfaceGLTexture(const RenderSurfaceGLES20& surface);
 // Entry points through which the shell describes the display's buffers to the current GL ES 2.0
 // device (see RenderTexturesGLES20.cpp).
 RenderSurfaceBase* CreateExternalColorSurfaceGLES20(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width,
-                                                     int height, bool is32bit, int samples, bool platformOwned);
+                                                    int height, bool is32bit, int samples, bool platformOwned);
 RenderSurfaceBase* CreateExternalDepthSurfaceGLES20(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width,
-                                                     int height, bool stencil, int samples, bool platformOwned);
+                                                    int height, bool stencil, int samples, bool platformOwned);
 void DestroyExternalColorSurfaceGLES20(RenderSurfaceBase* surface);
 void DestroyExternalDepthSurfaceGLES20(RenderSurfaceBase* surface);
 void SetSurfaceFramebufferGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer);

@@ -11,63 +11,63 @@
 
 namespace
 {
-typedef void(GL_APIENTRY* RenderbufferStorageMultisampleFn)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
-typedef void(GL_APIENTRY* ResolveMultisampleFn)();
+    typedef void(GL_APIENTRY* RenderbufferStorageMultisampleFn)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    typedef void(GL_APIENTRY* ResolveMultisampleFn)();
 
-GfxDeviceGLES20* s_SurfaceDevice = nullptr;
+    GfxDeviceGLES20* s_SurfaceDevice = nullptr;
 
-struct ColorFormatGLES20
-{
-    GLenum format;
-    GLenum type;
-};
-
-ColorFormatGLES20 GetColorFormat(RenderTextureFormat format, uint32_t flags)
-{
-    const GLenum half = (GLenum)GetGraphicsCaps().gles.halfFloatType;
-    switch (format)
+    struct ColorFormatGLES20
     {
-        case 0: return {(flags & kSurfaceCreateSRGB) ? (GLenum)GL_SRGB_ALPHA_EXT : (GLenum)GL_RGBA, GL_UNSIGNED_BYTE};
-        case 2: return {GL_RGBA, half};
-        case 4: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-        case 5: return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-        case 6: return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-        case 11: return {GL_RGBA, GL_FLOAT};
-        case 12: return {GL_RG_EXT, GL_FLOAT};
-        case 13: return {GL_RG_EXT, half};
-        case 14: return {GL_RED_EXT, GL_FLOAT};
-        case 15: return {GL_RED_EXT, half};
-        case 16: return {GL_RED_EXT, GL_UNSIGNED_BYTE};
-        default: return {0, 0};
+        GLenum format;
+        GLenum type;
+    };
+
+    ColorFormatGLES20 GetColorFormat(RenderTextureFormat format, uint32_t flags)
+    {
+        const GLenum half = (GLenum)GetGraphicsCaps().gles.halfFloatType;
+        switch (format)
+        {
+            case 0: return { (flags & kSurfaceCreateSRGB) ? (GLenum)GL_SRGB_ALPHA_EXT : (GLenum)GL_RGBA, GL_UNSIGNED_BYTE };
+            case 2: return { GL_RGBA, half };
+            case 4: return { GL_RGB, GL_UNSIGNED_SHORT_5_6_5 };
+            case 5: return { GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4 };
+            case 6: return { GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1 };
+            case 11: return { GL_RGBA, GL_FLOAT };
+            case 12: return { GL_RG_EXT, GL_FLOAT };
+            case 13: return { GL_RG_EXT, half };
+            case 14: return { GL_RED_EXT, GL_FLOAT };
+            case 15: return { GL_RED_EXT, half };
+            case 16: return { GL_RED_EXT, GL_UNSIGNED_BYTE };
+            default: return { 0, 0 };
+        }
     }
-}
 
-GLenum GetColorRenderbufferFormat(RenderTextureFormat format)
-{
-    return format == 0 ? (GLenum)GL_RGBA8_OES : (format == 4 ? (GLenum)GL_RGB565 : (GLenum)0);
-}
+    GLenum GetColorRenderbufferFormat(RenderTextureFormat format)
+    {
+        return format == 0 ? (GLenum)GL_RGBA8_OES : (format == 4 ? (GLenum)GL_RGB565 : (GLenum)0);
+    }
 
-// With more than one sample and multisampling present, through the multisample entry point.
-void AllocateRenderbuffer(GLuint& name, GLenum internalFormat, int width, int height, int samples)
-{
-    gGL.glGenRenderbuffers(1, &name);
-    gGL.glBindRenderbuffer(GL_RENDERBUFFER, name);
-    GLESEntryPoints& entry = GetGLES20EntryPoints();
-    if (samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA && entry.glRenderbufferStorageMultisample != nullptr)
-        ((RenderbufferStorageMultisampleFn)entry.glRenderbufferStorageMultisample)(GL_RENDERBUFFER, samples, internalFormat, width, height);
-    else if (internalFormat != 0)
-        gGL.glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
-}
+    // With more than one sample and multisampling present, through the multisample entry point.
+    void AllocateRenderbuffer(GLuint& name, GLenum internalFormat, int width, int height, int samples)
+    {
+        gGL.glGenRenderbuffers(1, &name);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, name);
+        GLESEntryPoints& entry = GetGLES20EntryPoints();
+        if (samples > 1 && GetGraphicsCaps().gles.hasAppleMSAA && entry.glRenderbufferStorageMultisample != nullptr)
+            ((RenderbufferStorageMultisampleFn)entry.glRenderbufferStorageMultisample)(GL_RENDERBUFFER, samples, internalFormat, width, height);
+        else if (internalFormat != 0)
+            gGL.glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+    }
 
-void FillSurface(RenderSurfaceGLES20& rs, TextureID texture, int width, int height, int samples, uint32_t flags)
-{
-    const int maxSamples = GetGraphicsCaps().gles.maxSamples;
-    rs.textureID = texture;
-    rs.width = width;
-    rs.height = height;
-    rs.samples = samples < maxSamples ? samples : maxSamples;
-    rs.flags = flags;
-}
+    void FillSurface(RenderSurfaceGLES20& rs, TextureID texture, int width, int height, int samples, uint32_t flags)
+    {
+        const int maxSamples = GetGraphicsCaps().gles.maxSamples;
+        rs.textureID = texture;
+        rs.width = width;
+        rs.height = height;
+        rs.samples = samples < maxSamples ? samples : maxSamples;
+        rs.flags = flags;
+    }
 } // namespace
 
 GfxDeviceGLES20* GfxDeviceGLES20::GetSurfaceDevice() { return s_SurfaceDevice; }
@@ -240,7 +240,7 @@ void GfxDeviceGLES20::ApplyPendingTargets()
             depth->shouldClear = false;
         if ((clearColor || clearDepth) && GetGraphicsCaps().clearWholeRenderTargets)
         {
-            const float black[4] = {0, 0, 0, 0};
+            const float black[4] = { 0, 0, 0, 0 };
             Clear((clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0), black, 1.0f, 0);
         }
         if (previous != nullptr && !previous->backBuffer && (previous->flags & kSurfaceCreateMipmap) &&
@@ -296,7 +296,7 @@ void GfxDeviceGLES20::ResolveInto(RenderSurfaceGLES20* destination)
     RenderSurfaceGLES20* appliedDepth = m_Targets.Applied().depth;
     if (appliedDepth != nullptr && appliedDepth->shouldDiscard && GetGraphicsCaps().gles.hasDiscardFramebuffer)
     {
-        const GLenum attachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        const GLenum attachments[2] = { GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT };
         gGL.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
         appliedDepth->shouldDiscard = false;
     }
@@ -468,39 +468,39 @@ bool GfxDeviceGLES20::ReadPixelsInto(ImageReference& image, int left, int bottom
 
 namespace
 {
-RenderSurfaceGLES20* ExternalSurface(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width, int height,
-                                     int samples, bool platformOwned)
-{
-    GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice();
-    RenderSurfaceGLES20* rs = surface != nullptr ? static_cast<RenderSurfaceGLES20*>(surface) : DUROZ_NEW(RenderSurfaceGLES20, kMemGfxDevice)();
-    TextureID texture = rs->textureID;
-    if (texture == 0 && device != nullptr)
-        texture = device->CreateTextureID();
-    if (texture != 0 && textureName != 0)
-        TextureIdMapInsert(texture, textureName);
-    *rs = RenderSurfaceGLES20();
-    rs->textureID = texture;
-    rs->textureName = textureName;
-    rs->renderbufferName = renderbuffer;
-    rs->width = width;
-    rs->height = height;
-    rs->samples = samples;
-    rs->backBuffer = platformOwned;
-    return rs;
-}
+    RenderSurfaceGLES20* ExternalSurface(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width, int height,
+                                         int samples, bool platformOwned)
+    {
+        GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice();
+        RenderSurfaceGLES20* rs = surface != nullptr ? static_cast<RenderSurfaceGLES20*>(surface) : DUROZ_NEW(RenderSurfaceGLES20, kMemGfxDevice)();
+        TextureID texture = rs->textureID;
+        if (texture == 0 && device != nullptr)
+            texture = device->CreateTextureID();
+        if (texture != 0 && textureName != 0)
+            TextureIdMapInsert(texture, textureName);
+        *rs = RenderSurfaceGLES20();
+        rs->textureID = texture;
+        rs->textureName = textureName;
+        rs->renderbufferName = renderbuffer;
+        rs->width = width;
+        rs->height = height;
+        rs->samples = samples;
+        rs->backBuffer = platformOwned;
+        return rs;
+    }
 
-RenderTargetSetGLES20 ExternalSet(RenderTargetsGLES20& targets, RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    RenderTargetSetGLES20 set;
-    set.color[0] = color != nullptr ? static_cast<RenderSurfaceGLES20*>(color) : &targets.BackBufferColor();
-    set.depth = depth != nullptr ? static_cast<RenderSurfaceGLES20*>(depth) : &targets.BackBufferDepth();
-    set.count = 1;
-    return set;
-}
+    RenderTargetSetGLES20 ExternalSet(RenderTargetsGLES20& targets, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        RenderTargetSetGLES20 set;
+        set.color[0] = color != nullptr ? static_cast<RenderSurfaceGLES20*>(color) : &targets.BackBufferColor();
+        set.depth = depth != nullptr ? static_cast<RenderSurfaceGLES20*>(depth) : &targets.BackBufferDepth();
+        set.count = 1;
+        return set;
+    }
 } // namespace
 
 RenderSurfaceBase* CreateExternalColorSurfaceGLES20(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width,
-                                                     int height, bool is32bit, int samples, bool platformOwned)
+                                                    int height, bool is32bit, int samples, bool platformOwned)
 {
     RenderSurfaceGLES20* rs = ExternalSurface(surface, textureName, renderbuffer, width, height, samples, platformOwned);
     rs->colorSurface = true;
@@ -510,7 +510,7 @@ RenderSurfaceBase* CreateExternalColorSurfaceGLES20(RenderSurfaceBase* surface, 
 }
 
 RenderSurfaceBase* CreateExternalDepthSurfaceGLES20(RenderSurfaceBase* surface, unsigned textureName, unsigned renderbuffer, int width,
-                                                     int height, bool stencil, int samples, bool platformOwned)
+                                                    int height, bool stencil, int samples, bool platformOwned)
 {
     RenderSurfaceGLES20* rs = ExternalSurface(surface, textureName, renderbuffer, width, height, samples, platformOwned);
     rs->colorSurface = false;

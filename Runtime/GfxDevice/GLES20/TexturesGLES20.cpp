@@ -28,177 +28,181 @@
 
 namespace
 {
-const TextureFormatInfoGLES20 kNoFormat = { 0, 0, 0, 0 };
+    const TextureFormatInfoGLES20 kNoFormat = { 0, 0, 0, 0 };
 
-// sRGB S3TC names (GL_NV_sRGB_formats / GL_EXT_texture_compression_s3tc_srgb).
-enum : GLenum
-{
-    kGLCompressedRGB_DXT1 = 0x83F0,
-    kGLCompressedRGBA_DXT3 = 0x83F2,
-    kGLCompressedRGBA_DXT5 = 0x83F3,
-    kGLCompressedSRGB_DXT1 = 0x8C4C,
-    kGLCompressedSRGBA_DXT3 = 0x8C4E,
-    kGLCompressedSRGBA_DXT5 = 0x8C4F,
-    kGLCompressedRGB_PVRTC2 = 0x8C01,
-    kGLCompressedRGBA_PVRTC2 = 0x8C03,
-    kGLCompressedRGB_PVRTC4 = 0x8C00,
-    kGLCompressedRGBA_PVRTC4 = 0x8C02,
-    kGLETC1 = 0x8D64,
-    kGLATC_RGB = 0x8C92,
-    kGLATC_RGBA_Interpolated = 0x87EE
-};
-
-const TextureFormatInfoGLES20& FormatInfo(int format)
-{
-    static const struct { int format; TextureFormatInfoGLES20 info; } kTable[] = {
-        { kTexFormatAlpha8, { GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0 } },
-        { kTexFormatARGB4444, { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 } },
-        { kTexFormatRGB24, { GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0 } },
-        { kTexFormatRGBA32, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0 } },
-        { kTexFormatARGB32, { 0, 0, 0, kTexFormatRGBA32 } },
-        { kTexFormatARGBFloat, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, kTexFormatRGBA32 } },
-        { kTexFormatRGB565, { GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 } },
-        { kTexFormatBGR24, { 0, 0, 0, kTexFormatRGB24 } },
-        { kTexFormatAlphaLum16, { 0, 0, 0, kTexFormatAlpha8 } },
-        { kTexFormatDXT1, { kGLCompressedRGB_DXT1, kGLCompressedSRGB_DXT1, 0, 0 } },
-        { kTexFormatDXT3, { kGLCompressedRGBA_DXT3, kGLCompressedSRGBA_DXT3, 0, 0 } },
-        { kTexFormatDXT5, { kGLCompressedRGBA_DXT5, kGLCompressedSRGBA_DXT5, 0, 0 } },
-        { kTexFormatRGBA4444, { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 } },
-        { kTexFormatBGRA32, { GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0 } },
-        { kTexFormatPVRTC_RGB2, { kGLCompressedRGB_PVRTC2, 0, 0, 0 } },
-        { kTexFormatPVRTC_RGBA2, { kGLCompressedRGBA_PVRTC2, 0, 0, 0 } },
-        { kTexFormatPVRTC_RGB4, { kGLCompressedRGB_PVRTC4, 0, 0, 0 } },
-        { kTexFormatPVRTC_RGBA4, { kGLCompressedRGBA_PVRTC4, 0, 0, 0 } },
-        { kTexFormatETC_RGB4, { kGLETC1, 0, 0, 0 } },
-        { kTexFormatATC_RGB4, { kGLATC_RGB, 0, 0, 0 } },
-        { kTexFormatATC_RGBA8, { kGLATC_RGBA_Interpolated, 0, 0, 0 } },
+    // sRGB S3TC names (GL_NV_sRGB_formats / GL_EXT_texture_compression_s3tc_srgb).
+    enum : GLenum
+    {
+        kGLCompressedRGB_DXT1 = 0x83F0,
+        kGLCompressedRGBA_DXT3 = 0x83F2,
+        kGLCompressedRGBA_DXT5 = 0x83F3,
+        kGLCompressedSRGB_DXT1 = 0x8C4C,
+        kGLCompressedSRGBA_DXT3 = 0x8C4E,
+        kGLCompressedSRGBA_DXT5 = 0x8C4F,
+        kGLCompressedRGB_PVRTC2 = 0x8C01,
+        kGLCompressedRGBA_PVRTC2 = 0x8C03,
+        kGLCompressedRGB_PVRTC4 = 0x8C00,
+        kGLCompressedRGBA_PVRTC4 = 0x8C02,
+        kGLETC1 = 0x8D64,
+        kGLATC_RGB = 0x8C92,
+        kGLATC_RGBA_Interpolated = 0x87EE
     };
-    for (const auto& entry : kTable)
+
+    const TextureFormatInfoGLES20& FormatInfo(int format)
     {
-        if (entry.format == format)
-            return entry.info;
+        static const struct
+        {
+            int format;
+            TextureFormatInfoGLES20 info;
+        } kTable[] = {
+            { kTexFormatAlpha8, { GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0 } },
+            { kTexFormatARGB4444, { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 } },
+            { kTexFormatRGB24, { GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0 } },
+            { kTexFormatRGBA32, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0 } },
+            { kTexFormatARGB32, { 0, 0, 0, kTexFormatRGBA32 } },
+            { kTexFormatARGBFloat, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, kTexFormatRGBA32 } },
+            { kTexFormatRGB565, { GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 } },
+            { kTexFormatBGR24, { 0, 0, 0, kTexFormatRGB24 } },
+            { kTexFormatAlphaLum16, { 0, 0, 0, kTexFormatAlpha8 } },
+            { kTexFormatDXT1, { kGLCompressedRGB_DXT1, kGLCompressedSRGB_DXT1, 0, 0 } },
+            { kTexFormatDXT3, { kGLCompressedRGBA_DXT3, kGLCompressedSRGBA_DXT3, 0, 0 } },
+            { kTexFormatDXT5, { kGLCompressedRGBA_DXT5, kGLCompressedSRGBA_DXT5, 0, 0 } },
+            { kTexFormatRGBA4444, { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 } },
+            { kTexFormatBGRA32, { GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0 } },
+            { kTexFormatPVRTC_RGB2, { kGLCompressedRGB_PVRTC2, 0, 0, 0 } },
+            { kTexFormatPVRTC_RGBA2, { kGLCompressedRGBA_PVRTC2, 0, 0, 0 } },
+            { kTexFormatPVRTC_RGB4, { kGLCompressedRGB_PVRTC4, 0, 0, 0 } },
+            { kTexFormatPVRTC_RGBA4, { kGLCompressedRGBA_PVRTC4, 0, 0, 0 } },
+            { kTexFormatETC_RGB4, { kGLETC1, 0, 0, 0 } },
+            { kTexFormatATC_RGB4, { kGLATC_RGB, 0, 0, 0 } },
+            { kTexFormatATC_RGBA8, { kGLATC_RGBA_Interpolated, 0, 0, 0 } },
+        };
+        for (const auto& entry : kTable)
+        {
+            if (entry.format == format)
+                return entry.info;
+        }
+        return kNoFormat;
     }
-    return kNoFormat;
-}
 
-bool IsNative(int format)
-{
-    const GraphicsCapabilities& caps = GetGraphicsCaps();
-    return FormatInfo(format).glFormat != 0 && format >= 0 && format < kTexFormatFlagCount && caps.supportsTextureFormat[format];
-}
-
-// ARGB4444 is not GL's RGBA 4:4:4:4 (alpha sits in the top nibble): it goes up as RGBA4444.
-int NativeUploadFormat(int format) { return format == kTexFormatARGB4444 ? kTexFormatRGBA4444 : format; }
-
-void* AccountingKey(TextureID texture) { return reinterpret_cast<void*>((intptr_t)texture); }
-
-void LogFormatNotSupported(int format)
-{
-    core::string message;
-    FormatString(message, "Format not supported: %u!", (unsigned)format);
-    ErrorString(message);
-}
-
-// Conversion and decoding buffers of one upload, allocated for the first (largest) level that
-// needs them and reused for the smaller ones.
-class UploadScratch
-{
-public:
-    ~UploadScratch()
+    bool IsNative(int format)
     {
-        if (m_Data != nullptr)
-            DUROZ_FREE(kMemTexture, m_Data);
+        const GraphicsCapabilities& caps = GetGraphicsCaps();
+        return FormatInfo(format).glFormat != 0 && format >= 0 && format < kTexFormatFlagCount && caps.supportsTextureFormat[format];
     }
-    uint8_t* Get(size_t bytes)
+
+    // ARGB4444 is not GL's RGBA 4:4:4:4 (alpha sits in the top nibble): it goes up as RGBA4444.
+    int NativeUploadFormat(int format) { return format == kTexFormatARGB4444 ? kTexFormatRGBA4444 : format; }
+
+    void* AccountingKey(TextureID texture) { return reinterpret_cast<void*>((intptr_t)texture); }
+
+    void LogFormatNotSupported(int format)
     {
-        if (bytes > m_Size)
+        core::string message;
+        FormatString(message, "Format not supported: %u!", (unsigned)format);
+        ErrorString(message);
+    }
+
+    // Conversion and decoding buffers of one upload, allocated for the first (largest) level that
+    // needs them and reused for the smaller ones.
+    class UploadScratch
+    {
+    public:
+        ~UploadScratch()
         {
             if (m_Data != nullptr)
                 DUROZ_FREE(kMemTexture, m_Data);
-            m_Data = (uint8_t*)DUROZ_MALLOC(kMemTexture, bytes);
-            m_Size = bytes;
         }
-        return m_Data;
-    }
-
-private:
-    uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
-};
-
-// One level's pixels as the GPU gets them; points into the source or into the scratch buffers.
-struct PreparedLevel
-{
-    const uint8_t* data;
-    int format;
-};
-
-PreparedLevel PrepareLevel(const UploadFormatChoice& choice, int sourceFormat, const uint8_t* source, int w, int h, bool swapDXT,
-                           UploadScratch& decoded, UploadScratch& converted)
-{
-    PreparedLevel level = { source, sourceFormat };
-    if (choice.decompress)
-    {
-        const int dw = w > 4 ? w : 4, dh = h > 4 ? h : 4;
-        uint8_t* rgba = decoded.Get((size_t)dw * dh * 4);
-        // A format without a decoder must not upload stale memory.
-        std::memset(rgba, 0, (size_t)dw * dh * 4);
-        DecompressTextureImage(sourceFormat, w, h, source, dw, dh, rgba);
-        if (swapDXT)
-            PrintToConsole("swapping DXT channels\n");
-        // Levels narrower than a block come out with rows of dw pixels: repack them as w x h.
-        if (dw != w)
+        uint8_t* Get(size_t bytes)
         {
-            for (int y = 1; y < h; ++y)
-                std::memmove(rgba + (size_t)y * w * 4, rgba + (size_t)y * dw * 4, (size_t)w * 4);
+            if (bytes > m_Size)
+            {
+                if (m_Data != nullptr)
+                    DUROZ_FREE(kMemTexture, m_Data);
+                m_Data = (uint8_t*)DUROZ_MALLOC(kMemTexture, bytes);
+                m_Size = bytes;
+            }
+            return m_Data;
         }
-        level.data = rgba;
-        level.format = kTexFormatRGBA32;
-    }
-    if (level.format != choice.format)
-    {
-        const int rowBytes = GetRowBytes(w, choice.format);
-        uint8_t* out = converted.Get((size_t)rowBytes * h + 16);
-        std::memset(out, 0, (size_t)rowBytes * h);
-        PixelImage from(w, h, GetRowBytes(w, level.format), level.format, const_cast<uint8_t*>(level.data));
-        PixelImage to(w, h, rowBytes, choice.format, out);
-        PixelImage::BlitFrom(to, from, 0);
-        level.data = out;
-        level.format = choice.format;
-    }
-    return level;
-}
 
-// Uploads one prepared level; false (after the message) when the format has no GL form.
-bool UploadLevel(GLenum target, int level, const UploadFormatChoice& choice, const PreparedLevel& pixels, int w, int h, bool sRGB,
-                 bool checkFormat)
-{
-    if (choice.compressed)
+    private:
+        uint8_t* m_Data = nullptr;
+        size_t m_Size = 0;
+    };
+
+    // One level's pixels as the GPU gets them; points into the source or into the scratch buffers.
+    struct PreparedLevel
     {
-        GLenum internalFormat = 0;
-        int byteSize = 0;
-        GetCompressedUploadInfo(choice.format, sRGB, w, h, internalFormat, byteSize);
-        if (checkFormat && (GLint)internalFormat <= 0)
+        const uint8_t* data;
+        int format;
+    };
+
+    PreparedLevel PrepareLevel(const UploadFormatChoice& choice, int sourceFormat, const uint8_t* source, int w, int h, bool swapDXT,
+                               UploadScratch& decoded, UploadScratch& converted)
+    {
+        PreparedLevel level = { source, sourceFormat };
+        if (choice.decompress)
+        {
+            const int dw = w > 4 ? w : 4, dh = h > 4 ? h : 4;
+            uint8_t* rgba = decoded.Get((size_t)dw * dh * 4);
+            // A format without a decoder must not upload stale memory.
+            std::memset(rgba, 0, (size_t)dw * dh * 4);
+            DecompressTextureImage(sourceFormat, w, h, source, dw, dh, rgba);
+            if (swapDXT)
+                PrintToConsole("swapping DXT channels\n");
+            // Levels narrower than a block come out with rows of dw pixels: repack them as w x h.
+            if (dw != w)
+            {
+                for (int y = 1; y < h; ++y)
+                    std::memmove(rgba + (size_t)y * w * 4, rgba + (size_t)y * dw * 4, (size_t)w * 4);
+            }
+            level.data = rgba;
+            level.format = kTexFormatRGBA32;
+        }
+        if (level.format != choice.format)
+        {
+            const int rowBytes = GetRowBytes(w, choice.format);
+            uint8_t* out = converted.Get((size_t)rowBytes * h + 16);
+            std::memset(out, 0, (size_t)rowBytes * h);
+            PixelImage from(w, h, GetRowBytes(w, level.format), level.format, const_cast<uint8_t*>(level.data));
+            PixelImage to(w, h, rowBytes, choice.format, out);
+            PixelImage::BlitFrom(to, from, 0);
+            level.data = out;
+            level.format = choice.format;
+        }
+        return level;
+    }
+
+    // Uploads one prepared level; false (after the message) when the format has no GL form.
+    bool UploadLevel(GLenum target, int level, const UploadFormatChoice& choice, const PreparedLevel& pixels, int w, int h, bool sRGB,
+                     bool checkFormat)
+    {
+        if (choice.compressed)
+        {
+            GLenum internalFormat = 0;
+            int byteSize = 0;
+            GetCompressedUploadInfo(choice.format, sRGB, w, h, internalFormat, byteSize);
+            if (checkFormat && (GLint)internalFormat <= 0)
+            {
+                LogFormatNotSupported((unsigned)choice.format);
+                return false;
+            }
+            gGL.glCompressedTexImage2D(target, level, internalFormat, w, h, 0, byteSize, pixels.data);
+            return true;
+        }
+        const TextureFormatInfoGLES20& info = FormatInfo(choice.format);
+        const GLenum glFormat = sRGB ? info.glFormatSRGB : info.glFormat;
+        if (checkFormat && (GLint)glFormat <= 0)
         {
             LogFormatNotSupported((unsigned)choice.format);
             return false;
         }
-        gGL.glCompressedTexImage2D(target, level, internalFormat, w, h, 0, byteSize, pixels.data);
+        const GLint internalFormat = choice.format == kTexFormatBGRA32 ? GL_RGBA : (GLint)glFormat;
+        gGL.glTexImage2D(target, level, internalFormat, w, h, 0, glFormat, info.glType, pixels.data);
         return true;
     }
-    const TextureFormatInfoGLES20& info = FormatInfo(choice.format);
-    const GLenum glFormat = sRGB ? info.glFormatSRGB : info.glFormat;
-    if (checkFormat && (GLint)glFormat <= 0)
-    {
-        LogFormatNotSupported((unsigned)choice.format);
-        return false;
-    }
-    const GLint internalFormat = choice.format == kTexFormatBGRA32 ? GL_RGBA : (GLint)glFormat;
-    gGL.glTexImage2D(target, level, internalFormat, w, h, 0, glFormat, info.glType, pixels.data);
-    return true;
-}
 
-bool IsSRGB(TextureColorSpace colorSpace) { return colorSpace == 1 || colorSpace == 2; }
+    bool IsSRGB(TextureColorSpace colorSpace) { return colorSpace == 1 || colorSpace == 2; }
 } // namespace
 
 const TextureFormatInfoGLES20& GetTextureFormatInfoGLES20(int format) { return FormatInfo(format); }

@@ -6,9 +6,9 @@
 
 struct UploadFormatChoice
 {
-    int format;        // the format the GPU receives
-    bool compressed;   // uploaded as compressed blocks
-    bool decompress;   // decoded to RGBA32 in software first
+    int format;      // the format the GPU receives
+    bool compressed; // uploaded as compressed blocks
+    bool decompress; // decoded to RGBA32 in software first
 };
 
 struct TextureFormatInfoGLES20
@@ -16,7 +16,7 @@ struct TextureFormatInfoGLES20
     GLenum glFormat;
     GLenum glFormatSRGB;
     GLenum glType;
-    int fallback;      // 0: RGBA32
+    int fallback; // 0: RGBA32
 };
 
 const TextureFormatInfoGLES20& GetTextureFormatInfoGLES20(int format);

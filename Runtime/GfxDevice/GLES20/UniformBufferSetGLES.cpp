@@ -14,7 +14,9 @@ namespace
     typedef void(GL_APIENTRY* BindBufferBaseFunc)(GLenum, GLuint, GLuint);
 }
 
-UniformBufferSet::UniformBufferSet() : m_Keys(kMemGfxDevice), m_Buffers(kMemGfxDevice)
+UniformBufferSet::UniformBufferSet()
+    : m_Keys(kMemGfxDevice)
+    , m_Buffers(kMemGfxDevice)
 {
     std::memset(m_BoundAt, 0, sizeof(m_BoundAt));
 }

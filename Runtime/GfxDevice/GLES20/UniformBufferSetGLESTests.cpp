@@ -15,7 +15,8 @@ namespace
     class UniformBufferSetGLES30OwnProcess : public GLTestFixture
     {
     protected:
-        UniformBufferSetGLES30OwnProcess() : GLTestFixture(3, true) {}
+        UniformBufferSetGLES30OwnProcess()
+            : GLTestFixture(3, true) {}
         void SetUp() override
         {
             GLTestFixture::SetUp();
@@ -69,7 +70,7 @@ namespace
         EXPECT_EQ(1, recorder.Count("glBufferData"));
 
         // A value past the end is refused, not written outside the copy.
-        const float many[4] = {1, 2, 3, 4};
+        const float many[4] = { 1, 2, 3, 4 };
         set.SetUniformBufferValue(position, 24, many, 16);
         EXPECT_FALSE(set.IsDirty(position));
 

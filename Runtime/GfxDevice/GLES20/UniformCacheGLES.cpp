@@ -54,20 +54,20 @@ void SetUniformCached(UniformCache& cache, bool integer, int location, const voi
         const GLint* v = (const GLint*)values;
         switch (components)
         {
-        case 1: gGL.glUniform1iv(location, 1, v); break;
-        case 2: gGL.glUniform2iv(location, 1, v); break;
-        case 3: gGL.glUniform3iv(location, 1, v); break;
-        default: gGL.glUniform4iv(location, 1, v); break;
+            case 1: gGL.glUniform1iv(location, 1, v); break;
+            case 2: gGL.glUniform2iv(location, 1, v); break;
+            case 3: gGL.glUniform3iv(location, 1, v); break;
+            default: gGL.glUniform4iv(location, 1, v); break;
         }
         return;
     }
     const GLfloat* v = (const GLfloat*)values;
     switch (components)
     {
-    case 1: gGL.glUniform1fv(location, 1, v); break;
-    case 2: gGL.glUniform2fv(location, 1, v); break;
-    case 3: gGL.glUniform3fv(location, 1, v); break;
-    default: gGL.glUniform4fv(location, 1, v); break;
+        case 1: gGL.glUniform1fv(location, 1, v); break;
+        case 2: gGL.glUniform2fv(location, 1, v); break;
+        case 3: gGL.glUniform3fv(location, 1, v); break;
+        default: gGL.glUniform4fv(location, 1, v); break;
     }
 }
 

@@ -13,7 +13,9 @@ struct UniformCache
     uint32_t* slots;
     int count;
 
-    UniformCache() : slots(nullptr), count(0) {}
+    UniformCache()
+        : slots(nullptr)
+        , count(0) {}
 };
 
 // Slots for the highest location among the list's single vector uniforms, and at least the two

@@ -18,7 +18,8 @@ struct ScriptingMethod;
 
 struct CoroutineListNode : ListLinks<CoroutineListNode>
 {
-    explicit CoroutineListNode(Coroutine* owner) : coroutine(owner) {}
+    explicit CoroutineListNode(Coroutine* owner)
+        : coroutine(owner) {}
     Coroutine* coroutine;
 };
 

@@ -88,7 +88,8 @@ namespace
     class PolledDownload : public WWW
     {
     public:
-        PolledDownload() : WWW(false, 0, 0) {}
+        PolledDownload()
+            : WWW(false, 0, 0) {}
         bool finished = false;
         const uint8_t* GetData() override { return nullptr; }
         const uint8_t* GetPartialData() const override { return nullptr; }

@@ -78,7 +78,7 @@ namespace
     bool CallDisableSlotsWhileAlive(MonoBehaviour& behaviour, MonoObject* instance)
     {
         return CallSlotWhileAlive(behaviour, kSlotOnDisable, instance) &&
-               CallSlotWhileAlive(behaviour, kSlotOnDisableINTERNAL, instance);
+            CallSlotWhileAlive(behaviour, kSlotOnDisableINTERNAL, instance);
     }
 }
 
@@ -529,7 +529,7 @@ void MonoBehaviour::WillDestroyComponent()
     if (instance == nullptr || !m_DidAwake)
         return;
     const bool alive = GetScriptType() == kScriptTypeScriptableObjectDerived ? CallDisableSlotsWhileAlive(*this, instance)
-                                                                               : IsScriptInstanceAlive(instance);
+                                                                             : IsScriptInstanceAlive(instance);
     if (!alive)
         return;
     if (ScriptingMethod* onDestroy = GetMethod(kSlotOnDestroy))

@@ -60,7 +60,7 @@ bool MonoBehaviour::IsInvoking(const char* name)
 {
     DelayedCallManager* calls = GetDelayedCallManagerPtr();
     return name != nullptr && calls != nullptr &&
-           HasDelayedCall(*calls, GetInstanceID(), &InvokeDelayedCallback, &InvokeNamesEqual, const_cast<char*>(name));
+        HasDelayedCall(*calls, GetInstanceID(), &InvokeDelayedCallback, &InvokeNamesEqual, const_cast<char*>(name));
 }
 
 bool MonoBehaviour::IsInvokingAll()

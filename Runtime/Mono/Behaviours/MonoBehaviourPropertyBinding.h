@@ -12,7 +12,10 @@ public:
     DUROZ_DECLARE_ANIMATION_BINDING()
 };
 
-enum { kMonoBehaviourCustomBindingIndex = 24 };
+enum
+{
+    kMonoBehaviourCustomBindingIndex = 24
+};
 
 // Registers the binding for the script behaviour's class with the process-wide cache.
 void RegisterMonoBehaviourPropertyBinding(MonoBehaviourPropertyBinding* binding);

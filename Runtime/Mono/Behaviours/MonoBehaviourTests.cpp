@@ -477,7 +477,7 @@ TEST_F(MonoBehaviourTest, TheOldClassIdentifierNameIsRegisteredAsARename)
     // A persistent manager that went earlier in the process took every rename with it; the
     // class's start-up registers this one.
     MonoBehaviour::InitializeClass();
-    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> oldNames;
     ASSERT_TRUE(GetFieldRenames("MonoBehaviour", "m_ScriptingClassIdentifier", oldNames));
     ASSERT_EQ(1u, oldNames.size());
     EXPECT_EQ("m_EditorClassIdentifier", oldNames.front());

@@ -137,30 +137,30 @@ MonoScript* CreateMonoScriptForClass(MonoClass* klass)
 
 namespace
 {
-// The first live script in instance-ID order that matches; dead references are erased on the way.
-template<class Matches>
-MonoScript* FindFirstRuntimeScript(Matches matches)
-{
-    MonoManager* manager = GetMonoManager();
-    if (manager == nullptr)
-        return nullptr;
-    MonoManager::ScriptSet& scripts = manager->GetScripts();
-    for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
+    // The first live script in instance-ID order that matches; dead references are erased on the way.
+    template<class Matches>
+    MonoScript* FindFirstRuntimeScript(Matches matches)
     {
-        // Resolve a copy: the set orders by the unresolved word's instance ID.
-        PPtr<MonoScript> reference = *i;
-        MonoScript* script = reference.Resolve();
-        if (script == nullptr)
+        MonoManager* manager = GetMonoManager();
+        if (manager == nullptr)
+            return nullptr;
+        MonoManager::ScriptSet& scripts = manager->GetScripts();
+        for (MonoManager::ScriptSet::iterator i = scripts.begin(); i != scripts.end();)
         {
-            i = scripts.erase(i);
-            continue;
+            // Resolve a copy: the set orders by the unresolved word's instance ID.
+            PPtr<MonoScript> reference = *i;
+            MonoScript* script = reference.Resolve();
+            if (script == nullptr)
+            {
+                i = scripts.erase(i);
+                continue;
+            }
+            if (matches(*script))
+                return script;
+            ++i;
         }
-        if (matches(*script))
-            return script;
-        ++i;
+        return nullptr;
     }
-    return nullptr;
-}
 }
 
 MonoScript* FindRuntimeScript(MonoClass* klass)
@@ -179,7 +179,7 @@ MonoScript* FindRuntimeScript(const core::string& className, const core::string&
 {
     return FindFirstRuntimeScript([&](const MonoScript& script) {
         return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
-               script.GetAssemblyName() == assemblyName;
+            script.GetAssemblyName() == assemblyName;
     });
 }
 

@@ -4,7 +4,10 @@
 
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
-namespace Duroz { class GameObject; }
+namespace Duroz
+{
+    class GameObject;
+}
 
 enum FindObjectsMode
 {

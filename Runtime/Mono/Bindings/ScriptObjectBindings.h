@@ -27,4 +27,3 @@ Behaviour* CastToBehaviour(Object* object);
 void DestroyObjectImmediateFromScripting(Object* object, bool allowDestroyingAssets);
 // Deletes an asset at once; game objects, components and asset bundles are refused.
 void UnloadAssetFromScripting(Object* object);
-

@@ -13,7 +13,7 @@ struct ScriptingInternalCall
     const void* function;
 };
 
-using ScriptingInternalCallNames = std::vector<const char*, stl_allocator<const char*, kMemMono> >;
+using ScriptingInternalCallNames = std::vector<const char*, stl_allocator<const char*, kMemMono>>;
 
 // Binds each call with the runtime and keeps its name. Names are static texts.
 void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count);

@@ -19,7 +19,7 @@
 
 namespace
 {
-    using MarkedClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemMono> >;
+    using MarkedClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemMono>>;
 
     MarkedClassVector& MarkedClasses()
     {
@@ -47,26 +47,26 @@ namespace
     {
         switch (mono_type_get_type(type))
         {
-        case MONO_TYPE_CLASS:
-        case MONO_TYPE_OBJECT:
-        case MONO_TYPE_SZARRAY:
-        case MONO_TYPE_ARRAY:
-            return kFieldReference;
-        case MONO_TYPE_GENERICINST:
-        case MONO_TYPE_VALUETYPE:
-        {
-            MonoClass* klass = mono_class_from_mono_type(type);
-            if (klass == nullptr)
-                return kFieldWithoutReferences;
-            if (!mono_class_is_valuetype(klass))
+            case MONO_TYPE_CLASS:
+            case MONO_TYPE_OBJECT:
+            case MONO_TYPE_SZARRAY:
+            case MONO_TYPE_ARRAY:
                 return kFieldReference;
-            if (mono_class_is_enum(klass))
+            case MONO_TYPE_GENERICINST:
+            case MONO_TYPE_VALUETYPE:
+            {
+                MonoClass* klass = mono_class_from_mono_type(type);
+                if (klass == nullptr)
+                    return kFieldWithoutReferences;
+                if (!mono_class_is_valuetype(klass))
+                    return kFieldReference;
+                if (mono_class_is_enum(klass))
+                    return kFieldWithoutReferences;
+                *valueClass = klass;
+                return kFieldValue;
+            }
+            default:
                 return kFieldWithoutReferences;
-            *valueClass = klass;
-            return kFieldValue;
-        }
-        default:
-            return kFieldWithoutReferences;
         }
     }
 
@@ -88,14 +88,14 @@ namespace
                 const int32_t position = delta + (int32_t)mono_field_get_offset(field);
                 switch (ClassifyType(mono_field_get_type(field), &valueClass))
                 {
-                case kFieldReference:
-                    out.push_back(position);
-                    break;
-                case kFieldValue:
-                    AppendReferenceOffsets(valueClass, position - (int32_t)sizeof(MonoObject), out, depth + 1);
-                    break;
-                default:
-                    break;
+                    case kFieldReference:
+                        out.push_back(position);
+                        break;
+                    case kFieldValue:
+                        AppendReferenceOffsets(valueClass, position - (int32_t)sizeof(MonoObject), out, depth + 1);
+                        break;
+                    default:
+                        break;
                 }
             }
         }
@@ -116,51 +116,65 @@ namespace
         const uint8_t element = (uint8_t)*p++;
         switch (element)
         {
-        case MONO_TYPE_VOID: case MONO_TYPE_BOOLEAN: case MONO_TYPE_CHAR: case MONO_TYPE_I1: case MONO_TYPE_U1:
-        case MONO_TYPE_I2: case MONO_TYPE_U2: case MONO_TYPE_I4: case MONO_TYPE_U4: case MONO_TYPE_I8: case MONO_TYPE_U8:
-        case MONO_TYPE_R4: case MONO_TYPE_R8: case MONO_TYPE_STRING: case MONO_TYPE_TYPEDBYREF: case MONO_TYPE_I:
-        case MONO_TYPE_U: case MONO_TYPE_OBJECT:
-            return true;
-        case MONO_TYPE_VALUETYPE:
-        case MONO_TYPE_CLASS:
-            mono_metadata_decode_value(p, &p);
-            return p <= end;
-        case MONO_TYPE_PTR:
-        case MONO_TYPE_BYREF:
-        case MONO_TYPE_SZARRAY:
-        case MONO_TYPE_PINNED:
-            return IsClosedTypeSignature(p, end, depth + 1);
-        case MONO_TYPE_CMOD_REQD:
-        case MONO_TYPE_CMOD_OPT:
-            mono_metadata_decode_value(p, &p);
-            return IsClosedTypeSignature(p, end, depth + 1);
-        case MONO_TYPE_ARRAY:
-        {
-            if (!IsClosedTypeSignature(p, end, depth + 1))
-                return false;
-            mono_metadata_decode_value(p, &p);
-            for (int bounds = 0; bounds < 2 && p < end; bounds++)
-            {
-                const uint32_t count = mono_metadata_decode_value(p, &p);
-                for (uint32_t i = 0; i < count && p < end; i++)
-                    mono_metadata_decode_value(p, &p);
-            }
-            return p <= end;
-        }
-        case MONO_TYPE_GENERICINST:
-        {
-            if (!IsClosedTypeSignature(p, end, depth + 1))
-                return false;
-            const uint32_t count = p < end ? mono_metadata_decode_value(p, &p) : 0;
-            for (uint32_t i = 0; i < count; i++)
+            case MONO_TYPE_VOID:
+            case MONO_TYPE_BOOLEAN:
+            case MONO_TYPE_CHAR:
+            case MONO_TYPE_I1:
+            case MONO_TYPE_U1:
+            case MONO_TYPE_I2:
+            case MONO_TYPE_U2:
+            case MONO_TYPE_I4:
+            case MONO_TYPE_U4:
+            case MONO_TYPE_I8:
+            case MONO_TYPE_U8:
+            case MONO_TYPE_R4:
+            case MONO_TYPE_R8:
+            case MONO_TYPE_STRING:
+            case MONO_TYPE_TYPEDBYREF:
+            case MONO_TYPE_I:
+            case MONO_TYPE_U:
+            case MONO_TYPE_OBJECT:
+                return true;
+            case MONO_TYPE_VALUETYPE:
+            case MONO_TYPE_CLASS:
+                mono_metadata_decode_value(p, &p);
+                return p <= end;
+            case MONO_TYPE_PTR:
+            case MONO_TYPE_BYREF:
+            case MONO_TYPE_SZARRAY:
+            case MONO_TYPE_PINNED:
+                return IsClosedTypeSignature(p, end, depth + 1);
+            case MONO_TYPE_CMOD_REQD:
+            case MONO_TYPE_CMOD_OPT:
+                mono_metadata_decode_value(p, &p);
+                return IsClosedTypeSignature(p, end, depth + 1);
+            case MONO_TYPE_ARRAY:
             {
                 if (!IsClosedTypeSignature(p, end, depth + 1))
                     return false;
+                mono_metadata_decode_value(p, &p);
+                for (int bounds = 0; bounds < 2 && p < end; bounds++)
+                {
+                    const uint32_t count = mono_metadata_decode_value(p, &p);
+                    for (uint32_t i = 0; i < count && p < end; i++)
+                        mono_metadata_decode_value(p, &p);
+                }
+                return p <= end;
             }
-            return count > 0;
-        }
-        default:
-            return false;
+            case MONO_TYPE_GENERICINST:
+            {
+                if (!IsClosedTypeSignature(p, end, depth + 1))
+                    return false;
+                const uint32_t count = p < end ? mono_metadata_decode_value(p, &p) : 0;
+                for (uint32_t i = 0; i < count; i++)
+                {
+                    if (!IsClosedTypeSignature(p, end, depth + 1))
+                        return false;
+                }
+                return count > 0;
+            }
+            default:
+                return false;
         }
     }
 
@@ -425,16 +439,16 @@ const ManagedLivenessWalk::ClassLayout& ManagedLivenessWalk::LayoutOf(MonoClass*
         MonoClass* valueClass = nullptr;
         switch (ClassifyType(mono_class_get_type(element), &valueClass))
         {
-        case kFieldReference:
-            layout.elementSize = (int32_t)sizeof(MonoObject*);
-            layout.elementOffsets.push_back(0);
-            break;
-        case kFieldValue:
-            layout.elementSize = mono_array_element_size(klass);
-            ValueReferenceOffsets(valueClass, layout.elementOffsets);
-            break;
-        default:
-            break;
+            case kFieldReference:
+                layout.elementSize = (int32_t)sizeof(MonoObject*);
+                layout.elementOffsets.push_back(0);
+                break;
+            case kFieldValue:
+                layout.elementSize = mono_array_element_size(klass);
+                ValueReferenceOffsets(valueClass, layout.elementOffsets);
+                break;
+            default:
+                break;
         }
     }
     else if (mono_class_is_valuetype(klass))

@@ -47,11 +47,14 @@ private:
         bool tagged = false;
     };
     typedef std::unordered_map<MonoClass*, ClassLayout, std::hash<MonoClass*>, std::equal_to<MonoClass*>,
-                               stl_allocator<std::pair<MonoClass* const, ClassLayout>, kMemGarbageCollector> > LayoutMap;
+                               stl_allocator<std::pair<MonoClass* const, ClassLayout>, kMemGarbageCollector>>
+        LayoutMap;
     typedef std::unordered_set<MonoObject*, std::hash<MonoObject*>, std::equal_to<MonoObject*>,
-                               stl_allocator<MonoObject*, kMemGarbageCollector> > ObjectSet;
+                               stl_allocator<MonoObject*, kMemGarbageCollector>>
+        ObjectSet;
     typedef std::unordered_set<MonoClass*, std::hash<MonoClass*>, std::equal_to<MonoClass*>,
-                               stl_allocator<MonoClass*, kMemGarbageCollector> > ClassSet;
+                               stl_allocator<MonoClass*, kMemGarbageCollector>>
+        ClassSet;
 
     ManagedLivenessWalk(const ManagedLivenessWalk&) = delete;
     ManagedLivenessWalk& operator=(const ManagedLivenessWalk&) = delete;

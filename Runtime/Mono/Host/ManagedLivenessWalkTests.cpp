@@ -29,7 +29,7 @@ namespace
 
     struct Batches
     {
-        std::vector<std::vector<void*> > batches;
+        std::vector<std::vector<void*>> batches;
         std::vector<void*> All() const
         {
             std::vector<void*> all;

@@ -65,22 +65,22 @@ namespace
     {
         switch (kind)
         {
-        case kCommonRequiredClass:
-            return RequireScriptingClass(assemblyName, nameSpace, className);
-        case kCommonOptionalClass:
-            return manager.GetScriptingClassCache().GetType(assemblyName, nameSpace, className);
-        case kCommonEngineAttribute:
-            return GetEngineScriptingClass(className, false);
-        case kCommonAnyAssembly:
-            return manager.FindClassByName(nameSpace, className);
-        case kCommonSingleArray:
-        {
-            MonoClass* single = manager.GetCommonClasses().floatSingle;
-            return single != nullptr ? mono_array_class_get(single, 1) : nullptr;
-        }
-        default:
-            // The runtime's built-in class is read by no engine code and stays unset.
-            return nullptr;
+            case kCommonRequiredClass:
+                return RequireScriptingClass(assemblyName, nameSpace, className);
+            case kCommonOptionalClass:
+                return manager.GetScriptingClassCache().GetType(assemblyName, nameSpace, className);
+            case kCommonEngineAttribute:
+                return GetEngineScriptingClass(className, false);
+            case kCommonAnyAssembly:
+                return manager.FindClassByName(nameSpace, className);
+            case kCommonSingleArray:
+            {
+                MonoClass* single = manager.GetCommonClasses().floatSingle;
+                return single != nullptr ? mono_array_class_get(single, 1) : nullptr;
+            }
+            default:
+                // The runtime's built-in class is read by no engine code and stays unset.
+                return nullptr;
         }
     }
 

@@ -10,9 +10,9 @@
 #include "Runtime/Mono/Host/ScriptingManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
-using ScriptingAssemblyNames = std::vector<core::string, stl_allocator<core::string, kMemScriptManager> >;
+using ScriptingAssemblyNames = std::vector<core::string, stl_allocator<core::string, kMemScriptManager>>;
 // One bit per assembly index; a set bit asks for that assembly to be loaded.
-using AssemblyLoadMask = std::vector<bool, stl_allocator<bool, kMemScriptManager> >;
+using AssemblyLoadMask = std::vector<bool, stl_allocator<bool, kMemScriptManager>>;
 
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
@@ -72,8 +72,8 @@ public:
     void Release(MonoClass*) override {}
 
 private:
-    using ImageVector = std::vector<MonoImage*, stl_allocator<MonoImage*, kMemScriptManager> >;
-    using VTableVector = std::vector<MonoVTable*, stl_allocator<MonoVTable*, kMemScriptManager> >;
+    using ImageVector = std::vector<MonoImage*, stl_allocator<MonoImage*, kMemScriptManager>>;
+    using VTableVector = std::vector<MonoVTable*, stl_allocator<MonoVTable*, kMemScriptManager>>;
 
     void ClearAssemblyImages();
 

@@ -171,28 +171,28 @@ TEST_F(MonoManagerTest, CommonClassesHoldEveryEntryTheEngineAssemblyHas)
         const void* value = GetCommonScriptingEntry(common, i);
         switch (entry.kind)
         {
-        case kCommonRequiredClass:
-        case kCommonEngineAttribute:
-            ASSERT_NE(nullptr, value) << "entry " << i << " " << entry.className;
-            EXPECT_STREQ(entry.className, mono_class_get_name((MonoClass*)value)) << "entry " << i;
-            EXPECT_STREQ(entry.nameSpace, mono_class_get_namespace((MonoClass*)value)) << "entry " << i;
-            break;
-        case kCommonRequiredMethod:
-        {
-            ASSERT_NE(nullptr, value) << "entry " << i << " " << entry.className << "." << entry.methodName;
-            MonoMethod* method = ((const ScriptingMethod*)value)->method;
-            EXPECT_STREQ(entry.methodName, mono_method_get_name(method)) << "entry " << i;
-            EXPECT_STREQ(entry.className, mono_class_get_name(mono_method_get_class(method))) << "entry " << i;
-            break;
-        }
-        case kCommonSingleArray:
-            EXPECT_EQ((const void*)mono_array_class_get(mono_get_single_class(), 1), value) << "entry " << i;
-            break;
-        default:
-            // Classes of modules this engine assembly does not have (physics, networking,
-            // terrain, iAd, Game Center), and the entries no engine code reads.
-            EXPECT_EQ(nullptr, value) << "entry " << i << " " << (entry.className != nullptr ? entry.className : "");
-            break;
+            case kCommonRequiredClass:
+            case kCommonEngineAttribute:
+                ASSERT_NE(nullptr, value) << "entry " << i << " " << entry.className;
+                EXPECT_STREQ(entry.className, mono_class_get_name((MonoClass*)value)) << "entry " << i;
+                EXPECT_STREQ(entry.nameSpace, mono_class_get_namespace((MonoClass*)value)) << "entry " << i;
+                break;
+            case kCommonRequiredMethod:
+            {
+                ASSERT_NE(nullptr, value) << "entry " << i << " " << entry.className << "." << entry.methodName;
+                MonoMethod* method = ((const ScriptingMethod*)value)->method;
+                EXPECT_STREQ(entry.methodName, mono_method_get_name(method)) << "entry " << i;
+                EXPECT_STREQ(entry.className, mono_class_get_name(mono_method_get_class(method))) << "entry " << i;
+                break;
+            }
+            case kCommonSingleArray:
+                EXPECT_EQ((const void*)mono_array_class_get(mono_get_single_class(), 1), value) << "entry " << i;
+                break;
+            default:
+                // Classes of modules this engine assembly does not have (physics, networking,
+                // terrain, iAd, Game Center), and the entries no engine code reads.
+                EXPECT_EQ(nullptr, value) << "entry " << i << " " << (entry.className != nullptr ? entry.className : "");
+                break;
         }
     }
     // A few by name, against the index the engine reads them at.
@@ -326,9 +326,74 @@ TEST_F(MonoManagerTransferTest, ScriptsAndAssemblyNamesSurviveWriteAndRead)
     // Count 3, then (instance ID, 0) per reference in set order; count 3, then each string
     // as length and bytes, aligned to 4.
     const uint8_t expected[] = {
-        3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0,
-        3, 0, 0, 0, 15, 0, 0, 0, 'R', 'i', 'v', 'i', 'z', 'A', 'd', 'u', 'd', 'i', 'v', '.', 'd', 'l', 'l', 0,
-        0, 0, 0, 0, 8, 0, 0, 0, 'G', 'a', 'm', 'e', '.', 'd', 'l', 'l',
+        3,
+        0,
+        0,
+        0,
+        2,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        6,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        10,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        3,
+        0,
+        0,
+        0,
+        15,
+        0,
+        0,
+        0,
+        'R',
+        'i',
+        'v',
+        'i',
+        'z',
+        'A',
+        'd',
+        'u',
+        'd',
+        'i',
+        'v',
+        '.',
+        'd',
+        'l',
+        'l',
+        0,
+        0,
+        0,
+        0,
+        0,
+        8,
+        0,
+        0,
+        0,
+        'G',
+        'a',
+        'm',
+        'e',
+        '.',
+        'd',
+        'l',
+        'l',
     };
     ASSERT_EQ(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));

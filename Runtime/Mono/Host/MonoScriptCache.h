@@ -71,7 +71,7 @@ class MonoScriptCache
 {
 public:
     // The names are owned copies; their order is that of strcmp.
-    using MethodMap = std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager> >;
+    using MethodMap = std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager>>;
 
     // Starts with the one reference that the map will own. Made with DUROZ_NEW under
     // kMemScriptManager; only the last Release deletes it.

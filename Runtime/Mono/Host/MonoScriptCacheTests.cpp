@@ -90,16 +90,12 @@ TEST_F(MonoScriptCacheTest, FixedSlotsHoldOnlyMethodsOfTheAllowedShape)
         { "CoroutineStart", kSlotCoroutineStart, "CoroutineStart", {} },
         { "ParameterisedUpdate", kSlotUpdate, "none", { "Script error (ParameterisedUpdate): Update() can not take parameters." } },
         // Reported for both of its slots.
-        { "ParameterisedStart", kSlotCoroutineStart, "none",
-          { "Script error (ParameterisedStart): Start() can not take parameters.", "Script error (ParameterisedStart): Start() can not take parameters." } },
+        { "ParameterisedStart", kSlotCoroutineStart, "none", { "Script error (ParameterisedStart): Start() can not take parameters.", "Script error (ParameterisedStart): Start() can not take parameters." } },
         // The expected RenderTexture derives from the declared Texture.
         { "RenderImageWithTextures", kSlotRenderImageFilter, "RenderImageWithTextures", {} },
-        { "RenderImageWithOneTexture", kSlotRenderImageFilter, "none",
-          { "Script error (RenderImageWithOneTexture): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored." } },
-        { "RenderImageWithCameras", kSlotRenderImageFilter, "none",
-          { "Script error(RenderImageWithCameras): OnRenderImage.\nThe function parameters have to be of type: RenderTexture and RenderTexture.\nThe function will be ignored." } },
-        { "SerializeNetworkViewWithout", kSlotSerializeNetView, "none",
-          { "Script error (SerializeNetworkViewWithout): OnSerializeNetworkView.\nThe function must have exactly 2 parameters.\nThe function will be ignored." } },
+        { "RenderImageWithOneTexture", kSlotRenderImageFilter, "none", { "Script error (RenderImageWithOneTexture): OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored." } },
+        { "RenderImageWithCameras", kSlotRenderImageFilter, "none", { "Script error(RenderImageWithCameras): OnRenderImage.\nThe function parameters have to be of type: RenderTexture and RenderTexture.\nThe function will be ignored." } },
+        { "SerializeNetworkViewWithout", kSlotSerializeNetView, "none", { "Script error (SerializeNetworkViewWithout): OnSerializeNetworkView.\nThe function must have exactly 2 parameters.\nThe function will be ignored." } },
         // The derived class's Update hides the base's; the base's LateUpdate stays visible.
         { "DerivedUpdate", kSlotUpdate, "DerivedUpdate", {} },
         { "DerivedUpdate", kSlotLateUpdate, "BaseUpdate", {} },
@@ -112,7 +108,8 @@ TEST_F(MonoScriptCacheTest, FixedSlotsHoldOnlyMethodsOfTheAllowedShape)
         script = MakeScript(c.className);
         ASSERT_NE(nullptr, script->GetScriptCache()) << c.className;
         EXPECT_EQ(c.declaringClass, DeclaringClass(script->GetScriptCache()->GetMethod(c.slot))) << c.className << " slot " << c.slot;
-        EXPECT_EQ(c.errors, log.Texts(kSignatureErrorMode)) << c.className << "\n" << log.Describe();
+        EXPECT_EQ(c.errors, log.Texts(kSignatureErrorMode)) << c.className << "\n"
+                                                            << log.Describe();
         for (const FullLogEntry& entry : log.entries)
         {
             EXPECT_EQ(script->GetInstanceID(), entry.context) << entry.text;
@@ -165,7 +162,8 @@ TEST_F(MonoScriptCacheTest, MessageSlotsCheckTheOneParameterAgainstTheMessage)
         std::vector<std::string> expected;
         if (!c.error.empty())
             expected.push_back(c.error);
-        EXPECT_EQ(expected, log.Texts(kSignatureErrorMode)) << c.className << "\n" << log.Describe();
+        EXPECT_EQ(expected, log.Texts(kSignatureErrorMode)) << c.className << "\n"
+                                                            << log.Describe();
         DestroySingleObject(script);
     }
 }
@@ -286,7 +284,13 @@ TEST_F(MonoScriptCacheTest, RuntimeScriptsAreFoundByTheirNames)
     EXPECT_EQ(recorder, FindRuntimeScript(core::string("LifecycleRecorder")));
     EXPECT_EQ(other, FindRuntimeScript(core::string("MainAndStart")));
     EXPECT_EQ(nullptr, FindRuntimeScript(core::string("lifecyclerecorder"))) << "names compare exactly";
-    struct Case { const char* name; const char* nameSpace; const char* assembly; bool found; };
+    struct Case
+    {
+        const char* name;
+        const char* nameSpace;
+        const char* assembly;
+        bool found;
+    };
     const Case cases[] = {
         { "LifecycleRecorder", "DurozTests", "TestBehaviours.dll", true },
         { "LifecycleRecorder", "Game", "TestBehaviours.dll", false },
@@ -320,11 +324,90 @@ TEST_F(MonoScriptCacheTest, ScriptIsStoredWithoutItsTextAndRebuildsOnRead)
     }
     // Each string as length and bytes, aligned to 4; the flag byte last, not aligned.
     const uint8_t expected[] = {
-        8, 0, 0, 0, 'R', 'e', 'c', 'o', 'r', 'd', 'e', 'r',
-        7, 0, 0, 0, 4, 3, 2, 1,
-        17, 0, 0, 0, 'L', 'i', 'f', 'e', 'c', 'y', 'c', 'l', 'e', 'R', 'e', 'c', 'o', 'r', 'd', 'e', 'r', 0, 0, 0,
-        10, 0, 0, 0, 'D', 'u', 'r', 'o', 'z', 'T', 'e', 's', 't', 's', 0, 0,
-        18, 0, 0, 0, 'T', 'e', 's', 't', 'B', 'e', 'h', 'a', 'v', 'i', 'o', 'u', 'r', 's', '.', 'd', 'l', 'l', 0, 0,
+        8,
+        0,
+        0,
+        0,
+        'R',
+        'e',
+        'c',
+        'o',
+        'r',
+        'd',
+        'e',
+        'r',
+        7,
+        0,
+        0,
+        0,
+        4,
+        3,
+        2,
+        1,
+        17,
+        0,
+        0,
+        0,
+        'L',
+        'i',
+        'f',
+        'e',
+        'c',
+        'y',
+        'c',
+        'l',
+        'e',
+        'R',
+        'e',
+        'c',
+        'o',
+        'r',
+        'd',
+        'e',
+        'r',
+        0,
+        0,
+        0,
+        10,
+        0,
+        0,
+        0,
+        'D',
+        'u',
+        'r',
+        'o',
+        'z',
+        'T',
+        'e',
+        's',
+        't',
+        's',
+        0,
+        0,
+        18,
+        0,
+        0,
+        0,
+        'T',
+        'e',
+        's',
+        't',
+        'B',
+        'e',
+        'h',
+        'a',
+        'v',
+        'i',
+        'o',
+        'u',
+        'r',
+        's',
+        '.',
+        'd',
+        'l',
+        'l',
+        0,
+        0,
         0,
     };
     EXPECT_EQ(std::vector<uint8_t>(expected, expected + sizeof(expected)), std::vector<uint8_t>(bytes.begin(), bytes.end()));

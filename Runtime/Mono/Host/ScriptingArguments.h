@@ -7,7 +7,10 @@
 class ScriptingArguments
 {
 public:
-    enum { kMaxArguments = 10 };
+    enum
+    {
+        kMaxArguments = 10
+    };
     enum Tag
     {
         kTagBoolean = 0,

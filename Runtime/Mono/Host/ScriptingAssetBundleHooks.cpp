@@ -6,11 +6,11 @@
 
 namespace
 {
-bool ManagedObjectIsOfClass(Object& object, MonoClass* klass)
-{
-    MonoObject* wrapper = GetScriptingObject(&object);
-    return wrapper != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(wrapper), klass);
-}
+    bool ManagedObjectIsOfClass(Object& object, MonoClass* klass)
+    {
+        MonoObject* wrapper = GetScriptingObject(&object);
+        return wrapper != nullptr && IsScriptingSubclassOf(GetScriptingObjectClass(wrapper), klass);
+    }
 }
 
 bool FindLoadedScriptHash(const core::string& className, const core::string& nameSpace,

@@ -42,8 +42,8 @@ private:
         bool operator()(const NameProbe& a, const NameKey& b) const;
     };
 
-    using ByNameMap = std::map<NameKey, MonoClass*, NameKeyLess, stl_allocator<std::pair<const NameKey, MonoClass*>, kMemScriptManager> >;
-    using ByClassMap = std::map<MonoClass*, MonoClass*, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, MonoClass*>, kMemScriptManager> >;
+    using ByNameMap = std::map<NameKey, MonoClass*, NameKeyLess, stl_allocator<std::pair<const NameKey, MonoClass*>, kMemScriptManager>>;
+    using ByClassMap = std::map<MonoClass*, MonoClass*, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, MonoClass*>, kMemScriptManager>>;
 
     IScriptingTypeProvider& m_Provider;
     Mutex& m_Lock;

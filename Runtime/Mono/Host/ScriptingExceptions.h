@@ -6,7 +6,10 @@
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
 // Messages are formatted into a buffer of this size and cut to fit.
-enum { kScriptingExceptionMessageSize = 5120 };
+enum
+{
+    kScriptingExceptionMessageSize = 5120
+};
 
 // Raising sets the exception as the calling thread's pending exception: the runtime throws it
 // in managed code when the internal call returns. The caller returns at once, so its own
@@ -38,7 +41,9 @@ inline T* CheckNullOrRaise(T* pointer)
 
 struct ScriptingExceptionInfo
 {
-    ScriptingExceptionInfo() : errorNumber(0), line(0) {}
+    ScriptingExceptionInfo()
+        : errorNumber(0)
+        , line(0) {}
     core::string message;
     core::string stackTrace;
     core::string rawStackTrace;

@@ -16,7 +16,8 @@ namespace
     class CountingMethodFactory : public IScriptingMethodFactory
     {
     public:
-        explicit CountingMethodFactory(IScriptingMethodFactory& inner) : m_Inner(inner) {}
+        explicit CountingMethodFactory(IScriptingMethodFactory& inner)
+            : m_Inner(inner) {}
         ScriptingMethod* FindMethod(MonoClass* klass, const char* name, int flags) override
         {
             findCalls.push_back(mono_class_get_name(klass));
@@ -43,7 +44,8 @@ namespace
     class CountingTypeProvider : public IScriptingTypeProvider
     {
     public:
-        explicit CountingTypeProvider(IScriptingTypeProvider& inner) : m_Inner(inner) {}
+        explicit CountingTypeProvider(IScriptingTypeProvider& inner)
+            : m_Inner(inner) {}
         MonoClass* FindClass(const char* assemblyName, const char* nameSpace, const char* className) override
         {
             findCalls++;

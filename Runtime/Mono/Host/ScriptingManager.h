@@ -19,7 +19,7 @@
 
 class MonoScriptCache;
 
-using ScriptingClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemScriptManager> >;
+using ScriptingClassVector = std::vector<MonoClass*, stl_allocator<MonoClass*, kMemScriptManager>>;
 
 class ScriptingManager : public GlobalGameManager
 {
@@ -68,7 +68,7 @@ public:
     {
         bool operator()(const PPtr<MonoScript>& a, const PPtr<MonoScript>& b) const { return a.GetInstanceID() < b.GetInstanceID(); }
     };
-    using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, stl_allocator<PPtr<MonoScript>, kMemScriptManager> >;
+    using ScriptSet = std::set<PPtr<MonoScript>, ScriptReferenceLess, stl_allocator<PPtr<MonoScript>, kMemScriptManager>>;
     ScriptSet& GetScripts() { return m_Scripts; }
 
 protected:
@@ -77,8 +77,8 @@ protected:
 
 private:
     using ClassAndID = std::pair<MonoClass*, int>;
-    using ClassToClassIDTable = std::vector<ClassAndID, stl_allocator<ClassAndID, kMemScriptManager> >;
-    using ScriptCacheMap = std::map<int32_t, MonoScriptCache*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, MonoScriptCache*>, kMemScriptManager> >;
+    using ClassToClassIDTable = std::vector<ClassAndID, stl_allocator<ClassAndID, kMemScriptManager>>;
+    using ScriptCacheMap = std::map<int32_t, MonoScriptCache*, std::less<int32_t>, stl_allocator<std::pair<const int32_t, MonoScriptCache*>, kMemScriptManager>>;
 
     ScriptSet m_Scripts;
     CommonScriptingClasses m_CommonClasses;

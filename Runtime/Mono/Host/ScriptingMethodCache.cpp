@@ -103,7 +103,7 @@ void ScriptingMethodCache::GetMethods(MonoClass* klass, ScriptingMethodVector& o
 void ScriptingMethodCache::Clear()
 {
     Mutex::AutoLock lock(m_Lock);
-    std::set<ScriptingMethod*, std::less<ScriptingMethod*>, stl_allocator<ScriptingMethod*, kMemScriptManager> > distinct;
+    std::set<ScriptingMethod*, std::less<ScriptingMethod*>, stl_allocator<ScriptingMethod*, kMemScriptManager>> distinct;
     for (ByClassMap::iterator byClass = m_ByName.begin(); byClass != m_ByName.end(); ++byClass)
     {
         for (NameMap::iterator byName = byClass->second.begin(); byName != byClass->second.end(); ++byName)

@@ -10,7 +10,7 @@
 #include "Runtime/Mono/Host/ScriptingClassCache.h"
 #include "Runtime/Mono/Host/ScriptingMethodFactory.h"
 
-using ScriptingMethodVector = std::vector<ScriptingMethod*, stl_allocator<ScriptingMethod*, kMemScriptManager> >;
+using ScriptingMethodVector = std::vector<ScriptingMethod*, stl_allocator<ScriptingMethod*, kMemScriptManager>>;
 
 class ScriptingMethodCache
 {
@@ -35,9 +35,9 @@ private:
     // one is released in favour of the known one.
     ScriptingMethod* AdoptRecord(ScriptingMethod* produced);
 
-    using NameMap = std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager> >;
-    using ByClassMap = std::map<MonoClass*, NameMap, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, NameMap>, kMemScriptManager> >;
-    using ByMethodMap = std::map<MonoMethod*, ScriptingMethod*, std::less<MonoMethod*>, stl_allocator<std::pair<MonoMethod* const, ScriptingMethod*>, kMemScriptManager> >;
+    using NameMap = std::map<core::string, ScriptingMethod*, std::less<>, stl_allocator<std::pair<const core::string, ScriptingMethod*>, kMemScriptManager>>;
+    using ByClassMap = std::map<MonoClass*, NameMap, std::less<MonoClass*>, stl_allocator<std::pair<MonoClass* const, NameMap>, kMemScriptManager>>;
+    using ByMethodMap = std::map<MonoMethod*, ScriptingMethod*, std::less<MonoMethod*>, stl_allocator<std::pair<MonoMethod* const, ScriptingMethod*>, kMemScriptManager>>;
 
     IScriptingMethodFactory& m_Factory;
     ScriptingClassCache& m_Classes;

@@ -8,7 +8,10 @@
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
 class Object;
-namespace Duroz { class Component; }
+namespace Duroz
+{
+    class Component;
+}
 
 // The object's wrapper, made when it has none. Null for null, for a script behaviour (whose
 // wrapper is its script instance) and for a class without a managed class.

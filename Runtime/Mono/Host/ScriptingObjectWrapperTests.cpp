@@ -17,7 +17,8 @@ namespace
     class RecordingObjectSource : public PersistentObjectSource
     {
     public:
-        explicit RecordingObjectSource(int classID) : m_ClassID(classID) {}
+        explicit RecordingObjectSource(int classID)
+            : m_ClassID(classID) {}
         Object* ReadObject(int instanceID) override
         {
             reads.push_back(instanceID);

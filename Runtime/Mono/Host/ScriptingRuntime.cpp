@@ -28,7 +28,7 @@ namespace
     }
 
     const PreloadThreadScriptingHooks kPreloadThreadHooks = { GetCurrentScriptingDomain, AttachPreloadThread, DetachPreloadThread,
-        EnterScriptingBlockingRegion, LeaveScriptingBlockingRegion };
+                                                              EnterScriptingBlockingRegion, LeaveScriptingBlockingRegion };
 
     enum RuntimeState
     {

@@ -6,12 +6,12 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
 
-extern const char* const kScriptingRootDomainName;          // "Duroz Root Domain"
+extern const char* const kScriptingRootDomainName; // "Duroz Root Domain"
 // The version the engine asks for; the runtime has only its 4.x profile, so that one is passed.
 extern const char* const kScriptingRuntimeVersionRequested; // "v2.0.50727"
 extern const char* const kScriptingRuntimeVersion;          // "v4.0.30319"
 
-using ScriptingPathList = std::vector<core::string, stl_allocator<core::string, kMemMono> >;
+using ScriptingPathList = std::vector<core::string, stl_allocator<core::string, kMemMono>>;
 
 // Prints the search paths and the configuration path, adds the search paths to the runtime's
 // own folders (the first of them must hold the core library or the runtime's own root does),

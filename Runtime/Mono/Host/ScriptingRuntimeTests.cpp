@@ -37,8 +37,8 @@ namespace
 TEST_F(ScriptingRuntimeTest, StartUpPrintsEverySearchPathThenTheConfigPath)
 {
     std::string expected = "Mono path[0] = '" + EngineManagedFolder() + "'\n" +
-                           "Mono path[1] = '" + FixtureManagedFolder() + "'\n" +
-                           "Mono config path = '" + EngineManagedFolder() + "'\n";
+        "Mono path[1] = '" + FixtureManagedFolder() + "'\n" +
+        "Mono config path = '" + EngineManagedFolder() + "'\n";
     EXPECT_EQ(expected, TheHostedRuntime().startUpOutput);
 }
 
@@ -187,7 +187,7 @@ TEST_F(ScriptingRuntimeTest, CleanupStopsTheRuntimeForGood)
         {
             CleanupScriptingRuntime();
             bool stopped = !IsScriptingRuntimeInitialized() && GetScriptingRootDomain() == nullptr &&
-                           GetScriptingPlatformFolders() == nullptr;
+                GetScriptingPlatformFolders() == nullptr;
             ScriptingPathList paths;
             paths.push_back(EngineManagedFolder().c_str());
             bool restarted = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());

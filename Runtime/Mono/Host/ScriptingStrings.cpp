@@ -5,7 +5,10 @@
 
 namespace
 {
-    enum { kDirectNarrowLimit = 256 };
+    enum
+    {
+        kDirectNarrowLimit = 256
+    };
 
     void AppendCodePoint(core::string& out, uint32_t codePoint)
     {

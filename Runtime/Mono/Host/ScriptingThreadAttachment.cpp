@@ -20,7 +20,10 @@ extern "C" const char* __asan_default_suppressions()
 
 namespace
 {
-    enum { kAttachmentSlots = 4 };
+    enum
+    {
+        kAttachmentSlots = 4
+    };
 
     struct AttachmentSlot
     {
@@ -114,7 +117,9 @@ void LeaveScriptingBlockingRegion(void* cookie, void** stackMarker)
 }
 
 ScriptingBlockingWait::ScriptingBlockingWait()
-    : m_Cookie(nullptr), m_StackMarker(nullptr), m_Entered(IsScriptingThreadAttached())
+    : m_Cookie(nullptr)
+    , m_StackMarker(nullptr)
+    , m_Entered(IsScriptingThreadAttached())
 {
     if (m_Entered)
         m_Cookie = EnterScriptingBlockingRegion(&m_StackMarker);

@@ -99,7 +99,7 @@ bool ScriptingMethodHasAttribute(MonoMethod* method, MonoClass* attributeClass)
 bool IsScriptingGenericList(MonoClass* klass)
 {
     return klass != nullptr && mono_class_get_image(klass) == mono_get_corlib() && strcmp(mono_class_get_name(klass), "List`1") == 0 &&
-           strcmp(mono_class_get_namespace(klass), "System.Collections.Generic") == 0;
+        strcmp(mono_class_get_namespace(klass), "System.Collections.Generic") == 0;
 }
 
 MonoClassField* GetScriptingGenericListSizeField(MonoClass* klass)
@@ -396,7 +396,7 @@ void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value)
 
 namespace
 {
-uint32_t gBuiltinObjectHandles[kScriptingBuiltinObjectCount] = {};
+    uint32_t gBuiltinObjectHandles[kScriptingBuiltinObjectCount] = {};
 }
 
 MonoObject* GetScriptingBuiltinObject(int index)

@@ -96,6 +96,9 @@ void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
 
 // The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
 // an empty slot or an index outside the table; setting null empties the slot.
-enum { kScriptingBuiltinObjectCount = 32 };
+enum
+{
+    kScriptingBuiltinObjectCount = 32
+};
 MonoObject* GetScriptingBuiltinObject(int index);
 void SetScriptingBuiltinObject(int index, MonoObject* object);

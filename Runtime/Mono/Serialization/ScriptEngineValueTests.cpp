@@ -61,7 +61,7 @@ TEST_F(ScriptEngineValueTest, NullFieldsAreWrittenAsNewValuesAndReadBackIntoNewI
     dynamic_array<uint8_t> written = WriteFields(source);
     // The curve: no keys, both modes clamp; then the defaults of the others.
     const std::string expected = Hex(StoredBytes().Int(0).Int(2).Int(2)) + NativeBytes(Gradient()) + NativeBytes(RectOffset()) +
-                                 NativeBytes(GUIStyle()) + Hex(StoredBytes().Int(0));
+        NativeBytes(GUIStyle()) + Hex(StoredBytes().Int(0));
     EXPECT_EQ(expected, Hex(written));
     for (const char* name : { "curve", "gradient", "offset", "style" })
         EXPECT_EQ(nullptr, GetReference(source, name)) << name;

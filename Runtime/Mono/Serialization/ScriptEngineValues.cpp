@@ -127,10 +127,26 @@ namespace
         handlers[kScriptFieldGUIStyle] = Handler<GUIStyle>::Run;
     }
 
-    template<class T> struct WriteSingle { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValue<T>(c, x); } };
-    template<class T> struct ReadSingle { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValue<T>(c, x); } };
-    template<class T> struct WriteElements { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValueElements<T>(c, x); } };
-    template<class T> struct ReadElements { static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValueElements<T>(c, x); } };
+    template<class T>
+    struct WriteSingle
+    {
+        static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValue<T>(c, x); }
+    };
+    template<class T>
+    struct ReadSingle
+    {
+        static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValue<T>(c, x); }
+    };
+    template<class T>
+    struct WriteElements
+    {
+        static void Run(const SerializationCommand& c, SerializationCommandContext& x) { WriteEngineValueElements<T>(c, x); }
+    };
+    template<class T>
+    struct ReadElements
+    {
+        static void Run(const SerializationCommand& c, SerializationCommandContext& x) { ReadEngineValueElements<T>(c, x); }
+    };
 }
 
 template<class T>

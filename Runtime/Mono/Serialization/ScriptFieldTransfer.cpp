@@ -209,10 +209,14 @@ namespace
 
     template<class TransferFunction>
     const SerializationCommandKey& KeyOf();
-    template<> const SerializationCommandKey& KeyOf<BinaryReadTransfer>() { return kReadCommandKey; }
-    template<> const SerializationCommandKey& KeyOf<BinaryWriteTransfer>() { return kWriteCommandKey; }
-    template<> const SerializationCommandKey& KeyOf<TypeTreeBuildTransfer>() { return kTypeTreeCommandKey; }
-    template<> const SerializationCommandKey& KeyOf<PPtrRemapTransfer>() { return kRemapCommandKey; }
+    template<>
+    const SerializationCommandKey& KeyOf<BinaryReadTransfer>() { return kReadCommandKey; }
+    template<>
+    const SerializationCommandKey& KeyOf<BinaryWriteTransfer>() { return kWriteCommandKey; }
+    template<>
+    const SerializationCommandKey& KeyOf<TypeTreeBuildTransfer>() { return kTypeTreeCommandKey; }
+    template<>
+    const SerializationCommandKey& KeyOf<PPtrRemapTransfer>() { return kRemapCommandKey; }
 }
 
 const SerializationHandlerTable* GetSerializationHandlerTable(const SerializationCommandKey& key)

@@ -198,7 +198,9 @@ namespace
     class ScopedMetaFlags
     {
     public:
-        ScopedMetaFlags(PPtrRemapTransfer& transfer, int metaFlags) : m_Transfer(transfer), m_Pushed(metaFlags != 0)
+        ScopedMetaFlags(PPtrRemapTransfer& transfer, int metaFlags)
+            : m_Transfer(transfer)
+            , m_Pushed(metaFlags != 0)
         {
             if (m_Pushed)
                 m_Transfer.PushMetaFlag(metaFlags);

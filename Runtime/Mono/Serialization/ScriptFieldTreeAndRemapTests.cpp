@@ -17,7 +17,9 @@ namespace
     class RecordingFunctor : public GenerateIDFunctor
     {
     public:
-        RecordingFunctor(int32_t from, int32_t to) : m_From(from), m_To(to) {}
+        RecordingFunctor(int32_t from, int32_t to)
+            : m_From(from)
+            , m_To(to) {}
         int32_t GenerateInstanceID(int32_t instanceID, int metaFlags) override
         {
             asked.push_back(std::make_pair(instanceID, metaFlags));

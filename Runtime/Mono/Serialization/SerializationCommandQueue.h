@@ -132,7 +132,10 @@ bool SetupNestedInstanceContext(const SerializationCommand& command, const Seria
 // The four queues of a class, built together on first use and published once.
 struct ScriptSerializationCache
 {
-    enum { kSlotCount = 7 };
+    enum
+    {
+        kSlotCount = 7
+    };
     struct Slot
     {
         SerializationCommandKey key;

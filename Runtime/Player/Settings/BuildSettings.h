@@ -16,9 +16,9 @@ class BuildSettings : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Strings = std::vector<core::string, stl_allocator<core::string, kMemManager> >;
+    using Strings = std::vector<core::string, stl_allocator<core::string, kMemManager>>;
     // Sorted by class ID as stored.
-    using ClassHashes = std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemManager> >;
+    using ClassHashes = std::vector<std::pair<int32_t, uint32_t>, stl_allocator<std::pair<int32_t, uint32_t>, kMemManager>>;
 
     BuildSettings(MemoryLabel label, CreationMode mode);
 

@@ -8,7 +8,7 @@ namespace
 {
     using BuildSettingsTest = ObjectModelTest;
 
-    StoredBytes StoredBuildSettings(const std::vector<std::string>& levels, const std::vector<std::pair<int, uint32_t> >& hashes)
+    StoredBytes StoredBuildSettings(const std::vector<std::string>& levels, const std::vector<std::pair<int, uint32_t>>& hashes)
     {
         StoredBytes bytes;
         bytes.Int((int32_t)levels.size());

@@ -12,9 +12,10 @@ class GraphicsSettings : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Shaders = std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemRenderer> >;
+    using Shaders = std::vector<PPtr<Shader>, stl_allocator<PPtr<Shader>, kMemRenderer>>;
 
-    GraphicsSettings(MemoryLabel label, CreationMode mode) : Super(label, mode) {}
+    GraphicsSettings(MemoryLabel label, CreationMode mode)
+        : Super(label, mode) {}
 
     // The list keeps its contents.
     void Reset() override {}

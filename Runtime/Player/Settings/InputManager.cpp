@@ -17,7 +17,7 @@ namespace
     struct KeyNameTable
     {
         core::string names[kKeyCodeCount];
-        std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemInput> > codes;
+        std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemInput>> codes;
     };
 
     KeyNameTable* gKeyNames = nullptr;
@@ -117,8 +117,20 @@ core::string KeyCodeToString(int keyCode)
 }
 
 InputAxis::InputAxis()
-    : positiveButton(0), negativeButton(0), altPositiveButton(0), altNegativeButton(0), joyNum(0), type(0),
-      value(0.0f), rawValue(0.0f), axis(0), gravity(0.0f), dead(0.001f), sensitivity(0.1f), snap(false), invert(false)
+    : positiveButton(0)
+    , negativeButton(0)
+    , altPositiveButton(0)
+    , altNegativeButton(0)
+    , joyNum(0)
+    , type(0)
+    , value(0.0f)
+    , rawValue(0.0f)
+    , axis(0)
+    , gravity(0.0f)
+    , dead(0.001f)
+    , sensitivity(0.1f)
+    , snap(false)
+    , invert(false)
 {
 }
 
@@ -166,72 +178,73 @@ void InputAxis::Update(const InputManager& input, float dt)
         value = -value;
     switch (type)
     {
-    case 2:
-    {
-        const float position = input.GetJoystickPosition(joyNum, axis);
-        rawValue = position;
-        float v = sensitivity * position;
-        if (v > 1.0f)
-            v = 1.0f;
-        else if (v < -1.0f)
-            v = -1.0f;
-        else if (-dead < v && v < dead)
-            v = 0.0f;
-        else if (v > 0.0f)
-            v = (v - dead) / (1.0f - dead);
-        else
-            v = -((-v - dead) / (1.0f - dead));
-        value = v;
-        break;
-    }
-    case 1:
-    {
-        const Vector3f& delta = input.GetMouseDelta();
-        const float d = axis == 0 ? delta.x : axis == 1 ? delta.y : delta.z;
-        rawValue = d;
-        value = d * sensitivity;
-        break;
-    }
-    case 0:
-    {
-        // A tap shorter than a frame still counts: pressed this frame counts as down.
-        const bool positive = input.GetKey(positiveButton) || input.GetKey(altPositiveButton);
-        const bool negative = input.GetKey(negativeButton) || input.GetKey(altNegativeButton);
-        rawValue = 0.0f;
-        if (positive && negative)
+        case 2:
+        {
+            const float position = input.GetJoystickPosition(joyNum, axis);
+            rawValue = position;
+            float v = sensitivity * position;
+            if (v > 1.0f)
+                v = 1.0f;
+            else if (v < -1.0f)
+                v = -1.0f;
+            else if (-dead < v && v < dead)
+                v = 0.0f;
+            else if (v > 0.0f)
+                v = (v - dead) / (1.0f - dead);
+            else
+                v = -((-v - dead) / (1.0f - dead));
+            value = v;
             break;
-        if (positive)
-        {
-            if (snap && value < 0.0f)
-                value = 0.0f;
-            else
-            {
-                value += dt * sensitivity;
-                if (value < 0.0f)
-                    value += dt * gravity;
-            }
-            value = std::min(value, 1.0f);
-            rawValue = 1.0f;
         }
-        else if (negative)
+        case 1:
         {
-            if (snap && value > 0.0f)
-                value = 0.0f;
-            else
-            {
-                value -= dt * sensitivity;
-                if (value > 0.0f)
-                    value -= dt * gravity;
-            }
-            value = std::max(value, -1.0f);
-            rawValue = -1.0f;
+            const Vector3f& delta = input.GetMouseDelta();
+            const float d = axis == 0 ? delta.x : axis == 1 ? delta.y
+                                                            : delta.z;
+            rawValue = d;
+            value = d * sensitivity;
+            break;
         }
-        else
-            ApplyGravity(dt);
-        break;
-    }
-    default:
-        break;
+        case 0:
+        {
+            // A tap shorter than a frame still counts: pressed this frame counts as down.
+            const bool positive = input.GetKey(positiveButton) || input.GetKey(altPositiveButton);
+            const bool negative = input.GetKey(negativeButton) || input.GetKey(altNegativeButton);
+            rawValue = 0.0f;
+            if (positive && negative)
+                break;
+            if (positive)
+            {
+                if (snap && value < 0.0f)
+                    value = 0.0f;
+                else
+                {
+                    value += dt * sensitivity;
+                    if (value < 0.0f)
+                        value += dt * gravity;
+                }
+                value = std::min(value, 1.0f);
+                rawValue = 1.0f;
+            }
+            else if (negative)
+            {
+                if (snap && value > 0.0f)
+                    value = 0.0f;
+                else
+                {
+                    value -= dt * sensitivity;
+                    if (value > 0.0f)
+                        value -= dt * gravity;
+                }
+                value = std::max(value, -1.0f);
+                rawValue = -1.0f;
+            }
+            else
+                ApplyGravity(dt);
+            break;
+        }
+        default:
+            break;
     }
     if (invert)
     {
@@ -409,8 +422,7 @@ bool InputManager::GetButton(const core::string& name) const
 {
     for (const InputAxis& axis : m_Axes)
     {
-        if (axis.m_Name == name && (IsKeyDown(axis.positiveButton) || IsKeyDown(axis.negativeButton) ||
-                                    IsKeyDown(axis.altPositiveButton) || IsKeyDown(axis.altNegativeButton)))
+        if (axis.m_Name == name && (IsKeyDown(axis.positiveButton) || IsKeyDown(axis.negativeButton) || IsKeyDown(axis.altPositiveButton) || IsKeyDown(axis.altNegativeButton)))
             return true;
     }
     return false;

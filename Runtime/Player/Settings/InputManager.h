@@ -51,8 +51,8 @@ struct InputAxis
     int32_t altPositiveButton;
     int32_t altNegativeButton;
     int32_t joyNum;
-    int32_t type;  // 0 keys or mouse buttons, 1 mouse movement, 2 joystick axis
-    float value;   // run time only
+    int32_t type; // 0 keys or mouse buttons, 1 mouse movement, 2 joystick axis
+    float value;  // run time only
     float rawValue;
     int32_t axis;
     float gravity;
@@ -71,7 +71,7 @@ class InputManager : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Axes = std::vector<InputAxis, stl_allocator<InputAxis, kMemInput> >;
+    using Axes = std::vector<InputAxis, stl_allocator<InputAxis, kMemInput>>;
 
     InputManager(MemoryLabel label, CreationMode mode);
 

@@ -24,11 +24,7 @@ namespace
 TEST_F(InputManagerTest, KeyNamesCoverTheWholeTable)
 {
     const std::pair<const char*, int> names[] = {
-        { "backspace", 8 }, { "space", 32 }, { "!", 33 }, { "\"", 34 }, { "&", 38 }, { "0", 48 }, { "@", 64 }, { "\\", 92 }, { "`", 96 },
-        { "a", 97 }, { "z", 122 }, { "delete", 127 }, { "world 0", 160 }, { "world 95", 255 }, { "[0]", 256 }, { "[.]", 266 },
-        { "equals", 272 }, { "up", 273 }, { "page down", 281 }, { "f1", 282 }, { "f15", 296 }, { "numlock", 300 }, { "undo", 322 },
-        { "mouse 0", 323 }, { "mouse 6", 329 }, { "joystick button 0", 330 }, { "joystick button 19", 349 },
-        { "joystick 1 button 0", 350 }, { "joystick 11 button 19", 569 }
+        { "backspace", 8 }, { "space", 32 }, { "!", 33 }, { "\"", 34 }, { "&", 38 }, { "0", 48 }, { "@", 64 }, { "\\", 92 }, { "`", 96 }, { "a", 97 }, { "z", 122 }, { "delete", 127 }, { "world 0", 160 }, { "world 95", 255 }, { "[0]", 256 }, { "[.]", 266 }, { "equals", 272 }, { "up", 273 }, { "page down", 281 }, { "f1", 282 }, { "f15", 296 }, { "numlock", 300 }, { "undo", 322 }, { "mouse 0", 323 }, { "mouse 6", 329 }, { "joystick button 0", 330 }, { "joystick button 19", 349 }, { "joystick 1 button 0", 350 }, { "joystick 11 button 19", 569 }
     };
     for (const auto& name : names)
     {

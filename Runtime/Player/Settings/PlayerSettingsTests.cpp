@@ -198,7 +198,7 @@ TEST_F(PlayerSettingsTest, TheConsistencyCheckClampsRenderingPathAndColorSpace)
 
 TEST_F(PlayerSettingsTest, TheOldWebScreenSizeNamesAreRegisteredAsRenames)
 {
-    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree> > oldNames;
+    std::list<TypeTreeString, stl_allocator<TypeTreeString, kMemTypeTree>> oldNames;
     ASSERT_TRUE(GetFieldRenames("PlayerSettings", "defaultScreenWidthWeb", oldNames));
     EXPECT_EQ("defaultWebScreenWidth", oldNames.front());
     oldNames.clear();

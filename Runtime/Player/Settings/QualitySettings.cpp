@@ -10,7 +10,11 @@ DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
 
 namespace
 {
-    enum { kGoodLevel = 3, kLevelMeta = 2048 };
+    enum
+    {
+        kGoodLevel = 3,
+        kLevelMeta = 2048
+    };
     const char* const kQualityPreference = "DurozGraphicsQuality";
 
     QualitySetting MakeLevel(const char* name, int lights, int shadows, int resolution, int projection, int cascades, float distance,

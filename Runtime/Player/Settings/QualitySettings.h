@@ -40,7 +40,7 @@ class QualitySettings : public GlobalGameManager
     DUROZ_DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager)
     DUROZ_DECLARE_SERIALIZE()
 public:
-    using Levels = std::vector<QualitySetting, stl_allocator<QualitySetting, kMemManager> >;
+    using Levels = std::vector<QualitySetting, stl_allocator<QualitySetting, kMemManager>>;
 
     QualitySettings(MemoryLabel label, CreationMode mode);
 

@@ -129,10 +129,12 @@ namespace
             gApplied = AppliedCalls();
             GetTextureQualityHooks() = TextureQualityHooks{
                 [](int mode) { gApplied.anisotropic.push_back(mode); },
-                [](int limit, bool reload) { gApplied.textureLimits.push_back(std::make_pair(limit, reload)); } };
+                [](int limit, bool reload) { gApplied.textureLimits.push_back(std::make_pair(limit, reload)); }
+            };
             GetLODGroupManagerHooks() = LODGroupManagerHooks{
                 [](float bias) { gApplied.lodBiases.push_back(bias); },
-                [](int level) { gApplied.maximumLODs.push_back(level); } };
+                [](int level) { gApplied.maximumLODs.push_back(level); }
+            };
             ScreenManagerHooks& screen = GetScreenManagerHooks();
             screen = ScreenManagerHooks{};
             screen.getPendingResolution = [](ScreenResolution& pending) { pending = gApplied.pending; };

@@ -31,7 +31,7 @@ namespace
         return int(time(nullptr));
     }
 
-    using Lines = std::vector<core::string, stl_allocator<core::string, kMemTempAlloc> >;
+    using Lines = std::vector<core::string, stl_allocator<core::string, kMemTempAlloc>>;
 
     void SplitLines(const core::string& text, Lines& lines)
     {
@@ -116,7 +116,8 @@ namespace
             return false;
         if (lines.size() > 1 && (!ParseNumber(lines[1], marker) || marker <= 0 || lines.size() < 3))
             return false;
-        expirationTime = expiration > INT_MAX ? INT_MAX : expiration < INT_MIN ? INT_MIN : int(expiration);
+        expirationTime = expiration > INT_MAX ? INT_MAX : expiration < INT_MIN ? INT_MIN
+                                                                               : int(expiration);
         return true;
     }
 

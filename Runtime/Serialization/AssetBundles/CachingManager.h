@@ -14,7 +14,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Serialization/AssetBundle.h"
 
-const int kMaxCacheExpirationDelay = 12960000;  // 150 days
+const int kMaxCacheExpirationDelay = 12960000; // 150 days
 
 class Cache
 {
@@ -77,7 +77,7 @@ private:
     {
         bool operator()(const Entry& a, const Entry& b) const { return a.time < b.time; }
     };
-    using Entries = std::multiset<Entry, OlderFirst, stl_allocator<Entry, kMemFile> >;
+    using Entries = std::multiset<Entry, OlderFirst, stl_allocator<Entry, kMemFile>>;
 
     static int ScanThreadEntry(void* cache);
     void ScanThread();
@@ -145,7 +145,7 @@ bool MarkAsUsed(const core::string& url, int version, core::string& folder, Asse
 void SetNoBackupFlag(const core::string& url, int version);
 void ResetNoBackupFlag(const core::string& url, int version);
 
-using CacheList = std::vector<Cache*, stl_allocator<Cache*, kMemFile> >;
+using CacheList = std::vector<Cache*, stl_allocator<Cache*, kMemFile>>;
 // One cache per folder of the cache root, built on first request and kept.
 const CacheList& GetCacheList();
 void ClearCacheList();

@@ -20,7 +20,8 @@ namespace
     class HeldLock
     {
     public:
-        explicit HeldLock(const std::string& path) : m_Descriptor(open(path.c_str(), O_WRONLY | O_CREAT, 0644))
+        explicit HeldLock(const std::string& path)
+            : m_Descriptor(open(path.c_str(), O_WRONLY | O_CREAT, 0644))
         {
             if (m_Descriptor >= 0)
                 flock(m_Descriptor, LOCK_EX);

@@ -32,7 +32,9 @@ namespace
     {
     public:
         ScriptedDownload(const char* url, bool cached, int version, uint32_t crc)
-            : WWW(cached, version, crc), m_Url(url), m_Finished(false)
+            : WWW(cached, version, crc)
+            , m_Url(url)
+            , m_Finished(false)
         {
             m_Received = gTransport.answer;
             FeedDurozWebStream(false);

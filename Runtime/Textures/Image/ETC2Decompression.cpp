@@ -5,87 +5,98 @@
 
 namespace
 {
-const int kIntensity[8][4] = { { 2, 8, -2, -8 },     { 5, 17, -5, -17 },   { 9, 29, -9, -29 },     { 13, 42, -13, -42 },
-                               { 18, 60, -18, -60 }, { 24, 80, -24, -80 }, { 33, 106, -33, -106 }, { 47, 183, -47, -183 } };
-const int kDistance[8] = { 3, 6, 11, 16, 23, 32, 41, 64 };
-const int kAlphaModifiers[16][8] = {
-    { -3, -6, -9, -15, 2, 5, 8, 14 }, { -3, -7, -10, -13, 2, 6, 9, 12 }, { -2, -5, -8, -13, 1, 4, 7, 12 }, { -2, -4, -6, -13, 1, 3, 5, 12 },
-    { -3, -6, -8, -12, 2, 5, 7, 11 }, { -3, -7, -9, -11, 2, 6, 8, 10 },  { -4, -7, -8, -11, 3, 6, 7, 10 }, { -3, -5, -8, -11, 2, 4, 7, 10 },
-    { -2, -6, -8, -10, 1, 5, 7, 9 },  { -2, -5, -8, -10, 1, 4, 7, 9 },   { -2, -4, -8, -10, 1, 3, 7, 9 },  { -2, -5, -7, -10, 1, 4, 6, 9 },
-    { -3, -4, -7, -10, 2, 3, 6, 9 },  { -1, -2, -3, -10, 0, 1, 2, 9 },   { -4, -6, -8, -9, 3, 5, 7, 8 },   { -3, -5, -7, -9, 2, 4, 6, 8 },
-};
+    const int kIntensity[8][4] = { { 2, 8, -2, -8 }, { 5, 17, -5, -17 }, { 9, 29, -9, -29 }, { 13, 42, -13, -42 }, { 18, 60, -18, -60 }, { 24, 80, -24, -80 }, { 33, 106, -33, -106 }, { 47, 183, -47, -183 } };
+    const int kDistance[8] = { 3, 6, 11, 16, 23, 32, 41, 64 };
+    const int kAlphaModifiers[16][8] = {
+        { -3, -6, -9, -15, 2, 5, 8, 14 },
+        { -3, -7, -10, -13, 2, 6, 9, 12 },
+        { -2, -5, -8, -13, 1, 4, 7, 12 },
+        { -2, -4, -6, -13, 1, 3, 5, 12 },
+        { -3, -6, -8, -12, 2, 5, 7, 11 },
+        { -3, -7, -9, -11, 2, 6, 8, 10 },
+        { -4, -7, -8, -11, 3, 6, 7, 10 },
+        { -3, -5, -8, -11, 2, 4, 7, 10 },
+        { -2, -6, -8, -10, 1, 5, 7, 9 },
+        { -2, -5, -8, -10, 1, 4, 7, 9 },
+        { -2, -4, -8, -10, 1, 3, 7, 9 },
+        { -2, -5, -7, -10, 1, 4, 6, 9 },
+        { -3, -4, -7, -10, 2, 3, 6, 9 },
+        { -1, -2, -3, -10, 0, 1, 2, 9 },
+        { -4, -6, -8, -9, 3, 5, 7, 8 },
+        { -3, -5, -7, -9, 2, 4, 6, 8 },
+    };
 
-inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
-inline uint32_t Bits(uint64_t v, int high, int low) { return (uint32_t)((v >> low) & ((1ull << (high - low + 1)) - 1)); }
-inline int Extend4(int v) { return v * 17; }
-inline int Extend5(int v) { return (v << 3) | (v >> 2); }
-inline int Extend6(int v) { return (v << 2) | (v >> 4); }
-inline int Extend7(int v) { return (v << 1) | (v >> 6); }
+    inline int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+    inline uint32_t Bits(uint64_t v, int high, int low) { return (uint32_t)((v >> low) & ((1ull << (high - low + 1)) - 1)); }
+    inline int Extend4(int v) { return v * 17; }
+    inline int Extend5(int v) { return (v << 3) | (v >> 2); }
+    inline int Extend6(int v) { return (v << 2) | (v >> 4); }
+    inline int Extend7(int v) { return (v << 1) | (v >> 6); }
 
-uint64_t ReadBigEndian(const uint8_t* p)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-// Pixel k (column k / 4, row k % 4) written row-major into the 4 x 4 temporaries.
-inline int RowMajor(int k) { return (k % 4) * 4 + k / 4; }
-inline int PixelIndex(uint64_t block, int k) { return (int)((Bits(block, 16 + k, 16 + k) << 1) | Bits(block, k, k)); }
-
-void SetPixel(uint8_t* rgb, int k, int r, int g, int b)
-{
-    uint8_t* p = rgb + RowMajor(k) * 3;
-    p[0] = (uint8_t)Clamp255(r);
-    p[1] = (uint8_t)Clamp255(g);
-    p[2] = (uint8_t)Clamp255(b);
-}
-
-void DecodePaint(uint64_t block, const int paint[4][3], uint8_t* rgb, uint8_t* alpha, bool transparentAllowed)
-{
-    for (int k = 0; k < 16; ++k)
+    uint64_t ReadBigEndian(const uint8_t* p)
     {
-        const int index = PixelIndex(block, k);
-        if (transparentAllowed && index == 2)
-        {
-            SetPixel(rgb, k, 0, 0, 0);
-            alpha[RowMajor(k)] = 0;
-            continue;
-        }
-        SetPixel(rgb, k, paint[index][0], paint[index][1], paint[index][2]);
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v = (v << 8) | p[i];
+        return v;
     }
-}
 
-template<class BlockDecoder>
-void DecompressBlocks(uint8_t* destination, const uint8_t* source, int sourceWidth, int sourceHeight, int destinationWidth,
-                      int destinationHeight, int blockBytes, BlockDecoder decode)
-{
-    const int blocksX = (sourceWidth + 3) / 4, blocksY = (sourceHeight + 3) / 4;
-    for (int by = 0; by < blocksY; ++by)
+    // Pixel k (column k / 4, row k % 4) written row-major into the 4 x 4 temporaries.
+    inline int RowMajor(int k) { return (k % 4) * 4 + k / 4; }
+    inline int PixelIndex(uint64_t block, int k) { return (int)((Bits(block, 16 + k, 16 + k) << 1) | Bits(block, k, k)); }
+
+    void SetPixel(uint8_t* rgb, int k, int r, int g, int b)
     {
-        for (int bx = 0; bx < blocksX; ++bx)
+        uint8_t* p = rgb + RowMajor(k) * 3;
+        p[0] = (uint8_t)Clamp255(r);
+        p[1] = (uint8_t)Clamp255(g);
+        p[2] = (uint8_t)Clamp255(b);
+    }
+
+    void DecodePaint(uint64_t block, const int paint[4][3], uint8_t* rgb, uint8_t* alpha, bool transparentAllowed)
+    {
+        for (int k = 0; k < 16; ++k)
         {
-            uint8_t rgba[16 * 4];
-            decode(source + ((size_t)by * blocksX + bx) * blockBytes, rgba);
-            for (int r = 0; r < 4 && by * 4 + r < destinationHeight; ++r)
-                for (int c = 0; c < 4 && bx * 4 + c < destinationWidth; ++c)
-                    std::memcpy(destination + (((size_t)(by * 4 + r)) * destinationWidth + bx * 4 + c) * 4, rgba + (r * 4 + c) * 4, 4);
+            const int index = PixelIndex(block, k);
+            if (transparentAllowed && index == 2)
+            {
+                SetPixel(rgb, k, 0, 0, 0);
+                alpha[RowMajor(k)] = 0;
+                continue;
+            }
+            SetPixel(rgb, k, paint[index][0], paint[index][1], paint[index][2]);
         }
     }
-}
 
-void DecodeColourToRGBA(const uint8_t* block, uint8_t* rgba, bool punchThrough)
-{
-    const uint64_t v = ReadBigEndian(block);
-    uint8_t rgb[48], alpha[16];
-    DecodeETC2ColorBlock((uint32_t)v, (uint32_t)(v >> 32), rgb, alpha, punchThrough);
-    for (int i = 0; i < 16; ++i)
+    template<class BlockDecoder>
+    void DecompressBlocks(uint8_t* destination, const uint8_t* source, int sourceWidth, int sourceHeight, int destinationWidth,
+                          int destinationHeight, int blockBytes, BlockDecoder decode)
     {
-        std::memcpy(rgba + i * 4, rgb + i * 3, 3);
-        rgba[i * 4 + 3] = punchThrough ? alpha[i] : 255;
+        const int blocksX = (sourceWidth + 3) / 4, blocksY = (sourceHeight + 3) / 4;
+        for (int by = 0; by < blocksY; ++by)
+        {
+            for (int bx = 0; bx < blocksX; ++bx)
+            {
+                uint8_t rgba[16 * 4];
+                decode(source + ((size_t)by * blocksX + bx) * blockBytes, rgba);
+                for (int r = 0; r < 4 && by * 4 + r < destinationHeight; ++r)
+                    for (int c = 0; c < 4 && bx * 4 + c < destinationWidth; ++c)
+                        std::memcpy(destination + (((size_t)(by * 4 + r)) * destinationWidth + bx * 4 + c) * 4, rgba + (r * 4 + c) * 4, 4);
+            }
+        }
     }
-}
+
+    void DecodeColourToRGBA(const uint8_t* block, uint8_t* rgba, bool punchThrough)
+    {
+        const uint64_t v = ReadBigEndian(block);
+        uint8_t rgb[48], alpha[16];
+        DecodeETC2ColorBlock((uint32_t)v, (uint32_t)(v >> 32), rgb, alpha, punchThrough);
+        for (int i = 0; i < 16; ++i)
+        {
+            std::memcpy(rgba + i * 4, rgb + i * 3, 3);
+            rgba[i * 4 + 3] = punchThrough ? alpha[i] : 255;
+        }
+    }
 } // namespace
 
 void DecodeETC2ColorBlock(uint32_t lowWord, uint32_t highWord, uint8_t* rgbOut, uint8_t* alphaOut, bool punchThrough)

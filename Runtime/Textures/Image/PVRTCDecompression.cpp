@@ -8,80 +8,81 @@
 
 namespace
 {
-struct Colour5554
-{
-    int r, g, b, a; // 5-bit colour, 4-bit alpha
-};
-
-Colour5554 UnpackColourA(uint32_t word)
-{
-    Colour5554 c;
-    if (word & 0x8000)
+    struct Colour5554
     {
-        c.r = (word >> 10) & 0x1F;
-        c.g = (word >> 5) & 0x1F;
-        c.b = (word & 0x1E) | ((word & 0x1E) >> 4);
-        c.a = 0xF;
-    }
-    else
+        int r, g, b, a; // 5-bit colour, 4-bit alpha
+    };
+
+    Colour5554 UnpackColourA(uint32_t word)
     {
-        c.r = ((word & 0xF00) >> 7) | ((word & 0xF00) >> 11);
-        c.g = ((word & 0xF0) >> 3) | ((word & 0xF0) >> 7);
-        c.b = ((word & 0xE) << 1) | ((word & 0xE) >> 2);
-        c.a = (word & 0x7000) >> 11;
+        Colour5554 c;
+        if (word & 0x8000)
+        {
+            c.r = (word >> 10) & 0x1F;
+            c.g = (word >> 5) & 0x1F;
+            c.b = (word & 0x1E) | ((word & 0x1E) >> 4);
+            c.a = 0xF;
+        }
+        else
+        {
+            c.r = ((word & 0xF00) >> 7) | ((word & 0xF00) >> 11);
+            c.g = ((word & 0xF0) >> 3) | ((word & 0xF0) >> 7);
+            c.b = ((word & 0xE) << 1) | ((word & 0xE) >> 2);
+            c.a = (word & 0x7000) >> 11;
+        }
+        return c;
     }
-    return c;
-}
 
-Colour5554 UnpackColourB(uint32_t word)
-{
-    Colour5554 c;
-    if (word & 0x80000000u)
+    Colour5554 UnpackColourB(uint32_t word)
     {
-        c.r = (word >> 26) & 0x1F;
-        c.g = (word >> 21) & 0x1F;
-        c.b = (word >> 16) & 0x1F;
-        c.a = 0xF;
+        Colour5554 c;
+        if (word & 0x80000000u)
+        {
+            c.r = (word >> 26) & 0x1F;
+            c.g = (word >> 21) & 0x1F;
+            c.b = (word >> 16) & 0x1F;
+            c.a = 0xF;
+        }
+        else
+        {
+            c.r = ((word & 0xF000000) >> 23) | ((word & 0xF000000) >> 27);
+            c.g = ((word & 0xF00000) >> 19) | ((word & 0xF00000) >> 23);
+            c.b = ((word & 0xF0000) >> 15) | ((word & 0xF0000) >> 19);
+            c.a = (word & 0x70000000) >> 27;
+        }
+        return c;
     }
-    else
+
+    int Log2Floor(int v)
     {
-        c.r = ((word & 0xF000000) >> 23) | ((word & 0xF000000) >> 27);
-        c.g = ((word & 0xF00000) >> 19) | ((word & 0xF00000) >> 23);
-        c.b = ((word & 0xF0000) >> 15) | ((word & 0xF0000) >> 19);
-        c.a = (word & 0x70000000) >> 27;
+        int r = 0;
+        while ((1 << (r + 1)) <= v)
+            r++;
+        return r;
     }
-    return c;
-}
 
-int Log2Floor(int v)
-{
-    int r = 0;
-    while ((1 << (r + 1)) <= v)
-        r++;
-    return r;
-}
-
-// Morton order: y bits in the even positions, x in the odd ones, the longer side's rest above.
-uint32_t TwiddledIndex(int x, int y, int blocksX, int blocksY)
-{
-    const int minSide = blocksX < blocksY ? blocksX : blocksY;
-    const int bits = Log2Floor(minSide);
-    uint32_t index = 0;
-    for (int k = 0; k < bits; ++k)
+    // Morton order: y bits in the even positions, x in the odd ones, the longer side's rest above.
+    uint32_t TwiddledIndex(int x, int y, int blocksX, int blocksY)
     {
-        index |= (uint32_t)((y >> k) & 1) << (2 * k);
-        index |= (uint32_t)((x >> k) & 1) << (2 * k + 1);
+        const int minSide = blocksX < blocksY ? blocksX : blocksY;
+        const int bits = Log2Floor(minSide);
+        uint32_t index = 0;
+        for (int k = 0; k < bits; ++k)
+        {
+            index |= (uint32_t)((y >> k) & 1) << (2 * k);
+            index |= (uint32_t)((x >> k) & 1) << (2 * k + 1);
+        }
+        const int rest = blocksX > blocksY ? x : y;
+        index |= (uint32_t)(rest >> bits) << (2 * bits);
+        return index;
     }
-    const int rest = blocksX > blocksY ? x : y;
-    index |= (uint32_t)(rest >> bits) << (2 * bits);
-    return index;
-}
 
-inline int Wrap(int v, int size) { return ((v % size) + size) % size; }
+    inline int Wrap(int v, int size) { return ((v % size) + size) % size; }
 
-const int kWeights[4] = { 0, 3, 5, 8 };
+    const int kWeights[4] = { 0, 3, 5, 8 };
 
-template<class T> using TempVector = std::vector<T, stl_allocator<T, kMemTempAlloc>>;
+    template<class T>
+    using TempVector = std::vector<T, stl_allocator<T, kMemTempAlloc>>;
 } // namespace
 
 bool DecompressNativeTextureFormat(int format, int width, int height, const uint8_t* source, int destinationWidth, int destinationHeight,

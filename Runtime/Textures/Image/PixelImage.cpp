@@ -35,7 +35,11 @@ bool PixelImage::IsValidFormat(int format)
 }
 
 PixelImage::PixelImage(int width, int height, int rowBytes, int format, void* data)
-    : m_Format(format), m_Width(width), m_Height(height), m_RowBytes(rowBytes), m_Data((uint8_t*)data)
+    : m_Format(format)
+    , m_Width(width)
+    , m_Height(height)
+    , m_RowBytes(rowBytes)
+    , m_Data((uint8_t*)data)
 {
     if (data == nullptr || width <= 0 || height <= 0 || !IsValidFormat(format))
         m_Data = nullptr;
@@ -129,7 +133,7 @@ void PixelImageBuffer::Reformat(int width, int height, int format, bool exactSiz
     m_Format = format;
     m_RowBytes = rowBytes;
     const bool reuse = m_Data != nullptr && (exactSize ? oldBytes == newBytes : oldBytes >= newBytes) && IsValidFormat(format) &&
-                       width > 0 && height > 0;
+        width > 0 && height > 0;
     if (reuse)
         return;
     Release();

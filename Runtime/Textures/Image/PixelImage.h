@@ -17,7 +17,12 @@ PixelFormat GetPixelFormatDescriptor(int format);
 class PixelImage
 {
 public:
-    PixelImage() : m_Format(0), m_Width(0), m_Height(0), m_RowBytes(0), m_Data(nullptr) {}
+    PixelImage()
+        : m_Format(0)
+        , m_Width(0)
+        , m_Height(0)
+        , m_RowBytes(0)
+        , m_Data(nullptr) {}
     PixelImage(int width, int height, int rowBytes, int format, void* data);
 
     static PixelImage SubImage(const PixelImage& source, int x, int y, int width, int height);
@@ -65,5 +70,6 @@ class ImageReference : public PixelImage
 {
 public:
     ImageReference() {}
-    ImageReference(int width, int height, int rowBytes, int format, void* data) : PixelImage(width, height, rowBytes, format, data) {}
+    ImageReference(int width, int height, int rowBytes, int format, void* data)
+        : PixelImage(width, height, rowBytes, format, data) {}
 };

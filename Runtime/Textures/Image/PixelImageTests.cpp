@@ -10,10 +10,19 @@ static int Extend6ForTest(int v) { return (v << 2) | (v >> 4); }
 
 TEST(ImageSize, LevelsAndChains)
 {
-    struct Case { int w, h, format, bytes; } cases[] = {
-        { 7, 7, kTexFormatDXT1, 32 },        { 2, 2, kTexFormatPVRTC_RGB4, 32 }, { 2, 2, kTexFormatETC2_RGB, 8 },
-        { 6, 6, kTexFormatETC_RGB4, 18 },    { 8, 4, kTexFormatPVRTC_RGB2, 32 }, { 5, 3, kTexFormatRGB24, 45 },
-        { 5, 5, 49, 16 },                    { 13, 1, 59, 32 },                  { 4, 4, 38, 0 },
+    struct Case
+    {
+        int w, h, format, bytes;
+    } cases[] = {
+        { 7, 7, kTexFormatDXT1, 32 },
+        { 2, 2, kTexFormatPVRTC_RGB4, 32 },
+        { 2, 2, kTexFormatETC2_RGB, 8 },
+        { 6, 6, kTexFormatETC_RGB4, 18 },
+        { 8, 4, kTexFormatPVRTC_RGB2, 32 },
+        { 5, 3, kTexFormatRGB24, 45 },
+        { 5, 5, 49, 16 },
+        { 13, 1, 59, 32 },
+        { 4, 4, 38, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.bytes, CalculateImageSize(c.w, c.h, c.format)) << c.w << "x" << c.h << " format " << c.format;
@@ -89,14 +98,14 @@ TEST(DecompressTexture, DXTLevelsAndRefusals)
 
 namespace
 {
-// A PVRTC block: modulation word, then colours A (bit 0: mode flag) and B.
-void PutBlock(std::vector<uint8_t>& data, int index, uint32_t modulation, uint32_t colour)
-{
-    std::memcpy(&data[index * 8], &modulation, 4);
-    std::memcpy(&data[index * 8 + 4], &colour, 4);
-}
-// Opaque A black (0x8000) and opaque B white (0xFFFF << 16).
-const uint32_t kBlackToWhite = 0xFFFF8000u;
+    // A PVRTC block: modulation word, then colours A (bit 0: mode flag) and B.
+    void PutBlock(std::vector<uint8_t>& data, int index, uint32_t modulation, uint32_t colour)
+    {
+        std::memcpy(&data[index * 8], &modulation, 4);
+        std::memcpy(&data[index * 8 + 4], &colour, 4);
+    }
+    // Opaque A black (0x8000) and opaque B white (0xFFFF << 16).
+    const uint32_t kBlackToWhite = 0xFFFF8000u;
 } // namespace
 
 TEST(DecompressTexture, PVRTCFourBitReadsTwoByTwoBlocks)
@@ -178,11 +187,11 @@ TEST(DecompressTexture, PVRTCTwoBitFillsTheCheckerboardFromNeighbours)
 
 namespace
 {
-void PutBigEndian(uint8_t* p, uint64_t v)
-{
-    for (int i = 7; i >= 0; --i, v >>= 8)
-        p[i] = (uint8_t)v;
-}
+    void PutBigEndian(uint8_t* p, uint64_t v)
+    {
+        for (int i = 7; i >= 0; --i, v >>= 8)
+            p[i] = (uint8_t)v;
+    }
 } // namespace
 
 TEST(DecompressTexture, ETC2Blocks)
@@ -221,7 +230,7 @@ TEST(DecompressTexture, ETC2Blocks)
     // Planar (blue overflows): a flat colour from origin = horizontal = vertical.
     // Origin, horizontal and vertical all (0x20, 0x40, 0x20); bit 42 makes the blue delta negative.
     const uint64_t planar = 0x20ull << 57 | 1ull << 56 | 1ull << 48 | 1ull << 42 | 0x10ull << 34 | 0x40ull << 25 | 0x20ull << 19 |
-                            0x20ull << 13 | 0x40ull << 6 | 0x20ull | 1ull << 33;
+        0x20ull << 13 | 0x40ull << 6 | 0x20ull | 1ull << 33;
     uint8_t block[8];
     PutBigEndian(block, planar);
     ASSERT_TRUE(DecompressTextureImage(kTexFormatETC2_RGB, 4, 4, block, 4, 4, out.data()));
