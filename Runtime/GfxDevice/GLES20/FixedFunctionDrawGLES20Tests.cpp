@@ -21,14 +21,7 @@ namespace
             GLES20DeviceTestFixture::SetUp();
             SetGfxDevice(device);
             ClearFixedFunctionPrograms(true);
-            device->SetProjectionMatrix(Matrix4x4f::identity);
-            device->SetViewMatrix(Matrix4x4f::identity);
-            device->SetWorldMatrix(Matrix4x4f::identity);
-            gGL.glViewport(0, 0, kFramebufferSize, kFramebufferSize);
-            gGL.glDisable(GL_DEPTH_TEST);
-            gGL.glDisable(GL_STENCIL_TEST);
-            gGL.glDisable(GL_BLEND);
-            gGL.glDisable(GL_CULL_FACE);
+            ResetTransformsAndDrawState();
             gGL.glClearColor(0, 0, 0, 1);
             gGL.glClear(GL_COLOR_BUFFER_BIT);
         }

@@ -26,6 +26,18 @@ protected:
         ResetGLExtensionCache();
         GLTestFixture::TearDown();
     }
+    // Identity transforms over the whole target, with depth, stencil, blending and culling off.
+    void ResetTransformsAndDrawState()
+    {
+        device->SetProjectionMatrix(Matrix4x4f::identity);
+        device->SetViewMatrix(Matrix4x4f::identity);
+        device->SetWorldMatrix(Matrix4x4f::identity);
+        gGL.glViewport(0, 0, kFramebufferSize, kFramebufferSize);
+        gGL.glDisable(GL_DEPTH_TEST);
+        gGL.glDisable(GL_STENCIL_TEST);
+        gGL.glDisable(GL_BLEND);
+        gGL.glDisable(GL_CULL_FACE);
+    }
     GLint Integer(GLenum name)
     {
         GLint value = 0;

@@ -60,14 +60,7 @@ namespace
         {
             GLES20DeviceTestFixture::SetUp();
             SetGfxDevice(device);
-            device->SetProjectionMatrix(Matrix4x4f::identity);
-            device->SetViewMatrix(Matrix4x4f::identity);
-            device->SetWorldMatrix(Matrix4x4f::identity);
-            gGL.glViewport(0, 0, kFramebufferSize, kFramebufferSize);
-            gGL.glDisable(GL_DEPTH_TEST);
-            gGL.glDisable(GL_STENCIL_TEST);
-            gGL.glDisable(GL_BLEND);
-            gGL.glDisable(GL_CULL_FACE);
+            ResetTransformsAndDrawState();
             // Each case has a fresh context: nothing is enabled in it yet.
             device->DisableVertexAttributes();
             layout.Bind(kShaderChannelVertex, kVertexCompVertex);
