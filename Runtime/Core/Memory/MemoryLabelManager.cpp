@@ -146,7 +146,7 @@ void MemoryLabelManager::InitializeAllocators()
 
     m_AllocatorsCreated = true;
     m_IsInitialized.store(true, std::memory_order_release);
-    TempAllocator::SetServing(true);
+    m_TempAllocator->SetServing(true);
 }
 
 BaseAllocator* MemoryLabelManager::GetAllocator(MemoryLabel label) const
@@ -316,7 +316,7 @@ void MemoryLabelManager::ThreadCleanup()
     // destroyed: static destructors that run later still free the blocks they own. The
     // temporary allocator stays too, for threads that are still ending.
     m_IsInitialized.store(false, std::memory_order_release);
-    TempAllocator::SetServing(false);
+    m_TempAllocator->SetServing(false);
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_RetiredAllocators[m_NumRetiredAllocators++] = m_Allocators[i];

@@ -18,26 +18,19 @@ void* AllocateWithManager(size_t size, size_t alignment, MemoryLabel label, int 
 void FreeWithManager(void* ptr, MemoryLabel label);
 
 // Temporary memory is a pointer bump on the calling thread's own stack, inline and without a
-// lock; what the stack's block cannot take, and every other label, goes to the manager.
+// lock; what the stack's inline paths decline, and every other label, goes to the manager.
 inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int flags, const char* file, int line)
 {
     if (label == kMemTempAlloc && alignment <= 16)
-    {
-        if (StackAllocator* stack = TLSAllocator<StackAllocator>::GetServingAllocator())
-            if (void* ptr = stack->AllocateInBlock(size))
-                return ptr;
-    }
+        if (void* ptr = StackAllocator::AllocateInline(TLSAllocator<StackAllocator>::GetInlineState(), size))
+            return ptr;
     return AllocateWithManager(size, alignment, label, flags, file, line);
 }
 
 inline void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    if (label == kMemTempAlloc)
-    {
-        StackAllocator* stack = TLSAllocator<StackAllocator>::GetServingAllocator();
-        if (stack != nullptr && stack->DeallocateTopInBlock(ptr))
-            return;
-    }
+    if (label == kMemTempAlloc && StackAllocator::DeallocateInline(TLSAllocator<StackAllocator>::GetInlineState(), ptr))
+        return;
     FreeWithManager(ptr, label);
 }
 

@@ -13,22 +13,30 @@ namespace
     }
 }
 
+char StackAllocator::s_BottomMark = 0;
+StackAllocator::InlineState StackAllocator::s_IdleState = { nullptr, { nullptr }, { &StackAllocator::s_BottomMark }, { StackAllocator::kNotServing } };
+
 StackAllocator::StackAllocator(uint32_t blockSize, const char* name)
     : BaseAllocator(name)
     , m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize)))
     , m_BlockSize(m_Block != nullptr ? blockSize : 0)
     , m_BlockEnd(m_Block + m_BlockSize)
-    , m_LastAlloc(nullptr)
-    , m_Top(m_Block)
-    , m_Usage(0)
+    , m_BlockLast(nullptr)
+    , m_LowestShrunk(nullptr)
+    , m_OverflowBytes(0)
+    , m_OverflowEntries(0)
 {
+    m_State.top = m_Block;
+    m_State.end.store(m_Block != nullptr ? m_BlockEnd : nullptr, std::memory_order_relaxed);
+    m_State.last.store(Bottom(), std::memory_order_relaxed);
+    m_State.irregular.store(0, std::memory_order_relaxed);
     m_TotalReservedMemory = m_BlockSize;
 }
 
 StackAllocator::~StackAllocator()
 {
-    while (m_LastAlloc != nullptr)
-        Deallocate(m_LastAlloc);
+    while (char* last = Last())
+        Deallocate(last);
     LowLevelAllocator::Free(m_Block);
 }
 
@@ -38,47 +46,82 @@ bool StackAllocator::InBlock(const void* ptr) const
     return m_Block != nullptr && address >= m_Block && address < m_Block + m_BlockSize;
 }
 
+void StackAllocator::SetInlineServing(bool serving)
+{
+    if (serving)
+    {
+        m_State.end.store(m_Block != nullptr ? m_BlockEnd : nullptr, std::memory_order_relaxed);
+        m_State.irregular.fetch_and(~uint32_t(kNotServing), std::memory_order_relaxed);
+    }
+    else
+    {
+        m_State.end.store(nullptr, std::memory_order_relaxed);
+        m_State.irregular.fetch_or(kNotServing, std::memory_order_relaxed);
+    }
+}
+
+void StackAllocator::AddOverflow(int64_t bytes, int32_t entries)
+{
+    m_OverflowBytes.store(m_OverflowBytes.load(std::memory_order_relaxed) + uint64_t(bytes), std::memory_order_relaxed);
+    m_OverflowEntries.store(m_OverflowEntries.load(std::memory_order_relaxed) + uint32_t(entries), std::memory_order_relaxed);
+}
+
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     if (size > kMaxAllocationSize || alignment > kMaxAllocationAlignment)
         return nullptr;
     uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
     uintptr_t blockEnd = blockStart + m_BlockSize;
-    uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_Top), alignment);
+    uintptr_t start = AlignUp(reinterpret_cast<uintptr_t>(m_State.top), alignment);
     size_t headerSpace = AlignUp(kHeaderSize, alignment);
     size_t total = AlignUp(size + headerSpace, alignment);
 
+    char* below = m_State.last.load(std::memory_order_relaxed);
     char* memory;
-    if (m_Block == nullptr || start < blockStart || start >= blockEnd || total >= blockEnd - start)
+    bool overflow = m_Block == nullptr || start < blockStart || start >= blockEnd || total >= blockEnd - start;
+    if (overflow)
     {
         memory = static_cast<char*>(AllocateWithLabel(total, alignment, kMemTempOverflow, kAllocateOptionNone, "", __LINE__));
         if (memory == nullptr)
             return nullptr;
+        if (below == Bottom() || InBlock(below))
+            m_BlockLast.store(below == Bottom() ? nullptr : below, std::memory_order_relaxed);
+        AddOverflow(int64_t(size), 1);
     }
     else
         memory = reinterpret_cast<char*>(start);
 
     char* user = memory + headerSpace;
-    WriteHeader(user, size, headerSpace);
-    m_LastAlloc = user;
-    m_Top = TopAbove(user);
-    AddUsage(UsageOf(size));
+    WriteHeader(user, size, headerSpace, below);
+    if (IsIrregular(user))
+        AddIrregular(1);
+    m_State.last.store(user, std::memory_order_relaxed);
+    m_State.top = TopAbove(user);
     return user;
 }
 
 void StackAllocator::Pop()
 {
-    char* entry = m_LastAlloc;
-    m_LastAlloc = Previous(entry);
-    SubtractUsage(UsageOf(EntrySize(entry)));
-    m_Top = TopAbove(m_LastAlloc);
-    if (!InBlock(entry))
+    char* entry = Last();
+    char* below = Below(entry);
+    bool inBlock = InBlock(entry);
+    if (IsIrregular(entry))
+        AddIrregular(-1);
+    if (IsFreed(entry))
+        AddIrregular(-1);
+    if ((m_State.irregular.load(std::memory_order_relaxed) & kShrunkBelowTop) != 0 && entry == m_LowestShrunk)
+        m_State.irregular.fetch_and(~uint32_t(kShrunkBelowTop), std::memory_order_relaxed);
+    if (!inBlock)
+        AddOverflow(-int64_t(EntrySize(entry)), -1);
+    m_State.last.store(Previous(entry), std::memory_order_relaxed);
+    m_State.top = TopAbove(below);
+    if (!inBlock)
         FreeWithLabel(entry - HeaderSpace(entry), kMemTempOverflow);
 }
 
 void StackAllocator::PopFreedEntries()
 {
-    while (m_LastAlloc != nullptr && IsFreed(m_LastAlloc))
+    while (Last() != nullptr && IsFreed(Last()))
         Pop();
 }
 
@@ -86,10 +129,15 @@ void StackAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    if (ptr != m_LastAlloc)
+    if (ptr != Last())
     {
         // Released when everything above it has gone.
-        SetSizeWord(ptr, SizeWord(ptr) | 1);
+        uint32_t word = SizeWord(ptr);
+        if ((word & 1) == 0)
+        {
+            SetSizeWord(ptr, word | 1);
+            AddIrregular(1);
+        }
         return;
     }
     Pop();
@@ -106,17 +154,24 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     char* entry = static_cast<char*>(ptr);
     size_t oldSize = EntrySize(entry);
     bool aligned = (reinterpret_cast<uintptr_t>(entry) & (alignment - 1)) == 0;
+    bool isTop = entry == Last();
 
-    if ((oldSize >= size || entry == m_LastAlloc) && InBlock(entry) && aligned)
+    if ((oldSize >= size || isTop) && InBlock(entry) && aligned)
     {
         intptr_t growth = intptr_t(size) - intptr_t(oldSize);
-        intptr_t space = intptr_t(reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize) - intptr_t(AlignUp(reinterpret_cast<uintptr_t>(m_Top), alignment));
+        intptr_t space = intptr_t(reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize) - intptr_t(AlignUp(reinterpret_cast<uintptr_t>(m_State.top), alignment));
         if (growth < space)
         {
             SetSizeWord(entry, (uint32_t(size) << 1) | (SizeWord(entry) & 1));
-            AddUsage(uint64_t(size) - uint64_t(oldSize));
-            if (entry == m_LastAlloc)
-                m_Top = EntryEnd(entry);
+            if (isTop)
+                m_State.top = EntryEnd(entry);
+            else if (size < oldSize)
+            {
+                // The entry above no longer starts at this one's end: pops must find the top.
+                if ((m_State.irregular.load(std::memory_order_relaxed) & kShrunkBelowTop) == 0 || entry < m_LowestShrunk)
+                    m_LowestShrunk = entry;
+                m_State.irregular.fetch_or(kShrunkBelowTop, std::memory_order_relaxed);
+            }
             return entry;
         }
     }
@@ -130,17 +185,17 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             return nullptr;
         char* moved = memory + headerSpace;
         SetSizeWord(moved, (uint32_t(size) << 1) | (SizeWord(moved) & 1));
-        AddUsage(uint64_t(size) - uint64_t(oldSize));
-        if (entry == m_LastAlloc)
+        AddOverflow(int64_t(size) - int64_t(oldSize), 0);
+        if (isTop)
         {
-            m_LastAlloc = moved;
-            m_Top = TopAbove(moved);
+            m_State.last.store(moved, std::memory_order_relaxed);
+            m_State.top = TopAbove(moved);
             return moved;
         }
         // Overflow entries only ever lie above the entries inside the block.
-        for (char* above = m_LastAlloc; above != nullptr && !InBlock(above); above = Previous(above))
+        for (char* above = Last(); above != nullptr && !InBlock(above); above = Below(above))
         {
-            if (Previous(above) == entry)
+            if (Below(above) == entry)
             {
                 SetPrevious(above, moved);
                 return moved;
@@ -160,26 +215,63 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 
 bool StackAllocator::Contains(const void* ptr)
 {
-    if (m_LastAlloc == nullptr)
+    char* last = Last();
+    if (last == nullptr)
         return false;
-    if (ptr == m_LastAlloc || InBlock(ptr))
+    if (ptr == last || InBlock(ptr))
         return true;
-    for (char* entry = m_LastAlloc; entry != nullptr && !InBlock(entry); entry = Previous(entry))
+    for (char* entry = last; entry != nullptr && !InBlock(entry); entry = Below(entry))
         if (entry == ptr)
             return true;
     return false;
 }
 
-// Running sums of the chain, so that other threads can read the totals without walking it.
+// Other threads may read while the owner pushes and pops, so every link is checked before it is
+// followed: inside the block, 16-aligned and strictly lower than the entry above. The walk then
+// ends and cannot fault, whatever it reads.
+void StackAllocator::WalkBlockEntries(size_t& bytes, uint32_t& entries) const
+{
+    bytes = 0;
+    entries = 0;
+    char* entry = m_State.last.load(std::memory_order_relaxed);
+    if (entry != Bottom() && !InBlock(entry))
+        entry = m_BlockLast.load(std::memory_order_relaxed);
+    uintptr_t lowest = reinterpret_cast<uintptr_t>(m_Block) + kHeaderSize;
+    uintptr_t above = reinterpret_cast<uintptr_t>(m_BlockEnd);
+    while (entry != nullptr && entry != Bottom())
+    {
+        uintptr_t address = reinterpret_cast<uintptr_t>(entry);
+        if (m_Block == nullptr || address < lowest || address >= above || (address & 15) != 0)
+            break;
+        bytes += __atomic_load_n(reinterpret_cast<const uint32_t*>(entry - kSizeWordOffset), __ATOMIC_RELAXED) >> 1;
+        ++entries;
+        above = address;
+        entry = __atomic_load_n(reinterpret_cast<char* const*>(entry - kPreviousOffset), __ATOMIC_RELAXED);
+    }
+}
+
+uint32_t StackAllocator::GetNumberOfAllocations() const
+{
+    size_t bytes;
+    uint32_t entries;
+    WalkBlockEntries(bytes, entries);
+    return entries + m_OverflowEntries.load(std::memory_order_relaxed);
+}
+
 size_t StackAllocator::GetAllocatedMemorySize() const
 {
-    return size_t(UsageBytes());
+    size_t bytes;
+    uint32_t entries;
+    WalkBlockEntries(bytes, entries);
+    return bytes + size_t(m_OverflowBytes.load(std::memory_order_relaxed));
 }
 
 size_t StackAllocator::GetAllocatorSizeTotalUsed() const
 {
-    const uint64_t usage = m_Usage.load(std::memory_order_relaxed);
-    return size_t(usage & ((uint64_t(1) << kUsageCountShift) - 1)) + size_t(usage >> kUsageCountShift) * kHeaderSize;
+    size_t bytes;
+    uint32_t entries;
+    WalkBlockEntries(bytes, entries);
+    return bytes + size_t(m_OverflowBytes.load(std::memory_order_relaxed)) + (size_t(entries) + m_OverflowEntries.load(std::memory_order_relaxed)) * kHeaderSize;
 }
 
 size_t StackAllocator::GetReservedMemorySize() const

@@ -16,6 +16,28 @@ public:
         kHeaderSize = 16
     };
 
+    // What the inline paths of the temporary label read and write. Every allocator has one, and
+    // threads without an allocator point at an idle one that declines everything, so those paths
+    // need no null check.
+    struct InlineState
+    {
+        // Where the next entry in the block goes: the end of the top entry rounded up to 16 bytes,
+        // the block start when the stack is empty, and the block end while the top entry lies in
+        // the overflow (nothing goes back into the block until then).
+        char* top;
+        // The block end while the inline paths serve, null while they don't.
+        std::atomic<char*> end;
+        // The top entry's user pointer; a mark of its own when the stack is empty, so that no pointer a
+        // caller frees (null included) matches an empty stack.
+        std::atomic<char*> last;
+        // Zero while freeing the top entry is only popping it: no entry is marked freed, none lies
+        // in the overflow or has a wider header, no entry below the top was shrunk in place, and
+        // the inline paths serve. Each of those is counted or flagged here, so the common free
+        // reads one word instead of looking at the entry below.
+        std::atomic<uint32_t> irregular;
+    };
+    static InlineState s_IdleState;
+
     StackAllocator(uint32_t blockSize, const char* name);
     ~StackAllocator() override;
 
@@ -23,6 +45,9 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
+    // Sums over the chain, as it stands: exact on the owning thread; another thread gets a
+    // snapshot that is exact when the owner is idle (the block part is walked with every link
+    // checked, the overflow part is kept as running totals).
     size_t GetAllocatedMemorySize() const override;
     size_t GetAllocatorSizeTotalUsed() const override;
     size_t GetReservedMemorySize() const override;
@@ -31,54 +56,53 @@ public:
     uint32_t GetBlockSize() const { return m_BlockSize; }
     bool InBlock(const void* ptr) const;
     // Live entries; hides the base's counter, which this allocator does not keep.
-    uint32_t GetNumberOfAllocations() const { return uint32_t(m_Usage.load(std::memory_order_relaxed) >> kUsageCountShift); }
+    uint32_t GetNumberOfAllocations() const;
+
+    // Whether the inline paths serve this allocator's thread; the memory manager switches it
+    // off after its final clean-up, when every label falls back.
+    void SetInlineServing(bool serving);
+    InlineState& GetInlineState() { return m_State; }
 
     // The common cases, inline for the temporary label: an entry of 16-byte alignment that fits
-    // the block, and freeing the top entry when it lies in the block. Null and false leave the
-    // request to Allocate and Deallocate.
-    void* AllocateInBlock(size_t size)
+    // the block, and freeing the top entry while nothing irregular is on the stack. Null and false
+    // leave the request to Allocate and Deallocate, which do the same in full.
+    static void* AllocateInline(InlineState& state, size_t size)
     {
-        char* top = m_Top;
-        size_t total = (size + kHeaderSize + 15) & ~size_t(15);
-        // m_Top never leaves [block, block end], so one subtraction gives the room left.
-        if (size >= m_BlockSize || total >= size_t(m_BlockEnd - top))
+        // Also keeps the size sum below from wrapping.
+        if (size > kMaxInlineSize)
             return nullptr;
-        char* user = top + kHeaderSize;
-        WriteHeader(user, size, kHeaderSize);
-        m_LastAlloc = user;
-        m_Top = top + total;
-        AddUsage(UsageOf(size));
-        return user;
+        char* top = state.top;
+        // Addresses as integers: the idle state's top and end are null.
+        uintptr_t next = reinterpret_cast<uintptr_t>(top) + ((size + kHeaderSize + 15) & ~size_t(15));
+        if (next >= reinterpret_cast<uintptr_t>(state.end.load(std::memory_order_relaxed)))
+            return nullptr;
+        WriteHeader(top + kHeaderSize, size, kHeaderSize, state.last.load(std::memory_order_relaxed));
+        state.last.store(top + kHeaderSize, std::memory_order_relaxed);
+        state.top = reinterpret_cast<char*>(next);
+        return top + kHeaderSize;
     }
-    bool DeallocateTopInBlock(void* ptr)
+    static bool DeallocateInline(InlineState& state, void* ptr)
     {
-        if (ptr != m_LastAlloc || reinterpret_cast<uintptr_t>(ptr) - reinterpret_cast<uintptr_t>(m_Block) >= m_BlockSize)
+        if (ptr != state.last.load(std::memory_order_relaxed) || state.irregular.load(std::memory_order_relaxed) != 0)
             return false;
-        // Entries below one in the block lie in the block too.
-        char* below = Previous(ptr);
-        m_LastAlloc = below;
-        SubtractUsage(UsageOf(EntrySize(ptr)));
-        if (below == nullptr)
-            m_Top = m_Block;
-        else if (IsFreed(below))
-            PopFreedEntries();
-        else
-            m_Top = EntryEnd(below);
+        // A regular entry starts where the top stood when it was made, at the end of the one below.
+        state.last.store(Previous(ptr), std::memory_order_relaxed);
+        state.top = static_cast<char*>(ptr) - kHeaderSize;
         return true;
     }
+    void* AllocateInBlock(size_t size) { return AllocateInline(m_State, size); }
+    bool DeallocateTopInBlock(void* ptr) { return DeallocateInline(m_State, ptr); }
 
 private:
-    // The statistics are one word, (live entries << 40) | requested bytes, written only by the
-    // owning thread with plain relaxed stores (no locked read-modify-write) and read by any
-    // thread with relaxed loads; one word keeps the pair consistent for those readers.
-    enum
+    enum : uint32_t
     {
-        kUsageCountShift = 40
+        kMaxInlineSize = 0x7FFFFFFFu,
+        kNotServing = 0x80000000u,
+        kShrunkBelowTop = 0x40000000u,
+        kIrregularCountMask = 0x3FFFFFFFu
     };
-    static uint64_t UsageOf(size_t size) { return (uint64_t(1) << kUsageCountShift) | uint64_t(size); }
-    void AddUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
-    void SubtractUsage(uint64_t delta) { m_Usage.store(m_Usage.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
-    uint64_t UsageBytes() const { return m_Usage.load(std::memory_order_relaxed) & ((uint64_t(1) << kUsageCountShift) - 1); }
+    static char s_BottomMark;
+    static char* Bottom() { return &s_BottomMark; }
 
     enum
     {
@@ -100,11 +124,18 @@ private:
         memcpy(&space, static_cast<const char*>(ptr) - kHeaderSpaceOffset, 4);
         return space;
     }
+    // The link as stored: the bottom mark under the bottom entry.
     static char* Previous(const void* ptr)
     {
         char* previous;
         memcpy(&previous, static_cast<const char*>(ptr) - kPreviousOffset, sizeof(previous));
         return previous;
+    }
+    // The entry below, or null under the bottom one.
+    static char* Below(const void* ptr)
+    {
+        char* previous = Previous(ptr);
+        return previous == Bottom() ? nullptr : previous;
     }
     static void SetPrevious(void* ptr, const void* previous) { memcpy(static_cast<char*>(ptr) - kPreviousOffset, &previous, sizeof(previous)); }
     static size_t EntrySize(const void* ptr) { return SizeWord(ptr) >> 1; }
@@ -112,7 +143,7 @@ private:
     // Where the entry above this one may start, at the least alignment.
     static char* EntryEnd(char* ptr) { return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(ptr) + EntrySize(ptr) + 15) & ~uintptr_t(15)); }
     // Makes the user pointer the top entry's.
-    void WriteHeader(char* user, size_t size, size_t headerSpace)
+    static void WriteHeader(char* user, size_t size, size_t headerSpace, char* previous)
     {
         // One copy of the whole header, so that the common path stores it at once.
         struct
@@ -120,26 +151,40 @@ private:
             uint32_t sizeWord;
             uint32_t space;
             char* previous;
-        } header = { uint32_t(size) << 1, uint32_t(headerSpace), m_LastAlloc };
+        } header = { uint32_t(size) << 1, uint32_t(headerSpace), previous };
         static_assert(sizeof(header) == int(kHeaderSize) && int(kSizeWordOffset) == int(kHeaderSize) && int(kPreviousOffset) == 8, "the header's layout");
         memcpy(user - kSizeWordOffset, &header, sizeof(header));
     }
+
+    // The top entry, or null.
+    char* Last() const
+    {
+        char* last = m_State.last.load(std::memory_order_relaxed);
+        return last == Bottom() ? nullptr : last;
+    }
+    // Whether freeing this entry when it is on top needs more than a pop.
+    bool IsIrregular(const char* entry) const { return !InBlock(entry) || HeaderSpace(entry) != kHeaderSize; }
+    void AddIrregular(int32_t delta) { m_State.irregular.fetch_add(uint32_t(delta), std::memory_order_relaxed); }
+    void AddOverflow(int64_t bytes, int32_t entries);
     void Pop();
     // Pops the run of freed entries now on top.
     void PopFreedEntries();
+    void WalkBlockEntries(size_t& bytes, uint32_t& entries) const;
 
-    // Where m_Top goes while the top entry lies outside the block.
+    // Where top goes while the top entry lies outside the block.
     char* TopAbove(char* entry) const { return entry == nullptr ? m_Block : InBlock(entry) ? EntryEnd(entry)
                                                                                            : m_BlockEnd; }
 
+    InlineState m_State;
     char* m_Block;
     uint32_t m_BlockSize;
     char* m_BlockEnd;
-    char* m_LastAlloc;
-    // Where the next entry in the block goes: the end of the top entry rounded up to 16 bytes,
-    // the block start when the stack is empty, and the block end while the top entry lies in
-    // the overflow (nothing goes back into the block until then). Kept rounded so that the
-    // common allocation adds one precomputed amount.
-    char* m_Top;
-    std::atomic<uint64_t> m_Usage;
+    // The top entry inside the block while the stack's top lies in the overflow, so that other
+    // threads can walk the block part without touching overflow memory.
+    std::atomic<char*> m_BlockLast;
+    // The lowest entry below the top that was shrunk in place, while kShrunkBelowTop is set.
+    char* m_LowestShrunk;
+    // Running totals of the overflow entries, written only by the owning thread.
+    std::atomic<uint64_t> m_OverflowBytes;
+    std::atomic<uint32_t> m_OverflowEntries;
 };

@@ -3,8 +3,11 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -186,11 +189,155 @@ TEST_F(Stack, TheInlinePathsLeaveTheEdgeCasesToTheGeneralOnes)
     void* top = m_Stack.AllocateInBlock(20);
     EXPECT_FALSE(m_Stack.DeallocateTopInBlock(below));
     m_Stack.Deallocate(below);
-    // Popping the top also pops the marked entry under it.
-    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(top));
+    // With a marked entry under it the inline free declines; the general one pops both.
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(top));
+    m_Stack.Deallocate(top);
     EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
     EXPECT_FALSE(m_Stack.Contains(below));
-    EXPECT_EQ(below, m_Stack.AllocateInBlock(8));
+    void* again = m_Stack.AllocateInBlock(8);
+    EXPECT_EQ(below, again);
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(again));
+    EXPECT_EQ(0u, m_Stack.GetNumberOfAllocations());
+}
+
+namespace
+{
+    // Ways of leaving something on the stack that the inline free must not pop over. Each leaves
+    // `keep` below the entry it returns as the top; freeing the top and then `keep` through the
+    // general path must restore the exact layout.
+    struct IrregularCase
+    {
+        const char* name;
+        void* (*makeTop)(StackAllocator& stack, void* keep);
+    };
+
+    const IrregularCase kIrregularCases[] = {
+        { "a marked entry below the top",
+          [](StackAllocator& stack, void*) {
+              void* marked = stack.Allocate(40, 16);
+              void* top = stack.Allocate(40, 16);
+              stack.Deallocate(marked);
+              return top;
+          } },
+        { "an overflow entry on top", [](StackAllocator& stack, void*) { return stack.Allocate(70000, 16); } },
+        { "a wider-aligned entry on top", [](StackAllocator& stack, void*) { return stack.Allocate(40, 64); } },
+        { "an entry below the top shrunk in place",
+          [](StackAllocator& stack, void* keep) {
+              void* top = stack.Allocate(40, 16);
+              EXPECT_EQ(keep, stack.Reallocate(keep, 8, 16));
+              return top;
+          } },
+    };
+}
+
+TEST_F(Stack, TheInlineFreeDeclinesWhileAnythingIrregularIsOnTheStack)
+{
+    for (const IrregularCase& c : kIrregularCases)
+    {
+        SCOPED_TRACE(c.name);
+        void* keep = m_Stack.Allocate(200, 16);
+        void* top = c.makeTop(m_Stack, keep);
+        EXPECT_FALSE(m_Stack.DeallocateTopInBlock(top));
+        m_Stack.Deallocate(top);
+        // The general path put the top where the entry below ends, as it stands now.
+        size_t keptSize = m_Stack.GetPtrSize(keep);
+        void* next = m_Stack.Allocate(16, 16);
+        EXPECT_EQ(static_cast<char*>(keep) + ((keptSize + 15) & ~size_t(15)) + StackAllocator::kHeaderSize, next);
+        m_Stack.Deallocate(next);
+        m_Stack.Deallocate(keep);
+        EXPECT_EQ(0u, m_Stack.GetNumberOfAllocations());
+
+        // Once it has gone, the inline paths serve again.
+        void* plain = m_Stack.AllocateInBlock(24);
+        ASSERT_NE(nullptr, plain);
+        EXPECT_TRUE(m_Stack.DeallocateTopInBlock(plain));
+        EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+    }
+}
+
+TEST_F(Stack, InlineServingCanBeSwitchedOffAndOn)
+{
+    void* entry = m_Stack.AllocateInBlock(32);
+    m_Stack.SetInlineServing(false);
+    EXPECT_EQ(nullptr, m_Stack.AllocateInBlock(32));
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(entry));
+    // The general paths still work.
+    void* general = m_Stack.Allocate(32, 16);
+    EXPECT_TRUE(m_Stack.InBlock(general));
+    m_Stack.Deallocate(general);
+    m_Stack.SetInlineServing(true);
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(entry));
+    EXPECT_EQ(0u, m_Stack.GetAllocatedMemorySize());
+}
+
+TEST_F(Stack, NoPointerMatchesAnEmptyStack)
+{
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(nullptr));
+    void* entry = m_Stack.AllocateInBlock(16);
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(entry));
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(nullptr));
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(entry));
+    m_Stack.Deallocate(nullptr);
+    EXPECT_FALSE(m_Stack.Contains(nullptr));
+    // The idle state that threads without a stack use declines everything.
+    EXPECT_EQ(nullptr, StackAllocator::AllocateInline(StackAllocator::s_IdleState, 16));
+    EXPECT_FALSE(StackAllocator::DeallocateInline(StackAllocator::s_IdleState, nullptr));
+}
+
+TEST_F(Stack, TotalsAreExactWhateverPathMadeTheEntries)
+{
+    void* a = m_Stack.AllocateInBlock(10);
+    void* b = m_Stack.Allocate(20, 64);
+    void* c = m_Stack.Allocate(70000, 16);
+    void* d = m_Stack.Allocate(30, 16);
+    EXPECT_EQ(70060u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_EQ(4u, m_Stack.GetNumberOfAllocations());
+    EXPECT_EQ(70060u + 4 * StackAllocator::kHeaderSize, m_Stack.GetAllocatorSizeTotalUsed());
+    m_Stack.Deallocate(b);
+    EXPECT_EQ(70060u, m_Stack.GetAllocatedMemorySize());
+    m_Stack.Deallocate(d);
+    m_Stack.Deallocate(c);
+    EXPECT_EQ(10u, m_Stack.GetAllocatedMemorySize());
+    EXPECT_EQ(1u, m_Stack.GetNumberOfAllocations());
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(a));
+    EXPECT_EQ(0u, m_Stack.GetAllocatorSizeTotalUsed());
+}
+
+// Another thread reads the totals while the owner pushes and pops, over the block and the
+// overflow: the reads stay within what the owner ever had and never fault.
+TEST_F(Stack, TotalsCanBeReadFromAnotherThreadWhileTheOwnerWorks)
+{
+    StackAllocator* stack = &m_Stack;
+    std::atomic<bool> done(false);
+    std::thread owner([&]() {
+        for (int round = 0; round < 300; ++round)
+        {
+            void* entries[40];
+            for (int i = 0; i < 40; ++i)
+                entries[i] = i == 20 && round % 10 == 0 ? stack->Allocate(70000, 16) : stack->Allocate(16 + i * 8, 16);
+            if (round % 3 == 0)
+                stack->Deallocate(entries[5]);
+            for (int i = 39; i >= 0; --i)
+                if (round % 3 != 0 || i != 5)
+                    stack->Deallocate(entries[i]);
+        }
+        done = true;
+    });
+    const size_t kMost = 70000 + 40 * (16 + 39 * 8);
+    size_t largest = 0;
+    int reads = 0;
+    while (!done.load() || reads == 0)
+    {
+        size_t bytes = stack->GetAllocatedMemorySize();
+        uint32_t entries = stack->GetNumberOfAllocations();
+        largest = std::max(largest, bytes);
+        EXPECT_LE(entries, 80u);
+        ++reads;
+    }
+    owner.join();
+    EXPECT_LE(largest, 2 * kMost);
+    EXPECT_EQ(0u, stack->GetAllocatedMemorySize());
+    EXPECT_EQ(0u, stack->GetNumberOfAllocations());
 }
 
 TEST_F(Stack, RefusesSizesTheHeaderCannotHold)

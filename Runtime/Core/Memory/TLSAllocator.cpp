@@ -11,6 +11,7 @@ namespace
 template<class UnderlyingAllocator>
 TLSAllocator<UnderlyingAllocator>::TLSAllocator(const char* name)
     : BaseAllocator(name)
+    , m_Serving(false)
 {
     if (gTLSAllocatorInstances != 0)
         ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
@@ -71,6 +72,7 @@ bool TLSAllocator<UnderlyingAllocator>::IsAssigned() const
 template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
 {
+    AllocatorLock::AutoLock lock(m_TableLock);
     size_t total = 0;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
         if (UnderlyingAllocator* allocator = m_ThreadTempAllocators[i].load(std::memory_order_acquire))
@@ -81,6 +83,7 @@ size_t TLSAllocator<UnderlyingAllocator>::GetAllocatedMemorySize() const
 template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetAllocatorSizeTotalUsed() const
 {
+    AllocatorLock::AutoLock lock(m_TableLock);
     size_t total = 0;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
         if (UnderlyingAllocator* allocator = m_ThreadTempAllocators[i].load(std::memory_order_acquire))
@@ -91,6 +94,7 @@ size_t TLSAllocator<UnderlyingAllocator>::GetAllocatorSizeTotalUsed() const
 template<class UnderlyingAllocator>
 size_t TLSAllocator<UnderlyingAllocator>::GetReservedMemorySize() const
 {
+    AllocatorLock::AutoLock lock(m_TableLock);
     size_t total = 0;
     for (int i = 0; i < kMaxThreadTempAllocators; ++i)
         if (UnderlyingAllocator* allocator = m_ThreadTempAllocators[i].load(std::memory_order_acquire))
@@ -116,14 +120,20 @@ template<class UnderlyingAllocator>
 void TLSAllocator<UnderlyingAllocator>::ThreadInitialize(BaseAllocator* allocator)
 {
     UnderlyingAllocator* underlying = static_cast<UnderlyingAllocator*>(allocator);
-    s_CurrentAllocator = underlying;
-    // With every entry taken the allocator still serves its thread; it only misses the totals.
-    for (int i = 0; i < kMaxThreadTempAllocators; ++i)
+    bool registered = false;
     {
-        UnderlyingAllocator* expected = nullptr;
-        if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, underlying, std::memory_order_acq_rel))
-            break;
+        AllocatorLock::AutoLock lock(m_TableLock);
+        for (int i = 0; i < kMaxThreadTempAllocators && !registered; ++i)
+        {
+            UnderlyingAllocator* expected = nullptr;
+            registered = m_ThreadTempAllocators[i].compare_exchange_strong(expected, underlying, std::memory_order_acq_rel);
+        }
+        // With every entry taken the allocator still serves its thread, through the general
+        // paths only: switching serving off could not reach it. It also misses the totals.
+        underlying->SetInlineServing(m_Serving && registered);
     }
+    s_CurrentAllocator = underlying;
+    s_InlineState = &underlying->GetInlineState();
 }
 
 template<class UnderlyingAllocator>
@@ -132,14 +142,28 @@ void TLSAllocator<UnderlyingAllocator>::ThreadCleanup()
     UnderlyingAllocator* allocator = GetCurrentAllocator();
     if (allocator == nullptr)
         return;
+    s_InlineState = &UnderlyingAllocator::s_IdleState;
     s_CurrentAllocator = nullptr;
-    for (int i = 0; i < kMaxThreadTempAllocators; ++i)
     {
-        UnderlyingAllocator* expected = allocator;
-        if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel))
-            break;
+        AllocatorLock::AutoLock lock(m_TableLock);
+        for (int i = 0; i < kMaxThreadTempAllocators; ++i)
+        {
+            UnderlyingAllocator* expected = allocator;
+            if (m_ThreadTempAllocators[i].compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel))
+                break;
+        }
     }
     DeleteWithLabel(allocator, kMemManager);
+}
+
+template<class UnderlyingAllocator>
+void TLSAllocator<UnderlyingAllocator>::SetServing(bool serving)
+{
+    AllocatorLock::AutoLock lock(m_TableLock);
+    m_Serving = serving;
+    for (int i = 0; i < kMaxThreadTempAllocators; ++i)
+        if (UnderlyingAllocator* allocator = m_ThreadTempAllocators[i].load(std::memory_order_acquire))
+            allocator->SetInlineServing(serving);
 }
 
 template class TLSAllocator<StackAllocator>;

@@ -2,6 +2,7 @@
 // own stack allocator, so the temporary label takes no lock.
 #pragma once
 
+#include "Runtime/Core/Memory/AllocatorLock.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include <atomic>
 
@@ -39,20 +40,26 @@ public:
 
     // The calling thread's allocator, or null.
     static UnderlyingAllocator* GetCurrentAllocator() { return s_CurrentAllocator; }
-    // The same while labelled allocation is on (the memory manager switches it), else null.
-    static UnderlyingAllocator* GetServingAllocator() { return s_Serving.load(std::memory_order_relaxed) ? s_CurrentAllocator : nullptr; }
-    static void SetServing(bool serving) { s_Serving.store(serving, std::memory_order_relaxed); }
+    // What the temporary label's inline paths use: the calling thread's allocator's state, or
+    // the idle one that declines everything.
+    static typename UnderlyingAllocator::InlineState& GetInlineState() { return *s_InlineState; }
+    // Switched by the memory manager: while off, the inline paths of every thread decline, and
+    // temporary memory goes through the manager, which falls back.
+    void SetServing(bool serving);
 
 private:
     // Constant-initialised, and visible here so that the temporary label's fast path reads them
     // straight: ready before any static initialiser allocates.
     static thread_local UnderlyingAllocator* s_CurrentAllocator;
-    static std::atomic<bool> s_Serving;
+    static thread_local typename UnderlyingAllocator::InlineState* s_InlineState;
 
+    // Guards the table against a thread ending while another reads it.
+    mutable AllocatorLock m_TableLock;
+    bool m_Serving;
     std::atomic<UnderlyingAllocator*> m_ThreadTempAllocators[kMaxThreadTempAllocators];
 };
 
 template<class UnderlyingAllocator>
 thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::s_CurrentAllocator = nullptr;
 template<class UnderlyingAllocator>
-std::atomic<bool> TLSAllocator<UnderlyingAllocator>::s_Serving(false);
+thread_local typename UnderlyingAllocator::InlineState* TLSAllocator<UnderlyingAllocator>::s_InlineState = &UnderlyingAllocator::s_IdleState;
