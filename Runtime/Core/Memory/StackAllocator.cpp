@@ -133,9 +133,9 @@ void StackAllocator::Deallocate(void* ptr)
     {
         // Released when everything above it has gone.
         uint32_t word = SizeWord(ptr);
-        if ((word & 1) == 0)
+        if ((word & kFreedFlag) == 0)
         {
-            SetSizeWord(ptr, word | 1);
+            SetSizeWord(ptr, word | kFreedFlag);
             AddIrregular(1);
         }
         return;
@@ -162,7 +162,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         intptr_t space = intptr_t(reinterpret_cast<uintptr_t>(m_Block) + m_BlockSize) - intptr_t(AlignUp(reinterpret_cast<uintptr_t>(m_State.top), alignment));
         if (growth < space)
         {
-            SetSizeWord(entry, (uint32_t(size) << 1) | (SizeWord(entry) & 1));
+            SetSizeWord(entry, uint32_t(size) | (SizeWord(entry) & kFreedFlag));
             if (isTop)
                 m_State.top = EntryEnd(entry);
             else if (size < oldSize)
@@ -184,7 +184,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         if (memory == nullptr)
             return nullptr;
         char* moved = memory + headerSpace;
-        SetSizeWord(moved, (uint32_t(size) << 1) | (SizeWord(moved) & 1));
+        SetSizeWord(moved, uint32_t(size) | (SizeWord(moved) & kFreedFlag));
         AddOverflow(int64_t(size) - int64_t(oldSize), 0);
         if (isTop)
         {
@@ -243,7 +243,7 @@ void StackAllocator::WalkBlockEntries(size_t& bytes, uint32_t& entries) const
         uintptr_t address = reinterpret_cast<uintptr_t>(entry);
         if (m_Block == nullptr || address < lowest || address >= above || (address & 15) != 0)
             break;
-        bytes += __atomic_load_n(reinterpret_cast<const uint32_t*>(entry - kSizeWordOffset), __ATOMIC_RELAXED) >> 1;
+        bytes += __atomic_load_n(reinterpret_cast<const uint32_t*>(entry - kSizeWordOffset), __ATOMIC_RELAXED) & ~kFreedFlag;
         ++entries;
         above = address;
         entry = __atomic_load_n(reinterpret_cast<char* const*>(entry - kPreviousOffset), __ATOMIC_RELAXED);

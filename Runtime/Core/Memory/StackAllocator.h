@@ -9,8 +9,8 @@
 class StackAllocator : public BaseAllocator
 {
 public:
-    // In front of every entry: (size << 1) | freed, the bytes from the entry's memory to its user
-    // pointer, and the entry below it.
+    // In front of every entry: the size with the freed flag in its top bit, the bytes from the
+    // entry's memory to its user pointer, and the entry below it.
     enum
     {
         kHeaderSize = 16
@@ -97,6 +97,7 @@ private:
     enum : uint32_t
     {
         kMaxInlineSize = 0x7FFFFFFFu,
+        kFreedFlag = 0x80000000u,
         kNotServing = 0x80000000u,
         kShrunkBelowTop = 0x40000000u,
         kIrregularCountMask = 0x3FFFFFFFu
@@ -138,8 +139,8 @@ private:
         return previous == Bottom() ? nullptr : previous;
     }
     static void SetPrevious(void* ptr, const void* previous) { memcpy(static_cast<char*>(ptr) - kPreviousOffset, &previous, sizeof(previous)); }
-    static size_t EntrySize(const void* ptr) { return SizeWord(ptr) >> 1; }
-    static bool IsFreed(const void* ptr) { return (SizeWord(ptr) & 1) != 0; }
+    static size_t EntrySize(const void* ptr) { return SizeWord(ptr) & ~kFreedFlag; }
+    static bool IsFreed(const void* ptr) { return (SizeWord(ptr) & kFreedFlag) != 0; }
     // Where the entry above this one may start, at the least alignment.
     static char* EntryEnd(char* ptr) { return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(ptr) + EntrySize(ptr) + 15) & ~uintptr_t(15)); }
     // Makes the user pointer the top entry's.
@@ -151,7 +152,7 @@ private:
             uint32_t sizeWord;
             uint32_t space;
             char* previous;
-        } header = { uint32_t(size) << 1, uint32_t(headerSpace), previous };
+        } header = { uint32_t(size), uint32_t(headerSpace), previous };
         static_assert(sizeof(header) == int(kHeaderSize) && int(kSizeWordOffset) == int(kHeaderSize) && int(kPreviousOffset) == 8, "the header's layout");
         memcpy(user - kSizeWordOffset, &header, sizeof(header));
     }
