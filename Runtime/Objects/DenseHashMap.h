@@ -306,9 +306,10 @@ private:
     }
 
     // The walk of FindPosition without the insertion bucket: the key is not a reserved one, so
-    // a deleted bucket never matches it and the walk goes on past it. Nine walks in ten end in
-    // the first two buckets; both are read before either is judged, so that one predictable
-    // branch waits for the memory rather than a guess about which bucket ends the walk.
+    // a deleted bucket never matches it and the walk goes on past it. At half load with the
+    // mixing hash, nine walks for present keys in ten and seven for absent ones end in the
+    // first two buckets; both are read before either is judged, so that one predictable branch
+    // waits for the memory rather than a guess about which bucket ends the walk.
     size_type FindExisting(Key key) const
     {
         const value_type* table = m_Table;
