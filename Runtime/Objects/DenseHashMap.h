@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <type_traits>
 #include <utility>
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -102,6 +105,7 @@ public:
         , m_DeletedValue()
         , m_EmptyKey()
         , m_EmptyValue()
+        , m_SecondReservedKey()
         , m_Table(nullptr)
         , m_BucketCount(MinimumBucketsFor(expectedSize))
         , m_ElementCount(0)
@@ -127,6 +131,8 @@ public:
     {
         m_UseEmpty = true;
         m_EmptyKey = key;
+        if (!m_UseDeleted)
+            m_SecondReservedKey = key;
         m_EmptyValue = value;
         if (m_Table != nullptr)
             FreeWithLabel(m_Table, m_Label);
@@ -143,6 +149,7 @@ public:
         m_DeletedKey = key;
         m_DeletedValue = value;
         m_UseDeleted = true;
+        m_SecondReservedKey = key;
     }
 
     size_type size() const { return m_ElementCount - m_DeletedCount; }
@@ -167,14 +174,30 @@ public:
 
     iterator find(Key key)
     {
-        if (size() == 0 || IsReservedKey(key))
+        value_type* const table = m_Table;
+        // The empty key is set whenever a table exists. An empty map needs no test of its
+        // own: its walks end at an empty bucket.
+        if (table == nullptr || key == m_EmptyKey || key == m_SecondReservedKey)
             return end();
-        size_type found = FindExisting(key);
+        const size_type found = FindExisting(key);
         if (found == kNoBucket)
             return end();
-        return iterator(this, m_Table + found, m_Table + TableSize());
+        return iterator(this, table + found, table + m_BucketCount);
     }
     const_iterator find(Key key) const { return const_cast<DenseHashMap*>(this)->find(key); }
+
+    // The entry when the key sits in its own first bucket, else null, also when it sits
+    // further on: a quick look ahead of find() for keys that mostly sit there (those of the
+    // instance-ID map). Only that bucket is judged, so that a caller's load of the value waits
+    // for no comparison. The key must not be a reserved one.
+    const value_type* FindInFirstBucket(Key key) const
+    {
+        const value_type* table = m_Table;
+        if (table == nullptr)
+            return nullptr;
+        const value_type* bucket = table + (m_Hash((uint32_t)key) & (m_BucketCount - 1));
+        return bucket->first == key ? bucket : nullptr;
+    }
 
     // An existing key keeps its entry; the reserved keys are refused (inserted false, end).
     std::pair<iterator, bool> insert(const value_type& entry)
@@ -283,33 +306,42 @@ private:
     }
 
     // The walk of FindPosition without the insertion bucket: the key is not a reserved one, so
-    // a deleted bucket never matches it and the walk goes on past it. Nine walks in ten end in
-    // the first two buckets; both are read before either is judged, so that one predictable
-    // branch waits for the memory rather than a guess about which bucket ends the walk.
+    // a deleted bucket never matches it and the walk goes on past it. At half load with the
+    // mixing hash, nine walks for present keys in ten and seven for absent ones end in the
+    // first two buckets; both are read before either is judged, so that one predictable branch
+    // waits for the memory rather than a guess about which bucket ends the walk.
     size_type FindExisting(Key key) const
     {
         const value_type* table = m_Table;
         const Key emptyKey = m_EmptyKey;
         const size_type mask = m_BucketCount - 1;
-        size_type buckets[2];
-        buckets[0] = m_Hash((uint32_t)key) & mask;
-        buckets[1] = (buckets[0] + 1) & mask;
-        uint32_t matches = 0;
-        uint32_t ends = 0;
-        for (int i = 0; i < 2; i++)
-        {
-            const Key stored = table[buckets[i]].first;
-            matches |= (uint32_t)(stored == key) << i;
-            ends |= (uint32_t)(stored == emptyKey) << i;
-        }
-        ends |= matches;
+        const size_type first = m_Hash((uint32_t)key) & mask;
+        const size_type second = (first + 1) & mask;
+        // Bit i: bucket i holds the key (matches), or the walk ends there (ends).
+#if defined(__SSE2__)
+        // Both buckets in one vector: fewer instructions than scalar comparisons, and with
+        // many lookups in flight the instructions each one takes bound how many overlap.
+        const __m128i stored = _mm_unpacklo_epi32(_mm_cvtsi32_si128(table[first].first), _mm_cvtsi32_si128(table[second].first));
+        const __m128i keyAt = _mm_cmpeq_epi32(stored, _mm_set1_epi32(key));
+        const __m128i endAt = _mm_or_si128(keyAt, _mm_cmpeq_epi32(stored, _mm_set1_epi32(emptyKey)));
+        const uint32_t matches = (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(keyAt));
+        const uint32_t ends = (uint32_t)_mm_movemask_ps(_mm_castsi128_ps(endAt)) & 3u;
+#else
+        const Key stored0 = table[first].first;
+        const Key stored1 = table[second].first;
+        uint32_t matches = (uint32_t)(stored0 == key) | ((uint32_t)(stored1 == key) << 1);
+        uint32_t ends = matches | (uint32_t)(stored0 == emptyKey) | ((uint32_t)(stored1 == emptyKey) << 1);
+        // Opaque, or the compiler branches on each comparison of a loaded key.
+        asm("" : "+r"(matches), "+r"(ends));
+#endif
         if (__builtin_expect(ends != 0, 1))
         {
-            // The lowest set bit is where the walk ends: the key, or the empty bucket.
-            const uint32_t at = (uint32_t)__builtin_ctz(ends);
-            return (matches >> at) & 1u ? buckets[at] : (size_type)kNoBucket;
+            // Where the walk ends: 0 for the first bucket, else 1. Arithmetic, not a choice
+            // the compiler could turn into a branch on the loaded keys.
+            const uint32_t at = ~ends & 1u;
+            return (matches >> at) & 1u ? (first + at) & mask : (size_type)kNoBucket;
         }
-        size_type bucket = buckets[1];
+        size_type bucket = second;
         for (size_type probe = 2;; probe++)
         {
             bucket = (bucket + probe) & mask;
@@ -406,6 +438,8 @@ private:
     Value m_DeletedValue;
     Key m_EmptyKey;
     Value m_EmptyValue;
+    // The deleted key once set, else the empty key: find() refuses both without a flag test.
+    Key m_SecondReservedKey;
     value_type* m_Table;
     size_type m_BucketCount;
     size_type m_ElementCount;

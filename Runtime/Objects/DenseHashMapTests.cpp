@@ -186,6 +186,63 @@ TEST(DenseHashMap, FindOnAnEmptyMapIsEnd)
     EXPECT_EQ(map.begin(), map.end());
 }
 
+// The look ahead of find(): only a key in its own first bucket is seen there.
+TEST(DenseHashMap, FindInFirstBucketSeesOnlyAKeyInItsFirstBucket)
+{
+    IntMap map(0);
+    EXPECT_EQ(nullptr, map.FindInFirstBucket(0));
+    SetKeys(map);
+    const std::vector<int32_t> keys = KeysCollidingWithZero(2);
+    for (int32_t key : keys)
+        map.insert(std::make_pair(key, (intptr_t)key + 1));
+    const IntMap::value_type* first = map.FindInFirstBucket(keys[0]);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(&*map.find(keys[0]), first);
+    EXPECT_EQ(keys[0] + 1, first->second);
+    EXPECT_EQ(nullptr, map.FindInFirstBucket(keys[1]));
+    EXPECT_EQ(keys[1] + 1, map.find(keys[1])->second);
+    EXPECT_EQ(nullptr, map.FindInFirstBucket(1000));
+}
+
+// The second reserved key is the deleted one only once it is set.
+TEST(DenseHashMap, WithOnlyAnEmptyKeyEveryOtherKeyIsAKey)
+{
+    IntMap map(0);
+    map.SetEmptyKey(-1, 0);
+    for (int32_t key : { 0, -2, 7 })
+        ASSERT_TRUE(map.insert(std::make_pair(key, (intptr_t)key + 10)).second) << key;
+    for (int32_t key : { 0, -2, 7 })
+    {
+        ASSERT_NE(map.end(), map.find(key)) << key;
+        EXPECT_EQ(key + 10, map.find(key)->second);
+    }
+    EXPECT_EQ(map.end(), map.find(-1));
+    map.SetDeletedKey(-2, 0);
+    EXPECT_EQ(map.end(), map.find(-2));
+}
+
+// With 0 as the empty key, a lookup compares two buckets against 0 among other values: only
+// those two may end the walk, which goes on to the third bucket of the sequence.
+TEST(DenseHashMap, WalksPastTwoFullBucketsWhenZeroIsTheEmptyKey)
+{
+    IntMap map(0);
+    map.SetEmptyKey(0, 0);
+    map.SetDeletedKey(-1, 0);
+    const std::vector<int32_t> colliding = KeysCollidingWithZero(5);
+    const std::vector<int32_t> keys(colliding.begin() + 1, colliding.end() - 1);
+    for (int32_t key : keys)
+        map.insert(std::make_pair(key, (intptr_t)key));
+    const uint32_t first = FirstBucket(0, 32);
+    EXPECT_EQ((first + 3) & 31, map.find(keys[2]).GetBucketIndex());
+    for (int32_t key : keys)
+    {
+        ASSERT_NE(map.end(), map.find(key)) << key;
+        EXPECT_EQ(key, map.find(key)->second);
+    }
+    EXPECT_EQ(map.end(), map.find(colliding.back()));
+    EXPECT_EQ(map.end(), map.find(0));
+}
+
 TEST(DenseHashMap, ReservedKeysAreRefused)
 {
     IntMap map(0);

@@ -301,30 +301,48 @@ Object* ResolveInstanceID(int instanceID)
 
 namespace
 {
-    __attribute__((noinline)) Object* ResolveUnresolvedWordSlow(uintptr_t& word, int expectedClassID)
+    __attribute__((noinline)) Object* ResolveUnresolvedWordSlow(uintptr_t word, int expectedClassID)
     {
         Object* object = ResolveInstanceIDInline(PPtrBase::WordToInstanceID(word));
         // A reference to an object of another class (a damaged file) reads as null rather
         // than as an object of the wrong type.
         if (object != nullptr && expectedClassID != kClassID_Object && !object->IsDerivedFrom(expectedClassID))
             object = nullptr;
-        word = reinterpret_cast<uintptr_t>(object);
         return object;
+    }
+
+    // Apart, so that the resolution of untyped references saves no registers for the call.
+    __attribute__((noinline)) Object* ObjectIfOfClass(Object* object, int expectedClassID)
+    {
+        return object->IsDerivedFrom(expectedClassID) ? object : nullptr;
     }
 }
 
-// Here rather than with PPtr, so that the main thread's lookup inlines into it: an untyped
-// reference to a live object is then resolved without a call.
-Object* PPtrBase::ResolveUnresolvedWord(uintptr_t& word, int expectedClassID)
+// Here rather than with PPtr, so that the main thread's lookup inlines into it. A live object
+// in its first bucket (nearly every one: see InstanceIDHash) is found with one probe, and for
+// an untyped reference without a call; everything else (absent, not loaded yet, further on in
+// the walk, another thread, the wrong class) goes the whole way.
+Object* PPtrBase::ResolveUnresolvedWord(uintptr_t word, int expectedClassID)
 {
-    if ((word & 1u) == 0)
-        return reinterpret_cast<Object*>(word);
-    const int instanceID = WordToInstanceID(word);
-    Object* found = nullptr;
-    if (tIsLookupThread && expectedClassID == kClassID_Object && instanceID != 0 && TryFindWithoutLock(instanceID, found) && found != nullptr)
+    // The word is odd: the ID without the tag bit.
+    const int instanceID = (int)(int32_t)(word & ~(uintptr_t)1);
+    // One comparison for 0 (no object) and the two reserved keys, none of them in the map.
+    static_assert(kEmptyInstanceID == -1 && kDeletedInstanceID == -2, "the reserved IDs are -1 and -2");
+    if ((uint32_t)instanceID + 2u > 2u && tIsLookupThread)
     {
-        word = reinterpret_cast<uintptr_t>(found);
-        return found;
+        gMainThreadLookup.store(true, std::memory_order_relaxed);
+        // Orders only the compiler: the changing thread's barrier orders the processor.
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        Object* found = nullptr;
+        if (gOtherThreadChanges.load(std::memory_order_relaxed) == 0 && gInstanceIDMap != nullptr)
+        {
+            const InstanceIDToObjectMap::value_type* entry = gInstanceIDMap->FindInFirstBucket(instanceID);
+            if (entry != nullptr)
+                found = entry->second;
+        }
+        gMainThreadLookup.store(false, std::memory_order_release);
+        if (found != nullptr)
+            return expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
     }
     return ResolveUnresolvedWordSlow(word, expectedClassID);
 }

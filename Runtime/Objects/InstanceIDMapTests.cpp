@@ -257,6 +257,12 @@ TEST_F(InstanceIDMapTest, ResolvingWhileAnotherThreadInsertsIsSafe)
                 ASSERT_EQ(even, object->GetInstanceID());
                 checked++;
             }
+            // References take a lookup of their own.
+            Object* referenced = PPtr<Object>::FromInstanceID(even).Resolve();
+            if (referenced != nullptr)
+            {
+                ASSERT_EQ(even, referenced->GetInstanceID());
+            }
         }
     }
     loader.join();

@@ -34,10 +34,13 @@ public:
     {
         if ((word & 1u) == 0)
             return reinterpret_cast<Object*>(word);
-        return ResolveUnresolvedWord(word, expectedClassID);
+        Object* object = ResolveUnresolvedWord(word, expectedClassID);
+        word = reinterpret_cast<uintptr_t>(object);
+        return object;
     }
-    // The lookup (and load) part, out of line.
-    static Object* ResolveUnresolvedWord(uintptr_t& word, int expectedClassID);
+    // The lookup (and load) part of an odd word, out of line. Takes and gives values, so that
+    // the holder's word is not sent through memory on the way.
+    static Object* ResolveUnresolvedWord(uintptr_t word, int expectedClassID);
 
     // The "PPtr<" + class name + ">" type name, built once per class.
     static const char* GetTypeName(int classID);

@@ -108,6 +108,51 @@ TEST_F(PPtrTest, AReferenceToAnObjectOfAnotherClassReadsAsNull)
     EXPECT_EQ(collider, asObject.Resolve());
 }
 
+// Nearly every live object sits in its first bucket of the map; one that shares it with
+// another object sits further on and is resolved all the same, typed or not.
+TEST_F(PPtrTest, AnObjectBehindAnotherInItsFirstBucketIsResolved)
+{
+    Object* holder = Create<EditorExtension>();
+    uint32_t buckets;
+    {
+        AutoLockObjectCreation lock;
+        buckets = GetInstanceIDMap()->bucket_count();
+    }
+    // Half the ID, multiplied, modulo the bucket count picks the first bucket.
+    const int behindID = holder->GetInstanceID() + (int)(2 * buckets);
+    Object* behind = CreateObjectFromClassID(kClassID_GameObject, behindID, kMemBaseObject, kCreateObjectDefault);
+    {
+        AutoLockObjectCreation lock;
+        const InstanceIDToObjectMap* map = GetInstanceIDMap();
+        ASSERT_EQ((map->find(holder->GetInstanceID()).GetBucketIndex() + 1) & (buckets - 1), map->find(behindID).GetBucketIndex());
+        ASSERT_EQ(nullptr, map->FindInFirstBucket(behindID));
+    }
+    PPtr<Object> untyped = PPtr<Object>::FromInstanceID(behindID);
+    EXPECT_EQ(behind, untyped.Resolve());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(behind), untyped.GetWord());
+    PPtr<GameObject> typed = PPtr<GameObject>::FromInstanceID(behindID);
+    EXPECT_EQ(behind, typed.Resolve());
+    PPtr<Component> wrongClass = PPtr<Component>::FromInstanceID(behindID);
+    EXPECT_EQ(nullptr, wrongClass.Resolve());
+    EXPECT_EQ(0u, wrongClass.GetWord());
+    EXPECT_EQ(holder, PPtr<Object>::FromInstanceID(holder->GetInstanceID()).Resolve());
+    EXPECT_TRUE(source.reads.empty());
+}
+
+// 0 and the map's two reserved IDs (-1 empty, -2 deleted) are never found.
+TEST_F(PPtrTest, TheMapsReservedIDsResolveToNull)
+{
+    // A destroyed object leaves a bucket marked deleted (-2) behind.
+    DestroySingleObject(Create<EditorExtension>());
+    for (int instanceID : { -2, 0 })
+    {
+        PPtr<Object> reference = PPtr<Object>::FromInstanceID(instanceID);
+        EXPECT_EQ(nullptr, reference.Resolve()) << instanceID;
+        EXPECT_EQ(0u, reference.GetWord()) << instanceID;
+    }
+    EXPECT_TRUE(source.reads.empty());
+}
+
 TEST_F(PPtrTest, TheSerializedFormIsTwoInt32)
 {
     struct Case
