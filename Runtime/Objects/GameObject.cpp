@@ -274,10 +274,8 @@ namespace Duroz
         SendMessageAny(kOnLayersChanged, none);
     }
 
-    bool GameObject::IsActive() const
+    bool GameObject::FindActive() const
     {
-        if (m_ActiveState != kActiveStateUnknown)
-            return m_ActiveState != 0;
         // An object of a file (a prefab asset) is never active.
         bool active = m_IsActive && !IsPersistent();
         if (active)

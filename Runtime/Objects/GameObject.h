@@ -104,7 +104,8 @@ namespace Duroz
         void SetIsStatic(bool) {}
 
         // Active in the hierarchy: its own flag and every ancestor's; never for file objects.
-        bool IsActive() const;
+        // Known once asked, until activation changes; asked every frame for every behaviour.
+        bool IsActive() const { return m_ActiveState != kActiveStateUnknown ? m_ActiveState != 0 : FindActive(); }
         bool IsSelfActive() const { return m_IsActive; }
         bool IsActivating() const { return m_IsActivating; }
         void Activate();
@@ -139,6 +140,7 @@ namespace Duroz
 
     private:
         void ActivateAwakeRecursivelyInternal(int operation, LoadAwakeQueue& queue);
+        bool FindActive() const;
         void UpdateActiveGONode();
 
         enum

@@ -367,10 +367,7 @@ bool MonoBehaviour::CallMethod(ScriptingMethod* method)
 
 void MonoBehaviour::InvokePlain(ScriptingMethod* method)
 {
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = GetInstance();
-    invocation.logContext = GetInstanceID();
-    invocation.Invoke();
+    ScriptingInvokeWithoutArguments(method, GetInstance(), GetInstanceID());
 }
 
 void MonoBehaviour::CallPendingStart()
@@ -397,9 +394,13 @@ void MonoBehaviour::CallMethodIfAvailable(int slot)
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
-    CallPendingStart();
-    if (!IsScriptInstanceAlive(instance))
-        return;
+    // Only a Start run now can have destroyed the behaviour.
+    if (!m_DidStart)
+    {
+        CallPendingStart();
+        if (!IsScriptInstanceAlive(instance))
+            return;
+    }
     ScriptingMethod* method = GetMethod(slot);
     if (method == nullptr || !IsGameObjectActive(*this))
         return;

@@ -32,6 +32,10 @@ namespace
 
 namespace
 {
+    // Without arguments nothing is built per call: the per-frame messages get the same null
+    // arguments as before from one array that nothing writes.
+    void* gNoArguments[ScriptingArguments::kMaxArguments] = {};
+
     MonoObject* InvokeWithArgumentArray(const ScriptingMethod* method, MonoObject* target, void** arguments, MonoException** exception)
     {
         *exception = nullptr;
@@ -44,6 +48,16 @@ namespace
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception)
 {
     return InvokeWithArgumentArray(method, target, arguments.GetArguments(), exception);
+}
+
+bool ScriptingInvokeWithoutArguments(const ScriptingMethod* method, MonoObject* target, int logContext)
+{
+    MonoException* exception;
+    InvokeOnAttachedThread(method->method, target, gNoArguments, &exception);
+    if (exception == nullptr)
+        return true;
+    LogManagedException((MonoObject*)exception, logContext, "");
+    return false;
 }
 
 ScriptingInvocationNoArgs::ScriptingInvocationNoArgs()
@@ -69,12 +83,9 @@ MonoObject* ScriptingInvocationNoArgs::InvokeWith(ScriptingArguments& arguments,
     return InvokeArgumentArray(arguments.GetArguments(), outException);
 }
 
-// Without arguments nothing is built per call: the per-frame messages get the same null
-// arguments as before from one array that nothing writes.
 MonoObject* ScriptingInvocationNoArgs::Invoke(MonoException** outException)
 {
-    static void* noArguments[ScriptingArguments::kMaxArguments] = {};
-    return InvokeArgumentArray(noArguments, outException);
+    return InvokeArgumentArray(gNoArguments, outException);
 }
 
 MonoObject* ScriptingInvocationNoArgs::InvokeArgumentArray(void** arguments, MonoException** outException)

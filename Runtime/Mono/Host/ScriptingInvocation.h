@@ -57,6 +57,10 @@ public:
 
 // The runtime's invoke of the method on the target; refused with "Thread is not attached to
 // scripting runtime" on an unattached thread (result and exception null).
+// The per-frame messages' call, in one frame: no arguments and no checks; refused on a thread
+// that is not attached, and an exception is logged against the context object. Answers whether
+// the call returned without one.
+bool ScriptingInvokeWithoutArguments(const ScriptingMethod* method, MonoObject* target, int logContext);
 MonoObject* ScriptingInvokeMethod(const ScriptingMethod* method, MonoObject* target, ScriptingArguments& arguments, MonoException** exception);
 
 // Static calls; a raised exception is logged (no context) and the answer is null.
