@@ -108,16 +108,23 @@ namespace
 
     // The main thread's lookup without the lock; false when another thread is changing the
     // map, and the lookup must take the lock.
-    inline __attribute__((always_inline)) bool TryFindWithoutLock(int instanceID, Object*& found)
+    // Runs the lookup unless another thread is changing the map; answers whether it ran.
+    template<class Lookup>
+    inline __attribute__((always_inline)) bool TryWithoutLock(Lookup lookup)
     {
         gMainThreadLookup.store(true, std::memory_order_relaxed);
         // Orders only the compiler: the changing thread's barrier orders the processor.
         std::atomic_signal_fence(std::memory_order_seq_cst);
         const bool free = gOtherThreadChanges.load(std::memory_order_relaxed) == 0;
         if (free)
-            found = FindInMap(instanceID);
+            lookup();
         gMainThreadLookup.store(false, std::memory_order_release);
         return free;
+    }
+
+    inline __attribute__((always_inline)) bool TryFindWithoutLock(int instanceID, Object*& found)
+    {
+        return TryWithoutLock([&]() { found = FindInMap(instanceID); });
     }
 
     // The reference resolution's lookup: without the lock on the main thread unless another
@@ -330,17 +337,13 @@ Object* PPtrBase::ResolveUnresolvedWord(uintptr_t word, int expectedClassID)
     static_assert(kEmptyInstanceID == -1 && kDeletedInstanceID == -2, "the reserved IDs are -1 and -2");
     if ((uint32_t)instanceID + 2u > 2u && tIsLookupThread)
     {
-        gMainThreadLookup.store(true, std::memory_order_relaxed);
-        // Orders only the compiler: the changing thread's barrier orders the processor.
-        std::atomic_signal_fence(std::memory_order_seq_cst);
         Object* found = nullptr;
-        if (gOtherThreadChanges.load(std::memory_order_relaxed) == 0 && gInstanceIDMap != nullptr)
-        {
-            const InstanceIDToObjectMap::value_type* entry = gInstanceIDMap->FindInFirstBucket(instanceID);
-            if (entry != nullptr)
+        TryWithoutLock([&]() {
+            if (gInstanceIDMap == nullptr)
+                return;
+            if (const InstanceIDToObjectMap::value_type* entry = gInstanceIDMap->FindInFirstBucket(instanceID))
                 found = entry->second;
-        }
-        gMainThreadLookup.store(false, std::memory_order_release);
+        });
         if (found != nullptr)
             return expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
     }
