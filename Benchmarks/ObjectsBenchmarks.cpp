@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/DenseHashMap.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -17,7 +18,6 @@
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
-#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/PlayerInitEngine.h"
 
 namespace
@@ -81,20 +81,6 @@ namespace
         for (int instanceID : instanceIDs)
             DestroySingleObject(FindObjectByInstanceIDLocked(instanceID));
         objects.clear();
-    }
-
-    // Game objects with their components and children; what an earlier one took along is
-    // skipped. The instance-ID map is shared by every benchmark of the program, so nothing may
-    // be left in it.
-    void DestroyGameObjects(std::vector<Object*>& gameObjects)
-    {
-        std::vector<int> instanceIDs;
-        for (Object* object : gameObjects)
-            instanceIDs.push_back(object->GetInstanceID());
-        for (int instanceID : instanceIDs)
-            if (Object* object = FindObjectByInstanceIDLocked(instanceID))
-                DestroyObjectImmediate(object);
-        gameObjects.clear();
     }
 
     // Resolved references against raw pointers to the same objects, each used for one field.

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -121,12 +122,7 @@ namespace
 
         ~Behaviours()
         {
-            std::vector<int> ids;
-            for (GameObject* gameObject : gameObjects)
-                ids.push_back(gameObject->GetInstanceID());
-            for (int id : ids)
-                if (Object* object = FindObjectByInstanceIDLocked(id))
-                    DestroyObjectImmediate(object);
+            DestroyGameObjects(gameObjects);
             if (script != nullptr)
                 DestroySingleObject(script);
         }
