@@ -111,6 +111,10 @@ void StackAllocator::Pop()
         AddIrregular(-1);
     if ((m_State.irregular.load(std::memory_order_relaxed) & kShrunkBelowTop) != 0 && entry == m_LowestShrunk)
         m_State.irregular.fetch_and(~uint32_t(kShrunkBelowTop), std::memory_order_relaxed);
+    // Nothing is left to count on an empty stack: a freed pointer that was no longer an entry
+    // (freed twice) cannot keep the inline paths off past this point.
+    if (below == nullptr)
+        m_State.irregular.fetch_and(kNotServing, std::memory_order_relaxed);
     if (!inBlock)
         AddOverflow(-int64_t(EntrySize(entry)), -1);
     m_State.last.store(Previous(entry), std::memory_order_relaxed);

@@ -255,6 +255,23 @@ TEST_F(Stack, TheInlineFreeDeclinesWhileAnythingIrregularIsOnTheStack)
     }
 }
 
+TEST_F(Stack, AnEntryFreedTwiceKeepsTheInlineFreeOffOnlyUntilTheStackEmpties)
+{
+    void* bottom = m_Stack.Allocate(64, 16);
+    void* gone = m_Stack.AllocateInBlock(32);
+    ASSERT_TRUE(m_Stack.DeallocateTopInBlock(gone));
+    // Freed again: it lies in the block, so it is marked like an entry below the top.
+    m_Stack.Deallocate(gone);
+    void* top = m_Stack.AllocateInBlock(16);
+    EXPECT_EQ(gone, top);
+    EXPECT_FALSE(m_Stack.DeallocateTopInBlock(top));
+    m_Stack.Deallocate(top);
+    m_Stack.Deallocate(bottom);
+    EXPECT_EQ(0u, m_Stack.GetNumberOfAllocations());
+    void* again = m_Stack.AllocateInBlock(16);
+    EXPECT_TRUE(m_Stack.DeallocateTopInBlock(again));
+}
+
 TEST_F(Stack, InlineServingCanBeSwitchedOffAndOn)
 {
     void* entry = m_Stack.AllocateInBlock(32);
