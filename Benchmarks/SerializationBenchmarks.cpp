@@ -183,6 +183,17 @@ namespace
         return file;
     }
 
+    // Every item of the file, in order.
+    void ReadItems(SerializedFile& serialized, std::vector<Object*>& objects)
+    {
+        for (int i = 0; i < kItemCount; i++)
+        {
+            Object* object = nullptr;
+            serialized.ReadObject(i + 1, 2 * (i + 1), kCreateObjectDefault, true, &object);
+            objects.push_back(object);
+        }
+    }
+
     void DestroyItems(std::vector<Object*>& objects)
     {
         for (Object* object : objects)
@@ -204,12 +215,7 @@ namespace
                 state.SkipWithError("the serialized file was refused");
                 break;
             }
-            for (int i = 0; i < kItemCount; i++)
-            {
-                Object* object = nullptr;
-                serialized.ReadObject(i + 1, 2 * (i + 1), kCreateObjectDefault, true, &object);
-                objects.push_back(object);
-            }
+            ReadItems(serialized, objects);
             state.PauseTiming();
             const BenchItem* last = static_cast<const BenchItem*>(objects.back());
             complete = complete && last != nullptr && last->m_Name == file.names.back() && last->m_Value == file.values.back();
@@ -276,12 +282,7 @@ namespace
                 state.SkipWithError("the serialized file was refused");
                 break;
             }
-            for (int i = 0; i < kItemCount; i++)
-            {
-                Object* object = nullptr;
-                serialized.ReadObject(i + 1, 2 * (i + 1), kCreateObjectDefault, true, &object);
-                objects.push_back(object);
-            }
+            ReadItems(serialized, objects);
             state.PauseTiming();
             DestroyItems(objects);
             state.ResumeTiming();

@@ -6,6 +6,20 @@ namespace
 {
     bool gAnimationsEnabled = true;
 
+    // The smallest upright rectangle holding the four corners.
+    ViewRect BoundsOf(const ViewPoint (&corners)[4])
+    {
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const ViewPoint& p : corners)
+        {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        return ViewRect{ minX, minY, maxX - minX, maxY - minY };
+    }
+
     ViewPoint Apply(const AffineTransform& t, float x, float y)
     {
         return ViewPoint{ t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty };
@@ -46,15 +60,8 @@ ViewRect View::GetFrame() const
 {
     const float hw = m_Bounds.width * 0.5f, hh = m_Bounds.height * 0.5f;
     const ViewPoint corners[4] = { Apply(m_Transform, -hw, -hh), Apply(m_Transform, hw, -hh), Apply(m_Transform, -hw, hh), Apply(m_Transform, hw, hh) };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const ViewPoint& p : corners)
-    {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return ViewRect{ m_Center.x + minX, m_Center.y + minY, maxX - minX, maxY - minY };
+    const ViewRect bounds = BoundsOf(corners);
+    return ViewRect{ m_Center.x + bounds.x, m_Center.y + bounds.y, bounds.width, bounds.height };
 }
 
 void View::SetFrame(const ViewRect& frame)
@@ -180,15 +187,7 @@ ViewRect View::ConvertRect(const ViewRect& rect, const View* toView) const
     const ViewPoint corners[4] = { ConvertPoint(ViewPoint{ rect.x, rect.y }, toView), ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y }, toView),
                                    ConvertPoint(ViewPoint{ rect.x, rect.y + rect.height }, toView),
                                    ConvertPoint(ViewPoint{ rect.x + rect.width, rect.y + rect.height }, toView) };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const ViewPoint& p : corners)
-    {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return ViewRect{ minX, minY, maxX - minX, maxY - minY };
+    return BoundsOf(corners);
 }
 
 void View::SetAnimationsEnabled(bool enabled)
