@@ -18,7 +18,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 namespace

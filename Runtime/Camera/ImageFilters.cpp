@@ -1,7 +1,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 
 namespace
 {

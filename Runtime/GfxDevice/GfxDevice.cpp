@@ -9,8 +9,8 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/DenseHashMap.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 class VBO;
 class DynamicVBO;

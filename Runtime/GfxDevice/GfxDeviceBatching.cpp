@@ -14,9 +14,9 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Renderers/BatchVertexCopies.h"
-#include "Runtime/Renderers/SkinMeshInfo.h"
-#include "Runtime/Renderers/VertexData.h"
+#include "Runtime/Renderers/VertexData/BatchVertexCopies.h"
+#include "Runtime/Renderers/VertexData/SkinMeshInfo.h"
+#include "Runtime/Renderers/VertexData/VertexData.h"
 
 namespace
 {

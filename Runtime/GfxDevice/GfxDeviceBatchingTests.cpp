@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Renderers/SkinMeshInfo.h"
+#include "Runtime/Renderers/VertexData/SkinMeshInfo.h"
 #include "Tests/Support/TestGfxDevice.h"
 
 namespace

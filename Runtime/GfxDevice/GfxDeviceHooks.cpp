@@ -4,7 +4,7 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/PixelImage.h"
-#include "Runtime/Textures/ImageBuffer.h"
+#include "Runtime/Textures/Image/ImageBuffer.h"
 
 namespace
 {

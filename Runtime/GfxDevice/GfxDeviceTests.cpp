@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Tests/Support/TestGfxDevice.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderErrors.h"
 
 using ShaderLab::FastPropertyName;
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 
 class ShaderErrors;
 namespace ShaderLab

@@ -2,8 +2,8 @@
 #include <cstring>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/ShaderErrors.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderErrors.h"
 #include "Tests/Support/TestGfxDevice.h"
 
 namespace

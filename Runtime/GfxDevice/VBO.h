@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Renderers/VertexData.h"
+#include "Runtime/Renderers/VertexData/VertexData.h"
 
 // The caller's index list; the buffer keeps the pointer, not a copy.
 struct IndexBufferData

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Camera/SharedNameString.h"
+#include "Runtime/Core/Utility/SharedNameString.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"

@@ -2,7 +2,7 @@
 // the object's name.
 #pragma once
 
-#include "Runtime/Camera/SharedNameString.h"
+#include "Runtime/Core/Utility/SharedNameString.h"
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 

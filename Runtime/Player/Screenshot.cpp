@@ -16,7 +16,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Textures/ImageBuffer.h"
+#include "Runtime/Textures/Image/ImageBuffer.h"
 #include "Runtime/Textures/TextureHooks.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include "Runtime/Objects/PlaceholderClasses.h"
-#include "Runtime/Renderers/BlendShapeData.h"
+#include "Runtime/Renderers/VertexData/BlendShapeData.h"
 
 class Mesh : public NamedObject
 {

@@ -2,28 +2,11 @@
 // renderers using them, on the started object model.
 #pragma once
 
-#include <cstring>
 #include <initializer_list>
-#include "Runtime/Core/Web/CRC32.h"
+#include "Tests/Support/BlendShapeChannels.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
-
-inline BlendShapeChannel MakeBlendShapeChannel(const char* name, uint32_t nameHash)
-{
-    BlendShapeChannel channel;
-    channel.name = name;
-    channel.nameHash = nameHash;
-    channel.frameIndex = 0;
-    channel.frameCount = 1;
-    return channel;
-}
-
-// Hashed as meshes hash them.
-inline BlendShapeChannel MakeBlendShapeChannel(const char* name)
-{
-    return MakeBlendShapeChannel(name, CRC32Finish(CRC32(CRC32Init(), name, strlen(name))));
-}
 
 class RenderersTest : public ObjectModelTest
 {

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Shaders/ParserChannelBindings.h"
-#include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 
 namespace ShaderLab
 {

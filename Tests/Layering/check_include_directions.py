@@ -12,18 +12,22 @@ import re
 import sys
 import tempfile
 
-# Lower number, lower layer. A file may include headers of its own layer and of lower ones.
+# Lower number, lower layer. A file may include headers of its own layer and of lower ones. A
+# file belongs to the longest folder listed here that holds it, so a lower part of an area (its
+# own sub-folder) can sit on a layer of its own.
 LAYERS = {
-    "Core": 0, "Platform": 0,
-    "Objects": 1, "Serialization": 1,
-    "Mono": 2,
-    "Player": 3,
-    "GfxDevice": 4,
-    "Shaders": 5, "Textures": 5, "Camera": 5, "Renderers": 5, "Animation": 5, "Audio": 5,
-    "Physics": 5, "Particles": 5, "Animator": 5, "IMGUI": 5, "Physics2D": 5, "Navigation": 5,
-    "Terrain": 5, "Network": 5,
-    "Bindings": 6,
-    "Classes": 7,
+    "Runtime/Core": 0, "Platform": 0, "Runtime/Textures/Image": 0, "Runtime/GfxDevice/PixelFormat": 0,
+    "Runtime/Objects": 1, "Runtime/Serialization": 1,
+    "Runtime/Mono": 2,
+    "Runtime/GfxDevice": 3, "Runtime/Shaders/Properties": 3, "Runtime/Renderers/VertexData": 3,
+    "Runtime/Player": 4,
+    "Runtime/Shaders": 5, "Runtime/Textures": 5, "Runtime/Camera": 5, "Runtime/Renderers": 5,
+    "Runtime/Animation": 5, "Runtime/Audio": 5, "Runtime/Physics": 5, "Runtime/Particles": 5,
+    "Runtime/Animator": 5, "Runtime/IMGUI": 5, "Runtime/Physics2D": 5, "Runtime/Navigation": 5,
+    "Runtime/Terrain": 5, "Runtime/Network": 5, "Runtime/Graphics": 5,
+    "Runtime/Bindings": 6,
+    "Runtime/Player/Main": 7,
+    "Classes": 8,
 }
 SCANNED_FOLDERS = ("Runtime", "Platform", "Classes")
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:Runtime|Platform|Classes)/[^">]+)[">]')
@@ -31,10 +35,16 @@ EXCEPTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "allo
 
 
 def area_of(path):
+    """The longest listed folder that holds the file; for a file in an unlisted area, that area's
+    folder (Runtime/X or the top folder), which has no layer."""
+    best = None
+    for folder in LAYERS:
+        if path.startswith(folder + "/") and (best is None or len(folder) > len(best)):
+            best = folder
+    if best is not None:
+        return best
     parts = path.split("/")
-    if parts[0] == "Runtime" and len(parts) > 2:
-        return "Core" if parts[1] == "Core" else parts[1]
-    return parts[0]
+    return "/".join(parts[:2]) if parts[0] == "Runtime" and len(parts) > 2 else parts[0]
 
 
 def is_hook_header(header):

@@ -4,10 +4,10 @@
 #include <cstring>
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
-#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
 

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLTestFixture.h"
 
 class GLES20DeviceTestFixture : public GLTestFixture

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
-#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 

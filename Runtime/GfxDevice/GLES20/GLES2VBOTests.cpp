@@ -3,10 +3,10 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
-#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
-#include "Runtime/Renderers/SkinMeshInfo.h"
+#include "Runtime/Renderers/VertexData/SkinMeshInfo.h"
 #include "Tests/Support/GLCallRecorder.h"
 
 namespace

@@ -6,14 +6,14 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/GLES20/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES2VBO.h"
-#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
-#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GraphicsCapsGLES20.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 
 namespace
 {

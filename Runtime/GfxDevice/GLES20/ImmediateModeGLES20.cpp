@@ -3,7 +3,7 @@
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
-#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 

@@ -2,9 +2,9 @@
 #include <cstring>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/GLES20/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -4,7 +4,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
@@ -98,7 +98,7 @@ namespace
 } // namespace
 
 #include <deque>
-#include "Runtime/GfxDevice/GLES20/GLESEntryPoints.h"
+#include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Tests/Support/GLCallRecorder.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Textures/Image/DecompressTexture.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"

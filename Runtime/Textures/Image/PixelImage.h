@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "Runtime/GfxDevice/PixelFormatConversion.h"
+#include "Runtime/GfxDevice/PixelFormat/PixelFormatConversion.h"
 
 struct ColorRGBA32
 {

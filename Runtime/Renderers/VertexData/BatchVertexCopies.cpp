@@ -1,0 +1,175 @@
+#include "Runtime/Renderers/VertexData/BatchVertexCopies.h"
+
+#include <cmath>
+#include <cstring>
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/TransformVertices.h"
+#include "Runtime/Renderers/VertexData/VertexData.h"
+
+size_t AppendBatchIndices(uint16_t* buffer, size_t cursor, const uint16_t* source, size_t count, bool strip)
+{
+    if (count == 0)
+        return cursor;
+    if (strip && cursor > 0)
+    {
+        buffer[cursor] = buffer[cursor - 1];
+        buffer[cursor + 1] = source[0];
+        cursor += 2;
+    }
+    std::memcpy(buffer + cursor, source, count * sizeof(uint16_t));
+    cursor += count;
+    if (strip && (count & 1))
+    {
+        buffer[cursor] = buffer[cursor - 1];
+        ++cursor;
+    }
+    return cursor;
+}
+
+namespace
+{
+    // Two indices per 32-bit step, each half wrapping on its own.
+    void OffsetIndices(uint16_t* destination, const uint16_t* source, size_t count, uint16_t offset)
+    {
+        const uint32_t both = (uint32_t)offset | ((uint32_t)offset << 16);
+        size_t i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            uint32_t pair;
+            std::memcpy(&pair, source + i, 4);
+            const uint32_t low = ((pair & 0xFFFFu) + (both & 0xFFFFu)) & 0xFFFFu;
+            const uint32_t high = ((pair & 0xFFFF0000u) + (both & 0xFFFF0000u)) & 0xFFFF0000u;
+            pair = low | high;
+            std::memcpy(destination + i, &pair, 4);
+        }
+        if (i < count)
+            destination[i] = (uint16_t)(source[i] + offset);
+    }
+}
+
+size_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* sourceBase, size_t sourceByteOffset, size_t count,
+                             uint32_t firstVertex, uint32_t batchVertex, bool strip)
+{
+    if (count == 0)
+        return 0;
+    const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(sourceBase) + sourceByteOffset);
+    const uint16_t offset = (uint16_t)(batchVertex - firstVertex);
+    uint16_t* out = destination;
+    if (strip && batchVertex != 0)
+    {
+        out[0] = destination[-1];
+        out[1] = (uint16_t)(source[0] + offset);
+        out += 2;
+    }
+    OffsetIndices(out, source, count, offset);
+    out += count;
+    if (strip && (count & 1))
+    {
+        out[0] = out[-1];
+        ++out;
+    }
+    return (size_t)(out - destination);
+}
+
+size_t CopyLineStripAsLinesWithOffset(uint16_t* destination, const uint16_t* sourceBase, size_t sourceByteOffset, size_t count,
+                                      uint32_t firstVertex, uint32_t batchVertex)
+{
+    if (count < 2)
+        return 0;
+    const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(sourceBase) + sourceByteOffset);
+    const uint16_t offset = (uint16_t)(batchVertex - firstVertex);
+    for (size_t i = 0; i + 1 < count; ++i)
+    {
+        destination[2 * i] = (uint16_t)(source[i] + offset);
+        destination[2 * i + 1] = (uint16_t)(source[i + 1] + offset);
+    }
+    return 2 * (count - 1);
+}
+
+void TransformBatchVertexChannels(const VertexData& data, void* destination, const Matrix4x4f& matrix, uint32_t firstVertex,
+                                  uint32_t vertexCount, uint32_t channelMask)
+{
+    StrideIterator in[kVertexChannelCount];
+    bool notInterleaved = false;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        in[c].pointer = nullptr;
+        in[c].stride = 0;
+        if (!(channelMask & (1u << c)) || !data.HasChannel(c) || data.GetDataPtr() == nullptr)
+            continue;
+        const ChannelInfo& channel = data.GetChannel(c);
+        const StreamInfo& stream = data.GetStream(channel.stream);
+        in[c].pointer = data.GetDataPtr() + stream.offset + (size_t)firstVertex * stream.stride + channel.offset;
+        in[c].stride = stream.stride;
+        if (channel.stream != 0)
+            notInterleaved = true;
+    }
+    TransformVertices(in[0], in[1], in[2], in[3], in[4], in[5], destination, matrix, vertexCount, notInterleaved);
+}
+
+namespace
+{
+    // Layouts the sprite kernels do not write: each present channel in order.
+    void TransformSpritePerVertex(uint8_t* out, uint32_t channelMask, const Matrix4x4f& m, const uint8_t* src, uint32_t count,
+                                  const ColorRGBA32& color)
+    {
+        const float normal[3] = { -m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2) };
+        const float tangent[4] = { m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f };
+        for (uint32_t v = 0; v < count; ++v, src += 20)
+        {
+            float p[3];
+            std::memcpy(p, src, sizeof(p));
+            if (channelMask & 1u)
+            {
+                float r[3];
+                for (int k = 0; k < 3; ++k)
+                    r[k] = m.Get(k, 0) * p[0] + m.Get(k, 1) * p[1] + m.Get(k, 2) * p[2] + m.Get(k, 3);
+                std::memcpy(out, r, 12);
+                out += 12;
+            }
+            if (channelMask & 2u)
+            {
+                std::memcpy(out, normal, 12);
+                out += 12;
+            }
+            if (channelMask & 4u)
+            {
+                std::memcpy(out, &color, 4);
+                out += 4;
+            }
+            for (uint32_t bit = 8u; bit <= 16u; bit <<= 1)
+                if (channelMask & bit)
+                {
+                    std::memcpy(out, src + 12, 8);
+                    out += 8;
+                }
+            if (channelMask & 32u)
+            {
+                std::memcpy(out, tangent, 16);
+                out += 16;
+            }
+        }
+    }
+}
+
+void TransformBatchVertices(void* destinationVertices, uint16_t* destinationIndices, uint32_t channelMask, const Matrix4x4f& matrix,
+                            const void* sourceVertices, uint32_t firstVertex, const uint16_t* sourceIndices, size_t indexCount,
+                            uint32_t vertexCount, uint32_t indexOffset, const ColorRGBA32& color)
+{
+    const uint8_t* begin = static_cast<const uint8_t*>(sourceVertices) + (size_t)firstVertex * 20;
+    const uint8_t* end = begin + (size_t)vertexCount * 20;
+    switch (channelMask & 0x3F)
+    {
+        case 0x0D: TransformSpriteVerticesPos(begin, end, matrix, destinationVertices, color); break;
+        case 0x0F: TransformSpriteVerticesPosNormal(begin, end, matrix, destinationVertices, color); break;
+        case 0x2F: TransformSpriteVerticesPosNormalTangent(begin, end, matrix, destinationVertices, color); break;
+        default:
+            TransformSpritePerVertex(static_cast<uint8_t*>(destinationVertices), channelMask, matrix, begin, vertexCount, color);
+            break;
+    }
+    if (indexOffset == 0)
+        std::memcpy(destinationIndices, sourceIndices, indexCount * sizeof(uint16_t));
+    else
+        OffsetIndices(destinationIndices, sourceIndices, indexCount, (uint16_t)indexOffset);
+}
