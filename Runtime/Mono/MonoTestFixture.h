@@ -14,6 +14,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"

@@ -12,6 +12,7 @@ using MonoException = struct _MonoException;
 using MonoImage = struct _MonoImage;
 using MonoMethod = struct _MonoMethod;
 using MonoObject = struct _MonoObject;
+using MonoReflectionType = struct _MonoReflectionType;
 using MonoString = struct _MonoString;
 using MonoThread = struct _MonoThread;
 using MonoType = struct _MonoType;
