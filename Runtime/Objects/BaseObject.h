@@ -178,6 +178,18 @@ public:                                                                         
     int GetClassIDVirtual() const override { return kClassID_##Name; }                                \
 private:
 
+// Inside the class body of a class with a field walk of its own; the walk and the four
+// redirects are defined in its .cpp (ObjectSerialization.h).
+#define DUROZ_DECLARE_SERIALIZE()                                           \
+public:                                                                     \
+    template<class TransferFunction>                                        \
+    void Transfer(TransferFunction& transfer);                              \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;   \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;    \
+    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;     \
+    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override; \
+private:
+
 // Allocates with the label (alignment 16) and constructs.
 template<class T>
 Object* ProduceObject(MemoryLabel label, CreationMode mode)

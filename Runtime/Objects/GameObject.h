@@ -12,6 +12,8 @@
 
 class LoadAwakeQueue;
 using MonoClass = struct _MonoClass;
+template<class T>
+struct SerializeTraits;
 
 namespace Duroz
 {

@@ -109,3 +109,10 @@ public:
 private:
     mutable uintptr_t m_Word;
 };
+
+// Defined with the transfers (ObjectSerialization.h). Declared here, so that a field walk that
+// transfers a reference without them fails to compile rather than use the general traits.
+template<class T>
+struct SerializeTraits;
+template<class T>
+struct SerializeTraits<PPtr<T>>;

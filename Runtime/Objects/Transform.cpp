@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformInternal.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Transform)
 

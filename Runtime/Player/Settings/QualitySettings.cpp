@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Textures/TextureHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
