@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Core/Utility/CoreStringFwd.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 // The argument of AwakeFromLoad: why the object exists.
@@ -33,6 +33,9 @@ class BinaryWriteTransfer;
 class BinaryReadTransfer;
 class PPtrRemapTransfer;
 class TypeTreeBuildTransfer;
+
+template<class T>
+class dynamic_array;
 
 using MonoObject = struct _MonoObject;
 using ScriptingObjectPtr = MonoObject*;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/TransformInternal.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
