@@ -8,7 +8,6 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerInitEngine.h"
@@ -126,8 +125,7 @@ bool LaunchPlayerGraphics()
 void LaunchPlayerFirstLevel()
 {
     gEngine.loadFirstLevel();
-    if (IsGfxDevicePresent())
-        GetGfxDevice().BeginFrameStats();
+    GetGfxDevice().BeginFrameStats();
 }
 
 bool RunPlayerFrame()
@@ -184,11 +182,7 @@ GfxDevice* CreateGfxDeviceForMainDisplay()
     // The GL ES 3.0 device is not part of this player yet; without a context there is no device.
     if (api != 2)
         return nullptr;
-    GfxDevice* device = CreateGfxDeviceGLES20();
-    // The player loop's frames, presents and read-backs go to it from now on.
-    if (device != nullptr)
-        UseGfxDeviceForHooks();
-    return device;
+    return CreateGfxDeviceGLES20();
 }
 
 int GetMainDisplayContextAPI()

@@ -15,7 +15,6 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -83,13 +82,11 @@ namespace
                 device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
             }
             SetGfxDevice(device);
-            UseGfxDeviceForHooks();
             ClearFixedFunctionPrograms(true);
         }
         void TearDown() override
         {
             ClearFixedFunctionPrograms(true);
-            ResetGfxDeviceHooks();
             SetGfxDevice(nullptr);
             if (device != nullptr)
                 DUROZ_DELETE(device, kMemGfxDevice);

@@ -103,10 +103,7 @@ namespace
         DisplayConnection* main = Main();
         if (main == nullptr || main->surface.context == nullptr)
             return;
-        if (IsGfxDevicePresent())
-            GetGfxDevice().SetViewport(0, 0, (int)main->surface.targetW, (int)main->surface.targetH);
-        else
-            gGL.glViewport(0, 0, (GLsizei)main->surface.targetW, (GLsizei)main->surface.targetH);
+        GetGfxDevice().SetViewport(0, 0, (int)main->surface.targetW, (int)main->surface.targetH);
     }
 
     void AllowScreenshot()

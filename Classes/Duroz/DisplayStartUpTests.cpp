@@ -17,7 +17,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -34,12 +34,12 @@ namespace
     void GreenFrame()
     {
         gFrames++;
-        GfxDeviceHooks& device = GetGfxDeviceHooks();
-        device.beginFrame();
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
         const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-        GetGfxDevice().Clear(kGfxClearAll, green, 1.0f, 0);
-        device.endFrame();
-        device.presentFrame();
+        device.Clear(kGfxClearAll, green, 1.0f, 0);
+        device.EndFrame();
+        device.PresentFrame();
     }
 
     // The application's start-up with the display code in place of the views and the real
@@ -91,8 +91,7 @@ namespace
             GetCameraHooks().getWindowRect = nullptr;
             SetFrameStatisticsReporter(nullptr);
             SetGfxDeviceCreator(nullptr);
-            ResetGfxDeviceHooks();
-            if (IsGfxDevicePresent())
+            if (&GetGfxDevice() != &GetNullGfxDevice())
             {
                 GfxDevice* device = &GetGfxDevice();
                 SetGfxDevice(nullptr);
@@ -123,7 +122,7 @@ namespace
     TEST_F(DisplayStartUpTest, OnlyTheFramesAfterShowGameUIArePresented)
     {
         Start();
-        ASSERT_TRUE(IsGfxDevicePresent());
+        ASSERT_NE(&GetNullGfxDevice(), &GetGfxDevice());
         EXPECT_EQ(2, GetMainDisplayContextAPI());
         ASSERT_NE(nullptr, MainLayer());
         EXPECT_EQ(2, gFrames) << "showGameUI's frame and the first repaint";

@@ -164,8 +164,7 @@ void DurozView::RecreateGLESSurface()
             shell.skipPresent = true;
             if (GetDisplayShellCalls().runPlayerFrame != nullptr)
                 GetDisplayShellCalls().runPlayerFrame();
-            if (IsGfxDevicePresent())
-                GetGfxDevice().FinishRendering();
+            GetGfxDevice().FinishRendering();
             shell.skipPresent = false;
         }
     }

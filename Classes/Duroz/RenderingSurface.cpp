@@ -402,8 +402,8 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
         }
     }
 
-    // Scaling draws through the device; without one there is nothing to draw with.
-    if (surface->targetColorRT != 0 && IsGfxDevicePresent())
+    // Scaling draws through the device (the null device draws nothing).
+    if (surface->targetColorRT != 0)
     {
         ScopedEAGLContext scope(mainContext);
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
@@ -442,8 +442,6 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
 
 void BlitTargetToSystem(unsigned texture, int targetW, int targetH, int systemW, int systemH)
 {
-    if (!IsGfxDevicePresent())
-        return;
     const DisplayShellCalls& calls = GetDisplayShellCalls();
     Rectf window;
     if (calls.getWindowRect != nullptr)

@@ -117,7 +117,7 @@ void ReleaseViewHierarchy()
 
 void OrientDuroz(int orientation)
 {
-    if (GetShellState().playerStarted && IsGfxDevicePresent())
+    if (GetShellState().playerStarted)
         GetGfxDevice().FinishRendering();
     Transaction::Begin();
     KeyboardDelegate::StartReorientation();

@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 
 #include <atomic>
@@ -268,19 +268,12 @@ void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram* [kShaderTy
 
 GfxDevice& GetGfxDevice()
 {
-    return *g_Device;
+    return g_Device != nullptr ? *g_Device : GetNullGfxDevice();
 }
 
 void SetGfxDevice(GfxDevice* device)
 {
     g_Device = device;
-    // Code that may run before the device (settings loaded at start-up) asks the flag.
-    SetGfxDeviceExists(device != nullptr);
-}
-
-bool IsGfxDevicePresent()
-{
-    return g_Device != nullptr;
 }
 
 void SetGfxDeviceCreator(GfxDeviceCreator creator)

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManagerHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
@@ -133,7 +133,7 @@ namespace
 
     bool DeviceIsValid()
     {
-        return GetGfxDeviceHooks().isValidState();
+        return GetGfxDevice().IsValidState();
     }
 }
 
@@ -159,7 +159,7 @@ void SetMouseEventSender(MouseEventSender sender)
 
 void PresentFrame()
 {
-    GetGfxDeviceHooks().presentFrame();
+    GetGfxDevice().PresentFrame();
     gState.presentPending = false;
     gFrameStats = FrameTimingStats{};
 }
@@ -173,14 +173,14 @@ void PresentFrameIfDue(bool presentsImmediately)
 
 void PlayerRender(bool presentNow)
 {
-    const GfxDeviceHooks& device = GetGfxDeviceHooks();
+    GfxDevice& device = GetGfxDevice();
     for (int attempt = 0;; attempt++)
     {
-        if (!device.isInsideFrame())
-            device.beginFrame();
-        if (device.isValidState())
+        if (!device.IsInsideFrame())
+            device.BeginFrame();
+        if (device.IsValidState())
             break;
-        if (attempt >= kMaximumRecoveryAttempts || !device.handleInvalidState())
+        if (attempt >= kMaximumRecoveryAttempts || !device.HandleInvalidState())
         {
             LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return;
@@ -196,7 +196,7 @@ void PlayerRender(bool presentNow)
     gState.presentPending = true;
     if (presentNow)
     {
-        device.endFrame();
+        device.EndFrame();
         PresentFrame();
     }
 }
@@ -212,11 +212,11 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     gState.inPlayerLoop = true;
 
     // 2. A lost device skips the whole frame; time does not advance.
-    const GfxDeviceHooks& device = GetGfxDeviceHooks();
-    if (!device.isValidState())
+    GfxDevice& device = GetGfxDevice();
+    if (!device.IsValidState())
     {
         gState.presentPending = false;
-        if (!device.handleInvalidState())
+        if (!device.HandleInvalidState())
         {
             LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
             gState.inPlayerLoop = false;
@@ -234,12 +234,12 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         UpdateCursorInsideWindow(input);
 
     // 5. A device that presents late shows the previous frame now.
-    const bool presentsImmediately = device.presentsImmediately();
+    const bool presentsImmediately = device.ShouldPresentImmediately();
     if (!presentsImmediately)
     {
         if (!batchMode && gState.presentPending)
             PresentFrame();
-        device.resetFrameStats();
+        device.ResetFrameStats();
     }
 
     // 6 to 8.
@@ -344,7 +344,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         {
             PlayerRender(false);
             RunDelayedCalls(kEndOfFrame);
-            device.endFrame();
+            device.EndFrame();
             PresentFrameIfDue(presentsImmediately);
         }
     }
@@ -371,7 +371,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     GetMemoryLabelManager().FrameMaintenance(false);
     Call(platform.runGameCenterCallbackQueue);
     if (presentsImmediately)
-        device.resetFrameStats();
+        device.ResetFrameStats();
     gState.inPlayerLoop = false;
     return true;
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/IMGUI/GUIManagerHooks.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Objects/Behaviour.h"
@@ -104,45 +104,50 @@ namespace
     };
 
     // The device the tests drive: answers as they say, records what it is asked.
-    struct TestDevice
+    class TestDevice : public NullGfxDevice
     {
+    public:
         bool valid = true;
         bool recovers = true;
         bool presentsImmediately = true;
-        bool insideFrame = false;
         int handleCalls = 0;
         FrameTimingStats statsAtPresent = {};
+
+        bool IsValidState() override { return valid; }
+        bool HandleInvalidState() override
+        {
+            Trace().push_back("handleInvalidState");
+            handleCalls++;
+            return recovers;
+        }
+        bool ShouldPresentImmediately() const override { return presentsImmediately; }
+        void BeginFrame() override
+        {
+            Trace().push_back("beginFrame");
+            NullGfxDevice::BeginFrame();
+        }
+        void EndFrame() override
+        {
+            Trace().push_back("endFrame");
+            NullGfxDevice::EndFrame();
+        }
+        void PresentFrame() override
+        {
+            Trace().push_back("present");
+            statsAtPresent = GetFrameTimingStats();
+        }
+        void ResetFrameStats() override { Trace().push_back("resetFrameStats"); }
     };
+    TestDevice* gDevice = nullptr;
     TestDevice& Device()
     {
-        static TestDevice device;
-        return device;
+        return *gDevice;
     }
 
     void InstallRecordingHooks()
     {
-        GfxDeviceHooks& device = GetGfxDeviceHooks();
-        device.isValidState = [] { return Device().valid; };
-        device.handleInvalidState = [] {
-            Trace().push_back("handleInvalidState");
-            Device().handleCalls++;
-            return Device().recovers;
-        };
-        device.presentsImmediately = [] { return Device().presentsImmediately; };
-        device.isInsideFrame = [] { return Device().insideFrame; };
-        device.beginFrame = [] {
-            Trace().push_back("beginFrame");
-            Device().insideFrame = true;
-        };
-        device.endFrame = [] {
-            Trace().push_back("endFrame");
-            Device().insideFrame = false;
-        };
-        device.presentFrame = [] {
-            Trace().push_back("present");
-            Device().statsAtPresent = GetFrameTimingStats();
-        };
-        device.resetFrameStats = RECORD("resetFrameStats");
+        gDevice = new TestDevice();
+        SetGfxDevice(gDevice);
 
         GetSubstanceSystemHooks().update = RECORD("substance");
         ScreenManagerHooks& screen = GetScreenManagerHooks();
@@ -204,7 +209,9 @@ namespace
 
     void RemoveHooks()
     {
-        ResetGfxDeviceHooks();
+        SetGfxDevice(nullptr);
+        delete gDevice;
+        gDevice = nullptr;
         GetSubstanceSystemHooks() = SubstanceSystemHooks{};
         GetScreenManagerHooks() = ScreenManagerHooks{};
         GetCameraHooks() = CameraHooks{};
@@ -230,7 +237,6 @@ namespace
         {
             ObjectModelTest::SetUp();
             Trace().clear();
-            Device() = TestDevice{};
             m_Time = new RecordingTimeManager();
             SetTimeManager(m_Time);
             m_Calls = new RecordingDelayedCalls();
@@ -491,13 +497,16 @@ TEST_F(PlayerLoopTest, NetworkManagersThatExistGetTheirFrameUpdate)
 
 TEST_F(PlayerLoopTest, TheNullDeviceIsValidAndPresentsEveryFrame)
 {
-    ResetGfxDeviceHooks();
+    SetGfxDevice(nullptr);
+    NullGfxDevice& device = GetNullGfxDevice();
+    device.Reset();
     PlayerLoop(false, true);
     PlayerLoop(false, true);
-    const NullGfxDeviceRecord& record = GetNullGfxDeviceRecord();
+    const NullGfxDevice::Record& record = device.GetRecord();
     EXPECT_EQ(2, record.beginFrameCount);
     EXPECT_EQ(2, record.endFrameCount);
     EXPECT_EQ(2, record.presentCount);
     EXPECT_EQ(2, record.resetFrameStatsCount);
-    EXPECT_FALSE(record.insideFrame);
+    EXPECT_FALSE(device.IsInsideFrame());
+    device.Reset();
 }

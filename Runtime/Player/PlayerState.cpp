@@ -1,7 +1,7 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameManager.h"
@@ -138,10 +138,9 @@ bool PlayerCleanup(bool full, bool force)
 
 void CleanupEngine()
 {
-    // The null device renders nothing that could still be in flight.
-    GfxDeviceHooks& device = GetGfxDeviceHooks();
-    if (device.isInsideFrame())
-        device.endFrame();
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsInsideFrame())
+        device.EndFrame();
 
     DestroyPass(
         kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);

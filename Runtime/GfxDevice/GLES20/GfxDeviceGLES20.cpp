@@ -508,7 +508,7 @@ void GfxDeviceGLES20::InvalidateState()
         gGL.glDisableVertexAttribArray(i);
 
     m_TransformDirty = 7;
-    if (IsGfxDevicePresent() && &GetGfxDevice() == this)
+    if (&GetGfxDevice() == this)
         ApplyPendingTargets();
 
     ApplyDepthStateForClear(false);
