@@ -17,7 +17,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace

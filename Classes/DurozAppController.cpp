@@ -19,7 +19,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {

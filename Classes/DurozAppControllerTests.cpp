@@ -24,8 +24,9 @@
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -84,7 +85,8 @@ namespace
             Stub().quitRequested = true;
         if (Stub().cancelQuitInFrame)
             Stub().quitRequested = false;
-        ReportFrameStatistics(GfxDeviceStats());
+        if (GetShellFrameCalls().presentFrame != nullptr)
+            GetShellFrameCalls().presentFrame();
     }
     bool StubQuitRequested() { return Stub().quitRequested; }
     bool StubCleanup(bool full, bool forced)
@@ -142,7 +144,7 @@ namespace
             ResetShellEngineCalls();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
-            SetFrameStatisticsReporter(nullptr);
+            GetShellFrameCalls().presentFrame = nullptr;
             SetGfxDeviceCreator(nullptr);
             GetLevelLoadHooks().hideKeyboard = nullptr;
             SetAttemptRotationHook(nullptr);

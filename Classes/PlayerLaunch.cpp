@@ -10,14 +10,16 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
-#include "Runtime/Player/PlayerInitEngine.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {
@@ -61,7 +63,7 @@ namespace
         return false;
     }
 
-    void ReportPresentToController(const GfxDeviceStats&)
+    void PresentToController()
     {
         if (DurozAppController* controller = DurozAppController::Current())
             controller->CallbackPresent();
@@ -109,7 +111,7 @@ bool LaunchPlayerGraphics()
 {
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
-    SetFrameStatisticsReporter(&ReportPresentToController);
+    GetShellFrameCalls().presentFrame = &PresentToController;
     const bool created = gEngine.initializeGfxDevice();
     if (!created)
         return Fail("gfx device intialization failed");

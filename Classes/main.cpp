@@ -9,7 +9,7 @@
 #include "Platform/Foundation/PlayerCommandLine.h"
 #include "Platform/Graphics/PresentWindow.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 
 // The WWW transport registers itself with start-up; naming its create function links it in.
 __attribute__((used)) static const WWWCreateFunction kWWWTransport = CreateiPhoneWWW;

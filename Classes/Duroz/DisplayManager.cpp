@@ -16,7 +16,7 @@
 #include "Platform/Views/View.h"
 #include "Platform/Views/GLView.h"
 #include "Platform/Views/Window.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Bindings/DisplayBindings.h"
 #include "Runtime/Mono/Host/MonoManager.h"

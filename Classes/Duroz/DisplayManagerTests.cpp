@@ -11,7 +11,7 @@
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Platform/Views/Window.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LogCapture.h"

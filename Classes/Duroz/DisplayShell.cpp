@@ -9,11 +9,11 @@
 #include "Classes/ShellHooks.h"
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {

@@ -13,14 +13,16 @@
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/GLTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -30,7 +32,7 @@ namespace
     int gFrames = 0;
 
     // A frame as the player loop makes one: the device clears the back buffer green, ends the
-    // frame and presents it.
+    // frame, and the loop presents it through the device and the shell.
     void GreenFrame()
     {
         gFrames++;
@@ -39,7 +41,7 @@ namespace
         const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
         device.Clear(kGfxClearAll, green, 1.0f, 0);
         device.EndFrame();
-        device.PresentFrame();
+        PresentFrame();
     }
 
     // The application's start-up with the display code in place of the views and the real
@@ -89,7 +91,7 @@ namespace
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetCameraHooks().getWindowRect = nullptr;
-            SetFrameStatisticsReporter(nullptr);
+            GetShellFrameCalls().presentFrame = nullptr;
             SetGfxDeviceCreator(nullptr);
             if (&GetGfxDevice() != &GetNullGfxDevice())
             {

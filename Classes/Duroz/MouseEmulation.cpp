@@ -5,7 +5,7 @@
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/Player/InputEvent.h"
 #include "Runtime/Player/Settings/InputManager.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {
@@ -16,8 +16,8 @@ namespace
     InputEvent MakeMouseEventFromInput(const InputManager* input)
     {
         InputEvent event;
-        const ScreenManagerHooks& screen = GetScreenManagerHooks();
-        const float height = screen.getHeight != nullptr ? (float)screen.getHeight() : 0.0f;
+        const ScreenManager* screen = GetScreenManagerPtr();
+        const float height = screen != nullptr ? (float)screen->GetHeight() : 0.0f;
         if (input != nullptr)
         {
             event.mousePosition = Vector2f(input->GetMousePosition().x, height - input->GetMousePosition().y);

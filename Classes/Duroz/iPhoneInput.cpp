@@ -5,7 +5,7 @@
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {
@@ -56,9 +56,9 @@ namespace
 
     Vector2f ConvertViewPointToScreen(const Vector2f& point, const PlatformView* view)
     {
-        const ScreenManagerHooks& screen = GetScreenManagerHooks();
-        const float screenWidth = screen.getWidth != nullptr ? (float)screen.getWidth() : 0.0f;
-        const float screenHeight = screen.getHeight != nullptr ? (float)screen.getHeight() : 0.0f;
+        const ScreenManager* screen = GetScreenManagerPtr();
+        const float screenWidth = screen != nullptr ? (float)screen->GetWidth() : 0.0f;
+        const float screenHeight = screen != nullptr ? (float)screen->GetHeight() : 0.0f;
         const float w = view != nullptr ? view->width : 0.0f;
         const float h = view != nullptr ? view->height : 0.0f;
         // A view without size has no screen position to map to.

@@ -9,7 +9,7 @@
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/InputManager.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Tests/Support/TestScreenManager.h"
 #include "Tests/Support/FakeClock.h"
 
 class DeviceInputTest : public ObjectModelTest
@@ -27,9 +27,9 @@ protected:
         ObjectModelTest::SetUp();
         input = Create<InputManager>();
         SetManagerPtrInContext(ManagerContext::kInputManager, input);
-        ScreenManagerHooks& screen = GetScreenManagerHooks();
-        screen.getWidth = [] { return 640; };
-        screen.getHeight = [] { return 960; };
+        TestScreenManager& screen = InstallTestScreenManager();
+        screen.width = 640;
+        screen.height = 960;
         SetMainTouchView(&mainView);
         InitTouchState();
         RestMouseEmulation();
@@ -41,8 +41,7 @@ protected:
         ResetTouchState();
         RestMouseEmulation();
         SetMainTouchView(nullptr);
-        GetScreenManagerHooks().getWidth = nullptr;
-        GetScreenManagerHooks().getHeight = nullptr;
+        ReleaseScreenManager();
         SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
         ObjectModelTest::TearDown();
     }

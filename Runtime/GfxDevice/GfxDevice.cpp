@@ -297,7 +297,6 @@ namespace
     };
     GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
     int g_ReloadHookCount = 0;
-    FrameStatisticsReporter g_FrameStatisticsReporter = nullptr;
 }
 
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
@@ -329,17 +328,6 @@ void ReloadGraphicsResources(int flags)
 {
     for (int i = 0; i < g_ReloadHookCount; ++i)
         g_ReloadHooks[i](flags);
-}
-
-void SetFrameStatisticsReporter(FrameStatisticsReporter reporter)
-{
-    g_FrameStatisticsReporter = reporter;
-}
-
-void ReportFrameStatistics(const GfxDeviceStats& stats)
-{
-    if (g_FrameStatisticsReporter != nullptr)
-        g_FrameStatisticsReporter(stats);
 }
 
 void SetRenderEventCallbackSource(RenderEventCallbackSource source)

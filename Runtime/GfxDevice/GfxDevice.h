@@ -417,11 +417,6 @@ void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void ReloadGraphicsResources(int flags);
 
-// The shell takes each presented frame's statistics.
-using FrameStatisticsReporter = void (*)(const GfxDeviceStats& stats);
-void SetFrameStatisticsReporter(FrameStatisticsReporter reporter);
-void ReportFrameStatistics(const GfxDeviceStats& stats);
-
 // Native plugins' render-event callbacks, as the plugin registry provides them.
 using RenderEventCallback = void (*)(int eventID);
 using RenderEventCallbackSource = int (*)(RenderEventCallback* out, int capacity);

@@ -1,7 +1,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include <chrono>
 #include <vector>
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -21,7 +21,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Renderers/RendererHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -12,13 +12,13 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/PixelImage.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Textures/Image/ImageBuffer.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 
 namespace
 {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace

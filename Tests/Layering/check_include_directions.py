@@ -122,7 +122,7 @@ def self_test():
                 f.write(text)
         write("Runtime/Core/Math/A.h", '#pragma once\n')
         write("Runtime/Objects/B.cpp", '#include "Runtime/Core/Math/A.h"\n#include "Runtime/Player/C.h"\n')
-        write("Runtime/Player/C.h", '#include <Runtime/Objects/B.h>\n#include "Runtime/Camera/CameraHooks.h"\n')
+        write("Runtime/Player/C.h", '#include <Runtime/Objects/B.h>\n#include "Runtime/Player/CameraHooks.h"\n')
         write("Runtime/Serialization/D.cpp", '  #  include "Runtime/Mono/E.h"\n')
         write("exceptions.txt", "# listed\nRuntime/Serialization/* -> Runtime/Mono/X.h,Runtime/Mono/E.h : a reason\nRuntime/Core/* -> Runtime/Player/* : stale\n")
         problems, unused = check(root, os.path.join(root, "exceptions.txt"))

@@ -27,7 +27,7 @@
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/ViewController.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 class ViewsTest : public testing::Test

@@ -959,10 +959,8 @@ void GfxDeviceGLES20::EndFrame()
     m_InsideFrame = false;
 }
 
-void GfxDeviceGLES20::PresentFrame()
-{
-    ReportFrameStatistics(m_Stats);
-}
+// Nothing to flush: the player loop hands the frame to the shell next (ShellFrameCalls).
+void GfxDeviceGLES20::PresentFrame() {}
 
 RenderTextureFormat GfxDeviceGLES20::GetDefaultRTFormat() const
 {

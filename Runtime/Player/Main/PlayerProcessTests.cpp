@@ -4,7 +4,7 @@
 #include <string>
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 
 namespace
 {

@@ -1,36 +1,11 @@
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Textures/TextureHooks.h"
 
 namespace
 {
     ScreenManager* gScreenManager = nullptr;
     AttemptRotationHook gAttemptRotation = nullptr;
-
-    int HookWidth() { return GetScreenManager().GetWidth(); }
-    int HookHeight() { return GetScreenManager().GetHeight(); }
-    void HookSetCursorInsideWindow(bool inside) { GetScreenManager().SetAllowCursorHide(inside); }
-    bool HookApply() { return GetScreenManager().ApplyRequestedResolution(); }
-
-    void HookPending(ScreenResolution& pending)
-    {
-        GetScreenManager().GetRequestedResolution(pending.width, pending.height, pending.fullScreen, pending.refreshRate);
-    }
-
-    void HookCurrent(ScreenResolution& current)
-    {
-        const ScreenManager& screen = GetScreenManager();
-        const Resolution resolution = screen.GetCurrentResolution();
-        current = ScreenResolution{ resolution.width, resolution.height, screen.IsFullScreen() ? 1 : 0, resolution.refreshRate };
-    }
-
-    void HookRequest(int width, int height, bool fullScreen, int refreshRate)
-    {
-        GetScreenManager().RequestResolution(width, height, fullScreen, refreshRate);
-    }
-
-    const ScreenManagerHooks kHooks = { &HookWidth, &HookHeight, &HookSetCursorInsideWindow, &HookApply, &HookPending, &HookCurrent, &HookRequest };
 }
 
 ScreenManager::ScreenManager()
@@ -147,7 +122,6 @@ void ScreenManager::RequestOrientationFromSettings(int settingsCode)
 void InstallScreenManager(ScreenManager* manager)
 {
     gScreenManager = manager;
-    GetScreenManagerHooks() = kHooks;
 }
 
 void ReleaseScreenManager()
@@ -156,7 +130,6 @@ void ReleaseScreenManager()
         return;
     DUROZ_DELETE(gScreenManager, kMemDefault);
     gScreenManager = nullptr;
-    GetScreenManagerHooks() = ScreenManagerHooks{};
 }
 
 ScreenManager* GetScreenManagerPtr()

@@ -2,26 +2,27 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "Classes/PlatformFrameHooks.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Particles/ParticleHooks.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Renderers/RendererHooks.h"
-#include "Runtime/Shaders/ShaderHooks.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/RendererHooks.h"
+#include "Runtime/Player/ShaderHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 #include "Tests/Support/FakeClock.h"
+#include "Tests/Support/TestScreenManager.h"
 
 namespace
 {
@@ -150,11 +151,11 @@ namespace
         SetGfxDevice(gDevice);
 
         GetSubstanceSystemHooks().update = RECORD("substance");
-        ScreenManagerHooks& screen = GetScreenManagerHooks();
-        screen.getWidth = [] { return 320; };
-        screen.getHeight = [] { return 480; };
-        screen.setCursorInsideWindow = [](bool inside) { Trace().push_back(inside ? "cursorInside" : "cursorOutside"); };
-        screen.applyPendingResolution = [] {
+        TestScreenManager& screen = InstallTestScreenManager();
+        screen.width = 320;
+        screen.height = 480;
+        screen.onAllowCursorHide = [](bool inside) { Trace().push_back(inside ? "cursorInside" : "cursorOutside"); };
+        screen.onApply = [] {
             Trace().push_back("applyResolution");
             return false;
         };
@@ -182,7 +183,7 @@ namespace
         };
         GetShaderHooks().processPendingResets = RECORD("shaderResets");
         GetNetworkHooks().networkFrameUpdate = [](GlobalGameManager&) { Trace().push_back("network"); };
-        PlatformFrameHooks& platform = GetPlatformFrameHooks();
+        ShellFrameCalls& platform = GetShellFrameCalls();
         platform.fireQueuedPlatformEvents = RECORD("platformEvents");
         platform.flushSendMessageQueue = RECORD("sendMessages");
         platform.runGameCenterCallbackQueue = RECORD("gameCenter");
@@ -213,14 +214,14 @@ namespace
         delete gDevice;
         gDevice = nullptr;
         GetSubstanceSystemHooks() = SubstanceSystemHooks{};
-        GetScreenManagerHooks() = ScreenManagerHooks{};
+        ReleaseScreenManager();
         GetCameraHooks() = CameraHooks{};
         GetGUIManagerHooks() = GUIManagerHooks{};
         GetParticleHooks() = ParticleHooks{};
         GetRendererHooks() = RendererHooks{};
         GetShaderHooks() = ShaderHooks{};
         GetNetworkHooks() = NetworkHooks{};
-        GetPlatformFrameHooks() = PlatformFrameHooks{};
+        GetShellFrameCalls() = ShellFrameCalls{};
         GetPlayerLoopCallbacks() = PlayerLoopCallbacks{};
         SetMouseEventSender(nullptr);
         SetIAudio(nullptr);
@@ -445,11 +446,12 @@ TEST_F(PlayerLoopTest, ALatePresentingDeviceShowsThePreviousFrameAtTheNextFrameS
     EXPECT_LT(std::find(Trace().begin(), Trace().end(), "present"), std::find(Trace().begin(), Trace().end(), "time"));
 
     // After a resolution change the next frame is presented as the first one is.
-    GetScreenManagerHooks().applyPendingResolution = [] { return true; };
+    TestScreenManager& screen = static_cast<TestScreenManager&>(GetScreenManager());
+    screen.onApply = [] { return true; };
     PlayerLoop(false, true);
     EXPECT_FALSE(GetPlayerLoopState().presentPending);
     EXPECT_FALSE(GetPlayerLoopState().presentedOnce);
-    GetScreenManagerHooks().applyPendingResolution = nullptr;
+    screen.onApply = nullptr;
     Trace().clear();
     PlayerLoop(false, true);
     EXPECT_EQ(1, Count("present"));
@@ -509,4 +511,16 @@ TEST_F(PlayerLoopTest, TheNullDeviceIsValidAndPresentsEveryFrame)
     EXPECT_EQ(2, record.resetFrameStatsCount);
     EXPECT_FALSE(device.IsInsideFrame());
     device.Reset();
+}
+
+TEST_F(PlayerLoopTest, TheShellShowsEachFrameRightAfterTheDevicePresentsIt)
+{
+    GetShellFrameCalls().presentFrame = RECORD("shellPresent");
+    PlayerLoop(false, true);
+    PlayerLoop(true, true);
+    GetShellFrameCalls().presentFrame = nullptr;
+    ASSERT_EQ(1, Count("shellPresent")) << "a batch-mode frame presents nothing";
+    const auto present = std::find(Trace().begin(), Trace().end(), "present");
+    ASSERT_NE(Trace().end(), present);
+    EXPECT_EQ("shellPresent", *(present + 1));
 }

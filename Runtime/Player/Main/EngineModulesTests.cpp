@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Player/EngineModules.h"
+#include "Runtime/Player/Main/EngineModules.h"
 
 namespace
 {

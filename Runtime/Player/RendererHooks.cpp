@@ -1,4 +1,4 @@
-#include "Runtime/Renderers/RendererHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 
 RendererHooks& GetRendererHooks()
 {

@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 
 GUIManagerHooks& GetGUIManagerHooks()
 {

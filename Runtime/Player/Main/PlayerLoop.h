@@ -57,7 +57,8 @@ PlayerLoopState& GetPlayerLoopState();
 bool PlayerLoop(bool batchMode, bool performRendering);
 // Renders one frame; presents too when asked.
 void PlayerRender(bool presentNow);
-// Presents through the device, clears the pending flag and the timing stats.
+// Presents through the device, then the shell (ShellFrameCalls); clears the pending flag and
+// the timing stats.
 void PresentFrame();
 // A device that presents late presents only the very first frame here.
 void PresentFrameIfDue(bool presentsImmediately);

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/Screenshot.h"
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
@@ -13,7 +13,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Mono/Bindings/ApplicationBindings.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
-#include "Runtime/Player/EngineModules.h"
+#include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"

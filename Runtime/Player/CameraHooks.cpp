@@ -1,4 +1,4 @@
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 
 CameraHooks& GetCameraHooks()
 {

@@ -1,15 +1,15 @@
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include <cmath>
 #include <cstring>
-#include "Classes/PlatformFrameHooks.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Network/NetworkHooks.h"
@@ -19,15 +19,17 @@
 #include "Runtime/Particles/ParticleHooks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Renderers/RendererHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Serialization/PreloadManager.h"
-#include "Runtime/Shaders/ShaderHooks.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/ShaderHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 
 namespace
 {
     PlayerLoopCallbacks gCallbacks = {};
+    ShellFrameCalls gShellFrameCalls = {};
     FrameTimingStats gFrameStats = {};
     PlayerLoopState gState = {};
 
@@ -80,13 +82,13 @@ namespace
 
     void UpdateCursorInsideWindow(const InputManager* input)
     {
-        const ScreenManagerHooks& screen = GetScreenManagerHooks();
-        if (screen.setCursorInsideWindow == nullptr || input == nullptr)
+        ScreenManager* screen = GetScreenManagerPtr();
+        if (screen == nullptr || input == nullptr)
             return;
-        const float width = screen.getWidth != nullptr ? (float)screen.getWidth() : 0.0f;
-        const float height = screen.getHeight != nullptr ? (float)screen.getHeight() : 0.0f;
+        const float width = (float)screen->GetWidth();
+        const float height = (float)screen->GetHeight();
         const Vector2f& position = input->GetMousePosition();
-        screen.setCursorInsideWindow(position.x >= 0.0f && position.x <= width && position.y >= 0.0f && position.y <= height);
+        screen->SetAllowCursorHide(position.x >= 0.0f && position.x <= width && position.y >= 0.0f && position.y <= height);
     }
 
     void RunFixedSteps(TimeManager* time)
@@ -142,6 +144,11 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks()
     return gCallbacks;
 }
 
+ShellFrameCalls& GetShellFrameCalls()
+{
+    return gShellFrameCalls;
+}
+
 FrameTimingStats& GetFrameTimingStats()
 {
     return gFrameStats;
@@ -160,6 +167,7 @@ void SetMouseEventSender(MouseEventSender sender)
 void PresentFrame()
 {
     GetGfxDevice().PresentFrame();
+    Call(gShellFrameCalls.presentFrame);
     gState.presentPending = false;
     gFrameStats = FrameTimingStats{};
 }
@@ -267,8 +275,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     // 14 and 15.
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
         Call(gCallbacks.physicsTimeStopped);
-    const PlatformFrameHooks& platform = GetPlatformFrameHooks();
-    Call(platform.fireQueuedPlatformEvents);
+    Call(gShellFrameCalls.fireQueuedPlatformEvents);
 
     // 16 and 17.
     RunFixedSteps(time);
@@ -328,7 +335,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     }
 
     // 28 to 30.
-    Call(platform.flushSendMessageQueue);
+    Call(gShellFrameCalls.flushSendMessageQueue);
     GetUpdateManager().Update();
     if (performRendering && DeviceIsValid() && audio != nullptr)
         audio->UpdateVideoTextures();
@@ -351,8 +358,8 @@ bool PlayerLoop(bool batchMode, bool performRendering)
 
     // 32 and 33. After a resolution change the next frame counts as a first frame.
     Call(cameras.clearIntermediateRenderers);
-    const ScreenManagerHooks& screen = GetScreenManagerHooks();
-    if (screen.applyPendingResolution != nullptr && screen.applyPendingResolution())
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->ApplyRequestedResolution())
     {
         gState.presentPending = false;
         gState.presentedOnce = false;
@@ -369,7 +376,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
 
     // 37 to 40.
     GetMemoryLabelManager().FrameMaintenance(false);
-    Call(platform.runGameCenterCallbackQueue);
+    Call(gShellFrameCalls.runGameCenterCallbackQueue);
     if (presentsImmediately)
         device.ResetFrameStats();
     gState.inPlayerLoop = false;

@@ -3,7 +3,7 @@
 #include <vector>
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderHooks.h"
+#include "Runtime/Player/ShaderHooks.h"
 
 ShaderHooks& GetShaderHooks()
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 #include <cstdlib>
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

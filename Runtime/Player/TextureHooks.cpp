@@ -1,4 +1,4 @@
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 
 TextureQualityHooks& GetTextureQualityHooks()
 {
@@ -9,12 +9,6 @@ TextureQualityHooks& GetTextureQualityHooks()
 SubstanceSystemHooks& GetSubstanceSystemHooks()
 {
     static SubstanceSystemHooks hooks = {};
-    return hooks;
-}
-
-ScreenManagerHooks& GetScreenManagerHooks()
-{
-    static ScreenManagerHooks hooks = {};
     return hooks;
 }
 

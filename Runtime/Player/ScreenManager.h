@@ -72,7 +72,7 @@ public:
     // Stores the full-screen request (the scripts ask only when it differs from IsFullScreen).
     void RequestSetFullscreen(bool fullScreen) { m_RequestedFullScreen = fullScreen ? 1 : 0; }
     // -1 values mean none.
-    void GetRequestedResolution(int& width, int& height, int& fullScreen, int& refreshRate) const;
+    virtual void GetRequestedResolution(int& width, int& height, int& fullScreen, int& refreshRate) const;
     bool GetAllowCursorLock() const { return m_AllowCursorLock; }
     // False also unlocks the cursor.
     void SetAllowCursorLock(bool allow);
@@ -103,16 +103,14 @@ private:
     int m_RequestedOrientation;
 };
 
-// Makes the platform's screen manager the one instance and fills the screen-manager hooks
-// (Runtime/Textures/TextureHooks.h); a second call keeps the first.
+// Makes the platform's screen manager the one instance; a second call keeps the first.
 void CreateScreenManager();
-// Deletes it and empties the hooks it filled.
 void ReleaseScreenManager();
 // Null before CreateScreenManager.
 ScreenManager* GetScreenManagerPtr();
 // Creates it on first use.
 ScreenManager& GetScreenManager();
-// For CreateScreenManager: the new instance and its hooks.
+// For CreateScreenManager: the new instance, deleted by ReleaseScreenManager.
 void InstallScreenManager(ScreenManager* manager);
 
 // Asked after the enabled orientations change (the views re-evaluate rotation); set by the shell.

@@ -1,4 +1,4 @@
-#include "Runtime/Player/EngineModules.h"
+#include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 
 namespace
