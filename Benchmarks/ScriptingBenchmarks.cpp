@@ -58,7 +58,7 @@ namespace
         ScriptingPathList paths;
         paths.push_back(engineFolder.c_str());
         paths.push_back(benchFolder.c_str());
-        if (!InitializeScriptingRuntime(paths, engineFolder.c_str()))
+        if (!PlayerInitializeScriptingRuntime(paths, engineFolder.c_str()))
             return nullptr;
         MonoImage* engine = OpenAssembly(engineFolder + "/RivizAdudiv.dll");
         MonoImage* bench = OpenAssembly(benchFolder + "/" + kAssembly);

@@ -29,7 +29,7 @@ namespace
     {
         ScriptingPathList paths;
         paths.push_back(managedFolder);
-        return InitializeScriptingRuntime(paths, managedFolder);
+        return PlayerInitializeScriptingRuntime(paths, managedFolder);
     }
     void RunPlayerLoop() { PlayerLoop(false, true); }
     bool IsQuitRequested()

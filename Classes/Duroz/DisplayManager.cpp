@@ -18,7 +18,7 @@
 #include "Platform/Views/Window.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

@@ -18,7 +18,7 @@
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"

@@ -238,7 +238,7 @@ namespace
 
             ScriptingPathList paths;
             paths.push_back((m_Data + "/Managed").c_str());
-            ASSERT_TRUE(InitializeScriptingRuntime(paths, paths[0]));
+            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
             InitializeEngine();
             ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
             ASSERT_TRUE(PlayerInitEngineGraphics());

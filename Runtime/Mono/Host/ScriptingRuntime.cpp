@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingObjectCallbacks.h"
@@ -109,7 +108,6 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
     InstallScriptingObjectCallbacks();
     SetPreloadThreadScriptingHooks(&kPreloadThreadHooks);
 
-    InitializeScriptingBindings();
     if (gBindingsInitializer != nullptr)
         gBindingsInitializer();
     return true;

@@ -11,7 +11,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageHandler.h"
-#include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -29,46 +29,18 @@ namespace
     bool gGraphicsInitialized = false;
     const char* const kMainData = "mainData";
 
-    void QuitApplication()
+    // Every internal call: the engine's groups, then the optional modules' own.
+    void RegisterAllInternalCalls()
     {
-        GetInputManager().SetQuitRequested(true);
+        InitializeScriptingBindings();
+        RunModuleIcallRegistrations();
     }
+}
 
-    void CancelQuitApplication()
-    {
-        GetInputManager().SetQuitRequested(false);
-    }
-
-    void CopyLoadedLevelName(char* buffer, int size)
-    {
-        const core::string name = GetLoadedLevelName();
-        snprintf(buffer, (size_t)size, "%s", name.c_str());
-    }
-
-    void QueueScreenshotByName(const char* fileName, int superSize)
-    {
-        QueueScreenshot(core::string(fileName), superSize);
-    }
-
-    void InstallApplicationBindingHooks()
-    {
-        ApplicationBindingHooks& hooks = GetApplicationBindingHooks();
-        hooks.quit = &QuitApplication;
-        hooks.cancelQuit = &CancelQuitApplication;
-        hooks.getTargetFrameRate = &GetTargetFrameRate;
-        hooks.setTargetFrameRate = &SetTargetFrameRate;
-        hooks.getRunInBackground = &GetRunInBackground;
-        hooks.setRunInBackground = &SetRunInBackground;
-        hooks.getLoadedLevel = &GetLoadedLevelIndex;
-        hooks.getLoadedLevelName = &CopyLoadedLevelName;
-        hooks.getLevelCount = &GetLevelCount;
-        hooks.isLoadingLevel = &IsLoadingLevel;
-        hooks.dontDestroyOnLoad = &DontDestroyOnLoad;
-        hooks.loadLevelAsync = &LoadLevelAsync;
-        hooks.canStreamedLevelBeLoaded = &CanStreamedLevelBeLoaded;
-        hooks.canStreamedLevelBeLoadedByName = &CanStreamedLevelBeLoadedByName;
-        hooks.captureScreenshot = &QueueScreenshotByName;
-    }
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath)
+{
+    SetScriptingBindingsInitializer(&RegisterAllInternalCalls);
+    return InitializeScriptingRuntime(searchPaths, configPath);
 }
 
 bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder)
@@ -105,9 +77,6 @@ bool InitializeEngine()
     if (gEngineInitialized)
         return true;
     gEngineInitialized = true;
-    InstallApplicationBindingHooks();
-    // The modules' internal calls follow the engine's own when the runtime starts.
-    SetScriptingBindingsInitializer(&RunModuleIcallRegistrations);
     SetModuleClassRegistration(&RunModuleClassRegistrations);
     RegisterAllClasses();
     InitializeAllClasses();

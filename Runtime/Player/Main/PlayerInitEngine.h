@@ -3,6 +3,10 @@
 #pragma once
 
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+
+// Starts the managed runtime with every internal call of the engine and its modules bound.
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath);
 
 // "mainData" must exist in the data folder, which becomes the current directory. Creates the
 // persistent manager with the built-in resource remaps, starts the engine and preloads the

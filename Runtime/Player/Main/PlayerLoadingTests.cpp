@@ -136,7 +136,7 @@ namespace
             // inside it.
             ScriptingPathList paths;
             paths.push_back((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str());
-            ASSERT_TRUE(InitializeScriptingRuntime(paths, paths[0]));
+            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
             InitializeEngine();
             RegisterClassRTTI(kLoadRecorderClassID, kClassID_Object, "LoadRecorder", (int)sizeof(LoadRecorder), &ProduceObject<LoadRecorder>, false);
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/Bindings/ScriptingPropertyName.h"
+#include "Runtime/Mono/Host/ScriptingPropertyName.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/Bindings/ScriptMessages.h"
+#include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
-#include "Runtime/Mono/Bindings/ApplicationBindings.h"
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Platform/Foundation/SystemFolders.h"
 
 namespace
 {
@@ -11,8 +12,6 @@ namespace
     {
         void* handle = nullptr;
         int width = 0, height = 0;
-        std::string screenshotName;
-        int superSize = -1;
     };
     Heard gHeard;
 
@@ -23,12 +22,10 @@ namespace
         {
             HostedRuntimeTest::SetUp();
             gHeard = Heard();
-            m_SavedApplication = GetApplicationBindingHooks();
         }
         void TearDown() override
         {
             GetDisplayBindingHooks() = DisplayBindingHooks{};
-            GetApplicationBindingHooks() = m_SavedApplication;
             HostedRuntimeTest::TearDown();
         }
         // Display.main after the engine listed one display with this handle.
@@ -64,7 +61,6 @@ namespace
                 mono_field_get_value(renderBuffer, field, &value);
             return value;
         }
-        ApplicationBindingHooks m_SavedApplication;
     };
 
     TEST_F(DisplayBindingsTest, DisplayPropertiesAskTheShellWithTheDisplaysHandle)
@@ -123,23 +119,22 @@ namespace
         EXPECT_EQ(nullptr, raised);
     }
 
-    TEST_F(DisplayBindingsTest, CaptureScreenshotHandsTheNameAndFactorOn)
+    TEST_F(DisplayBindingsTest, CaptureScreenshotQueuesTheNameAndFactor)
     {
-        GetApplicationBindingHooks().captureScreenshot = [](const char* name, int superSize) {
-            gHeard.screenshotName = name;
-            gHeard.superSize = superSize;
-        };
+        SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, "/documents");
         MonoClass* application = EngineClass("Application");
         void* arguments[2] = { CreateScriptingStringFromCString("frame.png"), nullptr };
         MonoObject* raised = nullptr;
         mono_runtime_invoke(mono_class_get_method_from_name(application, "CaptureScreenshot", 1), nullptr, arguments, &raised);
         ASSERT_EQ(nullptr, raised);
-        EXPECT_EQ("frame.png", gHeard.screenshotName);
-        EXPECT_EQ(0, gHeard.superSize) << "no super-sizing by default";
+        EXPECT_TRUE(IsScreenshotPending());
+        EXPECT_EQ("/documents/frame.png", std::string(GetPendingScreenshotPath().c_str()));
+        EXPECT_EQ(0, GetPendingScreenshotSuperSize()) << "no super-sizing by default";
         int factor = 3;
         arguments[1] = &factor;
         mono_runtime_invoke(mono_class_get_method_from_name(application, "CaptureScreenshot", 2), nullptr, arguments, &raised);
         ASSERT_EQ(nullptr, raised);
-        EXPECT_EQ(3, gHeard.superSize);
+        EXPECT_EQ(3, GetPendingScreenshotSuperSize());
+        SystemFolders::ResetForTesting();
     }
 }

@@ -1,5 +1,5 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/Bindings/ScriptingComponentQueries.h"
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/Transform.h"

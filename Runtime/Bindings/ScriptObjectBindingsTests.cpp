@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Mono/Bindings/ScriptObjectBindings.h"
+#include "Runtime/Bindings/ScriptObjectBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

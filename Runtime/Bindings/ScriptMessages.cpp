@@ -1,11 +1,11 @@
-#include "Runtime/Mono/Bindings/ScriptMessages.h"
+#include "Runtime/Bindings/ScriptMessages.h"
 
 #include <algorithm>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

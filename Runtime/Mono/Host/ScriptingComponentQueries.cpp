@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/ScriptingComponentQueries.h"
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"

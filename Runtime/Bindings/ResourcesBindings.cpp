@@ -1,7 +1,7 @@
 // The internal calls of "RivizAdudiv.Resources": the Resources index by path and managed type,
 // and the built-in resources by managed type and name.
 #include "Runtime/Mono/Host/MonoManager.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"

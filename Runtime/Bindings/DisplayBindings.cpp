@@ -1,7 +1,7 @@
 // The internal calls of "RivizAdudiv.Display".
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
@@ -23,18 +23,4 @@ void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t c
 const ScriptingInternalCallNames& GetRegisteredScriptingInternalCalls()
 {
     return RegisteredNames();
-}
-
-void InitializeScriptingBindings()
-{
-    RegisterObjectBindings();
-    RegisterDebugBindings();
-    RegisterDisplayBindings();
-    RegisterUnhandledExceptionHandlerBindings();
-    RegisterResourcesBindings();
-    RegisterApplicationBindings();
-    RegisterScriptEngineValueBindings();
-    RegisterMonoBehaviourBindings();
-    RegisterScriptMessageBindings();
-    RegisterScriptObjectBindings();
 }

@@ -1,11 +1,11 @@
-#include "Runtime/Mono/Bindings/ScriptObjectBindings.h"
+#include "Runtime/Bindings/ScriptObjectBindings.h"
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

@@ -1,130 +1,107 @@
 // The internal calls of "RivizAdudiv.Application", Object.DontDestroyOnLoad, and those of the
 // "RivizAdudiv.AsyncOperation" objects that level loads hand back.
-#include "Runtime/Mono/Bindings/ApplicationBindings.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Serialization/AsyncOperation.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/Settings/InputManager.h"
 
 namespace
 {
-    ApplicationBindingHooks gHooks;
-
     void Application_Quit()
     {
-        if (gHooks.quit != nullptr)
-            gHooks.quit();
+        if (InputManager* input = GetInputManagerPtr())
+            input->SetQuitRequested(true);
     }
 
     void Application_CancelQuit()
     {
-        if (gHooks.cancelQuit != nullptr)
-            gHooks.cancelQuit();
+        if (InputManager* input = GetInputManagerPtr())
+            input->SetQuitRequested(false);
     }
 
     int Application_get_targetFrameRate()
     {
-        return gHooks.getTargetFrameRate != nullptr ? gHooks.getTargetFrameRate() : -1;
+        return GetTargetFrameRate();
     }
 
     void Application_set_targetFrameRate(int rate)
     {
-        if (gHooks.setTargetFrameRate != nullptr)
-            gHooks.setTargetFrameRate(rate);
+        SetTargetFrameRate(rate);
     }
 
     MonoBoolean Application_get_runInBackground()
     {
-        return gHooks.getRunInBackground != nullptr && gHooks.getRunInBackground() ? 1 : 0;
+        return GetRunInBackground() ? 1 : 0;
     }
 
     void Application_set_runInBackground(MonoBoolean run)
     {
-        if (gHooks.setRunInBackground != nullptr)
-            gHooks.setRunInBackground(run != 0);
+        SetRunInBackground(run != 0);
     }
 
     int Application_get_loadedLevel()
     {
-        return gHooks.getLoadedLevel != nullptr ? gHooks.getLoadedLevel() : -1;
+        return GetLoadedLevelIndex();
     }
 
     MonoString* Application_get_loadedLevelName()
     {
-        char name[1024] = { 0 };
-        if (gHooks.getLoadedLevelName != nullptr)
-            gHooks.getLoadedLevelName(name, (int)sizeof(name));
-        return CreateScriptingStringFromCString(name);
+        return CreateScriptingStringFromCString(GetLoadedLevelName().c_str());
     }
 
     int Application_get_levelCount()
     {
-        return gHooks.getLevelCount != nullptr ? gHooks.getLevelCount() : 0;
+        return GetLevelCount();
     }
 
     MonoBoolean Application_get_isLoadingLevel()
     {
-        return gHooks.isLoadingLevel != nullptr && gHooks.isLoadingLevel() ? 1 : 0;
+        return IsLoadingLevel() ? 1 : 0;
     }
 
     void Application_CaptureScreenshot(MonoString* fileName, int superSize)
     {
-        if (gHooks.captureScreenshot == nullptr)
-            return;
-        const core::string name = ScriptingStringToUTF8(fileName);
-        gHooks.captureScreenshot(name.c_str(), superSize);
+        QueueScreenshot(ScriptingStringToUTF8(fileName), superSize);
     }
 
     // A null or destroyed object registers as 0, as a null object does.
     void Object_DontDestroyOnLoad(MonoObject* target)
     {
-        if (gHooks.dontDestroyOnLoad == nullptr)
-            return;
         Object* object = target != nullptr ? FindObjectByInstanceID(GetInstanceIDFromScriptingWrapper(target)) : nullptr;
-        gHooks.dontDestroyOnLoad(object);
+        DontDestroyOnLoad(object);
     }
 
     MonoObject* Application_LoadLevelAsync(MonoString* name, int index, MonoBoolean additive, MonoBoolean mustCompleteNextFrame)
     {
-        if (gHooks.loadLevelAsync == nullptr)
-            return nullptr;
         const core::string levelName = name != nullptr ? ScriptingStringToUTF8(name) : core::string();
-        AsyncOperation* operation = gHooks.loadLevelAsync(name != nullptr ? levelName.c_str() : nullptr, index, additive != 0, mustCompleteNextFrame != 0);
+        AsyncOperation* operation = LoadLevelAsync(name != nullptr ? levelName.c_str() : nullptr, index, additive != 0, mustCompleteNextFrame != 0);
         return CreateManagedAsyncOperation(operation);
     }
 
     MonoBoolean Application_CanStreamedLevelBeLoaded(int index)
     {
-        return gHooks.canStreamedLevelBeLoaded != nullptr && gHooks.canStreamedLevelBeLoaded(index) ? 1 : 0;
+        return CanStreamedLevelBeLoaded(index) ? 1 : 0;
     }
 
     MonoBoolean Application_CanStreamedLevelBeLoadedByName(MonoString* name)
     {
-        if (gHooks.canStreamedLevelBeLoadedByName == nullptr)
-            return 0;
         const core::string levelName = ScriptingStringToUTF8(name);
-        return gHooks.canStreamedLevelBeLoadedByName(levelName.c_str()) ? 1 : 0;
-    }
-
-    MonoClassField* AsyncOperationPointerField(MonoClass* klass)
-    {
-        return klass != nullptr ? mono_class_get_field_from_name(klass, "m_Ptr") : nullptr;
+        return CanStreamedLevelBeLoadedByName(levelName.c_str()) ? 1 : 0;
     }
 
     // The engine operation of "m_Ptr"; a null object or pointer raises "GetRef".
     AsyncOperation* GetOperationOrRaise(MonoObject* self)
     {
-        AsyncOperation* operation = nullptr;
-        if (self != nullptr)
-        {
-            if (MonoClassField* field = AsyncOperationPointerField(mono_object_get_class(self)))
-                mono_field_get_value(self, field, &operation);
-        }
+        AsyncOperation* operation = static_cast<AsyncOperation*>(GetScriptingPtrField(self));
         if (operation == nullptr)
             RaiseNullException("GetRef");
         return operation;
@@ -134,9 +111,7 @@ namespace
     // engine operation, and an exception on the finalizer thread would end the process.
     void AsyncOperation_InternalDestroy(MonoObject* self)
     {
-        AsyncOperation* operation = nullptr;
-        if (MonoClassField* field = self != nullptr ? AsyncOperationPointerField(mono_object_get_class(self)) : nullptr)
-            mono_field_get_value(self, field, &operation);
+        AsyncOperation* operation = static_cast<AsyncOperation*>(GetScriptingPtrField(self));
         if (operation != nullptr)
             operation->Release();
     }
@@ -208,26 +183,19 @@ namespace
     };
 }
 
-ApplicationBindingHooks& GetApplicationBindingHooks()
-{
-    return gHooks;
-}
-
 MonoObject* CreateManagedAsyncOperation(AsyncOperation* operation)
 {
     if (operation == nullptr)
         return nullptr;
     MonoManager* manager = GetMonoManager();
     MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
-    MonoClassField* field = AsyncOperationPointerField(klass);
-    MonoObject* object = field != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
+    MonoObject* object = HasScriptingPtrField(klass) ? InstantiateScriptingObject(klass) : nullptr;
     if (object == nullptr)
     {
         operation->Release();
         return nullptr;
     }
-    void* pointer = operation;
-    mono_field_set_value(object, field, &pointer);
+    SetScriptingPtrField(object, operation);
     return object;
 }
 

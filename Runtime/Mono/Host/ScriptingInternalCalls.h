@@ -1,6 +1,6 @@
 // The engine's internal calls: native functions that the runtime binds to managed methods
 // declared `extern` with MethodImplOptions.InternalCall, by the managed name
-// "Namespace.Class::Method".
+// "Namespace.Class::Method". The groups themselves are in Runtime/Bindings.
 #pragma once
 
 #include <cstddef>
@@ -19,19 +19,3 @@ using ScriptingInternalCallNames = std::vector<const char*, stl_allocator<const 
 void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count);
 // What has been bound, in order.
 const ScriptingInternalCallNames& GetRegisteredScriptingInternalCalls();
-
-// Every engine internal call; the runtime host runs it once the root domain exists.
-void InitializeScriptingBindings();
-
-// One group per managed class.
-void RegisterObjectBindings();
-void RegisterDebugBindings();
-void RegisterDisplayBindings();
-void RegisterUnhandledExceptionHandlerBindings();
-void RegisterResourcesBindings();
-void RegisterApplicationBindings();
-// The native values of the curve, gradient, rect offset and GUI style wrappers.
-void RegisterScriptEngineValueBindings();
-void RegisterMonoBehaviourBindings();
-void RegisterScriptMessageBindings();
-void RegisterScriptObjectBindings();

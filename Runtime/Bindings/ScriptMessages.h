@@ -2,7 +2,7 @@
 // of a method by name on every behaviour of a game object, its descendants or its ancestors.
 #pragma once
 
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 namespace Duroz
 {

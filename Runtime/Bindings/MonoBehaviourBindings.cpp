@@ -2,7 +2,7 @@
 // "RivizAdudiv.Coroutine".
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -104,14 +104,10 @@ namespace
     // The finalizer thread: the record is released by the main thread later.
     void Coroutine_ReleaseCoroutine(MonoObject* self)
     {
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
-        if (field == nullptr)
-            return;
-        void* record = nullptr;
-        mono_field_get_value(self, field, &record);
+        void* record = GetScriptingPtrField(self);
         // Released once, however often this runs.
-        void* none = nullptr;
-        mono_field_set_value(self, field, &none);
+        if (!SetScriptingPtrField(self, nullptr))
+            return;
         QueueCoroutineRelease(static_cast<Coroutine*>(record));
     }
 

@@ -2,7 +2,7 @@
 #include <set>
 #include <string>
 #include "Runtime/Mono/MonoTestFixture.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include <mono/metadata/tokentype.h>
 
 // This binary calls none of the test assembly's internal calls.

@@ -1,6 +1,6 @@
 // The internal calls of "RivizAdudiv.Debug".
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 

@@ -2,7 +2,7 @@
 // engine objects that behaviour code asks for: Destroy, DestroyImmediate and UnloadAsset.
 #pragma once
 
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 class Behaviour;
 class Object;

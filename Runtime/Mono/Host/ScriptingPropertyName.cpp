@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Bindings/ScriptingPropertyName.h"
+#include "Runtime/Mono/Host/ScriptingPropertyName.h"
 
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
