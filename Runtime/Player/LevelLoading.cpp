@@ -299,7 +299,8 @@ AsyncOperation* LoadLevelAsync(const char* levelName, int levelIndex, bool addit
     int index = -1;
     if (!GetLevelPathAndIndex(levelName != nullptr ? levelName : "", levelName != nullptr ? -1 : levelIndex, levelPath, assetsPath, index))
         return nullptr;
-    return QueuePreloadLevelOperation(levelPath, assetsPath, index, additive ? kLoadLevelAdditive : kLoadLevel, synchronous);
+    const PreloadOperationKind kind = additive ? kLoadLevelAdditive : kLoadLevel;
+    return QueuePreloadLevelOperation(levelPath, assetsPath, index, kind, synchronous, GetLevelIntegration(kind));
 }
 
 bool CanStreamedLevelBeLoaded(int levelIndex)
@@ -347,6 +348,34 @@ int GetLevelCount()
 bool IsLoadingLevel()
 {
     return GetPreloadManager().IsLoadingOrQueued();
+}
+
+namespace
+{
+    void IntegrateFirstLevelOf(int, const core::string&, LoadAwakeQueue& queue)
+    {
+        IntegrateFirstLevel(queue);
+    }
+
+    void IntegrateAdditiveLevelOf(int, const core::string& levelPath, LoadAwakeQueue& queue)
+    {
+        IntegrateAdditiveLevel(levelPath, queue);
+    }
+}
+
+LevelIntegration GetLevelIntegration(PreloadOperationKind kind)
+{
+    switch (kind)
+    {
+        case kLoadLevel:
+            return &CompleteLevelLoad;
+        case kLoadLevelAdditive:
+            return &IntegrateAdditiveLevelOf;
+        case kLoadMainData:
+            return &IntegrateFirstLevelOf;
+        default:
+            return nullptr;
+    }
 }
 
 void IntegrateFirstLevel(LoadAwakeQueue& queue)

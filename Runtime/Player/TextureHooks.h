@@ -1,6 +1,6 @@
-// What the player loop, the quality settings and screenshots ask of the texture subsystem and
-// its procedural-material system, as hooks they fill; an empty hook is skipped (a query answers
-// 0 or false).
+// What the player loop, the quality settings, screenshots and the cursor ask of the texture
+// subsystem and its procedural-material system, as hooks they fill; an empty hook is skipped (a
+// query answers 0 or false).
 #pragma once
 
 class Object;
@@ -19,9 +19,12 @@ struct SubstanceSystemHooks
     void (*update)();
 };
 
-// What super-size screenshots ask of textures.
+// What super-size screenshots and the cursor ask of textures.
 struct TextureSettingsHooks
 {
+    // The identifier under which the graphics device knows the texture; the instance ID while
+    // empty.
+    int (*getTextureIdentifier)(const Object& texture);
     bool (*hasMipMap)(Object& texture);   // Texture::HasMipMap
     float (*getMipBias)(Object& texture); // m_MipBias of the texture settings
     void (*setMipBias)(Object& texture, float bias);

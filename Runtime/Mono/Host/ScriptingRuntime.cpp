@@ -5,7 +5,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
-#include "Runtime/Mono/Host/ScriptingObjectCallbacks.h"
+#include "Runtime/Mono/Host/ScriptingObjectHooks.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -105,7 +105,7 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
     gRuntimeState = kRuntimeRunning;
 
     mono_thread_set_main(mono_thread_current());
-    InstallScriptingObjectCallbacks();
+    InstallScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(&kPreloadThreadHooks);
 
     if (gBindingsInitializer != nullptr)
@@ -119,7 +119,7 @@ void CleanupScriptingRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
 
-    RemoveScriptingObjectCallbacks();
+    RemoveScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(nullptr);
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.

@@ -123,7 +123,8 @@ void PlayerLoadFirstLevel()
     ResetLevelLoadState(0);
     LoadAwakeQueue queue(kMemTempAlloc);
     CollectLevelGameManagers(queue);
-    PreloadLevelOperation* operation = QueuePreloadLevelOperation(kMainData, "sharedassets0.assets", 0, kLoadMainData, true);
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation(kMainData, "sharedassets0.assets", 0, kLoadMainData, true,
+                                                                  GetLevelIntegration(kLoadMainData));
     WaitForPreloadQueue();
     operation->Release();
     if (TimeManager* time = GetTimeManagerPtr())

@@ -219,7 +219,7 @@ namespace
         {
             gLoadEvents.clear();
             SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HearLevelLoad, &HandlesLevelLoad });
-            PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kind, true);
+            PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kind, true, GetLevelIntegration(kind));
             GetPreloadManager().UpdatePreloading();
             const bool done = operation->IsDone();
             operation->Release();
@@ -414,7 +414,7 @@ TEST_F(PlayerLoadingTest, AHeldActivationStopsAtNinetyPercentUntilAllowed)
     EXPECT_EQ("level0", levelPath);
     EXPECT_EQ("sharedassets1.assets", assetsPath);
     EXPECT_EQ(1, index);
-    PreloadLevelOperation* operation = QueuePreloadLevelOperation(levelPath, assetsPath, index, kLoadLevel, false);
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation(levelPath, assetsPath, index, kLoadLevel, false, GetLevelIntegration(kLoadLevel));
     operation->SetAllowSceneActivation(false);
     ASSERT_TRUE(StepUntil([&] { return operation->GetProgress() >= 0.9f; }));
     for (int i = 0; i < 50; i++)
@@ -450,7 +450,7 @@ TEST_F(PlayerLoadingTest, AnAdditiveLoadReadsOnlyTheLightmapSettingsAmongManager
     Object* firstLightmaps = GetManagerFromContext(ManagerContext::kLightmapSettings);
     const int lightmapsBefore = (int)ObjectsOfClass(kClassID_LightmapSettings).size();
 
-    PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true);
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation("level0", "sharedassets1.assets", 1, kLoadLevelAdditive, true, GetLevelIntegration(kLoadLevelAdditive));
     GetPreloadManager().UpdatePreloading();
     ASSERT_TRUE(operation->IsDone()) << "a synchronous load completes within the frame";
     dynamic_array<int32_t> selected(kMemTempAlloc);

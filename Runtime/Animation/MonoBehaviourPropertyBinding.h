@@ -17,5 +17,7 @@ enum
     kMonoBehaviourCustomBindingIndex = 24
 };
 
-// Registers the binding for the script behaviour's class with the process-wide cache.
-void RegisterMonoBehaviourPropertyBinding(MonoBehaviourPropertyBinding* binding);
+// The one instance, registered for the script behaviour's class with the process-wide cache when
+// the cache starts; released with it.
+void RegisterMonoBehaviourPropertyBinding();
+void ReleaseMonoBehaviourPropertyBinding();

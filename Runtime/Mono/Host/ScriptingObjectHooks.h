@@ -2,5 +2,5 @@
 // handles and the wrapper's native pointer.
 #pragma once
 
-void InstallScriptingObjectCallbacks();
-void RemoveScriptingObjectCallbacks();
+void InstallScriptingObjectHooks();
+void RemoveScriptingObjectHooks();

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Objects/PPtr.h"
 
 struct GUIStyleState

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Behaviours/MonoBehaviourPropertyBinding.h"
+#include "Runtime/Animation/MonoBehaviourPropertyBinding.h"
 
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -58,7 +58,21 @@ core::string MonoBehaviourPropertyBinding::PropertyPathFromAttribute(const Bound
     return core::string();
 }
 
-void RegisterMonoBehaviourPropertyBinding(MonoBehaviourPropertyBinding* binding)
+namespace
 {
-    GetAnimationBindingCache().RegisterBinding(kClassID_MonoBehaviour, kMonoBehaviourCustomBindingIndex, binding);
+    MonoBehaviourPropertyBinding* gMonoBehaviourBinding = nullptr;
+}
+
+void RegisterMonoBehaviourPropertyBinding()
+{
+    if (gMonoBehaviourBinding != nullptr)
+        return;
+    gMonoBehaviourBinding = DUROZ_NEW(MonoBehaviourPropertyBinding, kMemAnimation)();
+    GetAnimationBindingCache().RegisterBinding(kClassID_MonoBehaviour, kMonoBehaviourCustomBindingIndex, gMonoBehaviourBinding);
+}
+
+void ReleaseMonoBehaviourPropertyBinding()
+{
+    DUROZ_DELETE(gMonoBehaviourBinding, kMemAnimation);
+    gMonoBehaviourBinding = nullptr;
 }
