@@ -1,6 +1,6 @@
 #include "Classes/DurozAppController.h"
 #include <cstdio>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/ShellHooks.h"

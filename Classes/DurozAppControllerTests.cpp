@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "Classes/AppShell.h"
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"

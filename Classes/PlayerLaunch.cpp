@@ -1,5 +1,5 @@
 #include "Classes/PlayerLaunch.h"
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Device/DeviceInfo.h"

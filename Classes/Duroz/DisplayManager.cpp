@@ -4,7 +4,7 @@
 #include <cstring>
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/PlatformEvents.h"

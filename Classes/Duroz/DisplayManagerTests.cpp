@@ -5,7 +5,7 @@
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"

@@ -1,7 +1,7 @@
 #include "Classes/Duroz/DisplayShell.h"
 
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Views/Window.h"

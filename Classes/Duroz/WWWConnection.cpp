@@ -1,7 +1,7 @@
 #include "Classes/Duroz/WWWConnection.h"
 #include <algorithm>
 #include <cstring>
-#include "Classes/Duroz/iPhoneWWW.h"
+#include "Classes/iPhoneWWW.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"

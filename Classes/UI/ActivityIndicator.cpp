@@ -1,5 +1,5 @@
 #include "Classes/UI/ActivityIndicator.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/MainScreen.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

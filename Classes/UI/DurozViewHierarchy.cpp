@@ -1,5 +1,5 @@
 #include "Classes/UI/DurozViewHierarchy.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/UI/ActivityIndicator.h"

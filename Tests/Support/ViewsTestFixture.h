@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "Classes/AppShell.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
