@@ -11,7 +11,9 @@
 #include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/DisplayLink.h"
 #include "Platform/Application/NotificationCenter.h"
@@ -142,6 +144,7 @@ namespace
             }
             SetTargetFrameRate(-1);
             ResetShellEngineCalls();
+            ResetDisplayShellCalls();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetShellFrameCalls().presentFrame = nullptr;

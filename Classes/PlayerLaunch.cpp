@@ -1,6 +1,6 @@
 #include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/iPhoneInput.h"
-#include "Classes/DurozAppController.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
@@ -54,6 +54,7 @@ namespace
         &PlayerPrefs::Sync,
     };
     ShellEngineCalls gEngine = kEngine;
+    PlayerLaunchHooks gLaunchHooks = {};
 
     // A start-up failure ends the process with 1; a test's exit hook lets the caller fail instead.
     bool Fail(const char* message)
@@ -63,10 +64,15 @@ namespace
         return false;
     }
 
-    void PresentToController()
+    void Run(void (*hook)())
     {
-        if (DurozAppController* controller = DurozAppController::Current())
-            controller->CallbackPresent();
+        if (hook != nullptr)
+            hook();
+    }
+
+    void PresentThroughController()
+    {
+        Run(gLaunchHooks.present);
     }
 
     int ClampRate(int rate)
@@ -74,6 +80,11 @@ namespace
         return rate <= 0 ? 30 : rate > 60 ? 60
                                           : rate;
     }
+}
+
+PlayerLaunchHooks& GetPlayerLaunchHooks()
+{
+    return gLaunchHooks;
 }
 
 ShellEngineCalls& GetShellEngineCalls()
@@ -88,6 +99,11 @@ void ResetShellEngineCalls()
 
 bool LaunchPlayerNoGraphics(const core::string& bundlePath)
 {
+    DisplayShellCalls& display = GetDisplayShellCalls();
+    display.isGLESApiAllowed = &IsGLESApiAllowed;
+    display.requestRenderingResolution = &RequestRenderingResolution;
+    display.runPlayerFrame = &RunPlayerFrame;
+
     const core::string dataFolder = AppendPathName(bundlePath, "Data");
     const core::string managed = AppendPathName(dataFolder, "Managed");
     if (!gEngine.initializeScriptingRuntime(managed))
@@ -111,12 +127,11 @@ bool LaunchPlayerGraphics()
 {
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
-    GetShellFrameCalls().presentFrame = &PresentToController;
+    GetShellFrameCalls().presentFrame = &PresentThroughController;
     const bool created = gEngine.initializeGfxDevice();
     if (!created)
         return Fail("gfx device intialization failed");
-    if (DurozAppController* controller = DurozAppController::Current())
-        controller->CallbackGfxInited();
+    Run(gLaunchHooks.gfxInited);
     if (!gEngine.initEngineGraphics())
         return Fail("gfx intialization failed");
     StartMotionUpdates();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Tests/Support/GLTestFixture.h"
@@ -20,6 +22,8 @@ namespace
             PrepareEnvironment(3, true);
             ResetDisplayShellCalls();
             GetDisplayShellCalls().isGLESApiAllowed = [](int) { return true; };
+            // The main display's view is the engine view, as the display shell makes it.
+            GetDisplayShellCalls().createMainView = [](float, float) -> View* { return InitDurozView(); };
             ShellState& shell = GetShellState();
             shell = ShellState();
             shell.hasDiscardFramebuffer = shell.hasMultisample = shell.hasPackedDepthStencil = true;

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
@@ -59,6 +60,8 @@ namespace
             calls.isGLESApiAllowed = [](int api) { return api == 2; };
             calls.getWindowRect = [](Rectf& rect) { rect = gWindowRect; };
             calls.setWindowRect = [](const Rectf& rect) { gWindowRect = rect; };
+            // The main display's view is the engine view, as the display shell makes it.
+            calls.createMainView = [](float, float) -> View* { return InitDurozView(); };
             gWindowRect = Rectf(0, 0, 32, 32);
             Screen::ResetForTesting(32, 32, 1);
             main = DisplayManager::Instance().MainDisplay();

@@ -1,19 +1,17 @@
 #include "Classes/Duroz/DisplayShell.h"
 
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/UI/DurozView.h"
-#include "Classes/Duroz/ScreenManagerIPhone.h"
-#include "Classes/UI/DurozViewHierarchy.h"
-#include "Platform/Views/Window.h"
-#include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/ShellHooks.h"
-#include "Platform/Graphics/GLApi.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Graphics/GLContextEGL.h"
-#include "Runtime/Player/CameraHooks.h"
+#include "Platform/Views/Window.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/CameraHooks.h"
 
 namespace
 {
@@ -22,22 +20,11 @@ namespace
         rect = GetCameraRegistry().GetWindowRect();
     }
 
-    void SetWindowRect(const Rectf& rect)
+    // initDurozView: the main screen's engine view, known to the view hierarchy.
+    View* CreateMainView(float, float)
     {
-        GetCameraRegistry().SetWindowRect(rect);
+        return InitDurozView();
     }
-
-    const DisplayShellCalls kPlayerCalls = {
-        &IsGLESApiAllowed,
-        &GetWindowRect,
-        &SetWindowRect,
-        &GetRequestedRenderingSize,
-        &GetReportedSurfaceSize,
-        &SetRenderingSize,
-        &RequestRenderingResolution,
-        &RunPlayerFrame,
-    };
-    DisplayShellCalls gCalls = kPlayerCalls;
 
     DisplayConnection* Main()
     {
@@ -124,16 +111,6 @@ namespace
     }
 }
 
-DisplayShellCalls& GetDisplayShellCalls()
-{
-    return gCalls;
-}
-
-void ResetDisplayShellCalls()
-{
-    gCalls = kPlayerCalls;
-}
-
 void InstallDisplayShellHooks()
 {
     ShellHooks& shell = GetShellHooks();
@@ -148,6 +125,7 @@ void InstallDisplayShellHooks()
     shell.allowScreenshot = &AllowScreenshot;
     shell.presentMainDisplay = &PresentMainDisplay;
     shell.presentAllButMain = &PresentAllButMain;
+    GetDisplayShellCalls().createMainView = &CreateMainView;
     InstallDisplayBindingHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.
     if (GetCameraHooks().getWindowRect == nullptr)

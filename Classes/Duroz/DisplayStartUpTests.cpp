@@ -4,9 +4,11 @@
 #include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"

@@ -1,8 +1,8 @@
 #include "Classes/Duroz/RenderingSurface.h"
 
 #include <cstring>
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/ShellState.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"

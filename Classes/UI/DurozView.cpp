@@ -1,16 +1,15 @@
 #include "Classes/UI/DurozView.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/iPhoneInput.h"
-#include "Classes/PlayerLaunch.h"
-#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/NotificationCenter.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -115,7 +114,8 @@ void DurozView::DidRotate()
     if (m_RecreateView)
     {
         RecreateGLESSurface();
-        RunPlayerFrame();
+        if (GetDisplayShellCalls().runPlayerFrame != nullptr)
+            GetDisplayShellCalls().runPlayerFrame();
     }
     NotificationCenter::Default().Post("kDurozViewDidRotate", this, nullptr);
 }

@@ -11,12 +11,15 @@
 #include "Classes/AppShell.h"
 #include "Classes/UI/DurozView.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/NotificationCenter.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -68,6 +71,8 @@ protected:
         engine.playerLoop = [] { Events().push_back("frame"); };
         engine.getPlayerState = [] { return 0; };
         engine.isQuitRequested = [] { return false; };
+        // The views' frames, as the launcher runs them.
+        GetDisplayShellCalls().runPlayerFrame = &RunPlayerFrame;
     }
 
     void TearDown() override
@@ -83,6 +88,7 @@ protected:
         GetShellHooks() = ShellHooks{};
         GetShellState() = ShellState();
         ResetShellEngineCalls();
+        ResetDisplayShellCalls();
         NotificationCenter::Default().RemoveObserver(m_Observer);
         SetAssertionHandler(m_PreviousAssertionHandler);
         ReleaseScreenManager();
