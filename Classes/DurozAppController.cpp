@@ -53,12 +53,6 @@ namespace
             gCurrent->CallbackGfxInited();
     }
 
-    void Present()
-    {
-        if (gCurrent != nullptr)
-            gCurrent->CallbackPresent();
-    }
-
     // Interface orientation to its engine mask bit; anything else is portrait.
     int OrientationBit(int orientation)
     {
@@ -85,9 +79,7 @@ DurozAppController::DurozAppController()
     : m_DisplayLink(nullptr)
 {
     gCurrent = this;
-    PlayerLaunchHooks& launch = GetPlayerLaunchHooks();
-    launch.gfxInited = &GfxInited;
-    launch.present = &Present;
+    GetPlayerLaunchHooks().gfxInited = &GfxInited;
 }
 
 DurozAppController::~DurozAppController()
@@ -330,14 +322,6 @@ void DurozAppController::CallbackGfxInited()
     Run(shell.allowScreenshot);
     Run(shell.makeMainSurfaceCurrent);
     Run(shell.setMainViewport);
-}
-
-void DurozAppController::CallbackPresent()
-{
-    const ShellState& state = GetShellState();
-    if (state.skipPresent || state.didResignActive)
-        return;
-    Run(GetShellHooks().presentMainDisplay);
 }
 
 void DurozAppController::CallbackFramerateChange(int rate)

@@ -45,10 +45,8 @@ public:
     void CreateDisplayLink();
     void RepaintDisplayLink();
     void Repaint();
-    // From the engine: the device exists; a frame is ready to present; the target frame rate
-    // changed.
+    // From the engine: the device exists; the target frame rate changed.
     void CallbackGfxInited();
-    void CallbackPresent();
     void CallbackFramerateChange(int rate);
     DisplayLink* GetDisplayLink() const { return m_DisplayLink; }
 

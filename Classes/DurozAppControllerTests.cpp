@@ -11,6 +11,7 @@
 #include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/ShellState.h"
@@ -105,7 +106,12 @@ namespace
     }
     void StubSync() { Trace().push_back("sync"); }
 
-    void RecordPresent() { Trace().push_back("present"); }
+    // The display code's present, with the main display left out.
+    void RecordPresent()
+    {
+        if (ShellShowsFrame())
+            Trace().push_back("present");
+    }
     void RecordExit(int status) { Trace().push_back("exit " + std::to_string(status)); }
     std::vector<std::string>& Assertions()
     {
@@ -123,7 +129,7 @@ namespace
             Stub() = EngineStub();
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
-            GetShellHooks().presentMainDisplay = &RecordPresent;
+            GetShellFrameCalls().presentFrame = &RecordPresent;
             ShellEngineCalls& engine = GetShellEngineCalls();
             engine = ShellEngineCalls{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
                                        &StubFirstLevel, &StubLoop, &StubQuitRequested, &StubCleanup,
@@ -319,14 +325,14 @@ TEST_F(AppControllerTest, AQuitInAFrameEndsTheProcessAfterItUnlessTheFrameCancel
     Stub().quitInFrame = true;
     Stub().cancelQuitInFrame = true;
     EXPECT_TRUE(RunPlayerFrame());
-    EXPECT_EQ(std::vector<std::string>({ "frame" }), Trace());
+    EXPECT_EQ(std::vector<std::string>({ "frame", "present" }), Trace());
 
     Trace().clear();
     Stub().cancelQuitInFrame = false;
     const ExitHook previous = SetExitHook(&RecordExit);
     EXPECT_FALSE(RunPlayerFrame());
     SetExitHook(previous);
-    EXPECT_EQ(std::vector<std::string>({ "frame", "cleanup full forced", "process cleanup", "exit 0" }), Trace());
+    EXPECT_EQ(std::vector<std::string>({ "frame", "present", "cleanup full forced", "process cleanup", "exit 0" }), Trace());
 }
 
 TEST_F(AppControllerTest, ApplicationQuitExitsWithZeroAfterTheFrame)

@@ -15,7 +15,6 @@
 #include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/Main/PlayerProcess.h"
-#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -62,17 +61,6 @@ namespace
         PrintToConsole("   %s\n", message);
         ExitProcess(1);
         return false;
-    }
-
-    void Run(void (*hook)())
-    {
-        if (hook != nullptr)
-            hook();
-    }
-
-    void PresentThroughController()
-    {
-        Run(gLaunchHooks.present);
     }
 
     int ClampRate(int rate)
@@ -127,11 +115,11 @@ bool LaunchPlayerGraphics()
 {
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
-    GetShellFrameCalls().presentFrame = &PresentThroughController;
     const bool created = gEngine.initializeGfxDevice();
     if (!created)
         return Fail("gfx device intialization failed");
-    Run(gLaunchHooks.gfxInited);
+    if (gLaunchHooks.gfxInited != nullptr)
+        gLaunchHooks.gfxInited();
     if (!gEngine.initEngineGraphics())
         return Fail("gfx intialization failed");
     StartMotionUpdates();

@@ -49,14 +49,12 @@ int ClampTargetFrameRate();
 int GetRequestedScreenOrientation();
 bool IsOrientationEnabled(int bit);
 
-// What the entry points ask of the application controller, which fills the slots; an empty
+// What the entry points ask of the application controller, which fills the slot; an empty
 // slot is skipped.
 struct PlayerLaunchHooks
 {
     // callbackGfxInited: the device exists, before the engine's graphics start.
     void (*gfxInited)();
-    // callbackPresent: the shell's part of each frame's present, after the device's.
-    void (*present)();
 };
 PlayerLaunchHooks& GetPlayerLaunchHooks();
 

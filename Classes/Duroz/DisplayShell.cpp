@@ -3,6 +3,7 @@
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShellCalls.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/ViewHierarchy.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/CameraHooks.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 
 namespace
 {
@@ -99,12 +101,6 @@ namespace
             main->surface.allowScreenshot = true;
     }
 
-    void PresentMainDisplay()
-    {
-        if (DisplayConnection* main = Main())
-            main->Present();
-    }
-
     void PresentAllButMain()
     {
         DisplayManager::Instance().PresentAllButMain();
@@ -123,11 +119,25 @@ void InstallDisplayShellHooks()
     shell.makeMainSurfaceCurrent = &MakeMainSurfaceCurrent;
     shell.setMainViewport = &SetMainViewport;
     shell.allowScreenshot = &AllowScreenshot;
-    shell.presentMainDisplay = &PresentMainDisplay;
     shell.presentAllButMain = &PresentAllButMain;
     GetDisplayShellCalls().createMainView = &CreateMainView;
+    GetShellFrameCalls().presentFrame = &PresentShellFrame;
     InstallDisplayBindingHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.
     if (GetCameraHooks().getWindowRect == nullptr)
         GetCameraHooks().getWindowRect = &GetWindowRect;
+}
+
+bool ShellShowsFrame()
+{
+    const ShellState& state = GetShellState();
+    return !state.skipPresent && !state.didResignActive;
+}
+
+void PresentShellFrame()
+{
+    if (!ShellShowsFrame())
+        return;
+    if (DisplayConnection* main = Main())
+        main->Present();
 }

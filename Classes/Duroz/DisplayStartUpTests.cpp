@@ -163,6 +163,24 @@ namespace
         EXPECT_EQ(255, pixel[1]) << "the target is drawn over the whole screen";
     }
 
+    TEST_F(DisplayStartUpTest, NoFrameIsPresentedWhileTheApplicationIsResigned)
+    {
+        Start();
+        const int shown = MainLayer()->GetPresentCount();
+        m_App->Resign();
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount()) << "the resign's paused frame and its repaint are shown";
+
+        // The frame a surface recreation or a rotation runs while resigned.
+        const int frames = gFrames;
+        RunPausedFrame();
+        EXPECT_EQ(frames + 1, gFrames);
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount());
+
+        m_App->Activate();
+        m_Controller->RepaintDisplayLink();
+        EXPECT_EQ(shown + 3, MainLayer()->GetPresentCount()) << "the display link's frames are shown again";
+    }
+
     TEST_F(DisplayStartUpTest, AScreenshotAskedForIsWrittenAtTheNextPresent)
     {
         const std::string documents = MakeTemporaryFolder("startup-shot");
