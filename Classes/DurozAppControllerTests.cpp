@@ -12,7 +12,7 @@
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/Duroz/DisplayShell.h"
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
@@ -130,8 +130,8 @@ namespace
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
             GetShellFrameCalls().presentFrame = &RecordPresent;
-            ShellEngineCalls& engine = GetShellEngineCalls();
-            engine = ShellEngineCalls{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
+            ShellEngineHooks& engine = GetShellEngineHooks();
+            engine = ShellEngineHooks{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
                                        &StubFirstLevel, &StubLoop, &StubQuitRequested, &StubCleanup,
                                        &StubProcessCleanup, &StubState, &StubSetPause, &StubSync };
             SystemFolders::SetRootForTesting("/nonexistent-duroz-root");
@@ -149,8 +149,8 @@ namespace
             {
             }
             SetTargetFrameRate(-1);
-            ResetShellEngineCalls();
-            ResetDisplayShellCalls();
+            ResetShellEngineHooks();
+            ResetDisplayShellHooks();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetShellFrameCalls().presentFrame = nullptr;

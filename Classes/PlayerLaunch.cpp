@@ -1,5 +1,5 @@
 #include "Classes/PlayerLaunch.h"
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -38,7 +38,7 @@ namespace
     }
     int CurrentPlayerState() { return GetPlayerState(); }
 
-    const ShellEngineCalls kEngine = {
+    const ShellEngineHooks kEngine = {
         &StartScriptingRuntime,
         &PlayerInitEngineNoGraphics,
         &InitializeGfxDevice,
@@ -52,7 +52,7 @@ namespace
         &SetPlayerPauseState,
         &PlayerPrefs::Sync,
     };
-    ShellEngineCalls gEngine = kEngine;
+    ShellEngineHooks gEngine = kEngine;
     PlayerLaunchHooks gLaunchHooks = {};
 
     // A start-up failure ends the process with 1; a test's exit hook lets the caller fail instead.
@@ -75,19 +75,19 @@ PlayerLaunchHooks& GetPlayerLaunchHooks()
     return gLaunchHooks;
 }
 
-ShellEngineCalls& GetShellEngineCalls()
+ShellEngineHooks& GetShellEngineHooks()
 {
     return gEngine;
 }
 
-void ResetShellEngineCalls()
+void ResetShellEngineHooks()
 {
     gEngine = kEngine;
 }
 
 bool LaunchPlayerNoGraphics(const core::string& bundlePath)
 {
-    DisplayShellCalls& display = GetDisplayShellCalls();
+    DisplayShellHooks& display = GetDisplayShellHooks();
     display.isGLESApiAllowed = &IsGLESApiAllowed;
     display.requestRenderingResolution = &RequestRenderingResolution;
     display.runPlayerFrame = &RunPlayerFrame;

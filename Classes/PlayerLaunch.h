@@ -59,8 +59,8 @@ struct PlayerLaunchHooks
 PlayerLaunchHooks& GetPlayerLaunchHooks();
 
 // The engine steps the entry points take, replaceable so the shell's order can be checked
-// without starting the engine. Every field is always set (ResetShellEngineCalls).
-struct ShellEngineCalls
+// without starting the engine. Every field is always set (ResetShellEngineHooks).
+struct ShellEngineHooks
 {
     bool (*initializeScriptingRuntime)(const core::string& managedFolder);
     bool (*initEngineNoGraphics)(const core::string& dataFolder, const core::string& bundlePath);
@@ -75,5 +75,5 @@ struct ShellEngineCalls
     void (*setPlayerPauseState)(int state);
     void (*syncPreferences)();
 };
-ShellEngineCalls& GetShellEngineCalls();
-void ResetShellEngineCalls();
+ShellEngineHooks& GetShellEngineHooks();
+void ResetShellEngineHooks();

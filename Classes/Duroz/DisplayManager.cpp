@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/ViewHierarchy.h"
 #include "Classes/ScopedEAGLContext.h"
@@ -117,8 +117,8 @@ namespace
         EnsureDisplaySurface(connection);
         if (connection == DisplayManager::Instance().MainDisplay())
         {
-            if (GetDisplayShellCalls().requestRenderingResolution != nullptr)
-                GetDisplayShellCalls().requestRenderingResolution((unsigned)width, (unsigned)height);
+            if (GetDisplayShellHooks().requestRenderingResolution != nullptr)
+                GetDisplayShellHooks().requestRenderingResolution((unsigned)width, (unsigned)height);
         }
         else
             connection->RequestRenderingResolution((float)width, (float)height);
@@ -180,7 +180,7 @@ DisplayConnection* DisplayConnection::CreateView(bool useForRendering, bool show
     const float width = screen != nullptr ? screen->GetBoundsWidth() : 0.0f;
     const float height = screen != nullptr ? screen->GetBoundsHeight() : 0.0f;
     const float scale = screen != nullptr ? screen->GetNativeScale() : 1.0f;
-    View* (*createMainView)(float, float) = GetDisplayShellCalls().createMainView;
+    View* (*createMainView)(float, float) = GetDisplayShellHooks().createMainView;
     if (screen == &Screen::Main() && createMainView != nullptr)
         view = createMainView(width, height);
     if (view == nullptr)

@@ -1,7 +1,7 @@
 #include "Classes/Duroz/DisplayShell.h"
 
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DurozView.h"
@@ -120,7 +120,7 @@ void InstallDisplayShellHooks()
     shell.setMainViewport = &SetMainViewport;
     shell.allowScreenshot = &AllowScreenshot;
     shell.presentAllButMain = &PresentAllButMain;
-    GetDisplayShellCalls().createMainView = &CreateMainView;
+    GetDisplayShellHooks().createMainView = &CreateMainView;
     GetShellFrameCalls().presentFrame = &PresentShellFrame;
     InstallDisplayBindingHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.

@@ -4,7 +4,7 @@
 #include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
@@ -60,12 +60,12 @@ namespace
             profile.screenHeight = 32;
             SetDeviceProfileForTesting(profile);
             Screen::ResetForTesting(32, 32, 1);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
             InstallDisplayShellHooks();
-            ShellEngineCalls& engine = GetShellEngineCalls();
-            engine = ShellEngineCalls{ [](const core::string&) { return true; },
+            ShellEngineHooks& engine = GetShellEngineHooks();
+            engine = ShellEngineHooks{ [](const core::string&) { return true; },
                                        [](const core::string&, const core::string&) { return true; },
                                        &InitializeGfxDevice,
                                        [] { return true; },
@@ -89,7 +89,7 @@ namespace
             while (RunLoop::Main().RunOnce(0.0))
             {
             }
-            ResetShellEngineCalls();
+            ResetShellEngineHooks();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetCameraHooks().getWindowRect = nullptr;
@@ -103,7 +103,7 @@ namespace
             }
             DisplayManager::Release();
             ReleaseScreenManager();
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             Screen::ResetForTesting(32, 32, 1);
             ResetDeviceInfoForTesting();
             Bundle::SetInfoForTesting(nullptr);

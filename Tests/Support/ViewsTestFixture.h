@@ -11,7 +11,7 @@
 #include "Classes/AppShell.h"
 #include "Classes/UI/DurozView.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
@@ -67,12 +67,12 @@ protected:
         GetShellHooks() = ShellHooks{};
         InstallViewHierarchyHooks();
         GetDurozViewHooks().orientationChange = [](int orientation) { Events().push_back("render delegate " + std::to_string(orientation)); };
-        ShellEngineCalls& engine = GetShellEngineCalls();
+        ShellEngineHooks& engine = GetShellEngineHooks();
         engine.playerLoop = [] { Events().push_back("frame"); };
         engine.getPlayerState = [] { return 0; };
         engine.isQuitRequested = [] { return false; };
         // The views' frames, as the launcher runs them.
-        GetDisplayShellCalls().runPlayerFrame = &RunPlayerFrame;
+        GetDisplayShellHooks().runPlayerFrame = &RunPlayerFrame;
     }
 
     void TearDown() override
@@ -87,8 +87,8 @@ protected:
         GetDurozViewHooks() = DurozViewHooks{};
         GetShellHooks() = ShellHooks{};
         GetShellState() = ShellState();
-        ResetShellEngineCalls();
-        ResetDisplayShellCalls();
+        ResetShellEngineHooks();
+        ResetDisplayShellHooks();
         NotificationCenter::Default().RemoveObserver(m_Observer);
         SetAssertionHandler(m_PreviousAssertionHandler);
         ReleaseScreenManager();

@@ -3,14 +3,14 @@
 // display code reaches the launcher and the views only through this table, so it includes
 // neither. The camera window and the screen manager's sizes start as the player's own; the
 // launcher fills its calls at launch, the display shell the main view (InstallDisplayShellHooks);
-// an empty call is skipped. Tests replace single calls; ResetDisplayShellCalls keeps only the
+// an empty call is skipped. Tests replace single calls; ResetDisplayShellHooks keeps only the
 // player's own again. Main thread only.
 #pragma once
 
 struct Rectf;
 class View;
 
-struct DisplayShellCalls
+struct DisplayShellHooks
 {
     // Null: every API may be tried.
     bool (*isGLESApiAllowed)(int api);
@@ -29,5 +29,5 @@ struct DisplayShellCalls
     // The main display's view at the screen's size; null: a GL view like any other display's.
     View* (*createMainView)(float width, float height);
 };
-DisplayShellCalls& GetDisplayShellCalls();
-void ResetDisplayShellCalls();
+DisplayShellHooks& GetDisplayShellHooks();
+void ResetDisplayShellHooks();

@@ -1,4 +1,4 @@
-#include "Classes/Duroz/DisplayShellCalls.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -16,7 +16,7 @@ namespace
         GetCameraRegistry().SetWindowRect(rect);
     }
 
-    const DisplayShellCalls kPlayerCalls = {
+    const DisplayShellHooks kPlayerHooks = {
         nullptr,
         &GetWindowRect,
         &SetWindowRect,
@@ -27,15 +27,15 @@ namespace
         nullptr,
         nullptr,
     };
-    DisplayShellCalls gCalls = kPlayerCalls;
+    DisplayShellHooks gHooks = kPlayerHooks;
 }
 
-DisplayShellCalls& GetDisplayShellCalls()
+DisplayShellHooks& GetDisplayShellHooks()
 {
-    return gCalls;
+    return gHooks;
 }
 
-void ResetDisplayShellCalls()
+void ResetDisplayShellHooks()
 {
-    gCalls = kPlayerCalls;
+    gHooks = kPlayerHooks;
 }
