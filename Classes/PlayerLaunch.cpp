@@ -1,6 +1,6 @@
 #include "Classes/PlayerLaunch.h"
-#include "Classes/Duroz/iPhoneInput.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
@@ -15,7 +15,6 @@
 #include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/Main/PlayerProcess.h"
-#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -39,7 +38,7 @@ namespace
     }
     int CurrentPlayerState() { return GetPlayerState(); }
 
-    const ShellEngineCalls kEngine = {
+    const ShellEngineHooks kEngine = {
         &StartScriptingRuntime,
         &PlayerInitEngineNoGraphics,
         &InitializeGfxDevice,
@@ -53,7 +52,8 @@ namespace
         &SetPlayerPauseState,
         &PlayerPrefs::Sync,
     };
-    ShellEngineCalls gEngine = kEngine;
+    ShellEngineHooks gEngine = kEngine;
+    PlayerLaunchHooks gLaunchHooks = {};
 
     // A start-up failure ends the process with 1; a test's exit hook lets the caller fail instead.
     bool Fail(const char* message)
@@ -63,12 +63,6 @@ namespace
         return false;
     }
 
-    void PresentToController()
-    {
-        if (DurozAppController* controller = DurozAppController::Current())
-            controller->CallbackPresent();
-    }
-
     int ClampRate(int rate)
     {
         return rate <= 0 ? 30 : rate > 60 ? 60
@@ -76,18 +70,28 @@ namespace
     }
 }
 
-ShellEngineCalls& GetShellEngineCalls()
+PlayerLaunchHooks& GetPlayerLaunchHooks()
+{
+    return gLaunchHooks;
+}
+
+ShellEngineHooks& GetShellEngineHooks()
 {
     return gEngine;
 }
 
-void ResetShellEngineCalls()
+void ResetShellEngineHooks()
 {
     gEngine = kEngine;
 }
 
 bool LaunchPlayerNoGraphics(const core::string& bundlePath)
 {
+    DisplayShellHooks& display = GetDisplayShellHooks();
+    display.isGLESApiAllowed = &IsGLESApiAllowed;
+    display.requestRenderingResolution = &RequestRenderingResolution;
+    display.runPlayerFrame = &RunPlayerFrame;
+
     const core::string dataFolder = AppendPathName(bundlePath, "Data");
     const core::string managed = AppendPathName(dataFolder, "Managed");
     if (!gEngine.initializeScriptingRuntime(managed))
@@ -111,12 +115,11 @@ bool LaunchPlayerGraphics()
 {
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
-    GetShellFrameCalls().presentFrame = &PresentToController;
     const bool created = gEngine.initializeGfxDevice();
     if (!created)
         return Fail("gfx device intialization failed");
-    if (DurozAppController* controller = DurozAppController::Current())
-        controller->CallbackGfxInited();
+    if (gLaunchHooks.gfxInited != nullptr)
+        gLaunchHooks.gfxInited();
     if (!gEngine.initEngineGraphics())
         return Fail("gfx intialization failed");
     StartMotionUpdates();

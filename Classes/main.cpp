@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShell.h"
-#include "Classes/Duroz/iPhoneWWW.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Application/Application.h"

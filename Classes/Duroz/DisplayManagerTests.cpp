@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
@@ -49,16 +50,18 @@ namespace
         void SetUp() override
         {
             PrepareEnvironment(2);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             gDisplayLists.clear();
             gFiredEvents.clear();
             SetDisplayListInvokerForTesting(&RecordDisplayList);
             SetPlatformEventInvokerForTesting(&RecordEvent);
-            DisplayShellCalls& calls = GetDisplayShellCalls();
-            calls.isGLESApiAllowed = [](int api) { return api == 2; };
-            calls.getWindowRect = [](Rectf& rect) { rect = gWindowRect; };
-            calls.setWindowRect = [](const Rectf& rect) { gWindowRect = rect; };
+            DisplayShellHooks& hooks = GetDisplayShellHooks();
+            hooks.isGLESApiAllowed = [](int api) { return api == 2; };
+            hooks.getWindowRect = [](Rectf& rect) { rect = gWindowRect; };
+            hooks.setWindowRect = [](const Rectf& rect) { gWindowRect = rect; };
+            // The main display's view is the engine view, as the display shell makes it.
+            hooks.createMainView = [](float, float) -> View* { return InitDurozView(); };
             gWindowRect = Rectf(0, 0, 32, 32);
             Screen::ResetForTesting(32, 32, 1);
             main = DisplayManager::Instance().MainDisplay();
@@ -98,7 +101,7 @@ namespace
             Screen::ResetForTesting(32, 32, 1);
             SetDisplayListInvokerForTesting(nullptr);
             SetPlatformEventInvokerForTesting(nullptr);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GetDisplayBindingHooks() = DisplayBindingHooks{};
             GLContextEGL::ClearCurrent();

@@ -4,9 +4,11 @@
 #include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -58,12 +60,12 @@ namespace
             profile.screenHeight = 32;
             SetDeviceProfileForTesting(profile);
             Screen::ResetForTesting(32, 32, 1);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
             InstallDisplayShellHooks();
-            ShellEngineCalls& engine = GetShellEngineCalls();
-            engine = ShellEngineCalls{ [](const core::string&) { return true; },
+            ShellEngineHooks& engine = GetShellEngineHooks();
+            engine = ShellEngineHooks{ [](const core::string&) { return true; },
                                        [](const core::string&, const core::string&) { return true; },
                                        &InitializeGfxDevice,
                                        [] { return true; },
@@ -87,7 +89,7 @@ namespace
             while (RunLoop::Main().RunOnce(0.0))
             {
             }
-            ResetShellEngineCalls();
+            ResetShellEngineHooks();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetCameraHooks().getWindowRect = nullptr;
@@ -101,7 +103,7 @@ namespace
             }
             DisplayManager::Release();
             ReleaseScreenManager();
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             Screen::ResetForTesting(32, 32, 1);
             ResetDeviceInfoForTesting();
             Bundle::SetInfoForTesting(nullptr);
@@ -159,6 +161,24 @@ namespace
         ASSERT_EQ(32, MainLayer()->GetFrameWidth()) << "the screen keeps its size";
         ASSERT_TRUE(MainLayer()->GetFramePixel(30, 30, pixel));
         EXPECT_EQ(255, pixel[1]) << "the target is drawn over the whole screen";
+    }
+
+    TEST_F(DisplayStartUpTest, NoFrameIsPresentedWhileTheApplicationIsResigned)
+    {
+        Start();
+        const int shown = MainLayer()->GetPresentCount();
+        m_App->Resign();
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount()) << "the resign's paused frame and its repaint are shown";
+
+        // The frame a surface recreation or a rotation runs while resigned.
+        const int frames = gFrames;
+        RunPausedFrame();
+        EXPECT_EQ(frames + 1, gFrames);
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount());
+
+        m_App->Activate();
+        m_Controller->RepaintDisplayLink();
+        EXPECT_EQ(shown + 3, MainLayer()->GetPresentCount()) << "the display link's frames are shown again";
     }
 
     TEST_F(DisplayStartUpTest, AScreenshotAskedForIsWrittenAtTheNextPresent)

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Classes/Duroz/iPhoneInputTestFixture.h"
+#include "Classes/iPhoneInputTestFixture.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Input/GameController.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
-#include "Classes/Duroz/iPhoneInputTestFixture.h"
+#include "Classes/iPhoneInputTestFixture.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Location/LocationManager.h"
 #include "Platform/Motion/MotionManager.h"

@@ -2,11 +2,10 @@
 // Its connection calls back on the main run loop; the download only keeps the results.
 #pragma once
 
+#include "Classes/Duroz/WWWConnection.h"
 #include "Runtime/Core/Web/WWW.h"
 
-class DurozWWWConnectionDelegate;
-
-class iPhoneWWW : public WWW
+class iPhoneWWW : public WWW, public DurozWWWConnectionOwner
 {
 public:
     // Starts at once: a POST when postData is not null and postLength > 0, else a GET.
@@ -35,13 +34,15 @@ public:
     uint32_t GetExpectedLength() const;
 
     // What the connection reports.
-    double GetStartTime() const { return m_StartTime; }
-    void SetDone(bool done) { m_Done = done; }
-    void SetResponseReceived(bool received) { m_ResponseReceived = received; }
-    void SetExpectedLength(int32_t length) { m_ExpectedLength = length; }
-    void SetResponseHeaderText(const core::string& text) { m_ResponseHeaders = text; }
-    void SetETA(double seconds) { m_TimeRemaining = seconds; }
-    void SetUploadProgressValue(double progress) { m_UploadProgress = progress; }
+    double GetStartTime() const override { return m_StartTime; }
+    void SetDone(bool done) override { m_Done = done; }
+    void SetResponseReceived(bool received) override { m_ResponseReceived = received; }
+    void SetExpectedLength(int32_t length) override { m_ExpectedLength = length; }
+    void SetResponseHeaderText(const core::string& text) override { m_ResponseHeaders = text; }
+    void SetETA(double seconds) override { m_TimeRemaining = seconds; }
+    void SetUploadProgressValue(double progress) override { m_UploadProgress = progress; }
+    void SetDownloadError(const core::string& error) override { SetError(error); }
+    void FeedDownloadedData(bool downloadComplete) override { FeedDurozWebStream(downloadComplete); }
     DurozWWWConnectionDelegate* GetConnectionDelegate() const { return m_Delegate; }
 
 private:

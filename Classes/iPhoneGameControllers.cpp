@@ -1,7 +1,7 @@
 // Game controllers as joysticks 1 and up: axes, buttons and the generic button keys.
 #include <cstdio>
 #include <cstring>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Platform/Input/GameController.h"
 #include "Runtime/Player/Settings/InputManager.h"
 

@@ -1,7 +1,7 @@
 // A virtual mouse from the touches, once per frame after the touch slots advance: mouse-button
 // keys, position and delta in the input manager, and GUI events.
 #include <cfloat>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/Player/InputEvent.h"
 #include "Runtime/Player/Settings/InputManager.h"

@@ -1,16 +1,15 @@
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
-#include "Classes/Duroz/iPhoneInput.h"
-#include "Classes/PlayerLaunch.h"
-#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/iPhoneInput.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/NotificationCenter.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
@@ -26,8 +25,8 @@ namespace
     void RequestedRenderingSize(int& width, int& height)
     {
         width = height = -1;
-        if (GetDisplayShellCalls().getRequestedRenderingSize != nullptr)
-            GetDisplayShellCalls().getRequestedRenderingSize(width, height);
+        if (GetDisplayShellHooks().getRequestedRenderingSize != nullptr)
+            GetDisplayShellHooks().getRequestedRenderingSize(width, height);
     }
 
     unsigned ToPixels(float points, float scale)
@@ -115,7 +114,8 @@ void DurozView::DidRotate()
     if (m_RecreateView)
     {
         RecreateGLESSurface();
-        RunPlayerFrame();
+        if (GetDisplayShellHooks().runPlayerFrame != nullptr)
+            GetDisplayShellHooks().runPlayerFrame();
     }
     NotificationCenter::Default().Post("kDurozViewDidRotate", this, nullptr);
 }
@@ -131,8 +131,8 @@ void DurozView::RecreateGLESSurfaceIfNeeded()
     int requestedW = 0, requestedH = 0;
     RequestedRenderingSize(requestedW, requestedH);
     int reportedW = (int)surface.systemW, reportedH = (int)surface.systemH;
-    if (GetDisplayShellCalls().getReportedSurfaceSize != nullptr)
-        GetDisplayShellCalls().getReportedSurfaceSize(reportedW, reportedH);
+    if (GetDisplayShellHooks().getReportedSurfaceSize != nullptr)
+        GetDisplayShellHooks().getReportedSurfaceSize(reportedW, reportedH);
 
     const bool needed = surface.use32bitColor != use32bitColor || surface.use24bitDepth != use24bitDepth ||
         (requestedW > 0 && (unsigned)requestedW != surface.targetW) ||
@@ -156,14 +156,14 @@ void DurozView::RecreateGLESSurface()
         params.useCVTextureCache = false;
         main->RecreateSurface(params);
         SetDurozRenderBuffersCurrent(&main->surface);
-        if (GetDisplayShellCalls().setRenderingSize != nullptr)
-            GetDisplayShellCalls().setRenderingSize((int)main->surface.targetW, (int)main->surface.targetH);
+        if (GetDisplayShellHooks().setRenderingSize != nullptr)
+            GetDisplayShellHooks().setRenderingSize((int)main->surface.targetW, (int)main->surface.targetH);
         if (shell.playerStarted)
         {
             // The frame that shows the new surface at once is not presented.
             shell.skipPresent = true;
-            if (GetDisplayShellCalls().runPlayerFrame != nullptr)
-                GetDisplayShellCalls().runPlayerFrame();
+            if (GetDisplayShellHooks().runPlayerFrame != nullptr)
+                GetDisplayShellHooks().runPlayerFrame();
             GetGfxDevice().FinishRendering();
             shell.skipPresent = false;
         }

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <mutex>
 #include <vector>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Platform/Location/LocationManager.h"
 #include "Platform/Motion/MotionManager.h"

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Classes/Duroz/iPhoneInputTestFixture.h"
+#include "Classes/iPhoneInputTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace

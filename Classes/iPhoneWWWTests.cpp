@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 #include "Classes/Duroz/WWWConnection.h"
-#include "Classes/Duroz/iPhoneWWW.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/HeaderMapConversion.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Foundation/AssertionHandler.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <memory>
-#include "Classes/Duroz/iPhoneInputTestFixture.h"
+#include "Classes/iPhoneInputTestFixture.h"
 #include "Tests/Support/ViewsTestFixture.h"
 
 namespace

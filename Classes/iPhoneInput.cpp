@@ -1,4 +1,4 @@
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include <algorithm>
 #include <atomic>
 #include <vector>

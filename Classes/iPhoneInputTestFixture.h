@@ -4,7 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Tests/Support/ObjectModelTestFixture.h"

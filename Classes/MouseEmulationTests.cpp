@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cfloat>
-#include "Classes/Duroz/iPhoneInputTestFixture.h"
+#include "Classes/iPhoneInputTestFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Classes/Duroz/iPhoneWWW.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/Duroz/WWWConnection.h"
 #include "Classes/HeaderMapConversion.h"
 #include "Platform/Application/RunLoop.h"
