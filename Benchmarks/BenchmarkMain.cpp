@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -58,7 +58,7 @@ namespace
         ScriptingPathList paths;
         paths.push_back(engineFolder.c_str());
         paths.push_back(benchFolder.c_str());
-        if (!InitializeScriptingRuntime(paths, engineFolder.c_str()))
+        if (!PlayerInitializeScriptingRuntime(paths, engineFolder.c_str()))
             return nullptr;
         MonoImage* engine = OpenAssembly(engineFolder + "/RivizAdudiv.dll");
         MonoImage* bench = OpenAssembly(benchFolder + "/" + kAssembly);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Utility/LogAssert.h"

@@ -1,9 +1,10 @@
 #include "Classes/DurozAppController.h"
 #include <cstdio>
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/DisplayLink.h"
 #include "Platform/Application/NotificationCenter.h"
@@ -19,11 +20,10 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {
-    ShellState gShellState;
     DurozAppController* gCurrent = nullptr;
 
     // The remembered status-bar state.
@@ -47,16 +47,17 @@ namespace
         Run(GetShellHooks().attemptRotationToDeviceOrientation);
     }
 
+    void GfxInited()
+    {
+        if (gCurrent != nullptr)
+            gCurrent->CallbackGfxInited();
+    }
+
     // Interface orientation to its engine mask bit; anything else is portrait.
     int OrientationBit(int orientation)
     {
         return orientation >= 1 && orientation <= 4 ? 1 << (orientation - 1) : 1;
     }
-}
-
-ShellState& GetShellState()
-{
-    return gShellState;
 }
 
 int DisplayLinkIntervalAtCreation(int targetFrameRate)
@@ -78,6 +79,7 @@ DurozAppController::DurozAppController()
     : m_DisplayLink(nullptr)
 {
     gCurrent = this;
+    GetPlayerLaunchHooks().gfxInited = &GfxInited;
 }
 
 DurozAppController::~DurozAppController()
@@ -92,7 +94,10 @@ DurozAppController::~DurozAppController()
     if (engine.resetTouches == &ResetTouchState)
         engine.resetTouches = nullptr;
     if (gCurrent == this)
+    {
         gCurrent = nullptr;
+        GetPlayerLaunchHooks() = PlayerLaunchHooks{};
+    }
 }
 
 DurozAppController* DurozAppController::Current()
@@ -126,25 +131,27 @@ bool DurozAppController::DidFinishLaunching(Application&, const LaunchOptions& o
 void DurozAppController::DidBecomeActive(Application&)
 {
     Trace("-> applicationDidBecomeActive()");
-    if (!gShellState.playerStarted)
+    ShellState& state = GetShellState();
+    if (!state.playerStarted)
         RunLoop::Main().AddTimer(0.0, &DurozAppController::StartDurozTask, this);
-    else if (gShellState.didResignActive)
+    else if (state.didResignActive)
         SetPlayerPaused(false);
     SocialSession::Active().HandleDidBecomeActive();
-    gShellState.didResignActive = false;
+    state.didResignActive = false;
 }
 
 void DurozAppController::WillResignActive(Application&)
 {
     Trace("-> applicationWillResignActive()");
-    if (gShellState.playerStarted)
+    ShellState& state = GetShellState();
+    if (state.playerStarted)
     {
         SetPlayerPaused(true);
         Run(GetShellHooks().stopCurrentMovie);
         RunPausedFrame();
         RepaintDisplayLink();
     }
-    gShellState.didResignActive = true;
+    state.didResignActive = true;
 }
 
 void DurozAppController::DidEnterBackground(Application&)
@@ -242,16 +249,17 @@ void DurozAppController::StartDuroz()
 
 void DurozAppController::ShowGameUI()
 {
+    ShellState& state = GetShellState();
     const ShellHooks& shell = GetShellHooks();
     Run(shell.hideSplashScreen);
     Run(shell.updateOrientationFromRoot);
     Run(shell.recreateSurface);
     Run(shell.attachRootView);
-    gShellState.playerStarted = true;
-    gShellState.skipPresent = true;
+    state.playerStarted = true;
+    state.skipPresent = true;
     Run(shell.makeMainSurfaceCurrent);
     RunPlayerFrame();
-    gShellState.skipPresent = false;
+    state.skipPresent = false;
     Repaint();
     // createViewHierarchy turned them off for the splash.
     View::SetAnimationsEnabled(true);
@@ -276,7 +284,7 @@ void DurozAppController::DisplayLinkFired(void* self)
 
 void DurozAppController::RepaintDisplayLink()
 {
-    if (gShellState.didResignActive)
+    if (GetShellState().didResignActive)
         return;
     Repaint();
     const ShellHooks& shell = GetShellHooks();
@@ -300,12 +308,13 @@ void DurozAppController::Repaint()
 
 void DurozAppController::CallbackGfxInited()
 {
+    ShellState& state = GetShellState();
     // The null device has no GL to ask.
     const int api = GetMainDisplayContextAPI();
-    gShellState.hasDiscardFramebuffer = api == 3 || (api == 2 && HasGLExtension("GL_EXT_discard_framebuffer"));
-    gShellState.hasMultisample = api == 3 || (api == 2 && HasGLExtension("GL_APPLE_framebuffer_multisample"));
-    gShellState.hasPackedDepthStencil = api == 3 || (api == 2 && HasGLExtension("GL_OES_packed_depth_stencil"));
-    gShellState.gfxInited = true;
+    state.hasDiscardFramebuffer = api == 3 || (api == 2 && HasGLExtension("GL_EXT_discard_framebuffer"));
+    state.hasMultisample = api == 3 || (api == 2 && HasGLExtension("GL_APPLE_framebuffer_multisample"));
+    state.hasPackedDepthStencil = api == 3 || (api == 2 && HasGLExtension("GL_OES_packed_depth_stencil"));
+    state.gfxInited = true;
     ShouldAttachRenderDelegate();
     const ShellHooks& shell = GetShellHooks();
     Run(shell.mainDisplayInited);
@@ -313,13 +322,6 @@ void DurozAppController::CallbackGfxInited()
     Run(shell.allowScreenshot);
     Run(shell.makeMainSurfaceCurrent);
     Run(shell.setMainViewport);
-}
-
-void DurozAppController::CallbackPresent()
-{
-    if (gShellState.skipPresent || gShellState.didResignActive)
-        return;
-    Run(GetShellHooks().presentMainDisplay);
 }
 
 void DurozAppController::CallbackFramerateChange(int rate)

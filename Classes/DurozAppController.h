@@ -9,20 +9,6 @@
 
 class DisplayLink;
 
-// The shell's process-wide flags.
-struct ShellState
-{
-    bool playerStarted = false;   // set by showGameUI: frames run from then on
-    bool didResignActive = false; // from the end of a resign to the end of the next activation
-    bool skipPresent = false;     // a frame run directly by the shell is not presented
-    bool gfxInited = false;       // surface recreation requests count from here on
-    // What the main surface may use, known once the device exists.
-    bool hasDiscardFramebuffer = false;
-    bool hasMultisample = false;
-    bool hasPackedDepthStencil = false;
-};
-ShellState& GetShellState();
-
 class DurozAppController : public ApplicationDelegate
 {
 public:
@@ -59,10 +45,8 @@ public:
     void CreateDisplayLink();
     void RepaintDisplayLink();
     void Repaint();
-    // From the engine: the device exists; a frame is ready to present; the target frame rate
-    // changed.
+    // From the engine: the device exists; the target frame rate changed.
     void CallbackGfxInited();
-    void CallbackPresent();
     void CallbackFramerateChange(int rate);
     DisplayLink* GetDisplayLink() const { return m_DisplayLink; }
 

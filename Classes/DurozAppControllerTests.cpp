@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 #include "Classes/AppShell.h"
-#include "Classes/Duroz/iPhoneInput.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/DisplayLink.h"
 #include "Platform/Application/NotificationCenter.h"
@@ -24,8 +27,9 @@
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -84,7 +88,8 @@ namespace
             Stub().quitRequested = true;
         if (Stub().cancelQuitInFrame)
             Stub().quitRequested = false;
-        ReportFrameStatistics(GfxDeviceStats());
+        if (GetShellFrameCalls().presentFrame != nullptr)
+            GetShellFrameCalls().presentFrame();
     }
     bool StubQuitRequested() { return Stub().quitRequested; }
     bool StubCleanup(bool full, bool forced)
@@ -101,7 +106,12 @@ namespace
     }
     void StubSync() { Trace().push_back("sync"); }
 
-    void RecordPresent() { Trace().push_back("present"); }
+    // The display code's present, with the main display left out.
+    void RecordPresent()
+    {
+        if (ShellShowsFrame())
+            Trace().push_back("present");
+    }
     void RecordExit(int status) { Trace().push_back("exit " + std::to_string(status)); }
     std::vector<std::string>& Assertions()
     {
@@ -119,9 +129,9 @@ namespace
             Stub() = EngineStub();
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
-            GetShellHooks().presentMainDisplay = &RecordPresent;
-            ShellEngineCalls& engine = GetShellEngineCalls();
-            engine = ShellEngineCalls{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
+            GetShellFrameCalls().presentFrame = &RecordPresent;
+            ShellEngineHooks& engine = GetShellEngineHooks();
+            engine = ShellEngineHooks{ &StubScripting, &StubEngineNoGraphics, &StubDevice, &StubGraphics,
                                        &StubFirstLevel, &StubLoop, &StubQuitRequested, &StubCleanup,
                                        &StubProcessCleanup, &StubState, &StubSetPause, &StubSync };
             SystemFolders::SetRootForTesting("/nonexistent-duroz-root");
@@ -139,10 +149,11 @@ namespace
             {
             }
             SetTargetFrameRate(-1);
-            ResetShellEngineCalls();
+            ResetShellEngineHooks();
+            ResetDisplayShellHooks();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
-            SetFrameStatisticsReporter(nullptr);
+            GetShellFrameCalls().presentFrame = nullptr;
             SetGfxDeviceCreator(nullptr);
             GetLevelLoadHooks().hideKeyboard = nullptr;
             SetAttemptRotationHook(nullptr);
@@ -314,14 +325,14 @@ TEST_F(AppControllerTest, AQuitInAFrameEndsTheProcessAfterItUnlessTheFrameCancel
     Stub().quitInFrame = true;
     Stub().cancelQuitInFrame = true;
     EXPECT_TRUE(RunPlayerFrame());
-    EXPECT_EQ(std::vector<std::string>({ "frame" }), Trace());
+    EXPECT_EQ(std::vector<std::string>({ "frame", "present" }), Trace());
 
     Trace().clear();
     Stub().cancelQuitInFrame = false;
     const ExitHook previous = SetExitHook(&RecordExit);
     EXPECT_FALSE(RunPlayerFrame());
     SetExitHook(previous);
-    EXPECT_EQ(std::vector<std::string>({ "frame", "cleanup full forced", "process cleanup", "exit 0" }), Trace());
+    EXPECT_EQ(std::vector<std::string>({ "frame", "present", "cleanup full forced", "process cleanup", "exit 0" }), Trace());
 }
 
 TEST_F(AppControllerTest, ApplicationQuitExitsWithZeroAfterTheFrame)

@@ -1,5 +1,5 @@
 #include "Classes/PlatformEvents.h"
-#include "Classes/PlatformFrameHooks.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Classes/SendMessageQueue.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -56,7 +56,7 @@ namespace
 
     void RemoveDeviceServicesFrameHooks()
     {
-        PlatformFrameHooks& hooks = GetPlatformFrameHooks();
+        ShellFrameCalls& hooks = GetShellFrameCalls();
         hooks.fireQueuedPlatformEvents = nullptr;
         hooks.flushSendMessageQueue = nullptr;
     }
@@ -96,7 +96,7 @@ void FireQueuedPlatformEvents()
 
 void InstallDeviceServicesFrameHooks()
 {
-    PlatformFrameHooks& hooks = GetPlatformFrameHooks();
+    ShellFrameCalls& hooks = GetShellFrameCalls();
     hooks.fireQueuedPlatformEvents = &FireQueuedPlatformEvents;
     hooks.flushSendMessageQueue = &FlushSendMessageQueue;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "Classes/PlatformEvents.h"
-#include "Classes/PlatformFrameHooks.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 
 namespace
 {
@@ -71,13 +71,13 @@ TEST_F(PlatformEventsTest, WithoutTheRuntimeTheEventsAreDroppedQuietly)
 
 TEST_F(PlatformEventsTest, TheFrameHooksReachTheEventsAndThePluginMessages)
 {
-    const PlatformFrameHooks saved = GetPlatformFrameHooks();
+    const ShellFrameCalls saved = GetShellFrameCalls();
     InstallDeviceServicesFrameHooks();
-    const PlatformFrameHooks& hooks = GetPlatformFrameHooks();
+    const ShellFrameCalls& hooks = GetShellFrameCalls();
     ASSERT_NE(nullptr, hooks.fireQueuedPlatformEvents);
     ASSERT_NE(nullptr, hooks.flushSendMessageQueue);
     QueueDisplaysUpdatedEvent();
     hooks.fireQueuedPlatformEvents();
     EXPECT_EQ(1u, gFired.size());
-    GetPlatformFrameHooks() = saved;
+    GetShellFrameCalls() = saved;
 }

@@ -1,6 +1,6 @@
 #include "Classes/PlayerLaunch.h"
-#include "Classes/Duroz/iPhoneInput.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/ProcessExit.h"
@@ -8,17 +8,17 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
-#include "Runtime/Player/PlayerInitEngine.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 namespace
 {
@@ -28,7 +28,7 @@ namespace
     {
         ScriptingPathList paths;
         paths.push_back(managedFolder);
-        return InitializeScriptingRuntime(paths, managedFolder);
+        return PlayerInitializeScriptingRuntime(paths, managedFolder);
     }
     void RunPlayerLoop() { PlayerLoop(false, true); }
     bool IsQuitRequested()
@@ -38,7 +38,7 @@ namespace
     }
     int CurrentPlayerState() { return GetPlayerState(); }
 
-    const ShellEngineCalls kEngine = {
+    const ShellEngineHooks kEngine = {
         &StartScriptingRuntime,
         &PlayerInitEngineNoGraphics,
         &InitializeGfxDevice,
@@ -52,7 +52,8 @@ namespace
         &SetPlayerPauseState,
         &PlayerPrefs::Sync,
     };
-    ShellEngineCalls gEngine = kEngine;
+    ShellEngineHooks gEngine = kEngine;
+    PlayerLaunchHooks gLaunchHooks = {};
 
     // A start-up failure ends the process with 1; a test's exit hook lets the caller fail instead.
     bool Fail(const char* message)
@@ -62,12 +63,6 @@ namespace
         return false;
     }
 
-    void ReportPresentToController(const GfxDeviceStats&)
-    {
-        if (DurozAppController* controller = DurozAppController::Current())
-            controller->CallbackPresent();
-    }
-
     int ClampRate(int rate)
     {
         return rate <= 0 ? 30 : rate > 60 ? 60
@@ -75,18 +70,28 @@ namespace
     }
 }
 
-ShellEngineCalls& GetShellEngineCalls()
+PlayerLaunchHooks& GetPlayerLaunchHooks()
+{
+    return gLaunchHooks;
+}
+
+ShellEngineHooks& GetShellEngineHooks()
 {
     return gEngine;
 }
 
-void ResetShellEngineCalls()
+void ResetShellEngineHooks()
 {
     gEngine = kEngine;
 }
 
 bool LaunchPlayerNoGraphics(const core::string& bundlePath)
 {
+    DisplayShellHooks& display = GetDisplayShellHooks();
+    display.isGLESApiAllowed = &IsGLESApiAllowed;
+    display.requestRenderingResolution = &RequestRenderingResolution;
+    display.runPlayerFrame = &RunPlayerFrame;
+
     const core::string dataFolder = AppendPathName(bundlePath, "Data");
     const core::string managed = AppendPathName(dataFolder, "Managed");
     if (!gEngine.initializeScriptingRuntime(managed))
@@ -110,12 +115,11 @@ bool LaunchPlayerGraphics()
 {
     gContextAPI = 0;
     SetGfxDeviceCreator(&CreateGfxDeviceForMainDisplay);
-    SetFrameStatisticsReporter(&ReportPresentToController);
     const bool created = gEngine.initializeGfxDevice();
     if (!created)
         return Fail("gfx device intialization failed");
-    if (DurozAppController* controller = DurozAppController::Current())
-        controller->CallbackGfxInited();
+    if (gLaunchHooks.gfxInited != nullptr)
+        gLaunchHooks.gfxInited();
     if (!gEngine.initEngineGraphics())
         return Fail("gfx intialization failed");
     StartMotionUpdates();
@@ -126,8 +130,7 @@ bool LaunchPlayerGraphics()
 void LaunchPlayerFirstLevel()
 {
     gEngine.loadFirstLevel();
-    if (IsGfxDevicePresent())
-        GetGfxDevice().BeginFrameStats();
+    GetGfxDevice().BeginFrameStats();
 }
 
 bool RunPlayerFrame()
@@ -184,11 +187,7 @@ GfxDevice* CreateGfxDeviceForMainDisplay()
     // The GL ES 3.0 device is not part of this player yet; without a context there is no device.
     if (api != 2)
         return nullptr;
-    GfxDevice* device = CreateGfxDeviceGLES20();
-    // The player loop's frames, presents and read-backs go to it from now on.
-    if (device != nullptr)
-        UseGfxDeviceForHooks();
-    return device;
+    return CreateGfxDeviceGLES20();
 }
 
 int GetMainDisplayContextAPI()

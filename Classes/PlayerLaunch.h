@@ -7,9 +7,11 @@
 
 class GfxDevice;
 
-// The managed runtime on "Data/Managed" of the package, then the engine without graphics, then
-// the screen manager's orientations from the player settings. On failure prints
-// "mono intialization failed" or "engine intialization failed" ("   %s\n") and exits with 1.
+// The display code's calls into the launcher (the API choice, the main screen's rendering
+// resolution, one frame), then the managed runtime on "Data/Managed" of the package, then the
+// engine without graphics, then the screen manager's orientations from the player settings. On
+// failure prints "mono intialization failed" or "engine intialization failed" ("   %s\n") and
+// exits with 1.
 bool LaunchPlayerNoGraphics(const core::string& bundlePath);
 // The graphics device, the controller's callbackGfxInited, the engine's graphics start, then
 // motion and touches. On failure prints "gfx device intialization failed" or
@@ -47,9 +49,18 @@ int ClampTargetFrameRate();
 int GetRequestedScreenOrientation();
 bool IsOrientationEnabled(int bit);
 
+// What the entry points ask of the application controller, which fills the slot; an empty
+// slot is skipped.
+struct PlayerLaunchHooks
+{
+    // callbackGfxInited: the device exists, before the engine's graphics start.
+    void (*gfxInited)();
+};
+PlayerLaunchHooks& GetPlayerLaunchHooks();
+
 // The engine steps the entry points take, replaceable so the shell's order can be checked
-// without starting the engine. Every field is always set (ResetShellEngineCalls).
-struct ShellEngineCalls
+// without starting the engine. Every field is always set (ResetShellEngineHooks).
+struct ShellEngineHooks
 {
     bool (*initializeScriptingRuntime)(const core::string& managedFolder);
     bool (*initEngineNoGraphics)(const core::string& dataFolder, const core::string& bundlePath);
@@ -64,5 +75,5 @@ struct ShellEngineCalls
     void (*setPlayerPauseState)(int state);
     void (*syncPreferences)();
 };
-ShellEngineCalls& GetShellEngineCalls();
-void ResetShellEngineCalls();
+ShellEngineHooks& GetShellEngineHooks();
+void ResetShellEngineHooks();

@@ -9,7 +9,7 @@
 #include "Runtime/Mono/Host/ScriptingBoxing.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
-#include "Runtime/Mono/Bindings/ScriptMessages.h"
+#include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 

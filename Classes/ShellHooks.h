@@ -30,7 +30,6 @@ struct ShellHooks
     void (*makeMainSurfaceCurrent)(); // the main surface's engine buffers become the back buffer
     void (*setMainViewport)();        // glViewport of the main surface's target size
     void (*allowScreenshot)();
-    void (*presentMainDisplay)();
     void (*presentAllButMain)();
 
     // Render plugin delegate: mainDisplayInited: with the main surface.

@@ -2,14 +2,14 @@
 #include <cstdlib>
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShell.h"
-#include "Classes/Duroz/iPhoneWWW.h"
+#include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
 #include "Platform/Graphics/PresentWindow.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 
 // The WWW transport registers itself with start-up; naming its create function links it in.
 __attribute__((used)) static const WWWCreateFunction kWWWTransport = CreateiPhoneWWW;

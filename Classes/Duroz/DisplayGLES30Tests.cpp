@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Tests/Support/GLTestFixture.h"
@@ -18,8 +20,10 @@ namespace
         void SetUp() override
         {
             PrepareEnvironment(3, true);
-            ResetDisplayShellCalls();
-            GetDisplayShellCalls().isGLESApiAllowed = [](int) { return true; };
+            ResetDisplayShellHooks();
+            GetDisplayShellHooks().isGLESApiAllowed = [](int) { return true; };
+            // The main display's view is the engine view, as the display shell makes it.
+            GetDisplayShellHooks().createMainView = [](float, float) -> View* { return InitDurozView(); };
             ShellState& shell = GetShellState();
             shell = ShellState();
             shell.hasDiscardFramebuffer = shell.hasMultisample = shell.hasPackedDepthStencil = true;
@@ -38,7 +42,7 @@ namespace
                 gGL.glDebugMessageCallbackKHR(nullptr, nullptr);
             DisplayManager::Release();
             Screen::ResetForTesting(32, 32, 1);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GLContextEGL::ClearCurrent();
         }

@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DurozView.h"
-#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -16,9 +15,9 @@
 #include "Platform/Views/View.h"
 #include "Platform/Views/GLView.h"
 #include "Platform/Views/Window.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -29,13 +28,6 @@ namespace
 {
     DisplayManager* gInstance = nullptr;
     DisplayListInvoker gDisplayListInvoker = nullptr;
-
-    // initDurozView: the main screen's engine view, known to the view hierarchy.
-    DurozView* DefaultDurozView(float, float)
-    {
-        return InitDurozView();
-    }
-    DurozViewFactory gViewFactory = &DefaultDurozView;
 
     void DidConnect(Screen& screen, void* manager)
     {
@@ -125,8 +117,8 @@ namespace
         EnsureDisplaySurface(connection);
         if (connection == DisplayManager::Instance().MainDisplay())
         {
-            if (GetDisplayShellCalls().requestRenderingResolution != nullptr)
-                GetDisplayShellCalls().requestRenderingResolution((unsigned)width, (unsigned)height);
+            if (GetDisplayShellHooks().requestRenderingResolution != nullptr)
+                GetDisplayShellHooks().requestRenderingResolution((unsigned)width, (unsigned)height);
         }
         else
             connection->RequestRenderingResolution((float)width, (float)height);
@@ -188,9 +180,10 @@ DisplayConnection* DisplayConnection::CreateView(bool useForRendering, bool show
     const float width = screen != nullptr ? screen->GetBoundsWidth() : 0.0f;
     const float height = screen != nullptr ? screen->GetBoundsHeight() : 0.0f;
     const float scale = screen != nullptr ? screen->GetNativeScale() : 1.0f;
-    if (screen == &Screen::Main())
-        view = gViewFactory(width, height);
-    else
+    View* (*createMainView)(float, float) = GetDisplayShellHooks().createMainView;
+    if (screen == &Screen::Main() && createMainView != nullptr)
+        view = createMainView(width, height);
+    if (view == nullptr)
         view = useForRendering ? DUROZ_NEW(GLView, kMemDefault)(width, height) : DUROZ_NEW(View, kMemDefault)(width, height);
     view->SetContentScaleFactor(scale);
     if (showRightAway)
@@ -428,11 +421,6 @@ void DisplayManager::ScreenDidDisconnect(Screen& screen)
         break;
     }
     UpdateDisplayListInDuroz();
-}
-
-void SetDurozViewFactory(DurozViewFactory factory)
-{
-    gViewFactory = factory != nullptr ? factory : &DefaultDurozView;
 }
 
 void EnsureDisplaySurface(DisplayConnection* connection)

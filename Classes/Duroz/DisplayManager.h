@@ -7,7 +7,6 @@
 #include "Classes/Duroz/RenderingSurface.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
-class DurozView;
 class Screen;
 class View;
 class Window;
@@ -69,10 +68,6 @@ private:
     dynamic_array<std::pair<const Screen*, DisplayConnection*>> m_Connections;
     DisplayConnection* m_MainDisplay;
 };
-
-// The main display's view, made by the application delegate's initDurozView.
-using DurozViewFactory = DurozView* (*)(float width, float height);
-void SetDurozViewFactory(DurozViewFactory factory);
 
 // A secondary display's view, context and surface on first use by behaviour code; then the main
 // display's context and buffers are current again.

@@ -3,23 +3,23 @@
 #include <string>
 #include <vector>
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/PlatformEvents.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Platform/Views/Window.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Mono/Bindings/DisplayBindings.h"
+#include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
@@ -50,16 +50,18 @@ namespace
         void SetUp() override
         {
             PrepareEnvironment(2);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             gDisplayLists.clear();
             gFiredEvents.clear();
             SetDisplayListInvokerForTesting(&RecordDisplayList);
             SetPlatformEventInvokerForTesting(&RecordEvent);
-            DisplayShellCalls& calls = GetDisplayShellCalls();
-            calls.isGLESApiAllowed = [](int api) { return api == 2; };
-            calls.getWindowRect = [](Rectf& rect) { rect = gWindowRect; };
-            calls.setWindowRect = [](const Rectf& rect) { gWindowRect = rect; };
+            DisplayShellHooks& hooks = GetDisplayShellHooks();
+            hooks.isGLESApiAllowed = [](int api) { return api == 2; };
+            hooks.getWindowRect = [](Rectf& rect) { rect = gWindowRect; };
+            hooks.setWindowRect = [](const Rectf& rect) { gWindowRect = rect; };
+            // The main display's view is the engine view, as the display shell makes it.
+            hooks.createMainView = [](float, float) -> View* { return InitDurozView(); };
             gWindowRect = Rectf(0, 0, 32, 32);
             Screen::ResetForTesting(32, 32, 1);
             main = DisplayManager::Instance().MainDisplay();
@@ -83,13 +85,11 @@ namespace
                 device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
             }
             SetGfxDevice(device);
-            UseGfxDeviceForHooks();
             ClearFixedFunctionPrograms(true);
         }
         void TearDown() override
         {
             ClearFixedFunctionPrograms(true);
-            ResetGfxDeviceHooks();
             SetGfxDevice(nullptr);
             if (device != nullptr)
                 DUROZ_DELETE(device, kMemGfxDevice);
@@ -101,7 +101,7 @@ namespace
             Screen::ResetForTesting(32, 32, 1);
             SetDisplayListInvokerForTesting(nullptr);
             SetPlatformEventInvokerForTesting(nullptr);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GetDisplayBindingHooks() = DisplayBindingHooks{};
             GLContextEGL::ClearCurrent();

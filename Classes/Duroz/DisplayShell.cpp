@@ -1,19 +1,19 @@
 #include "Classes/Duroz/DisplayShell.h"
 
 #include "Classes/Duroz/DisplayManager.h"
-#include "Classes/Duroz/DurozView.h"
-#include "Classes/Duroz/ScreenManagerIPhone.h"
-#include "Classes/UI/DurozViewHierarchy.h"
-#include "Platform/Views/Window.h"
-#include "Classes/PlayerLaunch.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellHooks.h"
-#include "Platform/Graphics/GLApi.h"
+#include "Classes/ShellState.h"
+#include "Classes/UI/DurozView.h"
+#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Graphics/GLContextEGL.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Platform/Views/Window.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/CameraHooks.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 
 namespace
 {
@@ -22,22 +22,11 @@ namespace
         rect = GetCameraRegistry().GetWindowRect();
     }
 
-    void SetWindowRect(const Rectf& rect)
+    // initDurozView: the main screen's engine view, known to the view hierarchy.
+    View* CreateMainView(float, float)
     {
-        GetCameraRegistry().SetWindowRect(rect);
+        return InitDurozView();
     }
-
-    const DisplayShellCalls kPlayerCalls = {
-        &IsGLESApiAllowed,
-        &GetWindowRect,
-        &SetWindowRect,
-        &GetRequestedRenderingSize,
-        &GetReportedSurfaceSize,
-        &SetRenderingSize,
-        &RequestRenderingResolution,
-        &RunPlayerFrame,
-    };
-    DisplayShellCalls gCalls = kPlayerCalls;
 
     DisplayConnection* Main()
     {
@@ -103,10 +92,7 @@ namespace
         DisplayConnection* main = Main();
         if (main == nullptr || main->surface.context == nullptr)
             return;
-        if (IsGfxDevicePresent())
-            GetGfxDevice().SetViewport(0, 0, (int)main->surface.targetW, (int)main->surface.targetH);
-        else
-            gGL.glViewport(0, 0, (GLsizei)main->surface.targetW, (GLsizei)main->surface.targetH);
+        GetGfxDevice().SetViewport(0, 0, (int)main->surface.targetW, (int)main->surface.targetH);
     }
 
     void AllowScreenshot()
@@ -115,26 +101,10 @@ namespace
             main->surface.allowScreenshot = true;
     }
 
-    void PresentMainDisplay()
-    {
-        if (DisplayConnection* main = Main())
-            main->Present();
-    }
-
     void PresentAllButMain()
     {
         DisplayManager::Instance().PresentAllButMain();
     }
-}
-
-DisplayShellCalls& GetDisplayShellCalls()
-{
-    return gCalls;
-}
-
-void ResetDisplayShellCalls()
-{
-    gCalls = kPlayerCalls;
 }
 
 void InstallDisplayShellHooks()
@@ -149,10 +119,25 @@ void InstallDisplayShellHooks()
     shell.makeMainSurfaceCurrent = &MakeMainSurfaceCurrent;
     shell.setMainViewport = &SetMainViewport;
     shell.allowScreenshot = &AllowScreenshot;
-    shell.presentMainDisplay = &PresentMainDisplay;
     shell.presentAllButMain = &PresentAllButMain;
+    GetDisplayShellHooks().createMainView = &CreateMainView;
+    GetShellFrameCalls().presentFrame = &PresentShellFrame;
     InstallDisplayBindingHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.
     if (GetCameraHooks().getWindowRect == nullptr)
         GetCameraHooks().getWindowRect = &GetWindowRect;
+}
+
+bool ShellShowsFrame()
+{
+    const ShellState& state = GetShellState();
+    return !state.skipPresent && !state.didResignActive;
+}
+
+void PresentShellFrame()
+{
+    if (!ShellShowsFrame())
+        return;
+    if (DisplayConnection* main = Main())
+        main->Present();
 }

@@ -4,23 +4,27 @@
 #include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
+#include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/GLTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -30,16 +34,16 @@ namespace
     int gFrames = 0;
 
     // A frame as the player loop makes one: the device clears the back buffer green, ends the
-    // frame and presents it.
+    // frame, and the loop presents it through the device and the shell.
     void GreenFrame()
     {
         gFrames++;
-        GfxDeviceHooks& device = GetGfxDeviceHooks();
-        device.beginFrame();
+        GfxDevice& device = GetGfxDevice();
+        device.BeginFrame();
         const float green[4] = { 0.0f, 1.0f, 0.0f, 1.0f };
-        GetGfxDevice().Clear(kGfxClearAll, green, 1.0f, 0);
-        device.endFrame();
-        device.presentFrame();
+        device.Clear(kGfxClearAll, green, 1.0f, 0);
+        device.EndFrame();
+        PresentFrame();
     }
 
     // The application's start-up with the display code in place of the views and the real
@@ -56,12 +60,12 @@ namespace
             profile.screenHeight = 32;
             SetDeviceProfileForTesting(profile);
             Screen::ResetForTesting(32, 32, 1);
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             GetShellState() = ShellState();
             GetShellHooks() = ShellHooks{};
             InstallDisplayShellHooks();
-            ShellEngineCalls& engine = GetShellEngineCalls();
-            engine = ShellEngineCalls{ [](const core::string&) { return true; },
+            ShellEngineHooks& engine = GetShellEngineHooks();
+            engine = ShellEngineHooks{ [](const core::string&) { return true; },
                                        [](const core::string&, const core::string&) { return true; },
                                        &InitializeGfxDevice,
                                        [] { return true; },
@@ -85,14 +89,13 @@ namespace
             while (RunLoop::Main().RunOnce(0.0))
             {
             }
-            ResetShellEngineCalls();
+            ResetShellEngineHooks();
             GetShellHooks() = ShellHooks{};
             GetShellState() = ShellState();
             GetCameraHooks().getWindowRect = nullptr;
-            SetFrameStatisticsReporter(nullptr);
+            GetShellFrameCalls().presentFrame = nullptr;
             SetGfxDeviceCreator(nullptr);
-            ResetGfxDeviceHooks();
-            if (IsGfxDevicePresent())
+            if (&GetGfxDevice() != &GetNullGfxDevice())
             {
                 GfxDevice* device = &GetGfxDevice();
                 SetGfxDevice(nullptr);
@@ -100,7 +103,7 @@ namespace
             }
             DisplayManager::Release();
             ReleaseScreenManager();
-            ResetDisplayShellCalls();
+            ResetDisplayShellHooks();
             Screen::ResetForTesting(32, 32, 1);
             ResetDeviceInfoForTesting();
             Bundle::SetInfoForTesting(nullptr);
@@ -123,7 +126,7 @@ namespace
     TEST_F(DisplayStartUpTest, OnlyTheFramesAfterShowGameUIArePresented)
     {
         Start();
-        ASSERT_TRUE(IsGfxDevicePresent());
+        ASSERT_NE(&GetNullGfxDevice(), &GetGfxDevice());
         EXPECT_EQ(2, GetMainDisplayContextAPI());
         ASSERT_NE(nullptr, MainLayer());
         EXPECT_EQ(2, gFrames) << "showGameUI's frame and the first repaint";
@@ -158,6 +161,24 @@ namespace
         ASSERT_EQ(32, MainLayer()->GetFrameWidth()) << "the screen keeps its size";
         ASSERT_TRUE(MainLayer()->GetFramePixel(30, 30, pixel));
         EXPECT_EQ(255, pixel[1]) << "the target is drawn over the whole screen";
+    }
+
+    TEST_F(DisplayStartUpTest, NoFrameIsPresentedWhileTheApplicationIsResigned)
+    {
+        Start();
+        const int shown = MainLayer()->GetPresentCount();
+        m_App->Resign();
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount()) << "the resign's paused frame and its repaint are shown";
+
+        // The frame a surface recreation or a rotation runs while resigned.
+        const int frames = gFrames;
+        RunPausedFrame();
+        EXPECT_EQ(frames + 1, gFrames);
+        EXPECT_EQ(shown + 2, MainLayer()->GetPresentCount());
+
+        m_App->Activate();
+        m_Controller->RepaintDisplayLink();
+        EXPECT_EQ(shown + 3, MainLayer()->GetPresentCount()) << "the display link's frames are shown again";
     }
 
     TEST_F(DisplayStartUpTest, AScreenshotAskedForIsWrittenAtTheNextPresent)

@@ -1,8 +1,8 @@
 #include "Classes/Duroz/RenderingSurface.h"
 
 #include <cstring>
-#include "Classes/Duroz/DisplayShell.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"
@@ -150,11 +150,11 @@ GLContextEGL* CreateEAGLContext(GLContextEGL* shareWith)
         DUROZ_DELETE(context, kMemGfxDevice);
         return nullptr;
     }
-    const DisplayShellCalls& calls = GetDisplayShellCalls();
+    const DisplayShellHooks& hooks = GetDisplayShellHooks();
     const int apis[2] = { 3, 2 };
     for (int api : apis)
     {
-        if (calls.isGLESApiAllowed != nullptr && !calls.isGLESApiAllowed(api))
+        if (hooks.isGLESApiAllowed != nullptr && !hooks.isGLESApiAllowed(api))
             continue;
         if (context->Create(api))
             return context;
@@ -402,8 +402,8 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
         }
     }
 
-    // Scaling draws through the device; without one there is nothing to draw with.
-    if (surface->targetColorRT != 0 && IsGfxDevicePresent())
+    // Scaling draws through the device (the null device draws nothing).
+    if (surface->targetColorRT != 0)
     {
         ScopedEAGLContext scope(mainContext);
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
@@ -442,14 +442,12 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
 
 void BlitTargetToSystem(unsigned texture, int targetW, int targetH, int systemW, int systemH)
 {
-    if (!IsGfxDevicePresent())
-        return;
-    const DisplayShellCalls& calls = GetDisplayShellCalls();
+    const DisplayShellHooks& hooks = GetDisplayShellHooks();
     Rectf window;
-    if (calls.getWindowRect != nullptr)
-        calls.getWindowRect(window);
-    if (calls.setWindowRect != nullptr)
-        calls.setWindowRect(Rectf(0.0f, 0.0f, (float)systemW, (float)systemH));
+    if (hooks.getWindowRect != nullptr)
+        hooks.getWindowRect(window);
+    if (hooks.setWindowRect != nullptr)
+        hooks.setWindowRect(Rectf(0.0f, 0.0f, (float)systemW, (float)systemH));
 
     LowerResBlitTexture& blit = GetLowerResBlitTexture();
     blit.SetSize(targetW, targetH);
@@ -462,6 +460,6 @@ void BlitTargetToSystem(unsigned texture, int targetW, int targetH, int systemW,
     device.SetDepthState(device.CreateDepthState(GfxDepthState(false, 0)));
     BlitTexture(blit.GetTextureID());
 
-    if (calls.setWindowRect != nullptr)
-        calls.setWindowRect(window);
+    if (hooks.setWindowRect != nullptr)
+        hooks.setWindowRect(window);
 }

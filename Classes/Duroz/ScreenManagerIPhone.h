@@ -4,7 +4,7 @@
 // reports, and the orientation the engine requests. Main thread only.
 #pragma once
 
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 
 class ScreenManagerIPhone : public ScreenManager
 {

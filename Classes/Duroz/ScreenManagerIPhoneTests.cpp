@@ -3,7 +3,6 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Textures/TextureHooks.h"
 
 namespace
 {
@@ -35,7 +34,7 @@ namespace
     };
 }
 
-TEST_F(ScreenManagerIPhoneTest, TheOneInstanceIsTheDevicesAndFillsTheHooks)
+TEST_F(ScreenManagerIPhoneTest, TheOneInstanceIsTheDevices)
 {
     EXPECT_NE(nullptr, dynamic_cast<ScreenManagerIPhone*>(GetScreenManagerPtr()));
     ScreenManager* first = GetScreenManagerPtr();
@@ -43,28 +42,25 @@ TEST_F(ScreenManagerIPhoneTest, TheOneInstanceIsTheDevicesAndFillsTheHooks)
     EXPECT_EQ(first, GetScreenManagerPtr()) << "a second call keeps the first";
 
     UpdateSurfaceSize(640, 960, 1);
-    const ScreenManagerHooks& hooks = GetScreenManagerHooks();
-    ASSERT_NE(nullptr, hooks.getWidth);
-    EXPECT_EQ(640, hooks.getWidth());
-    EXPECT_EQ(960, hooks.getHeight());
-    ScreenResolution current = {};
-    hooks.getCurrentResolution(current);
+    ScreenManager& screen = GetScreenManager();
+    EXPECT_EQ(640, screen.GetWidth());
+    EXPECT_EQ(960, screen.GetHeight());
+    const Resolution current = screen.GetCurrentResolution();
     EXPECT_EQ(640, current.width);
-    EXPECT_EQ(0, current.fullScreen);
+    EXPECT_FALSE(screen.IsFullScreen());
     EXPECT_EQ(60, current.refreshRate);
-    hooks.requestResolution(320, 480, true, 30);
-    ScreenResolution pending = {};
-    hooks.getPendingResolution(pending);
-    EXPECT_EQ(320, pending.width);
-    EXPECT_EQ(1, pending.fullScreen);
-    EXPECT_TRUE(hooks.applyPendingResolution());
-    EXPECT_FALSE(hooks.applyPendingResolution()) << "applied once";
-    hooks.setCursorInsideWindow(true);
+    screen.RequestResolution(320, 480, true, 30);
+    int width = 0, height = 0, fullScreen = 0, rate = 0;
+    screen.GetRequestedResolution(width, height, fullScreen, rate);
+    EXPECT_EQ(320, width);
+    EXPECT_EQ(1, fullScreen);
+    EXPECT_TRUE(screen.ApplyRequestedResolution());
+    EXPECT_FALSE(screen.ApplyRequestedResolution()) << "applied once";
+    screen.SetAllowCursorHide(true);
     EXPECT_TRUE(Screen().GetAllowCursorHide());
 
     ReleaseScreenManager();
     EXPECT_EQ(nullptr, GetScreenManagerPtr());
-    EXPECT_EQ(nullptr, GetScreenManagerHooks().getWidth);
 }
 
 TEST_F(ScreenManagerIPhoneTest, ARequestedResolutionTurnsToFitTheRequestedOrientation)

@@ -1,7 +1,6 @@
 #include "Classes/Duroz/WWWConnection.h"
 #include <algorithm>
 #include <cstring>
-#include "Classes/Duroz/iPhoneWWW.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
@@ -59,15 +58,15 @@ namespace
     }
 
     // The delegate failed to start a request: the download must not wait for ever.
-    void FailToStart(iPhoneWWW* www, const char* reason)
+    void FailToStart(DurozWWWConnectionOwner* www, const char* reason)
     {
         if (www == nullptr)
             return;
-        www->SetError(reason);
+        www->SetDownloadError(reason);
         www->SetDone(true);
     }
 
-    DurozWWWConnectionDelegate* StartRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url,
+    DurozWWWConnectionDelegate* StartRequest(DurozWWWConnectionOwner* www, const HTTPHeaderFields& headers, const char* url,
                                              const char* method, const void* body, int length)
     {
         DurozWWWConnectionDelegate* delegate = DurozWWWConnectionDelegate::NewDelegateWithCStringURL(url, www);
@@ -139,7 +138,7 @@ const char* GetWWWRequestProviderClassName()
     return Classes().providerClassName.c_str();
 }
 
-DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithURL(const URL& url, iPhoneWWW* udata)
+DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithURL(const URL& url, DurozWWWConnectionOwner* udata)
 {
     const ClassTable& table = Classes();
     const WWWConnectionClass* delegateClass = table.Find(table.delegateClassName);
@@ -153,7 +152,7 @@ DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithURL(const
     return delegate;
 }
 
-DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url, iPhoneWWW* udata)
+DurozWWWConnectionDelegate* DurozWWWConnectionDelegate::NewDelegateWithCStringURL(const char* url, DurozWWWConnectionOwner* udata)
 {
     URL parsed;
     URL::Parse(url, parsed);
@@ -188,7 +187,7 @@ DurozWWWConnectionDelegate::~DurozWWWConnectionDelegate()
     Cleanup();
 }
 
-void DurozWWWConnectionDelegate::InitWithURL(const URL& url, iPhoneWWW* udata)
+void DurozWWWConnectionDelegate::InitWithURL(const URL& url, DurozWWWConnectionOwner* udata)
 {
     m_RetryCount = 0;
     m_URL = url.IsValid() && !url.GetUser().empty() ? ExtractUserPassFromUrl(url) : url;
@@ -269,7 +268,7 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveResponse(URLConnection& con
             if (m_UData != nullptr)
             {
                 m_UData->SetDone(true);
-                m_UData->SetError(Format("%d: ", m_Status) + LocalizedStringForStatusCode(m_Status));
+                m_UData->SetDownloadError(Format("%d: ", m_Status) + LocalizedStringForStatusCode(m_Status));
             }
             connection.Cancel();
         }
@@ -299,7 +298,7 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveData(URLConnection& connect
         const double elapsed = std::max(0.1, GetTimeSinceStartup() - m_UData->GetStartTime());
         const double rate = received / elapsed;
         m_UData->SetETA(remaining / rate);
-        m_UData->FeedDurozWebStream(false);
+        m_UData->FeedDownloadedData(false);
     }
     if (m_ShouldAbort)
         connection.Cancel();
@@ -317,8 +316,8 @@ void DurozWWWConnectionDelegate::ConnectionDidFailWithError(URLConnection&, cons
     if (m_UData == nullptr)
         return;
     m_UData->SetDone(true);
-    m_UData->SetError(error.localizedDescription);
-    m_UData->FeedDurozWebStream(true);
+    m_UData->SetDownloadError(error.localizedDescription);
+    m_UData->FeedDownloadedData(true);
 }
 
 void DurozWWWConnectionDelegate::ConnectionDidFinishLoading(URLConnection&)
@@ -327,7 +326,7 @@ void DurozWWWConnectionDelegate::ConnectionDidFinishLoading(URLConnection&)
     if (m_UData == nullptr)
         return;
     m_UData->SetDone(true);
-    m_UData->FeedDurozWebStream(true);
+    m_UData->FeedDownloadedData(true);
 }
 
 bool DurozWWWConnectionDelegate::HandleAuthenticationChallenge(URLConnection&, const URLAuthenticationChallenge&)
@@ -376,12 +375,12 @@ const core::string& DurozWWWConnectionSelfSignedCertDelegate::GetAnchorCertifica
     return Classes().anchors;
 }
 
-DurozWWWConnectionDelegate* StartWWWGetRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url)
+DurozWWWConnectionDelegate* StartWWWGetRequest(DurozWWWConnectionOwner* www, const HTTPHeaderFields& headers, const char* url)
 {
     return StartRequest(www, headers, url, "GET", nullptr, 0);
 }
 
-DurozWWWConnectionDelegate* StartWWWPostRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url,
+DurozWWWConnectionDelegate* StartWWWPostRequest(DurozWWWConnectionOwner* www, const HTTPHeaderFields& headers, const char* url,
                                                 const void* body, int length)
 {
     return StartRequest(www, headers, url, "POST", body, length);

@@ -1,10 +1,26 @@
-// The connection behind one iPhoneWWW: builds the request, drives one URLConnection and
+// The connection behind one download: builds the request, drives one URLConnection and
 // reports response, data, progress, failures and authentication to its download.
 #pragma once
 
 #include "Platform/UrlLoading/URLConnection.h"
 
-class iPhoneWWW;
+// The download a connection serves (the platform's WWW download): what the connection reads of
+// it and reports to it.
+class DurozWWWConnectionOwner
+{
+public:
+    virtual ~DurozWWWConnectionOwner() {}
+    virtual double GetStartTime() const = 0;
+    virtual void SetDone(bool done) = 0;
+    virtual void SetResponseReceived(bool received) = 0;
+    virtual void SetExpectedLength(int32_t length) = 0;
+    virtual void SetResponseHeaderText(const core::string& text) = 0;
+    virtual void SetETA(double seconds) = 0;
+    virtual void SetUploadProgressValue(double progress) = 0;
+    virtual void SetDownloadError(const core::string& error) = 0;
+    // On every arrival of data and once at the end (also after a failure).
+    virtual void FeedDownloadedData(bool downloadComplete) = 0;
+};
 
 // Makes the requests of WWW connections (a class the provider setting names).
 class DurozWWWRequestProvider
@@ -25,15 +41,15 @@ class DurozWWWConnectionDelegate : public URLConnectionDelegate
 {
 public:
     // A new delegate of the class the delegate setting names, or null after an assertion.
-    static DurozWWWConnectionDelegate* NewDelegateWithURL(const URL& url, iPhoneWWW* udata);
-    static DurozWWWConnectionDelegate* NewDelegateWithCStringURL(const char* url, iPhoneWWW* udata);
+    static DurozWWWConnectionDelegate* NewDelegateWithURL(const URL& url, DurozWWWConnectionOwner* udata);
+    static DurozWWWConnectionDelegate* NewDelegateWithCStringURL(const char* url, DurozWWWConnectionOwner* udata);
     // A request from the class the provider setting names, or null after an assertion.
     static URLRequest* NewRequestForHTTPMethod(const char* method, const URL& url, const HTTPHeaderFields& headers);
 
     DurozWWWConnectionDelegate();
     virtual ~DurozWWWConnectionDelegate();
 
-    void InitWithURL(const URL& url, iPhoneWWW* udata);
+    void InitWithURL(const URL& url, DurozWWWConnectionOwner* udata);
     // Takes user and password out of url into the properties and answers the URL without them.
     URL ExtractUserPassFromUrl(const URL& url);
     // Stops the connection and drops the received data.
@@ -65,7 +81,7 @@ public:
     void SetShouldAbort(bool abort) { m_ShouldAbort = abort; }
 
 private:
-    iPhoneWWW* m_UData;
+    DurozWWWConnectionOwner* m_UData;
     URLConnection* m_Connection;
     URL m_URL;
     core::string m_User;
@@ -107,8 +123,8 @@ const char* GetWWWConnectionDelegateClassName();
 void SetWWWRequestProviderClassName(const char* name);
 const char* GetWWWRequestProviderClassName();
 
-DurozWWWConnectionDelegate* StartWWWGetRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url);
-DurozWWWConnectionDelegate* StartWWWPostRequest(iPhoneWWW* www, const HTTPHeaderFields& headers, const char* url,
+DurozWWWConnectionDelegate* StartWWWGetRequest(DurozWWWConnectionOwner* www, const HTTPHeaderFields& headers, const char* url);
+DurozWWWConnectionDelegate* StartWWWPostRequest(DurozWWWConnectionOwner* www, const HTTPHeaderFields& headers, const char* url,
                                                 const void* body, int length);
 void DestroyWWWConnection(DurozWWWConnectionDelegate* delegate);
 const uint8_t* GetWWWConnectionBytes(DurozWWWConnectionDelegate* delegate);

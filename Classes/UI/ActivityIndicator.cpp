@@ -1,7 +1,7 @@
 #include "Classes/UI/ActivityIndicator.h"
-#include "Classes/Duroz/DurozView.h"
-#include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/UI/MainScreen.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 

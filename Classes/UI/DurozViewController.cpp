@@ -1,5 +1,5 @@
 #include "Classes/UI/DurozViewController.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"

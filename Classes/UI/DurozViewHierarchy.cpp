@@ -1,12 +1,13 @@
 #include "Classes/UI/DurozViewHierarchy.h"
-#include "Classes/Duroz/DurozView.h"
-#include "Classes/DurozAppController.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/DurozViewController.h"
 #include "Classes/UI/MainScreen.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
@@ -16,15 +17,14 @@
 
 namespace
 {
-    ViewHierarchy gHierarchy;
-
     void CreateViewHierarchyImpl()
     {
+        ViewHierarchy& hierarchy = GetViewHierarchy();
         // A second hierarchy replaces the first controller instead of leaking it.
-        if (gHierarchy.rootController != nullptr)
-            DUROZ_DELETE(gHierarchy.rootController, kMemDefault);
-        gHierarchy.rootView = gHierarchy.durozView;
-        gHierarchy.rootController = DUROZ_NEW(DurozDefaultViewController, kMemDefault)();
+        if (hierarchy.rootController != nullptr)
+            DUROZ_DELETE(hierarchy.rootController, kMemDefault);
+        hierarchy.rootView = hierarchy.durozView;
+        hierarchy.rootController = DUROZ_NEW(DurozDefaultViewController, kMemDefault)();
     }
 
     void UpdateOrientationFromSplash()
@@ -34,7 +34,7 @@ namespace
 
     void UpdateOrientationFromRoot()
     {
-        UpdateOrientationFromController(gHierarchy.rootController);
+        UpdateOrientationFromController(GetViewHierarchy().rootController);
     }
 
     void HideSplashAndIndicator()
@@ -45,56 +45,54 @@ namespace
 
     int ContentOrientation()
     {
-        return gHierarchy.durozView != nullptr ? gHierarchy.durozView->ContentOrientation() : 0;
+        const ViewHierarchy& hierarchy = GetViewHierarchy();
+        return hierarchy.durozView != nullptr ? hierarchy.durozView->ContentOrientation() : 0;
     }
-}
-
-ViewHierarchy& GetViewHierarchy()
-{
-    return gHierarchy;
 }
 
 DurozView* InitDurozView()
 {
-    gHierarchy.durozView = DurozView::CreateFromMainScreen();
-    gHierarchy.durozView->SetContentScaleFactor(GetMainScreenScaleFactor());
-    gHierarchy.durozView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-    return gHierarchy.durozView;
+    ViewHierarchy& hierarchy = GetViewHierarchy();
+    hierarchy.durozView = DurozView::CreateFromMainScreen();
+    hierarchy.durozView->SetContentScaleFactor(GetMainScreenScaleFactor());
+    hierarchy.durozView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+    return hierarchy.durozView;
 }
 
 void CreateViewHierarchy()
 {
+    ViewHierarchy& hierarchy = GetViewHierarchy();
     // Without display code there is no window or engine view to arrange: a headless player.
-    if (GetShellHooks().createMainDisplayView == nullptr && gHierarchy.durozView == nullptr && gHierarchy.window == nullptr)
+    if (GetShellHooks().createMainDisplayView == nullptr && hierarchy.durozView == nullptr && hierarchy.window == nullptr)
         return;
-    if (gHierarchy.durozView == nullptr)
+    if (hierarchy.durozView == nullptr)
     {
         HandleAssertionFailure("_durozView should be inited at this point");
         return;
     }
-    if (gHierarchy.window == nullptr)
+    if (hierarchy.window == nullptr)
     {
         HandleAssertionFailure("_window should be inited at this point");
         return;
     }
     CreateViewHierarchyImpl();
-    if (gHierarchy.rootView == nullptr || gHierarchy.rootController == nullptr)
+    if (hierarchy.rootView == nullptr || hierarchy.rootController == nullptr)
     {
-        HandleAssertionFailure(gHierarchy.rootView == nullptr ? "createViewHierarchyImpl must assign _rootView"
-                                                              : "createViewHierarchyImpl must assign _rootController");
+        HandleAssertionFailure(hierarchy.rootView == nullptr ? "createViewHierarchyImpl must assign _rootView"
+                                                             : "createViewHierarchyImpl must assign _rootController");
         return;
     }
 
-    gHierarchy.rootView->SetContentScaleFactor(GetMainScreenScaleFactor());
-    gHierarchy.rootView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
-    gHierarchy.rootController->SetWantsFullScreenLayout(true);
-    gHierarchy.rootController->SetView(gHierarchy.rootView);
-    if (DurozViewControllerBase* base = dynamic_cast<DurozViewControllerBase*>(gHierarchy.rootController))
-        base->AssignDurozView(gHierarchy.durozView);
+    hierarchy.rootView->SetContentScaleFactor(GetMainScreenScaleFactor());
+    hierarchy.rootView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+    hierarchy.rootController->SetWantsFullScreenLayout(true);
+    hierarchy.rootController->SetView(hierarchy.rootView);
+    if (DurozViewControllerBase* base = dynamic_cast<DurozViewControllerBase*>(hierarchy.rootController))
+        base->AssignDurozView(hierarchy.durozView);
 
-    gHierarchy.window->SetHidden(false);
+    hierarchy.window->SetHidden(false);
     View::SetAnimationsEnabled(false);
-    ShowSplashScreen(gHierarchy.window);
+    ShowSplashScreen(hierarchy.window);
 
     int style = -1;
     if (Bundle::Main().GetInfoInt("Duroz_LoadingActivityIndicatorStyle", style))
@@ -105,19 +103,20 @@ void CreateViewHierarchy()
 
 void ReleaseViewHierarchy()
 {
+    ViewHierarchy& hierarchy = GetViewHierarchy();
     HideActivityIndicator();
     HideSplashScreen();
-    if (gHierarchy.rootController != nullptr)
+    if (hierarchy.rootController != nullptr)
     {
-        DUROZ_DELETE(gHierarchy.rootController, kMemDefault);
-        gHierarchy.rootController = nullptr;
+        DUROZ_DELETE(hierarchy.rootController, kMemDefault);
+        hierarchy.rootController = nullptr;
     }
-    gHierarchy.rootView = nullptr;
+    hierarchy.rootView = nullptr;
 }
 
 void OrientDuroz(int orientation)
 {
-    if (GetShellState().playerStarted && IsGfxDevicePresent())
+    if (GetShellState().playerStarted)
         GetGfxDevice().FinishRendering();
     Transaction::Begin();
     KeyboardDelegate::StartReorientation();
@@ -132,13 +131,14 @@ void OrientDuroz(int orientation)
 
 void OnForcedOrientation(int orientation)
 {
-    if (gHierarchy.durozView != nullptr)
-        gHierarchy.durozView->WillRotateTo(orientation);
-    OrientView(gHierarchy.rootController, gHierarchy.rootView, orientation);
-    if (gHierarchy.rootView != nullptr)
-        gHierarchy.rootView->LayoutSubviews();
-    if (gHierarchy.durozView != nullptr)
-        gHierarchy.durozView->DidRotate();
+    ViewHierarchy& hierarchy = GetViewHierarchy();
+    if (hierarchy.durozView != nullptr)
+        hierarchy.durozView->WillRotateTo(orientation);
+    OrientView(hierarchy.rootController, hierarchy.rootView, orientation);
+    if (hierarchy.rootView != nullptr)
+        hierarchy.rootView->LayoutSubviews();
+    if (hierarchy.durozView != nullptr)
+        hierarchy.durozView->DidRotate();
 }
 
 void UpdateOrientationFromController(ViewController* controller)
@@ -153,11 +153,12 @@ void UpdateOrientationFromController(ViewController* controller)
 
 void AttachRootView()
 {
-    if (gHierarchy.window == nullptr || gHierarchy.rootView == nullptr)
+    ViewHierarchy& hierarchy = GetViewHierarchy();
+    if (hierarchy.window == nullptr || hierarchy.rootView == nullptr)
         return;
-    gHierarchy.window->AddSubview(gHierarchy.rootView);
-    gHierarchy.window->BringSubviewToFront(gHierarchy.rootView);
-    ViewController::SetRootViewController(gHierarchy.rootController);
+    hierarchy.window->AddSubview(hierarchy.rootView);
+    hierarchy.window->BringSubviewToFront(hierarchy.rootView);
+    ViewController::SetRootViewController(hierarchy.rootController);
 }
 
 void InstallViewHierarchyHooks()

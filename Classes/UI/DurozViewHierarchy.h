@@ -1,20 +1,10 @@
-// The application delegate's views: the window and the engine view the display code makes, the
-// root view and controller, the splash screen until the game shows, and the forced rotations
-// the engine asks for. Main thread only.
+// The application delegate's views (ViewHierarchy): the engine view, the root view and
+// controller, the splash screen until the game shows, and the forced rotations the engine asks
+// for. Main thread only.
 #pragma once
 
 class DurozView;
-class View;
 class ViewController;
-
-struct ViewHierarchy
-{
-    View* window = nullptr;         // the main display's window, not owned
-    DurozView* durozView = nullptr; // made by InitDurozView, owned by the display code
-    View* rootView = nullptr;
-    ViewController* rootController = nullptr; // owned here from createViewHierarchy on
-};
-ViewHierarchy& GetViewHierarchy();
 
 // initDurozView: a new engine view from the main screen at its scale, resizing with its
 // window; the display connection that asked owns it.

@@ -192,7 +192,7 @@ namespace
         void SetUp() override
         {
             ViewsTest::SetUp();
-            ShellEngineCalls& engine = GetShellEngineCalls();
+            ShellEngineHooks& engine = GetShellEngineHooks();
             engine.initializeScriptingRuntime = [](const core::string&) { return true; };
             engine.initEngineNoGraphics = [](const core::string&, const core::string&) { return true; };
             engine.initializeGfxDevice = [] { return true; };

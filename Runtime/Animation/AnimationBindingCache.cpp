@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationBindingCache.h"
+#include "Runtime/Animation/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Web/CRC32.h"
@@ -13,10 +14,13 @@ namespace
         // class starts.
         CRC32(CRC32Init(), "", 0);
         GetAnimationBindingCache();
+        // Script behaviours have no class of this area to register their binding.
+        RegisterMonoBehaviourPropertyBinding();
     }
 
     void CleanupAnimationBindingCache()
     {
+        ReleaseMonoBehaviourPropertyBinding();
         DUROZ_DELETE(gAnimationBindingCache, kMemAnimation);
         gAnimationBindingCache = nullptr;
     }

@@ -27,8 +27,6 @@ namespace
 
 void BlitTexture(TextureID source, bool flip)
 {
-    if (!IsGfxDevicePresent())
-        return;
     GfxDevice& device = GetGfxDevice();
     const bool beganFrame = !device.IsInsideFrame();
     if (beganFrame)

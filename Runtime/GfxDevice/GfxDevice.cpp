@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 
 #include <atomic>
@@ -268,19 +268,12 @@ void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram* [kShaderTy
 
 GfxDevice& GetGfxDevice()
 {
-    return *g_Device;
+    return g_Device != nullptr ? *g_Device : GetNullGfxDevice();
 }
 
 void SetGfxDevice(GfxDevice* device)
 {
     g_Device = device;
-    // Code that may run before the device (settings loaded at start-up) asks the flag.
-    SetGfxDeviceExists(device != nullptr);
-}
-
-bool IsGfxDevicePresent()
-{
-    return g_Device != nullptr;
 }
 
 void SetGfxDeviceCreator(GfxDeviceCreator creator)
@@ -304,7 +297,6 @@ namespace
     };
     GraphicsResourceReloadHook g_ReloadHooks[kMaxReloadHooks];
     int g_ReloadHookCount = 0;
-    FrameStatisticsReporter g_FrameStatisticsReporter = nullptr;
 }
 
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook)
@@ -336,17 +328,6 @@ void ReloadGraphicsResources(int flags)
 {
     for (int i = 0; i < g_ReloadHookCount; ++i)
         g_ReloadHooks[i](flags);
-}
-
-void SetFrameStatisticsReporter(FrameStatisticsReporter reporter)
-{
-    g_FrameStatisticsReporter = reporter;
-}
-
-void ReportFrameStatistics(const GfxDeviceStats& stats)
-{
-    if (g_FrameStatisticsReporter != nullptr)
-        g_FrameStatisticsReporter(stats);
 }
 
 void SetRenderEventCallbackSource(RenderEventCallbackSource source)

@@ -391,9 +391,11 @@ public:
     virtual bool ReservedThreadableQueryFalse() = 0;
 };
 
+// The published device; the null device (NullGfxDevice.h) before one is published and after it
+// is gone.
 GfxDevice& GetGfxDevice();
+// Null goes back to the null device.
 void SetGfxDevice(GfxDevice* device);
-bool IsGfxDevicePresent();
 
 // Creates the platform device for the main display, publishes it and lets the capability
 // record derive its memory flag. The shell installs the creator.
@@ -414,11 +416,6 @@ using GraphicsResourceReloadHook = void (*)(int flags);
 void AddGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void RemoveGraphicsResourceReloadHook(GraphicsResourceReloadHook hook);
 void ReloadGraphicsResources(int flags);
-
-// The shell takes each presented frame's statistics.
-using FrameStatisticsReporter = void (*)(const GfxDeviceStats& stats);
-void SetFrameStatisticsReporter(FrameStatisticsReporter reporter);
-void ReportFrameStatistics(const GfxDeviceStats& stats);
 
 // Native plugins' render-event callbacks, as the plugin registry provides them.
 using RenderEventCallback = void (*)(int eventID);

@@ -4,7 +4,8 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Tests/Support/TestGfxDevice.h"
@@ -272,21 +273,55 @@ namespace
     GfxDevice* CreateTestDevice() { return g_Created = new TestGfxDevice(); }
     GfxDevice* CreateNoDevice() { return nullptr; }
 
-    TEST(GfxDeviceBase, InitializePublishesTheCreatedDevice)
+    TEST(GfxDeviceBase, InitializePublishesTheCreatedDeviceAndTheNullDeviceStandsInOtherwise)
     {
-        EXPECT_FALSE(IsGfxDevicePresent());
+        EXPECT_EQ(&GetNullGfxDevice(), &GetGfxDevice());
         SetGfxDeviceCreator(CreateNoDevice);
         EXPECT_FALSE(InitializeGfxDevice());
-        EXPECT_FALSE(IsGfxDevicePresent());
+        EXPECT_EQ(&GetNullGfxDevice(), &GetGfxDevice());
         SetGfxDeviceCreator(CreateTestDevice);
         EXPECT_TRUE(InitializeGfxDevice());
-        EXPECT_TRUE(IsGfxDevicePresent());
-        EXPECT_TRUE(IsGfxDevice());
         EXPECT_EQ(g_Created, &GetGfxDevice());
         delete g_Created;
-        EXPECT_FALSE(IsGfxDevicePresent());
-        EXPECT_FALSE(IsGfxDevice());
+        EXPECT_EQ(&GetNullGfxDevice(), &GetGfxDevice()) << "a destroyed device unpublishes itself";
         SetGfxDeviceCreator(nullptr);
+    }
+
+    TEST(NullGfxDevice, CountsFramesAndReadsBackOnlyWhatItWasGiven)
+    {
+        NullGfxDevice device;
+        EXPECT_TRUE(device.IsValidState());
+        EXPECT_TRUE(device.HandleInvalidState());
+        EXPECT_TRUE(device.ShouldPresentImmediately());
+        device.BeginFrame();
+        EXPECT_TRUE(device.IsInsideFrame());
+        device.EndFrame();
+        device.PresentFrame();
+        device.ResetFrameStats();
+        EXPECT_FALSE(device.IsInsideFrame());
+        EXPECT_EQ(1, device.GetRecord().beginFrameCount);
+        EXPECT_EQ(1, device.GetRecord().endFrameCount);
+        EXPECT_EQ(1, device.GetRecord().presentCount);
+        EXPECT_EQ(1, device.GetRecord().resetFrameStatsCount);
+
+        uint8_t out[2 * 2 * 4] = {};
+        ImageReference image(2, 2, 8, 4, out);
+        EXPECT_FALSE(device.ReadbackImage(image, 0, 0, 2, 2, 0, 0)) << "no colour buffer yet";
+        const uint8_t frame[3 * 2 * 4] = { 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6 };
+        device.SetReadbackPixels(frame, 3, 2);
+        ASSERT_TRUE(device.ReadbackImage(image, 1, 0, 2, 2, 0, 0));
+        EXPECT_EQ(2, out[0]);
+        EXPECT_EQ(3, out[4]);
+        EXPECT_EQ(5, out[8]);
+        EXPECT_EQ(6, out[12]);
+        EXPECT_FALSE(device.ReadbackImage(image, 2, 0, 2, 2, 0, 0)) << "past the colour buffer's right edge";
+        EXPECT_FALSE(device.ReadbackImage(image, 0, 0, 2, 2, 1, 0)) << "past the image's right edge";
+        ImageReference rgb(2, 2, 6, 3, out);
+        EXPECT_FALSE(device.ReadbackImage(rgb, 0, 0, 2, 2, 0, 0)) << "only RGBA32";
+        EXPECT_EQ(5, device.GetRecord().readbackCount);
+        device.Reset();
+        EXPECT_EQ(0, device.GetRecord().readbackCount);
+        EXPECT_FALSE(device.ReadbackImage(image, 0, 0, 2, 2, 0, 0));
     }
 
     struct FakeVBO

@@ -1,7 +1,7 @@
 #include "Runtime/IMGUI/GUIEventQueue.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/IMGUI/GUIEventQueue.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 
 TEST(GUIEventQueueTest, KeepsCopiesInOrderAndDropsUnsetEvents)
 {

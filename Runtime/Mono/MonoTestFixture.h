@@ -13,6 +13,7 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -65,6 +66,7 @@ inline HostedRuntime& TheHostedRuntime()
 inline void RegisterBindingsForTests()
 {
     TheHostedRuntime().bindingsRegisteredWithDomain = mono_domain_get() != nullptr;
+    InitializeScriptingBindings();
     RegisterTestInternalCalls();
 }
 

@@ -5,7 +5,7 @@
 
 namespace
 {
-    ScriptingObjectCallbacks gScriptingCallbacks = { nullptr, nullptr, nullptr };
+    ScriptingObjectHooks gScriptingHooks = { nullptr, nullptr, nullptr };
 
     // Every object's event entries come from this one pool.
     PoolAllocator* gEventPool = nullptr;
@@ -24,9 +24,9 @@ namespace
     RegisterRuntimeInitializeAndCleanup gEventPoolRegistration(CreateEventPool, DestroyEventPool, 0);
 }
 
-void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks& callbacks)
+void SetScriptingObjectHooks(const ScriptingObjectHooks& callbacks)
 {
-    gScriptingCallbacks = callbacks;
+    gScriptingHooks = callbacks;
 }
 
 Object::Object(MemoryLabel label, CreationMode)
@@ -137,16 +137,16 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
     // A counterpart already cached is let go first, so that its handle is not leaked.
     if (m_CachedScriptingObject != nullptr)
     {
-        if (gScriptingCallbacks.setCachedPtrOnWrapper != nullptr)
-            gScriptingCallbacks.setCachedPtrOnWrapper(m_CachedScriptingObject, nullptr);
-        if (m_GCHandle != 0 && gScriptingCallbacks.freeGCHandle != nullptr)
-            gScriptingCallbacks.freeGCHandle(m_GCHandle);
+        if (gScriptingHooks.setCachedPtrOnWrapper != nullptr)
+            gScriptingHooks.setCachedPtrOnWrapper(m_CachedScriptingObject, nullptr);
+        if (m_GCHandle != 0 && gScriptingHooks.freeGCHandle != nullptr)
+            gScriptingHooks.freeGCHandle(m_GCHandle);
         m_GCHandle = 0;
         m_CachedScriptingObject = nullptr;
     }
     if (object != nullptr)
     {
-        m_GCHandle = gScriptingCallbacks.createGCHandle != nullptr ? gScriptingCallbacks.createGCHandle(object) : 0;
+        m_GCHandle = gScriptingHooks.createGCHandle != nullptr ? gScriptingHooks.createGCHandle(object) : 0;
         m_CachedScriptingObject = object;
     }
 }

@@ -42,14 +42,14 @@ using ScriptingObjectPtr = MonoObject*;
 
 // What an object needs of the scripting bridge to keep its managed counterpart alive; the
 // bridge installs these when it starts.
-struct ScriptingObjectCallbacks
+struct ScriptingObjectHooks
 {
     uint32_t (*createGCHandle)(ScriptingObjectPtr object);
     void (*freeGCHandle)(uint32_t handle);
     // A null pointer makes the wrapper report a destroyed object.
     void (*setCachedPtrOnWrapper)(ScriptingObjectPtr wrapper, void* nativeObject);
 };
-void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks& callbacks);
+void SetScriptingObjectHooks(const ScriptingObjectHooks& callbacks);
 
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int eventType);
 

@@ -263,7 +263,7 @@ namespace
 
 TEST_F(ClassRegistrationTest, TheManagedCounterpartIsKeptAliveAndReleased)
 {
-    SetScriptingObjectCallbacks(ScriptingObjectCallbacks{ &FakeCreateHandle, &FakeFreeHandle, &FakeSetCachedPtr });
+    SetScriptingObjectHooks(ScriptingObjectHooks{ &FakeCreateHandle, &FakeFreeHandle, &FakeSetCachedPtr });
     gScriptingCalls.clear();
     ScriptingObjectPtr wrapper = reinterpret_cast<ScriptingObjectPtr>(0x1000);
 
@@ -279,7 +279,7 @@ TEST_F(ClassRegistrationTest, TheManagedCounterpartIsKeptAliveAndReleased)
     DestroySingleObject(object);
     std::vector<std::string> expected = { "create", "clear", "free 77", "create", "clear", "free 77" };
     EXPECT_EQ(expected, gScriptingCalls);
-    SetScriptingObjectCallbacks(ScriptingObjectCallbacks{ nullptr, nullptr, nullptr });
+    SetScriptingObjectHooks(ScriptingObjectHooks{ nullptr, nullptr, nullptr });
 }
 
 TEST_F(ClassRegistrationTest, ToLowerCopyLowersOnlyAsciiCapitals)

@@ -4,9 +4,11 @@
 //
 // Rows are ordered bases first, so that class bodies can be generated in table order.
 // Body is Defined for classes with a hand-written body (declared with
-// DUROZ_DECLARE_OBJECT_CLASS, implemented with DUROZ_IMPLEMENT_OBJECT_CLASS) and Placeholder
-// for classes whose minimal body is generated in PlaceholderClasses.h until their own code
-// exists. Giving a class its real body means: write it, then turn its row to Defined.
+// DUROZ_DECLARE_OBJECT_CLASS, implemented with DUROZ_IMPLEMENT_OBJECT_CLASS); the others get a
+// minimal body until their own code exists, generated in the area of their base class:
+// Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
+// Runtime/Renderers/RendererPlaceholders.h. Giving a class its real body means: write it, then
+// turn its row to Defined.
 #pragma once
 
 #include <type_traits>
@@ -30,8 +32,8 @@
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
     X(20, Camera, Global, Behaviour, 0, Placeholder)                                      \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
-    X(23, MeshRenderer, Global, Renderer, 0, Placeholder)                                 \
-    X(26, ParticleRenderer, Global, Renderer, 0, Placeholder)                             \
+    X(23, MeshRenderer, Global, Renderer, 0, RendererPlaceholder)                         \
+    X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
     X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder)                        \
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
     X(33, MeshFilter, Global, Component, 0, Placeholder)                                  \
@@ -61,7 +63,7 @@
     X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder)                        \
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
-    X(96, TrailRenderer, Global, Renderer, 0, Placeholder)                                \
+    X(96, TrailRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
     X(102, TextMesh, Global, Component, 0, Placeholder)                                   \
     X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder)                      \
@@ -70,7 +72,7 @@
     X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \
     X(119, Projector, Global, Behaviour, 0, Placeholder)                                  \
-    X(120, LineRenderer, Global, Renderer, 0, Placeholder)                                \
+    X(120, LineRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
     X(122, Halo, Global, Behaviour, 0, Placeholder)                                       \
     X(123, LensFlare, Global, Behaviour, 0, Placeholder)                                  \
     X(124, FlareLayer, Global, Behaviour, 0, Placeholder)                                 \
@@ -123,7 +125,7 @@
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
     X(158, WebCamTexture, Global, Texture, 0, Placeholder)                                \
-    X(161, ClothRenderer, Global, Renderer, 0, Placeholder)                               \
+    X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
     X(171, SparseTexture, Global, Texture, 0, Placeholder)                                \
     X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder)                             \
@@ -151,12 +153,12 @@
     X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
     X(197, LightProbes, Global, NamedObject, 0, Placeholder)                              \
     X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
-    X(199, ParticleSystemRenderer, Global, Renderer, 0, Placeholder)                      \
+    X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
     X(205, LODGroup, Global, Component, 0, Placeholder)                                   \
     X(207, Motion, Global, NamedObject, 1, Placeholder)                                   \
     X(74, AnimationClip, Global, Motion, 0, Placeholder)                                  \
     X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \
-    X(212, SpriteRenderer, Global, Renderer, 0, Placeholder)                              \
+    X(212, SpriteRenderer, Global, Renderer, 0, RendererPlaceholder)                      \
     X(213, Sprite, Global, NamedObject, 0, Placeholder)                                   \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
     X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Placeholder) \
@@ -214,7 +216,8 @@ DUROZ_CLASS_TABLE(DUROZ_CLASS_ID_TO_TYPE)
 enum ClassBodyKind
 {
     kClassBodyDefined,
-    kClassBodyPlaceholder
+    kClassBodyPlaceholder,
+    kClassBodyRendererPlaceholder
 };
 
 struct ClassTableRow
@@ -267,7 +270,7 @@ constexpr bool ClassTableIsAbstract(int classID)
 
 constexpr bool ClassTableIsPlaceholder(int classID)
 {
-    return FindClassTableRow(classID) >= 0 && kClassTable[FindClassTableRow(classID)].body == kClassBodyPlaceholder;
+    return FindClassTableRow(classID) >= 0 && kClassTable[FindClassTableRow(classID)].body != kClassBodyDefined;
 }
 
 constexpr bool ClassTableIsBasesFirst()
@@ -287,7 +290,7 @@ static_assert(ClassTableIsBasesFirst(), "every class must follow its base in the
 static_assert(kClassCount <= 4096, "class IDs are stored in 12 bits");
 
 // Registers one class's four callbacks; defined by DUROZ_IMPLEMENT_OBJECT_CLASS or, for
-// placeholders, in PlaceholderClasses.cpp.
+// placeholders, beside their generated bodies.
 #define DUROZ_CLASS_CALLBACKS_DECLARATION(id, name, ns, base, abstract, body) void RegisterObjectClassCallbacks_##name();
 DUROZ_CLASS_TABLE(DUROZ_CLASS_CALLBACKS_DECLARATION)
 #undef DUROZ_CLASS_CALLBACKS_DECLARATION

@@ -303,7 +303,7 @@ TEST_F(GameObjectTest, ComponentQueries)
     EXPECT_EQ(nullptr, gameObject->QueryComponentExactType(kClassID_Collider));
     EXPECT_EQ(sphere, gameObject->QueryComponentExactType(kClassID_SphereCollider));
     EXPECT_EQ(box, gameObject->QueryComponentImplementation(kClassID_Collider));
-    EXPECT_EQ(renderer, gameObject->QueryComponent<Renderer>());
+    EXPECT_EQ(box, gameObject->QueryComponent<Collider>()) << "the typed query finds the first of a derived class";
     EXPECT_EQ(TransformOf(gameObject), gameObject->QueryComponentImplementation(kClassID_Component));
     EXPECT_EQ(nullptr, gameObject->QueryComponentImplementation(kClassID_Rigidbody));
     EXPECT_EQ(2, gameObject->CountDerivedComponents(kClassID_Collider));

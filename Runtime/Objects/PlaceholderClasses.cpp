@@ -2,16 +2,13 @@
 
 namespace
 {
-    // The message handlers placeholder classes register, so that the handler tables and the
-    // supported-message bits are those of the finished engine:
+    // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
     X(Camera, kOnTransformChanged, 0)                                \
     X(Light, kOnTransformChanged, 0)                                 \
     X(Halo, kOnTransformChanged, 0)                                  \
     X(LensFlare, kOnTransformChanged, 0)                             \
-    X(MeshRenderer, kOnTransformChanged, 100000)                     \
-    X(TrailRenderer, kOnTransformChanged, 100000)                    \
     X(Collider, kOnTransformChanged, 100000)                         \
     X(RaycastCollider, kOnTransformChanged, 100000)                  \
     X(WheelCollider, kOnTransformChanged, 100000)                    \
@@ -32,13 +29,9 @@ namespace
     X(AudioSource, kOnDidAddComponent, 0)                            \
     X(TextMesh, kOnDidAddComponent, 0)                               \
     X(MeshFilter, kOnDidAddComponent, 0)                             \
-    X(MeshRenderer, kOnDidModifyMesh, 0)                             \
     X(ParticleSystem, kOnDidModifyMesh, 0)                           \
-    X(MeshRenderer, kOnDidModifyMeshDelete, 0)                       \
     X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
     X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \
-    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43)            \
-    X(MeshRenderer, kOnDidModifyMeshBounds, 0)                       \
     X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
@@ -53,70 +46,25 @@ namespace
     X(TerrainCollider, kOnTerrainChanged, 100000)                    \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
-    struct PlaceholderMessageRow
-    {
-        int classID;
-        const MessageIdentifier* message;
-        int parameterClassID;
-    };
-
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
 #define DUROZ_PLACEHOLDER_MESSAGE_ROW(name, message, parameter) { kClassID_##name, &message, parameter },
         DUROZ_PLACEHOLDER_MESSAGES(DUROZ_PLACEHOLDER_MESSAGE_ROW)
 #undef DUROZ_PLACEHOLDER_MESSAGE_ROW
     };
+    constexpr size_t kPlaceholderMessageCount = sizeof(kPlaceholderMessages) / sizeof(kPlaceholderMessages[0]);
 
     constexpr bool RowsNameOnlyPlaceholders()
     {
         for (const PlaceholderMessageRow& row : kPlaceholderMessages)
         {
-            if (!ClassTableIsPlaceholder(row.classID))
+            if (!ClassTableIsPlaceholder(row.classID) || kClassTable[FindClassTableRow(row.classID)].body != kClassBodyPlaceholder)
                 return false;
         }
         return true;
     }
-    static_assert(RowsNameOnlyPlaceholders(), "a class with its own body registers its own message handlers");
-
-    constexpr bool HasPlaceholderMessages(int classID)
-    {
-        for (const PlaceholderMessageRow& row : kPlaceholderMessages)
-        {
-            if (row.classID == classID)
-                return true;
-        }
-        return false;
-    }
+    static_assert(RowsNameOnlyPlaceholders(), "a class with its own body registers its own message handlers, and placeholders generated elsewhere list theirs there");
 
     ScriptBehaviourMessageHooks gScriptHooks = { nullptr, nullptr };
-
-    // The handler stands in for the class's own; one function per class, so that inheritance
-    // stays visible in the tables.
-    template<int ClassID>
-    void PlaceholderMessage(Object*, int, MessageData*)
-    {
-    }
-
-    template<int ClassID>
-    void InitializePlaceholderClass()
-    {
-        MessageHandler* handler = GetMessageHandlerPtr();
-        if (handler == nullptr)
-            return;
-        for (const PlaceholderMessageRow& row : kPlaceholderMessages)
-        {
-            if (row.classID == ClassID)
-                handler->RegisterMessageCallback(ClassID, *row.message, &PlaceholderMessage<ClassID>, row.parameterClassID);
-        }
-    }
-
-    template<class T>
-    void RegisterPlaceholderClassCallbacks()
-    {
-        ClassCallback initialize = nullptr;
-        if constexpr (HasPlaceholderMessages(T::kClassID))
-            initialize = &InitializePlaceholderClass<T::kClassID>;
-        RegisterClassCallbacks(T::kClassID, &RegisterObjectClassRTTI<T>, initialize, nullptr, nullptr);
-    }
 }
 
 void SetScriptBehaviourMessageHooks(const ScriptBehaviourMessageHooks& hooks)
@@ -141,8 +89,12 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 }
 
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)
+#define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
-    void RegisterObjectClassCallbacks_##name() { RegisterPlaceholderClassCallbacks<ClassIDToType<kClassID_##name>::Type>(); }
+    void RegisterObjectClassCallbacks_##name()        \
+    {                                                 \
+        RegisterPlaceholderClassCallbacks<ClassIDToType<kClassID_##name>::Type, kPlaceholderMessages, kPlaceholderMessageCount>(); \
+    }
 #define DUROZ_PLACEHOLDER_CALLBACKS(id, name, ns, base, abstract, body) DUROZ_PLACEHOLDER_CALLBACKS_##body(name)
 DUROZ_CLASS_TABLE(DUROZ_PLACEHOLDER_CALLBACKS)
 #undef DUROZ_PLACEHOLDER_CALLBACKS

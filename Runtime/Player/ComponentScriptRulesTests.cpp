@@ -4,6 +4,13 @@
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 
+// The runtime's own allocations stay until the process ends: only what mono itself holds is
+// left out of the leak report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
 // The behaviours used here call none of the test assembly's internal calls.
 void RegisterTestInternalCalls()
 {

@@ -5,10 +5,16 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Textures/TextureIdentifier.h"
+#include "Runtime/Player/TextureHooks.h"
 
 namespace
 {
+    int TextureIdentifierOf(const Object& texture)
+    {
+        const TextureSettingsHooks& textures = GetTextureSettingsHooks();
+        return textures.getTextureIdentifier != nullptr ? textures.getTextureIdentifier(texture) : texture.GetInstanceID();
+    }
+
     const float kHotspotTolerance = 1e-6f;
 
     struct CursorState
@@ -51,7 +57,7 @@ namespace Cursor
             state.currentCursor = state.defaultCursor;
             return;
         }
-        const int key = GetTextureIdentifier(*texture);
+        const int key = TextureIdentifierOf(*texture);
         auto found = state.entries.find(key);
         if (found != state.entries.end())
         {
@@ -90,7 +96,7 @@ namespace Cursor
     bool GetStoredEntry(const Object& texture, CursorEntry& entry)
     {
         CursorState& state = GetCursorState();
-        auto found = state.entries.find(GetTextureIdentifier(texture));
+        auto found = state.entries.find(TextureIdentifierOf(texture));
         if (found == state.entries.end())
             return false;
         entry = found->second;

@@ -1,7 +1,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include <chrono>
 #include <vector>
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -21,7 +21,7 @@
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Renderers/RendererHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -299,7 +299,8 @@ AsyncOperation* LoadLevelAsync(const char* levelName, int levelIndex, bool addit
     int index = -1;
     if (!GetLevelPathAndIndex(levelName != nullptr ? levelName : "", levelName != nullptr ? -1 : levelIndex, levelPath, assetsPath, index))
         return nullptr;
-    return QueuePreloadLevelOperation(levelPath, assetsPath, index, additive ? kLoadLevelAdditive : kLoadLevel, synchronous);
+    const PreloadOperationKind kind = additive ? kLoadLevelAdditive : kLoadLevel;
+    return QueuePreloadLevelOperation(levelPath, assetsPath, index, kind, synchronous, GetLevelIntegration(kind));
 }
 
 bool CanStreamedLevelBeLoaded(int levelIndex)
@@ -347,6 +348,34 @@ int GetLevelCount()
 bool IsLoadingLevel()
 {
     return GetPreloadManager().IsLoadingOrQueued();
+}
+
+namespace
+{
+    void IntegrateFirstLevelOf(int, const core::string&, LoadAwakeQueue& queue)
+    {
+        IntegrateFirstLevel(queue);
+    }
+
+    void IntegrateAdditiveLevelOf(int, const core::string& levelPath, LoadAwakeQueue& queue)
+    {
+        IntegrateAdditiveLevel(levelPath, queue);
+    }
+}
+
+LevelIntegration GetLevelIntegration(PreloadOperationKind kind)
+{
+    switch (kind)
+    {
+        case kLoadLevel:
+            return &CompleteLevelLoad;
+        case kLoadLevelAdditive:
+            return &IntegrateAdditiveLevelOf;
+        case kLoadMainData:
+            return &IntegrateFirstLevelOf;
+        default:
+            return nullptr;
+    }
 }
 
 void IntegrateFirstLevel(LoadAwakeQueue& queue)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Serialization/PreloadManager.h"
 
 class AsyncOperation;
 class LoadAwakeQueue;
@@ -61,6 +62,9 @@ core::string GetLoadedLevelName();
 int GetLevelCount();
 bool IsLoadingLevel();
 
+// What integrates a loaded level of each kind once the loading thread has read it, for the
+// preload queue; null for kinds that are not levels.
+LevelIntegration GetLevelIntegration(PreloadOperationKind kind);
 // "mainData" at start-up: the level managers of the loaded level take over.
 void IntegrateFirstLevel(LoadAwakeQueue& queue);
 // Added to the loaded level; only its lightmap settings are merged, then dropped.

@@ -1,5 +1,5 @@
-// The player's life after start-up: the running or paused state, the quit notification that
-// behaviour code may cancel, and the orderly shutdown of the engine. Main thread only.
+// The player's life after start-up: the running or paused state and the quit notification that
+// behaviour code may cancel (the shutdown itself is PlayerCleanup). Main thread only.
 #pragma once
 
 enum PlayerState
@@ -16,10 +16,8 @@ void SetPlayerPauseState(int state);
 // Sets the quit request and sends "OnApplicationQuit"; false when behaviour code cleared the
 // request again and the quit is not forced.
 bool NotifyPlayerQuit(bool force);
-// False, with the player running on, when the quit was cancelled; afterwards the state stays 2.
-bool PlayerCleanup(bool full, bool force);
-// Destroys every object in the engine's order, then the classes and the engine's services.
-void CleanupEngine();
+// The shutdown's own state change, without the pause message.
+void SetPlayerStateForShutdown(PlayerState state);
 
 // -1 until set: no target.
 int GetTargetFrameRate();
@@ -28,8 +26,8 @@ void SetTargetFrameRate(int rate);
 bool GetRunInBackground();
 void SetRunInBackground(bool run);
 
-// What shutdown and the frame-rate setting ask of the shell and of subsystems built later; an
-// empty hook is skipped.
+// What the frame-rate setting and the shutdown (PlayerCleanup) ask of the shell and of
+// subsystems built later; an empty hook is skipped.
 struct PlayerStateHooks
 {
     void (*resetTouches)();                   // the 16 touch slots

@@ -3,9 +3,9 @@
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/GameObjectUtility.h"
-#include "Runtime/Renderers/RendererHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Shaders/ShaderHooks.h"
+#include "Runtime/Player/ShaderHooks.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/Primitives.h"
-#include "Runtime/Renderers/RendererHooks.h"
-#include "Runtime/Shaders/ShaderHooks.h"
+#include "Runtime/Player/RendererHooks.h"
+#include "Runtime/Player/ShaderHooks.h"
 
 namespace
 {

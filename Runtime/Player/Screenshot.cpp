@@ -3,21 +3,22 @@
 #include <cmath>
 #include <cstring>
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Textures/Image/ImageBuffer.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 
 namespace
 {
@@ -56,8 +57,11 @@ namespace
 
     bool ReadWindow(ImageBuffer& image, int x, int y, int width, int height)
     {
-        GfxDeviceHooks& device = GetGfxDeviceHooks();
-        return device.readbackImage != nullptr && device.readbackImage(image, x, y, width, height);
+        if (!image.IsValid() || image.GetFormat() != kImageFormatRGBA32)
+            return false;
+        // The image buffer's RGBA32 is the texture format of the same number.
+        ImageReference reference(image.GetWidth(), image.GetHeight(), image.GetRowBytes(), kImageFormatRGBA32, image.GetData());
+        return GetGfxDevice().ReadbackImage(reference, x, y, width, height, 0, 0);
     }
 
     struct SavedCamera

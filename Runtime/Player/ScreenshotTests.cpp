@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 #include "Platform/Foundation/SystemFolders.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
-#include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -90,7 +90,7 @@ namespace
             gScene->state[camera].rendered.push_back(gScene->state[camera].projection);
         gScene->anisoDuringRender.push_back({ gScene->anisoMin, gScene->anisoMax });
         const std::vector<uint8_t> pixels = Frame((int)gScene->window.width, (int)gScene->window.height, (uint8_t)(100 + gScene->renders++));
-        SetNullGfxDeviceReadbackPixels(pixels.data(), (int)gScene->window.width, (int)gScene->window.height);
+        GetNullGfxDevice().SetReadbackPixels(pixels.data(), (int)gScene->window.width, (int)gScene->window.height);
     }
 
     class ScreenshotTest : public ObjectModelTest
@@ -102,7 +102,7 @@ namespace
             m_Documents = MakeTemporaryFolder("shots");
             ASSERT_FALSE(m_Documents.empty());
             SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, m_Documents.c_str());
-            ResetGfxDeviceHooks();
+            GetNullGfxDevice().Reset();
             gScene = &m_Scene;
             CameraHooks& cameras = GetCameraHooks();
             cameras.getWindowRect = [](Rectf& rect) { rect = gScene->window; };
@@ -142,7 +142,7 @@ namespace
             WaitForScreenshotWriter();
             GetCameraHooks() = CameraHooks{};
             GetTextureSettingsHooks() = TextureSettingsHooks{};
-            ResetGfxDeviceHooks();
+            GetNullGfxDevice().Reset();
             SystemFolders::ResetForTesting();
             gScene = nullptr;
             RemoveTemporaryFolder(m_Documents);
@@ -152,7 +152,7 @@ namespace
         void SetFrame()
         {
             const std::vector<uint8_t> pixels = Frame((int)m_Scene.window.width, (int)m_Scene.window.height, 7);
-            SetNullGfxDeviceReadbackPixels(pixels.data(), (int)m_Scene.window.width, (int)m_Scene.window.height);
+            GetNullGfxDevice().SetReadbackPixels(pixels.data(), (int)m_Scene.window.width, (int)m_Scene.window.height);
         }
         // The request, captured at present time and written.
         DecodedPNG Shoot(const char* name, int superSize)
@@ -292,7 +292,7 @@ TEST_F(ScreenshotTest, FailuresAreLoggedAndTheGameGoesOn)
     }
     {
         ScopedLogCapture log;
-        SetNullGfxDeviceReadbackPixels(nullptr, 0, 0);
+        GetNullGfxDevice().SetReadbackPixels(nullptr, 0, 0);
         Shoot("unread.png", 0);
         EXPECT_TRUE(log.Contains("Failed to capture screen shot")) << log.Text();
         EXPECT_FALSE(Exists("unread.png"));

@@ -6,6 +6,7 @@
 #include "Tests/Support/BlendShapeChannels.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/RendererPlaceholders.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
 class RenderersTest : public ObjectModelTest

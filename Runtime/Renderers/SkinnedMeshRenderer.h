@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/Mesh.h"
 
 class SkinnedMeshRenderer : public Renderer

@@ -767,7 +767,7 @@ PreloadManagerOperation* LoadAssetBundleAssetAsync(AssetBundle& bundle, const co
     const AssetBundle::AssetInfo* info = FindAssetInfo(bundle, name);
     if (info == nullptr || FindObjectByInstanceIDLocked(info->asset.GetInstanceID()) != nullptr || info->preloadSize <= 0)
         return CreateFinishedPreloadOperation();
-    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadAssetBundleAsset, false);
+    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadAssetBundleAsset, false, nullptr);
     ForEachPreloadInstanceID(bundle, *info, [operation](int instanceID) { operation->GetPreloadList().push_back(instanceID); });
     GetPreloadManager().AddToQueue(operation);
     return operation;

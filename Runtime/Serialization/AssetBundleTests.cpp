@@ -9,7 +9,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"

@@ -2,7 +2,6 @@
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadData.h"
@@ -60,7 +59,7 @@ namespace
 }
 
 PreloadLevelOperation::PreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
-                                             PreloadOperationKind kind, bool synchronous)
+                                             PreloadOperationKind kind, bool synchronous, LevelIntegration integrate)
     : m_AllowSceneActivation(true)
     , m_PreloadList(kMemDynamicArray)
     , m_LevelIndex(levelIndex)
@@ -68,6 +67,7 @@ PreloadLevelOperation::PreloadLevelOperation(const core::string& levelPath, cons
     , m_AssetsPath(assetsPath)
     , m_Kind(kind)
     , m_Synchronous(synchronous)
+    , m_Integrate(integrate)
     , m_AwakeQueue(kMemManager)
 {
 }
@@ -149,20 +149,8 @@ void PreloadLevelOperation::Perform()
 void PreloadLevelOperation::IntegrateMainThread()
 {
     UploadPendingTextures();
-    switch (m_Kind)
-    {
-        case kLoadLevel:
-            CompleteLevelLoad(m_LevelIndex, m_LevelPath, m_AwakeQueue);
-            break;
-        case kLoadLevelAdditive:
-            IntegrateAdditiveLevel(m_LevelPath, m_AwakeQueue);
-            break;
-        case kLoadMainData:
-            IntegrateFirstLevel(m_AwakeQueue);
-            break;
-        default:
-            break;
-    }
+    if (m_Integrate != nullptr)
+        m_Integrate(m_LevelIndex, m_LevelPath, m_AwakeQueue);
     m_PreloadList.clear();
     m_AwakeQueue.Clear();
     SetProgress(1.0f);
@@ -448,16 +436,17 @@ void WaitForPreloadQueue()
 }
 
 PreloadLevelOperation* QueuePreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
-                                                  PreloadOperationKind kind, bool synchronous)
+                                                  PreloadOperationKind kind, bool synchronous, LevelIntegration integrate)
 {
-    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(levelPath, assetsPath, levelIndex, kind, synchronous);
+    PreloadLevelOperation* operation =
+        DUROZ_NEW(PreloadLevelOperation, kMemManager)(levelPath, assetsPath, levelIndex, kind, synchronous, integrate);
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }
 
 PreloadLevelOperation* CreateFinishedPreloadOperation()
 {
-    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadResource, false);
+    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadResource, false, nullptr);
     operation->SetProgress(1.0f);
     operation->SetDone();
     return operation;
@@ -474,7 +463,7 @@ PreloadManagerOperation* LoadResourceAsync(const core::string& path)
     ResourceManager::InstanceIDs collected;
     for (ResourceManager::Container::const_iterator it = range.first; it != range.second; ++it)
         resources->CollectDependencies(it->second.GetInstanceID(), collected);
-    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadResource, false);
+    PreloadLevelOperation* operation = DUROZ_NEW(PreloadLevelOperation, kMemManager)(core::string(), core::string(), -1, kLoadResource, false, nullptr);
     for (ResourceManager::InstanceIDs::const_iterator it = collected.begin(); it != collected.end(); ++it)
         operation->GetPreloadList().push_back(*it);
     GetPreloadManager().AddToQueue(operation);

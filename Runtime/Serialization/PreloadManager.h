@@ -46,18 +46,22 @@ enum PreloadOperationKind
     kLoadResource = 6
 };
 
+// The main thread's integration of a loaded level's objects, given by whoever queues the load
+// (the player's level loading); null integrates nothing.
+using LevelIntegration = void (*)(int levelIndex, const core::string& levelPath, LoadAwakeQueue& queue);
+
 class PreloadLevelOperation : public PreloadManagerOperation
 {
 public:
     PreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath, int levelIndex,
-                          PreloadOperationKind kind, bool synchronous);
+                          PreloadOperationKind kind, bool synchronous, LevelIntegration integrate);
 
     bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation.store(allow); }
 
     // Loading thread: the preload list, then (for levels) the shared assets and the level.
     void Perform() override;
-    // Main thread: hands the level's objects to the level integration.
+    // Main thread: hands the level's objects to its integration.
     void IntegrateMainThread() override;
     bool NeedsMainThreadIntegration() override { return !m_LevelPath.empty(); }
     bool MustCompleteNextFrame() override { return m_Synchronous; }
@@ -77,6 +81,7 @@ private:
     core::string m_AssetsPath;
     PreloadOperationKind m_Kind;
     bool m_Synchronous;
+    LevelIntegration m_Integrate;
     LoadAwakeQueue m_AwakeQueue;
 };
 
@@ -152,7 +157,8 @@ void WaitForPreloadQueue();
 
 // The caller holds one reference of each returned operation.
 PreloadLevelOperation* QueuePreloadLevelOperation(const core::string& levelPath, const core::string& assetsPath,
-                                                  int levelIndex, PreloadOperationKind kind, bool synchronous);
+                                                  int levelIndex, PreloadOperationKind kind, bool synchronous,
+                                                  LevelIntegration integrate);
 // The Resources entries of the path (all for ""), with their dependencies; already done when
 // nothing matches.
 PreloadManagerOperation* LoadResourceAsync(const core::string& path);

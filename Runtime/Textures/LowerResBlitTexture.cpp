@@ -21,7 +21,7 @@ void LowerResBlitTexture::SetSize(int width, int height)
 
 TextureID LowerResBlitTexture::GetTextureID()
 {
-    if (m_TextureID == 0 && IsGfxDevicePresent())
+    if (m_TextureID == 0)
         m_TextureID = GetGfxDevice().CreateTextureID();
     return m_TextureID;
 }

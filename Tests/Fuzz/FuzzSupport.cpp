@@ -14,8 +14,8 @@
 #include "Runtime/Core/Web/WebFileHeader.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/PlayerInitEngine.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/SerializedFile.h"
 

@@ -17,7 +17,7 @@ import tempfile
 # own sub-folder) can sit on a layer of its own.
 LAYERS = {
     "Runtime/Core": 0, "Platform": 0, "Runtime/Textures/Image": 0, "Runtime/GfxDevice/PixelFormat": 0,
-    "Runtime/Objects": 1, "Runtime/Serialization": 1,
+    "Runtime/Objects": 1, "Runtime/Serialization": 1, "Runtime/IMGUI/Style": 1,
     "Runtime/Mono": 2,
     "Runtime/GfxDevice": 3, "Runtime/Shaders/Properties": 3, "Runtime/Renderers/VertexData": 3,
     "Runtime/Player": 4,
@@ -45,11 +45,6 @@ def area_of(path):
         return best
     parts = path.split("/")
     return "/".join(parts[:2]) if parts[0] == "Runtime" and len(parts) > 2 else parts[0]
-
-
-def is_hook_header(header):
-    # Function tables a higher area fills at start-up: the way a lower area calls up.
-    return header.endswith("Hooks.h")
 
 
 def read_exceptions(path):
@@ -100,7 +95,7 @@ def check(root, exceptions_path):
                 problems.append("%s:%d: area %s has no layer: add it to the README's table and to LAYERS" % (rel, number, area))
         if source_area not in LAYERS or target_area not in LAYERS:
             continue
-        if LAYERS[target_area] <= LAYERS[source_area] or is_hook_header(header):
+        if LAYERS[target_area] <= LAYERS[source_area]:
             continue
         allowed = [e for e in exceptions if matches(rel, e["from"]) and matches(header, e["to"])]
         for e in allowed:
@@ -112,7 +107,8 @@ def check(root, exceptions_path):
 
 
 def self_test():
-    """The checker finds an upward include, accepts a listed one and hook headers."""
+    """The checker finds upward includes (hook headers of a higher area too), accepts listed
+    ones and maps a file to its longest listed folder."""
     failures = []
     with tempfile.TemporaryDirectory() as root:
         def write(rel, text):
@@ -123,11 +119,14 @@ def self_test():
         write("Runtime/Core/Math/A.h", '#pragma once\n')
         write("Runtime/Objects/B.cpp", '#include "Runtime/Core/Math/A.h"\n#include "Runtime/Player/C.h"\n')
         write("Runtime/Player/C.h", '#include <Runtime/Objects/B.h>\n#include "Runtime/Camera/CameraHooks.h"\n')
+        write("Runtime/Player/Main/E.cpp", '#include "Runtime/Camera/CameraHooks.h"\n#include "Runtime/Player/C.h"\n')
+        write("Runtime/Shaders/Properties/F.h", '#include "Runtime/Shaders/G.h"\n')
         write("Runtime/Serialization/D.cpp", '  #  include "Runtime/Mono/E.h"\n')
         write("exceptions.txt", "# listed\nRuntime/Serialization/* -> Runtime/Mono/X.h,Runtime/Mono/E.h : a reason\nRuntime/Core/* -> Runtime/Player/* : stale\n")
         problems, unused = check(root, os.path.join(root, "exceptions.txt"))
-        if len(problems) != 1 or "Runtime/Objects/B.cpp:2" not in problems[0]:
-            failures.append("expected one upward include in B.cpp line 2, got %r" % problems)
+        expected = ["Runtime/Objects/B.cpp:2", "Runtime/Player/C.h:2", "Runtime/Shaders/Properties/F.h:1"]
+        if len(problems) != len(expected) or any(e not in p for e, p in zip(expected, sorted(problems))):
+            failures.append("expected upward includes at %r, got %r" % (expected, problems))
         if len(unused) != 1 or ":3:" not in unused[0]:
             failures.append("expected the unused exception on line 3, got %r" % unused)
         write("Runtime/Newarea/F.cpp", '#include "Runtime/Core/Math/A.h"\n')

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Tests/Support/EngineObjectsOfCase.h"
 
 struct RecordedMessage
@@ -94,11 +95,16 @@ inline void StartObjectModelOnce()
     EngineScriptBehaviourMessageHooks() = GetScriptBehaviourMessageHooks();
 }
 
+// Objects are destroyed under the player's destroy rules, which fill the object model's
+// destruction hooks at process set-up; naming them keeps their file in the binary.
+inline void (*const volatile gPlayerDestroyRules)(Object*, bool) = &DestroyObjectImmediate;
+
 class ObjectModelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        (void)gPlayerDestroyRules;
         StartObjectModelOnce();
         SetScriptBehaviourMessageHooks(EngineScriptBehaviourMessageHooks());
         RecordedMessages().clear();

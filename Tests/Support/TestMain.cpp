@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 
 void DurozTestSetEnvironment();
 // The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake), comma-separated.

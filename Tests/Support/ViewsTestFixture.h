@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 #include "Classes/AppShell.h"
-#include "Classes/Duroz/DurozView.h"
+#include "Classes/UI/DurozView.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
+#include "Classes/ShellState.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/Bundle.h"
 #include "Platform/Application/NotificationCenter.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -27,7 +30,7 @@
 #include "Platform/Views/Transaction.h"
 #include "Platform/Views/ViewController.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 class ViewsTest : public testing::Test
@@ -64,10 +67,12 @@ protected:
         GetShellHooks() = ShellHooks{};
         InstallViewHierarchyHooks();
         GetDurozViewHooks().orientationChange = [](int orientation) { Events().push_back("render delegate " + std::to_string(orientation)); };
-        ShellEngineCalls& engine = GetShellEngineCalls();
+        ShellEngineHooks& engine = GetShellEngineHooks();
         engine.playerLoop = [] { Events().push_back("frame"); };
         engine.getPlayerState = [] { return 0; };
         engine.isQuitRequested = [] { return false; };
+        // The views' frames, as the launcher runs them.
+        GetDisplayShellHooks().runPlayerFrame = &RunPlayerFrame;
     }
 
     void TearDown() override
@@ -82,7 +87,8 @@ protected:
         GetDurozViewHooks() = DurozViewHooks{};
         GetShellHooks() = ShellHooks{};
         GetShellState() = ShellState();
-        ResetShellEngineCalls();
+        ResetShellEngineHooks();
+        ResetDisplayShellHooks();
         NotificationCenter::Default().RemoveObserver(m_Observer);
         SetAssertionHandler(m_PreviousAssertionHandler);
         ReleaseScreenManager();

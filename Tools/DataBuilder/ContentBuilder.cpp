@@ -16,6 +16,7 @@
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
@@ -340,7 +341,7 @@ namespace
             const std::string managed = (m_Staging / "Managed").string();
             ScriptingPathList paths;
             paths.push_back(managed.c_str());
-            if (!IsScriptingRuntimeInitialized() && !InitializeScriptingRuntime(paths, managed.c_str()))
+            if (!IsScriptingRuntimeInitialized() && !PlayerInitializeScriptingRuntime(paths, managed.c_str()))
                 Fail(kContentFile, "", "the managed runtime did not start on " + managed);
         }
 

@@ -3,8 +3,8 @@
 // Exits 1 with one message on bad sources; the earlier data folder is then left as it was.
 #include <cstdio>
 #include <string>
-#include "Runtime/Player/PlayerInitEngine.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 #include "Tools/DataBuilder/ContentBuilder.h"
 
 int main(int argc, char** argv)

@@ -14,7 +14,8 @@
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerCleanup.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -237,7 +238,7 @@ namespace
 
             ScriptingPathList paths;
             paths.push_back((m_Data + "/Managed").c_str());
-            ASSERT_TRUE(InitializeScriptingRuntime(paths, paths[0]));
+            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
             InitializeEngine();
             ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
             ASSERT_TRUE(PlayerInitEngineGraphics());

@@ -1,6 +1,6 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include <algorithm>
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/PlaceholderClasses.h"

@@ -132,8 +132,6 @@ namespace
 
     int CurrentFogMode()
     {
-        if (!IsGfxDevicePresent())
-            return 0;
         const int mode = GetGfxDevice().GetFogParams().mode;
         return mode > 0 && mode < kFogModeCount ? mode : 0;
     }
@@ -555,8 +553,6 @@ void FillProgramParameters(GLuint program, GpuProgramParameterList& list, Proper
         return;
     UseProgram(program);
     QueryProgramUniforms(program, list, names, true);
-    if (!IsGfxDevicePresent())
-        return;
     for (const GpuProgramParameterList::ConstantBuffer& cb : list.GetConstantBuffers())
         GetGfxDevice().SetConstantBufferInfo(cb.name.index, cb.size);
 }
@@ -692,18 +688,16 @@ int ApplyGlslProgram(GlslGpuProgramGLES& program, GpuProgramParameterList& list,
                 cursor += 4 + 4 * (size_t)floats;
             }
         }
-        GfxDevice* device = IsGfxDevicePresent() ? &GetGfxDevice() : nullptr;
+        GfxDevice& device = GetGfxDevice();
         for (const GpuProgramParameterList::TextureParameter& t : list.GetTextureParams())
         {
             ShaderLab::TextureBinding binding;
             std::memcpy(&binding, cursor, sizeof(binding));
             cursor += sizeof(binding);
-            if (device == nullptr)
-                continue;
-            device->SetTexture(kShaderFragment, t.index, t.index, binding.textureID, (TextureDimension)binding.Dimension(), binding.mipBias);
+            device.SetTexture(kShaderFragment, t.index, t.index, binding.textureID, (TextureDimension)binding.Dimension(), binding.mipBias);
             if (t.index <= 7)
-                device->SetTextureTransform(t.index, (TextureDimension)binding.Dimension(), (TexGenMode)binding.TexGen(),
-                                            binding.IsIdentityMatrix(), binding.matrix.GetPtr());
+                device.SetTextureTransform(t.index, (TextureDimension)binding.Dimension(), (TexGenMode)binding.TexGen(),
+                                           binding.IsIdentityMatrix(), binding.matrix.GetPtr());
         }
     }
 

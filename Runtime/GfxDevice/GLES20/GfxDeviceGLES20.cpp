@@ -508,7 +508,7 @@ void GfxDeviceGLES20::InvalidateState()
         gGL.glDisableVertexAttribArray(i);
 
     m_TransformDirty = 7;
-    if (IsGfxDevicePresent() && &GetGfxDevice() == this)
+    if (&GetGfxDevice() == this)
         ApplyPendingTargets();
 
     ApplyDepthStateForClear(false);
@@ -959,10 +959,8 @@ void GfxDeviceGLES20::EndFrame()
     m_InsideFrame = false;
 }
 
-void GfxDeviceGLES20::PresentFrame()
-{
-    ReportFrameStatistics(m_Stats);
-}
+// Nothing to flush: the player loop hands the frame to the shell next (ShellFrameCalls).
+void GfxDeviceGLES20::PresentFrame() {}
 
 RenderTextureFormat GfxDeviceGLES20::GetDefaultRTFormat() const
 {

@@ -285,13 +285,8 @@ namespace
         device->DestroyRenderSurface(texture);
     }
 
-    int g_Reports = 0;
-    void CountReport(const GfxDeviceStats&) { ++g_Reports; }
-
-    TEST_F(GLES20FrameTest, FrameDiscardsDepthAndStencilAndReportsItsStatistics)
+    TEST_F(GLES20FrameTest, FrameDiscardsDepthAndStencil)
     {
-        g_Reports = 0;
-        SetFrameStatisticsReporter(CountReport);
         GLCallRecorder recorder;
         device->BeginFrame();
         EXPECT_TRUE(device->IsInsideFrame());
@@ -299,10 +294,8 @@ namespace
         device->Clear(kGfxClearAll, black, 1.0f, 0);
         device->EndFrame();
         device->PresentFrame();
-        SetFrameStatisticsReporter(nullptr);
         EXPECT_FALSE(device->IsInsideFrame());
         EXPECT_EQ(1, recorder.Count("glDiscardFramebufferEXT"));
-        EXPECT_EQ(1, g_Reports);
     }
 
     TEST_F(GLES20FrameTest, DefaultRenderTextureFormatFollowsTheColourBits)

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Mono/Behaviours/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -91,7 +90,6 @@ namespace
         return behaviour.GetMethod(kSlotCoroutineStart) != nullptr || behaviour.GetMethod(kSlotCoroutineMain) != nullptr;
     }
 
-    MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
 
     // Calls the slot's method if the script has one; answers whether the instance outlived it.
     bool CallSlotWhileAlive(MonoBehaviour& behaviour, int slot, MonoObject* instance)
@@ -153,11 +151,6 @@ void MonoBehaviour::InitializeClass()
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    if (gPropertyBinding == nullptr)
-    {
-        gPropertyBinding = DUROZ_NEW(MonoBehaviourPropertyBinding, kMemScriptManager)();
-        RegisterMonoBehaviourPropertyBinding(gPropertyBinding);
-    }
 }
 
 void MonoBehaviour::CleanupClass()
@@ -166,8 +159,6 @@ void MonoBehaviour::CleanupClass()
     SetDelayedCallPassHook(nullptr);
     SetScriptExecutionOrderCallback(nullptr);
     SetCopyScriptToCloneFunction(nullptr);
-    DUROZ_DELETE(gPropertyBinding, kMemScriptManager);
-    gPropertyBinding = nullptr;
 }
 
 const char* MonoBehaviour::GetName() const

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "Runtime/Mono/Behaviours/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -389,29 +388,6 @@ TEST_F(MonoBehaviourTest, TypeTreeHoldsTheBehaviourPartScriptAndName)
     const TypeTree* name = FindTypeTreeByPath(tree, "m_Name");
     ASSERT_NE(nullptr, name);
     EXPECT_EQ(1, name->m_MetaFlag & 1);
-}
-
-TEST_F(MonoBehaviourTest, AnimationBindingDrivesTheEnabledFlag)
-{
-    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("LifecycleRecorder"));
-    TakeRecorded();
-    IAnimationBinding* binding = GetAnimationBindingCache().GetCustomBinding(kMonoBehaviourCustomBindingIndex);
-    ASSERT_NE(nullptr, binding);
-    PropertyBindingKey key = {};
-    EXPECT_TRUE(binding->ParseAttribute("m_Enabled", false, key));
-    EXPECT_FALSE(binding->ParseAttribute("m_Enabled", true, key));
-    EXPECT_FALSE(binding->ParseAttribute("m_Name", false, key));
-    BoundProperty bound = {};
-    EXPECT_EQ(kMessageParameterBool, binding->Bind(*behaviour, key, bound));
-    EXPECT_EQ(1.0f, binding->GetFloat(bound));
-
-    binding->SetFloat(bound, 0.0005f);
-    EXPECT_FALSE(behaviour->GetEnabled());
-    EXPECT_EQ(0.0f, binding->GetFloat(bound));
-    binding->SetFloat(bound, -0.002f);
-    EXPECT_TRUE(behaviour->GetEnabled());
-    EXPECT_EQ("OnDisable;OnEnable", TakeRecorded());
-    EXPECT_EQ(0, binding->GetObjectReference(bound));
 }
 
 TEST_F(MonoBehaviourTest, RequiredComponentsComeFromTheClassAttributes)

@@ -3,6 +3,8 @@
 // The same typedefs as the runtime's own headers, so either may come first.
 #pragma once
 
+#include <cstdint>
+
 using MonoArray = struct _MonoArray;
 using MonoAssembly = struct _MonoAssembly;
 using MonoClass = struct _MonoClass;
@@ -17,3 +19,5 @@ using MonoString = struct _MonoString;
 using MonoThread = struct _MonoThread;
 using MonoType = struct _MonoType;
 using MonoVTable = struct MonoVTable;
+// A managed bool as the runtime passes it to internal calls.
+using MonoBoolean = uint8_t;

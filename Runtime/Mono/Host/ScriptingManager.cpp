@@ -3,7 +3,7 @@
 #include <algorithm>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
-#include "Runtime/Mono/Bindings/ScriptingComponentQueries.h"
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 
 namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/Component.h"
@@ -37,15 +36,6 @@ namespace
     {
         memcpy(record, &handle, sizeof(handle));
     }
-
-    MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
-    {
-        return CompareBaseObjects(lhs, rhs) ? 1 : 0;
-    }
-
-    const ScriptingInternalCall kObjectBindings[] = {
-        { "RivizAdudiv.Object::CompareBaseObjectsInternal", (const void*)&Object_CompareBaseObjectsInternal },
-    };
 }
 
 MonoObject* GetScriptingObject(Object* object)
@@ -171,9 +161,4 @@ MonoClass* ClassIDToScriptingClass(int classID)
 {
     MonoManager* manager = GetMonoManager();
     return manager != nullptr ? manager->ClassIDToScriptingClass(classID) : nullptr;
-}
-
-void RegisterObjectBindings()
-{
-    RegisterScriptingInternalCalls(kObjectBindings, sizeof(kObjectBindings) / sizeof(kObjectBindings[0]));
 }

@@ -3,11 +3,10 @@
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
-#include "Runtime/Mono/Host/ScriptingObjectCallbacks.h"
+#include "Runtime/Mono/Host/ScriptingObjectHooks.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -107,10 +106,9 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
     gRuntimeState = kRuntimeRunning;
 
     mono_thread_set_main(mono_thread_current());
-    InstallScriptingObjectCallbacks();
+    InstallScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(&kPreloadThreadHooks);
 
-    InitializeScriptingBindings();
     if (gBindingsInitializer != nullptr)
         gBindingsInitializer();
     return true;
@@ -122,7 +120,7 @@ void CleanupScriptingRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
 
-    RemoveScriptingObjectCallbacks();
+    RemoveScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(nullptr);
 
     // Shuts the runtime's threads and thread pool down and closes the root domain.

@@ -30,8 +30,8 @@ MonoDomain* GetCurrentScriptingDomain();
 // The copy of the search paths, for the platform-assembly decision; null when not started.
 const ScriptingPathList* GetScriptingPlatformFolders();
 
-// The optional modules' internal calls, registered right after the engine's own once the root
-// domain exists; installed before the runtime starts.
+// Registers the internal calls once the root domain exists (the player's binds the engine's
+// groups and the optional modules'); installed before the runtime starts.
 using ScriptingBindingsInitializer = void (*)();
 void SetScriptingBindingsInitializer(ScriptingBindingsInitializer initializer);
 

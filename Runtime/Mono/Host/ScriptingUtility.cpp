@@ -205,6 +205,36 @@ MonoObject* InstantiateScriptingObject(MonoClass* klass)
     return mono_object_new(mono_domain_get(), klass);
 }
 
+namespace
+{
+    MonoClassField* PtrField(MonoClass* klass)
+    {
+        return klass != nullptr ? mono_class_get_field_from_name(klass, "m_Ptr") : nullptr;
+    }
+}
+
+bool HasScriptingPtrField(MonoClass* klass)
+{
+    return PtrField(klass) != nullptr;
+}
+
+void* GetScriptingPtrField(MonoObject* object)
+{
+    void* pointer = nullptr;
+    if (MonoClassField* field = object != nullptr ? PtrField(mono_object_get_class(object)) : nullptr)
+        mono_field_get_value(object, field, &pointer);
+    return pointer;
+}
+
+bool SetScriptingPtrField(MonoObject* object, void* pointer)
+{
+    MonoClassField* field = object != nullptr ? PtrField(mono_object_get_class(object)) : nullptr;
+    if (field == nullptr)
+        return false;
+    mono_field_set_value(object, field, &pointer);
+    return true;
+}
+
 void InvokeDefaultConstructor(MonoObject* object, MonoException** exception)
 {
     *exception = nullptr;

@@ -57,6 +57,12 @@ MonoObject* InstantiateScriptingObject(MonoClass* klass);
 void InvokeDefaultConstructor(MonoObject* object, MonoException** exception);
 // The same, logging the exception; null is ignored.
 void CallDefaultConstructorAndLog(MonoObject* object);
+// The native pointer a wrapper keeps in its "m_Ptr" field: whether the class has the field, and
+// its value (null for a null object).
+bool HasScriptingPtrField(MonoClass* klass);
+void* GetScriptingPtrField(MonoObject* object);
+// False, changing nothing, when the object has no such field.
+bool SetScriptingPtrField(MonoObject* object, void* pointer);
 
 struct ScriptingFieldTarget
 {

@@ -2,8 +2,8 @@
 #include <string>
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/IMGUI/Style/GUIStyle.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTestFixture.h"
 

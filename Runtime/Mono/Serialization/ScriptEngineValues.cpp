@@ -4,9 +4,8 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Mono/Bindings/ScriptingBindings.h"
+#include "Runtime/IMGUI/Style/GUIStyle.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptFieldArrays.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
@@ -22,25 +21,6 @@ namespace
         if (field == nullptr)
             return nullptr;
         return (void**)((char*)wrapper + mono_field_get_offset(field));
-    }
-
-    template<class T>
-    void InitNative(MonoObject* self)
-    {
-        void** slot = NativeSlot(self);
-        if (slot != nullptr && *slot == nullptr)
-            *slot = DUROZ_NEW(T, kMemScriptManager)();
-    }
-
-    // A finalizer's release of a plain value: nothing else refers to it.
-    template<class T>
-    void CleanupNative(MonoObject* self)
-    {
-        void** slot = NativeSlot(self);
-        if (slot == nullptr || *slot == nullptr)
-            return;
-        DUROZ_DELETE(static_cast<T*>(*slot), kMemScriptManager);
-        *slot = nullptr;
     }
 
     MonoObject* NewValueObject(MonoClass* klass)
@@ -150,13 +130,32 @@ namespace
 }
 
 template<class T>
+void InitScriptEngineValue(MonoObject* self)
+{
+    void** slot = NativeSlot(self);
+    if (slot != nullptr && *slot == nullptr)
+        *slot = DUROZ_NEW(T, kMemScriptManager)();
+}
+
+// A finalizer's release of a plain value: nothing else refers to it.
+template<class T>
+void CleanupScriptEngineValue(MonoObject* self)
+{
+    void** slot = NativeSlot(self);
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    DUROZ_DELETE(static_cast<T*>(*slot), kMemScriptManager);
+    *slot = nullptr;
+}
+
+template<class T>
 T* GetScriptEngineValue(MonoObject* wrapper)
 {
     void** slot = NativeSlot(wrapper);
     if (slot == nullptr)
         return nullptr;
     if (*slot == nullptr)
-        InitNative<T>(wrapper);
+        InitScriptEngineValue<T>(wrapper);
     return static_cast<T*>(*slot);
 }
 
@@ -165,20 +164,14 @@ template Gradient* GetScriptEngineValue<Gradient>(MonoObject*);
 template RectOffset* GetScriptEngineValue<RectOffset>(MonoObject*);
 template GUIStyle* GetScriptEngineValue<GUIStyle>(MonoObject*);
 
-void RegisterScriptEngineValueBindings()
-{
-    static const ScriptingInternalCall calls[] = {
-        { "RivizAdudiv.AnimationCurve::Init", (const void*)&InitNative<AnimationCurve> },
-        { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupNative<AnimationCurve> },
-        { "RivizAdudiv.Gradient::Init", (const void*)&InitNative<Gradient> },
-        { "RivizAdudiv.Gradient::Cleanup", (const void*)&CleanupNative<Gradient> },
-        { "RivizAdudiv.RectOffset::Init", (const void*)&InitNative<RectOffset> },
-        { "RivizAdudiv.RectOffset::Cleanup", (const void*)&CleanupNative<RectOffset> },
-        { "RivizAdudiv.GUIStyle::Init", (const void*)&InitNative<GUIStyle> },
-        { "RivizAdudiv.GUIStyle::Cleanup", (const void*)&CleanupNative<GUIStyle> },
-    };
-    RegisterScriptingInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
-}
+template void InitScriptEngineValue<AnimationCurve>(MonoObject*);
+template void InitScriptEngineValue<Gradient>(MonoObject*);
+template void InitScriptEngineValue<RectOffset>(MonoObject*);
+template void InitScriptEngineValue<GUIStyle>(MonoObject*);
+template void CleanupScriptEngineValue<AnimationCurve>(MonoObject*);
+template void CleanupScriptEngineValue<Gradient>(MonoObject*);
+template void CleanupScriptEngineValue<RectOffset>(MonoObject*);
+template void CleanupScriptEngineValue<GUIStyle>(MonoObject*);
 
 void AddScriptEngineValueWriteHandlers(SerializationHandlerTable& table)
 {

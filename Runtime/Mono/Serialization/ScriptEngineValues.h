@@ -13,3 +13,9 @@ void AddScriptEngineValueReadHandlers(SerializationHandlerTable& table);
 // not attached to the runtime). Null for null and for other classes.
 template<class T>
 T* GetScriptEngineValue(MonoObject* wrapper);
+// The wrapper's constructor and finalizer: a new native value in "m_Ptr", and its release.
+// Defined for AnimationCurve, Gradient, RectOffset and GUIStyle.
+template<class T>
+void InitScriptEngineValue(MonoObject* wrapper);
+template<class T>
+void CleanupScriptEngineValue(MonoObject* wrapper);

@@ -5,8 +5,8 @@
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/IMGUI/Style/GUIStyle.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include "Runtime/IMGUI/GUIManagerHooks.h"
+#include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Serialization/ObjectSerialization.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/Cursor.h"
@@ -67,7 +67,8 @@ void PlayerSettings::ApplyDefaultCursor()
 void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if ((mode == kAwakeLoadedOnMainThread || mode == kAwakeCachedBundle) && IsGfxDevice())
+    // Until a real device exists, the class post-initialisation applies the cursor.
+    if ((mode == kAwakeLoadedOnMainThread || mode == kAwakeCachedBundle) && &GetGfxDevice() != &GetNullGfxDevice())
     {
         Texture2D* cursor = defaultCursor;
         Cursor::SetDefaultCursor(cursor, cursorHotspot.x, cursorHotspot.y);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <list>
 #include "Tests/Support/ObjectModelTestFixture.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Tests/Support/TestGfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Cursor.h"
 #include "Runtime/Player/Settings/GraphicsSettings.h"
@@ -147,7 +147,6 @@ TEST_F(PlayerSettingsTest, TheDefaultCursorWaitsForTheGraphicsDevice)
     Texture2D* texture = Create<Texture2D>();
     settings->defaultCursor = PPtr<Texture2D>(texture);
     settings->cursorHotspot = Vector2f(3, 4);
-    SetGfxDeviceExists(false);
     settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
     EXPECT_FALSE(Cursor::IsDefaultCursorSet());
 
@@ -161,7 +160,8 @@ TEST_F(PlayerSettingsTest, TheDefaultCursorWaitsForTheGraphicsDevice)
 
     // With a device, loading applies it; other awake modes do not.
     Cursor::Cleanup();
-    SetGfxDeviceExists(true);
+    TestGfxDevice device;
+    SetGfxDevice(&device);
     settings->AwakeFromLoad(kAwakeCreatedByCode);
     EXPECT_FALSE(Cursor::IsDefaultCursorSet());
     settings->AwakeFromLoad(kAwakeCachedBundle);
@@ -170,7 +170,7 @@ TEST_F(PlayerSettingsTest, TheDefaultCursorWaitsForTheGraphicsDevice)
     settings->defaultCursor = PPtr<Texture2D>();
     settings->AwakeFromLoad(kAwakeLoadedOnMainThread);
     EXPECT_EQ(texture->GetInstanceID(), Cursor::GetDefaultCursor().textureInstanceID);
-    SetGfxDeviceExists(false);
+    SetGfxDevice(nullptr);
     Cursor::Cleanup();
 }
 

@@ -1,10 +1,11 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include <algorithm>
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/TextureHooks.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
-#include "Runtime/Textures/TextureHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
 DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)
@@ -253,20 +254,18 @@ void QualitySettings::SetMasterTextureLimit(int limit) { ChangeCurrent(*this, &Q
 
 void ReapplyScreenResolution()
 {
-    const ScreenManagerHooks& screen = GetScreenManagerHooks();
-    if (screen.requestResolution == nullptr)
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
         return;
-    ScreenResolution pending = { -1, -1, -1, -1 };
-    ScreenResolution current = { 0, 0, 0, 0 };
-    if (screen.getPendingResolution != nullptr)
-        screen.getPendingResolution(pending);
-    if (screen.getCurrentResolution != nullptr)
-        screen.getCurrentResolution(current);
-    const int width = pending.width != -1 ? pending.width : current.width;
-    const int height = pending.height != -1 ? pending.height : current.height;
-    const bool fullScreen = pending.fullScreen != -1 ? pending.fullScreen == 1 : current.fullScreen == 1;
-    const int refreshRate = pending.refreshRate != -1 ? pending.refreshRate : current.refreshRate;
-    screen.requestResolution(width, height, fullScreen, refreshRate);
+    int pendingWidth = -1, pendingHeight = -1, pendingFullScreen = -1, pendingRate = -1;
+    screen->GetRequestedResolution(pendingWidth, pendingHeight, pendingFullScreen, pendingRate);
+    const Resolution current = screen->GetCurrentResolution();
+    const int width = pendingWidth != -1 ? pendingWidth : current.width;
+    const int height = pendingHeight != -1 ? pendingHeight : current.height;
+    // A pending full-screen value counts only when it is 1.
+    const bool fullScreen = pendingFullScreen != -1 ? pendingFullScreen == 1 : screen->IsFullScreen();
+    const int refreshRate = pendingRate != -1 ? pendingRate : current.refreshRate;
+    screen->RequestResolution(width, height, fullScreen, refreshRate);
 }
 
 template<class TransferFunction>

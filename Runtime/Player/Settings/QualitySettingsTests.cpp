@@ -2,15 +2,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include "Platform/Defaults/UserDefaults.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/Textures/TextureHooks.h"
+#include "Runtime/Player/TextureHooks.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestScreenManager.h"
+#include <algorithm>
 
 namespace
 {
@@ -110,8 +112,6 @@ namespace
         std::vector<std::pair<int, bool>> textureLimits;
         std::vector<float> lodBiases;
         std::vector<int> maximumLODs;
-        std::vector<std::vector<int>> resolutionRequests;
-        ScreenResolution pending = { -1, -1, -1, -1 };
     };
     AppliedCalls gApplied;
 
@@ -135,18 +135,16 @@ namespace
                 [](float bias) { gApplied.lodBiases.push_back(bias); },
                 [](int level) { gApplied.maximumLODs.push_back(level); }
             };
-            ScreenManagerHooks& screen = GetScreenManagerHooks();
-            screen = ScreenManagerHooks{};
-            screen.getPendingResolution = [](ScreenResolution& pending) { pending = gApplied.pending; };
-            screen.getCurrentResolution = [](ScreenResolution& current) { current = ScreenResolution{ 1024, 768, 1, 60 }; };
-            screen.requestResolution = [](int width, int height, bool fullScreen, int rate) { gApplied.resolutionRequests.push_back({ width, height, fullScreen ? 1 : 0, rate }); };
+            m_Screen = &InstallTestScreenManager();
+            m_Screen->current = Resolution{ 1024, 768, 60 };
+            m_Screen->fullScreen = true;
         }
 
         void TearDown() override
         {
             GetTextureQualityHooks() = TextureQualityHooks{};
             GetLODGroupManagerHooks() = LODGroupManagerHooks{};
-            GetScreenManagerHooks() = ScreenManagerHooks{};
+            ReleaseScreenManager();
             UserDefaults::ResetForTesting();
             RemoveTemporaryFolder(m_Folder);
             ObjectModelTest::TearDown();
@@ -160,6 +158,7 @@ namespace
         }
 
         std::string m_Folder;
+        TestScreenManager* m_Screen = nullptr;
     };
 }
 
@@ -206,7 +205,7 @@ TEST_F(QualityApplyTest, SettingTheIndexClampsSavesAndApplies)
     quality->SetCurrentIndex(quality->GetCurrentIndex() + 1, true);
     EXPECT_EQ(5, quality->GetCurrentIndex());
     EXPECT_EQ(5, PlayerPrefs::GetInt("DurozGraphicsQuality", 77));
-    EXPECT_EQ(0, (int)gApplied.resolutionRequests.size());
+    EXPECT_EQ(0, (int)m_Screen->requests.size());
 }
 
 TEST_F(QualityApplyTest, TheScreenIsTouchedOnlyForExpensiveChangesThatDiffer)
@@ -216,18 +215,19 @@ TEST_F(QualityApplyTest, TheScreenIsTouchedOnlyForExpensiveChangesThatDiffer)
     // and Fast share both values.
     quality->SetCurrentIndex(0, false);
     quality->SetCurrentIndex(1, true);
-    EXPECT_TRUE(gApplied.resolutionRequests.empty());
+    EXPECT_TRUE(m_Screen->requests.empty());
     // Fast to Beautiful differs in both: only with expensive changes.
     quality->SetCurrentIndex(4, false);
-    EXPECT_TRUE(gApplied.resolutionRequests.empty());
+    EXPECT_TRUE(m_Screen->requests.empty());
     quality->SetCurrentIndex(1, true);
-    ASSERT_EQ(1u, gApplied.resolutionRequests.size());
-    EXPECT_EQ((std::vector<int>{ 1024, 768, 1, 60 }), gApplied.resolutionRequests[0]);
+    ASSERT_EQ(1u, m_Screen->requests.size());
+    EXPECT_EQ((std::vector<int>{ 1024, 768, 1, 60 }), m_Screen->requests[0]);
     // Pending values win over current ones; full screen only for 1.
-    gApplied.pending = ScreenResolution{ 640, -1, 2, -1 };
+    const int pending[4] = { 640, -1, 2, -1 };
+    std::copy(pending, pending + 4, m_Screen->pending);
     quality->SetCurrentIndex(4, true);
-    ASSERT_EQ(2u, gApplied.resolutionRequests.size());
-    EXPECT_EQ((std::vector<int>{ 640, 768, 0, 60 }), gApplied.resolutionRequests[1]);
+    ASSERT_EQ(2u, m_Screen->requests.size());
+    EXPECT_EQ((std::vector<int>{ 640, 768, 0, 60 }), m_Screen->requests[1]);
 }
 
 TEST_F(QualityApplyTest, TheStrippedLevelRaisesTheMaximumLODWhilePlaying)
@@ -259,10 +259,10 @@ TEST_F(QualityApplyTest, SettersClampAndFollowUp)
         quality->SetAntiAliasing(aa.first);
         EXPECT_EQ(aa.second, quality->GetCurrent().antiAliasing) << aa.first;
     }
-    EXPECT_EQ(3u, gApplied.resolutionRequests.size());
+    EXPECT_EQ(3u, m_Screen->requests.size());
     // An unchanged value runs nothing.
     quality->SetVSyncCount(quality->GetCurrent().vSyncCount);
-    EXPECT_EQ(3u, gApplied.resolutionRequests.size());
+    EXPECT_EQ(3u, m_Screen->requests.size());
     quality->SetAnisotropicFiltering(7);
     EXPECT_EQ(3, quality->GetCurrent().anisotropicTextures);
     EXPECT_EQ((std::vector<int>{ 3 }), gApplied.anisotropic);

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Support/WebTestFixtures.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/AssetBundles/CachingManager.h"
 #include "Runtime/Serialization/PersistentManager.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Mono/Bindings/ScriptingPropertyName.h"
+#include "Runtime/Mono/Host/ScriptingPropertyName.h"
 
 namespace ShaderLab
 {

@@ -76,7 +76,7 @@ namespace ShaderLab
 
     const float* PropertySheet::FindVectorValue(const FastPropertyName& name, PropertySource* source) const
     {
-        if (name.IsBuiltinVector() && IsGfxDevicePresent())
+        if (name.IsBuiltinVector())
         {
             SetSource(source, kSourceBuiltin);
             return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(name.BuiltinIndex()).GetPtr();
@@ -102,7 +102,7 @@ namespace ShaderLab
     {
         if (wantedCount > 16)
             wantedCount = 16;
-        if (name.IsBuiltinMatrix() && IsGfxDevicePresent())
+        if (name.IsBuiltinMatrix())
         {
             *returnedCount = wantedCount;
             SetSource(source, kSourceBuiltin);

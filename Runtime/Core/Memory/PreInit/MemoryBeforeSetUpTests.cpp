@@ -2,7 +2,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
-#include "Runtime/Player/PlayerProcess.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
 #include <cstring>
 #include <string>
 #include <unistd.h>

@@ -1,7 +1,0 @@
-#include "Classes/PlatformFrameHooks.h"
-
-PlatformFrameHooks& GetPlatformFrameHooks()
-{
-    static PlatformFrameHooks hooks = {};
-    return hooks;
-}

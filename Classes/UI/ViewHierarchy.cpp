@@ -1,0 +1,7 @@
+#include "Classes/UI/ViewHierarchy.h"
+
+ViewHierarchy& GetViewHierarchy()
+{
+    static ViewHierarchy hierarchy;
+    return hierarchy;
+}

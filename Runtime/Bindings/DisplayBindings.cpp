@@ -1,0 +1,71 @@
+// The internal calls of "RivizAdudiv.Display".
+#include "Runtime/Bindings/DisplayBindings.h"
+
+#include "Runtime/Bindings/ScriptingBindings.h"
+
+namespace
+{
+    DisplayBindingHooks gHooks;
+
+    // The managed RenderBuffer: the owning render texture's instance ID, then the native surface.
+    struct ScriptingRenderBuffer
+    {
+        int renderTextureInstanceID;
+        void* bufferPtr;
+    };
+
+    void Display_GetSystemExtImpl(void* handle, int* width, int* height)
+    {
+        int w = 0, h = 0;
+        if (gHooks.getSystemExtents == nullptr || !gHooks.getSystemExtents(handle, w, h))
+            w = h = 0;
+        *width = w;
+        *height = h;
+    }
+
+    // The size rendered to is answered as the screen's own size, whatever resolution renders.
+    void Display_GetRenderingExtImpl(void* handle, int* width, int* height)
+    {
+        Display_GetSystemExtImpl(handle, width, height);
+    }
+
+    void Display_GetRenderingBuffersImpl(void* handle, ScriptingRenderBuffer* color, ScriptingRenderBuffer* depth)
+    {
+        void* colorBuffer = nullptr;
+        void* depthBuffer = nullptr;
+        if (gHooks.getRenderingBuffers == nullptr || !gHooks.getRenderingBuffers(handle, colorBuffer, depthBuffer))
+            colorBuffer = depthBuffer = nullptr;
+        if (color != nullptr)
+            color->bufferPtr = colorBuffer;
+        if (depth != nullptr)
+            depth->bufferPtr = depthBuffer;
+    }
+
+    void Display_SetRenderingResolutionImpl(void* handle, int width, int height)
+    {
+        if (gHooks.setRenderingResolution != nullptr)
+            gHooks.setRenderingResolution(handle, width, height);
+    }
+
+    void Display_ActivateDisplayImpl(void*)
+    {
+    }
+
+    const ScriptingInternalCall kDisplayBindings[] = {
+        { "RivizAdudiv.Display::GetSystemExtImpl", (const void*)&Display_GetSystemExtImpl },
+        { "RivizAdudiv.Display::GetRenderingExtImpl", (const void*)&Display_GetRenderingExtImpl },
+        { "RivizAdudiv.Display::GetRenderingBuffersImpl", (const void*)&Display_GetRenderingBuffersImpl },
+        { "RivizAdudiv.Display::SetRenderingResolutionImpl", (const void*)&Display_SetRenderingResolutionImpl },
+        { "RivizAdudiv.Display::ActivateDisplayImpl", (const void*)&Display_ActivateDisplayImpl },
+    };
+}
+
+DisplayBindingHooks& GetDisplayBindingHooks()
+{
+    return gHooks;
+}
+
+void RegisterDisplayBindings()
+{
+    RegisterScriptingInternalCalls(kDisplayBindings, sizeof(kDisplayBindings) / sizeof(kDisplayBindings[0]));
+}

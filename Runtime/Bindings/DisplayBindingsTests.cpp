@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Platform/Foundation/SystemFolders.h"
+
+namespace
+{
+    struct Heard
+    {
+        void* handle = nullptr;
+        int width = 0, height = 0;
+    };
+    Heard gHeard;
+
+    class DisplayBindingsTest : public HostedRuntimeTest
+    {
+    protected:
+        void SetUp() override
+        {
+            HostedRuntimeTest::SetUp();
+            gHeard = Heard();
+        }
+        void TearDown() override
+        {
+            GetDisplayBindingHooks() = DisplayBindingHooks{};
+            HostedRuntimeTest::TearDown();
+        }
+        // Display.main after the engine listed one display with this handle.
+        MonoObject* MainDisplayWithHandle(void* handle)
+        {
+            MonoClass* display = EngineClass("Display");
+            MonoArray* handles = mono_array_new(mono_domain_get(), mono_get_intptr_class(), 1);
+            mono_array_set(handles, void*, 0, handle);
+            void* arguments[1] = { handles };
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(mono_class_get_method_from_name(display, "RecreateDisplayList", 1), nullptr, arguments, &raised);
+            EXPECT_EQ(nullptr, raised);
+            return mono_runtime_invoke(mono_class_get_method_from_name(display, "get_main", 0), nullptr, nullptr, &raised);
+        }
+        MonoObject* Get(MonoObject* display, const char* getter)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* result =
+                mono_runtime_invoke(mono_class_get_method_from_name(EngineClass("Display"), getter, 0), display, nullptr, &raised);
+            EXPECT_EQ(nullptr, raised) << getter;
+            return result;
+        }
+        int GetInt(MonoObject* display, const char* getter)
+        {
+            MonoObject* result = Get(display, getter);
+            return result != nullptr ? *(int*)mono_object_unbox(result) : -1;
+        }
+        void* BufferOf(MonoObject* renderBuffer)
+        {
+            MonoClassField* field = mono_class_get_field_from_name(EngineClass("RenderBuffer"), "m_BufferPtr");
+            void* value = nullptr;
+            if (renderBuffer != nullptr && field != nullptr)
+                mono_field_get_value(renderBuffer, field, &value);
+            return value;
+        }
+    };
+
+    TEST_F(DisplayBindingsTest, DisplayPropertiesAskTheShellWithTheDisplaysHandle)
+    {
+        void* const handle = (void*)0x100;
+        MonoObject* main = MainDisplayWithHandle(handle);
+        ASSERT_NE(nullptr, main);
+        EXPECT_EQ(0, GetInt(main, "get_systemWidth")) << "no shell: zero sizes";
+        EXPECT_EQ(nullptr, BufferOf(Get(main, "get_colorBuffer")));
+
+        DisplayBindingHooks& hooks = GetDisplayBindingHooks();
+        hooks.getSystemExtents = [](void* h, int& width, int& height) {
+            gHeard.handle = h;
+            width = 64;
+            height = 48;
+            return true;
+        };
+        hooks.getRenderingBuffers = [](void* h, void*& color, void*& depth) {
+            gHeard.handle = h;
+            color = (void*)0x1234;
+            depth = (void*)0x5678;
+            return true;
+        };
+        hooks.setRenderingResolution = [](void* h, int width, int height) {
+            gHeard.handle = h;
+            gHeard.width = width;
+            gHeard.height = height;
+        };
+        EXPECT_EQ(64, GetInt(main, "get_systemWidth"));
+        EXPECT_EQ(handle, gHeard.handle);
+        EXPECT_EQ(48, GetInt(main, "get_systemHeight"));
+        EXPECT_EQ(64, GetInt(main, "get_renderingWidth")) << "the rendering size is answered as the system size";
+        EXPECT_EQ(48, GetInt(main, "get_renderingHeight"));
+        EXPECT_EQ((void*)0x1234, BufferOf(Get(main, "get_colorBuffer")));
+        EXPECT_EQ((void*)0x5678, BufferOf(Get(main, "get_depthBuffer")));
+
+        gHeard.handle = nullptr;
+        void* arguments[2] = { nullptr, nullptr };
+        int width = 32, height = 24;
+        arguments[0] = &width;
+        arguments[1] = &height;
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(mono_class_get_method_from_name(EngineClass("Display"), "SetRenderingResolution", 2), main, arguments, &raised);
+        ASSERT_EQ(nullptr, raised);
+        EXPECT_EQ(handle, gHeard.handle);
+        EXPECT_EQ(32, gHeard.width);
+        EXPECT_EQ(24, gHeard.height);
+
+        // A handle the shell does not know answers zero.
+        hooks.getSystemExtents = [](void*, int& width, int& height) {
+            width = height = 99;
+            return false;
+        };
+        EXPECT_EQ(0, GetInt(main, "get_systemWidth"));
+        mono_runtime_invoke(mono_class_get_method_from_name(EngineClass("Display"), "Activate", 0), main, nullptr, &raised);
+        EXPECT_EQ(nullptr, raised);
+    }
+
+    TEST_F(DisplayBindingsTest, CaptureScreenshotQueuesTheNameAndFactor)
+    {
+        SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, "/documents");
+        MonoClass* application = EngineClass("Application");
+        void* arguments[2] = { CreateScriptingStringFromCString("frame.png"), nullptr };
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(mono_class_get_method_from_name(application, "CaptureScreenshot", 1), nullptr, arguments, &raised);
+        ASSERT_EQ(nullptr, raised);
+        EXPECT_TRUE(IsScreenshotPending());
+        EXPECT_EQ("/documents/frame.png", std::string(GetPendingScreenshotPath().c_str()));
+        EXPECT_EQ(0, GetPendingScreenshotSuperSize()) << "no super-sizing by default";
+        int factor = 3;
+        arguments[1] = &factor;
+        mono_runtime_invoke(mono_class_get_method_from_name(application, "CaptureScreenshot", 2), nullptr, arguments, &raised);
+        ASSERT_EQ(nullptr, raised);
+        EXPECT_EQ(3, GetPendingScreenshotSuperSize());
+        SystemFolders::ResetForTesting();
+    }
+}

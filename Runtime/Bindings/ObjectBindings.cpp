@@ -1,0 +1,20 @@
+// The internal calls of "RivizAdudiv.Object" that compare wrappers.
+#include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+
+namespace
+{
+    MonoBoolean Object_CompareBaseObjectsInternal(MonoObject* lhs, MonoObject* rhs)
+    {
+        return CompareBaseObjects(lhs, rhs) ? 1 : 0;
+    }
+
+    const ScriptingInternalCall kObjectBindings[] = {
+        { "RivizAdudiv.Object::CompareBaseObjectsInternal", (const void*)&Object_CompareBaseObjectsInternal },
+    };
+}
+
+void RegisterObjectBindings()
+{
+    RegisterScriptingInternalCalls(kObjectBindings, sizeof(kObjectBindings) / sizeof(kObjectBindings[0]));
+}

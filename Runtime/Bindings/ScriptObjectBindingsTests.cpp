@@ -1,0 +1,241 @@
+// Script objects made by behaviour code, and Destroy, DestroyImmediate and UnloadAsset called
+// from behaviour code.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Bindings/ScriptObjectBindings.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Objects/Transform.h"
+
+namespace
+{
+    class ScriptObjectTest : public ScriptBehaviourTest
+    {
+    protected:
+        static MonoObject* Probe(const char* method, void** arguments, int count)
+        {
+            return CallTestStatic("ScriptObjectProbes", method, arguments, count);
+        }
+        MonoObject* ByName(const char* className)
+        {
+            void* arguments[] = { CreateScriptingStringFromCString(className) };
+            return Remember(Probe("ByName", arguments, 1));
+        }
+        MonoObject* ByType(MonoClass* klass)
+        {
+            void* arguments[] = { klass != nullptr ? (void*)GetScriptingTypeObject(klass) : nullptr };
+            return Remember(Probe("ByType", arguments, 1));
+        }
+        MonoObject* Remember(MonoObject* made)
+        {
+            if (made != nullptr && GetInstanceIDFromScriptingWrapper(made) != 0)
+                m_Made.push_back(GetInstanceIDFromScriptingWrapper(made));
+            return made;
+        }
+        static void Destroy(Object* target, float delay)
+        {
+            void* arguments[] = { GetScriptingObject(target), &delay };
+            Probe("Destroy", arguments, 2);
+        }
+        static void DestroyImmediate(Object* target, bool allowAssets)
+        {
+            MonoBoolean allow = allowAssets ? 1 : 0;
+            void* arguments[] = { GetScriptingObject(target), &allow };
+            Probe("DestroyImmediate", arguments, 2);
+        }
+        static void UnloadAsset(Object* target)
+        {
+            void* arguments[] = { target != nullptr ? GetScriptingObject(target) : nullptr };
+            Probe("UnloadAsset", arguments, 1);
+        }
+        static MonoBehaviour* NativeOf(MonoObject* instance)
+        {
+            return dynamic_cast<MonoBehaviour*>(FindObjectByInstanceID(GetInstanceIDFromScriptingWrapper(instance)));
+        }
+        static bool Exists(int instanceID) { return FindObjectByInstanceID(instanceID) != nullptr; }
+
+        // A script object works: it is a behaviour without game object with a run-time ID, bound
+        // to this instance, awoken and enabled, and its field initializers ran once.
+        static void ExpectWorkingSettings(MonoObject* made)
+        {
+            ASSERT_NE(nullptr, made);
+            MonoBehaviour* behaviour = NativeOf(made);
+            ASSERT_NE(nullptr, behaviour);
+            EXPECT_LT(behaviour->GetInstanceID(), 0);
+            EXPECT_EQ(nullptr, behaviour->GetGameObject());
+            EXPECT_EQ(made, behaviour->GetInstance());
+            EXPECT_EQ(kScriptTypeScriptableObjectDerived, behaviour->GetScriptType());
+            EXPECT_EQ("Settings.Awake;Settings.OnEnable", TakeRecorded());
+            void* arguments[] = { made };
+            EXPECT_EQ(7, *(int*)mono_object_unbox(Probe("VolumeOf", arguments, 1)));
+        }
+    };
+}
+
+TEST_F(ScriptObjectTest, CreateInstanceByNameRefusesWhatIsNoScriptObjectClass)
+{
+    RegisterRuntimeScript(MakeScript("LifecycleRecorder"));
+    struct Case
+    {
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "LifecycleRecorder", "Instance of LifecycleRecorder couldn't be created. The the script class needs to derive from ScriptableObject." },
+        { "NoSuchClass", "Instance of NoSuchClass couldn't be created because there is no script with that name." },
+    };
+    for (const Case& c : cases)
+    {
+        FullLogRecorder log;
+        EXPECT_EQ(nullptr, ByName(c.name)) << c.name;
+        EXPECT_EQ((std::vector<std::string>{ c.error }), log.Texts(kLogModeError)) << log.Describe();
+    }
+    EXPECT_EQ("", TakeRecorded());
+}
+
+TEST_F(ScriptObjectTest, CreateInstanceByNameMakesAnAwokenScriptObjectWithoutTheNewWarning)
+{
+    RegisterRuntimeScript(MakeScript("Settings", 0, "Game"));
+    FullLogRecorder log;
+    MonoObject* made = ByName("Settings");
+    ExpectWorkingSettings(made);
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    EXPECT_EQ(GetScriptingObjectClass(made), TestClass("Settings", "Game"));
+}
+
+TEST_F(ScriptObjectTest, CreateInstanceByTypeNeedsNoScriptAsset)
+{
+    FullLogRecorder log;
+    ExpectWorkingSettings(ByType(TestClass("Settings", "Game")));
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+}
+
+TEST_F(ScriptObjectTest, CreateInstanceByTypeOfNullAnswersNullSilently)
+{
+    FullLogRecorder log;
+    EXPECT_EQ(nullptr, ByType(nullptr));
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+}
+
+TEST_F(ScriptObjectTest, NewWarnsWithTheFullClassNameAndStillWorks)
+{
+    FullLogRecorder log;
+    MonoObject* made = Remember(Probe("NewGameSettings", nullptr, 0));
+    ExpectWorkingSettings(made);
+    EXPECT_EQ((std::vector<std::string>{ "Game.Settings must be instantiated using the ScriptableObject.CreateInstance method instead of new Settings." }),
+              log.Texts(kLogModeWarning))
+        << log.Describe();
+
+    FullLogRecorder global;
+    ASSERT_NE(nullptr, Remember(Probe("NewGlobalSettings", nullptr, 0)));
+    EXPECT_EQ((std::vector<std::string>{ "GlobalSettings must be instantiated using the ScriptableObject.CreateInstance method instead of new GlobalSettings." }),
+              global.Texts(kLogModeWarning))
+        << global.Describe();
+}
+
+TEST_F(ScriptObjectTest, DestroyWithoutDelayDisablesTheObjectAndItsDirectChildrenAtOnce)
+{
+    MonoScript* script = MakeScript("LifecycleRecorder");
+    GameObject* parent = MakeGameObject();
+    GameObject* child = MakeGameObject();
+    GameObject* grandchild = MakeGameObject();
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    grandchild->QueryComponent<Transform>()->SetParent(child->QueryComponent<Transform>());
+    MonoBehaviour* onParent = AddBehaviour(parent, script);
+    MonoBehaviour* onChild = AddBehaviour(child, script);
+    MonoBehaviour* onGrandchild = AddBehaviour(grandchild, script);
+    const int parentID = parent->GetInstanceID();
+    const int grandchildID = grandchild->GetInstanceID();
+    TakeRecorded();
+
+    Destroy(parent, 0.0f);
+    EXPECT_EQ("OnDisable;OnDisable", TakeRecorded());
+    EXPECT_FALSE(onParent->GetEnabled());
+    EXPECT_FALSE(onChild->GetEnabled());
+    EXPECT_TRUE(onGrandchild->GetEnabled());
+    EXPECT_TRUE(Exists(parentID));
+
+    RunFrame();
+    EXPECT_FALSE(Exists(parentID));
+    EXPECT_FALSE(Exists(grandchildID));
+}
+
+TEST_F(ScriptObjectTest, DestroyOfAComponentWithADelayLeavesItWorkingUntilTheDelayHasPassed)
+{
+    GameObject* holder = MakeGameObject();
+    MonoBehaviour* behaviour = AddBehaviour(holder, MakeScript("LifecycleRecorder"));
+    const int behaviourID = behaviour->GetInstanceID();
+    RunFrame();
+    TakeRecorded();
+
+    Destroy(behaviour, 5.0f);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    m_Time->SetCurTime(m_Time->GetCurTime() + 4.9);
+    RunFrame();
+    ASSERT_TRUE(Exists(behaviourID));
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_EQ("FixedUpdate;Update;LateUpdate", TakeRecorded());
+
+    m_Time->SetCurTime(m_Time->GetCurTime() + 0.1);
+    RunFrame();
+    EXPECT_FALSE(Exists(behaviourID));
+    EXPECT_EQ(1, holder->GetComponentCount());
+}
+
+TEST_F(ScriptObjectTest, DestroyWithANaNDelayDisablesNothingAtOnceAndGoesInTheNextPass)
+{
+    GameObject* holder = MakeGameObject();
+    MonoBehaviour* behaviour = AddBehaviour(holder, MakeScript("LifecycleRecorder"));
+    const int holderID = holder->GetInstanceID();
+    TakeRecorded();
+    Destroy(holder, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_EQ("", TakeRecorded());
+    RunFrame();
+    EXPECT_FALSE(Exists(holderID));
+}
+
+TEST_F(ScriptObjectTest, DestroyImmediateOfAnAssetIgnoresTheAllowAssetsFlag)
+{
+    for (bool allow : { false, true })
+    {
+        Object* asset = CreateObjectFromClassID(kClassID_Material, 0, kMemBaseObject, kCreateObjectDefault);
+        const int assetID = asset->GetInstanceID();
+        DestroyImmediate(asset, allow);
+        EXPECT_FALSE(Exists(assetID)) << allow;
+    }
+    GameObject* holder = MakeGameObject();
+    const int holderID = holder->GetInstanceID();
+    DestroyImmediate(holder, true);
+    EXPECT_FALSE(Exists(holderID));
+}
+
+TEST_F(ScriptObjectTest, UnloadAssetDeletesAssetsAndRefusesGameObjectsAndComponents)
+{
+    {
+        FullLogRecorder log;
+        UnloadAsset(nullptr);
+        EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    }
+
+    GameObject* holder = MakeGameObject();
+    MonoBehaviour* behaviour = AddBehaviour(holder, MakeScript("LifecycleRecorder"));
+    for (Object* refused : { (Object*)holder, (Object*)behaviour })
+    {
+        FullLogRecorder log;
+        UnloadAsset(refused);
+        EXPECT_EQ(1u, log.Texts(kLogModeError).size()) << log.Describe();
+        EXPECT_TRUE(Exists(refused->GetInstanceID()));
+    }
+    EXPECT_EQ(2, holder->GetComponentCount());
+    EXPECT_EQ(behaviour, holder->GetComponentPtrAtIndex(1));
+
+    Object* asset = CreateObjectFromClassID(kClassID_Material, 0, kMemBaseObject, kCreateObjectDefault);
+    const int assetID = asset->GetInstanceID();
+    UnloadAsset(asset);
+    EXPECT_FALSE(Exists(assetID));
+}

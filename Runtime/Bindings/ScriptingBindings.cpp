@@ -1,0 +1,15 @@
+#include "Runtime/Bindings/ScriptingBindings.h"
+
+void InitializeScriptingBindings()
+{
+    RegisterObjectBindings();
+    RegisterDebugBindings();
+    RegisterDisplayBindings();
+    RegisterUnhandledExceptionHandlerBindings();
+    RegisterResourcesBindings();
+    RegisterApplicationBindings();
+    RegisterScriptEngineValueBindings();
+    RegisterMonoBehaviourBindings();
+    RegisterScriptMessageBindings();
+    RegisterScriptObjectBindings();
+}

@@ -1,7 +1,0 @@
-#include "Runtime/IMGUI/GUIManagerHooks.h"
-
-GUIManagerHooks& GetGUIManagerHooks()
-{
-    static GUIManagerHooks hooks = {};
-    return hooks;
-}

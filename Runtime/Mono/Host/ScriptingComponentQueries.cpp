@@ -1,0 +1,148 @@
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+
+namespace
+{
+    using GameObject = Duroz::GameObject;
+    using Component = Duroz::Component;
+
+    // Searches by one of the two keys: an engine class ID, or (with -1) a script class.
+    struct SearchKey
+    {
+        int classID;
+        MonoClass* scriptClass;
+    };
+
+    SearchKey KeyOf(MonoClass* klass)
+    {
+        MonoManager* manager = GetMonoManager();
+        const int classID = manager != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
+        return SearchKey{ classID, classID == -1 ? klass : nullptr };
+    }
+
+    bool Matches(const GameObject& gameObject, int index, const SearchKey& key)
+    {
+        const int classID = gameObject.GetComponentClassIDAtIndex(index);
+        if (key.classID != -1)
+        {
+            if (classID == key.classID)
+                return true;
+            // These three answer only to their own class.
+            if (key.classID == kClassID_Transform || key.classID == kClassID_Camera || key.classID == kClassID_Animation)
+                return false;
+            return IsDerivedFrom(classID, key.classID);
+        }
+        if (classID != kClassID_MonoBehaviour)
+            return false;
+        const MonoBehaviour* behaviour = static_cast<const MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
+        return behaviour != nullptr && IsScriptingSubclassOf(behaviour->GetClass(), key.scriptClass);
+    }
+
+    bool MatchObject(const GameObject& gameObject, const SearchKey& key, bool includeInactive, bool firstOnly, dynamic_array<Component*>& found)
+    {
+        if (!includeInactive && !gameObject.IsActive())
+            return false;
+        for (int i = 0; i < gameObject.GetComponentCount(); i++)
+        {
+            if (!Matches(gameObject, i, key))
+                continue;
+            if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            {
+                if (found.capacity() == 0)
+                    found.reserve(10);
+                found.push_back(component);
+                if (firstOnly)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    void MatchChildren(const GameObject& gameObject, const SearchKey& key, bool includeInactive, dynamic_array<Component*>& found)
+    {
+        MatchObject(gameObject, key, includeInactive, false, found);
+        Transform* transform = gameObject.QueryComponentExact<Transform>();
+        if (transform == nullptr)
+            return;
+        const int count = transform->GetChildCount();
+        for (int i = 0; i < count; i++)
+        {
+            Transform* child = transform->GetChild(i);
+            if (GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr)
+                MatchChildren(*childObject, key, includeInactive, found);
+        }
+    }
+
+    Component* QueryByScriptingType(const GameObject& gameObject, MonoClass* type)
+    {
+        dynamic_array<Component*> found(kMemTempAlloc);
+        FindComponentsOfScriptingClass(gameObject, type, true, true, found);
+        return found.empty() ? nullptr : found[0];
+    }
+}
+
+void FindComponentsOfScriptingClass(const GameObject& gameObject, MonoClass* klass, bool includeInactive,
+                                    bool firstOnly, dynamic_array<Component*>& found)
+{
+    if (klass == nullptr)
+        return;
+    MatchObject(gameObject, KeyOf(klass), includeInactive, firstOnly, found);
+}
+
+MonoObject* GetComponentByClass(const GameObject& gameObject, MonoClass* klass)
+{
+    dynamic_array<Component*> found(kMemTempAlloc);
+    FindComponentsOfScriptingClass(gameObject, klass, true, true, found);
+    return found.empty() ? nullptr : GetScriptingObject(found[0]);
+}
+
+MonoObject* GetComponentByType(const GameObject& gameObject, MonoReflectionType* type)
+{
+    if (type == nullptr)
+    {
+        RaiseArgumentException("Type cannot be null.");
+        return nullptr;
+    }
+    return GetComponentByClass(gameObject, ScriptingTypeToClass(type));
+}
+
+MonoArray* GetComponentsByType(const GameObject& gameObject, MonoReflectionType* type, bool typedResult,
+                               bool recursive, bool includeInactive, bool towardsParents)
+{
+    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    dynamic_array<Component*> found(kMemTempAlloc);
+    if (klass != nullptr)
+    {
+        const SearchKey key = KeyOf(klass);
+        if (!recursive)
+            MatchObject(gameObject, key, includeInactive, false, found);
+        else if (towardsParents)
+        {
+            for (const GameObject* current = &gameObject; current != nullptr;)
+            {
+                MatchObject(*current, key, includeInactive, false, found);
+                Transform* transform = current->QueryComponentExact<Transform>();
+                Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+                current = parent != nullptr ? parent->GetGameObject() : nullptr;
+            }
+        }
+        else
+            MatchChildren(gameObject, key, includeInactive, found);
+    }
+    MonoClass* elementClass = typedResult && klass != nullptr ? klass : ClassIDToScriptingClass(kClassID_Component);
+    MonoArray* array = CreateScriptingArray(elementClass, found.size());
+    for (size_t i = 0; i < found.size(); i++)
+        ScriptingArraySetObject(array, i, GetScriptingObject(found[i]));
+    return array;
+}
+
+void InstallComponentQueryByScriptingType()
+{
+    Duroz::SetQueryComponentByScriptingTypeFunction(&QueryByScriptingType);
+}

@@ -1,0 +1,7 @@
+#include "Runtime/Player/GUIManagerHooks.h"
+
+GUIManagerHooks& GetGUIManagerHooks()
+{
+    static GUIManagerHooks hooks = {};
+    return hooks;
+}

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Tests/Support/LogCapture.h"
+#include "Runtime/Player/Main/EngineModules.h"
+
+namespace
+{
+    std::vector<std::string>& Calls()
+    {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+
+    void* gSeenArgument = nullptr;
+
+    template<int N>
+    struct TestModule
+    {
+        static void RegisterClasses(void* argument)
+        {
+            gSeenArgument = argument;
+            Calls().push_back("classes" + std::to_string(N));
+        }
+        static void RegisterInternalCalls() { Calls().push_back("icalls" + std::to_string(N)); }
+        static void Registrar()
+        {
+            Calls().push_back("registrar" + std::to_string(N));
+            RegisterEngineModule(EngineModule{ &RegisterClasses, &RegisterInternalCalls });
+        }
+    };
+
+    class EngineModulesTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ClearEngineModulesForTests();
+            Calls().clear();
+            EngineModuleRegistrars& registrars = GetEngineModuleRegistrars();
+            registrars.navigation = &TestModule<0>::Registrar;
+            registrars.animation = &TestModule<1>::Registrar;
+            registrars.physics = &TestModule<2>::Registrar;
+            registrars.terrain = &TestModule<3>::Registrar;
+            registrars.physics2D = &TestModule<4>::Registrar;
+            registrars.audio = &TestModule<5>::Registrar;
+            registrars.immediateModeGUI = &TestModule<6>::Registrar;
+        }
+        void TearDown() override
+        {
+            GetEngineModuleRegistrars() = EngineModuleRegistrars{};
+            ClearEngineModulesForTests();
+        }
+    };
+
+    using Names = std::vector<std::string>;
+}
+
+TEST_F(EngineModulesTest, TheTableIsFilledOnceInModuleOrderAndEveryRunCallsAllEntries)
+{
+    int argument = 0;
+    RunModuleClassRegistrations(&argument);
+    EXPECT_EQ((Names{ "registrar0", "registrar1", "registrar2", "registrar3", "registrar4", "registrar5", "registrar6",
+                      "classes0", "classes1", "classes2", "classes3", "classes4", "classes5", "classes6" }),
+              Calls());
+    EXPECT_EQ(&argument, gSeenArgument);
+
+    Calls().clear();
+    RunModuleIcallRegistrations();
+    RegisterEngineModules();
+    EXPECT_EQ((Names{ "icalls0", "icalls1", "icalls2", "icalls3", "icalls4", "icalls5", "icalls6" }), Calls());
+    EXPECT_EQ(7, GetEngineModuleCount());
+}
+
+TEST_F(EngineModulesTest, EmptyRegistrarsAreSkippedAndAFullTableRefusesMore)
+{
+    GetEngineModuleRegistrars() = EngineModuleRegistrars{};
+    GetEngineModuleRegistrars().audio = &TestModule<5>::Registrar;
+    RunModuleIcallRegistrations();
+    EXPECT_EQ((Names{ "registrar5", "icalls5" }), Calls());
+
+    LogEntryCapture log;
+    for (int i = 1; i < kMaximumEngineModules; i++)
+        EXPECT_EQ(i + 1, RegisterEngineModule(EngineModule{ nullptr, nullptr }));
+    EXPECT_EQ(kMaximumEngineModules, RegisterEngineModule(EngineModule{ &TestModule<9>::RegisterClasses, nullptr }));
+    EXPECT_EQ(1u, log.Size());
+    Calls().clear();
+    RunModuleClassRegistrations(nullptr);
+    EXPECT_EQ((Names{ "classes5" }), Calls()) << "empty callbacks are skipped, the refused module is absent";
+}

@@ -1,0 +1,121 @@
+#include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Player/Cursor.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Screenshot.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+
+namespace
+{
+    void RunHook(void (*hook)())
+    {
+        if (hook != nullptr)
+            hook();
+    }
+
+    bool IsFileObject(const Object& object)
+    {
+        return object.IsPersistent();
+    }
+
+    bool IsDontSave(const Object& object)
+    {
+        return (object.GetHideFlags() & kHideFlagDontSave) != 0;
+    }
+
+    // One pass over the live objects of a class, skipping those destroyed by earlier ones.
+    template<class Predicate, class Destroy>
+    void DestroyPass(int classID, Predicate select, Destroy destroy)
+    {
+        dynamic_array<int> ids(kMemTempAlloc);
+        FindObjectIDsOfType(classID, &ids, false);
+        for (uint32_t i = 0; i < ids.size(); i++)
+        {
+            Object* object = FindObjectByInstanceIDLocked(ids[i]);
+            if (object != nullptr && select(*object))
+                destroy(object);
+        }
+    }
+
+    void DestroyImmediate(Object* object)
+    {
+        DestroyObjectImmediate(object);
+    }
+
+    void DeleteObject(Object* object)
+    {
+        DeleteObjectInternal(object);
+    }
+}
+
+bool PlayerCleanup(bool full, bool force)
+{
+    SetPlayerStateForShutdown(kPlayerPausedOrQuitting);
+    if (!NotifyPlayerQuit(force))
+    {
+        SetPlayerStateForShutdown(kPlayerRunning);
+        return false;
+    }
+    DeletePreloadManager();
+    PlayerPrefs::Sync();
+    RunHook(GetPlayerStateHooks().resetTouches);
+    if (full)
+    {
+        CleanupEngine();
+        CleanupScriptingRuntime();
+    }
+    DeletePersistentManager();
+    RunHook(GetPlayerStateHooks().releaseHardwareStatsReport);
+    return true;
+}
+
+void CleanupEngine()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.IsInsideFrame())
+        device.EndFrame();
+
+    DestroyPass(
+        kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);
+    DestroyPass(
+        kClassID_GameObject, [](Object& o) { return !IsFileObject(o); }, &DestroyImmediate);
+    {
+        AutoLockObjectCreation lock;
+        DestroyPass(
+            kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager) && !IsDontSave(o); }, &DeleteObject);
+        DestroyPass(
+            kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager); }, &DeleteObject);
+        PersistentManager* persistent = GetPersistentManager();
+        for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; slot--)
+        {
+            Object* manager = GetManagerFromContext(slot);
+            if (manager == nullptr)
+                continue;
+            if (persistent != nullptr)
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+            DeleteObjectInternal(manager);
+            SetManagerPtrInContext(slot, nullptr);
+        }
+        DestroyPass(
+            kClassID_Object, [](Object&) { return true; }, &DeleteObject);
+        SetManagerPtrInContext(0, nullptr);
+        // A pending screenshot file is complete before the engine goes away.
+        WaitForScreenshotWriter();
+    }
+
+    CleanupMessageIdentifierList();
+    CleanupAllClasses();
+    DestroyJobScheduler();
+    Cursor::Cleanup();
+}

@@ -1,0 +1,108 @@
+// The quit that behaviour code may cancel, and the whole engine shutdown.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Tests/Support/PlayerStateTestFixture.h"
+
+using namespace PlayerStateTesting;
+
+namespace
+{
+    class PlayerQuitTest : public PlayerStateTest
+    {
+    };
+}
+
+TEST_F(PlayerQuitTest, AQuitCancelledInOnApplicationQuitLeavesThePlayerRunning)
+{
+    gCancelQuit = true;
+    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_EQ(kPlayerRunning, GetPlayerState());
+    ASSERT_EQ(1u, gHeard.size());
+    EXPECT_EQ(kOnApplicationQuit.messageID, gHeard[0].messageID);
+    EXPECT_FALSE(GetInputManager().GetQuitRequested());
+    EXPECT_NE(nullptr, GetBuildSettingsPtr()) << "nothing was shut down";
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(m_ListenerID));
+}
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+    enum
+    {
+        kDontSave = 4
+    };
+
+    // What was still alive when each game object's component heard it was being destroyed.
+    struct Snapshot
+    {
+        std::string gameObject;
+        bool assetAlive, dontSaveAssetAlive, buildSettingsAlive;
+    };
+
+    // The whole shutdown: it ends the classes of the process, so each case has a process.
+    class PlayerCleanupOwnProcess : public PlayerStateTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PlayerStateTest::SetUp();
+            m_Folder = MakeTemporaryFolder("player-cleanup");
+            UserDefaults::SetPathForTesting((m_Folder + "/prefs.json").c_str());
+        }
+        void TearDown() override
+        {
+            PlayerStateTest::TearDown();
+            RemoveTemporaryFolder(m_Folder);
+        }
+
+        RecordingComponent* AddSnapshotTaker(GameObject* gameObject)
+        {
+            RecordingComponent* recorder = AddRecorder(gameObject);
+            const std::string name = gameObject->GetName();
+            recorder->onWillDestroy = [this, name] {
+                m_Snapshots.push_back(Snapshot{ name, FindObjectByInstanceIDLocked(m_Asset) != nullptr,
+                                                FindObjectByInstanceIDLocked(m_DontSaveAsset) != nullptr, GetBuildSettingsPtr() != nullptr });
+            };
+            return recorder;
+        }
+
+        std::string m_Folder;
+        int m_Asset = 0;
+        int m_DontSaveAsset = 0;
+        std::vector<Snapshot> m_Snapshots;
+    };
+}
+
+TEST_F(PlayerCleanupOwnProcess, AForcedFullCleanupDestroysGameObjectsThenOtherObjectsThenTheManagers)
+{
+    gCancelQuit = true;
+    // Made first, so a pass in instance-ID order alone would reach it before the other.
+    GameObject* hidden = MakeGameObject("hidden");
+    hidden->SetHideFlags(kDontSave);
+    AddSnapshotTaker(hidden);
+    AddSnapshotTaker(MakeGameObject("scene"));
+    Object* asset = CreateObjectFromClassID(kClassID_Material, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* dontSaveAsset = CreateObjectFromClassID(kClassID_Material, 0, kMemBaseObject, kCreateObjectDefault);
+    dontSaveAsset->SetHideFlags(kDontSave);
+    m_Asset = asset->GetInstanceID();
+    m_DontSaveAsset = dontSaveAsset->GetInstanceID();
+
+    EXPECT_TRUE(PlayerCleanup(true, true)) << "a forced quit goes on although behaviour code cancelled it";
+    EXPECT_EQ(kPlayerPausedOrQuitting, GetPlayerState());
+    ASSERT_EQ(2u, m_Snapshots.size());
+    EXPECT_EQ("scene", m_Snapshots[0].gameObject) << "game objects not marked DontSave go first";
+    EXPECT_EQ("hidden", m_Snapshots[1].gameObject);
+    for (const Snapshot& snapshot : m_Snapshots)
+    {
+        EXPECT_TRUE(snapshot.assetAlive) << snapshot.gameObject;
+        EXPECT_TRUE(snapshot.dontSaveAssetAlive) << snapshot.gameObject;
+        EXPECT_TRUE(snapshot.buildSettingsAlive) << snapshot.gameObject << ": managers go last";
+    }
+    EXPECT_EQ(0, FindObjectsOfType(kClassID_Object, nullptr, false)) << "nothing outlives the engine";
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+        EXPECT_EQ(nullptr, GetManagerFromContext(slot)) << slot;
+}

@@ -1,0 +1,132 @@
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Screenshot.h"
+#include <cstdio>
+#include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Player/Main/EngineModules.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Serialization/ResourceManager.h"
+
+namespace
+{
+    bool gEngineInitialized = false;
+    bool gGraphicsInitialized = false;
+    const char* const kMainData = "mainData";
+
+    // Every internal call: the engine's groups, then the optional modules' own.
+    void RegisterAllInternalCalls()
+    {
+        InitializeScriptingBindings();
+        RunModuleIcallRegistrations();
+    }
+}
+
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath)
+{
+    SetScriptingBindingsInitializer(&RegisterAllInternalCalls);
+    return InitializeScriptingRuntime(searchPaths, configPath);
+}
+
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder)
+{
+    if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
+    {
+        PrintToConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    CreatePathNamePersistentManager();
+    // "mainData" and the level files are opened relative to it.
+    SetCurrentDirectory(dataFolder);
+    SetupBuiltinResourceRemaps(applicationFolder);
+
+    if (!InitializeEngine())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    core::string error;
+    PreloadGlobalManagers(error, kMainData);
+    if (!error.empty())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngine()
+{
+    Thread::SetMainThreadID(Thread::GetCurrentThreadID());
+    // The classes register once per process; tools that write data first start the engine too.
+    if (gEngineInitialized)
+        return true;
+    gEngineInitialized = true;
+    SetModuleClassRegistration(&RunModuleClassRegistrations);
+    RegisterAllClasses();
+    InitializeAllClasses();
+    CreateMessageHandler();
+    SetupManagerClassIDsForContext();
+    CallInitializeClassCallbacks();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gGraphicsInitialized)
+        return true;
+    PrintToConsole("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineRevision);
+    CreateJobScheduler();
+    CallPostInitializeClassCallbacks();
+    GetMessageHandler().InitializeMessageTables();
+    FillBuiltinResourceTable();
+    gGraphicsInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    core::string error;
+    PlayerLoadGlobalManagers(error, kMainData);
+    if (!error.empty())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    // Delayed calls find their manager here until it is reached through its slot.
+    SetDelayedCallManager(static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager)));
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    ResetLevelLoadState(0);
+    LoadAwakeQueue queue(kMemTempAlloc);
+    CollectLevelGameManagers(queue);
+    PreloadLevelOperation* operation = QueuePreloadLevelOperation(kMainData, "sharedassets0.assets", 0, kLoadMainData, true,
+                                                                  GetLevelIntegration(kLoadMainData));
+    WaitForPreloadQueue();
+    operation->Release();
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->ResetTime();
+}

@@ -1,0 +1,23 @@
+// Engine start-up in its two phases, without and with a graphics device, and the load of the
+// first level.
+#pragma once
+
+#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+
+// Starts the managed runtime with every internal call of the engine and its modules bound.
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath);
+
+// "mainData" must exist in the data folder, which becomes the current directory. Creates the
+// persistent manager with the built-in resource remaps, starts the engine and preloads the
+// player, input, build, graphics and quality settings.
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& applicationFolder);
+// Class registration and initialisation, the message handler and the manager class IDs; once
+// per process.
+bool InitializeEngine();
+// Once the graphics device exists: loads the global managers 0 to 16.
+bool PlayerInitEngineGraphics();
+// Once: the job scheduler, post-initialisation, message tables, the built-in resource table.
+bool InitializeEngineGraphics();
+// "mainData" with "sharedassets0.assets" through the preload queue; returns once integrated.
+void PlayerLoadFirstLevel();

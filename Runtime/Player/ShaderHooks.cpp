@@ -1,0 +1,7 @@
+#include "Runtime/Player/ShaderHooks.h"
+
+ShaderHooks& GetShaderHooks()
+{
+    static ShaderHooks hooks = {};
+    return hooks;
+}

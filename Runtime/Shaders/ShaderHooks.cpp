@@ -1,7 +1,0 @@
-#include "Runtime/Shaders/ShaderHooks.h"
-
-ShaderHooks& GetShaderHooks()
-{
-    static ShaderHooks hooks = {};
-    return hooks;
-}
