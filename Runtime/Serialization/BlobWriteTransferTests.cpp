@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/Support/StoredBytes.h"
 #include <cstring>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
@@ -108,8 +109,6 @@ namespace
     };
 
     using Bytes = std::vector<uint8_t>;
-
-    Bytes ToBytes(const dynamic_array<uint8_t>& blob) { return Bytes(blob.begin(), blob.end()); }
 
     uint32_t ReadU32(const dynamic_array<uint8_t>& blob, uint32_t position)
     {

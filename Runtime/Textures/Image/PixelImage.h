@@ -4,12 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/PixelFormat/PixelFormatConversion.h"
-
-struct ColorRGBA32
-{
-    uint8_t r, g, b, a;
-};
 
 // The converter's description of an engine texture format; all zero for formats it cannot use.
 PixelFormat GetPixelFormatDescriptor(int format);
