@@ -352,3 +352,24 @@ namespace
         }
     }
 }
+
+#include "Platform/Foundation/AssertionHandler.h"
+#include "Platform/Views/GLView.h"
+
+namespace
+{
+    std::vector<std::string> gAssertions;
+    void RecordAssertion(const char* description) { gAssertions.push_back(description); }
+
+    TEST_F(DisplayStartUpTest, AMainViewThatIsNotTheEngineViewIsAnAssertionFailure)
+    {
+        gAssertions.clear();
+        GetDisplayShellHooks().createMainView = [](float width, float height) -> View* {
+            return DUROZ_NEW(GLView, kMemDefault)(width, height);
+        };
+        const AssertionHandler previous = SetAssertionHandler(RecordAssertion);
+        GetShellHooks().createMainDisplayView();
+        SetAssertionHandler(previous);
+        EXPECT_EQ(std::vector<std::string>({ "You MUST use DurozView subclass as duroz view" }), gAssertions);
+    }
+}
