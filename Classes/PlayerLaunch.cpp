@@ -1,4 +1,5 @@
 #include "Classes/PlayerLaunch.h"
+#include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
@@ -23,6 +24,8 @@
 namespace
 {
     int gContextAPI = 0;
+    // Whether a GL ES 3.0 device exists to draw on a 3.0 context.
+    const bool kHasGLES30Device = false;
 
     bool StartScriptingRuntime(const core::string& managedFolder)
     {
@@ -205,7 +208,8 @@ bool IsGLESApiAllowed(int api)
 {
     if (api == 2)
         return true;
-    if (api != 3)
+    // A 3.0 context needs a device that draws on it; this player has only the 2.0 device yet.
+    if (api != 3 || !kHasGLES30Device || !GetShellVersionFlags().is70OrLater)
         return false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const int target = settings != nullptr ? settings->targetGlesGraphics : 1;

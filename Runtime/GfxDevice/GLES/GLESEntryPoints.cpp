@@ -104,14 +104,15 @@ void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultis
     const bool img = HasGLExtension("GL_IMG_multisampled_render_to_texture");
     if (img || HasGLExtension("GL_EXT_multisampled_render_to_texture"))
     {
-        t.glRenderbufferStorageMultisample = LookupGLSymbol(img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
-        t.glFramebufferTexture2DMultisample = LookupGLSymbol(img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
-        if (t.glRenderbufferStorageMultisample != nullptr && t.glFramebufferTexture2DMultisample != nullptr)
+        // Loaded aside: a failed lookup must not take away the storage function of the Apple path.
+        void* storage = LookupGLSymbol(img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
+        void* texture = LookupGLSymbol(img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
+        if (storage != nullptr && texture != nullptr)
         {
+            t.glRenderbufferStorageMultisample = storage;
+            t.glFramebufferTexture2DMultisample = texture;
             renderToTextureMultisample = true;
             sampleLimitEnum = img ? 0x9135 : 0x8D57;
         }
-        else
-            t.glRenderbufferStorageMultisample = t.glFramebufferTexture2DMultisample = nullptr;
     }
 }

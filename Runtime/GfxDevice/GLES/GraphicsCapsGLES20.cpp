@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/Graphics/GLApi.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
@@ -14,8 +15,6 @@
 namespace
 {
     CompiledProgramCacheInit g_ProgramCacheInit = nullptr;
-    core::string g_DeviceModel;
-    core::string g_SystemVersion;
 
     // "4.3.1" -> {4, 3, 1}; comparison by numbers, missing parts 0.
     int CompareVersions(const char* a, const char* b)
@@ -165,12 +164,6 @@ bool NeedsFullColorMaskOnMSAA(const char* model, const char* systemVersion)
     if (!std::isdigit((unsigned char)*number) || std::strtol(number, nullptr, 10) >= 5)
         return false;
     return CompareVersions(systemVersion, "4.3") >= 0 && CompareVersions(systemVersion, "5.0") < 0;
-}
-
-void SetGfxDeviceProfile(const char* model, const char* systemVersion)
-{
-    g_DeviceModel = model != nullptr ? model : "";
-    g_SystemVersion = systemVersion != nullptr ? systemVersion : "";
 }
 
 void SetCompiledProgramCacheInit(CompiledProgramCacheInit init) { g_ProgramCacheInit = init; }
@@ -341,7 +334,7 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     if (gles.hasDrawBuffersNV)
         caps.maxMRTs = ClampDrawBuffers(GetInteger(GL_MAX_DRAW_BUFFERS_NV));
 
-    gles.forceFullColorMaskOnMSAA = NeedsFullColorMaskOnMSAA(g_DeviceModel.c_str(), g_SystemVersion.c_str());
+    gles.forceFullColorMaskOnMSAA = NeedsFullColorMaskOnMSAA(GetDeviceModel(), GetSystemVersion());
 
     gles.isMaliGpuCopy = gles.isMaliGpu;
     gles.useClientMemoryForDynamic = gles.isPvrGpu || gles.isAdrenoGpu ? true : gles.isMaliGpu;

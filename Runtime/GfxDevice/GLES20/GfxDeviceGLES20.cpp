@@ -500,12 +500,13 @@ void GfxDeviceGLES20::InvalidateState()
     m_QuadIndexBuffer = 0;
     m_BoundProgram = nullptr;
     m_BoundParams = nullptr;
-    for (int i = 0; i < 4; ++i)
-        m_Viewport[i] = m_Scissor[i] = 0;
+    // The rectangles are what GL holds now: zeros would reach GL with the next target bind.
+    gGL.glGetIntegerv(GL_VIEWPORT, m_Viewport);
+    gGL.glGetIntegerv(GL_SCISSOR_BOX, m_Scissor);
     m_ViewportPending = m_ScissorPending = false;
-    const int attributes = GetGraphicsCaps().gles.maxAttributes;
-    for (int i = 0; i < 3 + kMaxSupportedTextureUnitsGLES && i < attributes; ++i)
-        gGL.glDisableVertexAttribArray(i);
+    gGL.glDisable(GL_SCISSOR_TEST);
+    m_ScissorEnabled = false;
+    DisableVertexAttributes();
 
     m_TransformDirty = 7;
     if (&GetGfxDevice() == this)
@@ -540,16 +541,16 @@ void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, 
 }
 
 
-void GfxDeviceGLES20::TextureUnit::Reset()
+void GfxDeviceGLES20::ResetTextureUnitRecord(TextureUnit& unit)
 {
-    matrix = Matrix4x4f::identity;
-    color[0] = color[1] = color[2] = color[3] = -1.0f;
-    textureName = -1;
-    colorCombiner = alphaCombiner = -1;
-    dimension = kTexDimNone;
-    texGen = -1;
-    identityMatrix = true;
-    projective = needsPosition = needsNormal = false;
+    unit.matrix = Matrix4x4f::identity;
+    unit.color[0] = unit.color[1] = unit.color[2] = unit.color[3] = -1.0f;
+    unit.textureName = -1;
+    unit.colorCombiner = unit.alphaCombiner = -1;
+    unit.dimension = kTexDimNone;
+    unit.texGen = -1;
+    unit.identityMatrix = true;
+    unit.projective = unit.needsPosition = unit.needsNormal = false;
 }
 
 void GfxDeviceGLES20::TextureUnit::SetTexGen(int mode)
@@ -562,7 +563,7 @@ void GfxDeviceGLES20::TextureUnit::SetTexGen(int mode)
 void GfxDeviceGLES20::ResetTextureUnits()
 {
     for (TextureUnit& unit : m_TextureUnits)
-        unit.Reset();
+        ResetTextureUnitRecord(unit);
     m_UsedTextureUnits = 0;
     m_TexGenPositionMask = m_TexGenNormalMask = 0;
 }
@@ -770,7 +771,10 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (caps.hasAnisoFilter)
     {
-        const int level = anisoLevel < caps.maxAnisoLevel ? anisoLevel : caps.maxAnisoLevel;
+        int level = anisoLevel < caps.maxAnisoLevel ? anisoLevel : caps.maxAnisoLevel;
+        // GL refuses a maximum anisotropy below 1.
+        if (level < 1)
+            level = 1;
         gGL.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, (float)level);
     }
     const GLint wrapMode = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -923,11 +927,12 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     const GLuint name = TextureIdMapLookup(texture);
     if (name == 0)
         return;
+    UnregisterExternalAllocation(reinterpret_cast<void*>((intptr_t)texture));
     gGL.glDeleteTextures(1, &name);
     for (TextureUnit& unit : m_TextureUnits)
     {
         if (unit.textureName == (int)name)
-            unit.Reset();
+            ResetTextureUnitRecord(unit);
     }
     TextureIdMapRemove(texture);
 }

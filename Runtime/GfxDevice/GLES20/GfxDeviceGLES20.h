@@ -192,9 +192,11 @@ public:
         bool needsPosition;
         bool needsNormal;
 
-        void Reset();
         void SetTexGen(int mode);
     };
+    // Every cached value of the unit unknown again: identity matrix, unknown colour, name,
+    // combiners and texgen, no dimension.
+    static void ResetTextureUnitRecord(TextureUnit& unit);
     struct Material
     {
         float ambient[4], diffuse[4], specular[4], emissive[4];
