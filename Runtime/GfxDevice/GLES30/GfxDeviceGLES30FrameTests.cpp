@@ -85,14 +85,19 @@ namespace
     TEST_F(GLES30FrameTest, SmallImmediateBatchesDrawFromClientMemory)
     {
         DrawHalves(2); // the generated program and its block exist before the count
-        // 9 vertices are 1980 bytes: below the 2048 of a pooled upload.
-        const float tx[9] = { -1, -1, 1, 1, -1, 1, 0, 0, 0 }, ty[9] = { -1, 1, 1, 1, -1, -1, 0, 0, 0 };
+        // 9 vertices are 1980 bytes, below the 2048 of a pooled upload: three triangles, green
+        // over the lower right, blue over the upper left.
+        const float tx[9] = { -1, 1, 1, -1, 1, 1, -1, -1, 1 }, ty[9] = { -1, -1, 1, -1, -1, 1, -1, 1, 1 };
         const int pooledBefore = KindOneBuffersInPool();
         const GfxDeviceStats::FrameCounters before = device->GetFrameStats().frame;
         GLCallRecorder recorder;
         device->ImmediateBegin(kPrimitiveTriangles);
         for (int i = 0; i < 9; ++i)
+        {
+            if (i % 3 == 0)
+                device->ImmediateColor(0, i < 6 ? 1.0f : 0.0f, i < 6 ? 0.0f : 1.0f, 1);
             device->ImmediateVertex(tx[i], ty[i], 0);
+        }
         device->ImmediateEnd();
         EXPECT_EQ(1, recorder.Count("glDrawArrays"));
         EXPECT_EQ(0, recorder.Count("glBufferData"));
@@ -106,6 +111,10 @@ namespace
         EXPECT_EQ(220, stride);
         EXPECT_EQ(3, device->GetFrameStats().frame.primitives - before.primitives);
         EXPECT_EQ(9, device->GetFrameStats().frame.vertices - before.vertices);
+        // Pixel centres strictly above the diagonal are blue, those below green.
+        const uint8_t green[4] = { 0, 255, 0, 255 }, blue[4] = { 0, 0, 255, 255 };
+        EXPECT_TRUE(RegionIs(20, 2, 10, 8, green));
+        EXPECT_TRUE(RegionIs(2, 20, 8, 10, blue));
     }
 
     TEST_F(GLES30FrameTest, InvalidateStateReturnsTheQuadIndicesToThePool)
