@@ -10,6 +10,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
@@ -24,8 +25,6 @@
 namespace
 {
     int gContextAPI = 0;
-    // Whether a GL ES 3.0 device exists to draw on a 3.0 context.
-    const bool kHasGLES30Device = false;
 
     bool StartScriptingRuntime(const core::string& managedFolder)
     {
@@ -187,10 +186,11 @@ GfxDevice* CreateGfxDeviceForMainDisplay()
     const int api = shell.createMainDisplayContext != nullptr ? shell.createMainDisplayContext() : 0;
     gContextAPI = api == 2 || api == 3 ? api : 0;
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
-    // The GL ES 3.0 device is not part of this player yet; without a context there is no device.
-    if (api != 2)
-        return nullptr;
-    return CreateGfxDeviceGLES20();
+    if (api == 3)
+        return CreateGfxDeviceGLES30();
+    if (api == 2)
+        return CreateGfxDeviceGLES20();
+    return nullptr;
 }
 
 int GetMainDisplayContextAPI()
@@ -208,8 +208,8 @@ bool IsGLESApiAllowed(int api)
 {
     if (api == 2)
         return true;
-    // A 3.0 context needs a device that draws on it; this player has only the 2.0 device yet.
-    if (api != 3 || !kHasGLES30Device || !GetShellVersionFlags().is70OrLater)
+    // GL ES 3.0 contexts exist from system version 7.0.
+    if (api != 3 || !GetShellVersionFlags().is70OrLater)
         return false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const int target = settings != nullptr ? settings->targetGlesGraphics : 1;

@@ -19,6 +19,7 @@
 #include "Platform/Views/Screen.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -27,12 +28,12 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/GLTestFixture.h"
 #include "Tests/Support/EngineObjectsOfCase.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -205,6 +206,75 @@ namespace
         EXPECT_EQ(32u, image.height);
         png_image_free(&image);
         RemoveTemporaryFolder(documents);
+    }
+
+    // Which device the main display gets, by system version and targetGlesGraphics.
+    class DeviceChoiceGLES30OwnProcess : public DisplayStartUpTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GLTestFixture::PrepareEnvironment(3, true);
+            DisplayStartUpTest::SetUp();
+            StartObjectModelOnce();
+            m_Objects.Begin();
+            m_Settings = static_cast<PlayerSettings*>(CreateObjectFromClassID(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+        }
+        void TearDown() override
+        {
+            DisplayStartUpTest::TearDown();
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+            m_Objects.DestroyMade();
+        }
+        // The console text of the start-up.
+        std::string StartOn(const char* systemVersion, int targetGlesGraphics)
+        {
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.screenWidth = 32;
+            profile.screenHeight = 32;
+            profile.systemVersion = systemVersion;
+            SetDeviceProfileForTesting(profile);
+            m_Settings->targetGlesGraphics = targetGlesGraphics;
+            ConsoleCapture console;
+            m_App->Launch();
+            m_App->Activate();
+            m_App->Turn();
+            return console.Text();
+        }
+
+        PlayerSettings* m_Settings = nullptr;
+        EngineObjectsOfCase m_Objects;
+    };
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, BeforeSystemVersion7OnlyAPI2IsTried)
+    {
+        const std::string console = StartOn("6.1", -1);
+        EXPECT_EQ(2, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer()) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, From7AutomaticTargetGetsTheGLES30Device)
+    {
+        const std::string console = StartOn("7.0", -1);
+        EXPECT_EQ(3, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES30, GetGfxDevice().GetRenderer()) << console;
+        EXPECT_NE(std::string::npos, console.find("Creating OpenGL ES 3.0 graphics device\n")) << console;
+        EXPECT_EQ(std::string::npos, console.find("gfx device intialization failed")) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, From7Target2GetsTheGLES30Device)
+    {
+        const std::string console = StartOn("7.1", 2);
+        EXPECT_EQ(3, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES30, GetGfxDevice().GetRenderer()) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, Target1KeepsAPI2On7)
+    {
+        const std::string console = StartOn("7.0", 1);
+        EXPECT_EQ(2, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer()) << console;
     }
 }
 

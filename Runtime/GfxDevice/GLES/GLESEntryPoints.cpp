@@ -7,6 +7,7 @@
 namespace
 {
     GLESEntryPoints g_GLES20EntryPoints;
+    GLESEntryPoints g_GLES30EntryPoints;
     GLESEntryPoints* g_ActiveEntryPoints = nullptr;
     GLSymbolLookup g_SymbolLookup = nullptr;
 
@@ -25,6 +26,7 @@ namespace
 
 GLESEntryPoints* GetGLESEntryPoints() { return g_ActiveEntryPoints; }
 GLESEntryPoints& GetGLES20EntryPoints() { return g_GLES20EntryPoints; }
+GLESEntryPoints& GetGLES30EntryPoints() { return g_GLES30EntryPoints; }
 
 void* LookupGLSymbol(const char* name)
 {
@@ -82,6 +84,30 @@ void LoadGLES20EntryPoints()
     t.glMapBufferOES = LookupGLSymbolWithSuffixes("glMapBufferOES");
     t.glDrawBuffersNV = LookupGLSymbolWithSuffixes("glDrawBuffersNV");
     t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = t.glFramebufferTexture2DMultisample = nullptr;
+}
+
+void LoadGLES30EntryPoints()
+{
+    GLESEntryPoints& t = g_GLES30EntryPoints;
+    t = GLESEntryPoints();
+    LoadOptionalGLESEntryPoints(t);
+    t.glGenQueries = LookupGLSymbol("glGenQueries");
+    t.glDeleteQueries = LookupGLSymbol("glDeleteQueries");
+    t.glBeginQuery = LookupGLSymbol("glBeginQuery");
+    t.glEndQuery = LookupGLSymbol("glEndQuery");
+    t.glGetQueryObjectuiv = LookupGLSymbol("glGetQueryObjectuiv");
+    t.glGetProgramBinary = LookupGLSymbol("glGetProgramBinary");
+    t.glProgramBinary = LookupGLSymbol("glProgramBinary");
+    t.glGetActiveUniformBlockiv = LookupGLSymbol("glGetActiveUniformBlockiv");
+    t.glGetActiveUniformBlockName = LookupGLSymbol("glGetActiveUniformBlockName");
+    t.glUniformBlockBinding = LookupGLSymbol("glUniformBlockBinding");
+    t.glGetActiveUniformsiv = LookupGLSymbol("glGetActiveUniformsiv");
+    t.glBindBufferBase = LookupGLSymbol("glBindBufferBase");
+    t.glMapBufferRange = LookupGLSymbol("glMapBufferRange");
+    t.glUnmapBuffer = LookupGLSymbol("glUnmapBuffer");
+    t.glFlushMappedBufferRange = LookupGLSymbol("glFlushMappedBufferRange");
+    t.glRenderbufferStorageMultisample = LookupGLSymbol("glRenderbufferStorageMultisample");
+    g_ActiveEntryPoints = &t;
 }
 
 void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultisample, GLenum& sampleLimitEnum)

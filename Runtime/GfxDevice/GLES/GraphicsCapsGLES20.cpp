@@ -207,7 +207,9 @@ void DetectGLRendererAndVendor(GraphicsCapabilities& caps)
     gles.isPvrGpu = true;
     caps.clearWholeRenderTargets = true;
 
-    const GLESEntryPoints& entry = GetGLES20EntryPoints();
+    // The table of the probe that runs: 2.0 or 3.0.
+    const GLESEntryPoints* active = GetGLESEntryPoints();
+    const GLESEntryPoints& entry = active != nullptr ? *active : GetGLES20EntryPoints();
     gles.hasDebugMarkers = HasGLExtension("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT != nullptr && entry.glPopGroupMarkerEXT != nullptr;
     gles.hasAlphaTestQCOM = HasGLExtension("GL_QCOM_alpha_test") && entry.glAlphaFuncQCOM != nullptr;
     gles.hasDebugKHR = HasGLExtension("GL_KHR_debug") && entry.glDebugMessageControl != nullptr && entry.glDebugMessageCallback != nullptr;

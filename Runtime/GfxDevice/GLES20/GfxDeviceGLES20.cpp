@@ -73,7 +73,7 @@ GfxDevice* CreateGfxDeviceGLES20()
     return DUROZ_NEW(GfxDeviceGLES20, kMemGfxDevice)();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20(DerivedDeviceTag)
     : m_World(Matrix4x4f::identity)
     , m_Projection(Matrix4x4f::identity)
     , m_WorldView(Matrix4x4f::identity)
@@ -105,6 +105,11 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_FixedFunctionProgram(nullptr)
 {
     m_State.Invalidate();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+    : GfxDeviceGLES20(DerivedDeviceTag())
+{
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
     OnCreate();
     InvalidateState();
@@ -767,7 +772,12 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
 {
     GetOrCreateGLTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, texDim, 0.0f);
-    const GLenum target = texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    ApplyTextureParams(texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, filter, wrap, anisoLevel, hasMipMap);
+    SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
+}
+
+void GfxDeviceGLES20::ApplyTextureParams(GLenum target, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (caps.hasAnisoFilter)
     {
@@ -787,7 +797,6 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
     const GLint min = hasMipMap && filter >= 0 && filter <= 2 ? kMipFilters[filter] : mag;
     gGL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     gGL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-    SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16])

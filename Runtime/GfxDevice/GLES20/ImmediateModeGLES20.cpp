@@ -277,6 +277,11 @@ uint32_t GfxDeviceGLES20::GetEnabledVertexAttributes()
     return g_EnabledAttributes;
 }
 
+void GfxDeviceGLES20::SetEnabledVertexAttributes(uint32_t mask)
+{
+    g_EnabledAttributes = mask;
+}
+
 void GfxDeviceGLES20::SetupVertexAttributes(const VertexChannelBindings& layout, const VertexChannelArrays& arrays, uint32_t excludedChannels)
 {
     const int maxAttributes = GetGraphicsCaps().gles.maxAttributes;
