@@ -235,6 +235,7 @@ namespace
             profile.screenHeight = 32;
             profile.systemVersion = systemVersion;
             SetDeviceProfileForTesting(profile);
+            ComputeShellVersionFlags();
             m_Settings->targetGlesGraphics = targetGlesGraphics;
             ConsoleCapture console;
             m_App->Launch();
@@ -299,9 +300,8 @@ namespace
         PlayerSettings* settings = nullptr;
     };
 
-    // With only the GL ES 2.0 device in the player, the main context is always made at API 2,
-    // whatever the target setting and the system version ask.
-    TEST_F(MainDisplayContextAPITest, OnlyAPI2IsAllowedWithoutAGLES30Device)
+    // API 2 always; API 3 from system version 7.0 unless the target setting asks for 2.0 only.
+    TEST_F(MainDisplayContextAPITest, API3IsAllowedFromSystemVersion7WhenTheTargetAsksForIt)
     {
         for (const char* version : { "6.1", "7.0", "8.0" })
         {
@@ -309,11 +309,12 @@ namespace
             profile.systemVersion = version;
             SetDeviceProfileForTesting(profile);
             ComputeShellVersionFlags();
+            const bool from7 = std::string(version) != "6.1";
             for (int target : { -1, 1, 2, 3 })
             {
                 settings->targetGlesGraphics = target;
                 EXPECT_TRUE(IsGLESApiAllowed(2)) << version << " " << target;
-                EXPECT_FALSE(IsGLESApiAllowed(3)) << version << " " << target;
+                EXPECT_EQ(from7 && target != 1, IsGLESApiAllowed(3)) << version << " " << target;
                 EXPECT_FALSE(IsGLESApiAllowed(1)) << version << " " << target;
             }
         }
