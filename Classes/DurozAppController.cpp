@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Keyboard/Keyboard.h"
+#include "Platform/Input/PlatformTouch.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Platform/Social/SocialSession.h"
 #include "Platform/UrlLoading/URL.h"
@@ -28,6 +29,8 @@ namespace
 
     // The remembered status-bar state.
     bool gStatusBarHidden = true;
+    // The system status bar's height in points.
+    const float kStatusBarHeight = 20.0f;
     bool gStatusBarLightContent = false;
 
     void Run(void (*hook)())
@@ -113,6 +116,8 @@ bool DurozAppController::DidFinishLaunching(Application&, const LaunchOptions& o
         shell.storeLocalNotification(options.localNotification);
     if (options.remoteNotification != nullptr && shell.storeRemoteNotification != nullptr)
         shell.storeRemoteNotification(options.remoteNotification);
+    if (!IsGeneratingDeviceOrientationNotifications())
+        BeginGeneratingDeviceOrientationNotifications();
 
     // What the engine asks of the shell from now on.
     GetPlayerStateHooks().targetFrameRateChanged = &DurozAppController::TargetFrameRateChanged;
@@ -376,6 +381,8 @@ bool DurozAppController::PrefersStatusBarHidden()
     bool hidden = true;
     Bundle::Main().GetInfoBool("UIStatusBarHidden", hidden);
     gStatusBarHidden = hidden;
+    // The keyboard's toolbar sits below a shown status bar.
+    GetKeyboardHost().statusBarHeight = hidden ? 0.0f : kStatusBarHeight;
     return hidden;
 }
 
@@ -391,5 +398,6 @@ int DurozAppController::PreferredStatusBarStyle()
 void DurozAppController::ResetStatusBarStateForTesting()
 {
     gStatusBarHidden = true;
+    GetKeyboardHost().statusBarHeight = 0.0f;
     gStatusBarLightContent = false;
 }

@@ -24,6 +24,7 @@
 #include "Platform/Foundation/ProcessExit.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Keyboard/Keyboard.h"
+#include "Platform/Input/PlatformTouch.h"
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -235,6 +236,16 @@ TEST_F(AppControllerTest, ALifeFromLaunchToTerminationCallsTheEngineInOrder)
                                           "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
                                           "-> applicationWillTerminate()\n"))
         << out;
+}
+
+TEST_F(AppControllerTest, TheLaunchStartsDeviceOrientationNotifications)
+{
+    EndGeneratingDeviceOrientationNotifications();
+    testing::internal::CaptureStdout();
+    m_App->Launch();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(IsGeneratingDeviceOrientationNotifications());
+    EndGeneratingDeviceOrientationNotifications();
 }
 
 TEST_F(AppControllerTest, AResignBeforeTheStartPausesNothingAndTheActivationStillStarts)
@@ -480,6 +491,7 @@ TEST_F(AppControllerTest, TheStatusBarFollowsTheInformationDictionaryAndKeepsLig
     EXPECT_EQ(0, DurozAppController::PreferredStatusBarStyle());
     Bundle::SetInfoForTesting(R"({"UIStatusBarHidden": false, "UIStatusBarStyle": "UIStatusBarStyleBlackTranslucent"})");
     EXPECT_FALSE(DurozAppController::PrefersStatusBarHidden());
+    EXPECT_EQ(20.0f, GetKeyboardHost().statusBarHeight) << "the keyboard's toolbar keeps below it";
     EXPECT_EQ(1, DurozAppController::PreferredStatusBarStyle());
     Bundle::SetInfoForTesting(R"({"UIStatusBarStyle": "UIStatusBarStyleDefault"})");
     EXPECT_EQ(1, DurozAppController::PreferredStatusBarStyle()) << "once light, it stays";
@@ -544,5 +556,7 @@ TEST(ShellVersionFlags, ComeFromTheSystemVersionComparedByNumber)
         EXPECT_EQ(c.v70, flags.is70OrLater) << c.version;
         EXPECT_EQ(c.v80, flags.is80OrLater) << c.version;
     }
+    // The flags of the process's own system version again, for the cases after this one.
     ResetDeviceInfoForTesting();
+    ComputeShellVersionFlags();
 }

@@ -1,4 +1,5 @@
 #include "Classes/PlayerLaunch.h"
+#include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/iPhoneInput.h"
 #include "Classes/ShellHooks.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
@@ -184,10 +186,11 @@ GfxDevice* CreateGfxDeviceForMainDisplay()
     const int api = shell.createMainDisplayContext != nullptr ? shell.createMainDisplayContext() : 0;
     gContextAPI = api == 2 || api == 3 ? api : 0;
     GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
-    // The GL ES 3.0 device is not part of this player yet; without a context there is no device.
-    if (api != 2)
-        return nullptr;
-    return CreateGfxDeviceGLES20();
+    if (api == 3)
+        return CreateGfxDeviceGLES30();
+    if (api == 2)
+        return CreateGfxDeviceGLES20();
+    return nullptr;
 }
 
 int GetMainDisplayContextAPI()
@@ -205,7 +208,8 @@ bool IsGLESApiAllowed(int api)
 {
     if (api == 2)
         return true;
-    if (api != 3)
+    // GL ES 3.0 contexts exist from system version 7.0.
+    if (api != 3 || !GetShellVersionFlags().is70OrLater)
         return false;
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     const int target = settings != nullptr ? settings->targetGlesGraphics : 1;

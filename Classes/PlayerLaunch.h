@@ -41,7 +41,7 @@ int GetMainDisplayContextAPI();
 // Prints "Requesting Resolution: %ux%u\n" and asks the screen manager for it (full screen,
 // refresh rate -1).
 void RequestRenderingResolution(unsigned width, unsigned height);
-// API 2 always; API 3 when targetGlesGraphics is above 1 or -1.
+// API 2 always; API 3 from system version 7.0 when targetGlesGraphics is above 1 or -1.
 bool IsGLESApiAllowed(int api);
 // The target frame rate: 0 or less gives 30, above 60 gives 60.
 int ClampTargetFrameRate();

@@ -1,6 +1,7 @@
 #include "Classes/SendMessageQueue.h"
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -220,33 +221,45 @@ extern "C" void QueueSendMessage(const char* objectName, const char* methodName,
 
 void SendMessage(SendMessageQueue& queue)
 {
-    Mutex::AutoLock lock(queue.mutex);
     MessageDeliverer deliver = gDeliverer != nullptr ? gDeliverer : &DeliverToBehaviours;
-    // A receiver may queue more while this runs; bounding the drain keeps one that always
-    // re-queues from holding the frame forever.
-    const size_t bound = queue.messages.size() + kSendMessageDrainExtra;
-    size_t delivered = 0;
-    while (delivered < queue.messages.size() && delivered < bound)
+    // Receivers run without the mutex: one that waits for a thread which queues would otherwise
+    // deadlock. A receiver may queue more while this runs; bounding the drain keeps one that
+    // always re-queues from holding the frame forever.
+    std::vector<QueuedMessage, stl_allocator<QueuedMessage, kMemDefault>> batch;
+    size_t extra = kSendMessageDrainExtra;
+    for (bool first = true;; first = false)
     {
-        // Moved out first: an append during delivery may move the array's storage.
-        QueuedMessage message(std::move(queue.messages[delivered]));
-        ++delivered;
-        const char* objectName = message.objectName.c_str();
-        const char* methodName = message.methodName.c_str();
-        switch (deliver(objectName, methodName, message.argument))
         {
-            case kMessageObjectNotFound:
-                PrintToConsole("SendMessage: object %s not found!\n", objectName);
-                break;
-            case kMessageNoReceiver:
-                PrintToConsole("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
-                break;
-            case kMessageDelivered:
-                break;
+            Mutex::AutoLock lock(queue.mutex);
+            size_t count = queue.messages.size();
+            if (!first)
+            {
+                count = count < extra ? count : extra;
+                extra -= count;
+            }
+            if (count == 0)
+                return;
+            batch.assign(std::make_move_iterator(queue.messages.begin()), std::make_move_iterator(queue.messages.begin() + count));
+            queue.messages.erase(queue.messages.begin(), queue.messages.begin() + count);
         }
+        for (QueuedMessage& message : batch)
+        {
+            const char* objectName = message.objectName.c_str();
+            const char* methodName = message.methodName.c_str();
+            switch (deliver(objectName, methodName, message.argument))
+            {
+                case kMessageObjectNotFound:
+                    PrintToConsole("SendMessage: object %s not found!\n", objectName);
+                    break;
+                case kMessageNoReceiver:
+                    PrintToConsole("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
+                    break;
+                case kMessageDelivered:
+                    break;
+            }
+        }
+        batch.clear();
     }
-    // The storage stays for the next frame.
-    queue.messages.erase(queue.messages.begin(), queue.messages.begin() + delivered);
 }
 
 MonoObject* ConvertMessageArgument(const MessageArgument& argument)

@@ -89,7 +89,7 @@ public:
     void Append(const QueuedMessage& message);
     size_t GetCount();
 
-    // Recursive: a receiver on the main thread may queue while the drain holds it.
+    // Guards messages only: receivers run without it, and may queue from any thread.
     Mutex mutex;
     std::vector<QueuedMessage, stl_allocator<QueuedMessage, kMemDefault>> messages;
 };

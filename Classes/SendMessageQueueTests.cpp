@@ -29,6 +29,12 @@ namespace
             QueueSendMessage(objectName, methodName, "again");
         else if (std::string(methodName) == "Reply")
             QueueSendMessage(objectName, "Answer", "from the receiver");
+        else if (std::string(methodName) == "ReplyFromAThread")
+        {
+            // The receiver waits for a thread that queues: the drain must not hold the queue.
+            std::thread worker([objectName]() { QueueSendMessage(objectName, "Answer", "from a thread"); });
+            worker.join();
+        }
         return gAnswer;
     }
 
@@ -114,6 +120,20 @@ TEST_F(SendMessageQueueTest, AMessageQueuedByAReceiverArrivesInTheSameDrain)
     ASSERT_EQ(2u, m_Delivered.size());
     EXPECT_EQ("Answer", m_Delivered[1].method);
     EXPECT_EQ("from the receiver", m_Delivered[1].text);
+    EXPECT_EQ(0u, GetSendMessageQueue().GetCount());
+}
+
+TEST_F(SendMessageQueueTest, AReceiverThatJoinsAQueueingThreadDoesNotDeadlock)
+{
+    QueueSendMessage("Dialog", "ReplyFromAThread", "");
+    QueueSendMessage("Dialog", "After", "");
+    SendMessage(GetSendMessageQueue());
+    SendMessage(GetSendMessageQueue());
+    ASSERT_EQ(3u, m_Delivered.size());
+    EXPECT_EQ("ReplyFromAThread", m_Delivered[0].method);
+    EXPECT_EQ("After", m_Delivered[1].method);
+    EXPECT_EQ("Answer", m_Delivered[2].method);
+    EXPECT_EQ("from a thread", m_Delivered[2].text);
     EXPECT_EQ(0u, GetSendMessageQueue().GetCount());
 }
 

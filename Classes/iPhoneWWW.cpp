@@ -112,9 +112,10 @@ bool iPhoneWWW::CanAccessData() const
 
 void iPhoneWWW::BlockUntilDone()
 {
-    // The connection's callbacks come from the main run loop: turn it while there is work.
+    // The connection's callbacks come from the main run loop: turn it while there is work, in
+    // the URL session's mode only, so that no frame, signal or posted task runs inside this one.
     while (!m_Done && m_Delegate != nullptr && m_Delegate->GetConnection() != nullptr && !m_Delegate->GetShouldAbort())
-        RunLoop::Main().RunOnce(0.05);
+        RunLoop::Main().RunOnce(0.05, RunLoop::kURLSessionMode);
 }
 
 uint32_t iPhoneWWW::GetExpectedLength() const

@@ -6,6 +6,7 @@
 #include "Classes/Duroz/WWWConnection.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/HeaderMapConversion.h"
+#include "Platform/Application/DisplayLink.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/UrlLoading/URLConnection.h"
@@ -537,4 +538,30 @@ TEST_F(TLSTest, ASelfSignedServerIsTrustedOnlyThroughTheConfiguredAnchors)
             EXPECT_EQ(0u, www->GetSize());
         }
     }
+}
+
+namespace
+{
+    void CountFrame(void* userData) { ++*static_cast<int*>(userData); }
+    void CountTask(void* userData) { ++*static_cast<int*>(userData); }
+}
+
+TEST_F(iPhoneWWWTest, WaitingForASlowDownloadRunsNoFrameAndNoPostedTask)
+{
+    int frames = 0, tasks = 0;
+    DisplayLink link(CountFrame, &frames);
+    link.AddToRunLoop(RunLoop::Main());
+    ASSERT_TRUE(TurnUntil([&] { return frames > 0; }));
+    WWWPtr www = Get(m_Server.Url("/drip?chunks=4&delay=0.1"));
+    RunLoop::Main().Post(CountTask, &tasks);
+    const int before = frames;
+    www->BlockUntilDone();
+    EXPECT_TRUE(www->IsDone());
+    const char* error = www->GetError();
+    EXPECT_TRUE(error == nullptr || *error == 0) << error;
+    EXPECT_EQ(before, frames);
+    EXPECT_EQ(0, tasks);
+    // Both run again once the main loop turns.
+    EXPECT_TRUE(TurnUntil([&] { return frames > before && tasks == 1; }));
+    link.Invalidate();
 }

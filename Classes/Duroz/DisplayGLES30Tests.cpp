@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellState.h"
@@ -10,6 +11,25 @@
 
 namespace
 {
+    // Invalidations recorded with the framebuffer bound to their target, in place of GL's own
+    // (so that a check may still read what was invalidated).
+    struct Invalidation
+    {
+        GLenum target;
+        GLint framebuffer;
+        GLsizei count;
+    };
+    std::vector<Invalidation> gInvalidations;
+    void GL_APIENTRY RecordInvalidation(GLenum target, GLsizei count, const GLenum*)
+    {
+        GLint bound = 0;
+        gGL.glGetIntegerv(target == GL_READ_FRAMEBUFFER ? GL_READ_FRAMEBUFFER_BINDING : GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        gInvalidations.push_back(Invalidation{ target, bound, count });
+    }
+    // The scaling step draws into the system framebuffer, binding it for reading as well.
+    GLuint gScalingFramebuffer = 0;
+    void BindAsTheScalingDraws(const Rectf&) { gGL.glBindFramebuffer(GL_FRAMEBUFFER, gScalingFramebuffer); }
+
     // The API 3 branches: multisample storage, the resolve by glBlitFramebuffer and the
     // invalidation of attachments. Mesa's GL ES 3.0 offers 4 samples.
     class DisplayGLES30OwnProcess : public GLTestFixture
@@ -101,10 +121,31 @@ namespace
         ASSERT_NE(0u, s.msaaFB);
         ASSERT_NE(0u, s.targetFB);
         ClearMultisampleFramebuffer(0, 0, 1);
+        // The target is read after the present step: its invalidation is only recorded.
+        auto* invalidate = gGL.glInvalidateFramebuffer;
+        gGL.glInvalidateFramebuffer = RecordInvalidation;
+        gInvalidations.clear();
+        gScalingFramebuffer = s.systemFB;
+        GetDisplayShellHooks().setWindowRect = BindAsTheScalingDraws;
         PreparePresentRenderingSurface(&main->surface, main->surface.context);
+        GetDisplayShellHooks().setWindowRect = nullptr;
+        gGL.glInvalidateFramebuffer = invalidate;
         gGL.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB);
         const uint8_t blue[4] = { 0, 0, 255, 255 };
         EXPECT_TRUE(RegionIs(0, 0, 16, 16, blue));
+        // Depth and stencil of the multisample buffer before the resolve; then all of it, the
+        // target's and the system buffer's depth and stencil, each on its own framebuffer.
+        ASSERT_EQ(4u, gInvalidations.size());
+        const Invalidation expected[4] = { { GL_READ_FRAMEBUFFER, (GLint)s.msaaFB, 2 },
+                                           { GL_READ_FRAMEBUFFER, (GLint)s.msaaFB, 3 },
+                                           { GL_FRAMEBUFFER, (GLint)s.targetFB, 3 },
+                                           { GL_FRAMEBUFFER, (GLint)s.systemFB, 2 } };
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(expected[i].target, gInvalidations[i].target) << i;
+            EXPECT_EQ(expected[i].framebuffer, gInvalidations[i].framebuffer) << i;
+            EXPECT_EQ(expected[i].count, gInvalidations[i].count) << i;
+        }
 
         // Only the sample count changes: the depth buffer is made again with the colour buffer's
         // count (Mesa rounds 2 up to the 4 it has), so the framebuffer stays complete.

@@ -7,6 +7,7 @@
 #include "Classes/UI/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/UI/ViewHierarchy.h"
+#include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Graphics/GLContextEGL.h"
 #include "Platform/Views/Window.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -47,6 +48,9 @@ namespace
         {
             main->CreateView(true);
             GetViewHierarchy().window = main->window;
+            // The surface, touches and rotation all go through the engine view.
+            if (dynamic_cast<DurozView*>(main->view) == nullptr)
+                HandleAssertionFailure("You MUST use DurozView subclass as duroz view");
         }
     }
 

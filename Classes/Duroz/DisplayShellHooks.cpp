@@ -26,6 +26,9 @@ namespace
         nullptr,
         nullptr,
         nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     DisplayShellHooks gHooks = kPlayerHooks;
 }

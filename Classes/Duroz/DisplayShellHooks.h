@@ -8,6 +8,7 @@
 #pragma once
 
 struct Rectf;
+struct RenderingSurfaceParams;
 class View;
 
 struct DisplayShellHooks
@@ -28,6 +29,12 @@ struct DisplayShellHooks
     bool (*runPlayerFrame)();
     // The main display's view at the screen's size; null: a GL view like any other display's.
     View* (*createMainView)(float width, float height);
+    // The render delegate's surface and frame callbacks (null: no render delegate): before the
+    // main surface is recreated, with the parameters it may change; after it was recreated; and
+    // once a presented frame is resolved, before the scaling and the present.
+    void (*onBeforeMainDisplaySurfaceRecreate)(RenderingSurfaceParams* params);
+    void (*onAfterMainDisplaySurfaceRecreate)();
+    void (*onFrameResolved)();
 };
 DisplayShellHooks& GetDisplayShellHooks();
 void ResetDisplayShellHooks();

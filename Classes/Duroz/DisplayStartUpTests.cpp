@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <png.h>
 #include <string>
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/AppShell.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
 #include "Classes/ShellHooks.h"
@@ -17,6 +19,7 @@
 #include "Platform/Views/Screen.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -25,8 +28,12 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/GLTestFixture.h"
+#include "Tests/Support/EngineObjectsOfCase.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -199,5 +206,241 @@ namespace
         EXPECT_EQ(32u, image.height);
         png_image_free(&image);
         RemoveTemporaryFolder(documents);
+    }
+
+    // Which device the main display gets, by system version and targetGlesGraphics.
+    class DeviceChoiceGLES30OwnProcess : public DisplayStartUpTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GLTestFixture::PrepareEnvironment(3, true);
+            DisplayStartUpTest::SetUp();
+            StartObjectModelOnce();
+            m_Objects.Begin();
+            m_Settings = static_cast<PlayerSettings*>(CreateObjectFromClassID(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, m_Settings);
+        }
+        void TearDown() override
+        {
+            DisplayStartUpTest::TearDown();
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+            m_Objects.DestroyMade();
+        }
+        // The console text of the start-up.
+        std::string StartOn(const char* systemVersion, int targetGlesGraphics)
+        {
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.screenWidth = 32;
+            profile.screenHeight = 32;
+            profile.systemVersion = systemVersion;
+            SetDeviceProfileForTesting(profile);
+            ComputeShellVersionFlags();
+            m_Settings->targetGlesGraphics = targetGlesGraphics;
+            ConsoleCapture console;
+            m_App->Launch();
+            m_App->Activate();
+            m_App->Turn();
+            return console.Text();
+        }
+
+        PlayerSettings* m_Settings = nullptr;
+        EngineObjectsOfCase m_Objects;
+    };
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, BeforeSystemVersion7OnlyAPI2IsTried)
+    {
+        const std::string console = StartOn("6.1", -1);
+        EXPECT_EQ(2, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer()) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, From7AutomaticTargetGetsTheGLES30Device)
+    {
+        const std::string console = StartOn("7.0", -1);
+        EXPECT_EQ(3, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES30, GetGfxDevice().GetRenderer()) << console;
+        EXPECT_NE(std::string::npos, console.find("Creating OpenGL ES 3.0 graphics device\n")) << console;
+        EXPECT_EQ(std::string::npos, console.find("gfx device intialization failed")) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, From7Target2GetsTheGLES30Device)
+    {
+        const std::string console = StartOn("7.1", 2);
+        EXPECT_EQ(3, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES30, GetGfxDevice().GetRenderer()) << console;
+    }
+
+    TEST_F(DeviceChoiceGLES30OwnProcess, Target1KeepsAPI2On7)
+    {
+        const std::string console = StartOn("7.0", 1);
+        EXPECT_EQ(2, GetMainDisplayContextAPI());
+        EXPECT_EQ(kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer()) << console;
+    }
+}
+
+namespace
+{
+    class MainDisplayContextAPITest : public ObjectModelTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelTest::SetUp();
+            settings = Create<PlayerSettings>();
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+        }
+        void TearDown() override
+        {
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+            ResetDeviceInfoForTesting();
+            ComputeShellVersionFlags();
+            ObjectModelTest::TearDown();
+        }
+        PlayerSettings* settings = nullptr;
+    };
+
+    // API 2 always; API 3 from system version 7.0 unless the target setting asks for 2.0 only.
+    TEST_F(MainDisplayContextAPITest, API3IsAllowedFromSystemVersion7WhenTheTargetAsksForIt)
+    {
+        for (const char* version : { "6.1", "7.0", "8.0" })
+        {
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.systemVersion = version;
+            SetDeviceProfileForTesting(profile);
+            ComputeShellVersionFlags();
+            const bool from7 = std::string(version) != "6.1";
+            for (int target : { -1, 1, 2, 3 })
+            {
+                settings->targetGlesGraphics = target;
+                EXPECT_TRUE(IsGLESApiAllowed(2)) << version << " " << target;
+                EXPECT_EQ(from7 && target != 1, IsGLESApiAllowed(3)) << version << " " << target;
+                EXPECT_FALSE(IsGLESApiAllowed(1)) << version << " " << target;
+            }
+        }
+    }
+}
+
+#include "Classes/UI/DurozView.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+
+namespace
+{
+    int gBeforeRecreate = 0;
+    int gAfterRecreate = 0;
+    int gResolvedFrames = 0;
+    void CountBeforeRecreate(RenderingSurfaceParams* params)
+    {
+        ++gBeforeRecreate;
+        EXPECT_NE(nullptr, params);
+    }
+    void CountAfterRecreate() { ++gAfterRecreate; }
+    void CountResolvedFrame() { ++gResolvedFrames; }
+    void ReportOtherSize(int& width, int& height)
+    {
+        width = 31;
+        height = 32;
+    }
+
+    class MainSurfaceTriggerTest : public DisplayStartUpTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DisplayStartUpTest::SetUp();
+            StartObjectModelOnce();
+            m_Objects.Begin();
+            settings = static_cast<PlayerSettings*>(CreateObjectFromClassID(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            quality = static_cast<QualitySettings*>(CreateObjectFromClassID(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            quality->GetLevels().push_back(QualitySetting());
+            quality->GetLevels()[0].antiAliasing = 0;
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+            gBeforeRecreate = gAfterRecreate = gResolvedFrames = 0;
+        }
+        void TearDown() override
+        {
+            DisplayStartUpTest::TearDown();
+            SetManagerPtrInContext(ManagerContext::kPlayerSettings, nullptr);
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            m_Objects.DestroyMade();
+        }
+        // Recreations the next repaint made.
+        int Repaint()
+        {
+            const int before = gBeforeRecreate;
+            ConsoleCapture quiet;
+            m_Controller->RepaintDisplayLink();
+            EXPECT_EQ(gBeforeRecreate, gAfterRecreate);
+            return gBeforeRecreate - before;
+        }
+        PlayerSettings* settings = nullptr;
+        QualitySettings* quality = nullptr;
+        EngineObjectsOfCase m_Objects;
+    };
+
+    // Each input of the main surface recreates it once at the next repaint, telling the render
+    // delegate before and after; a repaint without a change recreates nothing.
+    TEST_F(MainSurfaceTriggerTest, EveryTriggerRecreatesTheMainSurfaceOnce)
+    {
+        Start();
+        DisplayShellHooks& hooks = GetDisplayShellHooks();
+        hooks.onBeforeMainDisplaySurfaceRecreate = CountBeforeRecreate;
+        hooks.onAfterMainDisplaySurfaceRecreate = CountAfterRecreate;
+        hooks.onFrameResolved = CountResolvedFrame;
+        DurozView* view = dynamic_cast<DurozView*>(DisplayManager::Instance().MainDisplay()->view);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(0, Repaint()) << "nothing changed yet";
+        EXPECT_EQ(1, gResolvedFrames) << "the presented frame";
+
+        void (*const reported)(int&, int&) = hooks.getReportedSurfaceSize;
+        const struct
+        {
+            const char* trigger;
+            std::function<void()> apply, undo;
+        } cases[] = {
+            { "32-bit colour setting", [&] { settings->use32BitDisplayBuffer = !settings->use32BitDisplayBuffer; },
+              [&] { settings->use32BitDisplayBuffer = !settings->use32BitDisplayBuffer; } },
+            { "24-bit depth setting", [&] { settings->use24BitDepthBuffer = !settings->use24BitDepthBuffer; },
+              [&] { settings->use24BitDepthBuffer = !settings->use24BitDepthBuffer; } },
+            { "requested rendering size", [] { RequestRenderingResolution(16, 16); }, [] { RequestRenderingResolution(32, 32); } },
+            { "reported view size", [&] { hooks.getReportedSurfaceSize = ReportOtherSize; }, [&] { hooks.getReportedSurfaceSize = reported; } },
+            { "multisampling", [&] { GetShellState().hasMultisample = true; quality->GetLevels()[0].antiAliasing = 4; },
+              [&] { quality->GetLevels()[0].antiAliasing = 0; GetShellState().hasMultisample = false; } },
+            { "the view's mark", [&] { view->SetNeedsRecreate(); }, [] {} },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.trigger);
+            c.apply();
+            EXPECT_EQ(1, Repaint());
+            // The keyboard is laid out over the rendering size of the new surface.
+            EXPECT_EQ((int)DisplayManager::Instance().MainDisplay()->surface.targetW, GetKeyboardHost().targetWidth);
+            c.undo();
+            Repaint();
+            EXPECT_EQ(0, Repaint()) << "back to rest";
+        }
+    }
+}
+
+#include "Platform/Foundation/AssertionHandler.h"
+#include "Platform/Views/GLView.h"
+
+namespace
+{
+    std::vector<std::string> gAssertions;
+    void RecordAssertion(const char* description) { gAssertions.push_back(description); }
+
+    TEST_F(DisplayStartUpTest, AMainViewThatIsNotTheEngineViewIsAnAssertionFailure)
+    {
+        gAssertions.clear();
+        GetDisplayShellHooks().createMainView = [](float width, float height) -> View* {
+            return DUROZ_NEW(GLView, kMemDefault)(width, height);
+        };
+        const AssertionHandler previous = SetAssertionHandler(RecordAssertion);
+        GetShellHooks().createMainDisplayView();
+        SetAssertionHandler(previous);
+        EXPECT_EQ(std::vector<std::string>({ "You MUST use DurozView subclass as duroz view" }), gAssertions);
     }
 }

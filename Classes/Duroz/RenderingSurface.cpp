@@ -401,6 +401,9 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
             CaptureScreenshot();
         }
     }
+    // Only the main display's frames: its surface is the one made on the main context.
+    if (surface->context == mainContext && GetDisplayShellHooks().onFrameResolved != nullptr)
+        GetDisplayShellHooks().onFrameResolved();
 
     // Scaling draws through the device (the null device draws nothing).
     if (surface->targetColorRT != 0)
@@ -423,7 +426,11 @@ void PreparePresentRenderingSurface(DurozRenderingSurface* surface, GLContextEGL
         const GLenum all[3] = { GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT };
         if (surface->msaaFB != 0)
         {
-            Discard(surface, IsAPI3(surface) ? GL_READ_FRAMEBUFFER : GL_READ_FRAMEBUFFER_APPLE, 3, all);
+            // The scaling step may have bound other framebuffers since the resolve.
+            const GLenum read = IsAPI3(surface) ? GL_READ_FRAMEBUFFER : GL_READ_FRAMEBUFFER_APPLE;
+            gGL.glBindFramebuffer(read, surface->msaaFB);
+            CHECK_GL_ERROR();
+            Discard(surface, read, 3, all);
             CHECK_GL_ERROR();
         }
         if (surface->targetFB != 0)

@@ -11,6 +11,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Application/NotificationCenter.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -88,6 +89,10 @@ void DurozView::InitImpl(const ViewRect& frame, float scale)
 void DurozView::OnUpdateSurfaceSize(const ViewSize& size)
 {
     m_SurfaceSize = size;
+    // The keyboard lays itself out over the main view.
+    KeyboardHost& host = GetKeyboardHost();
+    host.viewWidth = size.width;
+    host.viewHeight = size.height;
     const float scale = GetContentScaleFactor();
     UpdateSurfaceSize(ToPixels(size.width, scale), ToPixels(size.height, scale), EngineOrientationFromInterface(ContentOrientation()));
 }
@@ -154,10 +159,17 @@ void DurozView::RecreateGLESSurface()
         RequestedRenderingSize(params.renderW, params.renderH);
         Settings(params.use32bitColor, params.use24bitDepth);
         params.useCVTextureCache = false;
+        const DisplayShellHooks& hooks = GetDisplayShellHooks();
+        if (hooks.onBeforeMainDisplaySurfaceRecreate != nullptr)
+            hooks.onBeforeMainDisplaySurfaceRecreate(&params);
         main->RecreateSurface(params);
         SetDurozRenderBuffersCurrent(&main->surface);
-        if (GetDisplayShellHooks().setRenderingSize != nullptr)
-            GetDisplayShellHooks().setRenderingSize((int)main->surface.targetW, (int)main->surface.targetH);
+        if (hooks.setRenderingSize != nullptr)
+            hooks.setRenderingSize((int)main->surface.targetW, (int)main->surface.targetH);
+        GetKeyboardHost().targetWidth = (int)main->surface.targetW;
+        GetKeyboardHost().targetHeight = (int)main->surface.targetH;
+        if (hooks.onAfterMainDisplaySurfaceRecreate != nullptr)
+            hooks.onAfterMainDisplaySurfaceRecreate();
         if (shell.playerStarted)
         {
             // The frame that shows the new surface at once is not presented.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "Classes/iPhoneInputTestFixture.h"
+#include "Platform/Keyboard/KeyboardDelegate.h"
 #include "Tests/Support/ViewsTestFixture.h"
 
 namespace
@@ -129,4 +130,16 @@ TEST_F(DurozViewTest, ADeletedEngineViewLeavesTheHierarchy)
     EXPECT_EQ(nullptr, GetViewHierarchy().durozView);
     EXPECT_EQ(nullptr, GetViewHierarchy().rootView);
     EXPECT_EQ(0, GetShellHooks().getContentOrientation()) << "nothing left to ask";
+}
+
+TEST_F(DurozViewTest, TheKeyboardHostFollowsTheViewsBounds)
+{
+    GetKeyboardHost() = KeyboardHost();
+    DurozView view(ViewRect{ 0.0f, 0.0f, 300.0f, 200.0f }, 1.5f);
+    EXPECT_EQ(300.0f, GetKeyboardHost().viewWidth);
+    EXPECT_EQ(200.0f, GetKeyboardHost().viewHeight);
+    view.OnUpdateSurfaceSize(ViewSize{ 200.0f, 300.0f });
+    EXPECT_EQ(200.0f, GetKeyboardHost().viewWidth);
+    EXPECT_EQ(300.0f, GetKeyboardHost().viewHeight);
+    GetKeyboardHost() = KeyboardHost();
 }

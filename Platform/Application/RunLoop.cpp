@@ -36,10 +36,10 @@ RunLoop::~RunLoop()
         close(m_TimerFd);
 }
 
-int RunLoop::AddIOSource(int fd, int events, IOCallback callback, void* userData)
+int RunLoop::AddIOSource(int fd, int events, IOCallback callback, void* userData, int modes)
 {
     const int id = m_NextId++;
-    m_Sources.push_back(Source{ id, fd, events, callback, userData });
+    m_Sources.push_back(Source{ id, fd, events, callback, userData, modes });
     return id;
 }
 
@@ -58,19 +58,19 @@ void RunLoop::RemoveIOSource(int sourceId)
                     m_Sources.end());
 }
 
-int RunLoop::AddTimer(double delaySeconds, TimerCallback callback, void* userData)
+int RunLoop::AddTimer(double delaySeconds, TimerCallback callback, void* userData, int modes)
 {
     const int id = m_NextId++;
-    m_Timers.push_back(Timer{ id, Now() + std::max(0.0, delaySeconds), 0.0, callback, userData });
+    m_Timers.push_back(Timer{ id, Now() + std::max(0.0, delaySeconds), 0.0, callback, userData, modes });
     return id;
 }
 
-int RunLoop::AddRepeatingTimer(double intervalSeconds, TimerCallback callback, void* userData)
+int RunLoop::AddRepeatingTimer(double intervalSeconds, TimerCallback callback, void* userData, int modes)
 {
     const int id = m_NextId++;
     // A non-positive interval would run on every turn without waiting: one millisecond at least.
     const double interval = std::max(0.001, intervalSeconds);
-    m_Timers.push_back(Timer{ id, Now() + interval, interval, callback, userData });
+    m_Timers.push_back(Timer{ id, Now() + interval, interval, callback, userData, modes });
     return id;
 }
 
@@ -87,7 +87,7 @@ void RunLoop::CancelTimer(int timerId)
                    m_Timers.end());
 }
 
-bool RunLoop::RunOnce(double maxWaitSeconds)
+bool RunLoop::RunOnce(double maxWaitSeconds, int mode)
 {
     // A stop asked outside a turn ends nothing.
     m_Stopped = false;
@@ -99,6 +99,8 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
     double earliest = 0.0;
     for (const Timer& timer : m_Timers)
     {
+        if (!(timer.modes & mode))
+            continue;
         if (!hasTimer || timer.due < earliest)
             earliest = timer.due;
         hasTimer = true;
@@ -130,6 +132,8 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
     std::vector<int, stl_allocator<int, kMemSTL>> ids;
     for (const Source& source : m_Sources)
     {
+        if (!(source.modes & mode))
+            continue;
         short events = 0;
         if (source.events & kReadable)
             events |= POLLIN;
@@ -190,7 +194,7 @@ bool RunLoop::RunOnce(double maxWaitSeconds)
         auto due = m_Timers.end();
         for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it)
         {
-            if (it->id < firstNewId && it->due <= now && (due == m_Timers.end() || it->due < due->due))
+            if (it->id < firstNewId && (it->modes & mode) && it->due <= now && (due == m_Timers.end() || it->due < due->due))
                 due = it;
         }
         if (due == m_Timers.end())

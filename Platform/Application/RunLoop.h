@@ -16,6 +16,13 @@ public:
         // Reported only: hang-up or error on the descriptor.
         kFailed = 4
     };
+    // Modes a source or timer runs in: a turn in one mode serves only what was added for it.
+    // Waiting for a download serves the URL session alone, so no frame or signal runs inside it.
+    enum Modes
+    {
+        kDefaultMode = 1,
+        kURLSessionMode = 2
+    };
     using IOCallback = void (*)(int fd, int readyEvents, void* userData);
     using TimerCallback = void (*)(void* userData);
 
@@ -27,23 +34,24 @@ public:
     RunLoop& operator=(const RunLoop&) = delete;
 
     // Returns the source's id (never 0).
-    int AddIOSource(int fd, int events, IOCallback callback, void* userData);
+    int AddIOSource(int fd, int events, IOCallback callback, void* userData, int modes = kDefaultMode);
     void SetIOSourceEvents(int sourceId, int events);
     void RemoveIOSource(int sourceId);
 
     // One-shot; a delay of 0 or less runs on the next turn, never in the turn that adds it.
     // Returns the timer's id (never 0).
-    int AddTimer(double delaySeconds, TimerCallback callback, void* userData);
+    int AddTimer(double delaySeconds, TimerCallback callback, void* userData, int modes = kDefaultMode);
     // Runs every interval seconds from now on, until cancelled; a turn that comes late runs
     // it once and the next run is one interval later (late runs are dropped, not queued).
-    int AddRepeatingTimer(double intervalSeconds, TimerCallback callback, void* userData);
+    int AddRepeatingTimer(double intervalSeconds, TimerCallback callback, void* userData, int modes = kDefaultMode);
     void CancelTimer(int timerId);
     // A task for the next turn (a zero delay).
     int Post(TimerCallback callback, void* userData) { return AddTimer(0.0, callback, userData); }
 
     // One turn: waits at most maxWaitSeconds for a ready source or a due timer, then runs the
-    // ready sources and the timers that were due when the turn began. Returns whether anything ran.
-    bool RunOnce(double maxWaitSeconds);
+    // ready sources and the timers that were due when the turn began, of those added for mode.
+    // Returns whether anything ran.
+    bool RunOnce(double maxWaitSeconds, int mode = kDefaultMode);
 
     bool HasWork() const { return !m_Sources.empty() || !m_Timers.empty(); }
 
@@ -61,6 +69,7 @@ private:
         int events;
         IOCallback callback;
         void* userData;
+        int modes;
     };
     struct Timer
     {
@@ -69,6 +78,7 @@ private:
         double interval; // 0 for a one-shot timer
         TimerCallback callback;
         void* userData;
+        int modes;
     };
 
     std::vector<Source, stl_allocator<Source, kMemSTL>> m_Sources;

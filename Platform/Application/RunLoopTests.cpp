@@ -139,3 +139,30 @@ TEST(RunLoop, AStopEndsItsTurnAndWhatWasDueRunsOnTheNextOne)
     EXPECT_EQ(std::vector<std::string>({ "first" }), recorder.calls);
     EXPECT_FALSE(loop.IsStopped());
 }
+
+TEST(RunLoop, ATurnInTheURLSessionModeServesOnlyWhatWasAddedForIt)
+{
+    RunLoop loop;
+    Recorder recorder{ &loop, {} };
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    loop.AddTimer(0.0, RecordFirst, &recorder);
+    loop.AddTimer(0.0, RecordSecond, &recorder, RunLoop::kDefaultMode | RunLoop::kURLSessionMode);
+    const int plain = loop.AddIOSource(fds[0], RunLoop::kReadable, ReadOne, &recorder);
+    ASSERT_EQ(1, write(fds[1], "a", 1));
+    EXPECT_TRUE(loop.RunOnce(0.0, RunLoop::kURLSessionMode));
+    EXPECT_EQ(std::vector<std::string>({ "second" }), recorder.calls);
+    // Nothing of the default mode is due in the session's turns, so they wait out their time.
+    EXPECT_FALSE(loop.RunOnce(0.01, RunLoop::kURLSessionMode));
+    EXPECT_EQ(1u, recorder.calls.size());
+    loop.RemoveIOSource(plain);
+    const int session = loop.AddIOSource(fds[0], RunLoop::kReadable, ReadOne, &recorder, RunLoop::kURLSessionMode);
+    EXPECT_TRUE(loop.RunOnce(0.0, RunLoop::kURLSessionMode));
+    EXPECT_EQ(std::vector<std::string>({ "second", "read a" }), recorder.calls);
+    // The default turn runs what waited.
+    EXPECT_TRUE(loop.RunOnce(0.0));
+    EXPECT_EQ(std::vector<std::string>({ "second", "read a", "first" }), recorder.calls);
+    loop.RemoveIOSource(session);
+    close(fds[0]);
+    close(fds[1]);
+}

@@ -96,6 +96,15 @@ namespace
         return nlohmann::json{ { "kind", kArrayKind }, { "value", array } };
     }
 
+    // Typed reads of a member of the wrong JSON type answer false, never throw.
+    bool IsKind(const nlohmann::json& entry, const char* kind)
+    {
+        if (!entry.is_object())
+            return false;
+        auto found = entry.find("kind");
+        return found != entry.end() && found->is_string() && found->get_ref<const std::string&>() == kind;
+    }
+
     nlohmann::json NumberValue(const char* kind, const char* typeCode, double value)
     {
         return nlohmann::json{ { "kind", kind }, { "type", typeCode }, { "value", value } };
@@ -107,17 +116,16 @@ namespace
         auto type = entry.find("type");
         if (type != entry.end() && type->is_string() && !type->get<std::string>().empty())
             return type->get<std::string>();
-        const nlohmann::json& kind = entry["kind"];
-        if (kind == kIntegerKind)
+        if (IsKind(entry, kIntegerKind))
             return "q";
-        if (kind == kFloatKind)
+        if (IsKind(entry, kFloatKind))
             return "f";
         return std::string();
     }
 
     bool IsNumber(const nlohmann::json& entry)
     {
-        return (entry["kind"] == kIntegerKind || entry["kind"] == kFloatKind) && entry["value"].is_number();
+        return (IsKind(entry, kIntegerKind) || IsKind(entry, kFloatKind)) && entry.contains("value") && entry["value"].is_number();
     }
 
     core::string DefaultPath()
@@ -273,7 +281,7 @@ bool UserDefaults::GetFloat(const core::string& key, float& value)
 bool UserDefaults::GetString(const core::string& key, core::string& value)
 {
     const nlohmann::json* found = Find(GetStore(), key);
-    if (found == nullptr || (*found)["kind"] != kStringKind || !(*found)["value"].is_string())
+    if (found == nullptr || !IsKind(*found, kStringKind) || !found->contains("value") || !(*found)["value"].is_string())
         return false;
     value = (*found)["value"].get<std::string>().c_str();
     return true;
@@ -282,12 +290,12 @@ bool UserDefaults::GetString(const core::string& key, core::string& value)
 bool UserDefaults::GetStringArray(const core::string& key, Strings& values)
 {
     const nlohmann::json* found = Find(GetStore(), key);
-    if (found == nullptr || (*found)["kind"] != kArrayKind || !(*found)["value"].is_array())
+    if (found == nullptr || !IsKind(*found, kArrayKind) || !found->contains("value") || !(*found)["value"].is_array())
         return false;
     values.clear();
     for (const nlohmann::json& item : (*found)["value"])
     {
-        if (item.is_object() && item.value("kind", "") == kStringKind && item.contains("value") && item["value"].is_string())
+        if (IsKind(item, kStringKind) && item.contains("value") && item["value"].is_string())
             values.push_back(item["value"].get<std::string>().c_str());
     }
     return true;

@@ -1,4 +1,5 @@
 #include "Platform/Device/DeviceInfo.h"
+#include "Platform/Application/Bundle.h"
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -269,13 +270,11 @@ DeviceProfile GetMachineDeviceProfile()
     {
         profile.machine = name.machine;
         profile.systemName = name.sysname;
-        // The kernel's release without its build suffix: "6.1.0-13-amd64" is "6.1.0".
-        const char* release = name.release;
-        size_t length = 0;
-        while (isdigit(static_cast<unsigned char>(release[length])) || release[length] == '.')
-            ++length;
-        profile.systemVersion = core::string(release, length);
     }
+    // The system version the shell's rules compare with is the package's, not the host kernel's,
+    // so that every machine gives the same flags; the newest system they know by default.
+    if (!Bundle::Main().GetInfoString("SystemVersion", profile.systemVersion) || profile.systemVersion.empty())
+        profile.systemVersion = "8.0";
     char host[256] = {};
     if (gethostname(host, sizeof(host) - 1) == 0)
         profile.deviceName = host;

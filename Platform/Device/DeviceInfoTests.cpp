@@ -2,6 +2,7 @@
 // size, language and version ranges.
 #include <unistd.h>
 #include <uuid/uuid.h>
+#include "Platform/Application/Bundle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
@@ -272,4 +273,20 @@ TEST_F(DeviceInfoTest, ScreenSleepAndVibration)
     Vibrate();
     Vibrate();
     EXPECT_EQ(2, GetVibrationCountForTesting());
+}
+
+TEST(DeviceSystemVersion, ComesFromThePackageAndIsTheNewestKnownByDefault)
+{
+    const struct
+    {
+        const char* info;
+        const char* version;
+    } cases[] = { { "{}", "8.0" }, { R"({"SystemVersion": "7.1.2"})", "7.1.2" }, { R"({"SystemVersion": ""})", "8.0" },
+                  { R"({"SystemVersion": 7})", "8.0" } };
+    for (const auto& c : cases)
+    {
+        Bundle::SetInfoForTesting(c.info);
+        EXPECT_EQ(c.version, std::string(GetMachineDeviceProfile().systemVersion.c_str())) << c.info;
+    }
+    Bundle::SetInfoForTesting(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "Platform/Keyboard/KeyboardDelegate.h"
 #include <algorithm>
 #include <cmath>
+#include "Platform/Application/NotificationCenter.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -9,6 +10,7 @@
 
 namespace
 {
+    const char* const kDidChangeFrameNotification = "UIKeyboardDidChangeFrameNotification";
     KeyboardDelegate* gInstance = nullptr;
     bool gSystemKeyboardShown = false;
 
@@ -46,6 +48,7 @@ KeyboardDelegate::KeyboardDelegate()
     , m_Active(false)
     , m_Done(false)
     , m_Canceled(false)
+    , m_FrameObserver(0)
 {
     if (gInstance != nullptr)
         HandleAssertionFailure("You can have only one instance of KeyboardDelegate");
@@ -54,6 +57,18 @@ KeyboardDelegate::KeyboardDelegate()
     m_TextField.frame = KeyboardRect{ 0.0f, 0.0f, 120.0f, 30.0f };
     m_Toolbar.frame = KeyboardRect{ 0.0f, 160.0f, 320.0f, 64.0f };
     m_Toolbar.hidden = true;
+    m_FrameObserver = NotificationCenter::Default().AddObserver(kDidChangeFrameNotification, nullptr, &FrameChanged, this);
+}
+
+KeyboardDelegate::~KeyboardDelegate()
+{
+    NotificationCenter::Default().RemoveObserver(m_FrameObserver);
+}
+
+void KeyboardDelegate::FrameChanged(const Notification& notification, void* self)
+{
+    if (notification.userInfo != nullptr)
+        static_cast<KeyboardDelegate*>(self)->KeyboardDidChangeFrame(*static_cast<const KeyboardRect*>(notification.userInfo));
 }
 
 void KeyboardDelegate::Initialize()
@@ -294,11 +309,9 @@ namespace SystemKeyboard
     {
         gSystemKeyboardShown = true;
         const KeyboardRect frame = Frame(true);
+        NotificationCenter::Default().Post(kDidChangeFrameNotification, nullptr, &frame);
         if (KeyboardDelegate* delegate = KeyboardDelegate::Existing())
-        {
-            delegate->KeyboardDidChangeFrame(frame);
             delegate->KeyboardDidShow(&frame);
-        }
     }
 
     void ResignFirstResponder()
@@ -307,10 +320,9 @@ namespace SystemKeyboard
             return;
         gSystemKeyboardShown = false;
         if (KeyboardDelegate* delegate = KeyboardDelegate::Existing())
-        {
             delegate->KeyboardWillHide();
-            delegate->KeyboardDidChangeFrame(Frame(false));
-        }
+        const KeyboardRect frame = Frame(false);
+        NotificationCenter::Default().Post(kDidChangeFrameNotification, nullptr, &frame);
     }
 
     bool IsShown()
@@ -351,8 +363,8 @@ namespace SystemKeyboard
 
     void AttachHardwareKeyboard()
     {
-        if (KeyboardDelegate* delegate = KeyboardDelegate::Existing())
-            delegate->KeyboardDidChangeFrame(Frame(false));
+        const KeyboardRect frame = Frame(false);
+        NotificationCenter::Default().Post(kDidChangeFrameNotification, nullptr, &frame);
     }
 
     void ResetForTesting()

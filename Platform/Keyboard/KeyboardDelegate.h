@@ -22,6 +22,8 @@ struct KeyboardRect
 
 KeyboardRect UnionRect(const KeyboardRect& a, const KeyboardRect& b);
 
+struct Notification;
+
 // The main view and display the keyboard sits over, set by the shell when they change.
 struct KeyboardHost
 {
@@ -124,9 +126,12 @@ public:
     // Test control: the next Instance() makes a fresh controller.
     static void DestroyForTesting();
 
+    ~KeyboardDelegate();
+
 private:
     KeyboardDelegate();
     static void ShowUI(void* self);
+    static void FrameChanged(const Notification& notification, void* self);
     void ShouldHideInput(bool hide);
     void PositionInput(const KeyboardRect& r, float x, float y);
     KeyboardInputView& InputView() { return m_Multiline ? m_TextView : m_TextField; }
@@ -143,6 +148,8 @@ private:
     bool m_Active;
     bool m_Done;
     bool m_Canceled;
+    // Frame changes arrive as "UIKeyboardDidChangeFrameNotification" (userInfo: the end frame).
+    int m_FrameObserver;
 };
 
 // The stand-in for the system keyboard, which shows while an input view is first responder.

@@ -2,6 +2,7 @@
 // show and hide, the hidden input, the hardware keyboard, reopening, and the covered area.
 #include <gtest/gtest.h>
 #include <string>
+#include "Platform/Application/NotificationCenter.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -298,4 +299,17 @@ TEST_F(KeyboardTest, AKeyboardClosedBeforeItsViewsWentUpStaysClosed)
     EXPECT_FALSE(SystemKeyboard::IsShown());
     EXPECT_FALSE(Delegate().Toolbar().inMainView);
     EXPECT_FALSE(Delegate().TextField().firstResponder);
+}
+
+TEST_F(KeyboardTest, FrameChangesArriveAsTheNamedNotification)
+{
+    Open(0, true);
+    ASSERT_TRUE(KeyboardIsActive());
+    const KeyboardRect below{ 0.0f, GetKeyboardHost().viewHeight, GetKeyboardHost().viewWidth, SystemKeyboard::kHeight };
+    NotificationCenter::Default().Post("UIKeyboardDidChangeFrameNotification", nullptr, &below);
+    EXPECT_FALSE(KeyboardIsActive());
+    EXPECT_TRUE(Delegate().TextView().hidden);
+    // A destroyed controller observes nothing any more.
+    KeyboardDelegate::DestroyForTesting();
+    NotificationCenter::Default().Post("UIKeyboardDidChangeFrameNotification", nullptr, &below);
 }

@@ -14,6 +14,8 @@
 
 namespace
 {
+    // The session runs in the main loop's turns and in those that wait for a download alone.
+    const int kSessionModes = RunLoop::kDefaultMode | RunLoop::kURLSessionMode;
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
     const long kMaximumRedirects = 16;
@@ -201,7 +203,7 @@ public:
     void ScheduleDelivery()
     {
         if (m_DeliveryTimer == 0)
-            m_DeliveryTimer = RunLoop::Main().AddTimer(0.0, DeliverCallback, this);
+            m_DeliveryTimer = RunLoop::Main().AddTimer(0.0, DeliverCallback, this, kSessionModes);
     }
 
     bool IsIdle() const
@@ -249,7 +251,7 @@ private:
         }
         else
         {
-            const int id = RunLoop::Main().AddIOSource(socket, events, SocketReady, self);
+            const int id = RunLoop::Main().AddIOSource(socket, events, SocketReady, self, kSessionModes);
             curl_multi_assign(self->m_Multi, socket, reinterpret_cast<void*>(intptr_t(id)));
         }
         return 0;
@@ -277,7 +279,7 @@ private:
             RunLoop::Main().CancelTimer(self->m_CurlTimer);
         self->m_CurlTimer = 0;
         if (timeoutMs >= 0)
-            self->m_CurlTimer = RunLoop::Main().AddTimer(double(timeoutMs) / 1000.0, TimerFired, self);
+            self->m_CurlTimer = RunLoop::Main().AddTimer(double(timeoutMs) / 1000.0, TimerFired, self, kSessionModes);
         return 0;
     }
 

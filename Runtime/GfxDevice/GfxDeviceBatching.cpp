@@ -169,6 +169,14 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* destination)
             FreeSkinMeshInfoBlock(info);
             return false;
         }
+        // A stream shorter or narrower than the skin would be written past its end.
+        if (info.vertexCount < 0 || (uint32_t)info.vertexCount > mapping.vertexCount || info.destinationStride < 0 ||
+            (info.vertexCount > 0 && (uint32_t)info.destinationStride > mapping.stride))
+        {
+            destination->UnmapVertexStream(0);
+            FreeSkinMeshInfoBlock(info);
+            return false;
+        }
         info.destination = mapping.data;
     }
     SkinningBatch& batch = Skinning();
@@ -227,7 +235,10 @@ int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const
     // Stitching adds up to three indices per strip mesh beyond the caller's count: a mesh that
     // does not fit stays out, and the caller draws it alone.
     const bool strip = IsStrip(g_Static.topology);
-    const uint32_t needed = indexCount + (strip && g_Static.indexCount > 0 ? 2 : 0) + (strip && (indexCount & 1) ? 1 : 0);
+    const bool lineStrip = g_Static.topology == kPrimitiveLineStrip;
+    uint32_t needed = indexCount + (strip && g_Static.indexCount > 0 ? 2 : 0) + (strip && (indexCount & 1) ? 1 : 0);
+    if (lineStrip)
+        needed = indexCount >= 2 ? 2 * (indexCount - 1) : 0;
     if (g_Static.indexCount + needed > (uint32_t)kStaticBatchIndices)
     {
         ErrorString("Static batch is full; the mesh is drawn on its own");
@@ -239,17 +250,22 @@ int GfxDevice::StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const
     if (firstVertex + vertexCount > g_Static.endVertex)
         g_Static.endVertex = firstVertex + vertexCount;
     const uint16_t* source = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
-    g_Static.indexCount = (uint32_t)AppendBatchIndices(g_Static.indices, g_Static.indexCount, source, indexCount, strip);
+    // Line strips joined end to end would draw a segment between the meshes: they batch as lines.
+    if (lineStrip)
+        g_Static.indexCount += (uint32_t)CopyLineStripAsLinesWithOffset(g_Static.indices + g_Static.indexCount, source, 0, indexCount, 0, 0);
+    else
+        g_Static.indexCount = (uint32_t)AppendBatchIndices(g_Static.indices, g_Static.indexCount, source, indexCount, strip);
     return ++g_Static.meshCount;
 }
 
 void GfxDevice::EndStaticBatching(VBO& vbo, const Matrix4x4f& matrix, int transformType)
 {
     SetWorldMatrixAndType(matrix, transformType);
+    const int topology = g_Static.topology == kPrimitiveLineStrip ? (int)kPrimitiveLines : g_Static.topology;
     if (g_Static.indexCount > 0)
-        vbo.DrawCustomIndexed(g_Static.channels, g_Static.indices, g_Static.indexCount, g_Static.topology, g_Static.firstVertex,
+        vbo.DrawCustomIndexed(g_Static.channels, g_Static.indices, g_Static.indexCount, topology, g_Static.firstVertex,
                               g_Static.endVertex, g_Static.vertexCount);
-    AddBatchStats(m_Stats, g_Static.topology, g_Static.indexCount, g_Static.vertexCount, g_Static.meshCount, g_Static.startTicks);
+    AddBatchStats(m_Stats, topology, g_Static.indexCount, g_Static.vertexCount, g_Static.meshCount, g_Static.startTicks);
 }
 
 void GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask, uint32_t maxVertices,
@@ -301,7 +317,9 @@ int GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const VertexData& vert
                                 const IndexBufferData& indices, uint32_t firstIndexByte, uint32_t indexCount)
 {
     DynamicBatch& b = g_Dynamic;
-    if (indices.indices == nullptr)
+    // A mesh without indices draws nothing; its vertices would also make the next strip join
+    // onto an index that was never written.
+    if (indices.indices == nullptr || indexCount == 0)
         return b.meshCount;
     const bool strip = IsStrip(b.topology);
     uint32_t written = indexCount;
@@ -340,7 +358,7 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f& matrix, const void* spriteVe
                                   uint32_t indexCount, uint32_t packedColor)
 {
     DynamicBatch& b = g_Dynamic;
-    if (spriteVertices == nullptr || indices == nullptr || !DynamicBatchFits(vertexCount, indexCount))
+    if (spriteVertices == nullptr || indices == nullptr || indexCount == 0 || !DynamicBatchFits(vertexCount, indexCount))
         return b.meshCount;
     // The packed colour's bytes are r, g, b, a in memory order.
     uint8_t bytes[4];

@@ -474,3 +474,57 @@ namespace
         EXPECT_EQ(0, unmappable.unmaps);
     }
 }
+
+namespace
+{
+    TEST_F(BatchingTest, StaticLineStripsBatchAsLineListsWithoutAJoiningSegment)
+    {
+        const uint16_t first[3] = { 0, 1, 2 };
+        const uint16_t second[2] = { 5, 6 };
+        RecordingVBO vbo;
+        device.BeginStaticBatching(channels, kPrimitiveLineStrip);
+        EXPECT_EQ(1, device.StaticBatchMesh(0, 3, IndexBufferData{ first, 3 }, 0, 3));
+        EXPECT_EQ(2, device.StaticBatchMesh(5, 2, IndexBufferData{ second, 2 }, 0, 2));
+        device.EndStaticBatching(vbo, Matrix4x4f::identity, 0);
+        const std::vector<uint16_t> expected = { 0, 1, 1, 2, 5, 6 };
+        EXPECT_EQ(expected, vbo.drawn);
+        EXPECT_EQ(kPrimitiveLines, vbo.drawTopology);
+        EXPECT_EQ(3, Frame().batchedPrimitives);
+    }
+
+    TEST_F(BatchingTest, AStripAfterAMeshWithoutIndicesStartsItsOwnChunk)
+    {
+        PositionMesh mesh(3);
+        const uint16_t strip[3] = { 0, 1, 2 };
+        device.BeginDynamicBatching(channels, 1, 6, 12, kPrimitiveTriangleStripDeprecated);
+        // Nothing of it can be drawn, so it adds no vertices for the strip to join onto.
+        EXPECT_EQ(0, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 0 }, 0, 0));
+        EXPECT_EQ(1, device.DynamicBatchMesh(Matrix4x4f::identity, mesh.data, 0, 3, IndexBufferData{ strip, 3 }, 0, 3));
+        device.EndDynamicBatching(0);
+        const std::vector<uint16_t> written(device.dynamic.indices.begin(), device.dynamic.indices.begin() + 4);
+        const std::vector<uint16_t> expected = { 0, 1, 2, 2 };
+        EXPECT_EQ(expected, written);
+        EXPECT_EQ(3u, device.dynamic.GetLastChunkVertices());
+        EXPECT_EQ(4u, device.dynamic.GetLastChunkIndices());
+    }
+
+    TEST_F(SkinningTest, AStreamShorterThanTheSkinIsRefused)
+    {
+        SkinSource source(5, 1);
+        for (bool announced : { false, true })
+        {
+            RecordingVBO shortStream;
+            shortStream.memory.assign(4 * 24, 0);
+            if (announced)
+                device.BeginSkinning(1);
+            SkinMeshInfo info;
+            source.Fill(info, nullptr);
+            EXPECT_FALSE(device.SkinMesh(info, &shortStream)) << announced;
+            EXPECT_EQ(1, shortStream.unmaps) << announced;
+            EXPECT_FALSE(shortStream.IsStreamMapped(0)) << announced;
+            EXPECT_EQ(std::vector<uint8_t>(4 * 24, 0), shortStream.memory) << announced;
+            if (announced)
+                device.EndSkinning();
+        }
+    }
+}

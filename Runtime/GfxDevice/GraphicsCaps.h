@@ -43,6 +43,14 @@ struct GraphicsCapsGLES
     bool hasNVNonLinearDepth;
     bool hasDrawBuffersNV;
     bool hasUniformBuffers; // GL ES 3.0 uniform blocks
+    // Set by the GL ES 3.0 probe only.
+    bool isEmulator; // the GL ES emulator: one extra texture name after each deletion
+    bool hasTransformFeedbackSkinning;
+    bool hasBufferRangeMapping;
+    bool keepDynamicBuffersUnmapped;
+    bool hasUniformBufferSkinning;
+    int maxUniformBlockSize;
+    int maxVertexUniformComponents;
 };
 
 struct GraphicsCapabilities

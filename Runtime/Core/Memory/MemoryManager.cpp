@@ -1,6 +1,7 @@
 // The labelled-allocation entry points and the global allocation operators. They share this
 // file so that linking any engine code pulls the operators in.
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/ExternalAllocations.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -106,6 +107,19 @@ void UnregisterExternalAllocation(void* ptr)
     if (ptr == nullptr || gExternalAllocations == nullptr)
         return;
     gExternalAllocations->erase(ptr);
+}
+
+bool QueryExternalAllocation(const void* ptr, size_t* size)
+{
+    Mutex::AutoLock lock(ExternalAllocationMutex());
+    if (gExternalAllocations == nullptr)
+        return false;
+    ExternalAllocationMap::const_iterator found = gExternalAllocations->find(ptr);
+    if (found == gExternalAllocations->end())
+        return false;
+    if (size != nullptr)
+        *size = found->second.size;
+    return true;
 }
 
 // Global allocation operators: the system heap under "NewDelete", aligned to at least 16.

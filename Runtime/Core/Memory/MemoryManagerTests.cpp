@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/ExternalAllocations.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
@@ -163,12 +164,19 @@ TEST(ExternalAllocations, ASecondRegistrationIsAnErrorAndTheFirstStays)
                  static_cast<void*>(graphicsMemory));
         EXPECT_TRUE(console.Contains(expected)) << console.Text();
     }
+    size_t size = 0;
+    EXPECT_TRUE(QueryExternalAllocation(graphicsMemory, &size));
+    EXPECT_EQ(64u, size);
     UnregisterExternalAllocation(graphicsMemory);
+    EXPECT_FALSE(QueryExternalAllocation(graphicsMemory, &size));
     {
         ConsoleCapture console;
         RegisterExternalAllocation(graphicsMemory, 16, graphicsMemory + 8, "Third.cpp", 30);
         EXPECT_EQ("", console.Text());
     }
+    EXPECT_TRUE(QueryExternalAllocation(graphicsMemory, &size));
+    EXPECT_EQ(16u, size);
+    EXPECT_FALSE(QueryExternalAllocation(graphicsMemory + 8, nullptr));
     UnregisterExternalAllocation(graphicsMemory);
 }
 

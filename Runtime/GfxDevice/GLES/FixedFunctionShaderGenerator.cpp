@@ -89,8 +89,8 @@ void WriteCombinerSource(core::string& out, int stage, int part, int modifier, i
             break;
     }
     out += ")";
-    if (modifier < 0 || modifier > 3)
-        return;
+    // Modifiers beyond 3 (operand C's encoding gives 5 and 7) use the plain source, still cut to
+    // the part's width so that the expression's types agree.
     const bool alpha = modifier == 1 || modifier == 3;
     if (part == 2)
         out += ".a";

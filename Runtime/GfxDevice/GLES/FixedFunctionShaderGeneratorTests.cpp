@@ -193,6 +193,13 @@ namespace
               "        color = ((texture).rgba * (vec4(1.0) - v_color).aaaa + (prev).rgba);\n" },
             { ExtendedWord(kMultiplySubtract, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 0), 2,
               "        color.a = ((texture).a * (v_color).a - (prev).a);\n" },
+            { ExtendedWord(kInterpolate, kSourceTexture, 0, kSourcePrev, 0, kSourceConstant, 2), 1,
+              "        color.rgb = mix((prev).rgb, (texture).rgb, (_glesTextureEnvColor2).a);\n" },
+            { ExtendedWord(kInterpolate, kSourceTexture, 0, kSourcePrev, 0, kSourceConstant, 3), 0,
+              "        color = mix((prev).rgba, (texture).rgba, (_glesTextureEnvColor2).a);\n" },
+            { ExtendedWord(kMultiplyAdd, kSourceTexture, 0, kSourcePrev, 0, kSourceVertexColor, 3), 1,
+              "        color.rgb = ((texture).rgb * (v_color).rgb + (prev).rgb);\n" },
+            { Word(kModulate, kSourceTexture, 9, kSourcePrev, 0), 2, "        color.a = (texture).a * (prev).a;\n" },
         };
         for (const Case& c : cases)
         {
@@ -259,7 +266,7 @@ namespace
                     for (int op : plain)
                         words.push_back(Word(op, source, mod, (source + 1) & 3, (mod + 2) & 3, 1 << (mod % 3)));
                     for (int op : extended)
-                        words.push_back(ExtendedWord(op, source, mod, (source + 1) & 3, (mod + 1) & 3, (source + 2) & 3, mod & 1));
+                        words.push_back(ExtendedWord(op, source, mod, (source + 1) & 3, (mod + 1) & 3, (source + 2) & 3, mod));
                 }
             for (int layout = 0; layout < 2; ++layout)
                 for (size_t first = 0; first < words.size(); first += kFixedFunctionStages)

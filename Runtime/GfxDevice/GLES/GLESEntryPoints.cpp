@@ -7,6 +7,7 @@
 namespace
 {
     GLESEntryPoints g_GLES20EntryPoints;
+    GLESEntryPoints g_GLES30EntryPoints;
     GLESEntryPoints* g_ActiveEntryPoints = nullptr;
     GLSymbolLookup g_SymbolLookup = nullptr;
 
@@ -25,6 +26,7 @@ namespace
 
 GLESEntryPoints* GetGLESEntryPoints() { return g_ActiveEntryPoints; }
 GLESEntryPoints& GetGLES20EntryPoints() { return g_GLES20EntryPoints; }
+GLESEntryPoints& GetGLES30EntryPoints() { return g_GLES30EntryPoints; }
 
 void* LookupGLSymbol(const char* name)
 {
@@ -84,6 +86,30 @@ void LoadGLES20EntryPoints()
     t.glRenderbufferStorageMultisample = t.glResolveMultisampleFramebufferAPPLE = t.glFramebufferTexture2DMultisample = nullptr;
 }
 
+void LoadGLES30EntryPoints()
+{
+    GLESEntryPoints& t = g_GLES30EntryPoints;
+    t = GLESEntryPoints();
+    LoadOptionalGLESEntryPoints(t);
+    t.glGenQueries = LookupGLSymbol("glGenQueries");
+    t.glDeleteQueries = LookupGLSymbol("glDeleteQueries");
+    t.glBeginQuery = LookupGLSymbol("glBeginQuery");
+    t.glEndQuery = LookupGLSymbol("glEndQuery");
+    t.glGetQueryObjectuiv = LookupGLSymbol("glGetQueryObjectuiv");
+    t.glGetProgramBinary = LookupGLSymbol("glGetProgramBinary");
+    t.glProgramBinary = LookupGLSymbol("glProgramBinary");
+    t.glGetActiveUniformBlockiv = LookupGLSymbol("glGetActiveUniformBlockiv");
+    t.glGetActiveUniformBlockName = LookupGLSymbol("glGetActiveUniformBlockName");
+    t.glUniformBlockBinding = LookupGLSymbol("glUniformBlockBinding");
+    t.glGetActiveUniformsiv = LookupGLSymbol("glGetActiveUniformsiv");
+    t.glBindBufferBase = LookupGLSymbol("glBindBufferBase");
+    t.glMapBufferRange = LookupGLSymbol("glMapBufferRange");
+    t.glUnmapBuffer = LookupGLSymbol("glUnmapBuffer");
+    t.glFlushMappedBufferRange = LookupGLSymbol("glFlushMappedBufferRange");
+    t.glRenderbufferStorageMultisample = LookupGLSymbol("glRenderbufferStorageMultisample");
+    g_ActiveEntryPoints = &t;
+}
+
 void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultisample, GLenum& sampleLimitEnum)
 {
     GLESEntryPoints& t = g_GLES20EntryPoints;
@@ -104,14 +130,15 @@ void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultis
     const bool img = HasGLExtension("GL_IMG_multisampled_render_to_texture");
     if (img || HasGLExtension("GL_EXT_multisampled_render_to_texture"))
     {
-        t.glRenderbufferStorageMultisample = LookupGLSymbol(img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
-        t.glFramebufferTexture2DMultisample = LookupGLSymbol(img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
-        if (t.glRenderbufferStorageMultisample != nullptr && t.glFramebufferTexture2DMultisample != nullptr)
+        // Loaded aside: a failed lookup must not take away the storage function of the Apple path.
+        void* storage = LookupGLSymbol(img ? "glRenderbufferStorageMultisampleIMG" : "glRenderbufferStorageMultisampleEXT");
+        void* texture = LookupGLSymbol(img ? "glFramebufferTexture2DMultisampleIMG" : "glFramebufferTexture2DMultisampleEXT");
+        if (storage != nullptr && texture != nullptr)
         {
+            t.glRenderbufferStorageMultisample = storage;
+            t.glFramebufferTexture2DMultisample = texture;
             renderToTextureMultisample = true;
             sampleLimitEnum = img ? 0x9135 : 0x8D57;
         }
-        else
-            t.glRenderbufferStorageMultisample = t.glFramebufferTexture2DMultisample = nullptr;
     }
 }

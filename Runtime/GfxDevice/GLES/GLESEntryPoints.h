@@ -1,5 +1,6 @@
-// Optional GL entry points: functions a GL ES 2.0 context offers only through extensions.
-// They are looked up by name; whether one may be used comes from the extension string.
+// Optional GL entry points: functions a GL ES 2.0 context offers only through extensions and a
+// GL ES 3.0 context in its core. They are looked up by name; whether one may be used comes from
+// the extension string or the version.
 #pragma once
 
 #include "Platform/Graphics/GLApi.h"
@@ -39,6 +40,7 @@ struct GLESEntryPoints
 // The table of the context's version that the last loader filled.
 GLESEntryPoints* GetGLESEntryPoints();
 GLESEntryPoints& GetGLES20EntryPoints();
+GLESEntryPoints& GetGLES30EntryPoints();
 
 // The address of a GL function by name, or null. Tests replace the lookup to choose which
 // names "exist".
@@ -50,4 +52,7 @@ void* LookupGLSymbolWithSuffixes(const char* name);
 
 void LoadOptionalGLESEntryPoints(GLESEntryPoints& table);
 void LoadGLES20EntryPoints();
+// The optional loader, then the core GL ES 3.0 functions; 24 to 28 stay null. Makes the 3.0
+// table the active one.
+void LoadGLES30EntryPoints();
 void DetectGLESMultisampling(bool& appleMultisample, bool& renderToTextureMultisample, GLenum& sampleLimitEnum);

@@ -557,6 +557,39 @@ void FillProgramParameters(GLuint program, GpuProgramParameterList& list, Proper
         GetGfxDevice().SetConstantBufferInfo(cb.name.index, cb.size);
 }
 
+namespace
+{
+    GLint FloatToUniformInteger(float v, bool boolean)
+    {
+        if (boolean)
+            return v != 0.0f ? 1 : 0;
+        if (!(v == v))
+            return 0;
+        if (v >= 2147483647.0f)
+            return 2147483647;
+        if (v <= -2147483648.0f)
+            return (GLint)-2147483647 - 1;
+        return (GLint)v;
+    }
+
+    // The cursor after the values of params: 16 bytes a vector, a count and its floats a matrix.
+    const uint8_t* SkipValues(const dynamic_array<GpuProgramParameterList::ValueParameter>& params, const uint8_t* cursor)
+    {
+        for (const GpuProgramParameterList::ValueParameter& p : params)
+        {
+            if (p.rowCount == 1 && p.arraySize <= 1)
+                cursor += 16;
+            else
+            {
+                uint32_t floats = 0;
+                std::memcpy(&floats, cursor, 4);
+                cursor += 4 + 4 * (size_t)floats;
+            }
+        }
+        return cursor;
+    }
+}
+
 void UploadProgramValues(UniformCache& cache, GpuProgramParameterList& list, const BuiltinShaderParamValues* table, const uint8_t* cursor)
 {
     if (list.GetState() == GpuProgramParameterList::kStateChanged)
@@ -573,8 +606,20 @@ void UploadProgramValues(UniformCache& cache, GpuProgramParameterList& list, con
             }
             else if (table != nullptr)
                 value = &table->GetVectorParam(p.name.BuiltinIndex());
-            if (value != nullptr)
-                SetUniformCached(cache, p.type != 0, p.index, value, p.colCount);
+            if (value == nullptr)
+                continue;
+            if (p.type == 0)
+            {
+                SetUniformCached(cache, false, p.index, value, p.colCount);
+                continue;
+            }
+            // Values travel as floats; GL reads integer and bool uniforms as integers.
+            float floats[4];
+            std::memcpy(floats, value, sizeof(floats));
+            GLint integers[4];
+            for (int c = 0; c < 4; ++c)
+                integers[c] = FloatToUniformInteger(floats[c], p.type == 2);
+            SetUniformCached(cache, true, p.index, integers, p.colCount);
             continue;
         }
         float matrix[16];
@@ -630,6 +675,9 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const core::string& source, CreateGpuProg
     {
         PrintGlslLog(GetGLProgram(0), 2, nullptr);
         PrintToConsole("Warning: Creation of shader '%s' failed.", CurrentShaderName());
+        // An unlinked program must never become current.
+        gGL.glDeleteProgram(GetGLProgram(0));
+        m_Words[0] = 0;
         return;
     }
     m_VertexText = vertexText;
@@ -673,21 +721,13 @@ int ApplyGlslProgram(GlslGpuProgramGLES& program, GpuProgramParameterList& list,
     UniformCache& cache = program.m_UniformCaches[f];
     UploadProgramValues(cache, list, nullptr, buffer);
 
-    // Texture records follow the values.
+    // Texture records follow the plain values and every uniform-block value.
     const uint8_t* cursor = buffer;
     if (cursor != nullptr)
     {
-        for (const GpuProgramParameterList::ValueParameter& p : list.GetValueParams())
-        {
-            if (p.rowCount == 1 && p.arraySize <= 1)
-                cursor += 16;
-            else
-            {
-                uint32_t floats = 0;
-                std::memcpy(&floats, cursor, 4);
-                cursor += 4 + 4 * (size_t)floats;
-            }
-        }
+        cursor = SkipValues(list.GetValueParams(), cursor);
+        for (const GpuProgramParameterList::ConstantBuffer& cb : list.GetConstantBuffers())
+            cursor = SkipValues(cb.valueParams, cursor);
         GfxDevice& device = GetGfxDevice();
         for (const GpuProgramParameterList::TextureParameter& t : list.GetTextureParams())
         {

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/CurrentShaderName.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTestFixture.h"
 
@@ -262,6 +264,51 @@ namespace
         EXPECT_TRUE(console.Contains("  gl_FragColor = undefinedThing;")) << console.Text();
         EXPECT_TRUE(console.Contains("Warning: Creation of shader 'Custom/Broken' failed.")) << console.Text();
         EXPECT_NE(0u, b.program->GetFragmentShader(0));
+    }
+
+    TEST_F(GlslProgramTest, IntegerAndBoolUniformsReceiveTheirValues)
+    {
+        const std::string fragment = "uniform int n;\nuniform ivec2 pair;\nuniform bool flag;\n"
+                                     "void main ()\n{\n  gl_FragColor = vec4(float(n + pair.x + pair.y), flag ? 1.0 : 0.0, 0.0, 1.0);\n}\n";
+        Built& b = Build(Text("", kPlainVertex, fragment));
+        ASSERT_TRUE(b.program->IsSupported());
+        GpuProgramParameterList& list = *b.output.GetParameterList();
+        list.Finalize();
+        const std::map<std::string, std::vector<float>> values = { { "n", { 1.0f, 0, 0, 0 } },
+                                                                   { "pair", { -3.0f, 7.9f, 0, 0 } },
+                                                                   { "flag", { 0.5f, 0, 0, 0 } } };
+        std::vector<float> buffer;
+        for (const GpuProgramParameterList::ValueParameter& p : list.GetValueParams())
+        {
+            ASSERT_EQ(1u, values.count(p.name.GetName())) << p.name.GetName();
+            const std::vector<float>& v = values.at(p.name.GetName());
+            buffer.insert(buffer.end(), v.begin(), v.end());
+        }
+        ASSERT_EQ(12u, buffer.size());
+        ApplyGlslProgram(*b.program, list, (const uint8_t*)buffer.data());
+        const GLuint P = b.program->GetGLProgram(0);
+        GLint n = -1, pair[2] = { -1, -1 }, flag = -1;
+        gGL.glGetUniformiv(P, gGL.glGetUniformLocation(P, "n"), &n);
+        gGL.glGetUniformiv(P, gGL.glGetUniformLocation(P, "pair"), pair);
+        gGL.glGetUniformiv(P, gGL.glGetUniformLocation(P, "flag"), &flag);
+        EXPECT_EQ(1, n);
+        EXPECT_EQ(-3, pair[0]);
+        EXPECT_EQ(7, pair[1]);
+        EXPECT_EQ(1, flag);
+    }
+
+    TEST_F(GlslProgramTest, AFailedProgramIsNeverMadeCurrent)
+    {
+        LogEntryCapture log;
+        ConsoleCapture console;
+        Built& b = Build(Text("", kPlainVertex, "void main ()\n{\n  gl_FragColor = undefinedThing;\n}\n"));
+        ASSERT_FALSE(b.program->IsSupported());
+        GpuProgramParameterList list;
+        float values[4] = { 1, 2, 3, 4 };
+        GLCallRecorder recorder;
+        EXPECT_EQ(0, ApplyGlslProgram(*b.program, list, (const uint8_t*)values));
+        EXPECT_EQ(0, recorder.Count("glUseProgram"));
+        EXPECT_EQ(0, recorder.Total());
     }
 
     TEST_F(GlslProgramTest, TooManySamplersMarkTheProgramUnsupported)
@@ -546,6 +593,63 @@ namespace
         GraphicsCapabilities m_SavedCaps;
         GLESEntryPoints m_SavedEntryPoints;
     };
+
+    TEST_F(GlslUniformBlocksGLES30OwnProcess, TextureRecordsFollowTheBlockValues)
+    {
+        // The device's probe resets the capabilities and entry points this fixture set.
+        const GraphicsCapabilities caps = GetGraphicsCaps();
+        const GLESEntryPoints entryPoints = GetGLES20EntryPoints();
+        GfxDeviceGLES20* device = nullptr;
+        {
+            ConsoleCapture quiet;
+            device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+        }
+        GetGraphicsCaps() = caps;
+        GetGLES20EntryPoints() = entryPoints;
+        SetGfxDevice(device);
+        const std::string text = "#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n"
+                                 "layout(std140) uniform Block { vec4 first; vec4 second; };\nuniform vec4 plain;\n"
+                                 "void main ()\n{\n  gl_Position = _glesVertex + first + second + plain;\n}\n#endif\n"
+                                 "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nout lowp vec4 _glesFragColor;\n"
+                                 "void main ()\n{\n  _glesFragColor = texture(_MainTex, vec2(0.5));\n}\n#endif\n";
+        CreateGpuProgramOutput output;
+        GlslGpuProgramGLES* program = DUROZ_NEW(GlslGpuProgramGLES, kMemGfxDevice)(core::string(text.c_str()), output);
+        ASSERT_TRUE(program->IsSupported());
+        GpuProgramParameterList& list = *output.GetParameterList();
+        list.Finalize();
+        ASSERT_EQ(1u, list.GetValueParams().size());
+        ASSERT_EQ(1u, list.GetConstantBuffers().size());
+        ASSERT_EQ(2u, list.GetConstantBuffers()[0].valueParams.size());
+        ASSERT_EQ(1u, list.GetTextureParams().size());
+
+        const TextureID texture = device->CreateTextureID();
+        const uint8_t red[4] = { 255, 0, 0, 255 };
+        device->UploadTexture2D(texture, kTexDim2D, red, 4, 1, 1, kTexFormatRGBA32, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+        // Unit 0 holds something else, so only the record can bind the texture.
+        gGL.glActiveTexture(GL_TEXTURE0);
+        gGL.glBindTexture(GL_TEXTURE_2D, 0);
+        device->InvalidateState();
+
+        std::vector<uint8_t> buffer(3 * 16, 0);
+        ShaderLab::TextureBinding binding{};
+        binding.textureID = texture;
+        binding.flags = kTexDim2D | 0x100;
+        binding.matrix = Matrix4x4f::identity;
+        const uint8_t* record = (const uint8_t*)&binding;
+        buffer.insert(buffer.end(), record, record + sizeof(binding));
+        ApplyGlslProgram(*program, list, buffer.data());
+
+        GLint bound = 0;
+        gGL.glActiveTexture(GL_TEXTURE0);
+        gGL.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(TextureIdMapLookup(texture), (uint32_t)bound);
+        EXPECT_NE(0, bound);
+
+        DUROZ_DELETE(program, kMemGfxDevice);
+        device->DeleteTexture(texture);
+        SetGfxDevice(nullptr);
+        DUROZ_DELETE(device, kMemGfxDevice);
+    }
 
     TEST_F(GlslUniformBlocksGLES30OwnProcess, BlockMembersRegisterWithTheirOffsetsAndBlock)
     {

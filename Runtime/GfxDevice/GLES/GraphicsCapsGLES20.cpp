@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/Graphics/GLApi.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
@@ -14,8 +15,6 @@
 namespace
 {
     CompiledProgramCacheInit g_ProgramCacheInit = nullptr;
-    core::string g_DeviceModel;
-    core::string g_SystemVersion;
 
     // "4.3.1" -> {4, 3, 1}; comparison by numbers, missing parts 0.
     int CompareVersions(const char* a, const char* b)
@@ -167,12 +166,6 @@ bool NeedsFullColorMaskOnMSAA(const char* model, const char* systemVersion)
     return CompareVersions(systemVersion, "4.3") >= 0 && CompareVersions(systemVersion, "5.0") < 0;
 }
 
-void SetGfxDeviceProfile(const char* model, const char* systemVersion)
-{
-    g_DeviceModel = model != nullptr ? model : "";
-    g_SystemVersion = systemVersion != nullptr ? systemVersion : "";
-}
-
 void SetCompiledProgramCacheInit(CompiledProgramCacheInit init) { g_ProgramCacheInit = init; }
 bool InitCompiledProgramCache() { return g_ProgramCacheInit != nullptr && g_ProgramCacheInit(); }
 void SetGfxCapsOverride(GfxCapsOverride override) { g_CapsOverride = override; }
@@ -214,7 +207,9 @@ void DetectGLRendererAndVendor(GraphicsCapabilities& caps)
     gles.isPvrGpu = true;
     caps.clearWholeRenderTargets = true;
 
-    const GLESEntryPoints& entry = GetGLES20EntryPoints();
+    // The table of the probe that runs: 2.0 or 3.0.
+    const GLESEntryPoints* active = GetGLESEntryPoints();
+    const GLESEntryPoints& entry = active != nullptr ? *active : GetGLES20EntryPoints();
     gles.hasDebugMarkers = HasGLExtension("GL_EXT_debug_marker") && entry.glPushGroupMarkerEXT != nullptr && entry.glPopGroupMarkerEXT != nullptr;
     gles.hasAlphaTestQCOM = HasGLExtension("GL_QCOM_alpha_test") && entry.glAlphaFuncQCOM != nullptr;
     gles.hasDebugKHR = HasGLExtension("GL_KHR_debug") && entry.glDebugMessageControl != nullptr && entry.glDebugMessageCallback != nullptr;
@@ -341,7 +336,7 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     if (gles.hasDrawBuffersNV)
         caps.maxMRTs = ClampDrawBuffers(GetInteger(GL_MAX_DRAW_BUFFERS_NV));
 
-    gles.forceFullColorMaskOnMSAA = NeedsFullColorMaskOnMSAA(g_DeviceModel.c_str(), g_SystemVersion.c_str());
+    gles.forceFullColorMaskOnMSAA = NeedsFullColorMaskOnMSAA(GetDeviceModel(), GetSystemVersion());
 
     gles.isMaliGpuCopy = gles.isMaliGpu;
     gles.useClientMemoryForDynamic = gles.isPvrGpu || gles.isAdrenoGpu ? true : gles.isMaliGpu;

@@ -18,8 +18,6 @@ int ClampDrawBuffers(int reported);
 // The colour-mask workaround of multisampled targets: models "iPad2," numbered below 5 on a
 // system version from 4.3 up to below 5.0.
 bool NeedsFullColorMaskOnMSAA(const char* model, const char* systemVersion);
-// The device model and system version the probe reads (the platform layer sets them).
-void SetGfxDeviceProfile(const char* model, const char* systemVersion);
 // Physical memory in megabytes, 0 when unknown.
 int QueryPhysicalMemoryMB();
 

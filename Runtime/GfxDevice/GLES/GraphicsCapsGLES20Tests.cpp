@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 #include "Tests/Support/LogCapture.h"
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES/GraphicsCapsGLES20.h"
@@ -132,6 +133,10 @@ namespace
         EXPECT_FALSE(HasExtensionWord(list, ""));
         EXPECT_FALSE(HasExtensionWord(list, "GL_OES_depth24 GL_OES_depth_texture"));
         EXPECT_FALSE(HasExtensionWord(nullptr, "GL_OES_depth24"));
+        EXPECT_FALSE(HasExtensionWord("XGL_fooGL_foo", "GL_foo"));
+        EXPECT_FALSE(HasExtensionWord("GL_fooGL_foo", "GL_foo"));
+        EXPECT_TRUE(HasExtensionWord("XGL_fooGL_foo GL_foo", "GL_foo"));
+        EXPECT_TRUE(HasExtensionWord("GL_foo", "GL_foo"));
     }
 
     // Canned strings stand in for the context's.
@@ -244,6 +249,51 @@ namespace
         EXPECT_FALSE(renderToTexture);
         EXPECT_EQ(0u, limit);
         EXPECT_EQ(nullptr, GetGLES20EntryPoints().glRenderbufferStorageMultisample);
+    }
+
+    TEST_F(GLES20CapsTest, AppleMultisamplingKeepsItsStorageWhenTheOthersDoNotLoad)
+    {
+        for (const char* other : { "GL_EXT_multisampled_render_to_texture", "GL_IMG_multisampled_render_to_texture" })
+        {
+            g_Exported = { "glRenderbufferStorageMultisampleAPPLE", "glResolveMultisampleFramebufferAPPLE" };
+            const std::string extensions = std::string("GL_APPLE_framebuffer_multisample ") + other;
+            g_Extensions = extensions.c_str();
+            ResetGLExtensionCache();
+            gGL.glGetString = CannedGetString;
+            SetGLSymbolLookup(FakeLookup);
+            LoadGLES20EntryPoints();
+            bool apple = false, renderToTexture = true;
+            GLenum limit = 0;
+            DetectGLESMultisampling(apple, renderToTexture, limit);
+            EXPECT_TRUE(apple) << other;
+            EXPECT_FALSE(renderToTexture) << other;
+            EXPECT_EQ(0x8D57u, limit) << other;
+            const GLESEntryPoints& t = GetGLES20EntryPoints();
+            EXPECT_EQ(reinterpret_cast<void*>(0x1000), t.glRenderbufferStorageMultisample) << other;
+            EXPECT_EQ(reinterpret_cast<void*>(0x1000 + 16), t.glResolveMultisampleFramebufferAPPLE) << other;
+            EXPECT_EQ(nullptr, t.glFramebufferTexture2DMultisample) << other;
+        }
+    }
+
+    TEST_F(GLES20CapsTest, TheColourMaskRuleReadsTheDevicesModelAndSystemVersion)
+    {
+        const struct
+        {
+            const char* machine;
+            const char* version;
+            bool needed;
+        } cases[] = { { "iPad2,1", "4.3", true }, { "iPad2,1", "5.0", false }, { "iPad3,1", "4.3", false } };
+        for (const auto& c : cases)
+        {
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.machine = c.machine;
+            profile.systemVersion = c.version;
+            SetDeviceProfileForTesting(profile);
+            ConsoleCapture console;
+            InitGfxCapsGLES20(GetGraphicsCaps());
+            EXPECT_EQ(c.needed, GetGraphicsCaps().gles.forceFullColorMaskOnMSAA) << c.machine << " " << c.version;
+        }
+        ResetDeviceInfoForTesting();
     }
 
     void ForceLimits(GraphicsCapabilities& caps)

@@ -78,7 +78,7 @@ void UniformBufferSet::SetUniformBufferValue(int position, int offset, const voi
 
 void UniformBufferSet::FlushUniformBuffers()
 {
-    const BindBufferBaseFunc bindBase = reinterpret_cast<BindBufferBaseFunc>(GetGLES20EntryPoints().glBindBufferBase);
+    const BindBufferBaseFunc bindBase = reinterpret_cast<BindBufferBaseFunc>(GetGLESEntryPoints() != nullptr ? GetGLESEntryPoints()->glBindBufferBase : nullptr);
     for (Buffer& b : m_Buffers)
     {
         if (b.dirty)
@@ -106,4 +106,21 @@ void UniformBufferSet::ClearUniformBuffers()
     m_Buffers.clear();
     m_Keys.clear();
     std::memset(m_BoundAt, 0, sizeof(m_BoundAt));
+}
+
+void UniformBufferSet::ForgetUniformBuffers()
+{
+    for (Buffer& b : m_Buffers)
+        DUROZ_FREE(kMemGfxDevice, b.shadow);
+    m_Buffers.clear();
+    m_Keys.clear();
+    std::memset(m_BoundAt, 0, sizeof(m_BoundAt));
+}
+
+int UniformBufferSet::FindUniformBufferByID(int id) const
+{
+    for (size_t i = 0; i < m_Keys.size(); ++i)
+        if ((m_Keys[i] & 0xFFFFu) == ((uint32_t)id & 0xFFFFu))
+            return (int)i;
+    return -1;
 }

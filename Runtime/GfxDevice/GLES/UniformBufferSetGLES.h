@@ -22,10 +22,16 @@ public:
     void SetUniformBufferValue(int position, int offset, const void* value, int size);
     void FlushUniformBuffers();
     void ClearUniformBuffers();
+    // The names belonged to a lost context: drop them without GL calls.
+    void ForgetUniformBuffers();
+    // The first buffer registered under the ID, whatever its size, or -1.
+    int FindUniformBufferByID(int id) const;
 
     size_t GetBufferCount() const { return m_Keys.size(); }
     GLuint GetGLBuffer(int position) const { return m_Buffers[position].name; }
     bool IsDirty(int position) const { return m_Buffers[position].dirty; }
+    int GetSize(int position) const { return m_Buffers[position].size; }
+    const uint8_t* GetShadow(int position) const { return m_Buffers[position].shadow; }
 
 private:
     struct Buffer

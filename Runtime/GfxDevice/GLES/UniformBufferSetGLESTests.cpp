@@ -20,18 +20,12 @@ namespace
         void SetUp() override
         {
             GLTestFixture::SetUp();
-            m_Saved = GetGLES20EntryPoints();
             const char* version = (const char*)gGL.glGetString(GL_VERSION);
             if (version == nullptr || std::string(version).find("OpenGL ES 3") == std::string::npos)
                 GTEST_SKIP() << "this process made its contexts at another GL ES version; run the case alone";
-            GetGLES20EntryPoints().glBindBufferBase = LookupGLSymbol("glBindBufferBase");
+            // Buffers bind through the active table, as the 3.0 probe leaves it.
+            LoadGLES30EntryPoints();
         }
-        void TearDown() override
-        {
-            GetGLES20EntryPoints() = m_Saved;
-            GLTestFixture::TearDown();
-        }
-        GLESEntryPoints m_Saved;
     };
 
     TEST_F(UniformBufferSetGLES30OwnProcess, BuffersAreKeyedByIDAndSizeAndUploadOnlyWhenChanged)

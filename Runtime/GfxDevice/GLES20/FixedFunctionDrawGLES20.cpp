@@ -54,18 +54,19 @@ namespace
         return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
     }
 
-    void SendMatrix(const BuiltinShaderParamIndex& index, const Matrix4x4f& m)
+}
+
+void GfxDeviceGLES20::SetBuiltinMatrix(const BuiltinShaderParamIndex& index, const Matrix4x4f& m)
+{
+    if (!index.IsValid())
+        return;
+    if (index.rowCount == 3 && index.colCount == 3)
     {
-        if (!index.IsValid())
-            return;
-        if (index.rowCount == 3 && index.colCount == 3)
-        {
-            const float m3[9] = { m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10] };
-            gGL.glUniformMatrix3fv(index.gpuIndex, 1, GL_FALSE, m3);
-        }
-        else
-            gGL.glUniformMatrix4fv(index.gpuIndex, 1, GL_FALSE, m.GetPtr());
+        const float m3[9] = { m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10] };
+        gGL.glUniformMatrix3fv(index.gpuIndex, 1, GL_FALSE, m3);
     }
+    else
+        gGL.glUniformMatrix4fv(index.gpuIndex, 1, GL_FALSE, m.GetPtr());
 }
 
 void GfxDeviceGLES20::BuildFixedFunctionKey(FixedFunctionKey& key) const
@@ -178,7 +179,7 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
             values.SetVectorParam(kShaderVecFFTextureEnvColor0 + i, V4(m_TextureUnits[i].color));
         FixedFunctionKey key;
         BuildFixedFunctionKey(key);
-        m_FixedFunctionProgram = GetFixedFunctionProgram(key, 200);
+        m_FixedFunctionProgram = GetFixedFunctionProgram(key, GetFixedFunctionShaderVersion());
         ApplyFixedFunctionProgram(*m_FixedFunctionProgram, &values, nullptr);
         if (m_FixedFunctionProgram->GetGLProgram() != 0)
         {
@@ -250,33 +251,35 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
     const float inverseScale = values.GetInstanceVectorParam(kShaderInstanceVecScale).w;
     const bool scaled = m_State.normalization == kNormalizationScale;
 
-    SendMatrix(params.mat[kShaderInstanceMatMVP], values.GetMatrixParam(kShaderMatProj) * worldView);
-    SendMatrix(params.mat[kShaderInstanceMatMV], worldView);
-    SendMatrix(params.mat[kShaderInstanceMatM], m_World);
+    SetBuiltinMatrix(params.mat[kShaderInstanceMatMVP], values.GetMatrixParam(kShaderMatProj) * worldView);
+    SetBuiltinMatrix(params.mat[kShaderInstanceMatMV], worldView);
+    SetBuiltinMatrix(params.mat[kShaderInstanceMatM], m_World);
     if (params.mat[kShaderInstanceMatInvM].IsValid())
     {
         Matrix4x4f source = m_World, inverse;
         if (scaled)
             ScaleUpper3x3(source, inverseScale);
         InvertMatrix4x4General3D(source, inverse);
-        SendMatrix(params.mat[kShaderInstanceMatInvM], inverse);
+        SetBuiltinMatrix(params.mat[kShaderInstanceMatInvM], inverse);
     }
-    SendMatrix(params.mat[kShaderInstanceMatTransMV], Transposed(worldView));
+    SetBuiltinMatrix(params.mat[kShaderInstanceMatTransMV], Transposed(worldView));
     if (params.mat[kShaderInstanceMatInvTransMV].IsValid())
     {
         Matrix4x4f source = worldView, inverse;
         if (scaled)
             ScaleUpper3x3(source, inverseScale);
         InvertMatrix4x4General3D(source, inverse);
-        SendMatrix(params.mat[kShaderInstanceMatInvTransMV], Transposed(inverse));
+        SetBuiltinMatrix(params.mat[kShaderInstanceMatInvTransMV], Transposed(inverse));
     }
     if (params.mat[kShaderInstanceMatNormalMatrix].IsValid())
     {
         Matrix4x4f normal = worldView;
         if (scaled)
             ScaleUpper3x3(normal, inverseScale);
-        const float m3[9] = { normal[0], normal[1], normal[2], normal[4], normal[5], normal[6], normal[8], normal[9], normal[10] };
-        gGL.glUniformMatrix3fv(params.mat[kShaderInstanceMatNormalMatrix].gpuIndex, 1, GL_FALSE, m3);
+        // Always the 3x3 part, whatever size the program declared.
+        BuiltinShaderParamIndex index = params.mat[kShaderInstanceMatNormalMatrix];
+        index.rowCount = index.colCount = 3;
+        SetBuiltinMatrix(index, normal);
     }
 
     const BuiltinShaderParamIndex& scale = params.vec[kShaderInstanceVecScale];
@@ -293,7 +296,7 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
             continue;
         if (i >= m_UsedTextureUnits)
         {
-            SendMatrix(index, Matrix4x4f::identity);
+            SetBuiltinMatrix(index, Matrix4x4f::identity);
             continue;
         }
         const TextureUnit& unit = m_TextureUnits[i];
@@ -301,7 +304,7 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
         {
             case kTexGenDisabled:
             case kTexGenObject:
-                SendMatrix(index, unit.identityMatrix ? Matrix4x4f::identity : unit.matrix);
+                SetBuiltinMatrix(index, unit.identityMatrix ? Matrix4x4f::identity : unit.matrix);
                 break;
             case kTexGenSphereMap:
             {
@@ -310,11 +313,11 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
                 const float length = FirstColumnLength(worldView);
                 const float s = length > 0.0f ? 0.5f / length : 0.0f;
                 scaleMatrix.SetScale(Vector3f(s, s, 0.0f));
-                SendMatrix(index, unit.matrix * bias * scaleMatrix * WithoutTranslation(worldView));
+                SetBuiltinMatrix(index, unit.matrix * bias * scaleMatrix * WithoutTranslation(worldView));
                 break;
             }
             case kTexGenEyeLinear:
-                SendMatrix(index, unit.matrix * worldView);
+                SetBuiltinMatrix(index, unit.matrix * worldView);
                 break;
             case kTexGenCubeReflect:
             case kTexGenCubeNormal:
@@ -323,13 +326,13 @@ void GfxDeviceGLES20::SetPerDrawUniforms(const BuiltinShaderParamIndices& params
                 Matrix4x4f m = WithoutTranslation(worldView);
                 if (length > 0.0f)
                     ScaleUpper3x3(m, 1.0f / length);
-                SendMatrix(index, m);
+                SetBuiltinMatrix(index, m);
                 break;
             }
             default:
                 // The key reads an unknown mode as none: identity keeps the coordinates as given.
                 ErrorString(Format("Unknown TexGen mode %d", unit.texGen));
-                SendMatrix(index, Matrix4x4f::identity);
+                SetBuiltinMatrix(index, Matrix4x4f::identity);
                 break;
         }
     }

@@ -247,10 +247,10 @@ void GLES2VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const vo
 void GLES2VBO::RecreateBuffers()
 {
     ForgetBuffers();
-    if (m_DataSize > 0)
+    // Only data this buffer still holds goes up again. A released client copy, or indices that
+    // live in the caller's memory, stay lost: the mesh sends them again.
+    if (m_DataSize > 0 && m_Copy != nullptr)
         UploadVertexData(true);
-    if (m_IndexBufferSize > 0)
-        UploadIndexData();
 }
 
 bool GLES2VBO::MapVertexStream(VertexStreamMapping& out, int stream)

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Core/Memory/ExternalAllocations.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
@@ -442,5 +443,128 @@ namespace
         EXPECT_TRUE(RegionIs(16, 0, 16, 32, kRed));
         EXPECT_TRUE(RegionIs(0, 0, 16, 32, kBlack));
         SetSkinningJobScheduler(nullptr);
+    }
+}
+
+namespace
+{
+    // Foreign GL work (a plugin event, a destroyed surface, another device's start) must not leave
+    // the device's records out of step with GL: the next mesh still draws.
+    TEST_F(GLES2VBOTest, MeshesDrawAfterEveryStateInvalidation)
+    {
+        QuadMesh mesh({ { -1, -1, 1, 1, kRed } });
+        GLES2VBO* vbo = Create();
+        vbo->SetVertexData(mesh.data);
+        vbo->SetIndexData(IndexBufferData{ mesh.triangles.data(), 6 });
+        auto drawIsRed = [&](const char* step) {
+            Clear();
+            vbo->DrawIndexed(layout, 0, 6, kPrimitiveTriangles, 0, 4);
+            EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, kRed)) << step;
+            GLint enabled = 0;
+            gGL.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            EXPECT_EQ(GL_TRUE, enabled) << step;
+        };
+        drawIsRed("first draw");
+
+        device->AfterPluginEvent();
+        int viewport[4];
+        device->GetViewport(viewport);
+        EXPECT_EQ(kFramebufferSize, viewport[2]);
+        EXPECT_EQ(kFramebufferSize, viewport[3]);
+        drawIsRed("after a plugin event");
+
+        RenderSurfaceHandle surface = device->CreateRenderColorSurface(0, 8, 8, 1, 0, kTexDim2D, 0, 0);
+        device->DestroyRenderSurface(surface);
+        drawIsRed("after a destroyed surface");
+
+        // Foreign code enables the scissor test behind the device's back.
+        gGL.glEnable(GL_SCISSOR_TEST);
+        device->AfterPluginEvent();
+        device->SetScissorRect(0, 0, 4, 4);
+        device->DisableScissor();
+        EXPECT_EQ(GL_FALSE, gGL.glIsEnabled(GL_SCISSOR_TEST));
+        drawIsRed("after the scissor was left on");
+
+        for (GLES2VBO* buffer : m_VBOs)
+            device->DeleteVBO(buffer);
+        m_VBOs.clear();
+        SetGfxDevice(nullptr);
+        DUROZ_DELETE(device, kMemGfxDevice);
+        {
+            ConsoleCapture quiet;
+            device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
+        }
+        SetGfxDevice(device);
+        ResetTransformsAndDrawState();
+        vbo = Create();
+        vbo->SetVertexData(mesh.data);
+        vbo->SetIndexData(IndexBufferData{ mesh.triangles.data(), 6 });
+        drawIsRed("first draw of a second device");
+    }
+}
+
+namespace
+{
+    TEST_F(GLES2VBOTest, DeletedRingBuffersLeaveNoMemoryRecord)
+    {
+        GLES2VBO* vbo = Create();
+        vbo->SetStreamMode(0, kStreamModeDynamic);
+        VertexData data;
+        ColorBytes(data, 1028);
+        vbo->SetVertexData(data);
+        // Buffers are accounted under their GL name with the top two bits set.
+        std::vector<const void*> keys;
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(0u, vbo->GetVertexBuffer(i));
+            keys.push_back(reinterpret_cast<const void*>((uintptr_t)(vbo->GetVertexBuffer(i) | 0xC0000000u)));
+            size_t size = 0;
+            EXPECT_TRUE(QueryExternalAllocation(keys.back(), &size)) << i;
+            EXPECT_EQ((size_t)vbo->GetDataSize(), size) << i;
+        }
+        vbo->DeleteBuffers();
+        for (const void* key : keys)
+            EXPECT_FALSE(QueryExternalAllocation(key, nullptr));
+    }
+}
+
+namespace
+{
+    TEST_F(GLES2VBOTest, RecreatedBuffersUploadOnlyDataTheyStillHold)
+    {
+        QuadMesh mesh({ { -1, -1, 1, 1, kRed } });
+        GLES2VBO* fixed = Create();
+        fixed->SetVertexData(mesh.data);
+        GLES2VBO* dynamic = Create();
+        dynamic->SetStreamMode(0, kStreamModeDynamic);
+        VertexData ring;
+        ColorBytes(ring, 1028);
+        dynamic->SetVertexData(ring);
+        {
+            // The caller's indices are gone by the time the buffers are recreated.
+            std::vector<uint16_t> indices(mesh.triangles);
+            fixed->SetIndexData(IndexBufferData{ indices.data(), 6 });
+            dynamic->SetIndexData(IndexBufferData{ indices.data(), 6 });
+        }
+        ASSERT_EQ(nullptr, fixed->GetCopy());
+        ASSERT_NE(nullptr, dynamic->GetCopy());
+
+        GLCallRecorder recorder;
+        fixed->RecreateBuffers();
+        EXPECT_EQ(0, recorder.Count("glBufferData"));
+        EXPECT_TRUE(fixed->IsVertexBufferLost());
+        EXPECT_TRUE(fixed->IsIndexBufferLost());
+
+        recorder.Reset();
+        dynamic->RecreateBuffers();
+        EXPECT_EQ(3, recorder.Count("glBufferData"));
+        EXPECT_FALSE(dynamic->IsVertexBufferLost());
+        EXPECT_TRUE(dynamic->IsIndexBufferLost());
+
+        // The mesh sends its data again and draws.
+        fixed->SetVertexData(mesh.data);
+        fixed->SetIndexData(IndexBufferData{ mesh.triangles.data(), 6 });
+        fixed->DrawIndexed(layout, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, kRed));
     }
 }

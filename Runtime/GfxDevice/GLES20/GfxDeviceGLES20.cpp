@@ -73,7 +73,7 @@ GfxDevice* CreateGfxDeviceGLES20()
     return DUROZ_NEW(GfxDeviceGLES20, kMemGfxDevice)();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20(DerivedDeviceTag)
     : m_World(Matrix4x4f::identity)
     , m_Projection(Matrix4x4f::identity)
     , m_WorldView(Matrix4x4f::identity)
@@ -105,6 +105,11 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_FixedFunctionProgram(nullptr)
 {
     m_State.Invalidate();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+    : GfxDeviceGLES20(DerivedDeviceTag())
+{
     PrintToConsole("Creating OpenGLES2.0 graphics device\n");
     OnCreate();
     InvalidateState();
@@ -500,12 +505,13 @@ void GfxDeviceGLES20::InvalidateState()
     m_QuadIndexBuffer = 0;
     m_BoundProgram = nullptr;
     m_BoundParams = nullptr;
-    for (int i = 0; i < 4; ++i)
-        m_Viewport[i] = m_Scissor[i] = 0;
+    // The rectangles are what GL holds now: zeros would reach GL with the next target bind.
+    gGL.glGetIntegerv(GL_VIEWPORT, m_Viewport);
+    gGL.glGetIntegerv(GL_SCISSOR_BOX, m_Scissor);
     m_ViewportPending = m_ScissorPending = false;
-    const int attributes = GetGraphicsCaps().gles.maxAttributes;
-    for (int i = 0; i < 3 + kMaxSupportedTextureUnitsGLES && i < attributes; ++i)
-        gGL.glDisableVertexAttribArray(i);
+    gGL.glDisable(GL_SCISSOR_TEST);
+    m_ScissorEnabled = false;
+    DisableVertexAttributes();
 
     m_TransformDirty = 7;
     if (&GetGfxDevice() == this)
@@ -540,16 +546,16 @@ void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, 
 }
 
 
-void GfxDeviceGLES20::TextureUnit::Reset()
+void GfxDeviceGLES20::ResetTextureUnitRecord(TextureUnit& unit)
 {
-    matrix = Matrix4x4f::identity;
-    color[0] = color[1] = color[2] = color[3] = -1.0f;
-    textureName = -1;
-    colorCombiner = alphaCombiner = -1;
-    dimension = kTexDimNone;
-    texGen = -1;
-    identityMatrix = true;
-    projective = needsPosition = needsNormal = false;
+    unit.matrix = Matrix4x4f::identity;
+    unit.color[0] = unit.color[1] = unit.color[2] = unit.color[3] = -1.0f;
+    unit.textureName = -1;
+    unit.colorCombiner = unit.alphaCombiner = -1;
+    unit.dimension = kTexDimNone;
+    unit.texGen = -1;
+    unit.identityMatrix = true;
+    unit.projective = unit.needsPosition = unit.needsNormal = false;
 }
 
 void GfxDeviceGLES20::TextureUnit::SetTexGen(int mode)
@@ -562,7 +568,7 @@ void GfxDeviceGLES20::TextureUnit::SetTexGen(int mode)
 void GfxDeviceGLES20::ResetTextureUnits()
 {
     for (TextureUnit& unit : m_TextureUnits)
-        unit.Reset();
+        ResetTextureUnitRecord(unit);
     m_UsedTextureUnits = 0;
     m_TexGenPositionMask = m_TexGenNormalMask = 0;
 }
@@ -766,11 +772,19 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
 {
     GetOrCreateGLTextureName(texture);
     SetTexture(kShaderFragment, 0, 0, texture, texDim, 0.0f);
-    const GLenum target = texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    ApplyTextureParams(texDim == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, filter, wrap, anisoLevel, hasMipMap);
+    SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
+}
+
+void GfxDeviceGLES20::ApplyTextureParams(GLenum target, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, bool hasMipMap)
+{
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (caps.hasAnisoFilter)
     {
-        const int level = anisoLevel < caps.maxAnisoLevel ? anisoLevel : caps.maxAnisoLevel;
+        int level = anisoLevel < caps.maxAnisoLevel ? anisoLevel : caps.maxAnisoLevel;
+        // GL refuses a maximum anisotropy below 1.
+        if (level < 1)
+            level = 1;
         gGL.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, (float)level);
     }
     const GLint wrapMode = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -783,7 +797,6 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, TextureDimension texDi
     const GLint min = hasMipMap && filter >= 0 && filter <= 2 ? kMipFilters[filter] : mag;
     gGL.glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
     gGL.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
-    SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, 0.0f);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16])
@@ -923,11 +936,12 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     const GLuint name = TextureIdMapLookup(texture);
     if (name == 0)
         return;
+    UnregisterExternalAllocation(reinterpret_cast<void*>((intptr_t)texture));
     gGL.glDeleteTextures(1, &name);
     for (TextureUnit& unit : m_TextureUnits)
     {
         if (unit.textureName == (int)name)
-            unit.Reset();
+            ResetTextureUnitRecord(unit);
     }
     TextureIdMapRemove(texture);
 }

@@ -15,6 +15,7 @@ struct FixedFunctionKey;
 class FixedFunctionProgram;
 struct UniformCache;
 struct BuiltinShaderParamIndices;
+struct BuiltinShaderParamIndex;
 
 struct DeviceDepthStateGLES20 : public DeviceDepthState
 {
@@ -192,9 +193,11 @@ public:
         bool needsPosition;
         bool needsNormal;
 
-        void Reset();
         void SetTexGen(int mode);
     };
+    // Every cached value of the unit unknown again: identity matrix, unknown colour, name,
+    // combiners and texgen, no dimension.
+    static void ResetTextureUnitRecord(TextureUnit& unit);
     struct Material
     {
         float ambient[4], diffuse[4], specular[4], emissive[4];
@@ -265,11 +268,24 @@ public:
                                  const VertexChannelSource channels[kShaderChannelCount], const void* indices, int indexCount,
                                  int topology, int vertexCount);
     static uint32_t GetEnabledVertexAttributes();
+    // The GL ES 3.0 attribute set-up keeps the same process-wide mask.
+    static void SetEnabledVertexAttributes(uint32_t mask);
     // The generated program of the last fixed-function draw, or NULL.
     FixedFunctionProgram* GetFixedFunctionProgramInUse() const { return m_FixedFunctionProgram; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
 
-private:
+protected:
+    // For a device of a later GL ES version built on this one: only the state record is set up;
+    // the derived constructor does the rest.
+    struct DerivedDeviceTag
+    {
+    };
+    explicit GfxDeviceGLES20(DerivedDeviceTag);
+    // What the draw preparation differs in by GL ES version.
+    virtual int GetFixedFunctionShaderVersion() const { return 200; }
+    virtual void SetBuiltinMatrix(const BuiltinShaderParamIndex& index, const Matrix4x4f& matrix);
+    void ApplyTextureParams(GLenum target, TextureFilterMode filter, TextureWrapMode wrap, int anisoLevel, bool hasMipMap);
+
     template<class Desc>
     struct BytewiseLess
     {

@@ -62,7 +62,8 @@ namespace
 
     uint8_t ColorByte(float v)
     {
-        if (v < 0.0f)
+        // NaN fails every comparison: it stores 0.
+        if (!(v > 0.0f))
             return 0;
         if (v > 1.0f)
             return 255;
@@ -81,7 +82,10 @@ void GfxDeviceGLES20::DisableVertexAttributes()
     }
     // Immediate mode feeds a coordinate set per texture image unit, which may be more than the
     // texture units: disable those as well.
-    const int texCoordArrays = GetGraphicsCaps().maxTexUnits > TexCoordAttributeCount() ? GetGraphicsCaps().maxTexUnits : TexCoordAttributeCount();
+    // Meshes bind up to eight coordinate sets whatever the unit count.
+    int texCoordArrays = GetGraphicsCaps().maxTexUnits > TexCoordAttributeCount() ? GetGraphicsCaps().maxTexUnits : TexCoordAttributeCount();
+    if (texCoordArrays < 8)
+        texCoordArrays = 8;
     for (int i = 0; i < texCoordArrays && 3 + i < attributes; ++i)
         gGL.glDisableVertexAttribArray(3 + i);
     g_EnabledAttributes = 0;
@@ -238,9 +242,14 @@ void GfxDeviceGLES20::ImmediateEnd()
             primitives = n > 2 ? n - 2 : 0;
             break;
         case kModeQuads:
-            gGL.glDrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-            primitives = n / 2;
+        {
+            // Only whole quads: a partial one would index vertices that were never given.
+            const int quads = n / 4;
+            if (quads > 0)
+                gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+            primitives = quads * 2;
             break;
+        }
         case kModeLines:
             gGL.glDrawArrays(GL_LINES, 0, n);
             primitives = n / 2;
@@ -266,6 +275,11 @@ void GfxDeviceGLES20::ImmediateEnd()
 uint32_t GfxDeviceGLES20::GetEnabledVertexAttributes()
 {
     return g_EnabledAttributes;
+}
+
+void GfxDeviceGLES20::SetEnabledVertexAttributes(uint32_t mask)
+{
+    g_EnabledAttributes = mask;
 }
 
 void GfxDeviceGLES20::SetupVertexAttributes(const VertexChannelBindings& layout, const VertexChannelArrays& arrays, uint32_t excludedChannels)

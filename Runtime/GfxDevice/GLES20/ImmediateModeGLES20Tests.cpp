@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
@@ -200,5 +201,35 @@ namespace
         GLCallRecorder recorder;
         device->ImmediateEnd();
         EXPECT_EQ(0, recorder.Total());
+    }
+}
+
+namespace
+{
+    TEST_F(GLES20ImmediateTest, QuadsDrawAndCountOnlyWholeQuads)
+    {
+        struct Case
+        {
+            int vertices, primitives, drawElements;
+        } cases[] = { { 3, 0, 0 }, { 4, 2, 1 }, { 6, 2, 1 }, { 11, 4, 1 } };
+        for (const Case& c : cases)
+        {
+            const int before = device->GetFrameStats().frame.primitives;
+            device->ImmediateBegin(kPrimitiveQuads);
+            for (int i = 0; i < c.vertices; ++i)
+                device->ImmediateVertex((i & 2) ? 1.0f : -1.0f, ((i + 1) & 2) ? 1.0f : -1.0f, 0);
+            GLCallRecorder recorder;
+            device->ImmediateEnd();
+            EXPECT_EQ(c.primitives, device->GetFrameStats().frame.primitives - before) << c.vertices;
+            EXPECT_EQ(c.drawElements, recorder.Count("glDrawElements")) << c.vertices;
+        }
+    }
+
+    TEST_F(GLES20ImmediateTest, ANaNColourStoresZero)
+    {
+        const float nan = std::nanf("");
+        device->ImmediateColor(nan, 1.0f, nan, nan);
+        const uint8_t expected[4] = { 0, 255, 0, 0 };
+        EXPECT_EQ(0, std::memcmp(expected, device->GetImmediateCurrent().color, 4));
     }
 }

@@ -205,6 +205,17 @@ void RenderTargetsGLES20::DeleteFramebuffersHolding(const RenderSurfaceGLES20* s
     }
 }
 
+void RenderTargetsGLES20::ForgetFramebuffersHolding(const RenderSurfaceGLES20* surface)
+{
+    for (FramebufferCache::iterator it = m_Cache.begin(); it != m_Cache.end();)
+    {
+        if (it->first.Holds(surface))
+            it = m_Cache.erase(it);
+        else
+            ++it;
+    }
+}
+
 void RenderTargetsGLES20::DiscardApplied()
 {
     RenderSurfaceGLES20* color = m_Applied.color[0];

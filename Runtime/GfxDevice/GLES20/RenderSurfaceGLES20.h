@@ -97,6 +97,8 @@ public:
     size_t CachedFramebufferCount() const { return m_Cache.size(); }
     // Detaches and deletes every cached framebuffer that holds the surface.
     void DeleteFramebuffersHolding(const RenderSurfaceGLES20* surface);
+    // Drops the entries holding surface without touching GL: their framebuffers are the shell's.
+    void ForgetFramebuffersHolding(const RenderSurfaceGLES20* surface);
 
     // The discard step for the applied set being left.
     void DiscardApplied();

@@ -521,8 +521,13 @@ RenderSurfaceBase* CreateExternalDepthSurfaceGLES20(RenderSurfaceBase* surface, 
 
 void DestroyExternalColorSurfaceGLES20(RenderSurfaceBase* surface)
 {
-    if (surface != nullptr)
-        DUROZ_DELETE(static_cast<RenderSurfaceGLES20*>(surface), kMemGfxDevice);
+    if (surface == nullptr)
+        return;
+    RenderSurfaceGLES20* rs = static_cast<RenderSurfaceGLES20*>(surface);
+    // A later record at the same address must not find this one's framebuffer.
+    if (GfxDeviceGLES20* device = GfxDeviceGLES20::GetSurfaceDevice())
+        device->GetRenderTargets().ForgetFramebuffersHolding(rs);
+    DUROZ_DELETE(rs, kMemGfxDevice);
 }
 
 void DestroyExternalDepthSurfaceGLES20(RenderSurfaceBase* surface)

@@ -473,3 +473,27 @@ namespace
         EXPECT_EQ(0, recorder.Count("glDiscardFramebufferEXT"));
     }
 } // namespace
+
+namespace
+{
+    TEST_F(RenderTargetsGLES20Test, DestroyedExternalSurfacesLeaveTheFramebufferCache)
+    {
+        GLuint shellFramebuffer = 0;
+        gGL.glGenFramebuffers(1, &shellFramebuffer);
+        RenderTargetsGLES20& targets = device->GetRenderTargets();
+        const size_t before = targets.CachedFramebufferCount();
+        RenderSurfaceBase* color = CreateExternalColorSurfaceGLES20(nullptr, 0, 0, 8, 8, true, 1, true);
+        RenderSurfaceBase* depth = CreateExternalDepthSurfaceGLES20(nullptr, 0, 0, 8, 8, true, 1, true);
+        SetSurfaceFramebufferGLES20(color, depth, shellFramebuffer);
+        EXPECT_EQ(before + 1, targets.CachedFramebufferCount());
+        {
+            GLCallRecorder recorder;
+            DestroyExternalColorSurfaceGLES20(color);
+            DestroyExternalDepthSurfaceGLES20(depth);
+            // The framebuffer is the shell's: only the entry goes.
+            EXPECT_EQ(0, recorder.Count("glDeleteFramebuffers"));
+        }
+        EXPECT_EQ(before, targets.CachedFramebufferCount());
+        gGL.glDeleteFramebuffers(1, &shellFramebuffer);
+    }
+}

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Textures/Image/DecompressTexture.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -60,7 +61,7 @@ namespace
             { kTexFormatRGB24, { GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0 } },
             { kTexFormatRGBA32, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0 } },
             { kTexFormatARGB32, { 0, 0, 0, kTexFormatRGBA32 } },
-            { kTexFormatARGBFloat, { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, kTexFormatRGBA32 } },
+            { kTexFormatARGBFloat, { GL_RGBA, GL_RGBA, GL_FLOAT, kTexFormatRGBA32 } },
             { kTexFormatRGB565, { GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 } },
             { kTexFormatBGR24, { 0, 0, 0, kTexFormatRGB24 } },
             { kTexFormatAlphaLum16, { 0, 0, 0, kTexFormatAlpha8 } },
@@ -88,6 +89,9 @@ namespace
     bool IsNative(int format)
     {
         const GraphicsCapabilities& caps = GetGraphicsCaps();
+        // Float texels only where they can also be filtered; else they go up as bytes.
+        if (format == kTexFormatARGBFloat && !(HasGLExtension("GL_OES_texture_float") && HasGLExtension("GL_OES_texture_float_linear")))
+            return false;
         return FormatInfo(format).glFormat != 0 && format >= 0 && format < kTexFormatFlagCount && caps.supportsTextureFormat[format];
     }
 
@@ -141,6 +145,32 @@ namespace
                                UploadScratch& decoded, UploadScratch& converted)
     {
         PreparedLevel level = { source, sourceFormat };
+        if (sourceFormat == kTexFormatARGBFloat)
+        {
+            // A, R, G, B floats: GL takes R, G, B, A, as floats or as bytes.
+            const size_t pixels = (size_t)w * h;
+            const bool floats = choice.format == kTexFormatARGBFloat;
+            uint8_t* out = converted.Get(pixels * (floats ? 16 : 4) + 16);
+            for (size_t i = 0; i < pixels; ++i)
+            {
+                float argb[4];
+                std::memcpy(argb, source + i * 16, sizeof(argb));
+                const float rgba[4] = { argb[1], argb[2], argb[3], argb[0] };
+                if (floats)
+                    std::memcpy(out + i * 16, rgba, sizeof(rgba));
+                else
+                {
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        const float v = rgba[c];
+                        out[i * 4 + c] = !(v > 0.0f) ? 0 : (v >= 1.0f ? 255 : (uint8_t)(v * 255.0f + 0.5f));
+                    }
+                }
+            }
+            level.data = out;
+            level.format = floats ? kTexFormatARGBFloat : kTexFormatRGBA32;
+            return level;
+        }
         if (choice.decompress)
         {
             const int dw = w > 4 ? w : 4, dh = h > 4 ? h : 4;

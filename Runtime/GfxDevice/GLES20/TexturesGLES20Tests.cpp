@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Core/Memory/ExternalAllocations.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GLES20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -432,3 +433,54 @@ namespace
         EXPECT_EQ(18, recorder.Count("glTexImage2D"));
     }
 } // namespace
+
+namespace
+{
+    TEST_F(TexturesGLES20Test, FourFloatARGBSamplesAsItsColour)
+    {
+        // Opaque red, then a half-transparent blue, as A, R, G, B floats.
+        const float texels[2][4] = { { 1.0f, 1.0f, 0.0f, 0.0f }, { 0.5f, 0.0f, 0.0f, 1.0f } };
+        Bytes data;
+        for (int i = 0; i < 2; ++i)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(texels[i]);
+            data.insert(data.end(), p, p + 16);
+        }
+        const uint8_t expected[8] = { 255, 0, 0, 255, 0, 0, 255, 128 };
+        for (bool floatTextures : { true, false })
+        {
+            SCOPED_TRACE(floatTextures ? "float texels" : "byte texels");
+            GetGraphicsCaps().supportsTextureFormat[kTexFormatARGBFloat] = floatTextures;
+            Upload(data, 2, 1, kTexFormatARGBFloat);
+            EXPECT_TRUE(Near(Bytes(expected, expected + 8), Sample(2, 1)));
+        }
+    }
+
+    TEST_F(TexturesGLES20Test, DeletingATextureEndsItsMemoryRecord)
+    {
+        const Bytes data(16 * 16 * 4, 0x80);
+        const TextureID id = Upload(data, 16, 16, kTexFormatRGBA32);
+        // The device accounts a texture's GPU memory under its texture ID.
+        const void* key = reinterpret_cast<const void*>((intptr_t)id);
+        size_t size = 0;
+        ASSERT_TRUE(QueryExternalAllocation(key, &size));
+        EXPECT_EQ(16u * 16u * 4u, size);
+        device->DeleteTexture(id);
+        EXPECT_FALSE(QueryExternalAllocation(key, nullptr));
+    }
+
+    TEST_F(TexturesGLES20Test, AnisotropyZeroIsNoGLError)
+    {
+        if (!HasGLExtension("GL_EXT_texture_filter_anisotropic"))
+            GTEST_SKIP() << "no anisotropic filtering on this context";
+        GetGraphicsCaps().hasAnisoFilter = true;
+        if (GetGraphicsCaps().maxAnisoLevel < 1)
+            GetGraphicsCaps().maxAnisoLevel = 1;
+        const TextureID id = Upload(Bytes(16, 0xFF), 2, 2, kTexFormatRGBA32);
+        // The fixture's debug callback fails the case on a GL error.
+        device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 0, false, kTexColorSpaceLinear);
+        GLfloat anisotropy = 0.0f;
+        gGL.glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+        EXPECT_EQ(1.0f, anisotropy);
+    }
+}

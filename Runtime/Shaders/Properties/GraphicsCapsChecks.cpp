@@ -29,9 +29,10 @@ bool HasExtensionWord(const char* list, const char* name)
         return false;
     const size_t length = std::strlen(name);
     const char* start = list;
-    for (const char* found; (found = std::strstr(start, name)) != nullptr; start = found + length)
+    for (const char* found; (found = std::strstr(start, name)) != nullptr; start = found + 1)
     {
-        const bool wordStart = found == start || found[-1] == ' ';
+        // A word starts at the list's start or after a space, not where the last search ended.
+        const bool wordStart = found == list || found[-1] == ' ';
         const bool wordEnd = found[length] == ' ' || found[length] == '\0';
         if (wordStart && wordEnd)
             return true;

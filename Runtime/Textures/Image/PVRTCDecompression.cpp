@@ -114,7 +114,11 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
     {
         for (int bx = 0; bx < blocksX; ++bx)
         {
-            const uint8_t* block = source + (size_t)TwiddledIndex(bx, by, blocksX, blocksY) * 8;
+            // Sides that are not powers of two fold indices together: keep them inside the data.
+            uint32_t index = TwiddledIndex(bx, by, blocksX, blocksY);
+            if (index >= (uint32_t)(blocksX * blocksY))
+                index = (uint32_t)(blocksX * blocksY) - 1;
+            const uint8_t* block = source + (size_t)index * 8;
             uint32_t modulation, colour;
             std::memcpy(&modulation, block, 4);
             std::memcpy(&colour, block + 4, 4);
@@ -193,8 +197,11 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
                 b[c] = (sb >> shift) + (sb >> down);
             }
 
-            const size_t p = (size_t)py * gridW + px;
-            const size_t ownBlock = (size_t)(py / blockH) * blocksX + px / blockW;
+            // Sizes that are not a multiple of the block size run past the decoded grid: the
+            // pixels beyond it repeat the grid, as the interpolation wraps.
+            const int gx = px % gridW, gy = py % gridH;
+            const size_t p = (size_t)gy * gridW + gx;
+            const size_t ownBlock = (size_t)(gy / blockH) * blocksX + gx / blockW;
             int weight;
             bool transparent = false;
             if (!twoBit)
@@ -209,14 +216,14 @@ bool DecompressNativeTextureFormat(int format, int width, int height, const uint
                 else
                     weight = kWeights[v];
             }
-            else if (modMode[p] == 0 || ((px ^ py) & 1) == 0)
+            else if (modMode[p] == 0 || ((gx ^ gy) & 1) == 0)
                 weight = kWeights[modValue[p]];
             else if (modMode[p] == 1)
-                weight = (valueAt(px, py - 1) + valueAt(px, py + 1) + valueAt(px - 1, py) + valueAt(px + 1, py) + 2) / 4;
+                weight = (valueAt(gx, gy - 1) + valueAt(gx, gy + 1) + valueAt(gx - 1, gy) + valueAt(gx + 1, gy) + 2) / 4;
             else if (modMode[p] == 2)
-                weight = (valueAt(px - 1, py) + valueAt(px + 1, py) + 1) / 2;
+                weight = (valueAt(gx - 1, gy) + valueAt(gx + 1, gy) + 1) / 2;
             else
-                weight = (valueAt(px, py - 1) + valueAt(px, py + 1) + 1) / 2;
+                weight = (valueAt(gx, gy - 1) + valueAt(gx, gy + 1) + 1) / 2;
 
             uint8_t* out = destination + ((size_t)py * destinationWidth + px) * 4;
             for (int c = 0; c < 4; ++c)

@@ -1,0 +1,94 @@
+// The graphics device on a GL ES 3.0 context. It runs the GL ES 2.0 device's code for all it
+// shares with it and differs in texture binding (3D textures), uniform buffers, version 300
+// fixed-function programs, pooled immediate-mode buffers, frames and context loss.
+#pragma once
+
+#include "Runtime/GfxDevice/GLES/UniformBufferSetGLES.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
+
+class DataBufferGLES30;
+class DummyRenderSurfaceGLES30;
+class GpuProgramParameterList;
+struct FramebufferGLES30;
+class FramebufferCacheGLES30;
+
+// What the 3.0 device caches beyond the state it shares with the 2.0 device.
+struct GLStateGLES30
+{
+    DataBufferGLES30* quadIndexBuffer; // pooled, from the first quad draw to the next reset
+    FramebufferCacheGLES30* framebufferCache;
+    const FramebufferGLES30* currentFramebuffer; // null: the display's main framebuffer
+    const FramebufferGLES30* backBufferFramebuffer;
+
+    GLStateGLES30()
+        : quadIndexBuffer(nullptr)
+        , framebufferCache(nullptr)
+        , currentFramebuffer(nullptr)
+        , backBufferFramebuffer(nullptr) {}
+};
+
+class GfxDeviceGLES30 : public GfxDeviceGLES20
+{
+public:
+    GfxDeviceGLES30();
+    ~GfxDeviceGLES30() override;
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override {}
+    void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim, float bias) override;
+    void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
+                          int anisoLevel, bool hasMipMap, TextureColorSpace colorSpace) override;
+    void SetConstantBufferInfo(int id, int size) override;
+    void DeleteTexture(TextureID texture) override;
+
+    // Framebuffer-based render targets come with the GL ES 3.0 surfaces; until then only the
+    // back buffer is a target.
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim,
+                                                 RenderTextureFormat format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim,
+                                                 DepthBufferFormat depthFormat, uint32_t createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel, CubemapFace face) override;
+    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
+    void DiscardContents(RenderSurfaceHandle&) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override { return m_ActiveDepth; }
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void ImmediateEnd() override;
+    void BeforeDrawCall(bool immediate) override;
+    void HandleContextLoss() override;
+    RenderTextureFormat GetDefaultRTFormat() const override { return 0; }
+    RenderTextureFormat GetDefaultHDRRTFormat() const override;
+
+    // Cached operations that the 3.0 vertex buffers and skinning call.
+    void SetActiveTextureUnitGLES30(int unit) { SetActiveUnit(unit); }
+    void UseProgramGLES30(GLuint program);
+    void SetColorAttributeFromMesh(bool fromMesh) { SetColorFromMesh(fromMesh); }
+    GLuint EnsureGLTextureName(TextureID texture) { return GetOrCreateGLTextureName(texture); }
+
+    const GLStateGLES30& GetGLStateGLES30() const { return m_StateGLES30; }
+    const UniformBufferSet& GetUniformBuffers() const { return m_UniformBuffers; }
+
+protected:
+    int GetFixedFunctionShaderVersion() const override { return 300; }
+    void SetBuiltinMatrix(const BuiltinShaderParamIndex& index, const Matrix4x4f& matrix) override;
+
+private:
+    void ResetGLStateGLES30();
+    int FindDrawUniformBuffer(int id) const;
+    void WriteUniformBlockValues(const GpuProgramParameterList& params, const uint8_t* values);
+
+    GLStateGLES30 m_StateGLES30;
+    UniformBufferSet m_UniformBuffers;
+    DummyRenderSurfaceGLES30* m_BackBufferColorPlaceholder;
+    DummyRenderSurfaceGLES30* m_BackBufferDepthPlaceholder;
+    RenderSurfaceHandle m_ActiveColor[4];
+    RenderSurfaceHandle m_ActiveDepth;
+    // The parameters of the GLSL program the draw being prepared uses, or null.
+    const GpuProgramParameterList* m_DrawParams;
+};
+
+// Probes the current GL ES 3.0 context into the capability record and makes the device.
+GfxDevice* CreateGfxDeviceGLES30();
