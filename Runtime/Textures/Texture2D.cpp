@@ -551,8 +551,10 @@ void Texture2D::UploadPendingTextures()
 {
     Mutex& mutex = PendingMutex();
     mutex.Lock();
+    // Copied, not swapped: each array frees its buffer under its own label.
     dynamic_array<Texture2D*> batch(kMemTempAlloc);
-    batch.swap(PendingList());
+    batch.assign(PendingList().begin(), PendingList().end());
+    PendingList().clear();
     int64_t bytes = 0;
     for (Texture2D* texture : batch)
         bytes += texture->m_CompleteImageSize;
