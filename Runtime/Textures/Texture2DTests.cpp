@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <thread>
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/Image/PixelImage.h"
@@ -344,8 +345,16 @@ TEST_F(Texture2DTest, LargePendingBatchesHoldTheListLock)
     {
         Texture2D* first = NewTexture(256, c.height, kTexFormatRGBA32);
         Texture2D* second = NewTexture(256, c.height, kTexFormatRGBA32);
-        first->AwakeOnLoadingThread();
-        second->AwakeOnLoadingThread();
+        // Queued from a thread of the engine's own, as the loading thread queues them.
+        Thread loading;
+        auto queue = [](void* textures) -> int {
+            for (Texture2D* texture : *static_cast<std::vector<Texture2D*>*>(textures))
+                texture->AwakeOnLoadingThread();
+            return 0;
+        };
+        std::vector<Texture2D*> queued = { first, second };
+        ASSERT_TRUE(loading.Run(queue, &queued));
+        loading.WaitForExit(false);
         std::vector<bool> lockedDuringUpload;
         m_Device.onUpload2D = [&] {
             bool locked = false;
