@@ -12,6 +12,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Textures/TexturePlaceholders.h"
 #include "Tests/Support/EngineObjectsOfCase.h"
 
 struct RecordedMessage

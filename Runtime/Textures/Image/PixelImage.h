@@ -4,12 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/PixelFormat/PixelFormatConversion.h"
-
-struct ColorRGBA32
-{
-    uint8_t r, g, b, a;
-};
 
 // The converter's description of an engine texture format; all zero for formats it cannot use.
 PixelFormat GetPixelFormatDescriptor(int format);
@@ -59,6 +55,11 @@ public:
     PixelImageBuffer& operator=(const PixelImageBuffer&) = delete;
     // Pixel content is not preserved.
     void Reformat(int width, int height, int format, bool exactSize);
+    // Blits the source into a new buffer of the given size and format; the source may be this
+    // buffer itself.
+    void ResizeFrom(const PixelImage& source, int width, int height, int format, int filter);
+    // ResizeFrom itself, when the size or the format differ.
+    void Resize(int width, int height, int format, int filter);
 
 private:
     void Allocate();
