@@ -15,6 +15,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 
 namespace
 {
@@ -116,6 +117,7 @@ void CleanupEngine()
 
     CleanupMessageIdentifierList();
     CleanupAllClasses();
+    ShaderLab::CleanupGlobalState();
     DestroyJobScheduler();
     Cursor::Cleanup();
 }

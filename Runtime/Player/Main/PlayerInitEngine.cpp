@@ -22,6 +22,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 
 namespace
 {
@@ -92,6 +93,7 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineRevision);
     CreateJobScheduler();
+    ShaderLab::InitGlobalState();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().InitializeMessageTables();
     FillBuiltinResourceTable();
