@@ -144,10 +144,15 @@ void InstallDisplayShellHooks()
     GetDisplayShellHooks().createMainView = &CreateMainView;
     GetShellFrameCalls().presentFrame = &PresentShellFrame;
     InstallDisplayBindingHooks();
-    GetCameraDisplayHooks() = CameraDisplayHooks{ &GetDisplayCount, &GetDisplaySize };
+    InstallCameraDisplayHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.
     if (GetCameraHooks().getWindowRect == nullptr)
         GetCameraHooks().getWindowRect = &GetWindowRect;
+}
+
+void InstallCameraDisplayHooks()
+{
+    GetCameraDisplayHooks() = CameraDisplayHooks{ &GetDisplayCount, &GetDisplaySize };
 }
 
 bool ShellShowsFrame()
