@@ -31,7 +31,7 @@
     X(12, ParticleAnimator, Global, Component, 0, Placeholder)                            \
     X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
-    X(20, Camera, Global, Behaviour, 0, Placeholder)                                      \
+    X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, RendererPlaceholder)                         \
     X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
@@ -91,7 +91,7 @@
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
     X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
     X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
-    X(84, RenderTexture, Global, Texture, 0, TexturePlaceholder)                          \
+    X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
     X(89, Cubemap, Global, Texture2D, 0, TexturePlaceholder)                              \
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
     X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \

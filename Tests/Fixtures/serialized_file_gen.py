@@ -50,6 +50,9 @@ SCALARS = {
 STRUCTS = {
     "Vector3f": [("x", "float"), ("y", "float"), ("z", "float")],
     "Quaternionf": [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")],
+    "ColorRGBA": [("r", "float"), ("g", "float"), ("b", "float"), ("a", "float")],
+    "Rectf": [("x", "float"), ("y", "float"), ("width", "float"), ("height", "float")],
+    "BitField": [("m_Bits", "unsigned int")],
     "AssetInfo": [("preloadIndex", "int"), ("preloadSize", "int"), ("asset", "PPtr<Object>")],
     "AssetBundleScriptInfo": [("className", "string"), ("nameSpace", "string"),
                               ("assemblyName", "string"), ("hash", "unsigned int")],
@@ -173,6 +176,40 @@ def transform(game_object_ref, rotation=(0.0, 0.0, 0.0, 1.0), position=(0.0, 0.0
     ]
 
 
+# Camera: the Behaviour part (owner, m_Enabled, aligned), then its 17 fields (version 2).
+CAMERA_BACKGROUND = (0.19215687, 0.3019608, 0.47450981, 0.019607844)
+
+
+def camera(game_object_ref, clear_flags=1, background=CAMERA_BACKGROUND, viewport=(0.0, 0.0, 1.0, 1.0),
+           near=0.3, far=1000.0, fov=60.0, orthographic=False, ortho_size=5.0, depth=0.0,
+           culling_mask=0xFFFFFFFF, rendering_path=-1, target_texture=(0, 0), target_display=0,
+           hdr=False, occlusion=True, convergence=10.0, separation=0.022):
+    return [
+        ("m_GameObject", "PPtr<GameObject>", list(game_object_ref)),
+        ("m_Enabled", "UInt8", 1),
+        ("(align)", "align", None),
+        ("m_ClearFlags", "unsigned int", clear_flags),
+        ("m_BackGroundColor", "ColorRGBA", list(background)),
+        ("m_NormalizedViewPortRect", "Rectf", list(viewport)),
+        ("near clip plane", "float", near),
+        ("far clip plane", "float", far),
+        ("field of view", "float", fov),
+        ("orthographic", "bool", orthographic),
+        ("(align)", "align", None),
+        ("orthographic size", "float", ortho_size),
+        ("m_Depth", "float", depth),
+        ("m_CullingMask", "BitField", [culling_mask]),
+        ("m_RenderingPath", "int", rendering_path),
+        ("m_TargetTexture", "PPtr<RenderTexture>", list(target_texture)),
+        ("m_TargetDisplay", "unsigned int", target_display),
+        ("m_HDR", "bool", hdr),
+        ("m_OcclusionCulling", "bool", occlusion),
+        ("(align)", "align", None),
+        ("m_StereoConvergence", "float", convergence),
+        ("m_StereoSeparation", "float", separation),
+    ]
+
+
 def text_asset(name, script, path_name=""):
     return [
         ("m_Name", "string", name),
@@ -223,7 +260,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
     ]
 
 
-CLASS_IDS = {"GameObject": 1, "Transform": 4, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142}
+CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142}
 
 
 def obj(local_id, class_name, fields, **extra):
@@ -479,6 +516,24 @@ def _v9_le_basic():
 @case("v9_le_small", "Version 9, little-endian: a game object, its transform and a text asset, no externals")
 def _v9_le_small():
     return ok("v9_le_small.assets", serialized_file(small_objects()))
+
+
+@case("v9_le_cameras", "Version 9, little-endian: three cameras on one game object: the stored form "
+      "of a reset camera, a perspective one with near 0, far 0 and rendering path 7, and an orthographic "
+      "one with near -1")
+def _v9_le_cameras():
+    objects = [
+        obj(1, "GameObject", game_object("Cameras", [(4, (0, 2)), (20, (0, 3)), (20, (0, 4)), (20, (0, 5))])),
+        obj(2, "Transform", transform((0, 1))),
+        obj(3, "Camera", camera((0, 1)), note="reset"),
+        obj(4, "Camera", camera((0, 1), near=0.0, far=0.0, rendering_path=7, depth=2.0, culling_mask=0x00FF00FF,
+                                viewport=(0.5, 0.0, 1.0, 1.0), hdr=True),
+            note="perspective near 0, far 0, path 7"),
+        obj(5, "Camera", camera((0, 1), near=-1.0, far=20.0, orthographic=True, ortho_size=3.5, clear_flags=2,
+                                target_display=1, occlusion=False),
+            note="orthographic near -1"),
+    ]
+    return ok("v9_le_cameras.assets", serialized_file(objects))
 
 
 @case("v9_le_shared", "The file external 1 of v9_le_basic names; written as " + SHARED_PATH +

@@ -4,6 +4,8 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include <type_traits>
 
+#include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
+
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -466,6 +468,9 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    const RenderObjectHooks& renderObjects = GetRenderObjectHooks();
+    if (GetMethod(kSlotRenderObject) != nullptr && renderObjects.add != nullptr)
+        renderObjects.add(*this);
 
     if (!m_DidAwake)
     {
@@ -485,6 +490,8 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (GetRenderObjectHooks().remove != nullptr)
+        GetRenderObjectHooks().remove(*this);
     MonoObject* instance = GetInstance();
     // A behaviour being destroyed no longer has a live instance: it gets no OnDisable.
     if (instance == nullptr || !IsScriptInstanceAlive(instance))
