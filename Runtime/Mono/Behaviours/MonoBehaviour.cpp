@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -92,6 +93,8 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, CreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_RenderObjectNode(this)
+    , m_GUINode(this)
     , m_ActiveCoroutines(nullptr)
     , m_DidAwake(false)
     , m_DidStart(false)
@@ -439,6 +442,10 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    if (GetMethod(kSlotRenderObject) != nullptr)
+        m_RenderObjectNode.InsertBefore(GetRenderObjectBehaviours());
+    if (GetMethod(kSlotGUI) != nullptr)
+        m_GUINode.InsertBefore(GetGUIBehaviours());
 
     if (!m_DidAwake)
     {
@@ -450,6 +457,22 @@ void MonoBehaviour::AddToManager()
     {
         if (IsGameObjectActive(*this))
             InvokePlain(onEnable);
+        // OnEnable may have destroyed or disabled the behaviour.
+        if (!IsScriptInstanceAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (Duroz::Component* camera = ImageFilterCamera())
+    {
+        const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+        if (hooks.addImageFilter != nullptr)
+        {
+            const CommonScriptingClasses* common = MonoManagerExists() ? &GetMonoManager()->GetCommonClasses() : nullptr;
+            MonoMethod* method = GetMethod(kSlotRenderImageFilter)->method;
+            const bool toLDR = common != nullptr && common->imageEffectTransformsToLDR != nullptr &&
+                ScriptingMethodHasAttribute(method, common->imageEffectTransformsToLDR);
+            const bool opaque = common != nullptr && common->imageEffectOpaque != nullptr && ScriptingMethodHasAttribute(method, common->imageEffectOpaque);
+            hooks.addImageFilter(*camera, *this, toLDR, opaque);
+        }
     }
 }
 
@@ -458,10 +481,17 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    m_RenderObjectNode.RemoveFromList();
     MonoObject* instance = GetInstance();
     // A behaviour being destroyed no longer has a live instance: it gets no OnDisable.
     if (instance == nullptr || !IsScriptInstanceAlive(instance))
         return;
+    if (Duroz::Component* camera = ImageFilterCamera())
+    {
+        if (GetMonoBehaviourHooks().removeImageFilter != nullptr)
+            GetMonoBehaviourHooks().removeImageFilter(*camera, *this);
+    }
     if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
         return;
     if (HasDelayedStart(*this))
