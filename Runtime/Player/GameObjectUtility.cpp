@@ -27,7 +27,7 @@ namespace
     // The dialog's behaviour is the engine assembly's built-in script of that name.
     Duroz::GameObject* CreateUserAuthorizationDialog()
     {
-        return &CreateGameObject("UserAuthorizationDialog", "Transform", "UserAuthorizationDialog", nullptr);
+        return &CreateGameObject("", "Transform", "UserAuthorizationDialog", nullptr);
     }
     void InstallUserAuthorizationDialog()
     {
