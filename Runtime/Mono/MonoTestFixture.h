@@ -15,6 +15,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Core/Memory/PoolAllocator.h"
+#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 
 namespace

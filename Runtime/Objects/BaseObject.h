@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Core/Utility/CoreStringFwd.h"
 #include "Runtime/Objects/ClassRegistration.h"
 
 // The argument of AwakeFromLoad: why the object exists.
@@ -33,6 +33,9 @@ class BinaryWriteTransfer;
 class BinaryReadTransfer;
 class PPtrRemapTransfer;
 class TypeTreeBuildTransfer;
+
+template<class T>
+class dynamic_array;
 
 using MonoObject = struct _MonoObject;
 using ScriptingObjectPtr = MonoObject*;
@@ -176,6 +179,18 @@ public:                                                                         
     static const char* GetClassStringStatic() { return #Name; }                                       \
     static int GetClassIDStatic() { return kClassID_##Name; }                                         \
     int GetClassIDVirtual() const override { return kClassID_##Name; }                                \
+private:
+
+// Inside the class body of a class with a field walk of its own; the walk and the four
+// redirects are defined in its .cpp (ObjectSerialization.h).
+#define DUROZ_DECLARE_SERIALIZE()                                           \
+public:                                                                     \
+    template<class TransferFunction>                                        \
+    void Transfer(TransferFunction& transfer);                              \
+    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;   \
+    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;    \
+    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;     \
+    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override; \
 private:
 
 // Allocates with the label (alignment 16) and constructs.

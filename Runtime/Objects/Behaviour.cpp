@@ -1,9 +1,21 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Behaviour)
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // The meta flags stored files carry for this field.
+    TRANSFER_WITH_META(m_Enabled, 0x101);
+    transfer.Align();
+}
+
 DUROZ_IMPLEMENT_SERIALIZE(Behaviour)
+DUROZ_INSTANTIATE_TRANSFER(Behaviour)
 
 namespace
 {

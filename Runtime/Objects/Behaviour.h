@@ -43,12 +43,3 @@ private:
     uint8_t m_Enabled;
     uint8_t m_AddedToManager;
 };
-
-template<class TransferFunction>
-void Behaviour::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    // The meta flags stored files carry for this field.
-    TRANSFER_WITH_META(m_Enabled, 0x101);
-    transfer.Align();
-}

@@ -4,6 +4,7 @@
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
+#include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 

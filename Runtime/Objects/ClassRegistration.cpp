@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"

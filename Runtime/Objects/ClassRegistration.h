@@ -4,10 +4,11 @@
 
 #include <cstdint>
 #include "Runtime/Core/Memory/MemoryLabels.h"
-#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/ClassTable.h"
 
 class Object;
+template<class T>
+class dynamic_array;
 
 // Passed to factories and CreateObjectFromClassID.
 enum CreationMode

@@ -2,12 +2,24 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Component)
 
 namespace Duroz
 {
+    // Every component class's walk starts here.
+    template<class TransferFunction>
+    void Component::Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        // Cloning and in-memory copies rebuild the hierarchy links themselves.
+        if (!transfer.IsSerializingForInMemoryCopy())
+            TRANSFER_WITH_META(m_GameObject, kComponentListMetaFlags);
+    }
+
     DUROZ_IMPLEMENT_SERIALIZE(Component)
+    DUROZ_INSTANTIATE_TRANSFER(Component)
 
     void Component::AwakeFromLoad(AwakeFromLoadMode mode)
     {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include "Runtime/Objects/EditorExtension.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class MessageIdentifier;
 struct MessageData;
@@ -47,14 +46,4 @@ namespace Duroz
     private:
         PPtr<GameObject> m_GameObject;
     };
-
-    // In the header: every component class's walk starts here.
-    template<class TransferFunction>
-    void Component::Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-        // Cloning and in-memory copies rebuild the hierarchy links themselves.
-        if (!transfer.IsSerializingForInMemoryCopy())
-            TRANSFER_WITH_META(m_GameObject, kComponentListMetaFlags);
-    }
 }

@@ -6,11 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Core/Utility/CoreStringFwd.h"
 #include "Runtime/Objects/BaseObject.h"
 
 class LoadAwakeQueue;
+template<class T>
+class dynamic_array;
 
 class GameManager : public Object
 {

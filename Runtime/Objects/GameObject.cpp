@@ -7,8 +7,10 @@
 #include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/ComponentRulesHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(GameObject)
 

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include "Runtime/Core/Utility/SharedNameString.h"
-#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/ListLinks.h"
-#include "Runtime/Objects/MessageHandler.h"
 
 class LoadAwakeQueue;
+class MessageIdentifier;
+struct MessageData;
 using MonoClass = struct _MonoClass;
+template<class T>
+struct SerializeTraits;
 
 namespace Duroz
 {

@@ -1,5 +1,6 @@
 #include <cstring>
 #include "Tests/Support/GameObjectTestFixture.h"
+#include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 

@@ -8,7 +8,9 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/DenseHashMap.h"
 #include "Runtime/Objects/PPtr.h"
 
 namespace

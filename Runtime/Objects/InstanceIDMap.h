@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Objects/DenseHashMap.h"
 
 class Object;
+template<class T>
+class dynamic_array;
+template<class Key, class Value, class Hash>
+class DenseHashMap;
 
 // Instance IDs come in arithmetic sequences of step 2. Halved and multiplied by an odd
 // constant, any 2^n consecutive IDs land in distinct buckets of a 2^n table, evenly spread, so

@@ -1,8 +1,24 @@
 #include "Runtime/Objects/NamedObject.h"
 #include <cstring>
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(NamedObject)
+
+// The field walk of every named asset starts here.
+template<class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    core::string name(m_Name.c_str());
+    transfer.Transfer(name, "m_Name");
+    if (transfer.IsReading())
+        m_Name.assign(name.c_str(), GetMemoryLabel());
+}
+
 DUROZ_IMPLEMENT_SERIALIZE(NamedObject)
+DUROZ_INSTANTIATE_TRANSFER(NamedObject)
 
 NamedObject::NamedObject(MemoryLabel label, CreationMode mode)
     : Super(label, mode)

@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Utility/SharedNameString.h"
 #include "Runtime/Objects/EditorExtension.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class NamedObject : public EditorExtension
 {
@@ -20,16 +19,3 @@ public:
 private:
     SharedNameString m_Name;
 };
-
-// In the header: the field walk of every named asset starts here.
-template<class TransferFunction>
-void NamedObject::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    if (transfer.IsRemapPPtrTransfer())
-        return;
-    core::string name(m_Name.c_str());
-    transfer.Transfer(name, "m_Name");
-    if (transfer.IsReading())
-        m_Name.assign(name.c_str(), GetMemoryLabel());
-}

@@ -2,6 +2,7 @@
 #include <map>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 
 namespace

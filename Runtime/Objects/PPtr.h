@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 
@@ -109,3 +108,10 @@ public:
 private:
     mutable uintptr_t m_Word;
 };
+
+// Defined with the transfers (ObjectSerialization.h). Declared here, so that a field walk that
+// transfers a reference without them fails to compile rather than use the general traits.
+template<class T>
+struct SerializeTraits;
+template<class T>
+struct SerializeTraits<PPtr<T>>;

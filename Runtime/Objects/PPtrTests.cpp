@@ -1,4 +1,5 @@
 #include <vector>
+#include "Runtime/Objects/DenseHashMap.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Objects/PPtr.h"
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Serialization/TransferBase.h"
 
 struct SortingLayerEntry
 {

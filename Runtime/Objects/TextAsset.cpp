@@ -1,8 +1,23 @@
 #include "Runtime/Objects/TextAsset.h"
 
 #include "Runtime/Core/Utility/ConvertUTF8toUTF16.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TextAsset)
+
+template<class TransferFunction>
+void TextAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // A text asset refers to no object.
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    TRANSFER_WITH_META(m_Script, kHideInEditorMask);
+    transfer.Align();
+    TRANSFER_WITH_META(m_PathName, kHideInEditorMask);
+    transfer.Align();
+}
+
 DUROZ_IMPLEMENT_SERIALIZE(TextAsset)
 
 namespace

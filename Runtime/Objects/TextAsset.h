@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class TextAsset : public NamedObject
 {
@@ -30,16 +29,3 @@ protected:
     core::string m_Script;
     core::string m_PathName;
 };
-
-template<class TransferFunction>
-void TextAsset::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    // A text asset refers to no object.
-    if (transfer.IsRemapPPtrTransfer())
-        return;
-    TRANSFER_WITH_META(m_Script, kHideInEditorMask);
-    transfer.Align();
-    TRANSFER_WITH_META(m_PathName, kHideInEditorMask);
-    transfer.Align();
-}

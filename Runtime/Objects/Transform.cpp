@@ -6,7 +6,9 @@
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/TransformInternal.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Transform)
 

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
-#include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Core/Utility/CoreStringFwd.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"
 

@@ -1,6 +1,7 @@
 // Transform: look-up by path and name, and the path of a transform below a root.
 #include "Runtime/Objects/Transform.h"
 #include <cstring>
+#include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameObject.h"
 
 namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 #include "Tests/Support/GameObjectTestFixture.h"
+#include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 

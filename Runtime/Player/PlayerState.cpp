@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/ScreenManager.h"

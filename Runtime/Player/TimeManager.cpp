@@ -5,6 +5,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Objects/FrameClockHooks.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TimeManager)
 DUROZ_IMPLEMENT_SERIALIZE(TimeManager)

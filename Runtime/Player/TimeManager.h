@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class TimeManager : public GlobalGameManager
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/RendererHooks.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Renderer)
 

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/SettingsQueryHooks.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/AsyncOperation.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Serialization/TransferBase.h"
 // The multimap transfer: the container travels as a "map" whose equal keys are all kept.
 #include "Runtime/Serialization/ResourceManager.h"
 

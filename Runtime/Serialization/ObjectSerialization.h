@@ -1,9 +1,11 @@
-// What an engine class needs to write its field walk: the four transfers, the reference
-// transfer, and the macros that route Object's four transfer operations to the walk.
+// What an engine class's .cpp needs to write its field walk: the four transfers, the reference
+// transfer, and the macros that route Object's four transfer operations to the walk. The class
+// body declares the walk with DUROZ_DECLARE_SERIALIZE (BaseObject.h), so that its header need
+// not compile the transfers.
 //
-//   class Foo : public NamedObject { DUROZ_DECLARE_OBJECT_CLASS(Foo, NamedObject) DUROZ_DECLARE_SERIALIZE() ... };
-//   template<class TransferFunction> void Foo::Transfer(TransferFunction& transfer) { Super::Transfer(transfer); TRANSFER(m_Bar); }
-//   DUROZ_IMPLEMENT_SERIALIZE(Foo)
+//   Foo.h:   class Foo : public NamedObject { DUROZ_DECLARE_OBJECT_CLASS(Foo, NamedObject) DUROZ_DECLARE_SERIALIZE() ... };
+//   Foo.cpp: template<class TransferFunction> void Foo::Transfer(TransferFunction& transfer) { Super::Transfer(transfer); TRANSFER(m_Bar); }
+//            DUROZ_IMPLEMENT_SERIALIZE(Foo)
 #pragma once
 
 #include "Runtime/Objects/PPtr.h"
@@ -81,17 +83,6 @@ struct SerializeTraits<PPtr<T>>
     };
 };
 
-// Inside the class body.
-#define DUROZ_DECLARE_SERIALIZE()                                           \
-public:                                                                     \
-    template<class TransferFunction>                                        \
-    void Transfer(TransferFunction& transfer);                              \
-    void VirtualRedirectTransfer(BinaryWriteTransfer& transfer) override;   \
-    void VirtualRedirectTransfer(BinaryReadTransfer& transfer) override;    \
-    void VirtualRedirectTransfer(PPtrRemapTransfer& transfer) override;     \
-    void VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) override; \
-private:
-
 // In the class's .cpp, after the definition of its Transfer template; Name is qualified as
 // needed (Duroz::GameObject).
 #define DUROZ_IMPLEMENT_SERIALIZE(Name)                                                       \
@@ -99,3 +90,11 @@ private:
     void Name::VirtualRedirectTransfer(BinaryReadTransfer& transfer) { Transfer(transfer); }  \
     void Name::VirtualRedirectTransfer(PPtrRemapTransfer& transfer) { Transfer(transfer); }   \
     void Name::VirtualRedirectTransfer(TypeTreeBuildTransfer& transfer) { Transfer(transfer); }
+
+// After DUROZ_IMPLEMENT_SERIALIZE, for a base whose walk derived classes call from their own
+// .cpp files: the four kinds are compiled here once.
+#define DUROZ_INSTANTIATE_TRANSFER(Name)                         \
+    template void Name::Transfer(BinaryWriteTransfer& transfer); \
+    template void Name::Transfer(BinaryReadTransfer& transfer);  \
+    template void Name::Transfer(PPtrRemapTransfer& transfer);   \
+    template void Name::Transfer(TypeTreeBuildTransfer& transfer);

@@ -1,4 +1,5 @@
 #include "Runtime/Serialization/PreloadData.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(PreloadData)
 DUROZ_IMPLEMENT_SERIALIZE(PreloadData)

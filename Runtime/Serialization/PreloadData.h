@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PPtr.h"
 
 class PreloadData : public NamedObject
 {

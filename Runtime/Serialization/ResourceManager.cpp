@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(ResourceManager)

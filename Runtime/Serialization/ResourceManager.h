@@ -12,7 +12,8 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialization/TransferBase.h"
 
 class BuiltinResourceTable
 {
@@ -123,6 +124,9 @@ void LoadAllResources(const core::string& path, int classID, dynamic_array<Objec
 using ResourceMatch = Object* (*)(Object& object, void* userData);
 Object* LoadResource(const core::string& path, ResourceMatch match, void* userData);
 void LoadAllResources(const core::string& path, ResourceMatch match, void* userData, dynamic_array<Object*>& out);
+
+template<class T>
+struct SerializeTraits;
 
 // A multimap travels like a map: a count, then the pairs in order.
 template<class Key, class Value, class Compare, class Allocator>

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
 

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Serialization/TransferBase.h"
 
 class LightProbes;
 class Texture2D;

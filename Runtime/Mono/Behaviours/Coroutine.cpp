@@ -9,6 +9,7 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/WWW.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

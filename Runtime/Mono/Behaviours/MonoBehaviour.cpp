@@ -2,6 +2,7 @@
 // (binding, rebuilding, reset, copy, unbinding); calling script methods and the per-frame
 // messages; the behaviour managers; awake from load and destruction.
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include <type_traits>
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -11,15 +12,41 @@
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
+
+template<class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    if (!transfer.IsRemapPPtrTransfer())
+        transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
+    transfer.Align();
+    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value)
+    {
+        SetScript(script);
+    }
+    else if constexpr (std::is_same<TransferFunction, PPtrRemapTransfer>::value)
+    {
+        if (transfer.NeedsWriteBack())
+            SetScript(script);
+    }
+    // The script fields of the instance, after the fixed part.
+    if (MonoObject* instance = GetInstance())
+        TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
+}
+
 DUROZ_IMPLEMENT_SERIALIZE(MonoBehaviour)
 
 namespace

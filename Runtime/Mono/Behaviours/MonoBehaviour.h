@@ -3,15 +3,12 @@
 // instance, and turns the engine's lifecycle into calls of the class's methods.
 #pragma once
 
-#include <type_traits>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BehaviourManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class MonoScriptCache;
 struct MessageData;
@@ -149,26 +146,3 @@ private:
 // Whether the managed instance still names its behaviour: destroying the behaviour clears it,
 // so a sequence of calls checks it after each call without touching the behaviour itself.
 bool IsScriptInstanceAlive(MonoObject* instance);
-
-template<class TransferFunction>
-void MonoBehaviour::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    PPtr<MonoScript> script = m_Script;
-    transfer.Transfer(script, "m_Script");
-    if (!transfer.IsRemapPPtrTransfer())
-        transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
-    transfer.Align();
-    if constexpr (std::is_same<TransferFunction, BinaryReadTransfer>::value)
-    {
-        SetScript(script);
-    }
-    else if constexpr (std::is_same<TransferFunction, PPtrRemapTransfer>::value)
-    {
-        if (transfer.NeedsWriteBack())
-            SetScript(script);
-    }
-    // The script fields of the instance, after the fixed part.
-    if (MonoObject* instance = GetInstance())
-        TransferScriptingObject(transfer, instance, GetClass(), m_ScriptCache);
-}

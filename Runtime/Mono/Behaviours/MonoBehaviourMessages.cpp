@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Behaviours/CollisionConversionHooks.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/TransferUtility.h"

@@ -6,8 +6,27 @@
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoScript)
+
+template<class TransferFunction>
+void MonoScript::Transfer(TransferFunction& transfer)
+{
+    // The text of a script asset is not stored.
+    NamedObject::Transfer(transfer);
+    transfer.SetVersion(4);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    // Meta flag 16 and 1 are what stored files carry for these fields.
+    TRANSFER_WITH_META(m_ExecutionOrder, 16);
+    TRANSFER_WITH_META(m_PropertiesHash, 16);
+    TRANSFER_WITH_META(m_ClassName, 16);
+    TRANSFER_WITH_META(m_Namespace, 16);
+    TRANSFER_WITH_META(m_AssemblyName, 16);
+    TRANSFER_WITH_META(m_IsEditorScript, kHideInEditorMask);
+}
+
 DUROZ_IMPLEMENT_SERIALIZE(MonoScript)
 
 namespace

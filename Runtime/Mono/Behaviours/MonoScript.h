@@ -6,7 +6,6 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class MonoScriptCache;
 
@@ -60,23 +59,6 @@ private:
     core::string m_AssemblyName;
     bool m_IsEditorScript;
 };
-
-template<class TransferFunction>
-void MonoScript::Transfer(TransferFunction& transfer)
-{
-    // The text of a script asset is not stored.
-    NamedObject::Transfer(transfer);
-    transfer.SetVersion(4);
-    if (transfer.IsRemapPPtrTransfer())
-        return;
-    // Meta flag 16 and 1 are what stored files carry for these fields.
-    TRANSFER_WITH_META(m_ExecutionOrder, 16);
-    TRANSFER_WITH_META(m_PropertiesHash, 16);
-    TRANSFER_WITH_META(m_ClassName, 16);
-    TRANSFER_WITH_META(m_Namespace, 16);
-    TRANSFER_WITH_META(m_AssemblyName, 16);
-    TRANSFER_WITH_META(m_IsEditorScript, kHideInEditorMask);
-}
 
 // Builds (or finds) the class's entry and takes one reference on it, as one step: two threads
 // building one class at once must end up sharing one entry. Null without a scripting manager.

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"

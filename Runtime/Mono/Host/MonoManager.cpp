@@ -23,6 +23,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/PreloadManager.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(MonoManager)

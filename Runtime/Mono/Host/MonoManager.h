@@ -8,7 +8,6 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/ScriptingManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 using ScriptingAssemblyNames = std::vector<core::string, stl_allocator<core::string, kMemScriptManager>>;
 // One bit per assembly index; a set bit asks for that assembly to be loaded.

@@ -5,8 +5,11 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
+#include "Runtime/Serialization/BinaryWriteTransfer.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 

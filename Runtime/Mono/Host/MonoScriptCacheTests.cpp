@@ -3,6 +3,8 @@
 #include <vector>
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingMethod.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
+#include "Runtime/Serialization/BinaryWriteTransfer.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/TransferUtility.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 
 ScriptingArguments::ScriptingArguments()

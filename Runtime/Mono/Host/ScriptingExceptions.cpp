@@ -5,6 +5,7 @@
 #include <cstring>
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"

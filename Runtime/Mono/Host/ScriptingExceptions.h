@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 // Messages are formatted into a buffer of this size and cut to fit.
 enum

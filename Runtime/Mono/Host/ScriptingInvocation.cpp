@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/Host/ScriptingMethod.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)
 {

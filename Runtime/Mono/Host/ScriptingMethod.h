@@ -1,7 +1,7 @@
 // The engine's record of a managed method, and the search flags of method lookups.
 #pragma once
 
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 enum ScriptingMethodSearchFlags
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Host/ScriptingMethodCache.h"
 
 #include <set>
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 ScriptingMethodCache::ScriptingMethodCache(IScriptingMethodFactory& factory, ScriptingClassCache& classes, Mutex& lock)
     : m_Factory(factory)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 
 ScriptingMethod* ScriptingMethodFactory_Mono::FindMethod(MonoClass* klass, const char* name, int flags)

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 
 #include <cstring>
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"

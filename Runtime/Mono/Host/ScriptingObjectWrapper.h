@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 class Object;
 namespace Duroz

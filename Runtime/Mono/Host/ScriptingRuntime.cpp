@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingObjectHooks.h"

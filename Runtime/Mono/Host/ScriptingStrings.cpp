@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include "Runtime/Mono/Host/MonoIncludes.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 // Null gives an empty text. Short ASCII strings are narrowed here; any other string goes
 // through the runtime's conversion, or ours where it has none (unpaired surrogates: U+FFFD).

@@ -1,7 +1,7 @@
 // Where the class cache gets the classes it does not know yet.
 #pragma once
 
-#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 class IScriptingTypeProvider
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Mono/Host/ScriptingMethodCache.h"
 
 // Classes.

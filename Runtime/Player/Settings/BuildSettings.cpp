@@ -5,6 +5,7 @@
 #include "Runtime/Core/Utility/PackVersionString.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/Word.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/SettingsQueryHooks.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(BuildSettings)

@@ -9,7 +9,6 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 class BuildSettings : public GlobalGameManager
 {

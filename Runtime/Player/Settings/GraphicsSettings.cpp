@@ -1,5 +1,6 @@
 #include "Runtime/Player/Settings/GraphicsSettings.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 DUROZ_IMPLEMENT_SERIALIZE(GraphicsSettings)

@@ -5,7 +5,7 @@
 #include <vector>
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Objects/PPtr.h"
 
 class GraphicsSettings : public GlobalGameManager
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(InputManager)
 DUROZ_IMPLEMENT_SERIALIZE(InputManager)

@@ -12,7 +12,6 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/DynamicBitset.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 enum
 {

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/Cursor.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/SettingsQueryHooks.h"
 #include "Runtime/Serialization/TypeTree.h"
 

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Objects/PPtr.h"
 
 struct AspectRatios
 {

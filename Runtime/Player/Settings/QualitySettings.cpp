@@ -5,6 +5,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TextureHooks.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(QualitySettings)
 DUROZ_IMPLEMENT_SERIALIZE(QualitySettings)

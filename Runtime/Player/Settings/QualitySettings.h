@@ -7,7 +7,6 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialization/ObjectSerialization.h"
 
 // One level. A default-constructed level has the values of "Fastest".
 struct QualitySetting
