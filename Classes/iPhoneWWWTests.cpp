@@ -16,6 +16,9 @@
 #include "Tests/Support/WebTestFixtures.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -364,7 +367,7 @@ TEST(iPhoneWWWStreams, AWebFileContainerIsRecognisedAndFedAsItDownloads)
 {
     LoopbackHttpServer server("", "", WebFixtureFolder());
     ASSERT_TRUE(server.IsRunning());
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     const std::string url = server.Url("/file/" + fixture.facts.at("file").get<std::string>());
     WWWPtr www(CreateWWW(url.c_str(), nullptr, 0, WWW::HeaderMap(), false, 0, 0));
     iPhoneWWW& download = static_cast<iPhoneWWW&>(*www);

@@ -79,6 +79,25 @@ namespace RivizAdudiv
             CaptureScreenshot(filename, 0);
         }
 
+        // Done at once for what the user allowed already; otherwise pending until the dialog's
+        // reply.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation RequestUserAuthorization(UserAuthorization mode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasUserAuthorization(UserAuthorization mode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int GetUserAuthorizationRequestMode_Internal();
+
+        internal static UserAuthorization GetUserAuthorizationRequestMode()
+        {
+            return (UserAuthorization)GetUserAuthorizationRequestMode_Internal();
+        }
+
         public static void DontDestroyOnLoad(Object target)
         {
             Object.DontDestroyOnLoad(target);

@@ -1,9 +1,54 @@
+using System;
 using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
     public sealed class GameObject : Object
     {
+        // A new game object of the shape with its built-in mesh, renderer and collider.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
+
+        // The first component of the type; a null type raises an ArgumentException.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component GetComponent(Type type);
+
+        public T GetComponent<T>() where T : Component
+        {
+            return GetComponent(typeof(T)) as T;
+        }
+
+        // The components of the type on this object, or with recursive on it and its children
+        // (depth first) or, with towardsParents, on it and its parents; a typed result is an
+        // array of the type, else of Component.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component[] GetComponentsInternal(Type type, bool typedResult, bool recursive, bool includeInactive, bool towardsParents);
+
+        public Component[] GetComponents(Type type)
+        {
+            return GetComponentsInternal(type, false, false, true, false);
+        }
+
+        public T[] GetComponents<T>() where T : Component
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, false, true, false);
+        }
+
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            return GetComponentsInternal(type, false, true, includeInactive, false);
+        }
+
+        public T[] GetComponentsInChildren<T>(bool includeInactive) where T : Component
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, true, includeInactive, false);
+        }
+
+        public T[] GetComponentsInParent<T>(bool includeInactive) where T : Component
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, true, includeInactive, true);
+        }
+
         // The first component of the engine class or behaviour class of that name.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponentByName(string type);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Classes/Duroz/DisplayManager.h"
+#include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DurozView.h"
@@ -12,6 +13,7 @@
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
 #include "Platform/Views/Window.h"
+#include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Tests/Support/LogCapture.h"
@@ -365,6 +367,27 @@ namespace
         EXPECT_EQ(1, manager.DisplayCount());
         ASSERT_EQ(2u, gDisplayLists.size());
         EXPECT_EQ(1u, gDisplayLists[1].size());
+    }
+
+    TEST_F(DisplayTest, CamerasCountTheConnectedDisplaysAndTheirSizes)
+    {
+        InstallCameraDisplayHooks();
+        const CameraDisplayHooks& cameras = GetCameraDisplayHooks();
+        ASSERT_NE(nullptr, cameras.getDisplayCount);
+        ASSERT_NE(nullptr, cameras.getDisplaySize);
+        EXPECT_EQ(1, cameras.getDisplayCount());
+        Screen* external = Screen::Connect(64, 48, 1);
+        EXPECT_EQ(2, cameras.getDisplayCount());
+        int width = 0, height = 0;
+        EXPECT_FALSE(cameras.getDisplaySize(1, width, height)) << "no surface before behaviour code asks";
+        EnsureDisplaySurface(DisplayManager::Instance().Display(external));
+        ASSERT_TRUE(cameras.getDisplaySize(1, width, height));
+        EXPECT_EQ(64, width);
+        EXPECT_EQ(48, height);
+        EXPECT_FALSE(cameras.getDisplaySize(2, width, height));
+        Screen::Disconnect(external);
+        EXPECT_EQ(1, cameras.getDisplayCount());
+        GetCameraDisplayHooks() = CameraDisplayHooks{};
     }
 
     TEST_F(DisplayTest, ScreenshotIsTakenFromTheTargetAtTheNextPresent)

@@ -9,7 +9,9 @@
 #include "Classes/UI/ViewHierarchy.h"
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Platform/Graphics/GLContextEGL.h"
+#include "Platform/Views/Screen.h"
 #include "Platform/Views/Window.h"
+#include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -109,6 +111,25 @@ namespace
     {
         DisplayManager::Instance().PresentAllButMain();
     }
+
+    int GetDisplayCount()
+    {
+        return DisplayManager::Exists() ? DisplayManager::Instance().DisplayCount() : 1;
+    }
+
+    // The rendering size of a connected display whose surface exists.
+    bool GetDisplaySize(uint32_t display, int& width, int& height)
+    {
+        const dynamic_array<Screen*>& screens = Screen::Screens();
+        if (!DisplayManager::Exists() || display >= screens.size())
+            return false;
+        const DisplayConnection* connection = DisplayManager::Instance().Display(screens[display]);
+        if (connection == nullptr || connection->surface.targetW == 0 || connection->surface.targetH == 0)
+            return false;
+        width = (int)connection->surface.targetW;
+        height = (int)connection->surface.targetH;
+        return true;
+    }
 }
 
 void InstallDisplayShellHooks()
@@ -127,9 +148,15 @@ void InstallDisplayShellHooks()
     GetDisplayShellHooks().createMainView = &CreateMainView;
     GetShellFrameCalls().presentFrame = &PresentShellFrame;
     InstallDisplayBindingHooks();
+    InstallCameraDisplayHooks();
     // A screenshot reads the camera window, which the main surface's rendering size sets.
     if (GetCameraHooks().getWindowRect == nullptr)
         GetCameraHooks().getWindowRect = &GetWindowRect;
+}
+
+void InstallCameraDisplayHooks()
+{
+    GetCameraDisplayHooks() = CameraDisplayHooks{ &GetDisplayCount, &GetDisplaySize };
 }
 
 bool ShellShowsFrame()

@@ -5,6 +5,8 @@
 #pragma once
 
 void InstallDisplayShellHooks();
+// Cameras' display count and display sizes from the display manager (part of the above).
+void InstallCameraDisplayHooks();
 
 // Whether the frame being presented reaches the main display: not one the shell runs for itself
 // (skipPresent), nor one while the application is resigned.

@@ -57,7 +57,7 @@ int BlendshapePropertyBinding::Bind(Duroz::Component& target, const PropertyBind
     const Mesh* mesh = renderer != nullptr ? renderer->GetMesh() : nullptr;
     if (mesh == nullptr)
         return kUnboundProperty;
-    const int channel = FindBlendShapeChannel(mesh->GetBlendShapeData(), key.attribute);
+    const int channel = GetBlendShapeIndexByHash(mesh->GetBlendShapeData(), key.attribute);
     if (channel < 0)
         return kUnboundProperty;
     bound.customValue = channel;
@@ -75,7 +75,7 @@ core::string BlendshapePropertyBinding::AttributeFromPropertyPath(Object* target
     if (mesh == nullptr || index >= (int)mesh->GetBlendShapeChannelCount())
         return core::string();
     core::string attribute(kAttributePrefix);
-    attribute += GetBlendShapeChannelName(mesh->GetBlendShapeData(), index);
+    attribute += GetBlendShapeName(mesh->GetBlendShapeData(), index);
     return attribute;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
@@ -71,6 +72,26 @@ namespace
     void Application_CaptureScreenshot(MonoString* fileName, int superSize)
     {
         QueueScreenshot(ScriptingStringToUTF8(fileName), superSize);
+    }
+
+    MonoObject* Application_RequestUserAuthorization(int mode)
+    {
+        return CreateManagedAsyncOperation(GetUserAuthorizationManager().RequestUserAuthorization(mode));
+    }
+
+    MonoBoolean Application_HasUserAuthorization(int mode)
+    {
+        return GetUserAuthorizationManager().HasUserAuthorization(mode) ? 1 : 0;
+    }
+
+    void Application_ReplyToUserAuthorizationRequest(MonoBoolean reply, MonoBoolean remember)
+    {
+        GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+    }
+
+    int Application_GetUserAuthorizationRequestMode_Internal()
+    {
+        return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
     }
 
     // A null or destroyed object registers as 0, as a null object does.
@@ -169,6 +190,10 @@ namespace
         { "RivizAdudiv.Application::get_levelCount", (const void*)&Application_get_levelCount },
         { "RivizAdudiv.Application::get_isLoadingLevel", (const void*)&Application_get_isLoadingLevel },
         { "RivizAdudiv.Application::CaptureScreenshot", (const void*)&Application_CaptureScreenshot },
+        { "RivizAdudiv.Application::RequestUserAuthorization", (const void*)&Application_RequestUserAuthorization },
+        { "RivizAdudiv.Application::HasUserAuthorization", (const void*)&Application_HasUserAuthorization },
+        { "RivizAdudiv.Application::ReplyToUserAuthorizationRequest", (const void*)&Application_ReplyToUserAuthorizationRequest },
+        { "RivizAdudiv.Application::GetUserAuthorizationRequestMode_Internal", (const void*)&Application_GetUserAuthorizationRequestMode_Internal },
         { "RivizAdudiv.Object::DontDestroyOnLoad", (const void*)&Object_DontDestroyOnLoad },
         { "RivizAdudiv.Application::LoadLevelAsync", (const void*)&Application_LoadLevelAsync },
         { "RivizAdudiv.Application::CanStreamedLevelBeLoaded", (const void*)&Application_CanStreamedLevelBeLoaded },

@@ -2,6 +2,7 @@
 // and the built-in resources by managed type and name.
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -26,14 +27,10 @@ namespace
             return &object;
         if (!object.IsDerivedFrom(kClassID_GameObject))
             return nullptr;
-        Duroz::GameObject& gameObject = static_cast<Duroz::GameObject&>(object);
-        for (int i = 0; i < gameObject.GetComponentCount(); i++)
-        {
-            Duroz::Component* component = gameObject.GetComponentPtrAtIndex(i);
-            if (component != nullptr && IsManagedInstanceOf(component, klass))
-                return component;
-        }
-        return nullptr;
+        // As GetComponent matches: engine classes by class ID, script classes by the behaviour's.
+        dynamic_array<Duroz::Component*> found(kMemTempAlloc);
+        FindComponentsOfScriptingClass(static_cast<Duroz::GameObject&>(object), klass, true, true, found);
+        return found.empty() ? nullptr : found[0];
     }
 
     // Null (with a NullReferenceException pending) for a null type.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
+#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -53,20 +55,6 @@ namespace
     {
         Duroz::GameObject* gameObject = FindGameObject(gameObjectID);
         return gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    }
-
-    // The class of the first script whose class name is the name.
-    MonoClass* FindScriptClassNamed(const char* name)
-    {
-        dynamic_array<int> scripts(kMemTempAlloc);
-        FindObjectIDsOfType(kClassID_MonoScript, &scripts, true);
-        for (int instanceID : scripts)
-        {
-            MonoScript* script = static_cast<MonoScript*>(FindObjectByInstanceID(instanceID));
-            if (script != nullptr && script->GetScriptClassName() == name)
-                return script->GetClass();
-        }
-        return nullptr;
     }
 }
 
@@ -119,8 +107,9 @@ MonoObject* GetComponentByName(Duroz::GameObject& gameObject, const char* name)
     if (classID >= 0 && IsDerivedFrom(classID, kClassID_Component))
         return GetScriptingObject(gameObject.QueryComponentImplementation(classID));
 
-    MonoClass* klass = FindScriptClassNamed(name);
-    if (klass == nullptr)
+    MonoScript* script = FindRuntimeScript(core::string(name));
+    MonoClass* klass = script != nullptr ? script->GetClass() : nullptr;
+    if (script == nullptr)
     {
         if (*name == '\0')
             return nullptr;
@@ -253,12 +242,43 @@ namespace
         return GetComponentByName(*gameObject, ScriptingStringToUTF8(name).c_str());
     }
 
+    MonoObject* GetComponent(MonoObject* self, MonoReflectionType* type)
+    {
+        Duroz::GameObject* gameObject = NativeGameObject(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        return GetComponentByType(*gameObject, type);
+    }
+
+    template<bool TypedResult>
+    MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
+    {
+        Duroz::GameObject* gameObject = NativeGameObject(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        return GetComponentsByType(*gameObject, type, TypedResult, false, true, false);
+    }
+
+    MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType* type, MonoBoolean typedResult, MonoBoolean recursive,
+                                                MonoBoolean includeInactive, MonoBoolean towardsParents)
+    {
+        Duroz::GameObject* gameObject = NativeGameObject(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        return GetComponentsByType(*gameObject, type, typedResult != 0, recursive != 0, includeInactive != 0, towardsParents != 0);
+    }
+
     const ScriptingInternalCall kScriptMessageBindings[] = {
         { "RivizAdudiv.Object::FindObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
         { "RivizAdudiv.Object::FindSceneObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
         { "RivizAdudiv.Object::FindObjectsOfTypeIncludingAssets", (const void*)&FindObjects<kFindObjectsIncludingAssets> },
         { "RivizAdudiv.Resources::FindObjectsOfTypeAll", (const void*)&FindObjects<kFindAllObjects> },
         { "RivizAdudiv.GameObject::GetComponentByName", (const void*)&GameObject_GetComponentByName },
+        { "RivizAdudiv.GameObject::GetComponent", (const void*)&GetComponent },
+        { "RivizAdudiv.GameObject::GetComponentsInternal", (const void*)&GameObject_GetComponentsInternal },
+        { "RivizAdudiv.Component::GetComponent", (const void*)&GetComponent },
+        { "RivizAdudiv.Component::GetComponents", (const void*)&Component_GetComponents<false> },
+        { "RivizAdudiv.Component::GetComponentsWithCorrectReturnType", (const void*)&Component_GetComponents<true> },
         { "RivizAdudiv.GameObject::SendMessage", (const void*)&SendByName<&SendScriptMessage> },
         { "RivizAdudiv.GameObject::BroadcastMessage", (const void*)&SendByName<&BroadcastScriptMessage> },
         { "RivizAdudiv.GameObject::SendMessageUpwards", (const void*)&SendByName<&SendScriptMessageUpwards> },

@@ -129,11 +129,26 @@ TEST_F(ScriptMessagesTest, GetComponentByNameFindsEngineAndBehaviourClasses)
     GameObject* gameObject = MakeGameObject();
     AddBehaviour(gameObject, MakeScript("Unrelated"));
     MonoBehaviour* target = AddTarget(gameObject);
+    // The class name finds the script among the scripting manager's, as the player's are.
+    RegisterRuntimeScript((MonoScript*)target->GetScript());
     EXPECT_EQ(GetScriptingObject(gameObject->QueryComponent<Transform>()), GetComponentByName(*gameObject, "Transform"));
     EXPECT_EQ(target->GetInstance(), GetComponentByName(*gameObject, "MessageTarget"));
     EXPECT_EQ(nullptr, GetComponentByName(*gameObject, ""));
     EXPECT_EQ(nullptr, GetComponentByName(*gameObject, "NoSuchClass"));
     EXPECT_EQ(nullptr, GetComponentByName(*MakeGameObject(), "MessageTarget"));
+}
+
+// A script name finds its class among the scripting manager's scripts, and with it behaviours of
+// derived classes; a script object the manager does not know names nothing.
+TEST_F(ScriptMessagesTest, GetComponentByNameTakesTheClassOfTheManagersScript)
+{
+    GameObject* gameObject = MakeGameObject();
+    MonoBehaviour* derived = AddBehaviour(gameObject, MakeScript("DerivedTarget"));
+    MonoScript* base = MakeScript("BaseTarget");
+    ASSERT_NE(nullptr, base->GetClass());
+    EXPECT_EQ(nullptr, GetComponentByName(*gameObject, "BaseTarget")) << "an unregistered script is not the manager's";
+    RegisterRuntimeScript(base);
+    EXPECT_EQ(derived->GetInstance(), GetComponentByName(*gameObject, "BaseTarget"));
 }
 
 TEST_F(ScriptMessagesTest, SendMessageCallsEveryBehaviourThatHasTheMethod)
@@ -253,4 +268,91 @@ TEST_F(ScriptMessagesTest, ManagedMessageMethodsReachTheWalks)
     mono_runtime_invoke(fromComponent, target->GetInstance(), arguments, &raised);
     EXPECT_EQ(nullptr, raised);
     EXPECT_EQ(Hello(target, "managed") + ";" + Hello(target, "managed"), TakeRecorded());
+}
+
+namespace
+{
+    class ComponentQueryBindingTest : public ScriptBehaviourTest
+    {
+    protected:
+        static MonoObject* Invoke(const char* className, const char* name, MonoObject* self, void** arguments, int count, std::string* raisedText = nullptr)
+        {
+            MonoMethod* method = mono_class_get_method_from_name(EngineClass(className), name, count);
+            EXPECT_NE(nullptr, method) << className << "." << name;
+            if (method == nullptr)
+                return nullptr;
+            MonoObject* raised = nullptr;
+            MonoObject* result = mono_runtime_invoke(method, self, arguments, &raised);
+            if (raisedText != nullptr)
+                *raisedText = raised != nullptr ? ToText((MonoObject*)mono_object_to_string(raised, nullptr)) : std::string();
+            else
+                EXPECT_EQ(nullptr, raised) << name << " threw";
+            return result;
+        }
+        static void* TypeOf(MonoClass* klass) { return klass != nullptr ? GetScriptingTypeObject(klass) : nullptr; }
+        static std::vector<MonoObject*> Elements(MonoArray* array)
+        {
+            std::vector<MonoObject*> elements;
+            for (uintptr_t i = 0; array != nullptr && i < GetScriptingArrayLength(array); i++)
+                elements.push_back(ScriptingArrayGetObject(array, i));
+            return elements;
+        }
+    };
+}
+
+TEST_F(ComponentQueryBindingTest, GetComponentFindsEngineAndScriptClassesFromBothSides)
+{
+    GameObject* holder = MakeGameObject();
+    MonoBehaviour* derived = AddBehaviour(holder, MakeScript("DerivedTarget"));
+    MonoObject* self = GetScriptingObject(holder);
+    MonoObject* transform = GetScriptingObject(holder->QueryComponent<Transform>());
+
+    void* byTransform[] = { TypeOf(EngineClass("Transform")) };
+    EXPECT_EQ(transform, Invoke("GameObject", "GetComponent", self, byTransform, 1));
+    void* byBase[] = { TypeOf(TestClass("BaseTarget")) };
+    EXPECT_EQ(derived->GetInstance(), Invoke("GameObject", "GetComponent", self, byBase, 1)) << "a script base class finds the derived behaviour";
+    EXPECT_EQ(transform, Invoke("Component", "GetComponent", derived->GetInstance(), byTransform, 1)) << "from a component of the object";
+    void* byCamera[] = { TypeOf(EngineClass("Camera")) };
+    EXPECT_EQ(nullptr, Invoke("GameObject", "GetComponent", self, byCamera, 1));
+
+    for (const char* side : { "GameObject", "Component" })
+    {
+        std::string raised;
+        void* none[] = { nullptr };
+        Invoke(side, "GetComponent", std::string(side) == "GameObject" ? self : derived->GetInstance(), none, 1, &raised);
+        EXPECT_EQ(0u, raised.find("System.ArgumentException: Type cannot be null.")) << side << ": " << raised;
+    }
+}
+
+TEST_F(ComponentQueryBindingTest, GetComponentsAnswersTypedOrComponentArrays)
+{
+    GameObject* holder = MakeGameObject();
+    GameObject* child = MakeGameObject(false);
+    child->QueryComponent<Transform>()->SetParent(holder->QueryComponent<Transform>());
+    MonoBehaviour* onHolder = AddBehaviour(holder, MakeScript("DerivedTarget"));
+    MonoBehaviour* onChild = AddBehaviour(child, MakeScript("DerivedTarget"));
+
+    void* byComponent[] = { TypeOf(EngineClass("Component")) };
+    MonoArray* all = (MonoArray*)Invoke("Component", "GetComponents", onHolder->GetInstance(), byComponent, 1);
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(EngineClass("Component"), mono_class_get_element_class(mono_object_get_class((MonoObject*)all)));
+    EXPECT_EQ((std::vector<MonoObject*>{ GetScriptingObject(holder->QueryComponent<Transform>()), onHolder->GetInstance() }), Elements(all));
+
+    void* byBase[] = { TypeOf(TestClass("BaseTarget")) };
+    MonoArray* typed = (MonoArray*)Invoke("Component", "GetComponentsWithCorrectReturnType", onHolder->GetInstance(), byBase, 1);
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ(TestClass("BaseTarget"), mono_class_get_element_class(mono_object_get_class((MonoObject*)typed)));
+    EXPECT_EQ((std::vector<MonoObject*>{ onHolder->GetInstance() }), Elements(typed));
+
+    MonoBoolean yes = 1, no = 0;
+    void* inChildren[] = { TypeOf(TestClass("BaseTarget")), &yes, &yes, &yes, &no };
+    EXPECT_EQ((std::vector<MonoObject*>{ onHolder->GetInstance(), onChild->GetInstance() }),
+              Elements((MonoArray*)Invoke("GameObject", "GetComponentsInternal", GetScriptingObject(holder), inChildren, 5)));
+    void* activeOnly[] = { TypeOf(TestClass("BaseTarget")), &yes, &yes, &no, &no };
+    EXPECT_EQ((std::vector<MonoObject*>{ onHolder->GetInstance() }),
+              Elements((MonoArray*)Invoke("GameObject", "GetComponentsInternal", GetScriptingObject(holder), activeOnly, 5)))
+        << "the inactive child is left out";
+    void* inParents[] = { TypeOf(TestClass("BaseTarget")), &yes, &yes, &yes, &yes };
+    EXPECT_EQ((std::vector<MonoObject*>{ onChild->GetInstance(), onHolder->GetInstance() }),
+              Elements((MonoArray*)Invoke("GameObject", "GetComponentsInternal", GetScriptingObject(child), inParents, 5)));
 }

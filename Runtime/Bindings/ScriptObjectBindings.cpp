@@ -11,6 +11,7 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Primitives.h"
 
 namespace
 {
@@ -72,6 +74,11 @@ namespace
         UnloadAssetFromScripting(ObjectOfWrapper(object));
     }
 
+    MonoObject* GameObject_CreatePrimitive(int type)
+    {
+        return GetScriptingObject(CreatePrimitive(type));
+    }
+
     const ScriptingInternalCall kScriptObjectBindings[] = {
         { "RivizAdudiv.ScriptableObject::CreateInstance", (const void*)&ScriptableObject_CreateInstance },
         { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", (const void*)&ScriptableObject_CreateInstanceFromType },
@@ -80,6 +87,7 @@ namespace
         { "RivizAdudiv.Object::DestroyObject", (const void*)&Object_Destroy },
         { "RivizAdudiv.Object::DestroyImmediate", (const void*)&Object_DestroyImmediate },
         { "RivizAdudiv.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset },
+        { "RivizAdudiv.GameObject::CreatePrimitive", (const void*)&GameObject_CreatePrimitive },
     };
 }
 
@@ -133,13 +141,31 @@ Behaviour* CastToBehaviour(Object* object)
     return static_cast<Behaviour*>(object);
 }
 
+namespace
+{
+    // OnDisable runs behaviour code, which may destroy what is being disabled: each step goes
+    // through the instance ID again and stops when the object is gone.
+    Duroz::GameObject* LiveGameObject(int instanceID)
+    {
+        return DynamicCastToGameObject(FindObjectByInstanceID(instanceID));
+    }
+
+    void DisableBehavioursOfGameObjectByID(int gameObjectID)
+    {
+        for (int i = 0;; i++)
+        {
+            Duroz::GameObject* gameObject = LiveGameObject(gameObjectID);
+            if (gameObject == nullptr || i >= gameObject->GetComponentCount())
+                return;
+            if (Behaviour* behaviour = CastToBehaviour(gameObject->GetComponentPtrAtIndex(i)))
+                behaviour->SetEnabled(false);
+        }
+    }
+}
+
 void DisableBehavioursOfGameObject(Duroz::GameObject& gameObject)
 {
-    for (int i = 0; i < gameObject.GetComponentCount(); i++)
-    {
-        if (Behaviour* behaviour = CastToBehaviour(gameObject.GetComponentPtrAtIndex(i)))
-            behaviour->SetEnabled(false);
-    }
+    DisableBehavioursOfGameObjectByID(gameObject.GetInstanceID());
 }
 
 void DestroyObjectFromScripting(Object* object, float delay)
@@ -152,26 +178,31 @@ void DestroyObjectFromScripting(Object* object, float delay)
     }
     if (object == nullptr)
         return;
+    const int objectID = object->GetInstanceID();
     // A NaN delay disables nothing now; the delayed call still makes it due at once.
     if (delay <= 0.0f)
     {
         if (Behaviour* behaviour = CastToBehaviour(object))
             behaviour->SetEnabled(false);
-        if (Duroz::GameObject* gameObject = DynamicCastToGameObject(object))
+        else if (DynamicCastToGameObject(object) != nullptr)
         {
-            DisableBehavioursOfGameObject(*gameObject);
+            DisableBehavioursOfGameObjectByID(objectID);
             // Behaviour code run by OnDisable may change the hierarchy: read it again each time.
             for (int i = 0;; i++)
             {
-                Transform* transform = gameObject->QueryComponent<Transform>();
+                Duroz::GameObject* gameObject = LiveGameObject(objectID);
+                Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
                 if (transform == nullptr || i >= transform->GetChildCount())
                     break;
                 Transform* child = transform->GetChild(i);
                 Duroz::GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
                 if (childObject != nullptr)
-                    DisableBehavioursOfGameObject(*childObject);
+                    DisableBehavioursOfGameObjectByID(childObject->GetInstanceID());
             }
         }
+        object = FindObjectByInstanceID(objectID);
+        if (object == nullptr)
+            return;
     }
     DestroyObjectDelayed(object, delay);
 }
@@ -187,8 +218,10 @@ void UnloadAssetFromScripting(Object* object)
 {
     if (object == nullptr)
         return;
-    // Deleting these outright would skip the removal rules and leave dangling components.
-    if (object->IsDerivedFrom(kClassID_GameObject) || object->IsDerivedFrom(kClassID_Component) || object->IsDerivedFrom(kClassID_AssetBundle))
+    // Deleting these outright would skip the removal rules and leave dangling components. A script
+    // object is a component without a game object: an asset like any other.
+    const bool onGameObject = object->IsDerivedFrom(kClassID_Component) && static_cast<Duroz::Component*>(object)->GetGameObject() != nullptr;
+    if (object->IsDerivedFrom(kClassID_GameObject) || onGameObject || object->IsDerivedFrom(kClassID_AssetBundle))
     {
         ErrorStringObject("UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components or AssetBundles",
                           object->GetInstanceID());

@@ -239,3 +239,92 @@ TEST_F(ScriptObjectTest, UnloadAssetDeletesAssetsAndRefusesGameObjectsAndCompone
     UnloadAsset(asset);
     EXPECT_FALSE(Exists(assetID));
 }
+
+// A script object is an asset: UnloadAsset deletes it, though its native class is a component.
+TEST_F(ScriptObjectTest, UnloadAssetDeletesAScriptObject)
+{
+    MonoObject* made = ByType(TestClass("Settings", "Game"));
+    ASSERT_NE(nullptr, made);
+    MonoBehaviour* settings = NativeOf(made);
+    ASSERT_NE(nullptr, settings);
+    const int settingsID = settings->GetInstanceID();
+    TakeRecorded();
+    FullLogRecorder log;
+    UnloadAsset(settings);
+    EXPECT_FALSE(Exists(settingsID));
+    EXPECT_TRUE(log.Texts(kLogModeError).empty()) << log.Describe();
+}
+
+// OnDisable run by Destroy may end the behaviour or its game object: the rest of Destroy is
+// skipped without touching them (ASan sees any use) and nothing is logged.
+TEST_F(ScriptObjectTest, DestroyStopsWhenOnDisableDestroyedItsObject)
+{
+    FullLogRecorder log;
+    GameObject* holder = MakeGameObject();
+    MonoBehaviour* self = AddBehaviour(holder, MakeScript("DestroysSelfOnDisable"));
+    const int selfID = self->GetInstanceID();
+    TakeRecorded();
+    Destroy(self, 0.0f);
+    EXPECT_EQ("DestroysSelfOnDisable.OnDisable", TakeRecorded());
+    EXPECT_FALSE(Exists(selfID));
+    EXPECT_EQ(1, holder->GetComponentCount()) << "the holder keeps its Transform";
+
+    GameObject* doomed = MakeGameObject();
+    GameObject* child = MakeGameObject();
+    child->QueryComponent<Transform>()->SetParent(doomed->QueryComponent<Transform>());
+    AddBehaviour(doomed, MakeScript("DestroysGameObjectOnDisable"));
+    AddBehaviour(doomed, MakeScript("LifecycleRecorder"));
+    AddBehaviour(child, MakeScript("LifecycleRecorder"));
+    const int doomedID = doomed->GetInstanceID();
+    const int childID = child->GetInstanceID();
+    MonoClass* klass = TestClass("DestroysGameObjectOnDisable");
+    MonoClassField* target = mono_class_get_field_from_name(klass, "target");
+    ASSERT_NE(nullptr, target);
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), target, GetScriptingObject(doomed));
+    TakeRecorded();
+
+    Destroy(doomed, 0.0f);
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), klass), target, nullptr);
+    EXPECT_FALSE(Exists(doomedID));
+    EXPECT_FALSE(Exists(childID));
+    EXPECT_EQ(0u, TakeRecorded().find("DestroysGameObjectOnDisable.OnDisable;")) << "the first OnDisable ended the object";
+    RunFrame();
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+}
+
+namespace
+{
+    class CreatePrimitiveBindingTest : public ScriptObjectTest
+    {
+    protected:
+        static MonoObject* CreatePrimitive(int type)
+        {
+            MonoMethod* method = mono_class_get_method_from_name(EngineClass("GameObject"), "CreatePrimitive", 1);
+            EXPECT_NE(nullptr, method);
+            if (method == nullptr)
+                return nullptr;
+            void* arguments[] = { &type };
+            MonoObject* raised = nullptr;
+            MonoObject* made = mono_runtime_invoke(method, nullptr, arguments, &raised);
+            EXPECT_EQ(nullptr, raised);
+            return made;
+        }
+    };
+}
+
+TEST_F(CreatePrimitiveBindingTest, AnswersTheWrapperOfTheNewGameObject)
+{
+    MonoObject* cube = CreatePrimitive(3);
+    ASSERT_NE(nullptr, cube);
+    EXPECT_EQ(EngineClass("GameObject"), mono_object_get_class(cube));
+    Object* made = FindObjectByInstanceID(GetInstanceIDFromScriptingWrapper(cube));
+    ASSERT_NE(nullptr, made);
+    EXPECT_TRUE(made->IsDerivedFrom(kClassID_GameObject));
+    EXPECT_STREQ("Cube", made->GetName());
+    EXPECT_EQ(cube, made->GetCachedScriptingObject());
+    EXPECT_EQ(nullptr, CreatePrimitive(6)) << "no such shape";
+    EXPECT_EQ(nullptr, CreatePrimitive(-1));
+    // With its components, before the fixture's clean-up takes them one by one.
+    DestroyObjectImmediate(made);
+}
+

@@ -12,4 +12,5 @@ void InitializeScriptingBindings()
     RegisterMonoBehaviourBindings();
     RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
+    RegisterCameraBindings();
 }

@@ -19,3 +19,4 @@ void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
 void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
+void RegisterCameraBindings();

@@ -5,22 +5,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-
-BuiltinTextureProperty::BuiltinTextureProperty()
-    : textureID(0)
-    , dimension(kTexDimAny)
-    , samplerData{}
-    , words{ 0, 0 }
-    , texelSize{ 1.0f, 1.0f, 0.0f }
-    , matrix(Matrix4x4f::identity)
-    , matrixName(-1)
-    , scaleOffset{ 1.0f, 1.0f, 0.0f, 0.0f }
-    , identityMatrix(true)
-    , texGen(0)
-    , textureName(-1)
-{
-}
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
 {
@@ -44,10 +30,19 @@ namespace
         bool built = false;
     };
 
+    // On the heap, not a static object: the process clean-up releases the tables from an exit
+    // handler that may run after static destructors.
+    BuiltinNames*& NamesPointer()
+    {
+        static BuiltinNames* names = nullptr;
+        return names;
+    }
+
     BuiltinNames& Names()
     {
-        static BuiltinNames names;
-        return names;
+        if (NamesPointer() == nullptr)
+            NamesPointer() = DUROZ_NEW(BuiltinNames, kMemGfxDevice)();
+        return *NamesPointer();
     }
 
     void AddNumbered(std::vector<std::string>& out, const char* prefix, int count)
@@ -152,7 +147,8 @@ void InitBuiltinShaderParamNames()
 
 void CleanupBuiltinShaderParamNames()
 {
-    Names() = BuiltinNames();
+    DUROZ_DELETE(NamesPointer(), kMemGfxDevice);
+    NamesPointer() = nullptr;
 }
 
 // Lookups build the tables on demand, so a device used before any property name was made

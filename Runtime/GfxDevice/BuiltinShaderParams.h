@@ -6,6 +6,7 @@
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 enum
 {
@@ -66,24 +67,6 @@ enum BuiltinShaderInstanceVectorParam
     kShaderInstanceVecScale = 0
 };
 
-// The shader system's texture property record, as the built-in textures hold it.
-struct BuiltinTextureProperty
-{
-    TextureID textureID;
-    int dimension;
-    uint8_t samplerData[16];
-    int words[2];
-    float texelSize[3];
-    Matrix4x4f matrix;
-    int matrixName;
-    float scaleOffset[4];
-    bool identityMatrix;
-    int texGen;
-    int textureName;
-
-    BuiltinTextureProperty();
-};
-
 class BuiltinShaderParamValues
 {
 public:
@@ -91,12 +74,12 @@ public:
 
     const Vector4f& GetVectorParam(int index) const { return m_Vectors[index]; }
     const Matrix4x4f& GetMatrixParam(int index) const { return m_Matrices[index]; }
-    const BuiltinTextureProperty& GetTexEnvParam(int index) const { return m_TexEnvs[index]; }
+    const ShaderLab::TexEnv& GetTexEnvParam(int index) const { return m_TexEnvs[index]; }
     const Vector4f& GetInstanceVectorParam(int index) const { return m_InstanceVectors[index]; }
 
     Vector4f& GetWritableVectorParam(int index) { return m_Vectors[index]; }
     Matrix4x4f& GetWritableMatrixParam(int index) { return m_Matrices[index]; }
-    BuiltinTextureProperty& GetWritableTexEnvParam(int index) { return m_TexEnvs[index]; }
+    ShaderLab::TexEnv& GetWritableTexEnvParam(int index) { return m_TexEnvs[index]; }
 
     void SetVectorParam(int index, const Vector4f& value) { m_Vectors[index] = value; }
     void SetMatrixParam(int index, const Matrix4x4f& value) { m_Matrices[index] = value; }
@@ -105,7 +88,7 @@ public:
 private:
     Vector4f m_Vectors[kShaderVecCount];
     Matrix4x4f m_Matrices[kShaderMatCount];
-    BuiltinTextureProperty m_TexEnvs[kShaderTexEnvCount];
+    ShaderLab::TexEnv m_TexEnvs[kShaderTexEnvCount];
     Vector4f m_InstanceVectors[kShaderInstanceVecCount];
 };
 

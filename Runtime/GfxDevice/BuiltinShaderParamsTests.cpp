@@ -83,12 +83,12 @@ namespace
         EXPECT_EQ(0.0f, values.GetVectorParam(kShaderVecLight0Position + 7).w);
         EXPECT_EQ(0.0f, values.GetVectorParam(kShaderVecLight0Diffuse).x);
         EXPECT_EQ(0.0f, values.GetMatrixParam(kShaderMatView).Get(0, 0));
-        const BuiltinTextureProperty& tex = values.GetTexEnvParam(3);
+        const ShaderLab::TexEnv& tex = values.GetTexEnvParam(3);
         EXPECT_EQ(0, tex.textureID);
         EXPECT_EQ(kTexDimAny, tex.dimension);
-        EXPECT_EQ(-1, tex.matrixName);
-        EXPECT_EQ(-1, tex.textureName);
-        EXPECT_TRUE(tex.identityMatrix);
+        EXPECT_EQ(-1, tex.matrixName.index);
+        EXPECT_EQ(-1, tex.defaultTexture.index);
+        EXPECT_TRUE(tex.isIdentity);
         EXPECT_EQ(1.0f, tex.matrix.Get(2, 2));
         EXPECT_EQ(0.0f, values.GetInstanceVectorParam(kShaderInstanceVecScale).w);
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/DenseHashMap.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Tests/Support/TestGfxDevice.h"
 
 namespace

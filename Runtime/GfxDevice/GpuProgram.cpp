@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
 
 using ShaderLab::FastPropertyName;
@@ -332,16 +333,17 @@ namespace
         {
             const int wanted = std::max(16, p.rowCount * p.arraySize * p.colCount);
             int count = 0;
-            const float* values = props.FindFloatArray(p.name, wanted, &count);
+            const float* values = props.FindMatrix(p.name, wanted, &count);
             count = std::min(count, 16);
             std::memcpy(out, &count, sizeof(count));
             std::memcpy(out + sizeof(count), values, count * sizeof(float));
             return out + sizeof(count) + count * sizeof(float);
         }
-        const float* v = props.FindVectorValue(p.name);
-        float written[4] = { v[0], 0.0f, 0.0f, 0.0f };
-        if (p.colCount != 1)
-            std::memcpy(written, v, sizeof(written));
+        float written[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        if (p.colCount == 1)
+            written[0] = *props.FindValue(p.name);
+        else
+            std::memcpy(written, props.FindVector(p.name), sizeof(written));
         std::memcpy(out, written, sizeof(written));
         return out + sizeof(written);
     }
@@ -362,13 +364,13 @@ uint8_t* GpuProgramParameterList::PrepareValues(const ShaderLab::PropertySheet& 
     for (const TextureParameter& t : m_TextureParams)
     {
         ShaderLab::TextureBinding binding;
-        ShaderLab::PrepareTextureBinding(props.FindTextureValue(t.name, t.dimension), t.samplerIndex, binding);
+        props.FindTexEnv(t.name, t.dimension)->PrepareBinding(t.name, ShaderLab::FastPropertyName(), props, binding);
         std::memcpy(out, &binding, sizeof(binding));
         out += sizeof(binding);
     }
     for (const BufferParameter& b : m_BufferParams)
     {
-        const int* handle = props.FindBufferValue(b.name);
+        const ComputeBufferID* handle = props.FindBuffer(b.name);
         std::memcpy(out, handle, sizeof(int));
         out += sizeof(int);
     }

@@ -3,6 +3,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
 #include "Tests/Support/TestGfxDevice.h"
 
@@ -205,10 +206,10 @@ namespace
         ShaderLab::PropertySheet sheet;
         Matrix4x4f m(Matrix4x4f::identity);
         m.Get(1, 3) = 6.0f;
-        sheet.SetMatrix(ShaderLab::FastPropertyName("_PrepareM"), m);
-        sheet.SetVector(ShaderLab::FastPropertyName("_PrepareF"), Vector4f(2.5f, 9, 9, 9));
+        sheet.SetMatrix(ShaderLab::FastPropertyName("_PrepareM"), 16, m.GetPtr());
+        sheet.SetFloat(ShaderLab::FastPropertyName("_PrepareF"), 2.5f);
         sheet.SetVector(ShaderLab::FastPropertyName("_PrepareV"), Vector4f(1, 2, 3, 4));
-        sheet.SetTextureID(ShaderLab::FastPropertyName("_PrepareT"), 31, kTexDim2D);
+        sheet.SetTextureID(ShaderLab::FastPropertyName("_PrepareT"), 31, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
         sheet.SetComputeBuffer(ShaderLab::FastPropertyName("_PrepareB"), 77);
 
         std::vector<uint8_t> buffer(params.GetValuesSize(), 0xCD);
@@ -246,7 +247,7 @@ namespace
         ShaderLab::TextureBinding binding;
         std::memcpy(&binding, p, sizeof(binding));
         EXPECT_EQ(31, binding.textureID);
-        EXPECT_EQ(2, binding.samplerUnit);
+        EXPECT_EQ(ShaderLab::FastPropertyName("_PrepareT").index, binding.nameIndex);
         EXPECT_EQ(kTexDim2D, binding.Dimension());
         EXPECT_TRUE(binding.IsIdentityMatrix());
         p += sizeof(binding);

@@ -89,6 +89,8 @@ struct GraphicsCapabilities
     bool has3DTexture;
     int npot; // 1 restricted, 2 full
     int npotRT;
+    // Restricted NPOT support does not cover compressed formats.
+    bool npotRestrictedExcludesCompressed;
     // sRGB textures and render targets: on GL ES 2.0 only with both "GL_EXT_sRGB" and
     // "GL_NV_sRGB_formats"; the GL ES 3.0 device leaves it false.
     bool hasSRGBReadWrite;
@@ -138,6 +140,7 @@ struct GraphicsCapabilities
         , has3DTexture(false)
         , npot(0)
         , npotRT(0)
+        , npotRestrictedExcludesCompressed(false)
         , hasSRGBReadWrite(false)
         , hasComputeShader(false)
         , hasInstancing(false)

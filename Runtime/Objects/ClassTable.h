@@ -7,7 +7,8 @@
 // DUROZ_DECLARE_OBJECT_CLASS, implemented with DUROZ_IMPLEMENT_OBJECT_CLASS); the others get a
 // minimal body until their own code exists, generated in the area of their base class:
 // Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
-// Runtime/Renderers/RendererPlaceholders.h. Giving a class its real body means: write it, then
+// Runtime/Renderers/RendererPlaceholders.h, TexturePlaceholder (bases with the texture's body)
+// in Runtime/Textures/TexturePlaceholders.h. Giving a class its real body means: write it, then
 // turn its row to Defined.
 #pragma once
 
@@ -30,7 +31,7 @@
     X(12, ParticleAnimator, Global, Component, 0, Placeholder)                            \
     X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
-    X(20, Camera, Global, Behaviour, 0, Placeholder)                                      \
+    X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, RendererPlaceholder)                         \
     X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
@@ -82,22 +83,22 @@
     X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined)                         \
     X(130, NamedObject, Global, EditorExtension, 1, Defined)                              \
     X(21, Material, Duroz, NamedObject, 0, Placeholder)                                   \
-    X(27, Texture, Global, NamedObject, 1, Placeholder)                                   \
-    X(28, Texture2D, Global, Texture, 0, Placeholder)                                     \
+    X(27, Texture, Global, NamedObject, 1, Defined)                                       \
+    X(28, Texture2D, Global, Texture, 0, Defined)                                         \
     X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
     X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
     X(48, Shader, Global, TextAsset, 0, Placeholder)                                      \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
     X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
     X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
-    X(84, RenderTexture, Global, Texture, 0, Placeholder)                                 \
-    X(89, Cubemap, Global, Texture2D, 0, Placeholder)                                     \
+    X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
+    X(89, Cubemap, Global, Texture2D, 0, TexturePlaceholder)                              \
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
     X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \
     X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder)          \
     X(109, CGProgram, Global, TextAsset, 0, Placeholder)                                  \
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
-    X(117, Texture3D, Global, Texture, 0, Placeholder)                                    \
+    X(117, Texture3D, Global, Texture, 0, TexturePlaceholder)                             \
     X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \
     X(128, Font, Global, NamedObject, 0, Placeholder)                                     \
     X(133, GUIElement, Global, Behaviour, 1, Placeholder)                                 \
@@ -124,10 +125,10 @@
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
-    X(158, WebCamTexture, Global, Texture, 0, Placeholder)                                \
+    X(158, WebCamTexture, Global, Texture, 0, TexturePlaceholder)                         \
     X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
-    X(171, SparseTexture, Global, Texture, 0, Placeholder)                                \
+    X(171, SparseTexture, Global, Texture, 0, TexturePlaceholder)                         \
     X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder)                             \
     X(81, AudioListener, Global, AudioBehaviour, 0, Placeholder)                          \
     X(82, AudioSource, Global, AudioBehaviour, 0, Placeholder)                            \
@@ -144,7 +145,7 @@
     X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \
     X(184, SubstanceArchive, Global, NamedObject, 0, Placeholder)                         \
     X(185, ProceduralMaterial, Global, Material, 0, Placeholder)                          \
-    X(186, ProceduralTexture, Global, Texture, 0, Placeholder)                            \
+    X(186, ProceduralTexture, Global, Texture, 0, TexturePlaceholder)                     \
     X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
     X(192, OcclusionArea, Global, Component, 0, Placeholder)                              \
     X(193, Tree, Global, Component, 0, Placeholder)                                       \
@@ -213,11 +214,34 @@ struct ClassIDToType;
 DUROZ_CLASS_TABLE(DUROZ_CLASS_ID_TO_TYPE)
 #undef DUROZ_CLASS_ID_TO_TYPE
 
+// The class ID of a class type from its row, so that references to a class need only its
+// forward declaration.
+template<class T, class = void>
+struct ClassIDOfType
+{
+    enum
+    {
+        value = T::kClassID
+    };
+};
+#define DUROZ_CLASS_ID_OF_TYPE(id, name, ns, base, abstract, body) \
+    template<>                                                     \
+    struct ClassIDOfType<DUROZ_NAMESPACE_QUALIFY_##ns name, void>  \
+    {                                                              \
+        enum                                                       \
+        {                                                          \
+            value = id                                             \
+        };                                                         \
+    };
+DUROZ_CLASS_TABLE(DUROZ_CLASS_ID_OF_TYPE)
+#undef DUROZ_CLASS_ID_OF_TYPE
+
 enum ClassBodyKind
 {
     kClassBodyDefined,
     kClassBodyPlaceholder,
-    kClassBodyRendererPlaceholder
+    kClassBodyRendererPlaceholder,
+    kClassBodyTexturePlaceholder
 };
 
 struct ClassTableRow

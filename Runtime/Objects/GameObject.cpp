@@ -2,6 +2,7 @@
 // list (add, remove, queries); layer and tag; activation (active flags, awake, the active
 // list); engine messages; consistency checks.
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/WillDestroyGameObjectCallback.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/HideFlags.h"
@@ -406,6 +407,22 @@ namespace Duroz
         GameObjectListNode* head = m_Tag != 0 ? gTaggedGameObjects : gUntaggedGameObjects;
         if (head != nullptr)
             m_ActiveNode.InsertBefore(*head);
+    }
+
+    namespace
+    {
+        WillDestroyGameObjectCallback gWillDestroyGameObjectCallback = nullptr;
+    }
+
+    void SetWillDestroyGameObjectCallback(WillDestroyGameObjectCallback callback)
+    {
+        gWillDestroyGameObjectCallback = callback;
+    }
+
+    void InvokeWillDestroyGameObjectCallback(GameObject& gameObject)
+    {
+        if (gWillDestroyGameObjectCallback != nullptr)
+            gWillDestroyGameObjectCallback(gameObject);
     }
 
     void GameObject::WillDestroyGameObject()

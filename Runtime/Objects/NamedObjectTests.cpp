@@ -30,20 +30,20 @@ TEST_F(NamedObjectTest, SettingTheSameNameAgainKeepsTheText)
 
 TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
 {
-    Texture2D* texture = Create<Texture2D>();
-    texture->SetName("Logo!");
+    Flare* flare = Create<Flare>();
+    flare->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    WriteObjectToBuffer(*texture, bytes);
+    WriteObjectToBuffer(*flare, bytes);
     const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
     ASSERT_EQ(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
-    Texture2D* copy = Create<Texture2D>();
+    Flare* copy = Create<Flare>();
     ReadObjectFromBuffer(*copy, bytes);
     EXPECT_STREQ("Logo!", copy->GetName());
 
     TypeTree tree;
-    GenerateTypeTree(*texture, tree);
+    GenerateTypeTree(*flare, tree);
     ASSERT_EQ(1u, tree.m_Children.size());
     EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
     EXPECT_EQ("string", tree.m_Children.front().m_Type);

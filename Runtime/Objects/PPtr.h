@@ -69,7 +69,9 @@ public:
     bool IsResolved() const { return (m_Word & 1u) == 0; }
     uintptr_t GetWord() const { return m_Word; }
 
-    T* Resolve() const { return static_cast<T*>(ResolveWord(m_Word, T::kClassID)); }
+    T* Resolve() const { return static_cast<T*>(ResolveWord(m_Word, ClassIDOfType<T>::value)); }
+    // The same without the class's body.
+    Object* ResolveObject() const { return ResolveWord(m_Word, ClassIDOfType<T>::value); }
     operator T*() const { return Resolve(); }
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }
@@ -99,7 +101,7 @@ public:
         SetInstanceID(instanceID);
     }
 
-    static const char* GetTypeString() { return GetTypeName(T::kClassID); }
+    static const char* GetTypeString() { return GetTypeName(ClassIDOfType<T>::value); }
 
     // The four transfer kinds are defined by the serialization core.
     template<class TransferFunction>

@@ -5,7 +5,6 @@ namespace
     // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
-    X(Camera, kOnTransformChanged, 0)                                \
     X(Light, kOnTransformChanged, 0)                                 \
     X(Halo, kOnTransformChanged, 0)                                  \
     X(LensFlare, kOnTransformChanged, 0)                             \
@@ -90,6 +89,7 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
+#define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \

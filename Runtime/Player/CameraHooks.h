@@ -2,7 +2,6 @@
 // group manager among them), as hooks that subsystem fills; an empty hook is skipped.
 #pragma once
 
-class Camera;
 class Object;
 struct Matrix4x4f;
 struct Rectf;
@@ -20,20 +19,21 @@ struct CameraHooks
     // CameraRegistry::RenderOffscreenCameras, then CameraRegistry::RenderCameras.
     void (*renderOffscreenCameras)();
     void (*renderCameras)();
-    // The camera registry's window rectangle and its on-screen cameras in depth order.
+    // The camera registry's window rectangle and its on-screen cameras in depth order. Cameras
+    // live above this area: they come as their objects.
     void (*getWindowRect)(Rectf& rect);
     int (*getOnscreenCameraCount)();
-    Camera* (*getOnscreenCamera)(int index);
+    Object* (*getOnscreenCamera)(int index);
     // Camera::GetPixelRect, GetProjectionMatrix (column-major), SetProjectionMatrix (explicit
     // from then on), ResetProjectionMatrix (implicit again), the orthographic flag and
     // m_NormalizedViewPortRect.
-    void (*getPixelRect)(Camera& camera, Rectf& rect);
-    void (*getProjectionMatrix)(Camera& camera, Matrix4x4f& matrix);
-    void (*setProjectionMatrix)(Camera& camera, const Matrix4x4f& matrix);
-    void (*resetProjectionMatrix)(Camera& camera);
-    bool (*isOrthographic)(Camera& camera);
-    void (*getNormalizedViewportRect)(Camera& camera, Rectf& rect);
-    void (*setNormalizedViewportRect)(Camera& camera, const Rectf& rect);
+    void (*getPixelRect)(Object& camera, Rectf& rect);
+    void (*getProjectionMatrix)(Object& camera, Matrix4x4f& matrix);
+    void (*setProjectionMatrix)(Object& camera, const Matrix4x4f& matrix);
+    void (*resetProjectionMatrix)(Object& camera);
+    bool (*isOrthographic)(Object& camera);
+    void (*getNormalizedViewportRect)(Object& camera, Rectf& rect);
+    void (*setNormalizedViewportRect)(Object& camera, const Rectf& rect);
     // A display goes: every camera whose target colour or depth surface is one of these two
     // loses its target texture.
     void (*clearTargetsDrawingInto)(RenderSurfaceBase* color, RenderSurfaceBase* depth);

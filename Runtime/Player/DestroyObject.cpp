@@ -1,4 +1,5 @@
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Objects/WillDestroyGameObjectCallback.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -67,6 +68,7 @@ namespace
             ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
             return 0;
         }
+        Duroz::InvokeWillDestroyGameObjectCallback(gameObject);
         gameObject.WillDestroyGameObject();
         int count = gameObject.GetComponentCount() + 1;
         ForEachChildGameObject(gameObject, [&count](GameObject& child) { count += AnnounceHierarchy(child); });

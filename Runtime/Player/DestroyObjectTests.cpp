@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Objects/WillDestroyGameObjectCallback.h"
 #include "Runtime/Serialization/AssetBundle.h"
 
 namespace
@@ -29,6 +30,30 @@ TEST_F(DestroyObjectTest, AGameObjectGoesWithItsWholeHierarchy)
     EXPECT_TRUE(Alive(sibling->GetInstanceID()));
     EXPECT_EQ((std::vector<std::string>{ "child" }), EventsOf("willDestroy"));
     EXPECT_EQ((std::vector<std::string>{ "child" }), EventsOf("deactivate"));
+}
+
+// The process-wide callback hears of each game object, parent before child, before the
+// object's components are told.
+TEST_F(DestroyObjectTest, TheWillDestroyCallbackComesFirstParentBeforeChild)
+{
+    static std::vector<std::string> heard;
+    heard.clear();
+    Transform* root = MakeTransform("root");
+    Transform* child = MakeTransform("child", root);
+    MakeTransform("grandchild", child);
+    AddRecorder(root->GetGameObject());
+    AddRecorder(child->GetGameObject());
+    ComponentEvents().clear();
+    Duroz::SetWillDestroyGameObjectCallback([](GameObject& gameObject) {
+        int told = 0;
+        for (const ComponentEvent& event : ComponentEvents())
+            told += event.what == "willDestroy" ? 1 : 0;
+        heard.push_back(std::string(gameObject.GetName()) + (gameObject.IsDestroying() ? ":destroying" : "") + ":" + std::to_string(told));
+    });
+    DestroyObjectImmediate(root->GetGameObject());
+    Duroz::SetWillDestroyGameObjectCallback(nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "root:0", "child:1", "grandchild:2" }), heard)
+        << "each before its own components' will-destroy step, after its parent's";
 }
 
 TEST_F(DestroyObjectTest, AChildGameObjectLeavesItsParent)

@@ -27,7 +27,7 @@ namespace
     // The dialog's behaviour is the engine assembly's built-in script of that name.
     Duroz::GameObject* CreateUserAuthorizationDialog()
     {
-        return &CreateGameObject("UserAuthorizationDialog", "Transform", "UserAuthorizationDialog", nullptr);
+        return &CreateGameObject("", "Transform", "UserAuthorizationDialog", nullptr);
     }
     void InstallUserAuthorizationDialog()
     {
@@ -188,13 +188,13 @@ void FindActiveGameObjectsWithTag(int tag, dynamic_array<GameObject*>& out)
     });
 }
 
-Camera* FindMainCamera()
+Behaviour* FindMainCamera()
 {
-    Camera* found = nullptr;
+    Behaviour* found = nullptr;
     ForEachTagged([&](GameObject& gameObject) {
         if (gameObject.GetTag() != kMainCameraTag)
             return true;
-        Camera* camera = gameObject.QueryComponentExact<Camera>();
+        Behaviour* camera = static_cast<Behaviour*>(gameObject.QueryComponentExactType(kClassID_Camera));
         if (camera == nullptr || !camera->GetEnabled())
             return true;
         found = camera;

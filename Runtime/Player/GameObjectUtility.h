@@ -7,7 +7,7 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 
 class Object;
-class Camera;
+class Behaviour;
 class MonoBehaviour;
 class MonoScript;
 class MessageIdentifier;
@@ -31,8 +31,9 @@ void ResetAndAwakeFromCode(Object& object);
 int TagFromScriptingString(MonoString* tag);
 Duroz::GameObject* FindActiveGameObjectWithTag(int tag);
 void FindActiveGameObjectsWithTag(int tag, dynamic_array<Duroz::GameObject*>& out);
-// The enabled Camera of the first active game object tagged "MainCamera" that has one.
-Camera* FindMainCamera();
+// The enabled Camera of the first active game object tagged "MainCamera" that has one (the
+// camera code lies above this area, so it comes as its Behaviour).
+Behaviour* FindMainCamera();
 
 void GetComponentsOfClassInChildren(const Duroz::GameObject& gameObject, bool includeInactive, int classID, dynamic_array<Duroz::Component*>& out);
 void CollectComponentsOfClassInHierarchy(const Duroz::GameObject& gameObject, int classID, dynamic_array<Duroz::Component*>& out);

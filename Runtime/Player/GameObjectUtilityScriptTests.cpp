@@ -42,7 +42,7 @@ TEST_F(GameObjectUtilityScriptTest, APendingAuthorizationRequestMakesTheHiddenDi
     ASSERT_NE(nullptr, dialog);
     GameObject* gameObject = dialog->GetGameObject();
     ASSERT_NE(nullptr, gameObject);
-    EXPECT_STREQ("UserAuthorizationDialog", gameObject->GetName());
+    EXPECT_STREQ("", gameObject->GetName()) << "the dialog has no name";
     EXPECT_EQ(1, gameObject->GetHideFlags()) << "hidden in the hierarchy";
     EXPECT_NE(nullptr, gameObject->QueryComponentExact<Transform>());
     EXPECT_EQ(script, (MonoScript*)dialog->GetScript());

@@ -2,6 +2,10 @@
 #include <chrono>
 #include <vector>
 #include "Runtime/Player/CameraHooks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Core/Files/EngineDataFolder.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -140,8 +144,15 @@ namespace
     {
         UnloadUnusedAssetsImmediate(true);
         RunHook(gLevelLoadHooks.postLevelLoadRendering);
+        GetGfxDevice().InvalidateState();
         CollectAllScriptingGarbage();
-        RunHook(gLevelLoadHooks.postLevelLoadParticles);
+        // One particle pass, as a frame of the player loop runs it.
+        const ParticleHooks& particles = GetParticleHooks();
+        RunHook(particles.beginUpdateAll);
+        RunHook(particles.endUpdateAll);
+        RunHook(particles.updateLegacyEmitters);
+        RunHook(particles.syncJobs);
+        RunHook(GetRendererHooks().updatePendingSceneNodes);
         RunAfterLoadingCalls();
         ApplyQualitySettings();
     }
@@ -279,9 +290,9 @@ bool GetLevelPathAndIndex(const core::string& levelName, int levelIndex, core::s
         }
         levelIndex = build != nullptr ? build->GetLevelIndex(levelName) : -1;
     }
-    // Level files are opened relative to the data folder, the current directory.
+    // Level files are opened relative to the data folder.
     core::string path = build != nullptr ? build->GetLevelPathName(levelIndex) : core::string();
-    if (!path.empty() && IsFileCreated(path))
+    if (!path.empty() && IsFileCreated(MakeDataFolderPath(path)))
     {
         levelPath = path;
         assetsPath = Format("sharedassets%d.assets", levelIndex);

@@ -37,8 +37,7 @@ struct LevelLoadHooks
     void (*hideKeyboard)();           // the on-screen keyboard hides when shown
     void (*afterLevelLoad)();         // the global callbacks after a level load
     void (*afterLevelUnload)();       // the global callbacks after the previous level went
-    void (*postLevelLoadRendering)(); // text generators, render textures and the device state
-    void (*postLevelLoadParticles)(); // one particle pass and the pending renderer scene nodes
+    void (*postLevelLoadRendering)(); // text generators and render textures
 };
 LevelLoadHooks& GetLevelLoadHooks();
 

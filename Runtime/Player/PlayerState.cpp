@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -40,7 +41,11 @@ void SetPlayerPauseState(int state)
     if (TimeManager* time = GetTimeManagerPtr())
         time->RequestNominalStep();
     if (next == kPlayerPausedOrQuitting)
+    {
         SetCursorInsideWindow(false);
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetAllowCursorLock(false);
+    }
     gPlayerState = next;
     MessageData paused = MessageData::Bool(next != kPlayerRunning);
     SendMessageToAllActiveGameObjects(kOnApplicationPause, paused);
@@ -58,7 +63,22 @@ bool NotifyPlayerQuit(bool force)
         return false;
     if (IAudio* audio = GetIAudio())
         audio->StopVideoTextures();
+    if (gPlayerStateHooks.shutdownNetworking != nullptr)
+    {
+        for (int slot : { ManagerContext::kNetworkManager, ManagerContext::kMasterServerInterface })
+        {
+            if (Object* manager = GetManagerFromContext(slot))
+                gPlayerStateHooks.shutdownNetworking(*manager);
+        }
+    }
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SetShowCursor(true);
     SetCursorInsideWindow(false);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetLockCursor(false);
+        screen->SetAllowCursorLock(false);
+    }
     StopPreloadManager();
     return true;
 }

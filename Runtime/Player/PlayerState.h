@@ -2,6 +2,8 @@
 // behaviour code may cancel (the shutdown itself is PlayerCleanup). Main thread only.
 #pragma once
 
+class Object;
+
 enum PlayerState
 {
     kPlayerRunning = 0,
@@ -33,5 +35,8 @@ struct PlayerStateHooks
     void (*resetTouches)();                   // the 16 touch slots
     void (*targetFrameRateChanged)(int rate); // the shell re-derives its display-link interval
     void (*releaseHardwareStatsReport)();     // the pending statistics request
+    // GlobalGameManager::ShutdownNetworking of the network manager and the master-server
+    // interface (manager slots 13 and 14), each when it exists, when a quit goes ahead.
+    void (*shutdownNetworking)(Object& manager);
 };
 PlayerStateHooks& GetPlayerStateHooks();

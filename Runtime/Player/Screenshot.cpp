@@ -75,10 +75,10 @@ namespace
         float mipBias;
     };
 
-    Camera* ResolveCamera(int instanceID)
+    Object* ResolveCamera(int instanceID)
     {
         Object* object = FindObjectByInstanceID(instanceID);
-        return object != nullptr && object->IsDerivedFrom(kClassID_Camera) ? static_cast<Camera*>(object) : nullptr;
+        return object != nullptr && object->IsDerivedFrom(kClassID_Camera) ? object : nullptr;
     }
 
     // Each tile is the scene shifted by (0.5 - x / s, 0.5 - y / s) pixels.
@@ -90,7 +90,7 @@ namespace
             return;
         for (const SavedCamera& saved : cameras)
         {
-            Camera* camera = ResolveCamera(saved.instanceID);
+            Object* camera = ResolveCamera(saved.instanceID);
             if (camera == nullptr)
                 continue;
             hooks.resetProjectionMatrix(*camera);
@@ -126,7 +126,7 @@ namespace
         const int cameraCount = cameraHooks.getOnscreenCameraCount != nullptr ? cameraHooks.getOnscreenCameraCount() : 0;
         for (int i = 0; i < cameraCount; i++)
         {
-            Camera* camera = cameraHooks.getOnscreenCamera != nullptr ? cameraHooks.getOnscreenCamera(i) : nullptr;
+            Object* camera = cameraHooks.getOnscreenCamera != nullptr ? cameraHooks.getOnscreenCamera(i) : nullptr;
             if (camera == nullptr)
                 continue;
             SavedCamera saved = { camera->GetInstanceID(), Rectf() };
@@ -189,7 +189,7 @@ namespace
         }
         for (const SavedCamera& saved : cameras)
         {
-            Camera* camera = ResolveCamera(saved.instanceID);
+            Object* camera = ResolveCamera(saved.instanceID);
             if (camera == nullptr)
                 continue;
             if (cameraHooks.setNormalizedViewportRect != nullptr)

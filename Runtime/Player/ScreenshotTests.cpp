@@ -55,8 +55,8 @@ namespace
     struct Scene
     {
         Rectf window = Rectf(0.0f, 0.0f, 4.0f, 3.0f);
-        std::vector<Camera*> cameras;
-        std::map<Camera*, FakeCamera> state;
+        std::vector<Object*> cameras;
+        std::map<Object*, FakeCamera> state;
         std::map<Object*, float> mipBias;
         std::map<Object*, bool> hasMips;
         std::vector<std::pair<Object*, float>> applied;
@@ -86,7 +86,7 @@ namespace
 
     void RenderTile()
     {
-        for (Camera* camera : gScene->cameras)
+        for (Object* camera : gScene->cameras)
             gScene->state[camera].rendered.push_back(gScene->state[camera].projection);
         gScene->anisoDuringRender.push_back({ gScene->anisoMin, gScene->anisoMax });
         const std::vector<uint8_t> pixels = Frame((int)gScene->window.width, (int)gScene->window.height, (uint8_t)(100 + gScene->renders++));
@@ -109,20 +109,20 @@ namespace
             cameras.getOnscreenCameraCount = []() { return (int)gScene->cameras.size(); };
             cameras.getOnscreenCamera = [](int index) { return gScene->cameras[index]; };
             cameras.renderCameras = &RenderTile;
-            cameras.getPixelRect = [](Camera&, Rectf& rect) { rect = gScene->window; };
-            cameras.getProjectionMatrix = [](Camera& camera, Matrix4x4f& matrix) { matrix = gScene->state[&camera].projection; };
-            cameras.setProjectionMatrix = [](Camera& camera, const Matrix4x4f& matrix) {
+            cameras.getPixelRect = [](Object&, Rectf& rect) { rect = gScene->window; };
+            cameras.getProjectionMatrix = [](Object& camera, Matrix4x4f& matrix) { matrix = gScene->state[&camera].projection; };
+            cameras.setProjectionMatrix = [](Object& camera, const Matrix4x4f& matrix) {
                 gScene->state[&camera].projection = matrix;
                 gScene->state[&camera].explicitProjection = true;
             };
-            cameras.resetProjectionMatrix = [](Camera& camera) {
+            cameras.resetProjectionMatrix = [](Object& camera) {
                 FakeCamera& state = gScene->state[&camera];
                 state.projection = Matrix4x4f(Matrix4x4f::kIdentity);
                 state.explicitProjection = false;
             };
-            cameras.isOrthographic = [](Camera& camera) { return gScene->state[&camera].orthographic; };
-            cameras.getNormalizedViewportRect = [](Camera& camera, Rectf& rect) { rect = gScene->state[&camera].viewport; };
-            cameras.setNormalizedViewportRect = [](Camera& camera, const Rectf& rect) { gScene->state[&camera].viewport = rect; };
+            cameras.isOrthographic = [](Object& camera) { return gScene->state[&camera].orthographic; };
+            cameras.getNormalizedViewportRect = [](Object& camera, Rectf& rect) { rect = gScene->state[&camera].viewport; };
+            cameras.setNormalizedViewportRect = [](Object& camera, const Rectf& rect) { gScene->state[&camera].viewport = rect; };
             TextureSettingsHooks& textures = GetTextureSettingsHooks();
             textures.hasMipMap = [](Object& texture) { return gScene->hasMips[&texture]; };
             textures.getMipBias = [](Object& texture) { return gScene->mipBias[&texture]; };
@@ -238,8 +238,8 @@ TEST_F(ScreenshotTest, OnlyTheSecondOfTwoRequestsInAFrameIsWritten)
 
 TEST_F(ScreenshotTest, SuperSizeRestoresProjectionsViewportsMipBiasesAndAnisoLimits)
 {
-    Camera* perspective = static_cast<Camera*>(Create<Camera>());
-    Camera* orthographic = static_cast<Camera*>(Create<Camera>());
+    Object* perspective = CreateObjectFromClassID(kClassID_Camera, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* orthographic = CreateObjectFromClassID(kClassID_Camera, 0, kMemBaseObject, kCreateObjectDefault);
     m_Scene.cameras = { perspective, orthographic };
     m_Scene.state[orthographic].orthographic = true;
     m_Scene.state[perspective].viewport = Rectf(0.1f, 0.2f, 0.5f, 0.6f);
@@ -276,7 +276,7 @@ TEST_F(ScreenshotTest, SuperSizeRestoresProjectionsViewportsMipBiasesAndAnisoLim
     EXPECT_EQ(9, m_Scene.anisoMax);
     EXPECT_EQ(0.25f, m_Scene.mipBias[mipped]);
     EXPECT_EQ(-0.5f, m_Scene.mipBias[flat]);
-    for (Camera* camera : m_Scene.cameras)
+    for (Object* camera : m_Scene.cameras)
         EXPECT_FALSE(m_Scene.state[camera].explicitProjection);
     EXPECT_EQ(0.1f, m_Scene.state[perspective].viewport.x);
     EXPECT_EQ(0.6f, m_Scene.state[perspective].viewport.height);

@@ -85,6 +85,7 @@ TimeManager::TimeManager(MemoryLabel label, CreationMode mode)
     , m_UnscaledTime(0.0)
     , m_UnscaledDeltaTime(0.0)
     , m_InsideFixedStep(false)
+    , m_FixedStepsThisLoop(0)
     , m_FixedTimestep(0.02f)
     , m_MaximumTimestep(0.33333334f)
     , m_TimeScale(1.0f)
@@ -179,12 +180,22 @@ void TimeManager::Update()
 bool TimeManager::StepFixedTime()
 {
     const double next = m_FixedTime.m_CurFrameTime + m_FixedTimestep;
-    if (next > m_DynamicTime.m_CurFrameTime && !m_FirstFixedStep)
+    // Stored settings (a tiny step, a long maximum, a high scale) could make one frame run
+    // millions of steps.
+    const bool bounded = m_FixedStepsThisLoop >= kMaximumFixedStepsPerFrame;
+    if ((next > m_DynamicTime.m_CurFrameTime && !m_FirstFixedStep) || bounded)
     {
+        if (bounded && m_FixedTime.m_CurFrameTime < m_DynamicTime.m_CurFrameTime)
+        {
+            m_FixedTime.m_LastFrameTime = m_FixedTime.m_CurFrameTime;
+            m_FixedTime.m_CurFrameTime = m_DynamicTime.m_CurFrameTime;
+        }
+        m_FixedStepsThisLoop = 0;
         m_ActiveTime = m_DynamicTime;
         m_InsideFixedStep = false;
         return false;
     }
+    m_FixedStepsThisLoop++;
     m_FixedTime.m_LastFrameTime = m_FixedTime.m_CurFrameTime;
     if (!m_FirstFixedStep)
         m_FixedTime.m_CurFrameTime = next;
@@ -210,6 +221,7 @@ void TimeManager::ResetTime()
 
     m_ActiveTime = m_DynamicTime;
     m_InsideFixedStep = false;
+    m_FixedStepsThisLoop = 0;
     m_FirstFrameAfterReset = true;
     m_NominalStepPending = true;
     m_FirstFixedStep = true;

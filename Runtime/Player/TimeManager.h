@@ -29,8 +29,11 @@ public:
 
     // Once per frame.
     virtual void Update();
-    // True while another fixed step is due; the active holder is then the fixed one.
+    // True while another fixed step is due; the active holder is then the fixed one. One fixed
+    // loop runs at most kMaximumFixedStepsPerFrame steps: beyond that, fixed time catches up with
+    // the frame time and the steps left are dropped.
     bool StepFixedTime();
+    static const int kMaximumFixedStepsPerFrame = 10000;
     void ResetTime();
     // The common advance of the frame time to the new time.
     void SetTime(double time);
@@ -87,6 +90,7 @@ private:
     double m_UnscaledTime;
     double m_UnscaledDeltaTime;
     bool m_InsideFixedStep;
+    int m_FixedStepsThisLoop;
     float m_FixedTimestep;
     float m_MaximumTimestep;
     float m_TimeScale;

@@ -238,6 +238,29 @@ TEST_F(TimeStepTest, StoredStepsAndScalesThatWouldStallTheFixedLoopAreMended)
     }
 }
 
+TEST_F(TimeStepTest, OneFrameRunsABoundedNumberOfFixedSteps)
+{
+    ReadObjectFromBuffer(*m_Time, StoredBytes().Float(0.0001f).Float(10.0f).Float(100.0f).Array());
+    m_Time->CheckConsistency();
+    m_Time->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    m_Time->ResetTime();
+    SkipStartFrames();
+    RunFixedSteps();
+    m_Clock.Advance(20.0);
+    m_Time->Update();
+    ASSERT_NEAR(1000.0, m_Time->GetCurTime() - m_Time->GetFixedTime(), 1.0) << "a thousand seconds of game time are due";
+    const int bound = TimeManager::kMaximumFixedStepsPerFrame;
+    EXPECT_EQ(bound, RunFixedSteps());
+    EXPECT_FALSE(m_Time->IsInsideFixedStep());
+    EXPECT_DOUBLE_EQ(m_Time->GetCurTime(), m_Time->GetFixedTime()) << "the fixed time caught up, the rest dropped";
+
+    m_Clock.Advance(0.001);
+    m_Time->Update();
+    const int steps = RunFixedSteps();
+    EXPECT_GT(steps, 0);
+    EXPECT_LE(steps, bound) << "the next frame runs only its own steps";
+}
+
 TEST_F(TimeStepTest, ALevelLoadRestartsTheFrameStepsAndTheLevelClock)
 {
     SkipStartFrames();

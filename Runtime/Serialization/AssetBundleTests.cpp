@@ -16,6 +16,9 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/StoredBytes.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -102,7 +105,7 @@ namespace
 
     TEST_P(AssetBundleContainerTest, FromMemory_FindsAssetsByNameTypeAndMainAsset)
     {
-        const WebFixture fixture = LoadWebFixture(GetParam());
+        const WebFixture fixture = WebFixture::Load(GetParam());
         ConsoleCapture console;
         AssetBundle* bundle = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, bundle) << console.Text();
@@ -142,7 +145,7 @@ namespace
 
     TEST_F(AssetBundleTest, Load_EqualKeysGiveTheFirstMatchInFileOrder)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         ConsoleCapture console;
         AssetBundle* bundle = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, bundle);
@@ -161,7 +164,7 @@ namespace
 
     TEST_F(AssetBundleTest, Load_KeyStoredWithCapitalsIsNeverFound)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         AssetBundle* bundle = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, bundle);
         AssetBundle::AssetInfo info = bundle->m_Container.find("hero")->second;
@@ -172,7 +175,7 @@ namespace
 
     TEST_F(AssetBundleTest, ExtractAssetBundle_TwiceOnOneStreamGivesTheSameBundle)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_web_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_web_v3");
         DurozWebStream* stream = new DurozWebStream(nullptr, 0, 0);
         stream->Retain();
         stream->FeedDownloadedData(fixture.bytes.data(), uint32_t(fixture.bytes.size()), true);
@@ -188,7 +191,7 @@ namespace
 
     TEST_F(AssetBundleTest, SecondBundleWithTheSameFilesFailsUntilTheFirstIsUnloaded)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         AssetBundle* first = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, first);
         {
@@ -207,7 +210,7 @@ namespace
 
     TEST_F(AssetBundleTest, Unload_WithoutObjectsDetachesThemFromTheirFiles)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         AssetBundle* bundle = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, bundle);
         Object* hero = bundle->Load("hero", kClassID_GameObject);
@@ -252,7 +255,7 @@ namespace
     // Each refusal logs the fixture's text and leaves none of the container's files registered.
     TEST_P(AssetBundleRefusedTest, FromMemory_LogsTheTextAndRegistersNothing)
     {
-        const WebFixture fixture = LoadWebFixture(GetParam().fixture);
+        const WebFixture fixture = WebFixture::Load(GetParam().fixture);
         ConsoleCapture console;
         EXPECT_EQ(nullptr, FromMemory(fixture.bytes, GetParam().checkCompatibility));
         EXPECT_NE(std::string::npos, console.Text().find(BundleExpectation(fixture, "extract", "<unknown>"))) << console.Text();
@@ -268,7 +271,7 @@ namespace
 
     TEST_F(AssetBundleTest, WithoutBundleObject_LoadsWhenChecksAreOff)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_without_bundle_object");
+        const WebFixture fixture = WebFixture::Load("bundle_without_bundle_object");
         AssetBundle* bundle = FromMemory(fixture.bytes, false);
         ASSERT_NE(nullptr, bundle);
         EXPECT_EQ(0u, bundle->m_RuntimeCompatibility);
@@ -277,7 +280,7 @@ namespace
 
     TEST_F(AssetBundleTest, SecondEntryBuildPlayer_IsValidFromAStreamOnly)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_second_entry_buildplayer");
+        const WebFixture fixture = WebFixture::Load("bundle_second_entry_buildplayer");
         {
             ConsoleCapture console;
             AssetBundle* bundle = FromMemory(fixture.bytes);
@@ -295,8 +298,8 @@ namespace
     // it would outlive its data and block every retry.
     TEST_F(AssetBundleTest, RegistrationFailingPartWay_UnregistersTheEarlierFiles)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_second_file_wrong_target");
-        const WebFixture good = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_second_file_wrong_target");
+        const WebFixture good = WebFixture::Load("bundle_raw_v3");
         {
             ConsoleCapture console;
             EXPECT_EQ(nullptr, FromMemory(fixture.bytes));
@@ -314,7 +317,7 @@ namespace
 
     TEST_F(AssetBundleTest, ScriptHashMismatch_WarnsPerScriptAndFailsOnce)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         SetAssetBundleScriptHashLookup(ScriptLookup);
         gScriptHash = 0x0BADF00D;
         {
@@ -331,13 +334,13 @@ namespace
     TEST_F(AssetBundleTest, FromMemory_HeaderProblemsAreLogged)
     {
         {
-            const WebFixture fixture = LoadWebFixture("bad_signature");
+            const WebFixture fixture = WebFixture::Load("bad_signature");
             ConsoleCapture console;
             EXPECT_EQ(nullptr, FromMemory(fixture.bytes));
             EXPECT_NE(std::string::npos, console.Text().find(fixture.facts.at("memory_bundle").get<std::string>()));
         }
         {
-            const WebFixture fixture = LoadWebFixture("header_cut_in_level_table");
+            const WebFixture fixture = WebFixture::Load("header_cut_in_level_table");
             ConsoleCapture console;
             EXPECT_EQ(nullptr, FromMemory(fixture.bytes));
             EXPECT_NE(std::string::npos, console.Text().find(fixture.facts.at("memory_bundle").get<std::string>()));
@@ -350,7 +353,7 @@ namespace
     // A container that fails while it decodes gives no bundle and says why.
     TEST_F(AssetBundleTest, FromMemory_TruncatedContainerIsRefused)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         const Bytes cut(fixture.bytes.begin(), fixture.bytes.end() - 10);
         ConsoleCapture console;
         EXPECT_EQ(nullptr, FromMemory(cut));
@@ -372,7 +375,7 @@ namespace
 
     TEST_F(AssetBundleTest, CreateRequest_LoadsThroughThePreloadThread)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_web_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_web_v3");
         AssetBundleCreateRequest* request = DUROZ_NEW(AssetBundleCreateRequest, kMemManager)(fixture.bytes.data(), fixture.bytes.size());
         for (int i = 0; i < 20000 && !request->IsDone(); i++)
         {
@@ -392,7 +395,7 @@ namespace
     {
         for (const char* name : { "bundle_raw_v3", "bundle_raw_v3_long_version_strings" })
         {
-            const WebFixture fixture = LoadWebFixture(name);
+            const WebFixture fixture = WebFixture::Load(name);
             ConsoleCapture console;
             AssetBundle* bundle = Keep(CreateAssetBundleFromFile(FixturePath(fixture).c_str()));
             ASSERT_NE(nullptr, bundle) << name << ": " << console.Text();
@@ -414,7 +417,7 @@ namespace
                                   "bundle_wrong_target_platform", "bundle_second_file_wrong_target", "dir_entry_exceeds_data",
                                   "raw_truncated", "raw_v1", "dir_entry_offset_overflow" })
         {
-            const WebFixture fixture = LoadWebFixture(name);
+            const WebFixture fixture = WebFixture::Load(name);
             ConsoleCapture console;
             EXPECT_EQ(nullptr, Keep(CreateAssetBundleFromFile(FixturePath(fixture).c_str()))) << name;
             if (fixture.facts.contains("bundle") && fixture.facts.at("bundle").at("from_file") != "fail")
@@ -442,7 +445,7 @@ namespace
 
     TEST_F(AssetBundleTest, LoadAssetBundleAssetAsync_AssetInMemoryIsDoneAtOnce)
     {
-        const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+        const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
         AssetBundle* bundle = FromMemory(fixture.bytes);
         ASSERT_NE(nullptr, bundle);
         ASSERT_NE(nullptr, bundle->Load("hero", kClassID_GameObject));

@@ -6,7 +6,7 @@
 #include "Runtime/Serialization/MemoryCacheWriter.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Serialization/TemporaryTestFolder.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/Serialization/MemoryCacheReader.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Serialization/TemporaryTestFolder.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/MemoryCacherReadBlocks.h"
 #include "Tests/Support/LogCapture.h"
-#include "Runtime/Serialization/TemporaryTestFolder.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/EngineDataFolder.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -186,7 +187,7 @@ core::string PersistentManager::RemapToAbsolutePath(const core::string& path) co
     PathRemaps::const_iterator found = LowerBoundRemap(m_PathRemaps, path);
     if (found != m_PathRemaps.end() && EqualIgnoringASCIICase(found->first, path))
         return found->second;
-    return MakeAbsolutePath(path);
+    return MakeDataFolderPath(path);
 }
 
 void PersistentManager::InstallFile(int serializedFileIndex, SerializedFile* file, const ResourceImageGroup& images)
@@ -431,10 +432,9 @@ Object* PersistentManager::ReadObjectThreaded(int instanceID)
     SerializedFile* file = FileToReadObjectFrom(instanceID, identifier, existing);
     if (file == nullptr)
         return existing;
-    ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-    Object* object = nullptr;
-    ReadFromFile(*file, identifier, instanceID, kCreateObjectFromNonMainThread, !m_Remapper->IsPreallocatedID(instanceID), object);
-    FinishThreadedAwakeEntry(*entry, object);
+    m_LoadingStack.push_back(identifier.serializedFileIndex);
+    Object* object = ReadThreadedEntry(*file, identifier.localIdentifierInFile, instanceID, !m_Remapper->IsPreallocatedID(instanceID));
+    m_LoadingStack.pop_back();
     return object;
 }
 

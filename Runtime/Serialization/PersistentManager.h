@@ -153,6 +153,9 @@ private:
     Object* ActivateThreadedObject(int instanceID, bool& hadEntry);
     ThreadedAwakeEntry* AddThreadedAwakeEntry(int instanceID);
     void FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Object* object);
+    // Reads on the loading thread into a new entry. The object is made known before its fields
+    // are read, so references to it from inside its own read (back and self references) find it.
+    Object* ReadThreadedEntry(SerializedFile& file, LocalIdentifierInFileType localID, int instanceID, bool checkType);
     bool IsInCurrentBatch(int instanceID);
     void SkipLoadedInstanceIDs(int* instanceIDs, int count);
     SerializedFile* FileOfIdentifier(int instanceID, SerializedObjectIdentifier& identifier);

@@ -12,7 +12,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
-#include "Runtime/Serialization/TemporaryTestFolder.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 namespace
 {

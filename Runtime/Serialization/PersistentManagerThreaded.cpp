@@ -5,7 +5,9 @@
 #include <chrono>
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
@@ -35,6 +37,29 @@ void PersistentManager::FinishThreadedAwakeEntry(ThreadedAwakeEntry& entry, Obje
     // From here on the entry belongs to the main thread.
     Mutex::AutoLock lock(m_IntegrationMutex);
     entry.completed = 1;
+}
+
+Object* PersistentManager::ReadThreadedEntry(SerializedFile& file, LocalIdentifierInFileType localID, int instanceID, bool checkType)
+{
+    ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
+    Object* object = nullptr;
+    if (file.IsAvailable(localID))
+    {
+        const int classID = file.GetClassID(localID);
+        object = CreateObjectFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectFromNonMainThread);
+        if (object == nullptr)
+            ErrorString(Format("Could not produce class with ID %d", classID));
+    }
+    if (object != nullptr)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            entry->object = object;
+        }
+        file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, checkType, &object);
+    }
+    FinishThreadedAwakeEntry(*entry, object);
+    return object;
 }
 
 bool PersistentManager::IsInCurrentBatch(int instanceID)
@@ -79,11 +104,8 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             continue;
         }
         m_LoadingStack.push_back(identifier.serializedFileIndex);
-        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-        Object* object = nullptr;
-        file->ReadObject(identifier.localIdentifierInFile, instanceID, kCreateObjectFromNonMainThread, true, &object);
+        ReadThreadedEntry(*file, identifier.localIdentifierInFile, instanceID, true);
         LoadingProgress::Count(progress, 1);
-        FinishThreadedAwakeEntry(*entry, object);
         m_LoadingStack.pop_back();
     }
 
@@ -148,11 +170,8 @@ void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, con
             LoadingProgress::Count(progress, 1);
             continue;
         }
-        ThreadedAwakeEntry* entry = AddThreadedAwakeEntry(instanceID);
-        Object* object = nullptr;
-        file->ReadObject(locals[i], instanceID, kCreateObjectFromNonMainThread, !preallocated, &object);
+        ReadThreadedEntry(*file, locals[i], instanceID, !preallocated);
         LoadingProgress::Count(progress, 1);
-        FinishThreadedAwakeEntry(*entry, object);
     }
     m_LoadingStack.pop_back();
 

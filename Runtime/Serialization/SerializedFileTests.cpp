@@ -8,7 +8,7 @@
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
-#include "Runtime/Serialization/TemporaryTestFolder.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 // This binary works with registered classes: set them up as engine start does.
 void DurozTestProcessInitialize()

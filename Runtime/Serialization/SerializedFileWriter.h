@@ -1,5 +1,5 @@
-// Writes what SerializedFile reads: version 9, little-endian, target platform 9, engine
-// version "4.5.4p2", no type trees, each object's data from its own write transfer.
+// Writes what SerializedFile reads: version 9, little-endian, target platform 9, the engine's
+// version (kEngineVersion), no type trees, each object's data from its own write transfer.
 #pragma once
 
 #include <cstdint>

@@ -50,9 +50,14 @@ SCALARS = {
 STRUCTS = {
     "Vector3f": [("x", "float"), ("y", "float"), ("z", "float")],
     "Quaternionf": [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")],
+    "ColorRGBA": [("r", "float"), ("g", "float"), ("b", "float"), ("a", "float")],
+    "Rectf": [("x", "float"), ("y", "float"), ("width", "float"), ("height", "float")],
+    "BitField": [("m_Bits", "unsigned int")],
     "AssetInfo": [("preloadIndex", "int"), ("preloadSize", "int"), ("asset", "PPtr<Object>")],
     "AssetBundleScriptInfo": [("className", "string"), ("nameSpace", "string"),
                               ("assemblyName", "string"), ("hash", "unsigned int")],
+    "GLTextureSettings": [("m_FilterMode", "int"), ("m_Aniso", "int"), ("m_MipBias", "float"),
+                          ("m_WrapMode", "int")],
 }
 
 
@@ -171,6 +176,40 @@ def transform(game_object_ref, rotation=(0.0, 0.0, 0.0, 1.0), position=(0.0, 0.0
     ]
 
 
+# Camera: the Behaviour part (owner, m_Enabled, aligned), then its 17 fields (version 2).
+CAMERA_BACKGROUND = (0.19215687, 0.3019608, 0.47450981, 0.019607844)
+
+
+def camera(game_object_ref, clear_flags=1, background=CAMERA_BACKGROUND, viewport=(0.0, 0.0, 1.0, 1.0),
+           near=0.3, far=1000.0, fov=60.0, orthographic=False, ortho_size=5.0, depth=0.0,
+           culling_mask=0xFFFFFFFF, rendering_path=-1, target_texture=(0, 0), target_display=0,
+           hdr=False, occlusion=True, convergence=10.0, separation=0.022):
+    return [
+        ("m_GameObject", "PPtr<GameObject>", list(game_object_ref)),
+        ("m_Enabled", "UInt8", 1),
+        ("(align)", "align", None),
+        ("m_ClearFlags", "unsigned int", clear_flags),
+        ("m_BackGroundColor", "ColorRGBA", list(background)),
+        ("m_NormalizedViewPortRect", "Rectf", list(viewport)),
+        ("near clip plane", "float", near),
+        ("far clip plane", "float", far),
+        ("field of view", "float", fov),
+        ("orthographic", "bool", orthographic),
+        ("(align)", "align", None),
+        ("orthographic size", "float", ortho_size),
+        ("m_Depth", "float", depth),
+        ("m_CullingMask", "BitField", [culling_mask]),
+        ("m_RenderingPath", "int", rendering_path),
+        ("m_TargetTexture", "PPtr<RenderTexture>", list(target_texture)),
+        ("m_TargetDisplay", "unsigned int", target_display),
+        ("m_HDR", "bool", hdr),
+        ("m_OcclusionCulling", "bool", occlusion),
+        ("(align)", "align", None),
+        ("m_StereoConvergence", "float", convergence),
+        ("m_StereoSeparation", "float", separation),
+    ]
+
+
 def text_asset(name, script, path_name=""):
     return [
         ("m_Name", "string", name),
@@ -196,7 +235,32 @@ def asset_info(preload_index, preload_size, asset):
     return {"preloadIndex": preload_index, "preloadSize": preload_size, "asset": list(asset)}
 
 
-CLASS_IDS = {"GameObject": 1, "Transform": 4, "TextAsset": 49, "AssetBundle": 142}
+def texture2d(name, width, height, complete_size, texture_format, image_hex, mip_map=False, image_count=1,
+              byte_count=None, settings=(1, 1, 0.0, 0), readable=True, dimension=2, lightmap_format=0,
+              color_space=0):
+    """The 2D texture's fields; the image is typeless data: a byte count, the bytes, aligned."""
+    return [
+        ("m_Name", "string", name),
+        ("m_Width", "int", width),
+        ("m_Height", "int", height),
+        ("m_CompleteImageSize", "int", complete_size),
+        ("m_TextureFormat", "int", texture_format),
+        ("m_MipMap", "bool", mip_map),
+        ("m_IsReadable", "bool", readable),
+        ("m_ReadAllowed", "bool", True),
+        ("", "align", None),
+        ("m_ImageCount", "int", image_count),
+        ("m_TextureDimension", "int", dimension),
+        ("m_TextureSettings", "GLTextureSettings", list(settings)),
+        ("m_LightmapFormat", "int", lightmap_format),
+        ("m_ColorSpace", "int", color_space),
+        ("image data", "int", len(image_hex) // 2 if byte_count is None else byte_count),
+        ("image bytes", "raw", image_hex),
+        ("", "align", None),
+    ]
+
+
+CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142}
 
 
 def obj(local_id, class_name, fields, **extra):
@@ -364,6 +428,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["data"] = o["data"]
         if "note" in o:
             item["note"] = o["note"]
+        if "texture" in o:
+            item["texture"] = o["texture"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -452,6 +518,24 @@ def _v9_le_small():
     return ok("v9_le_small.assets", serialized_file(small_objects()))
 
 
+@case("v9_le_cameras", "Version 9, little-endian: three cameras on one game object: the stored form "
+      "of a reset camera, a perspective one with near 0, far 0 and rendering path 7, and an orthographic "
+      "one with near -1")
+def _v9_le_cameras():
+    objects = [
+        obj(1, "GameObject", game_object("Cameras", [(4, (0, 2)), (20, (0, 3)), (20, (0, 4)), (20, (0, 5))])),
+        obj(2, "Transform", transform((0, 1))),
+        obj(3, "Camera", camera((0, 1)), note="reset"),
+        obj(4, "Camera", camera((0, 1), near=0.0, far=0.0, rendering_path=7, depth=2.0, culling_mask=0x00FF00FF,
+                                viewport=(0.5, 0.0, 1.0, 1.0), hdr=True),
+            note="perspective near 0, far 0, path 7"),
+        obj(5, "Camera", camera((0, 1), near=-1.0, far=20.0, orthographic=True, ortho_size=3.5, clear_flags=2,
+                                target_display=1, occlusion=False),
+            note="orthographic near -1"),
+    ]
+    return ok("v9_le_cameras.assets", serialized_file(objects))
+
+
 @case("v9_le_shared", "The file external 1 of v9_le_basic names; written as " + SHARED_PATH +
       " next to it so that references into it resolve")
 def _v9_le_shared():
@@ -461,6 +545,37 @@ def _v9_le_shared():
         obj(3, "TextAsset", text_asset("shared text", "shared")),
     ]
     return ok(SHARED_PATH, serialized_file(objects))
+
+
+@case("v9_le_textures", "Version 9, little-endian: 2D textures the engine reads and writes back byte for "
+      "byte (odd sizes that need alignment, a mip chain, several settings), and malformed ones that load "
+      "without image (\"texture\": what each object must load as)")
+def _v9_le_textures():
+    def texture(local_id, fields, image, note):
+        return obj(local_id, "Texture2D", fields, note=note, texture={"image": image})
+    rgb = "".join("%02x" % (i * 7 % 256) for i in range(3 * 3 * 3))
+    mips = "".join("%02x" % (i % 256) for i in range(4 * (4 * 2 + 2 * 1 + 1 * 1)))
+    objects = [
+        texture(1, texture2d("rgb", 3, 3, 27, 3, rgb, settings=(2, 4, -0.5, 1), color_space=1), True,
+                "27 image bytes: the stream aligns after them"),
+        texture(2, texture2d("mipped", 4, 2, 44, 4, mips, mip_map=True, lightmap_format=2), True,
+                "a 4 x 2 RGBA32 chain of three levels"),
+        texture(3, texture2d("empty", 8, 8, 256, 4, "", byte_count=0, readable=False), False,
+                "a count of 0: no image, no message"),
+        texture(4, texture2d("short", 2, 2, 8, 4, "00" * 8), False,
+                "m_CompleteImageSize below what 2 x 2 RGBA32 needs"),
+        texture(5, texture2d("wide", 10001, 1, 10001, 1, "00" * 4, byte_count=4), False,
+                "a side above 10000"),
+        texture(6, texture2d("format", 2, 2, 16, 37, "00" * 16), False, "an invalid format"),
+        texture(7, texture2d("count", 1, 1, 4, 4, "00" * 8), False,
+                "a byte count other than m_CompleteImageSize x m_ImageCount"),
+        texture(8, texture2d("images", 1, 1, 4, 4, "00" * 8, image_count=2), False,
+                "two images in a 2D texture"),
+    ]
+    for o in objects:
+        if o["local_id"] >= 4:
+            o["texture"]["message"] = True
+    return ok("v9_le_textures.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

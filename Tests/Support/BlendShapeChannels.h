@@ -5,9 +5,9 @@
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Renderers/VertexData/BlendShapeData.h"
 
-inline BlendShapeChannel MakeBlendShapeChannel(const char* name, uint32_t nameHash)
+inline MeshBlendShapeChannel MakeBlendShapeChannel(const char* name, uint32_t nameHash)
 {
-    BlendShapeChannel channel;
+    MeshBlendShapeChannel channel;
     channel.name = name;
     channel.nameHash = nameHash;
     channel.frameIndex = 0;
@@ -16,7 +16,7 @@ inline BlendShapeChannel MakeBlendShapeChannel(const char* name, uint32_t nameHa
 }
 
 // Hashed as meshes hash them.
-inline BlendShapeChannel MakeBlendShapeChannel(const char* name)
+inline MeshBlendShapeChannel MakeBlendShapeChannel(const char* name)
 {
     return MakeBlendShapeChannel(name, CRC32Finish(CRC32(CRC32Init(), name, strlen(name))));
 }

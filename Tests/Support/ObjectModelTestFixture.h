@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "Runtime/Objects/ClassRegistration.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Textures/TexturePlaceholders.h"
 #include "Tests/Support/EngineObjectsOfCase.h"
 
 struct RecordedMessage
@@ -90,6 +92,9 @@ inline void StartObjectModelOnce()
     handler.RegisterMessageCallback(kClassID_Renderer, kOnTransformChanged, &RecordingHandler<kClassID_Renderer>::Handle, kMessageParameterInt);
     handler.RegisterMessageCallback(kClassID_MeshRenderer, kOnTransformChanged, &RecordingHandler<kClassID_MeshRenderer>::Handle, kMessageParameterInt);
     handler.RegisterMessageCallback(kClassID_Light, kOnTransformChanged, &RecordingHandler<kClassID_Light>::Handle, 0);
+    // Mesh users.
+    for (const MessageIdentifier* message : { &kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete })
+        handler.RegisterMessageCallback(kClassID_MeshRenderer, *message, &RecordingHandler<kClassID_MeshRenderer>::Handle, 0);
     CallPostInitializeClassCallbacks();
     handler.InitializeMessageTables();
     EngineScriptBehaviourMessageHooks() = GetScriptBehaviourMessageHooks();

@@ -2,6 +2,7 @@
 // base bodies call so tests can see what the base asked for.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -26,6 +27,23 @@ public:
         int unit, dim, texGen;
         bool identity;
     };
+    struct TextureParamsCall
+    {
+        TextureID texture;
+        int dim, filter, wrap, aniso;
+        bool hasMipMap;
+        int colorSpace;
+    };
+    // The data pointer is valid only during the call; the bytes are kept.
+    struct Upload2DCall
+    {
+        TextureID texture;
+        int dim;
+        std::vector<uint8_t> data;
+        int width, height, format, mipCount;
+        uint32_t uploadFlags;
+        int skipMipLevels, usage, colorSpace;
+    };
 
     explicit TestGfxDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES20Mobile)
     {
@@ -38,6 +56,11 @@ public:
     std::vector<NormalizationCall> normalizationCalls;
     std::vector<TextureCall> textureCalls;
     std::vector<TransformCall> transformCalls;
+    std::vector<TextureParamsCall> textureParamsCalls;
+    std::vector<Upload2DCall> upload2DCalls;
+    std::vector<TextureID> deletedTextures;
+    // Runs inside each UploadTexture2D, after it is recorded.
+    std::function<void()> onUpload2D;
     Matrix4x4f world, view, proj;
 
     void BeforePluginEvent() override { calls.push_back("BeforePluginEvent"); }
@@ -70,6 +93,29 @@ public:
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float[16]) override
     {
         transformCalls.push_back({ unit, (int)dim, (int)texGen, identity });
+    }
+    void SetTextureParams(TextureID texture, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
+                          bool hasMipMap, TextureColorSpace colorSpace) override
+    {
+        textureParamsCalls.push_back({ texture, (int)dim, (int)filter, (int)wrap, aniso, hasMipMap, (int)colorSpace });
+    }
+    void UploadTexture2D(TextureID texture, TextureDimension dim, const uint8_t* data, int size, int width, int height, TextureFormat format,
+                         int mipCount, uint32_t uploadFlags, int skipMipLevels, TextureUsageMode usage, TextureColorSpace colorSpace) override
+    {
+        NullGfxDevice::UploadTexture2D(texture, dim, data, size, width, height, format, mipCount, uploadFlags, skipMipLevels, usage,
+                                       colorSpace);
+        Upload2DCall call = { texture, (int)dim, {}, width, height, (int)format, mipCount, uploadFlags, skipMipLevels, (int)usage,
+                              (int)colorSpace };
+        if (data != nullptr && size > 0)
+            call.data.assign(data, data + size);
+        upload2DCalls.push_back(call);
+        if (onUpload2D)
+            onUpload2D();
+    }
+    void DeleteTexture(TextureID texture) override
+    {
+        NullGfxDevice::DeleteTexture(texture);
+        deletedTextures.push_back(texture);
     }
     void SetRenderTargets(int count, RenderSurfaceHandle*, RenderSurfaceHandle, int, CubemapFace) override
     {

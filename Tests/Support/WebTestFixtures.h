@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,66 +27,70 @@ inline std::string WebFixtureFolder()
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/webfile";
 }
 
-inline const nlohmann::json& WebFixtureManifest()
-{
-    static const nlohmann::json manifest = []() {
-        std::ifstream in(WebFixtureFolder() + "/manifest.json");
-        nlohmann::json parsed = nlohmann::json::object();
-        if (in)
-            in >> parsed;
-        return parsed;
-    }();
-    return manifest;
-}
-
 inline Bytes ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct WebFixture
+// The manifest's facts come as values of the JSON library's type, which only the test files that
+// read them name, each in its own alias of WebFixture.
+template<class Json>
+struct BasicWebFixture
 {
     std::string name;
-    nlohmann::json facts; // the manifest's case
+    Json facts; // the manifest's case
     Bytes bytes;
 
-    const nlohmann::json& Info() const { return facts.at("info"); }
-    uint32_t HeaderSize() const { return Info().at("header_size").get<uint32_t>(); }
+    const Json& Info() const { return facts.at("info"); }
+    uint32_t HeaderSize() const { return Info().at("header_size").template get<uint32_t>(); }
     Bytes DataArea() const { return Bytes(bytes.begin() + HeaderSize(), bytes.end()); }
-    std::string Expected() const { return facts.at("expected").get<std::string>(); }
+    std::string Expected() const { return facts.at("expected").template get<std::string>(); }
     bool HasCRC() const { return !Info().at("crc").is_null(); }
-    uint32_t CRC() const { return Info().at("crc").get<uint32_t>(); }
+    uint32_t CRC() const { return Info().at("crc").template get<uint32_t>(); }
+
+    static const Json& Manifest()
+    {
+        static const Json manifest = []() {
+            std::ifstream in(WebFixtureFolder() + "/manifest.json");
+            Json parsed = Json::object();
+            if (in)
+                in >> parsed;
+            return parsed;
+        }();
+        return manifest;
+    }
+
+    static BasicWebFixture Load(const std::string& name)
+    {
+        BasicWebFixture fixture;
+        fixture.name = name;
+        const Json& cases = Manifest().at("cases");
+        EXPECT_TRUE(cases.contains(name)) << "missing fixture " << name << " in " << WebFixtureFolder();
+        if (!cases.contains(name))
+            return fixture;
+        fixture.facts = cases.at(name);
+        fixture.bytes = ReadBytes(WebFixtureFolder() + "/" + fixture.facts.at("file").template get<std::string>());
+        EXPECT_EQ(fixture.Info().at("file_length").template get<size_t>(), fixture.bytes.size()) << name;
+        return fixture;
+    }
+
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        const Json& manifest = Manifest();
+        if (manifest.contains("cases"))
+        {
+            for (auto it = manifest.at("cases").begin(); it != manifest.at("cases").end(); ++it)
+                names.push_back(it.key());
+        }
+        return names;
+    }
 };
 
-inline WebFixture LoadWebFixture(const std::string& name)
-{
-    WebFixture fixture;
-    fixture.name = name;
-    const nlohmann::json& cases = WebFixtureManifest().at("cases");
-    EXPECT_TRUE(cases.contains(name)) << "missing fixture " << name << " in " << WebFixtureFolder();
-    if (!cases.contains(name))
-        return fixture;
-    fixture.facts = cases.at(name);
-    fixture.bytes = ReadBytes(WebFixtureFolder() + "/" + fixture.facts.at("file").get<std::string>());
-    EXPECT_EQ(fixture.Info().at("file_length").get<size_t>(), fixture.bytes.size()) << name;
-    return fixture;
-}
-
-inline std::vector<std::string> WebFixtureNames()
-{
-    std::vector<std::string> names;
-    const nlohmann::json& manifest = WebFixtureManifest();
-    if (manifest.contains("cases"))
-    {
-        for (auto it = manifest.at("cases").begin(); it != manifest.at("cases").end(); ++it)
-            names.push_back(it.key());
-    }
-    return names;
-}
-
 // The texts a test expects for a fixture; "fail" means any non-empty text.
-inline void ExpectFixtureOutcome(const WebFixture& fixture, const std::string& error, const std::string& what)
+template<class Json>
+void ExpectFixtureOutcome(const BasicWebFixture<Json>& fixture, const std::string& error, const std::string& what)
 {
     const std::string expected = fixture.Expected();
     if (expected == "ok")
@@ -98,7 +101,7 @@ inline void ExpectFixtureOutcome(const WebFixture& fixture, const std::string& e
     {
         bool found = false;
         for (const auto& text : fixture.facts.at("expected_any_of"))
-            found = found || text.get<std::string>() == error;
+            found = found || text.template get<std::string>() == error;
         EXPECT_TRUE(found) << what << ": " << error;
     }
     else if (expected == "fail")

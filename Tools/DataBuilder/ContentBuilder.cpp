@@ -379,7 +379,14 @@ namespace
                 if (!tags->is_array())
                     Fail(kContentFile, "/tags", "value '" + tags->dump() + "' is not an array");
                 for (size_t i = 0; i < tags->size(); i++)
-                    m_Data->tags.push_back(NeedString((*tags)[i], kContentFile, "/tags/" + std::to_string(i)));
+                {
+                    const std::string path = "/tags/" + std::to_string(i);
+                    const std::string& tag = NeedString((*tags)[i], kContentFile, path);
+                    // An empty name could never be asked for again by name.
+                    if (tag.empty())
+                        Fail(kContentFile, path, "a tag needs a name");
+                    m_Data->tags.push_back(tag);
+                }
             }
             json::const_iterator layers = m_ContentDocument.find("layers");
             if (layers != m_ContentDocument.end())
@@ -520,10 +527,14 @@ namespace
             if (!list.is_array())
                 Fail(source.path, "/gameObjects", "value '" + list.dump() + "' is not an array");
             for (size_t i = 0; i < list.size(); i++)
-                source.roots.push_back(&ReadGameObject(source, list[i], "/gameObjects/" + std::to_string(i)));
+            {
+                const std::string path = "/gameObjects/" + std::to_string(i);
+                source.roots.push_back(&ReadGameObject(source, list[i], path, path, 1));
+            }
         }
 
-        Entry& ReadGameObject(SourceFile& source, const json& value, const std::string& path)
+        // Depth 1 is a root; the root's path names where a too deep nesting starts.
+        Entry& ReadGameObject(SourceFile& source, const json& value, const std::string& path, const std::string& rootPath, int depth)
         {
             if (!value.is_object())
                 Fail(source.path, path, "value '" + value.dump() + "' is not an object");
@@ -587,8 +598,10 @@ namespace
             {
                 if (!children->is_array())
                     Fail(source.path, shown + "/children", "value '" + children->dump() + "' is not an array");
+                if (!children->empty() && depth >= kMaximumGameObjectDepth)
+                    Fail(source.path, rootPath, "game objects nested more than " + std::to_string(kMaximumGameObjectDepth) + " levels deep");
                 for (size_t i = 0; i < children->size(); i++)
-                    gameObject.children.push_back(&ReadGameObject(source, (*children)[i], shown + "/children/" + std::to_string(i)));
+                    gameObject.children.push_back(&ReadGameObject(source, (*children)[i], shown + "/children/" + std::to_string(i), rootPath, depth + 1));
             }
             return gameObject;
         }

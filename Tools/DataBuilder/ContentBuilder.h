@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Game objects nest at most this deep in a scene (a root counts as 1); deeper sources are refused.
+const int kMaximumGameObjectDepth = 1000;
+
 struct ContentBuildOptions
 {
     std::string contentFolder;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -327,4 +328,32 @@ TEST_F(DataBuilderRoundTrip, AReferenceIntoAnotherSceneFileResolves)
     EXPECT_FLOAT_EQ(9.0f, transform->GetLocalPosition().x);
     EXPECT_EQ("Config", fields["config"]["$ref"]) << "and one into the shared assets, to a script object";
     EXPECT_EQ("Child", fields["spot"]["$ref"]) << "a game object's name stands for its Transform";
+}
+
+// Two behaviours that name each other and themselves, read on the loading thread: the object
+// being read is already known to the references read inside it.
+TEST_F(DataBuilderRoundTrip, ReferencesBetweenBehavioursReadOnTheLoadingThreadResolve)
+{
+    auto behaviourOf = [](const char* name) -> MonoBehaviour* {
+        Duroz::GameObject* gameObject = static_cast<Duroz::GameObject*>(FindNamed(kClassID_GameObject, name));
+        return gameObject != nullptr ? static_cast<MonoBehaviour*>(gameObject->QueryComponentExactType(kClassID_MonoBehaviour)) : nullptr;
+    };
+    MonoBehaviour* a = behaviourOf("PairA");
+    MonoBehaviour* b = behaviourOf("PairB");
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    ASSERT_NE(nullptr, a->GetInstance());
+    ASSERT_NE(nullptr, b->GetInstance());
+    auto field = [](MonoBehaviour* behaviour, const char* name) -> MonoObject* {
+        MonoClassField* found = mono_class_get_field_from_name(mono_object_get_class(behaviour->GetInstance()), name);
+        EXPECT_NE(nullptr, found) << name;
+        MonoObject* value = nullptr;
+        if (found != nullptr)
+            mono_field_get_value(behaviour->GetInstance(), found, &value);
+        return value;
+    };
+    EXPECT_EQ(b->GetInstance(), field(a, "other"));
+    EXPECT_EQ(a->GetInstance(), field(a, "self"));
+    EXPECT_EQ(a->GetInstance(), field(b, "other"));
+    EXPECT_EQ(b->GetInstance(), field(b, "self"));
 }

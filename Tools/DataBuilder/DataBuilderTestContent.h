@@ -100,6 +100,11 @@ namespace DataBuilderContent
         "        public Transform spot;\n"
         "        public Settings config;\n"
         "    }\n"
+        "    public class Pair : MonoBehaviour\n"
+        "    {\n"
+        "        public Pair other;\n"
+        "        public Pair self;\n"
+        "    }\n"
         "    public class Settings : ScriptableObject\n"
         "    {\n"
         "        public string motto;\n"
@@ -132,7 +137,9 @@ namespace DataBuilderContent
         { "name": "Child", "active": false,
           "components": [{ "class": "Transform", "m_LocalScale": { "x": 2, "y": 2, "z": 2 } }] }
       ]
-    }
+    },
+    { "name": "PairA", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairB", "self": "PairA" }] },
+    { "name": "PairB", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairA", "self": "PairB" }] }
   ]
 })";
 

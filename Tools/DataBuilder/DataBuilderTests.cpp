@@ -2,12 +2,24 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Tools/DataBuilder/ContentBuilder.h"
 #include "Tools/DataBuilder/DataBuilderTestContent.h"
 
 using namespace DataBuilderContent;
 
 namespace
 {
+    // A scene of one chain of game objects, each the only child of the one before.
+    std::string NestedScene(int depth)
+    {
+        std::string text = "{ \"gameObjects\": [";
+        for (int i = 0; i < depth; i++)
+            text += "{ \"name\": \"Level\", \"children\": [";
+        for (int i = 0; i < depth; i++)
+            text += "] }";
+        return text + "] }";
+    }
+
     class DataBuilderTest : public ::testing::Test
     {
     protected:
@@ -139,6 +151,9 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         { "an unknown script class", "Scenes/Hub.json", replaced("BuilderTest.Linker", "BuilderTest.Nope"), { "/script: no class 'BuilderTest.Nope'" } },
         { "an unknown settings field", "content.json", std::string(kContent).replace(std::string(kContent).find("\"isDebugBuild\""), 14, "\"isDebug\""), { "error: content.json: /settings/BuildSettings/isDebug: unknown field 'isDebug' of class BuildSettings" } },
         { "a file outside the content", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"../Far.json\""), { "error: content.json: /levels/1: path '../Far.json' is outside the content folder" } },
+        { "too deep a nesting", "Scenes/Hub.json", NestedScene(100000), { "error: Scenes/Hub.json: /gameObjects/0: game objects nested more than 1000 levels deep" } },
+        { "one level too deep", "Scenes/Hub.json", NestedScene(kMaximumGameObjectDepth + 1), { "nested more than 1000 levels deep" } },
+        { "an empty tag name", "content.json", std::string(kContent).replace(std::string(kContent).find("[\"Enemy\"]"), 9, "[\"Enemy\", \"\"]"), { "error: content.json: /tags/1: a tag needs a name" } },
         { "a missing level file", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"Scenes/Gone.json\""), { "error: content.json: /levels/1: cannot read 'Scenes/Gone.json'" } },
     };
     for (const Case& bad : cases)
@@ -160,6 +175,15 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(m_Root))
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".building")) << entry.path();
     }
+}
+
+TEST_F(DataBuilderTest, GameObjectsNestedUpToTheLimitBuild)
+{
+    std::string content = kContent;
+    content.replace(content.find(", \"Scenes/Far.json\""), 19, "");
+    WriteText(m_Content + "/content.json", content);
+    WriteText(m_Content + "/Scenes/Hub.json", NestedScene(kMaximumGameObjectDepth));
+    ExpectBuilds(m_Data);
 }
 
 // A renamed C# field whose scene still names the old one stops the build at that field.

@@ -283,7 +283,8 @@ namespace
     };
 }
 
-void FillFieldsFromJson(Object& object, const nlohmann::json& fields, const std::string& className,
+template<class Json>
+void FillFieldsFromJson(Object& object, const Json& fields, const std::string& className,
                         const std::string& jsonPath, const ReferenceResolver& resolve,
                         const std::vector<std::string>& reservedFields)
 {
@@ -310,3 +311,7 @@ void FillFieldsFromJson(Object& object, const nlohmann::json& fields, const std:
     filled.assign(out.bytes.begin(), out.bytes.end());
     ReadObjectFromBuffer(object, filled);
 }
+
+template void FillFieldsFromJson<nlohmann::json>(Object& object, const nlohmann::json& fields, const std::string& className,
+                                                 const std::string& jsonPath, const ReferenceResolver& resolve,
+                                                 const std::vector<std::string>& reservedFields);

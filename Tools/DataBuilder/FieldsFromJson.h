@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include <nlohmann/json_fwd.hpp>
 
 class Object;
 
@@ -24,7 +23,10 @@ struct ContentError : std::runtime_error
 typedef std::function<int(const std::string& reference, const std::string& type, const std::string& jsonPath)> ReferenceResolver;
 
 // className names the class in messages (the script class for a script's fields). Fields named
-// in reservedFields are the builder's own: naming one in the JSON is an error.
-void FillFieldsFromJson(Object& object, const nlohmann::json& fields, const std::string& className,
+// in reservedFields are the builder's own: naming one in the JSON is an error. Json is the JSON
+// library's value type: only the parsing .cpp files name the library, and FieldsFromJson.cpp
+// instantiates this for it.
+template<class Json>
+void FillFieldsFromJson(Object& object, const Json& fields, const std::string& className,
                         const std::string& jsonPath, const ReferenceResolver& resolve,
                         const std::vector<std::string>& reservedFields);

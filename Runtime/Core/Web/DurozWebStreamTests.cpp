@@ -8,6 +8,9 @@
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Core/Web/FileStream.h"
 #include "Tests/Support/WebTestFixtures.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -123,11 +126,11 @@ namespace
 // text its manifest gives for a memory stream.
 TEST(DurozWebStream, EveryFixtureEndsWithItsExpectedText)
 {
-    std::vector<std::string> names = WebFixtureNames();
+    std::vector<std::string> names = WebFixture::Names();
     ASSERT_GT(names.size(), 40u);
     for (const std::string& name : names)
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         for (int mode = 0; mode < 2; mode++)
         {
             const std::string what = name + (mode == 0 ? " in one piece" : " split at the header fields");
@@ -157,7 +160,7 @@ TEST(DurozWebStream, SmallPiecesGiveTheSameResult)
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "web_v3_two_levels", "bundle_web_v3", "web_truncated",
                               "web_lzma_header_12_bytes", "raw_v1", "web_corrupt_lzma_data" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         std::vector<size_t> cuts;
         for (size_t at = 7; at < fixture.bytes.size(); at += 7)
             cuts.push_back(at);
@@ -171,7 +174,7 @@ TEST(DurozWebStream, ChecksTheExpectedCRC)
 {
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "bundle_raw_v3", "bundle_web_v3", "raw_v3_300k" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const nlohmann::json& mismatch = fixture.Info().at("crc_mismatch");
         {
             StreamHolder stream(nullptr, 0, fixture.CRC());
@@ -188,7 +191,7 @@ TEST(DurozWebStream, ChecksTheExpectedCRC)
 
 TEST(DurozWebStream, OnePieceOf300KiBIsQueuedAsBlocksOf128And128And44KiB)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_300k");
+    WebFixture fixture = WebFixture::Load("raw_v3_300k");
     ASSERT_EQ(307200u, fixture.bytes.size());
     BlockObserver observer;
     StreamHolder stream;
@@ -204,7 +207,7 @@ TEST(DurozWebStream, OnePieceOf300KiBIsQueuedAsBlocksOf128And128And44KiB)
 // refilled by the next piece.
 TEST(DurozWebStream, APartlyFilledBlockWaitsUntilItIsFullOrTheDownloadIsComplete)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_300k");
+    WebFixture fixture = WebFixture::Load("raw_v3_300k");
     BlockObserver observer;
     StreamHolder stream;
     std::vector<size_t> cuts;
@@ -217,7 +220,7 @@ TEST(DurozWebStream, APartlyFilledBlockWaitsUntilItIsFullOrTheDownloadIsComplete
 
 TEST(DurozWebStream, AHeaderLargerThanTheFirstBlockCannotBeParsed)
 {
-    WebFixture fixture = LoadWebFixture("header_larger_than_block");
+    WebFixture fixture = WebFixture::Load("header_larger_than_block");
     ASSERT_GT(fixture.HeaderSize(), kWebStreamDownloadBlockSize);
     StreamHolder stream;
     FeedAndWait(*stream, fixture.bytes);
@@ -233,7 +236,7 @@ TEST(DurozWebStream, RefusesAStoredContainerWithoutADataSize)
     for (const char* name : { "raw_v1", "raw_complete_size_below_header" })
     {
         TestWebStreamCache cache;
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         StreamHolder stream(kUrl, 3);
         FeedAndWait(*stream, fixture.bytes);
         EXPECT_EQ(kCantParseHeader, ErrorOf(*stream)) << name;
@@ -247,7 +250,7 @@ TEST(DurozWebStream, ACachedDownloadIsCommittedToTheCache)
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "raw_v3_300k", "bundle_web_v3" })
     {
         TestWebStreamCache cache;
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         ConsoleCapture console;
         StreamHolder stream(kUrl, 3);
         FeedAndWait(*stream, fixture.bytes);
@@ -278,7 +281,7 @@ TEST(DurozWebStream, WithoutRoomOrWithBadNamesTheCachedDownloadCarriesOnInMemory
         TestWebStreamCache cache;
         if (!c.room)
             cache.SetFreeSpace(0, false);
-        WebFixture fixture = LoadWebFixture(c.fixture);
+        WebFixture fixture = WebFixture::Load(c.fixture);
         StreamHolder stream(kUrl, 3);
         FeedAndWait(*stream, fixture.bytes);
         EXPECT_EQ("", ErrorOf(*stream)) << c.fixture;
@@ -296,7 +299,7 @@ TEST(DurozWebStream, AShortDownloadFailsWithBadFileLengthAndCommitsNothing)
     for (const char* name : { "web_truncated", "raw_truncated" })
     {
         TestWebStreamCache cache;
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         StreamHolder stream(kUrl, 3);
         FeedAndWait(*stream, fixture.bytes);
         EXPECT_EQ("Bad file length.", ErrorOf(*stream)) << name;
@@ -311,7 +314,7 @@ TEST(DurozWebStream, AShortDownloadFailsWithBadFileLengthAndCommitsNothing)
 TEST(DurozWebStream, ReleasingAnUnfinishedDownloadLeavesNoTrace)
 {
     TestWebStreamCache cache;
-    WebFixture fixture = LoadWebFixture("raw_v3_300k");
+    WebFixture fixture = WebFixture::Load("raw_v3_300k");
     StreamHolder stream(kUrl, 3);
     stream->FeedDownloadedData(fixture.bytes.data(), 2 * kWebStreamDownloadBlockSize, false);
     ASSERT_TRUE(WaitFor([&]() { return stream->GetBytesReceived() == int(2 * kWebStreamDownloadBlockSize); }));
@@ -331,7 +334,7 @@ TEST(DurozWebStream, ProgressQueriesOutsideTheLevelTableAreErrors)
         StreamHolder stream;
         EXPECT_EQ(0.0f, stream->GetProgress());
         EXPECT_EQ(0u, log.Size());
-        WebFixture fixture = LoadWebFixture("web_v3_two_levels");
+        WebFixture fixture = WebFixture::Load("web_v3_two_levels");
         FeedAndWait(*stream, fixture.bytes);
         EXPECT_EQ(0.0f, stream->GetProgressForLevel(-1));
         EXPECT_EQ(0.0f, stream->GetProgressForLevel(2));
@@ -342,7 +345,7 @@ TEST(DurozWebStream, ProgressQueriesOutsideTheLevelTableAreErrors)
     }
     LogEntryCapture log;
     StreamHolder stream;
-    WebFixture fixture = LoadWebFixture("web_v3_no_levels");
+    WebFixture fixture = WebFixture::Load("web_v3_no_levels");
     FeedAndWait(*stream, fixture.bytes);
     EXPECT_EQ(0.0f, stream->GetProgress());
     EXPECT_EQ(0.0f, stream->GetProgress());
@@ -354,7 +357,7 @@ TEST(DurozWebStream, ProgressQueriesOutsideTheLevelTableAreErrors)
 
 TEST(DurozWebStream, ProgressCountsContainerBytesAgainstTheLevelsCompressedEnd)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_300k");
+    WebFixture fixture = WebFixture::Load("raw_v3_300k");
     StreamHolder stream;
     stream->FeedDownloadedData(fixture.bytes.data(), kWebStreamDownloadBlockSize, false);
     ASSERT_TRUE(WaitFor([&]() { return stream->GetBytesReceived() > 0; }));
@@ -453,7 +456,7 @@ TEST(DurozWebStream, AClaimedSizeAllocatesNothingTheDataDoesNotProve)
     }
     {
         // An LZMA container whose decoded size says 0xFFFFFFFF.
-        WebFixture fixture = LoadWebFixture("web_v3_basic");
+        WebFixture fixture = WebFixture::Load("web_v3_basic");
         Bytes claim = fixture.bytes;
         const size_t sizeField = fixture.HeaderSize() + 5;
         for (int i = 0; i < 4; i++)

@@ -7,6 +7,9 @@
 #include "Runtime/Core/Web/CompressedFileStream.h"
 #include "Runtime/Core/Web/UncompressedFileStream.h"
 #include "Tests/Support/WebTestFixtures.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -95,7 +98,7 @@ TEST(FileStreamMemory, HoldsEveryPackedFileWhateverThePieceSize)
                               "raw_v3_unpadded_header", "web_v3_two_levels", "raw_v3_two_levels", "web_v3_size_high_bits",
                               "bundle_raw_v3", "bundle_web_v3", "raw_v3_300k", "web_v3_total_204800" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         // The first piece of a compressed stream must hold the 13-byte LZMA header.
         for (size_t piece : { data.size(), size_t(1000), size_t(13) })
@@ -117,7 +120,7 @@ TEST(FileStreamMemory, ChecksTheCRCOfThePackedFilesOnlyWhenOneIsExpected)
 {
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "bundle_web_v3" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const nlohmann::json& mismatch = fixture.Info().at("crc_mismatch");
         struct Case
         {
@@ -139,7 +142,7 @@ TEST(FileStreamMemory, ChecksTheCRCOfThePackedFilesOnlyWhenOneIsExpected)
 
 TEST(CompressedFileStream, LzmaHeaderFaults)
 {
-    WebFixture shortHeader = LoadWebFixture("web_lzma_header_12_bytes");
+    WebFixture shortHeader = WebFixture::Load("web_lzma_header_12_bytes");
     Bytes data = shortHeader.DataArea();
     ASSERT_EQ(12u, data.size());
     CompressedFileStreamMemory direct;
@@ -148,19 +151,19 @@ TEST(CompressedFileStream, LzmaHeaderFaults)
     EXPECT_EQ("Invalid Duroz Web File (LZMA header to short, got 12, needed 13).", Text(direct.GetError()));
 
     // Property byte 0xE1 is refused by the decoder library, whose error number is its own.
-    WebFixture props = LoadWebFixture("web_bad_lzma_props");
+    WebFixture props = WebFixture::Load("web_bad_lzma_props");
     data = props.DataArea();
     CompressedFileStreamMemory badProps;
     badProps.Feed(data.data(), uint32_t(data.size()));
     EXPECT_EQ("Invalid Duroz Web File (Couldn't Decode LZMA Header, Error 8, props: e100008000)", Text(badProps.GetError()));
 
-    WebFixture corrupt = LoadWebFixture("web_corrupt_lzma_data");
+    WebFixture corrupt = WebFixture::Load("web_corrupt_lzma_data");
     data = corrupt.DataArea();
     CompressedFileStreamMemory corrupted;
     corrupted.Feed(data.data(), uint32_t(data.size()));
     EXPECT_EQ("Invalid Duroz Web File (Decompression Failure).", Text(corrupted.GetError()));
 
-    WebFixture good = LoadWebFixture("web_v3_basic");
+    WebFixture good = WebFixture::Load("web_v3_basic");
     data = good.DataArea();
     CompressedFileStreamMemory ok;
     length = uint32_t(data.size());
@@ -171,7 +174,7 @@ TEST(CompressedFileStream, LzmaHeaderFaults)
 
 TEST(CompressedFileStream, OnlyTheLowWordOfTheLzmaSizeCounts)
 {
-    WebFixture fixture = LoadWebFixture("web_v3_size_high_bits");
+    WebFixture fixture = WebFixture::Load("web_v3_size_high_bits");
     ASSERT_NE(fixture.Info().at("lzma").at("size_field").get<uint64_t>(), fixture.Info().at("lzma").at("size_used").get<uint64_t>());
     CompressedFileStreamMemory stream;
     const Bytes data = fixture.DataArea();
@@ -183,7 +186,7 @@ TEST(CompressedFileStream, OnlyTheLowWordOfTheLzmaSizeCounts)
 
 TEST(CompressedFileStream, ATotalOfExactlyTwoBlocksAllocatesThree)
 {
-    WebFixture fixture = LoadWebFixture("web_v3_total_204800");
+    WebFixture fixture = WebFixture::Load("web_v3_total_204800");
     CompressedFileStreamMemory stream;
     const Bytes data = fixture.DataArea();
     stream.Feed(data.data(), uint32_t(data.size()));
@@ -198,7 +201,7 @@ TEST(FileStreamMemory, ListsAnEntryOnlyOnceItsBytesAreIn)
 {
     for (const char* name : { "web_v3_two_levels", "raw_v3_two_levels" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         const size_t level0 = fixture.Info().at("levels")[0][0].get<size_t>() - fixture.HeaderSize();
         std::unique_ptr<FileStream> stream = MakeMemoryStream(fixture);
@@ -219,7 +222,7 @@ TEST(FileStreamMemory, ListsAnEntryOnlyOnceItsBytesAreIn)
 
 TEST(FileStreamMemory, APrematureDirectoryReadIsDiscardedOnlyWhenAsked)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     UncompressedFileStream stream;
     stream.SetTotalSize(RawTotal(fixture));
@@ -232,7 +235,7 @@ TEST(FileStreamMemory, APrematureDirectoryReadIsDiscardedOnlyWhenAsked)
 
 TEST(UncompressedFileStream, DropsAPieceBeyondTheTotalAndKeepsTheEarlierData)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     const uint32_t total = RawTotal(fixture);
     LogEntryCapture log;
@@ -254,7 +257,7 @@ TEST(FileStreamMemory, RefusesDirectoriesThatNameBytesOutsideTheData)
 {
     for (const char* name : { "dir_entry_offset_overflow", "dir_entry_exceeds_data", "name_embedded_nul", "dir_truncated" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         std::unique_ptr<FileStream> stream = MakeMemoryStream(fixture);
         stream->Feed(data.data(), uint32_t(data.size()));
@@ -269,7 +272,7 @@ TEST(FileStreamMemory, RefusesDirectoriesThatNameBytesOutsideTheData)
 
 TEST(FileStreamMemory, AnEmptyDirectoryIsValid)
 {
-    WebFixture fixture = LoadWebFixture("web_v3_empty_directory");
+    WebFixture fixture = WebFixture::Load("web_v3_empty_directory");
     std::unique_ptr<FileStream> stream = MakeMemoryStream(fixture);
     const Bytes data = fixture.DataArea();
     stream->Feed(data.data(), uint32_t(data.size()));
@@ -302,7 +305,7 @@ TEST(LzmaAlloc, TheDictionaryBlockIsSharedByOneDecoderAtATime)
     LzmaFree(third);
 
     // Two containers decoded one after the other use the same block.
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     const Bytes data = fixture.DataArea();
     for (int i = 0; i < 2; i++)
     {
@@ -341,7 +344,7 @@ TEST(FileStreamDiskCache, CommitsEveryPackedFileAsACacheEntry)
     {
         TestWebStreamCache cache;
         const std::string folder = cache.EntryFolder(kStreamUrl, 3);
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         ConsoleCapture console;
         {
@@ -386,7 +389,7 @@ TEST_F(FileStreamDiskCacheTest, RefusesEntryNamesThatAreNotPlainFileNames)
     for (const char* name : { "name_dotdot_x", "name_info", "name_lock", "name_empty", "name_dot", "name_dotdot", "name_slash",
                               "name_backslash", "raw_name_dotdot_x" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         {
             std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
@@ -439,7 +442,7 @@ TEST_F(FileStreamDiskCacheTest, AShortDecodeCommitsNothing)
 {
     for (const char* name : { "web_truncated", "raw_truncated" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         {
             std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
@@ -466,7 +469,7 @@ TEST_F(FileStreamDiskCacheTest, AFailedWriteOrCloseCommitsNothing)
     };
     for (const Case& c : { Case{ "raw_v3_basic", "first.bin" }, Case{ "web_v3_basic", "second.bin" }, Case{ "raw_v3_300k", "big.bin" } })
     {
-        WebFixture fixture = LoadWebFixture(c.fixture);
+        WebFixture fixture = WebFixture::Load(c.fixture);
         const Bytes data = fixture.DataArea();
         {
             std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
@@ -486,7 +489,7 @@ TEST_F(FileStreamDiskCacheTest, ReplacesAnExistingEntryFolder)
 {
     std::filesystem::create_directories(EntryFolder());
     std::ofstream(EntryFolder() + "/old.bin") << "old";
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
     stream->Feed(data.data(), uint32_t(data.size()));
@@ -500,7 +503,7 @@ TEST_F(FileStreamDiskCacheTest, ReplacesAnExistingEntryFolder)
 TEST_F(FileStreamDiskCacheTest, AFailedCommitKeepsTheTemporaryFolderUntilTheStreamIsDestroyed)
 {
     m_Cache.SetInfoWrites(false);
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     const Bytes data = fixture.DataArea();
     {
         std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
@@ -518,7 +521,7 @@ TEST_F(FileStreamDiskCacheTest, AFailedCommitKeepsTheTemporaryFolderUntilTheStre
 
 TEST_F(FileStreamDiskCacheTest, AsksTheCacheForRoomAndFailsWithoutIt)
 {
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     const Bytes data = fixture.DataArea();
     struct Case
     {
@@ -544,7 +547,7 @@ TEST_F(FileStreamDiskCacheTest, AsksTheCacheForRoomAndFailsWithoutIt)
 
 TEST_F(FileStreamDiskCacheTest, APieceWithTheEndOfOneFileAndTheStartOfTheNextLeavesOnlyTheSecondOpen)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     const nlohmann::json& entries = fixture.Info().at("entries");
     const size_t cut = entries[1].at("offset").get<size_t>() + 10;
@@ -565,7 +568,7 @@ TEST_F(FileStreamDiskCacheTest, APieceWithTheEndOfOneFileAndTheStartOfTheNextLea
 
 TEST_F(FileStreamDiskCacheTest, TheStoredDirectoryMustArriveWithTheFirstPiece)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     UncompressedFileStreamDiskCache stream(kStreamUrl, 3);
     stream.SetTotalSize(RawTotal(fixture));
@@ -578,7 +581,7 @@ TEST(FileStreamDiskCacheWithoutCache, FailsAtTheFirstData)
     ASSERT_EQ(nullptr, GetWebStreamCacheInterface());
     for (const char* name : { "web_v3_basic", "raw_v3_basic" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         std::unique_ptr<FileStream> stream = MakeDiskStream(fixture);
         stream->Feed(data.data(), uint32_t(data.size()));

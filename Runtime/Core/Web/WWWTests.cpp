@@ -4,6 +4,9 @@
 #include "Runtime/Core/Web/FileStream.h"
 #include "Runtime/Core/Web/WWW.h"
 #include "Tests/Support/WebTestFixtures.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -111,7 +114,7 @@ TEST(WWW, AHeaderSplitOverThreeCallbacksIsRecognisedWhenComplete)
 {
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "bundle_web_v3" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         const nlohmann::json& fields = fixture.Info().at("header_fields");
         const size_t first = fields.at("player_version").get<size_t>() + 2;
         const size_t second = fields.at("level_table").get<size_t>() + 3;
@@ -149,7 +152,7 @@ TEST(WWW, AStreamFailureIsReportedWithTheURL)
                            Case{ "web_truncated", "Bad file length." },
                            Case{ "web_lzma_header_12_bytes", "Invalid Duroz Web File (LZMA header to short, got 12, needed 13)." } })
     {
-        WebFixture fixture = LoadWebFixture(c.fixture);
+        WebFixture fixture = WebFixture::Load(c.fixture);
         DownloadPtr www(new ScriptedWWW(kUrl));
         DeliverAll(*www, fixture.bytes);
         ASSERT_NE(nullptr, www->GetError()) << c.fixture;
@@ -164,7 +167,7 @@ TEST(WWW, AStreamFailureIsReportedWithTheURL)
 TEST(WWW, ACachedContainerIsCommittedUnderItsURLAndVersion)
 {
     TestWebStreamCache cache;
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     DownloadPtr www(new ScriptedWWW(kUrl, true, 7, fixture.CRC()));
     DeliverAll(*www, fixture.bytes, { 100, 700 });
     EXPECT_EQ(nullptr, www->GetError());
@@ -188,7 +191,7 @@ TEST(WWW, ACachedContainerIsCommittedUnderItsURLAndVersion)
 
 TEST(WWW, ThePriorityGoesToTheStreamWorker)
 {
-    WebFixture fixture = LoadWebFixture("raw_v3_300k");
+    WebFixture fixture = WebFixture::Load("raw_v3_300k");
     DownloadPtr www(new ScriptedWWW(kUrl));
     EXPECT_EQ(Thread::kNormalPriority, www->GetThreadPriority());
     www->SetThreadPriority(Thread::kBelowNormalPriority);
@@ -206,7 +209,7 @@ TEST(WWW, ThePriorityGoesToTheStreamWorker)
 TEST(WWW, TheLastReleaseDeletesTheDownloadAndItsStream)
 {
     bool destroyed = false;
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     ScriptedWWW* www = new ScriptedWWW(kUrl, false, 0, 0, &destroyed);
     www->Deliver(fixture.bytes, 0, fixture.bytes.size());
     www->Retain();

@@ -3,6 +3,9 @@
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Core/Web/WebFileHeader.h"
 #include "Tests/Support/WebTestFixtures.h"
+#include <nlohmann/json.hpp>
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -32,11 +35,11 @@ namespace
 
 TEST(WebFileHeader, EveryFixtureParsesToWhatItsManifestAllows)
 {
-    std::vector<std::string> names = WebFixtureNames();
+    std::vector<std::string> names = WebFixture::Names();
     ASSERT_GT(names.size(), 40u) << "fixtures missing in " << WebFixtureFolder();
     for (const std::string& name : names)
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         WebFileHeader header;
         const int result = Parse(header, fixture.bytes, fixture.bytes.size());
         EXPECT_TRUE(Contains(AllowedResults(fixture), result)) << name << " gave " << result;
@@ -46,9 +49,9 @@ TEST(WebFileHeader, EveryFixtureParsesToWhatItsManifestAllows)
 
 TEST(WebFileHeader, FieldsOfCompleteHeadersMatchTheManifest)
 {
-    for (const std::string& name : WebFixtureNames())
+    for (const std::string& name : WebFixture::Names())
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         if (AllowedResults(fixture) != std::vector<int>{ 0 })
             continue;
         const nlohmann::json& info = fixture.Info();
@@ -79,7 +82,7 @@ TEST(WebFileHeader, EveryPrefixOfAValidHeaderNeedsMoreData)
     for (const char* name : { "web_v3_basic", "web_v2_basic", "web_v1_basic", "raw_v3_basic", "raw_v3_unpadded_header",
                               "web_v3_two_levels", "web_v3_no_levels" })
     {
-        WebFixture fixture = LoadWebFixture(name);
+        WebFixture fixture = WebFixture::Load(name);
         for (size_t length = 0; length < fixture.HeaderSize(); length++)
         {
             WebFileHeader header;
@@ -93,7 +96,7 @@ TEST(WebFileHeader, EveryPrefixOfAValidHeaderNeedsMoreData)
 
 TEST(WebFileHeader, HeaderSizeBeyondTheDataNeedsMoreDataEvenWithAllFieldsPresent)
 {
-    WebFixture fixture = LoadWebFixture("web_v3_basic");
+    WebFixture fixture = WebFixture::Load("web_v3_basic");
     Bytes bytes(fixture.bytes.begin(), fixture.bytes.begin() + fixture.HeaderSize());
     Put32(bytes, fixture.Info().at("header_fields").at("header_size").get<size_t>(), uint32_t(bytes.size() + 1));
     WebFileHeader header;
@@ -111,7 +114,7 @@ TEST(WebFileHeader, OptionalWordsDependOnTheVersion)
     };
     for (const Case& c : { Case{ "raw_v3_unpadded_header", 2 }, Case{ "raw_v2_basic", 1 }, Case{ "web_v1_basic", 0 } })
     {
-        WebFixture fixture = LoadWebFixture(c.fixture);
+        WebFixture fixture = WebFixture::Load(c.fixture);
         const size_t tableEnd = fixture.Info().at("header_fields").at("level_table").get<size_t>() +
             8 * fixture.Info().at("level_entry_count").get<size_t>();
         Bytes bytes(fixture.bytes.begin(), fixture.bytes.begin() + tableEnd + 4 * c.extraWords);
@@ -133,17 +136,17 @@ TEST(WebFileHeader, OptionalWordsDependOnTheVersion)
 TEST(WebFileHeader, RefusesBadSignaturesAndCounts)
 {
     WebFileHeader header;
-    WebFixture badSignature = LoadWebFixture("bad_signature");
+    WebFixture badSignature = WebFixture::Load("bad_signature");
     EXPECT_EQ(kWebFileHeaderInvalid, Parse(header, badSignature.bytes, badSignature.bytes.size()));
     // Already the sixth byte tells it is no container.
     EXPECT_EQ(kWebFileHeaderInvalid, Parse(header, badSignature.bytes, 6));
     EXPECT_EQ(kWebFileHeaderNeedsMoreData, Parse(header, badSignature.bytes, 5));
 
-    WebFixture levels = LoadWebFixture("header_level_count_exceeds_entries");
+    WebFixture levels = WebFixture::Load("header_level_count_exceeds_entries");
     EXPECT_EQ(kWebFileHeaderInvalid, Parse(header, levels.bytes, levels.bytes.size()));
 
     // A level-entry count of 0x7FFFFFFF would size a 16 GiB table from a file of a few bytes.
-    WebFixture huge = LoadWebFixture("header_huge_level_entry_count");
+    WebFixture huge = WebFixture::Load("header_huge_level_entry_count");
     EXPECT_EQ(kWebFileHeaderInvalid, Parse(header, huge.bytes, huge.bytes.size()));
     EXPECT_FALSE(header.complete);
     EXPECT_LT(header.levels.size(), 0x7FFFFFFFu);
@@ -180,7 +183,7 @@ TEST(CRC32, MatchesTheStandardValuesWhenFedInPieces)
     EXPECT_EQ(0x352441C2u, CRC32Finish(crc));
 
     // The packed files of a fixture, each at its offset in the stored data area.
-    WebFixture fixture = LoadWebFixture("raw_v3_basic");
+    WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
     uint32_t all = CRC32Init();
     for (const auto& entry : fixture.Info().at("entries"))

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Properties/CurrentShaderName.h"
 #include "Runtime/Shaders/Properties/GlslFogPatch.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 namespace
 {

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLCallRecorder.h"
 
@@ -453,8 +455,8 @@ namespace
         ShaderLab::PropertySheet material;
         material.SetVector(FastPropertyName("_BlockTint"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
         material.SetFloat(FastPropertyName("_BlockAmount"), 1.0f);
-        material.SetMatrix(FastPropertyName("_BlockWarp"), Matrix4x4f::identity);
-        material.SetTextureID(FastPropertyName("_BlockTex"), textures[0], kTexDim2D);
+        material.SetMatrix(FastPropertyName("_BlockWarp"), 16, Matrix4x4f::identity.GetPtr());
+        material.SetTextureID(FastPropertyName("_BlockTex"), textures[0], 1, 1, 1.0f, 1.0f, 1.0f, 1.0f);
         BindWithMaterial(material);
         device->BeforeDrawCall(false);
         const int materialTexture = device->GetTextureUnit(0).textureName;
@@ -491,6 +493,36 @@ namespace
         EXPECT_EQ((std::vector<float>{ 0.5f, 0.5f, 0.5f, 0.5f }), Floats("_BlockTint", 4));
         EXPECT_EQ(std::vector<float>{ 1.0f }, Floats("_BlockAmount", 1));
         EXPECT_EQ(materialTexture, device->GetTextureUnit(0).textureName);
+    }
+
+    TEST_F(PendingPropertiesTest, AValueOnlyTheGlobalSheetHoldsIsDrawn)
+    {
+        using ShaderLab::FastPropertyName;
+        ShaderLab::InitGlobalState();
+        ShaderLab::PropertySheet* global = ShaderLab::GetGlobalPropertySheet();
+        ASSERT_NE(nullptr, global);
+        global->SetVector(FastPropertyName("_BlockTint"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+        ShaderLab::PropertySheet material;
+        material.SetFloat(FastPropertyName("_BlockAmount"), 1.0f);
+        material.SetMatrix(FastPropertyName("_BlockWarp"), 16, Matrix4x4f::identity.GetPtr());
+        BindWithMaterial(material);
+        device->BeforeDrawCall(false);
+        EXPECT_EQ((std::vector<float>{ 0.25f, 0.5f, 0.75f, 1.0f }), Floats("_BlockTint", 4));
+
+        const float quad[] = { -1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0 };
+        gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gGL.glEnableVertexAttribArray(0);
+        gGL.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, quad);
+        gGL.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gGL.glDisableVertexAttribArray(0);
+        // No texture is bound to the sampler, so it adds nothing to red, green and blue.
+        const std::vector<uint8_t> pixel = ReadPixels(kFramebufferSize / 2, kFramebufferSize / 2, 1, 1);
+        ASSERT_EQ(4u, pixel.size());
+        EXPECT_NEAR(64, pixel[0], 2);
+        EXPECT_NEAR(128, pixel[1], 2);
+        EXPECT_NEAR(191, pixel[2], 2);
+        // The global sheet stays for the rest of the process: names cached elsewhere survive.
+        global->SetVector(FastPropertyName("_BlockTint"), Vector4f(0, 0, 0, 0));
     }
 
     TEST_F(PendingPropertiesTest, AProgramBoundWithoutValuesUploadsNoneAndStillTakesTheBlock)

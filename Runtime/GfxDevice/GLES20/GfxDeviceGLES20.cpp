@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 namespace
 {
@@ -857,18 +859,21 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, cons
     const int count = set->count < GetGraphicsCaps().maxTexImageUnits ? set->count : GetGraphicsCaps().maxTexImageUnits;
     ShaderLab::TextureBinding textures[kMaxSupportedTextureUnitsGLES];
     Vector4f colors[kMaxSupportedTextureUnitsGLES];
-    const ShaderLab::PropertySheet& sheet = props != nullptr ? *props : ShaderLab::PropertySheet::Global();
+    // Without a material the values come from the global sheet (or nowhere).
+    static const ShaderLab::PropertySheet s_EmptySheet;
+    const ShaderLab::PropertySheet* global = ShaderLab::GetGlobalPropertySheet();
+    const ShaderLab::PropertySheet& sheet = props != nullptr ? *props : global != nullptr ? *global : s_EmptySheet;
     for (int i = 0; i < count && i < kMaxSupportedTextureUnitsGLES; ++i)
     {
         const TextureCombinerStage& stage = set->stages[i];
         ShaderLab::FastPropertyName textureName;
         textureName.index = stage.textureProperty;
-        ShaderLab::PrepareTextureBinding(sheet.FindTextureValue(textureName, kTexDimAny), i, textures[i]);
+        sheet.FindTexEnv(textureName, kTexDimAny)->PrepareBinding(textureName, ShaderLab::FastPropertyName(), sheet, textures[i]);
         if (stage.colorProperty >= 0)
         {
             ShaderLab::FastPropertyName name;
             name.index = stage.colorProperty;
-            const float* c = sheet.FindVectorValue(name);
+            const float* c = sheet.FindVector(name);
             colors[i] = Vector4f(c[0], c[1], c[2], c[3]);
         }
         else

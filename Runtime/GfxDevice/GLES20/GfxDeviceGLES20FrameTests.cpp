@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTexturedQuad.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
@@ -475,7 +476,7 @@ namespace
         const TextureID texture = MakeTexture();
         ShaderLab::PropertySheet sheet;
         ShaderLab::FastPropertyName mainTex("_CombinerTex"), tint("_CombinerTint");
-        sheet.SetTextureID(mainTex, texture, kTexDim2D);
+        sheet.SetTextureID(mainTex, texture, 4, 4, 0.25f, 0.25f, 1.0f, 1.0f);
         sheet.SetVector(tint, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
         TextureCombinerStage stages[2] = {};
         stages[0].textureProperty = mainTex.index;

@@ -405,13 +405,13 @@ int GetLiveCoroutineCount()
 Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator, ScriptingMethod* method)
 {
     MonoManager* manager = GetMonoManager();
-    if (manager == nullptr || enumerator == nullptr)
+    if (manager == nullptr)
         return nullptr;
     ReleaseQueuedCoroutines();
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     ScriptingMethod* moveNext = nullptr;
     ScriptingMethod* current = nullptr;
-    if (common.iEnumerator != nullptr && mono_class_is_assignable_from(common.iEnumerator, mono_object_get_class(enumerator)))
+    if (enumerator != nullptr && common.iEnumerator != nullptr && mono_class_is_assignable_from(common.iEnumerator, mono_object_get_class(enumerator)))
     {
         moveNext = GetScriptingVirtualMethod(enumerator, common.iEnumeratorMoveNext, manager->GetScriptingMethodCache());
         current = GetScriptingVirtualMethod(enumerator, common.iEnumeratorGetCurrent, manager->GetScriptingMethodCache());

@@ -341,6 +341,11 @@ TEST_F(CoroutineTest, StartingSomethingThatIsNoEnumeratorIsLogged)
     EXPECT_EQ(nullptr, behaviour->StartCoroutineFromEnumerator((MonoObject*)CreateScriptingStringFromCString("text"), nullptr));
     EXPECT_EQ(1, log.Count("Coroutine couldn't be started!")) << log.Describe();
     EXPECT_EQ(m_LiveAtStart, GetLiveCoroutineCount());
+    TakeRecorded();
+    ASSERT_TRUE(behaviour->CallMethodByName("StartNullRoutine"));
+    EXPECT_EQ("answer:null", TakeRecorded()) << "StartCoroutine of null answers null";
+    EXPECT_EQ(2, log.Count("Coroutine couldn't be started!")) << log.Describe();
+    EXPECT_EQ(m_LiveAtStart, GetLiveCoroutineCount());
 }
 
 TEST_F(CoroutineTest, AsynchronousOperationResumesTheCoroutineWhenItCompletes)

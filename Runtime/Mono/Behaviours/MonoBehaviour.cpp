@@ -4,8 +4,11 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include <type_traits>
 
+#include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
+
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviourHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -119,6 +122,7 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, CreationMode mode)
     , m_UpdateNode(this)
     , m_FixedUpdateNode(this)
     , m_LateUpdateNode(this)
+    , m_GUINode(this)
     , m_ActiveCoroutines(nullptr)
     , m_DidAwake(false)
     , m_DidStart(false)
@@ -466,6 +470,11 @@ void MonoBehaviour::AddToManager()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, executionOrder);
     if (GetMethod(kSlotLateUpdate) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, executionOrder);
+    const RenderObjectHooks& renderObjects = GetRenderObjectHooks();
+    if (GetMethod(kSlotRenderObject) != nullptr && renderObjects.add != nullptr)
+        renderObjects.add(*this);
+    if (GetMethod(kSlotGUI) != nullptr)
+        m_GUINode.InsertBefore(GetGUIBehaviours());
 
     if (!m_DidAwake)
     {
@@ -477,6 +486,22 @@ void MonoBehaviour::AddToManager()
     {
         if (IsGameObjectActive(*this))
             InvokePlain(onEnable);
+        // OnEnable may have destroyed or disabled the behaviour.
+        if (!IsScriptInstanceAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (Duroz::Component* camera = ImageFilterCamera())
+    {
+        const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+        if (hooks.addImageFilter != nullptr)
+        {
+            const CommonScriptingClasses* common = MonoManagerExists() ? &GetMonoManager()->GetCommonClasses() : nullptr;
+            MonoMethod* method = GetMethod(kSlotRenderImageFilter)->method;
+            const bool toLDR = common != nullptr && common->imageEffectTransformsToLDR != nullptr &&
+                ScriptingMethodHasAttribute(method, common->imageEffectTransformsToLDR);
+            const bool opaque = common != nullptr && common->imageEffectOpaque != nullptr && ScriptingMethodHasAttribute(method, common->imageEffectOpaque);
+            hooks.addImageFilter(*camera, *this, toLDR, opaque);
+        }
     }
 }
 
@@ -485,10 +510,18 @@ void MonoBehaviour::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (GetRenderObjectHooks().remove != nullptr)
+        GetRenderObjectHooks().remove(*this);
+    m_GUINode.RemoveFromList();
     MonoObject* instance = GetInstance();
     // A behaviour being destroyed no longer has a live instance: it gets no OnDisable.
     if (instance == nullptr || !IsScriptInstanceAlive(instance))
         return;
+    if (Duroz::Component* camera = ImageFilterCamera())
+    {
+        if (GetMonoBehaviourHooks().removeImageFilter != nullptr)
+            GetMonoBehaviourHooks().removeImageFilter(*camera, *this);
+    }
     if (m_DidAwake && !CallDisableSlotsWhileAlive(*this, instance))
         return;
     if (HasDelayedStart(*this))

@@ -84,6 +84,16 @@ public:
     // Main and Start, once.
     void CallPendingStart();
 
+    // Rendering and GUI passes (MonoBehaviourRendering.cpp), each after the pending Start. The
+    // camera registry calls OnRenderObject of the behaviours it lists (RenderObjectHooks), the
+    // GUI manager DoGUI of those in GetGUIBehaviours; a camera's image effects call
+    // RenderImageFilter with the managed objects' engine textures.
+    void CallOnRenderObject();
+    // Whether the GUI event was used.
+    bool DoGUI(int layoutMode, int skinMode);
+    void RenderImageFilter(Object* source, Object* destination);
+    static BehaviourListNode& GetGUIBehaviours();
+
     // Coroutines (Coroutine.cpp). A start answers the record while something waits on it, null
     // when the coroutine finished or failed in its first step.
     Coroutine* StartCoroutineFromEnumerator(MonoObject* enumerator, ScriptingMethod* method);
@@ -127,6 +137,8 @@ private:
     void ReleaseScriptCache();
     void ReportMissingScript();
     void InvokePlain(ScriptingMethod* method);
+    // The camera of the game object when the class has OnRenderImage; null otherwise.
+    Duroz::Component* ImageFilterCamera() const;
 
     PPtr<MonoScript> m_Script;
     core::string m_Name;
@@ -136,6 +148,7 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
     CoroutineListNode m_ActiveCoroutines;
     bool m_DidAwake;
     bool m_DidStart;

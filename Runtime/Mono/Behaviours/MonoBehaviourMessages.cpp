@@ -109,6 +109,17 @@ namespace
         return raised != nullptr ? nullptr : result;
     }
 
+    MonoType* FirstParameterType(MonoMethod* method)
+    {
+        void* iterator = nullptr;
+        return mono_signature_get_params(mono_method_signature(method), &iterator);
+    }
+
+    bool IsValueTypeParameter(MonoType* type)
+    {
+        return !mono_type_is_reference(type) && !mono_type_is_byref(type);
+    }
+
     int MessageSlot(const MessageIdentifier& message)
     {
         return message.messageID >= 0 ? kMethodSlotCount + message.messageID : -1;
@@ -244,32 +255,42 @@ void MonoBehaviour::HandleNotificationMessage(Object* receiver, int messageID, M
         (handler->MessageIDToMessageIdentifier(messageID).options & MessageIdentifier::kDontSendToDisabled) != 0)
         return;
 
-    // The argument goes to the method as it is: value kinds unboxed, objects (null too) as
-    // references; a parameterless method gets nothing.
-    int32_t intValue = 0;
-    MonoBoolean boolValue = 0;
-    float floatValue = 0.0f;
+    // Boxing and wrapping allocate managed objects.
+    if (!IsScriptingThreadAttached())
+    {
+        LogScriptingThreadNotAttached();
+        return;
+    }
+
+    // Value kinds are boxed: a value-typed parameter gets the box's contents, an object parameter
+    // the box itself (never the address of a native local). Objects (null too) pass as references;
+    // a parameterless method gets nothing.
     MonoObject* object = nullptr;
-    void* argument = nullptr;
+    MonoObject* boxed = nullptr;
     const int kind = data != nullptr ? data->parameterClassID : kMessageParameterNone;
     switch (kind)
     {
         case kMessageParameterNone:
             break;
         case kMessageParameterInt:
-            intValue = (int32_t)data->value;
-            argument = &intValue;
+        {
+            int32_t value = (int32_t)data->value;
+            boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
             break;
+        }
         case kMessageParameterBool:
-            boolValue = data->value != 0 ? 1 : 0;
-            argument = &boolValue;
+        {
+            MonoBoolean value = data->value != 0 ? 1 : 0;
+            boxed = mono_value_box(mono_domain_get(), mono_get_boolean_class(), &value);
             break;
+        }
         case kMessageParameterIntAsFloat:
         {
             // The value word carries the float's bits.
             const uint32_t bits = (uint32_t)data->value;
-            memcpy(&floatValue, &bits, sizeof(floatValue));
-            argument = &floatValue;
+            float value = 0.0f;
+            memcpy(&value, &bits, sizeof(value));
+            boxed = mono_value_box(mono_domain_get(), mono_get_single_class(), &value);
             break;
         }
         case kMessageParameterScriptObject:
@@ -291,32 +312,29 @@ void MonoBehaviour::HandleNotificationMessage(Object* receiver, int messageID, M
                     return;
                 }
             }
-            argument = object;
             break;
         }
         case kMessageParameterCollision:
             object = gConvertCollision != nullptr ? gConvertCollision(reinterpret_cast<void*>(data->value)) : nullptr;
-            argument = object;
             break;
         case kMessageParameterCollision2D:
             object = gConvertCollision2D != nullptr ? gConvertCollision2D(reinterpret_cast<void*>(data->value)) : nullptr;
-            argument = object;
             break;
         default:
             object = GetScriptingObject(reinterpret_cast<Object*>(data->value));
-            argument = object;
             break;
     }
 
     MonoObject* instance = behaviour->GetInstance();
     const int instanceID = behaviour->GetInstanceID();
-    if (!IsScriptingThreadAttached())
+    const bool takesArgument = GetScriptingMethodParameterCount(method) == 1;
+    void* argument = object;
+    if (boxed != nullptr)
     {
-        LogScriptingThreadNotAttached();
-        return;
+        MonoType* declared = takesArgument ? FirstParameterType(method->method) : nullptr;
+        argument = declared != nullptr && IsValueTypeParameter(declared) ? mono_object_unbox(boxed) : boxed;
     }
     void* arguments[1] = { argument };
-    const bool takesArgument = GetScriptingMethodParameterCount(method) == 1;
     MonoException* exception = nullptr;
     MonoObject* result = RuntimeInvoke(method->method, method->isInstance ? instance : nullptr, takesArgument ? arguments : nullptr, &exception);
     if (exception != nullptr)

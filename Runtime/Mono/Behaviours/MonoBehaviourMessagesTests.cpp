@@ -101,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MessageArgumentTest,
                                          MessageCase{ "NullObject", &kOnControllerColliderHit, MessageData(kMessageParameterScriptObject, 0, nullptr), "OnControllerColliderHit(null)" }),
                          testing::PrintToStringParamName());
 
+class ObjectParameterMessageTest : public MessageArgumentTest
+{
+};
+
+// An object parameter gets a box of the sent value, not the address of the sender's local.
+TEST_P(ObjectParameterMessageTest, ValueArrivesBoxed)
+{
+    MonoBehaviour* behaviour = MakeReceiver("ObjectMessageReceiver");
+    static char collision[] = "collision record";
+    SetScriptingCollisionConversions(&ConvertCollisionForTest, &ConvertCollisionForTest);
+    MessageData data = GetParam().data;
+    if (data.parameterClassID == kMessageParameterCollision)
+        data.value = reinterpret_cast<intptr_t>(collision);
+    Send(behaviour, *GetParam().message, data);
+    SetScriptingCollisionConversions(nullptr, nullptr);
+    EXPECT_EQ(GetParam().recorded, TakeRecorded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ObjectParameterMessageTest,
+                         testing::Values(MessageCase{ "Int", &kOnLevelWasLoaded, MessageData::Int(7), "OnLevelWasLoaded(System.Int32 7)" },
+                                         MessageCase{ "NegativeInt", &kOnLevelWasLoaded, MessageData::Int(-12), "OnLevelWasLoaded(System.Int32 -12)" },
+                                         MessageCase{ "BoolTrue", &kOnApplicationPause, MessageData::Bool(true), "OnApplicationPause(System.Boolean True)" },
+                                         MessageCase{ "BoolFalse", &kOnApplicationFocus, MessageData::Bool(false), "OnApplicationFocus(System.Boolean False)" },
+                                         MessageCase{ "Float", &kOnJointBreak, MessageData(kMessageParameterIntAsFloat, 0x40200000), "OnJointBreak(System.Single 2.5)" },
+                                         MessageCase{ "Collision", &kOnCollisionEnter, MessageData(kMessageParameterCollision, 0), "OnCollisionEnter(System.String collision record)" }),
+                         testing::PrintToStringParamName());
+
 TEST_F(BehaviourMessageTest, EngineObjectArgumentArrivesAsItsWrapper)
 {
     MonoBehaviour* behaviour = MakeReceiver();
@@ -239,7 +266,6 @@ TEST_F(BehaviourMessageTest, WrongArgumentCountsAreReportedAndNothingIsCalled)
 TEST_F(BehaviourMessageTest, EnumeratorMethodCalledByNameRunsAsACoroutine)
 {
     MonoBehaviour* behaviour = MakeReceiver("ByName");
-    // Records of earlier cases may live on while the runtime's stack scan still sees their objects.
     const int recordsBefore = GetLiveCoroutineCount();
     EXPECT_NE(nullptr, behaviour->StartCoroutineByName("Steps", BoxInt(2)));
     EXPECT_EQ("step:1", TakeRecorded());
@@ -247,7 +273,7 @@ TEST_F(BehaviourMessageTest, EnumeratorMethodCalledByNameRunsAsACoroutine)
     EXPECT_EQ("step:2", TakeRecorded());
     RunFrame();
     EXPECT_EQ("", TakeRecorded());
-    EXPECT_LE(GetLiveCoroutineCount(), recordsBefore);
+    EXPECT_EQ(recordsBefore, GetLiveCoroutineCount());
 }
 
 TEST_F(BehaviourMessageTest, CallByNameFindsParameterlessMethodsOnly)

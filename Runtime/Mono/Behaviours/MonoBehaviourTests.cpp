@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Runtime/Mono/Behaviours/MonoBehaviourHooks.h"
+#include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -16,11 +19,10 @@ void RegisterTestInternalCalls()
 {
 }
 
-// As in the runtime's own tests: what mono itself holds until the process ends is no leak, nor
-// is what a coroutine started by a test still holds.
+// As in the runtime's own tests: what mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libmonosgen-2.0\nleak:MonoBehaviour::StartCoroutineFromEnumerator\n";
+    return "leak:libmonosgen-2.0\n";
 }
 
 namespace
@@ -192,7 +194,6 @@ TEST_F(MonoBehaviourTest, MainRunsRightBeforeStart)
 
 TEST_F(MonoBehaviourTest, CoroutineStartDoesNotHoldBackTheFirstUpdate)
 {
-    // Records of earlier cases may live on while the runtime's stack scan still sees their objects.
     const int recordsBefore = GetLiveCoroutineCount();
     MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("CoroutineStart"));
     EXPECT_EQ(1u, GetDelayedCallManager().GetCallCount()) << "a coroutine Start is scheduled as well";
@@ -200,7 +201,7 @@ TEST_F(MonoBehaviourTest, CoroutineStartDoesNotHoldBackTheFirstUpdate)
     GetBehaviourManager().Update();
     EXPECT_TRUE(behaviour->DidStart()) << "a tick runs the pending Start first";
     EXPECT_EQ("Start body;Update", TakeRecorded()) << "the coroutine's first part runs inside the start";
-    EXPECT_LE(GetLiveCoroutineCount(), recordsBefore) << "a coroutine that never waits leaves no record";
+    EXPECT_EQ(recordsBefore, GetLiveCoroutineCount()) << "a coroutine that never waits leaves no record";
     // The delayed call finds Start already done.
     RunFrame();
     EXPECT_EQ("Update", TakeRecorded());
@@ -458,4 +459,91 @@ TEST_F(MonoBehaviourTest, TheOldClassIdentifierNameIsRegisteredAsARename)
     ASSERT_TRUE(GetFieldRenames("MonoBehaviour", "m_ScriptingClassIdentifier", oldNames));
     ASSERT_EQ(1u, oldNames.size());
     EXPECT_EQ("m_EditorClassIdentifier", oldNames.front());
+}
+
+namespace
+{
+    bool IsListed(const BehaviourListNode& head, const MonoBehaviour* behaviour)
+    {
+        for (const BehaviourListNode* node = head.next; node != &head; node = node->next)
+        {
+            if (node->owner == behaviour)
+                return true;
+        }
+        return false;
+    }
+
+    // What the camera registry would list, through its table.
+    std::set<const MonoBehaviour*> gRenderObjectListed;
+    void RecordRenderObjectAdd(MonoBehaviour& behaviour) { gRenderObjectListed.insert(&behaviour); }
+    void RecordRenderObjectRemove(MonoBehaviour& behaviour) { gRenderObjectListed.erase(&behaviour); }
+}
+
+TEST_F(MonoBehaviourTest, RenderingAndGUIPassesRunThePendingStartFirst)
+{
+    FullLogRecorder log;
+    MonoScript* script = MakeScript("RenderAndGUI");
+    MonoBehaviour* rendered = AddBehaviour(MakeGameObject(), script);
+    MonoBehaviour* drawn = AddBehaviour(MakeGameObject(), script);
+    MonoBehaviour* filtered = AddBehaviour(MakeGameObject(), script);
+    TakeRecorded();
+
+    rendered->CallOnRenderObject();
+    EXPECT_EQ("Start;OnRenderObject", TakeRecorded());
+    rendered->CallOnRenderObject();
+    EXPECT_EQ("OnRenderObject", TakeRecorded()) << "Start runs once";
+    EXPECT_FALSE(drawn->DoGUI(1, 0)) << "no GUI marks the event used";
+    EXPECT_EQ("Start;OnGUI", TakeRecorded());
+    filtered->RenderImageFilter(nullptr, nullptr);
+    EXPECT_EQ("Start;OnRenderImage(null)", TakeRecorded());
+
+    MonoBehaviour* plain = AddBehaviour(MakeGameObject(), MakeScript("LifecycleRecorder"));
+    TakeRecorded();
+    EXPECT_FALSE(plain->DoGUI(1, 0)) << "no OnGUI: nothing happens";
+    EXPECT_EQ("", TakeRecorded());
+}
+
+TEST_F(MonoBehaviourTest, EnabledBehavioursJoinTheGUIAndRenderObjectLists)
+{
+    const RenderObjectHooks saved = GetRenderObjectHooks();
+    GetRenderObjectHooks() = RenderObjectHooks{ &RecordRenderObjectAdd, &RecordRenderObjectRemove };
+    gRenderObjectListed.clear();
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("RenderAndGUI"));
+    MonoBehaviour* plain = AddBehaviour(MakeGameObject(), MakeScript("LifecycleRecorder"));
+    EXPECT_TRUE(IsListed(MonoBehaviour::GetGUIBehaviours(), behaviour));
+    EXPECT_EQ(1u, gRenderObjectListed.count(behaviour));
+    EXPECT_FALSE(IsListed(MonoBehaviour::GetGUIBehaviours(), plain)) << "only classes with OnGUI";
+    EXPECT_EQ(0u, gRenderObjectListed.count(plain));
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(IsListed(MonoBehaviour::GetGUIBehaviours(), behaviour));
+    EXPECT_EQ(0u, gRenderObjectListed.count(behaviour));
+    behaviour->SetEnabled(true);
+    EXPECT_TRUE(IsListed(MonoBehaviour::GetGUIBehaviours(), behaviour));
+    EXPECT_EQ(1u, gRenderObjectListed.count(behaviour));
+    GetRenderObjectHooks() = saved;
+}
+
+namespace
+{
+    std::vector<std::string> gFilterCalls;
+}
+
+// A behaviour with OnRenderImage on a game object with a camera joins the camera's image effects
+// while it is enabled.
+TEST_F(MonoBehaviourTest, OnRenderImageJoinsTheCamerasImageEffectsWhileEnabled)
+{
+    gFilterCalls.clear();
+    MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    hooks.addImageFilter = [](Duroz::Component& camera, MonoBehaviour&, bool toLDR, bool opaque) {
+        gFilterCalls.push_back(std::string("add ") + camera.GetClassName() + (toLDR ? " ldr" : "") + (opaque ? " opaque" : ""));
+    };
+    hooks.removeImageFilter = [](Duroz::Component& camera, MonoBehaviour&) { gFilterCalls.push_back(std::string("remove ") + camera.GetClassName()); };
+    GameObject* holder = MakeGameObject();
+    ASSERT_NE(nullptr, AddComponent(*holder, kClassID_Camera, nullptr));
+    MonoBehaviour* behaviour = AddBehaviour(holder, MakeScript("RenderAndGUI"));
+    AddBehaviour(holder, MakeScript("LifecycleRecorder"));
+    behaviour->SetEnabled(false);
+    AddBehaviour(MakeGameObject(), MakeScript("RenderAndGUI"));
+    hooks = MonoBehaviourHooks{};
+    EXPECT_EQ((std::vector<std::string>{ "add Camera", "remove Camera" }), gFilterCalls) << "only the behaviour with OnRenderImage, only with a camera";
 }

@@ -41,6 +41,11 @@ namespace
 MonoScriptCache* AcquireMonoScriptCache(MonoClass* klass, int isEditorScript, Object* scriptObject)
 {
     Mutex::AutoLock lock(ScriptCacheBuildLock());
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr)
+        return nullptr;
+    if (MonoScriptCache* existing = manager->AcquireScriptCache(GetScriptClassHash(klass)))
+        return existing;
     MonoScriptCache* entry = BuildMonoScriptCache(klass, isEditorScript, scriptObject);
     if (entry != nullptr)
         entry->Retain();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include "Runtime/Core/Files/File.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/EngineDataFolder.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -116,7 +117,8 @@ namespace
             LogScriptingThreadNotAttached();
             return;
         }
-        core::string folder = GetCurrentDirectoryString();
+        // The data folder, where the player keeps it; the current directory elsewhere.
+        core::string folder = !GetEngineDataFolder().empty() ? GetEngineDataFolder() : GetCurrentDirectoryString();
         if (!folder.empty())
             folder += '/';
         ScriptingInvocation invocation(method);
@@ -299,7 +301,7 @@ bool MonoManager::ReloadAssembly()
         if (i == 0)
             mask[i] = true;
         else if (i >= 2)
-            mask[i] = IsFileCreated(GetAssemblyPath((int)i));
+            mask[i] = IsFileCreated(MakeDataFolderPath(GetAssemblyPath((int)i)));
     }
     return EndReloadAssembly(state, mask);
 }
@@ -394,7 +396,7 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
             continue;
 
         core::string relativePath = GetAssemblyPath((int)i);
-        core::string absolutePath = MakeAbsolutePath(relativePath);
+        core::string absolutePath = MakeDataFolderPath(relativePath);
         MonoAssembly* assembly = nullptr;
         core::string bytes;
         if (ReadFileToString(bytes, absolutePath))

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
+#include <thread>
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -93,6 +96,39 @@ TEST_F(MonoManagerTest, ScriptCacheEntryLivesWhileAnyHolderRemains)
     // a leak or a second free).
     entry->Release();
     EXPECT_EQ(nullptr, Manager().FindScriptCache(77));
+}
+
+// One thread takes and lets go of the entry over and over, the other holds it and takes it
+// again: a look-up never takes an entry that a last release is freeing (ASan sees any such use).
+TEST_F(MonoManagerTest, ScriptCacheEntriesSurviveAcquiresAndReleasesOnTwoThreads)
+{
+    const int32_t hash = GetScriptClassHash(nullptr);
+    ASSERT_EQ(nullptr, Manager().FindScriptCache(hash));
+    std::atomic<bool> failed(false);
+    auto cycle = [&failed](int rounds, bool hold) {
+        MonoScriptCache* held = hold ? AcquireMonoScriptCache(nullptr, 0, nullptr) : nullptr;
+        for (int i = 0; i < rounds; i++)
+        {
+            MonoScriptCache* entry = AcquireMonoScriptCache(nullptr, 0, nullptr);
+            if (entry == nullptr || entry->GetReferenceCount() < 2 || entry->GetHash() != GetScriptClassHash(nullptr))
+                failed = true;
+            if (hold)
+            {
+                held->Release();
+                held = entry;
+            }
+            else if (entry != nullptr)
+                entry->Release();
+        }
+        if (held != nullptr)
+            held->Release();
+    };
+    std::thread churn(cycle, 20000, false);
+    std::thread holder(cycle, 20000, true);
+    churn.join();
+    holder.join();
+    EXPECT_FALSE(failed.load());
+    EXPECT_EQ(nullptr, Manager().FindScriptCache(hash)) << "the last release empties the map";
 }
 
 TEST_F(MonoManagerTest, InstantiateClassRunsNoConstructor)

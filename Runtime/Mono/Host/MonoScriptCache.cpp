@@ -258,14 +258,10 @@ void MonoScriptCache::Retain()
 
 void MonoScriptCache::Release()
 {
-    int remaining = m_ReferenceCount.fetch_sub(1) - 1;
-    if (remaining > 0)
-    {
-        if (MonoManager* manager = GetMonoManager())
-            manager->ReleaseScriptCache(m_Hash, this);
-        return;
-    }
-    DUROZ_DELETE(this, kMemScriptManager);
+    MonoManager* manager = GetMonoManager();
+    const bool last = manager != nullptr ? manager->DropScriptCacheReference(this) : DropReference() == 0;
+    if (last)
+        DUROZ_DELETE(this, kMemScriptManager);
 }
 
 ScriptingMethod* MonoScriptCache::GetMethod(int slot) const

@@ -100,8 +100,14 @@ public:
     ScriptingMethod* FindMethod(const char* name) const;
 
 private:
+    friend class ScriptingManager;
+
     MonoScriptCache(const MonoScriptCache&) = delete;
     MonoScriptCache& operator=(const MonoScriptCache&) = delete;
+
+    // The raw count changes; the manager makes them under its map's lock.
+    void AddReference() { m_ReferenceCount.fetch_add(1); }
+    int DropReference() { return m_ReferenceCount.fetch_sub(1) - 1; }
 
     std::atomic<int> m_ReferenceCount;
     int32_t m_Hash;
@@ -111,9 +117,10 @@ private:
 core::string GetScriptClassKey(MonoClass* klass);
 int32_t GetScriptClassHash(MonoClass* klass);
 
-// The class's entry from the manager's map, or a new one holding the reference the map will
-// own. The script object is only the context of the signature errors logged while building.
-// Null without a scripting manager. The caller retains the answer.
+// A new entry for the class holding the reference the map will own, or the one already in the
+// manager's map. The script object is only the context of the signature errors logged while
+// building. Null without a scripting manager. The caller retains the answer; to take an entry
+// that may be released on another thread meanwhile, use AcquireMonoScriptCache.
 MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, int isEditorScript, Object* scriptObject);
 
 // The load-error text of a script type; an empty class name reads "Unknown".

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "Runtime/Core/Files/EngineDataFolder.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
@@ -241,7 +242,8 @@ bool ExtractFileAndLineFromStackTrace(const char* stackTrace, int& line, core::s
     file = foundFile;
     line = foundLine;
 
-    if (StartsWith(file, GetCurrentDirectoryString()) || file.empty() || file[0] != '/')
+    const core::string& projectFolder = !GetEngineDataFolder().empty() ? GetEngineDataFolder() : GetCurrentDirectoryString();
+    if (StartsWith(file, projectFolder) || file.empty() || file[0] != '/')
         return false;
 
     while ((cursor = NextFrame(cursor, foundFile, foundLine)) != nullptr)

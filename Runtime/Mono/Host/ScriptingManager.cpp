@@ -112,18 +112,50 @@ void ScriptingManager::RegisterScriptCache(MonoScriptCache* entry)
     m_ScriptCaches.insert(ScriptCacheMap::value_type(entry->GetHash(), entry));
 }
 
-void ScriptingManager::ReleaseScriptCache(int32_t hash, const MonoScriptCache* expected)
+MonoScriptCache* ScriptingManager::AcquireScriptCache(int32_t hash)
 {
     Mutex::AutoLock lock(m_ScriptCacheLock);
     ScriptCacheMap::iterator found = m_ScriptCaches.find(hash);
-    if (found == m_ScriptCaches.end() || (expected != nullptr && found->second != expected))
-        return;
-    MonoScriptCache* entry = found->second;
-    if (entry->GetReferenceCount() >= 2)
-        return;
-    // Only the map holds it now.
-    m_ScriptCaches.erase(found);
-    entry->Release();
+    if (found == m_ScriptCaches.end())
+        return nullptr;
+    found->second->AddReference();
+    return found->second;
+}
+
+bool ScriptingManager::DropScriptCacheReference(MonoScriptCache* entry)
+{
+    Mutex::AutoLock lock(m_ScriptCacheLock);
+    int remaining = entry->DropReference();
+    if (remaining == 1)
+    {
+        ScriptCacheMap::iterator found = m_ScriptCaches.find(entry->GetHash());
+        if (found != m_ScriptCaches.end() && found->second == entry)
+        {
+            m_ScriptCaches.erase(found);
+            remaining = entry->DropReference();
+        }
+    }
+    return remaining == 0;
+}
+
+void ScriptingManager::ReleaseScriptCache(int32_t hash, const MonoScriptCache* expected)
+{
+    MonoScriptCache* freed = nullptr;
+    {
+        Mutex::AutoLock lock(m_ScriptCacheLock);
+        ScriptCacheMap::iterator found = m_ScriptCaches.find(hash);
+        if (found == m_ScriptCaches.end() || (expected != nullptr && found->second != expected))
+            return;
+        MonoScriptCache* entry = found->second;
+        if (entry->GetReferenceCount() >= 2)
+            return;
+        // Only the map holds it now.
+        m_ScriptCaches.erase(found);
+        if (entry->DropReference() == 0)
+            freed = entry;
+    }
+    if (freed != nullptr)
+        DUROZ_DELETE(freed, kMemScriptManager);
 }
 
 void ScriptingManager::ForgetScriptCaches()

@@ -42,6 +42,13 @@ public:
     const ScriptingClassVector& GetClassIDTable() const { return m_ClassIDToClass; }
 
     MonoScriptCache* FindScriptCache(int32_t hash);
+    // The entry under the hash with one more reference for the caller, in one step under the
+    // map's lock, so a last release on another thread cannot free it in between; null when none.
+    MonoScriptCache* AcquireScriptCache(int32_t hash);
+    // Drops one reference of the entry; when only the map's would remain and the map holds this
+    // entry, erases it and drops that one too, all under the map's lock. True when no reference
+    // is left: the caller destroys the entry.
+    bool DropScriptCacheReference(MonoScriptCache* entry);
     // Keeps the first entry registered under a hash.
     void RegisterScriptCache(MonoScriptCache* entry);
     // Lets go of the map's reference when nobody else holds the entry; with an entry given, only

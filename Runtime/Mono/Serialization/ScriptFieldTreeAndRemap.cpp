@@ -4,9 +4,7 @@
 #include "Runtime/Mono/Serialization/ScriptFieldTreeAndRemap.h"
 
 #include "Runtime/Core/Math/AnimationCurve.h"
-#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
-#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptEngineValues.h"
@@ -57,6 +55,91 @@ namespace
         transfer.Transfer(value, name, metaFlags);
     }
 
+    void ReferenceNode(TypeTreeBuildTransfer& transfer, const char* name, const char* typeName, int metaFlags)
+    {
+        transfer.BeginTransfer(name, typeName, nullptr, metaFlags);
+        Leaf<int32_t>(transfer, "m_FileID", "int", 0);
+        Leaf<int32_t>(transfer, "m_PathID", "int", 0);
+        transfer.EndTransfer();
+    }
+
+    void StringNode(TypeTreeBuildTransfer& transfer, const char* name, int metaFlags)
+    {
+        transfer.BeginTransfer(name, "string", nullptr, metaFlags);
+        transfer.BeginArrayTransfer("Array", "Array", nullptr, kHiddenMetaFlag);
+        Leaf<char>(transfer, "data", "char", 0);
+        transfer.EndArrayTransfer();
+        transfer.Align();
+        transfer.EndTransfer();
+    }
+
+    // Eight colour keys in the 32-bit form, their times, the alpha times and the two counts, all
+    // hidden members.
+    void GradientNode(TypeTreeBuildTransfer& transfer, const char* name, int metaFlags)
+    {
+        static const char* const keys[] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
+        static const char* const colorTimes[] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
+        static const char* const alphaTimes[] = { "atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7" };
+        transfer.BeginTransfer(name, "GradientNEW", nullptr, metaFlags);
+        for (const char* key : keys)
+        {
+            transfer.BeginTransfer(key, "ColorRGBA", nullptr, kHiddenMetaFlag);
+            transfer.SetVersion(2);
+            Leaf<uint32_t>(transfer, "rgba", "unsigned int", kHiddenMetaFlag);
+            transfer.EndTransfer();
+        }
+        for (const char* time : colorTimes)
+            Leaf<uint16_t>(transfer, time, "UInt16", kHiddenMetaFlag);
+        for (const char* time : alphaTimes)
+            Leaf<uint16_t>(transfer, time, "UInt16", kHiddenMetaFlag);
+        Leaf<uint8_t>(transfer, "m_NumColorKeys", "UInt8", kHiddenMetaFlag);
+        Leaf<uint8_t>(transfer, "m_NumAlphaKeys", "UInt8", kHiddenMetaFlag);
+        transfer.Align();
+        transfer.EndTransfer();
+    }
+
+    void RectOffsetNode(TypeTreeBuildTransfer& transfer, const char* name, int metaFlags)
+    {
+        transfer.BeginTransfer(name, "RectOffset", nullptr, metaFlags);
+        for (const char* member : { "m_Left", "m_Right", "m_Top", "m_Bottom" })
+            Leaf<int32_t>(transfer, member, "int", 0);
+        transfer.EndTransfer();
+    }
+
+    void GUIStyleNode(TypeTreeBuildTransfer& transfer, const char* name, int metaFlags)
+    {
+        static const char* const states[] = { "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused" };
+        static const char* const rgba[] = { "r", "g", "b", "a" };
+        static const char* const xy[] = { "x", "y" };
+        transfer.BeginTransfer(name, "GUIStyle", nullptr, metaFlags);
+        StringNode(transfer, "m_Name", 0);
+        transfer.Align();
+        for (const char* state : states)
+        {
+            transfer.BeginTransfer(state, "GUIStyleState", nullptr, 0);
+            ReferenceNode(transfer, "m_Background", "PPtr<Texture2D>", 0);
+            FloatsNode(transfer, "m_TextColor", "ColorRGBA", kVectorMetaFlag, rgba, 4, kHiddenMetaFlag);
+            transfer.EndTransfer();
+        }
+        for (const char* offset : { "m_Border", "m_Margin", "m_Padding", "m_Overflow" })
+            RectOffsetNode(transfer, offset, 0);
+        ReferenceNode(transfer, "m_Font", "PPtr<Font>", 0);
+        for (const char* member : { "m_FontSize", "m_FontStyle", "m_Alignment" })
+            Leaf<int32_t>(transfer, member, "int", 0);
+        Leaf<uint8_t>(transfer, "m_WordWrap", "bool", 0);
+        Leaf<uint8_t>(transfer, "m_RichText", "bool", 0);
+        transfer.Align();
+        Leaf<int32_t>(transfer, "m_TextClipping", "int", 0);
+        Leaf<int32_t>(transfer, "m_ImagePosition", "int", 0);
+        FloatsNode(transfer, "m_ContentOffset", "Vector2f", kVectorMetaFlag, xy, 2);
+        Leaf<float>(transfer, "m_FixedWidth", "float", 0);
+        Leaf<float>(transfer, "m_FixedHeight", "float", 0);
+        Leaf<uint8_t>(transfer, "m_StretchWidth", "bool", 0);
+        Leaf<uint8_t>(transfer, "m_StretchHeight", "bool", 0);
+        transfer.Align();
+        transfer.EndTransfer();
+    }
+
     // One value of the kind: a single field, or an array's "data" element (which aligns in
     // the array's node, not its own).
     void DescribeValue(TypeTreeBuildTransfer& transfer, const SerializationCommand& command, const char* name, int metaFlags, bool alignBytes)
@@ -77,14 +160,7 @@ namespace
             case kScriptFieldInt: Leaf<int32_t>(transfer, name, "int", metaFlags); break;
             case kScriptFieldFloat: Leaf<float>(transfer, name, "float", metaFlags); break;
             case kScriptFieldDouble: Leaf<double>(transfer, name, "double", metaFlags); break;
-            case kScriptFieldString:
-                transfer.BeginTransfer(name, "string", nullptr, metaFlags);
-                transfer.BeginArrayTransfer("Array", "Array", nullptr, kHiddenMetaFlag);
-                Leaf<char>(transfer, "data", "char", 0);
-                transfer.EndArrayTransfer();
-                transfer.Align();
-                transfer.EndTransfer();
-                break;
+            case kScriptFieldString: StringNode(transfer, name, metaFlags); break;
             case kScriptFieldVector3: FloatsNode(transfer, name, "Vector3f", metaFlags | kVectorMetaFlag, xyzw, 3); break;
             case kScriptFieldVector2: FloatsNode(transfer, name, "Vector2f", metaFlags | kVectorMetaFlag, xyzw, 2); break;
             case kScriptFieldVector4: FloatsNode(transfer, name, "Vector4f", metaFlags | kVectorMetaFlag, xyzw, 4); break;
@@ -111,17 +187,14 @@ namespace
                 transfer.EndTransfer();
                 break;
             case kScriptFieldAnimationCurve: NativeValueNode<AnimationCurve>(transfer, name, metaFlags); break;
-            case kScriptFieldGradient: NativeValueNode<Gradient>(transfer, name, metaFlags); break;
-            case kScriptFieldRectOffset: NativeValueNode<RectOffset>(transfer, name, metaFlags); break;
-            case kScriptFieldGUIStyle: NativeValueNode<GUIStyle>(transfer, name, metaFlags); break;
+            case kScriptFieldGradient: GradientNode(transfer, name, metaFlags); break;
+            case kScriptFieldRectOffset: RectOffsetNode(transfer, name, metaFlags); break;
+            case kScriptFieldGUIStyle: GUIStyleNode(transfer, name, metaFlags); break;
             case kScriptFieldObjectReference:
             {
                 core::string typeName;
                 FormatScriptPPtrTypeName(typeName, command.handlerClass);
-                transfer.BeginTransfer(name, typeName.c_str(), nullptr, metaFlags);
-                Leaf<int32_t>(transfer, "m_FileID", "int", 0);
-                Leaf<int32_t>(transfer, "m_PathID", "int", 0);
-                transfer.EndTransfer();
+                ReferenceNode(transfer, name, typeName.c_str(), metaFlags);
                 break;
             }
             default:
@@ -180,11 +253,6 @@ namespace
     }
 
     // Remap.
-    int32_t RemapID(PPtrRemapTransfer& transfer, int32_t instanceID)
-    {
-        const int32_t answer = transfer.GenerateInstanceID(instanceID);
-        return transfer.NeedsWriteBack() ? answer : instanceID;
-    }
 
     // Stored back also without write-back: a dead reference becomes null either way.
     MonoObject* ResolveFitting(int32_t instanceID, MonoClass* klass, bool threaded)
@@ -216,6 +284,18 @@ namespace
         bool m_Pushed;
     };
 
+}
+
+void RemapScriptingInstanceID(PPtrRemapTransfer& transfer, int32_t& instanceID, int metaFlags)
+{
+    ScopedMetaFlags flags(transfer, metaFlags);
+    const int32_t answer = transfer.GenerateInstanceID(instanceID);
+    if (transfer.NeedsWriteBack())
+        instanceID = answer;
+}
+
+namespace
+{
     void RemapReference(const SerializationCommand& command, SerializationCommandContext& context)
     {
         if (context.instance == nullptr)
@@ -223,10 +303,7 @@ namespace
         PPtrRemapTransfer& transfer = RemapOf(context);
         char* slot = ScriptFieldAddress(command, context);
         int32_t instanceID = GetInstanceIDFromScriptingWrapper(*(MonoObject**)slot);
-        {
-            ScopedMetaFlags flags(transfer, command.metaFlags);
-            instanceID = RemapID(transfer, instanceID);
-        }
+        RemapScriptingInstanceID(transfer, instanceID, command.metaFlags);
         StoreScriptFieldReference(context, slot, ResolveFitting(instanceID, command.handlerClass, transfer.IsThreadedSerialization()));
     }
 
@@ -265,7 +342,7 @@ namespace
         for (intptr_t i = 0; i < view.length; i++)
         {
             int32_t instanceID = GetInstanceIDFromScriptingWrapper(ScriptingArrayGetObject(view.array, (uintptr_t)i));
-            instanceID = RemapID(transfer, instanceID);
+            RemapScriptingInstanceID(transfer, instanceID, 0);
             ScriptingArraySetObject(view.array, (uintptr_t)i, ResolveFitting(instanceID, command.handlerClass, transfer.IsThreadedSerialization()));
         }
     }

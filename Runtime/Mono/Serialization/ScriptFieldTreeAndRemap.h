@@ -5,3 +5,9 @@
 
 // Null for the other keys.
 const SerializationHandlerTable* GetScriptFieldTreeAndRemapHandlerTable(const SerializationCommandKey& key);
+
+class PPtrRemapTransfer;
+
+// One question to the remap transfer's functor, under the meta flags (pushed when not 0): the ID
+// becomes the answer when the transfer writes back.
+void RemapScriptingInstanceID(PPtrRemapTransfer& transfer, int32_t& instanceID, int metaFlags);

@@ -131,6 +131,88 @@ TEST_F(ScriptFieldTreeAndRemapTest, TheTreeOfAFixtureClassEqualsAHandWrittenOne)
     EXPECT_NE(nullptr, GetReference(instance, "leaf"));
 }
 
+namespace
+{
+    std::string Line(int indent, const std::string& name, const std::string& type, int size, int flags, int version = 1, bool array = false)
+    {
+        char hex[16];
+        snprintf(hex, sizeof(hex), "%x", flags);
+        return std::string(indent, ' ') + name + ":" + type + " " + std::to_string(size) + " 0x" + hex + (version != 1 ? " v" + std::to_string(version) : "") +
+            (array ? " array" : "") + "\n";
+    }
+    std::string Floats(int indent, const std::vector<std::string>& names, int flags)
+    {
+        std::string out;
+        for (const std::string& name : names)
+            out += Line(indent, name, "float", 4, flags);
+        return out;
+    }
+    std::string Ints(int indent, const std::vector<std::string>& names)
+    {
+        std::string out;
+        for (const std::string& name : names)
+            out += Line(indent, name, "int", 4, 0x800);
+        return out;
+    }
+    std::string RectOffsetLines(int indent, const char* name)
+    {
+        return Line(indent, name, "RectOffset", 16, 0x800) + Ints(indent + 2, { "m_Left", "m_Right", "m_Top", "m_Bottom" });
+    }
+    std::string ReferenceLines(int indent, const char* name, const char* type)
+    {
+        return Line(indent, name, type, 8, 0x800) + Ints(indent + 2, { "m_FileID", "m_PathID" });
+    }
+}
+
+// The remaining kinds of script field, each as the stored layouts give it.
+TEST_F(ScriptFieldTreeAndRemapTest, TheTreeOfEveryOtherFieldKindEqualsAHandWrittenOne)
+{
+    const std::vector<std::string> xyzw = { "x", "y", "z", "w" };
+    std::string expected = "Base:Fixture -1 0x8000\n";
+    expected += Line(2, "b", "UInt8", 1, 0x4800) + Line(2, "f", "float", 4, 0x800) + Line(2, "d", "double", 8, 0x800);
+    expected += Line(2, "e", "int", 4, 0x800) + Line(2, "be", "UInt8", 1, 0x4800);
+    expected += Line(2, "v2", "Vector2f", 8, 0x200800) + Floats(4, { "x", "y" }, 0x200800);
+    expected += Line(2, "v4", "Vector4f", 16, 0x200800) + Floats(4, xyzw, 0x200800);
+    expected += Line(2, "rect", "Rectf", 16, 0x800, 2) + Floats(4, { "x", "y", "width", "height" }, 0x800);
+    expected += Line(2, "q", "Quaternionf", 16, 0x200800) + Floats(4, xyzw, 0x200800);
+    expected += Line(2, "m", "Matrix4x4f", 64, 0x800);
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++)
+            expected += Line(4, "e" + std::to_string(row) + std::to_string(column), "float", 4, 0x800);
+    expected += Line(2, "bounds", "AABB", 24, 0x800);
+    for (const char* half : { "m_Center", "m_Extent" })
+        expected += Line(4, half, "Vector3f", 12, 0x200800) + Floats(6, { "x", "y", "z" }, 0x200800);
+    expected += Line(2, "color", "ColorRGBA", 16, 0x200800) + Floats(4, { "r", "g", "b", "a" }, 0x200801);
+    expected += Line(2, "mask", "BitField", 4, 0x800, 2) + Line(4, "m_Bits", "unsigned int", 4, 0x400801);
+    expected += Line(2, "curve", "AnimationCurve", -1, 0x800, 2) + Line(4, "m_Curve", "vector", -1, 0x801) + Line(6, "Array", "Array", -1, 0x801, 1, true) +
+        Line(8, "size", "int", 4, 0x801) + Line(8, "data", "Keyframe", 16, 0x801) + Floats(10, { "time", "value", "inSlope", "outSlope" }, 0x801) +
+        Line(4, "m_PreInfinity", "int", 4, 0x801) + Line(4, "m_PostInfinity", "int", 4, 0x801);
+    // Eight slots whatever the key counts, then an align after the two count bytes (the
+    // node's size counts its members only).
+    expected += Line(2, "gradient", "GradientNEW", 66, 0x8800);
+    for (int i = 0; i < 8; i++)
+        expected += Line(4, "key" + std::to_string(i), "ColorRGBA", 4, 0x801, 2) + Line(6, "rgba", "unsigned int", 4, 0x801);
+    for (const char* times : { "ctime", "atime" })
+        for (int i = 0; i < 8; i++)
+            expected += Line(4, times + std::to_string(i), "UInt16", 2, 0x801);
+    expected += Line(4, "m_NumColorKeys", "UInt8", 1, 0x801) + Line(4, "m_NumAlphaKeys", "UInt8", 1, 0x4801);
+    expected += RectOffsetLines(2, "offset");
+    expected += Line(2, "style", "GUIStyle", -1, 0x8800) + Line(4, "m_Name", "string", -1, 0xc800) + Line(6, "Array", "Array", -1, 0x4801, 1, true) +
+        Line(8, "size", "int", 4, 0x801) + Line(8, "data", "char", 1, 0x801);
+    for (const char* state : { "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused" })
+        expected += Line(4, state, "GUIStyleState", 24, 0x800) + ReferenceLines(6, "m_Background", "PPtr<Texture2D>") +
+            Line(6, "m_TextColor", "ColorRGBA", 16, 0x200800) + Floats(8, { "r", "g", "b", "a" }, 0x200801);
+    for (const char* offset : { "m_Border", "m_Margin", "m_Padding", "m_Overflow" })
+        expected += RectOffsetLines(4, offset);
+    expected += ReferenceLines(4, "m_Font", "PPtr<Font>") + Ints(4, { "m_FontSize", "m_FontStyle", "m_Alignment" });
+    expected += Line(4, "m_WordWrap", "bool", 1, 0x800) + Line(4, "m_RichText", "bool", 1, 0x4800);
+    expected += Ints(4, { "m_TextClipping", "m_ImagePosition" }) + Line(4, "m_ContentOffset", "Vector2f", 8, 0x200800) + Floats(6, { "x", "y" }, 0x200800);
+    expected += Line(4, "m_FixedWidth", "float", 4, 0x800) + Line(4, "m_FixedHeight", "float", 4, 0x800);
+    expected += Line(4, "m_StretchWidth", "bool", 1, 0x800) + Line(4, "m_StretchHeight", "bool", 1, 0x4800);
+    expected += Line(2, "pair", "Pair", 8, 0x800) + Line(4, "a", "int", 4, 0x800) + Line(4, "b", "float", 4, 0x800);
+    EXPECT_EQ(expected, FieldTree(NewInstance("TreeKinds")));
+}
+
 TEST_F(ScriptFieldTreeAndRemapTest, TheTreeDescribesWhatTheWriteStores)
 {
     struct Case

@@ -9,12 +9,15 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Cursor.h"
+#include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/PlayerState.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 
 namespace
 {
@@ -85,13 +88,17 @@ void CleanupEngine()
     GfxDevice& device = GetGfxDevice();
     if (device.IsInsideFrame())
         device.EndFrame();
+    // Nothing may still be drawing from what is destroyed below.
+    device.FinishRendering();
 
     DestroyPass(
         kClassID_GameObject, [](Object& o) { return !IsFileObject(o) && !IsDontSave(o); }, &DestroyImmediate);
     DestroyPass(
         kClassID_GameObject, [](Object& o) { return !IsFileObject(o); }, &DestroyImmediate);
+    const EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     {
         AutoLockObjectCreation lock;
+        RunHook(hooks.releasePooledRenderTextures);
         DestroyPass(
             kClassID_Object, [](Object& o) { return !o.IsDerivedFrom(kClassID_GameManager) && !IsDontSave(o); }, &DeleteObject);
         DestroyPass(
@@ -116,6 +123,10 @@ void CleanupEngine()
 
     CleanupMessageIdentifierList();
     CleanupAllClasses();
+    ShaderLab::CleanupGlobalState();
+    RunHook(hooks.destroyRenderTexturePool);
+    RunHook(hooks.destroyGUIManager);
     DestroyJobScheduler();
     Cursor::Cleanup();
+    ReleaseScreenManager();
 }

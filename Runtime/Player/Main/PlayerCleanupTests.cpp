@@ -27,13 +27,24 @@ TEST_F(PlayerQuitTest, AQuitCancelledInOnApplicationQuitLeavesThePlayerRunning)
 }
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestScreenManager.h"
 
 namespace
 {
     enum
     {
         kDontSave = 4
+    };
+
+    // Counts the waits for the device to finish its rendering.
+    class FinishCountingDevice : public NullGfxDevice
+    {
+    public:
+        int finishes = 0;
+        void FinishRendering() override { finishes++; }
     };
 
     // What was still alive when each game object's component heard it was being destroyed.
@@ -90,8 +101,26 @@ TEST_F(PlayerCleanupOwnProcess, AForcedFullCleanupDestroysGameObjectsThenOtherOb
     dontSaveAsset->SetHideFlags(kDontSave);
     m_Asset = asset->GetInstanceID();
     m_DontSaveAsset = dontSaveAsset->GetInstanceID();
+    FinishCountingDevice device;
+    SetGfxDevice(&device);
+    InstallTestScreenManager();
+    static std::vector<std::string> steps;
+    steps.clear();
+    static int assetID = 0;
+    assetID = m_Asset;
+    EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
+    hooks.releasePooledRenderTextures = [] {
+        steps.push_back(std::string("release textures") + (FindObjectByInstanceIDLocked(assetID) != nullptr ? " while assets live" : ""));
+    };
+    hooks.destroyRenderTexturePool = [] { steps.push_back("texture pool"); };
+    hooks.destroyGUIManager = [] { steps.push_back("GUI manager"); };
 
     EXPECT_TRUE(PlayerCleanup(true, true)) << "a forced quit goes on although behaviour code cancelled it";
+    SetGfxDevice(nullptr);
+    GetEngineLifecycleHooks() = EngineLifecycleHooks{};
+    EXPECT_EQ((std::vector<std::string>{ "release textures while assets live", "texture pool", "GUI manager" }), steps);
+    EXPECT_EQ(1, device.finishes) << "the device finished its rendering before objects went";
+    EXPECT_EQ(nullptr, GetScreenManagerPtr()) << "the screen manager is released";
     EXPECT_EQ(kPlayerPausedOrQuitting, GetPlayerState());
     ASSERT_EQ(2u, m_Snapshots.size());
     EXPECT_EQ("scene", m_Snapshots[0].gameObject) << "game objects not marked DontSave go first";

@@ -2,6 +2,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/EngineDataFolder.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -13,19 +14,29 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Runtime/Player/Main/EngineModules.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/LoadAwakeQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 
 namespace
 {
     bool gEngineInitialized = false;
+
+    void RunHook(void (*hook)())
+    {
+        if (hook != nullptr)
+            hook();
+    }
+
     bool gGraphicsInitialized = false;
     const char* const kMainData = "mainData";
 
@@ -51,8 +62,9 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         return false;
     }
     CreatePathNamePersistentManager();
-    // "mainData" and the level files are opened relative to it.
-    SetCurrentDirectory(dataFolder);
+    // "mainData", the level files and the assemblies are opened relative to it; the current
+    // directory stays as it was.
+    SetEngineDataFolder(dataFolder);
     SetupBuiltinResourceRemaps(applicationFolder);
 
     if (!InitializeEngine())
@@ -82,6 +94,8 @@ bool InitializeEngine()
     InitializeAllClasses();
     CreateMessageHandler();
     SetupManagerClassIDsForContext();
+    RunHook(GetEngineLifecycleHooks().createRenderTexturePool);
+    RunHook(GetEngineLifecycleHooks().createGUIManager);
     CallInitializeClassCallbacks();
     return true;
 }
@@ -92,10 +106,14 @@ bool InitializeEngineGraphics()
         return true;
     PrintToConsole("Initialize engine version: %s (%s)\n", kEngineVersion, kEngineRevision);
     CreateJobScheduler();
+    ShaderLab::InitGlobalState();
+    const EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     CallPostInitializeClassCallbacks();
     GetMessageHandler().InitializeMessageTables();
     FillBuiltinResourceTable();
+    RunHook(hooks.loadErrorShader);
     gGraphicsInitialized = true;
+    RunHook(hooks.afterGraphicsInitialized);
     return true;
 }
 
@@ -106,6 +124,10 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    const EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings != nullptr && settings->enableHWStatistics)
+        RunHook(hooks.startHardwareStatsReport);
     core::string error;
     PlayerLoadGlobalManagers(error, kMainData);
     if (!error.empty())
@@ -113,6 +135,7 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    RunHook(hooks.initializeDefaultFont);
     // Delayed calls find their manager here until it is reached through its slot.
     SetDelayedCallManager(static_cast<DelayedCallManager*>(GetManagerFromContext(ManagerContext::kDelayedCallManager)));
     return true;

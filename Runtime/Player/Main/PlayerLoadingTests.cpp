@@ -11,6 +11,8 @@
 #include <vector>
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
+#include "Runtime/Core/Files/EngineDataFolder.h"
+#include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -19,16 +21,22 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/CameraHooks.h"
+#include "Runtime/Player/EngineLifecycleHooks.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -243,7 +251,10 @@ namespace
 
 TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTheMainThread)
 {
+    const core::string currentDirectory = GetCurrentDirectoryString();
     ASSERT_TRUE(Start());
+    EXPECT_EQ(currentDirectory, GetCurrentDirectoryString()) << "start-up leaves the current directory as it was";
+    EXPECT_EQ(m_DataFolder, GetEngineDataFolder().c_str());
     PlayerSettings* player = GetPlayerSettingsPtr();
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Duroz Games", player->companyName);
@@ -286,6 +297,42 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
     }
     EXPECT_NE(nullptr, FindNamed(kClassID_Texture2D, "Logo")) << "preloaded with the shared assets";
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+namespace
+{
+    std::vector<std::string> gStartSteps;
+
+    void InstallStartHooks()
+    {
+        gStartSteps.clear();
+        EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
+        hooks.loadErrorShader = [] { gStartSteps.push_back("error shader"); };
+        hooks.afterGraphicsInitialized = [] { gStartSteps.push_back("after graphics"); };
+        hooks.startHardwareStatsReport = [] {
+            gStartSteps.push_back(std::string("statistics") + (GetTimeManagerPtr() == nullptr ? " before the global managers" : ""));
+        };
+        hooks.initializeDefaultFont = [] { gStartSteps.push_back(std::string("font") + (GetTimeManagerPtr() != nullptr ? " after the global managers" : "")); };
+    }
+}
+
+TEST_F(PlayerLoadingTest, GraphicsStartUpRunsItsHooksInOrder)
+{
+    InstallStartHooks();
+    const bool started = Start();
+    GetEngineLifecycleHooks() = EngineLifecycleHooks{};
+    ASSERT_TRUE(started);
+    EXPECT_EQ((std::vector<std::string>{ "error shader", "after graphics", "statistics before the global managers", "font after the global managers" }), gStartSteps);
+}
+
+TEST_F(PlayerLoadingTest, TheHardwareStatisticsReportStartsOnlyWhenEnabled)
+{
+    m_Data->GetGlobalManager<PlayerSettings>().enableHWStatistics = false;
+    InstallStartHooks();
+    const bool started = Start();
+    GetEngineLifecycleHooks() = EngineLifecycleHooks{};
+    ASSERT_TRUE(started);
+    EXPECT_EQ((std::vector<std::string>{ "error shader", "after graphics", "font after the global managers" }), gStartSteps);
 }
 
 TEST_F(PlayerLoadingTest, TheFirstLevelAppliesTheQualityLevelOnceMore)
@@ -516,6 +563,42 @@ TEST_F(PlayerLoadingTest, ASingleLoadKeepsWhatDontDestroyOnLoadNamesAndTellsTheL
     ASSERT_TRUE(LoadTown(kLoadLevel));
     EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(keptID)) << "kept through every later single load";
     EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+}
+
+namespace
+{
+    std::vector<std::string> gPostLoadSteps;
+
+    // Counts the device's state invalidations among the steps after a load.
+    class InvalidationRecordingDevice : public NullGfxDevice
+    {
+    public:
+        void InvalidateState() override { gPostLoadSteps.push_back("invalidate"); }
+    };
+}
+
+// After the load the device state is invalidated, then one particle pass runs through the hooks
+// the player loop uses.
+TEST_F(PlayerLoadingTest, ALoadedLevelInvalidatesTheDeviceStateAndRunsOneParticlePass)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    InvalidationRecordingDevice device;
+    SetGfxDevice(&device);
+    gPostLoadSteps.clear();
+    GetParticleHooks() = ParticleHooks{ [] { gPostLoadSteps.push_back("begin"); }, [] { gPostLoadSteps.push_back("end"); },
+                                        [] { gPostLoadSteps.push_back("sync"); }, [] { gPostLoadSteps.push_back("legacy"); } };
+    const RendererHooks savedRenderers = GetRendererHooks();
+    GetRendererHooks().updatePendingSceneNodes = [] { gPostLoadSteps.push_back("scene nodes"); };
+
+    const bool loaded = LoadTown(kLoadLevel);
+    GetRendererHooks() = savedRenderers;
+    GetParticleHooks() = ParticleHooks{};
+    SetGfxDevice(nullptr);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ((std::vector<std::string>{ "invalidate", "begin", "end", "legacy", "sync", "scene nodes" }), gPostLoadSteps);
 }
 
 TEST_F(PlayerLoadingTest, AnAdditiveLoadSendsNoLevelMessageAndKeepsTheLoadedLevel)

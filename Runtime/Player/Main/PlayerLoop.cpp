@@ -16,7 +16,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Particles/ParticleHooks.h"
+#include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
 #include "Runtime/Player/ScreenManager.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
-#include "Runtime/Particles/ParticleHooks.h"
+#include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/Settings/BuildSettings.h"

@@ -2,7 +2,6 @@
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
-DUROZ_IMPLEMENT_OBJECT_CLASS(GraphicsSettings)
 DUROZ_IMPLEMENT_SERIALIZE(GraphicsSettings)
 
 template<class TransferFunction>

@@ -20,6 +20,10 @@ public:
     // The list keeps its contents.
     void Reset() override {}
 
+    // Create and destroy the camera registry; registered from the camera area, above this one.
+    static void InitializeClass();
+    static void CleanupClass();
+
     Shaders m_AlwaysIncludedShaders;
 };
 

@@ -60,8 +60,7 @@ void PlayerSettings::ApplyDefaultCursor()
     PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings == nullptr)
         return;
-    Texture2D* cursor = settings->defaultCursor;
-    Cursor::SetDefaultCursor(cursor, settings->cursorHotspot.x, settings->cursorHotspot.y);
+    Cursor::SetDefaultCursor(settings->defaultCursor.ResolveObject(), settings->cursorHotspot.x, settings->cursorHotspot.y);
 }
 
 void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -70,8 +69,7 @@ void PlayerSettings::AwakeFromLoad(AwakeFromLoadMode mode)
     // Until a real device exists, the class post-initialisation applies the cursor.
     if ((mode == kAwakeLoadedOnMainThread || mode == kAwakeCachedBundle) && &GetGfxDevice() != &GetNullGfxDevice())
     {
-        Texture2D* cursor = defaultCursor;
-        Cursor::SetDefaultCursor(cursor, cursorHotspot.x, cursorHotspot.y);
+        Cursor::SetDefaultCursor(defaultCursor.ResolveObject(), cursorHotspot.x, cursorHotspot.y);
     }
 }
 

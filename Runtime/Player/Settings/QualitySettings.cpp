@@ -79,6 +79,12 @@ namespace
         return 8;
     }
 
+    // Also keeps NaN out, which std::max would let through.
+    float ClampShadowDistance(float distance)
+    {
+        return distance > 0.0f ? distance : 0.0f;
+    }
+
     // An empty list gets a copy of "Good"; the current index stays inside the list.
     void EnsureCurrentLevel(QualitySettings::Levels& levels, int& current)
     {
@@ -140,7 +146,7 @@ void QualitySettings::CheckConsistency()
         level.shadowProjection = Clamp(level.shadowProjection, 0, 1);
         level.shadowCascades = ClampPowerOfTwoCount(level.shadowCascades);
         level.antiAliasing = ClampAntiAliasing(level.antiAliasing);
-        level.shadowDistance = std::max(level.shadowDistance, 0.0f);
+        level.shadowDistance = ClampShadowDistance(level.shadowDistance);
         level.blendWeights = ClampPowerOfTwoCount(level.blendWeights);
         level.textureQuality = Clamp(level.textureQuality, 0, 10);
         level.anisotropicTextures = Clamp(level.anisotropicTextures, 0, 3);
@@ -194,6 +200,22 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
         ReapplyScreenResolution();
 }
 
+const QualitySetting& QualitySettings::GetCurrent() const
+{
+    if (m_QualitySettings.empty())
+    {
+        static const QualitySetting good = DefaultLevel(kGoodLevel);
+        return good;
+    }
+    return m_QualitySettings[Clamp(m_CurrentQuality, 0, (int)m_QualitySettings.size() - 1)];
+}
+
+QualitySetting& QualitySettings::GetCurrent()
+{
+    EnsureCurrentLevel(m_QualitySettings, m_CurrentQuality);
+    return m_QualitySettings[m_CurrentQuality];
+}
+
 void QualitySettings::GetQualitySettingsNames(std::vector<core::string>& names) const
 {
     for (const QualitySetting& level : m_QualitySettings)
@@ -217,7 +239,7 @@ void QualitySettings::SetShadowCascades(int cascades)
 
 void QualitySettings::SetShadowDistance(float distance)
 {
-    GetCurrent().shadowDistance = std::max(distance, 0.0f);
+    GetCurrent().shadowDistance = ClampShadowDistance(distance);
 }
 
 void QualitySettings::SetSoftVegetation(bool soft)

@@ -76,8 +76,10 @@ public:
     void SetMasterTextureLimit(int limit);
 
     int GetCurrentIndex() const { return m_CurrentQuality; }
-    const QualitySetting& GetCurrent() const { return m_QualitySettings[m_CurrentQuality]; }
-    QualitySetting& GetCurrent() { return m_QualitySettings[m_CurrentQuality]; }
+    // A manager made but not yet reset or loaded has no levels: the reader answers the "Good"
+    // values, the writer gives the list its "Good" level first.
+    const QualitySetting& GetCurrent() const;
+    QualitySetting& GetCurrent();
     const Levels& GetLevels() const { return m_QualitySettings; }
     Levels& GetLevels() { return m_QualitySettings; }
     int GetStrippedMaximumLODLevel() const { return m_StrippedMaximumLODLevel; }

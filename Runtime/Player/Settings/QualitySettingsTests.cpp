@@ -13,6 +13,7 @@
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestScreenManager.h"
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -273,4 +274,56 @@ TEST_F(QualityApplyTest, SettersClampAndFollowUp)
     quality->GetQualitySettingsNames(names);
     ASSERT_EQ(6u, names.size());
     EXPECT_EQ("Fantastic", names[5]);
+}
+
+TEST_F(QualitySettingsTest, ANaNShadowDistanceReadsZero)
+{
+    QualitySettings* quality = Create<QualitySettings>();
+    QualitySetting level;
+    level.shadowDistance = std::numeric_limits<float>::quiet_NaN();
+    quality->GetLevels().push_back(level);
+    quality->CheckConsistency();
+    EXPECT_EQ(0.0f, quality->GetCurrentShadowDistance()) << "a stored NaN";
+    quality->SetShadowDistance(12.0f);
+    EXPECT_EQ(12.0f, quality->GetCurrentShadowDistance());
+    quality->SetShadowDistance(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0.0f, quality->GetCurrentShadowDistance()) << "a NaN set";
+}
+
+// A manager made but neither reset nor loaded has no levels: nothing reads or writes outside
+// the list (ASan would see it).
+TEST_F(QualityApplyTest, AConstructedManagerSurvivesEveryReaderAndSetter)
+{
+    using Setter = void (*)(QualitySettings&);
+    const Setter setters[] = {
+        [](QualitySettings& q) { q.SetPixelLightCount(1); },
+        [](QualitySettings& q) { q.SetShadowProjection(0); },
+        [](QualitySettings& q) { q.SetShadowCascades(4); },
+        [](QualitySettings& q) { q.SetShadowDistance(10.0f); },
+        [](QualitySettings& q) { q.SetSoftVegetation(false); },
+        [](QualitySettings& q) { q.SetVSyncCount(2); },
+        [](QualitySettings& q) { q.SetAntiAliasing(4); },
+        [](QualitySettings& q) { q.SetAnisotropicFiltering(2); },
+        [](QualitySettings& q) { q.SetLODBias(0.5f); },
+        [](QualitySettings& q) { q.SetMaximumLODLevel(1); },
+        [](QualitySettings& q) { q.SetParticleRaycastBudget(8); },
+        [](QualitySettings& q) { q.SetBlendWeights(1); },
+        [](QualitySettings& q) { q.SetMasterTextureLimit(1); },
+        [](QualitySettings& q) { q.SetCurrentIndex(4, true); },
+        [](QualitySettings& q) { q.ApplySettings(2, true); },
+    };
+    for (size_t i = 0; i < sizeof(setters) / sizeof(setters[0]); i++)
+    {
+        QualitySettings* quality = Create<QualitySettings>();
+        const QualitySettings& reader = *quality;
+        EXPECT_EQ(40.0f, reader.GetCurrentShadowDistance()) << i << ": the Good level's value";
+        EXPECT_EQ("Good", reader.GetCurrent().name) << i;
+        std::vector<core::string> names;
+        reader.GetQualitySettingsNames(names);
+        EXPECT_TRUE(names.empty()) << i << ": reading adds no level";
+        setters[i](*quality);
+        ASSERT_EQ(1u, quality->GetLevels().size()) << i << ": a setter gives the list its Good level";
+        EXPECT_EQ("Good", quality->GetLevels()[0].name) << i;
+        EXPECT_EQ(0, quality->GetCurrentIndex()) << i;
+    }
 }

@@ -16,10 +16,10 @@ namespace
 TEST(BlendShapeData, FindGivesTheFirstChannelWithTheHash)
 {
     const BlendShapeData data = ThreeChannels();
-    EXPECT_EQ(0, FindBlendShapeChannel(data, 11));
-    EXPECT_EQ(1, FindBlendShapeChannel(data, 22));
-    EXPECT_EQ(-1, FindBlendShapeChannel(data, 33));
-    EXPECT_EQ(-1, FindBlendShapeChannel(BlendShapeData(), 0));
+    EXPECT_EQ(0, GetBlendShapeIndexByHash(data, 11));
+    EXPECT_EQ(1, GetBlendShapeIndexByHash(data, 22));
+    EXPECT_EQ(-1, GetBlendShapeIndexByHash(data, 33));
+    EXPECT_EQ(-1, GetBlendShapeIndexByHash(BlendShapeData(), 0));
 }
 
 TEST(BlendShapeData, ChannelNamesOutsideTheListAreEmpty)
@@ -32,5 +32,5 @@ TEST(BlendShapeData, ChannelNamesOutsideTheListAreEmpty)
     };
     const Case cases[] = { { 0, "Smile" }, { 2, "Frown" }, { 3, "" }, { -1, "" }, { 1000, "" } };
     for (const Case& c : cases)
-        EXPECT_STREQ(c.name, GetBlendShapeChannelName(data, c.index)) << c.index;
+        EXPECT_STREQ(c.name, GetBlendShapeName(data, c.index)) << c.index;
 }

@@ -1,10 +1,12 @@
 #include "Runtime/Renderers/VertexData/SkinMeshInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/SkinVertices.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Renderers/VertexData/BlendShapeData.h"
 
 void InitSkinMeshInfo(SkinMeshInfo& info)
 {
@@ -41,6 +43,18 @@ void FreeSkinMeshInfoBlock(SkinMeshInfo& info)
 namespace
 {
     using Byte = unsigned char;
+
+    const float kBlendShapeWeightEpsilon = 1e-4f;
+
+    void AddScaled(Byte* at, const Vector3f& delta, float weight)
+    {
+        float v[3];
+        std::memcpy(v, at, sizeof(v));
+        v[0] += delta.x * weight;
+        v[1] += delta.y * weight;
+        v[2] += delta.z * weight;
+        std::memcpy(at, v, sizeof(v));
+    }
 
     // The blended matrix of one vertex; false for an unknown influence format or a bone index
     // outside the matrices (mesh data from files is not trusted).
@@ -169,19 +183,108 @@ namespace
     }
 }
 
+bool SkinVertices(const SkinMeshInfo& info)
+{
+    if (info.vertexCount <= 0 || info.source == nullptr || info.destination == nullptr || info.boneMatrices == nullptr ||
+        info.influences == nullptr)
+        return false;
+    if (info.bonesPerVertex != 1 && info.bonesPerVertex != 2 && info.bonesPerVertex != 4)
+        return false;
+    if (!SkinVerticesPacked(info, info.source))
+        SkinVerticesStrided(info, static_cast<const Byte*>(info.source));
+    return true;
+}
+
+void ApplyBlendShapeFrame(const MeshBlendShape& shape, const BlendShapeData& data, float weight, const SkinMeshInfo& info, uint8_t* output)
+{
+    if (!(weight > kBlendShapeWeightEpsilon))
+        return;
+    weight = std::min(weight, 1.0f);
+    // Frames come from files: a run outside the vertices, or a vertex beyond the mesh, is skipped.
+    const uint64_t end = (uint64_t)shape.firstVertex + shape.vertexCount;
+    if (end > data.vertices.size())
+        return;
+    const bool normals = info.hasNormals && shape.hasNormals;
+    const bool tangents = info.hasNormals && info.hasTangents && shape.hasNormals && shape.hasTangents;
+    for (uint32_t i = shape.firstVertex; i < end; ++i)
+    {
+        const BlendShapeVertex& delta = data.vertices[i];
+        if (delta.index >= (uint32_t)info.vertexCount)
+            continue;
+        Byte* vertex = output + (size_t)delta.index * info.sourceStride;
+        AddScaled(vertex, delta.vertex, weight);
+        if (normals)
+            AddScaled(vertex + info.normalOffset, delta.normal, weight);
+        if (tangents)
+            AddScaled(vertex + info.tangentOffset, delta.tangent, weight);
+    }
+}
+
+void ApplyBlendShapes(const SkinMeshInfo& info, uint8_t* output)
+{
+    std::memcpy(output, info.source, (size_t)info.sourceStride * info.vertexCount);
+    const BlendShapeData& data = *info.blendShapeData;
+    const int channelCount = std::min(info.blendShapeCount, (int)data.channels.size());
+    const int64_t frameTotal = std::min<int64_t>(data.shapes.size(), data.fullWeights.size());
+    for (int c = 0; c < channelCount; ++c)
+    {
+        const float w = info.blendShapeWeights[c];
+        if (!(w > kBlendShapeWeightEpsilon))
+            continue;
+        const MeshBlendShapeChannel& channel = data.channels[c];
+        const int64_t first = channel.frameIndex;
+        const int64_t count = channel.frameCount;
+        if (first < 0 || count <= 0 || first + count > frameTotal)
+            continue;
+        const float* W = data.fullWeights.data();
+        if (w < W[first] || count == 1)
+        {
+            ApplyBlendShapeFrame(data.shapes[first], data, w / W[first], info, output);
+            continue;
+        }
+        int64_t j = first + 1;
+        while (j < first + count && W[j] < w)
+            ++j;
+        if (j == first + count)
+        {
+            ApplyBlendShapeFrame(data.shapes[first + count - 1], data, 1.0f, info, output);
+            continue;
+        }
+        const float span = W[j] - W[j - 1];
+        const float t = span > 0.0f ? (w - W[j - 1]) / span : 1.0f;
+        ApplyBlendShapeFrame(data.shapes[j - 1], data, 1.0f - t, info, output);
+        ApplyBlendShapeFrame(data.shapes[j], data, t, info, output);
+    }
+}
+
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
     if (info.vertexCount <= 0 || info.source == nullptr || info.destination == nullptr)
         return;
-    if (info.boneCount <= 0 || info.boneMatrices == nullptr || info.influences == nullptr)
+    const size_t bytes = (size_t)info.sourceStride * info.vertexCount;
+    const bool bones = info.boneCount > 0 && info.boneMatrices != nullptr && info.influences != nullptr;
+    const bool shapes = info.blendShapeCount > 0 && info.blendShapeWeights != nullptr && info.blendShapeData != nullptr;
+    if (!bones && !shapes)
     {
-        std::memcpy(info.destination, info.source, (size_t)info.sourceStride * info.vertexCount);
+        std::memcpy(info.destination, info.source, bytes);
         return;
     }
-    if (info.bonesPerVertex != 1 && info.bonesPerVertex != 2 && info.bonesPerVertex != 4)
+    if (!shapes)
+    {
+        SkinVertices(info);
         return;
-    if (!SkinVerticesPacked(info, info.source))
-        SkinVerticesStrided(info, static_cast<const Byte*>(info.source));
+    }
+    uint8_t* blended = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemSkinning, bytes, 16));
+    ApplyBlendShapes(info, blended);
+    if (bones)
+    {
+        SkinMeshInfo fromBlended = info;
+        fromBlended.source = blended;
+        SkinVertices(fromBlended);
+    }
+    else
+        std::memcpy(info.destination, blended, bytes);
+    DUROZ_FREE(kMemSkinning, blended);
 }
 
 int SkinJob(void* userData)

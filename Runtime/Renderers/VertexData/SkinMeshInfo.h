@@ -6,6 +6,7 @@
 
 class Matrix4x4f;
 struct BlendShapeData;
+struct MeshBlendShape;
 
 struct SkinMeshInfo
 {
@@ -34,8 +35,15 @@ void InitSkinMeshInfo(SkinMeshInfo& info);
 // One block of blendShapeCount floats after boneCount matrices, 64-byte aligned; null for size 0.
 void* AllocateSkinMeshInfoBlock(SkinMeshInfo& info);
 void FreeSkinMeshInfoBlock(SkinMeshInfo& info);
-// Copies the vertices when there are no bones, else skins them by the bone matrices (the mesh
-// data holds no blend-shape deltas yet, so the blend-shape fields are only carried).
+// Blend shapes first, then bones: without either the source is copied; the source is never
+// written.
 void DeformSkinnedMesh(SkinMeshInfo& info);
+// The source with every channel's weighted frames added, into output (source layout).
+void ApplyBlendShapes(const SkinMeshInfo& info, uint8_t* output);
+// One frame's deltas at the weight (clamped to 1; nothing at or below 1e-4) into output.
+void ApplyBlendShapeFrame(const MeshBlendShape& shape, const BlendShapeData& data, float weight, const SkinMeshInfo& info, uint8_t* output);
+// Source to destination by the blended bone matrices; false (nothing written) for an unknown
+// influence format or missing inputs.
+bool SkinVertices(const SkinMeshInfo& info);
 // The job-scheduler entry: userData is the SkinMeshInfo.
 int SkinJob(void* userData);

@@ -28,6 +28,10 @@ struct ChannelInfo
     uint8_t dimension; // 0: the channel is absent
 
     bool IsValid() const { return dimension != 0; }
+
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct StreamInfo
@@ -37,6 +41,11 @@ struct StreamInfo
     uint16_t frequency;
     uint8_t stride;
     uint8_t dividerOp;
+
+    // Stored with the frequency last.
+    static const char* GetTypeString() { return "StreamInfo"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 static_assert(sizeof(ChannelInfo) == 4, "channel records are four bytes");
@@ -48,8 +57,33 @@ struct ChannelFormatDimension
     uint8_t dimension;
 };
 
-// Bytes of one component of a format (a colour counts as one four-byte component).
+// Bytes of one component of a format (a colour counts as one four-byte component); 0 for a
+// format outside the table.
 int GetChannelFormatSize(int format);
+
+enum VertexChannel
+{
+    kChannelVertex = 0,
+    kChannelNormal = 1,
+    kChannelColor = 2,
+    kChannelTexCoord0 = 3,
+    kChannelTexCoord1 = 4,
+    kChannelTangent = 5
+};
+enum
+{
+    kAllVertexChannelsMask = 0x3F
+};
+
+// A channel's first vertex and the step to the next, typed by what the channel holds.
+template<class T>
+struct StrideIteratorOf
+{
+    T* pointer;
+    int stride;
+
+    T& operator[](size_t index) const { return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(pointer) + index * stride); }
+};
 
 class VertexData
 {
@@ -66,6 +100,19 @@ public:
     void Allocate(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
                   const ChannelFormatDimension formats[kVertexChannelCount]);
     void Deallocate();
+    // Relayouts and reallocates, keeping the values of the channels both layouts hold for the
+    // vertices both counts hold; new vertices and new channels are left undefined.
+    void Resize(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
+                const ChannelFormatDimension formats[kVertexChannelCount]);
+    void GetStreamMasks(uint32_t out[kMaxVertexStreams]) const;
+    void GetChannelFormats(ChannelFormatDimension out[kVertexChannelCount]) const;
+    // Every stream's channels are a subset of the given mask of that stream.
+    bool StreamsFit(const uint32_t streamMasks[kMaxVertexStreams]) const;
+    // Every present channel has exactly the given format and dimension.
+    bool FormatsMatch(const ChannelFormatDimension formats[kVertexChannelCount]) const;
+    void Swap(VertexData& other);
+    // Copies or converts the channels of the first count vertices into destination's layout.
+    static void CopyChannels(uint32_t count, uint32_t channels, const VertexData& source, VertexData& destination);
 
     const ChannelInfo& GetChannel(int c) const { return m_Channels[c]; }
     const ChannelInfo* GetChannels() const { return m_Channels; }
@@ -81,9 +128,28 @@ public:
     // stride is still reported).
     uint8_t* GetChannelBegin(int c) const;
     int GetChannelStride(int c) const { return m_Streams[m_Channels[c].stream].stride; }
+    uint8_t* GetChannelEnd(int c) const;
+    // Position and normal read as Vector3f, colour as ColorRGBA32, uv and uv2 as Vector2f,
+    // tangent as Vector4f.
+    template<class T>
+    StrideIteratorOf<T> MakeStrideIterator(int c) const
+    {
+        return StrideIteratorOf<T>{ reinterpret_cast<T*>(GetChannelBegin(c)), GetChannelStride(c) };
+    }
+
+    // The stored form; reading refuses records that do not describe the stored bytes (an
+    // unknown format, a vertex wider than a stride can say, fewer bytes than the layout needs)
+    // with an error and leaves the vertex data empty.
+    static const char* GetTypeString() { return "VertexData"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     static const uint32_t kDefaultStreamMasks[kMaxVertexStreams];
     static const ChannelFormatDimension kDefaultFormats[kVertexChannelCount];
+    static const ChannelFormatDimension kHalfFormats[kVertexChannelCount];
+    static const ChannelFormatDimension kCompactFormats[kVertexChannelCount];
+    // Meshes with skin or blend shapes: position, normal and tangent apart from the rest.
+    static const uint32_t kSkinStreamMasks[kMaxVertexStreams];
 
 private:
     ChannelInfo m_Channels[kVertexChannelCount];
@@ -94,6 +160,12 @@ private:
     uint32_t m_VertexCount;
     uint32_t m_DataSize;
 };
+
+// The channel copy of a relayout between two descriptions of vertex blocks: same formats are
+// copied, half and byte channels converted to float, any other pair refused with an error.
+void CopyVertexChannels(uint32_t count, uint32_t channels, const StreamInfo* sourceStreams, const ChannelInfo* sourceChannels,
+                        const uint8_t* sourceData, const StreamInfo* destinationStreams, const ChannelInfo* destinationChannels,
+                        uint8_t* destinationData);
 
 // One input channel of TransformVertices: its first vertex and the step to the next; a null
 // pointer is an absent channel.

@@ -7,10 +7,24 @@
 #include "Runtime/Renderers/VertexData/BatchVertexCopies.h"
 #include "Runtime/Renderers/VertexData/SkinMeshInfo.h"
 #include "Runtime/Renderers/VertexData/VertexData.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
+#include "Runtime/Serialization/BinaryWriteTransfer.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/MemoryCacheWriter.h"
+#include "Tests/Support/LogCapture.h"
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace
 {
     const uint32_t kSkinStreams[4] = { 0x23, 0x1C, 0, 0 };
+
+    struct Vector3fBytes
+    {
+        float xyz[3];
+    };
 
     TEST(VertexDataLayout, StreamsChannelsAndSizes)
     {
@@ -269,5 +283,313 @@ namespace
         FreeSkinMeshInfoBlock(info);
         EXPECT_EQ(nullptr, info.block);
         EXPECT_EQ(nullptr, info.boneMatrices);
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Channel conversion
+
+    // One channel of the given format and dimension in a block of its own.
+    struct OneChannel
+    {
+        VertexData data;
+        OneChannel(int channel, uint8_t format, uint8_t dimension, uint32_t vertices)
+        {
+            ChannelFormatDimension formats[kVertexChannelCount];
+            std::memcpy(formats, VertexData::kDefaultFormats, sizeof(formats));
+            formats[channel] = ChannelFormatDimension{ format, dimension };
+            data.Allocate(1u << channel, vertices, VertexData::kDefaultStreamMasks, formats);
+        }
+        uint8_t* Begin(int channel) { return data.GetChannelBegin(channel); }
+    };
+
+    TEST(CopyVertexChannels, HalvesAndBytesBecomeFloats)
+    {
+        const struct
+        {
+            uint16_t half;
+            float expected;
+        } halves[] = {
+            { 0x0001, std::ldexp(1.0f, -24) }, { 0x7C00, INFINITY }, { 0x8000, -0.0f }, { 0x3C00, 1.0f },
+            { 0xC000, -2.0f }, { 0x03FF, std::ldexp(1023.0f, -24) }, { 0x7BFF, 65504.0f }, { 0xFC00, -INFINITY },
+        };
+        const uint32_t n = sizeof(halves) / sizeof(halves[0]);
+        OneChannel source(kChannelTexCoord0, kChannelFormatFloat16, 1, n);
+        OneChannel destination(kChannelTexCoord0, kChannelFormatFloat, 1, n);
+        for (uint32_t i = 0; i < n; ++i)
+            std::memcpy(source.Begin(kChannelTexCoord0) + i * 2, &halves[i].half, 2);
+        VertexData::CopyChannels(n, 0x08, source.data, destination.data);
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            float value;
+            std::memcpy(&value, destination.Begin(kChannelTexCoord0) + i * 4, 4);
+            EXPECT_EQ(halves[i].expected, value) << std::hex << halves[i].half;
+            EXPECT_EQ(std::signbit(halves[i].expected), std::signbit(value)) << std::hex << halves[i].half;
+        }
+
+        // A half NaN stays a NaN.
+        const uint16_t nan = 0x7E00;
+        std::memcpy(source.Begin(kChannelTexCoord0), &nan, 2);
+        VertexData::CopyChannels(1, 0x08, source.data, destination.data);
+        float value;
+        std::memcpy(&value, destination.Begin(kChannelTexCoord0), 4);
+        EXPECT_TRUE(std::isnan(value));
+
+        OneChannel bytes(kChannelNormal, kChannelFormatByte, 4, 1);
+        OneChannel floats(kChannelNormal, kChannelFormatFloat, 3, 1);
+        const uint8_t raw[4] = { 0, 255, 51, 9 };
+        std::memcpy(bytes.Begin(kChannelNormal), raw, 4);
+        VertexData::CopyChannels(1, 0x02, bytes.data, floats.data);
+        float normal[3];
+        std::memcpy(normal, floats.Begin(kChannelNormal), 12);
+        EXPECT_FLOAT_EQ(-1.0f, normal[0]);
+        EXPECT_FLOAT_EQ(1.0f, normal[1]);
+        EXPECT_FLOAT_EQ(51 / 255.0f * 2 - 1, normal[2]);
+    }
+
+    TEST(CopyVertexChannels, DimensionsMeetAtTheSmallerAndTheRestIsZero)
+    {
+        struct Case
+        {
+            uint8_t sourceDimension, destinationDimension;
+            float expected[4];
+        };
+        const Case cases[] = { { 4, 3, { 1, -2, 0.5f, 99 } }, { 2, 3, { 1, -2, 0, 99 } }, { 2, 4, { 1, -2, 0, 0 } } };
+        const uint16_t halves[4] = { 0x3C00, 0xC000, 0x3800, 0x3C00 };
+        for (const Case& c : cases)
+        {
+            OneChannel source(kChannelTangent, kChannelFormatFloat16, c.sourceDimension, 1);
+            OneChannel destination(kChannelTangent, kChannelFormatFloat, c.destinationDimension, 1);
+            std::memcpy(source.Begin(kChannelTangent), halves, 2u * c.sourceDimension);
+            float out[4] = { 99, 99, 99, 99 };
+            std::memcpy(destination.Begin(kChannelTangent), out, 4u * c.destinationDimension);
+            VertexData::CopyChannels(1, 0x20, source.data, destination.data);
+            std::memcpy(out, destination.Begin(kChannelTangent), 4u * c.destinationDimension);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(c.expected[k], out[k]) << int(c.sourceDimension) << "->" << int(c.destinationDimension) << " " << k;
+        }
+    }
+
+    TEST(CopyVertexChannels, FloatToHalfIsRefusedAndTheOtherChannelsStillCopy)
+    {
+        ChannelFormatDimension halfNormals[kVertexChannelCount];
+        std::memcpy(halfNormals, VertexData::kDefaultFormats, sizeof(halfNormals));
+        halfNormals[kChannelNormal] = ChannelFormatDimension{ kChannelFormatFloat16, 4 };
+        VertexData source, destination;
+        source.Allocate(0x03, 2, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        destination.Allocate(0x03, 2, VertexData::kDefaultStreamMasks, halfNormals);
+        const float vertices[2][6] = { { 1, 2, 3, 0, 1, 0 }, { 4, 5, 6, 1, 0, 0 } };
+        std::memcpy(source.GetDataPtr(), vertices, sizeof(vertices));
+        std::memset(destination.GetDataPtr(), 0xAB, destination.GetDataSize());
+
+        LogEntryCapture log;
+        VertexData::CopyChannels(2, 0x03, source, destination);
+        EXPECT_EQ(1, log.Count("Unsupported conversion of vertex formats")) << log.Describe();
+        for (int v = 0; v < 2; ++v)
+        {
+            float position[3];
+            std::memcpy(position, destination.GetChannelBegin(0) + v * destination.GetChannelStride(0), 12);
+            EXPECT_EQ(vertices[v][0], position[0]);
+            EXPECT_EQ(vertices[v][2], position[2]);
+            EXPECT_EQ(0xAB, destination.GetChannelBegin(1)[v * destination.GetChannelStride(1)]); // untouched
+        }
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Resize and layout queries
+
+    std::vector<float> Positions(const VertexData& data)
+    {
+        std::vector<float> out;
+        const StrideIteratorOf<Vector3fBytes> it = data.MakeStrideIterator<Vector3fBytes>(0);
+        for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
+            out.insert(out.end(), it[v].xyz, it[v].xyz + 3);
+        return out;
+    }
+
+    TEST(VertexDataResize, KeepsTheVerticesBothCountsHold)
+    {
+        VertexData data;
+        data.Allocate(0x09, 100, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        for (uint32_t v = 0; v < 100; ++v)
+        {
+            const float values[5] = { (float)v, v * 2.0f, v * 3.0f, v * 0.5f, -(float)v };
+            std::memcpy(data.GetDataPtr() + v * 20, values, sizeof(values));
+        }
+        const std::vector<float> before = Positions(data);
+
+        data.Resize(50, 0x09, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        EXPECT_EQ(50u, data.GetVertexCount());
+        EXPECT_EQ(1000u, data.GetDataSize());
+        EXPECT_EQ(std::vector<float>(before.begin(), before.begin() + 150), Positions(data));
+
+        VertexData grown;
+        grown.Allocate(0x09, 100, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        std::memcpy(grown.GetDataPtr(), data.GetDataPtr(), 1000);
+        std::memcpy(grown.GetDataPtr() + 1000, data.GetDataPtr(), 1000);
+        const std::vector<float> hundred = Positions(grown);
+        grown.Resize(150, 0x09, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        EXPECT_EQ(150u, grown.GetVertexCount());
+        const std::vector<float> after = Positions(grown);
+        EXPECT_EQ(hundred, std::vector<float>(after.begin(), after.begin() + 300));
+
+        // A new layout copies the channels both hold, here into two streams with a normal added.
+        data.Resize(50, 0x0B, VertexData::kSkinStreamMasks, VertexData::kDefaultFormats);
+        EXPECT_EQ(0x0Bu, data.GetChannelMask());
+        EXPECT_EQ(1, data.GetChannel(kChannelTexCoord0).stream);
+        EXPECT_EQ(std::vector<float>(before.begin(), before.begin() + 150), Positions(data));
+        float uv[2];
+        std::memcpy(uv, data.GetChannelBegin(kChannelTexCoord0) + 7 * data.GetChannelStride(kChannelTexCoord0), 8);
+        EXPECT_EQ(3.5f, uv[0]);
+        EXPECT_EQ(-7.0f, uv[1]);
+    }
+
+    TEST(VertexDataResize, StreamAndFormatQueriesAndSwap)
+    {
+        VertexData data;
+        data.Allocate(0x3F, 3, VertexData::kSkinStreamMasks, VertexData::kDefaultFormats);
+        uint32_t masks[4];
+        data.GetStreamMasks(masks);
+        EXPECT_EQ(0x23u, masks[0]);
+        EXPECT_EQ(0x1Cu, masks[1]);
+        EXPECT_TRUE(data.StreamsFit(VertexData::kSkinStreamMasks));
+        EXPECT_FALSE(data.StreamsFit(VertexData::kDefaultStreamMasks));
+        EXPECT_TRUE(data.FormatsMatch(VertexData::kDefaultFormats));
+        EXPECT_FALSE(data.FormatsMatch(VertexData::kHalfFormats));
+        ChannelFormatDimension formats[6];
+        data.GetChannelFormats(formats);
+        EXPECT_EQ(4, formats[kChannelTangent].dimension);
+        EXPECT_EQ(data.GetChannelBegin(kChannelColor) + 3 * 20, data.GetChannelEnd(kChannelColor));
+
+        VertexData other;
+        uint8_t* block = data.GetDataPtr();
+        other.Swap(data);
+        EXPECT_EQ(block, other.GetDataPtr());
+        EXPECT_EQ(0x3Fu, other.GetChannelMask());
+        EXPECT_EQ(nullptr, data.GetDataPtr());
+        EXPECT_EQ(0u, data.GetChannelMask());
+        EXPECT_EQ(nullptr, data.GetChannelEnd(0));
+    }
+
+    // ------------------------------------------------------------------------------------------
+    // Stored form
+
+    std::vector<uint8_t> FixtureBytes(const std::string& name)
+    {
+        const char* root = std::getenv("DUROZ_BINARY_DIR");
+        std::ifstream in(std::string(root != nullptr ? root : ".") + "/fixtures/vertexdata/" + name + ".bin", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Reads the field, then the sentinel that follows it.
+    uint32_t ReadStored(VertexData& data, const std::vector<uint8_t>& bytes)
+    {
+        dynamic_array<uint8_t> in;
+        in.assign(bytes.begin(), bytes.end());
+        MemoryCacheReader source(in);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(source, 0, in.size());
+        data.Transfer(transfer);
+        uint32_t sentinel = 0;
+        transfer.Transfer(sentinel, "sentinel");
+        transfer.GetCachedReader().End();
+        return sentinel;
+    }
+
+    std::vector<uint8_t> WriteStored(VertexData& data)
+    {
+        dynamic_array<uint8_t> out;
+        MemoryCacheWriter sink(out);
+        BinaryWriteTransfer transfer(0);
+        transfer.SetCachedWriter(sink);
+        data.Transfer(transfer);
+        uint32_t sentinel = 0x12345678;
+        transfer.Transfer(sentinel, "sentinel");
+        EXPECT_TRUE(transfer.GetCachedWriter().CompleteWriting());
+        return std::vector<uint8_t>(out.begin(), out.end());
+    }
+
+    // The generator's float values: (vertex x 10 + channel x 3 + component) / 2 - 2.
+    float StoredValue(int channel, int vertex, int component)
+    {
+        return (vertex * 10 + channel * 3 + component) * 0.5f - 2.0f;
+    }
+
+    TEST(VertexDataStoredForm, GeneratedFilesReadAndWriteBackByteForByte)
+    {
+        const struct
+        {
+            const char* name;
+            uint32_t channels, vertices, dataSize, stride0, stream1Offset;
+        } cases[] = {
+            { "single_stream", 0x0D, 3, 72, 24, 0 },
+            { "skin_streams", 0x3F, 3, 188, 40, 128 },
+            { "half_channels", 0x0B, 2, 48, 24, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            const std::vector<uint8_t> bytes = FixtureBytes(c.name);
+            ASSERT_FALSE(bytes.empty()) << c.name;
+            VertexData data;
+            LogEntryCapture log;
+            EXPECT_EQ(0x12345678u, ReadStored(data, bytes)) << c.name;
+            EXPECT_EQ(0u, log.Size()) << log.Describe();
+            EXPECT_EQ(c.channels, data.GetChannelMask()) << c.name;
+            EXPECT_EQ(c.vertices, data.GetVertexCount()) << c.name;
+            EXPECT_EQ(c.dataSize, data.GetDataSize()) << c.name;
+            EXPECT_EQ(c.stride0, data.GetStream(0).stride) << c.name;
+            EXPECT_EQ(c.stream1Offset, data.GetStream(1).offset) << c.name;
+            for (int v = 0; v < (int)c.vertices; ++v)
+            {
+                float position[3];
+                std::memcpy(position, data.GetChannelBegin(0) + v * data.GetChannelStride(0), 12);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(StoredValue(0, v, k), position[k]) << c.name << " " << v;
+            }
+            EXPECT_EQ(bytes, WriteStored(data)) << c.name;
+        }
+
+        // The half channels convert when the layout moves to floats.
+        VertexData half;
+        ReadStored(half, FixtureBytes("half_channels"));
+        half.Resize(2, 0x0B, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+        float normal[3];
+        std::memcpy(normal, half.GetChannelBegin(kChannelNormal) + half.GetChannelStride(kChannelNormal), 12);
+        EXPECT_EQ(1.0f, normal[0]);
+        EXPECT_EQ(-2.0f, normal[1]);
+        EXPECT_EQ(std::ldexp(1.0f, -24), normal[2]);
+    }
+
+    TEST(VertexDataStoredForm, WithoutStreamRecordsTheLayoutComesFromTheCurrentChannels)
+    {
+        VertexData data;
+        EXPECT_EQ(0x12345678u, ReadStored(data, FixtureBytes("no_stream_records")));
+        EXPECT_EQ(0x09u, data.GetChannelMask());
+        EXPECT_EQ(0x09u, data.GetStream(0).channelMask);
+        EXPECT_EQ(20, data.GetStream(0).stride);
+        EXPECT_EQ(0u, data.GetStream(1).channelMask);
+        float uv[2];
+        std::memcpy(uv, data.GetChannelBegin(kChannelTexCoord0) + 3 * 20, 8);
+        EXPECT_EQ(StoredValue(3, 3, 0), uv[0]);
+        EXPECT_EQ(StoredValue(3, 3, 1), uv[1]);
+    }
+
+    TEST(VertexDataStoredForm, RecordsThatDoNotDescribeTheBytesLeaveTheDataEmpty)
+    {
+        for (const char* name : { "short_data", "format_7", "wide_vertex" })
+        {
+            const std::vector<uint8_t> bytes = FixtureBytes(name);
+            ASSERT_FALSE(bytes.empty()) << name;
+            VertexData data;
+            data.Allocate(0x01, 4, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats);
+            LogEntryCapture log;
+            EXPECT_EQ(0x12345678u, ReadStored(data, bytes)) << name;
+            ASSERT_EQ(1u, log.Size()) << name;
+            EXPECT_EQ(kLogModeError, log.Entries()[0].mode);
+            EXPECT_NE(std::string::npos, log.Entries()[0].message.find("vertex data of a mesh is corrupt")) << log.Describe();
+            EXPECT_EQ(0u, data.GetVertexCount()) << name;
+            EXPECT_EQ(0u, data.GetChannelMask()) << name;
+            EXPECT_EQ(0u, data.GetDataSize()) << name;
+            EXPECT_EQ(nullptr, data.GetDataPtr()) << name;
+        }
     }
 }

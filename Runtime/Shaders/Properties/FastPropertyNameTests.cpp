@@ -42,6 +42,29 @@ namespace
         EXPECT_EQ(name.index, FastPropertyName::FindByHash(ShaderLab::HashPropertyName("_HashedName")));
     }
 
+    TEST(FastPropertyName, BuiltinsAndTheEmptyNameTakeNoNumberOrTheNextOne)
+    {
+        FastPropertyName before("_CountBefore");
+        FastPropertyName white("white");
+        FastPropertyName empty("");
+        FastPropertyName after("_CountAfter");
+        EXPECT_TRUE(white.IsBuiltinTexEnv());
+        EXPECT_FALSE(empty.IsBuiltin());
+        EXPECT_EQ(before.index + 1, empty.index);
+        EXPECT_EQ(before.index + 2, after.index);
+        EXPECT_EQ(empty.index, FastPropertyName("").index);
+    }
+
+    TEST(FastPropertyName, CleanupForgetsNamesButNotTheCount)
+    {
+        FastPropertyName before("_CleanupBefore");
+        ShaderLab::CleanupFastPropertyNames();
+        EXPECT_EQ(-1, FastPropertyName::FindByHash(ShaderLab::HashPropertyName("_CleanupBefore")));
+        FastPropertyName again("_CleanupBefore");
+        EXPECT_GT(again.index, before.index);
+        EXPECT_EQ((int32_t)0xC0000000u, FastPropertyName("white").index);
+    }
+
     TEST(ShaderErrors, EqualEntriesAreKeptOnceAndErrorsComeFirst)
     {
         ShaderErrors errors;

@@ -9,6 +9,8 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 
+struct ColorRGBAf;
+
 class MaterialPropertyBlock
 {
 public:
@@ -29,9 +31,30 @@ public:
 
     void AddFloat(const ShaderLab::FastPropertyName& name, float value);
     void AddVector(const ShaderLab::FastPropertyName& name, const float value[4]);
+    // r, g and b are stored linear when the player renders in linear space.
+    void AddColor(const ShaderLab::FastPropertyName& name, const ColorRGBAf& value);
     void AddMatrix(const ShaderLab::FastPropertyName& name, const Matrix4x4f& value);
     void AddTexture(const ShaderLab::FastPropertyName& name, TextureDimension dimension, TextureID texture);
     void AppendProperty(const ShaderLab::FastPropertyName& name, const float* source, int rows, int cols, int arraySize);
+
+    // Overwrite the first record of the name, or append one. A record of the name with another
+    // shape is an error and nothing changes.
+    void SetOrAddComponent(const ShaderLab::FastPropertyName& name, float value, int cols, int component);
+    void SetOrAddFloat(const ShaderLab::FastPropertyName& name, float value);
+    // The value is converted to linear in linear space, whichever component it is.
+    void SetOrAddColorComponent(const ShaderLab::FastPropertyName& name, float value, int cols, int component);
+    void SetOrAddVector(const ShaderLab::FastPropertyName& name, const float value[4]);
+    void SetOrAddTexture(const ShaderLab::FastPropertyName& name, TextureDimension dimension, TextureID texture);
+
+    // The words of the first record of the name with exactly that shape, or null.
+    const float* FindValues(const ShaderLab::FastPropertyName& name, int rows, int cols) const;
+    const float* GetFloat(const ShaderLab::FastPropertyName& name) const { return FindValues(name, 1, 1); }
+    const float* GetVector(const ShaderLab::FastPropertyName& name) const { return FindValues(name, 1, 4); }
+    const float* GetMatrix(const ShaderLab::FastPropertyName& name) const { return FindValues(name, 4, 4); }
+    // The colour as added: converted back to gamma in linear space.
+    bool GetColor(const ShaderLab::FastPropertyName& name, ColorRGBAf& out) const;
+    // The first texture record of the name; 0 when there is none.
+    TextureID GetTexture(const ShaderLab::FastPropertyName& name) const;
     // Both counts to 0; the capacity stays.
     void Clear();
     // Copies both arrays word for word.
@@ -45,6 +68,9 @@ public:
     TextureID GetTextureID(const Property& property) const;
 
 private:
+    // The first record of the name, or -1.
+    int FindFirst(const ShaderLab::FastPropertyName& name) const;
+
     dynamic_array<Property> m_Properties;
     dynamic_array<float> m_Values;
 };

@@ -1,95 +1,125 @@
-// Current values of shader properties, keyed by property name. This holds what the device's
-// parameter upload reads: floats, vectors, matrices, textures and compute buffers.
+// Current values of shader properties, keyed by property name: floats, vectors, matrices,
+// textures with their environments and derived "_ST" and "_TexelSize" vectors, compute
+// buffers, and which properties are colours. Every material owns one; one global sheet holds
+// what scripts set for all shaders. Lookups go built-in storage, this sheet, the global
+// sheet, then a fixed default, and report which answered.
 #pragma once
 
+#include <cstddef>
 #include <map>
-#include "Runtime/Core/Memory/STLAllocator.h"
-#include "Runtime/Core/Math/Matrix4x4f.h"
+#include <set>
 #include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/ThreadSharedObject.h"
+
+class Texture;
+class Material;
 
 namespace ShaderLab
 {
-    // The per-texture-property state a sheet keeps.
-    struct TexEnv
-    {
-        TextureID textureID;
-        int dimension;
-        float mipBias;
-        int texGen;
-        bool identityMatrix;
-        Matrix4x4f matrix;
+    class TexEnv;
 
-        TexEnv()
-            : textureID(0)
-            , dimension(kTexDimAny)
-            , mipBias(0.0f)
-            , texGen(kTexGenDisabled)
-            , identityMatrix(true)
-            , matrix(Matrix4x4f::identity) {}
-    };
-
-    // A texture as the device binds it: bits 0-3 of flags the dimension, 4-7 the texture
-    // coordinate generation, bit 8 an identity matrix.
-    struct TextureBinding
-    {
-        TextureID textureID;
-        int samplerUnit;
-        float mipBias;
-        uint32_t flags;
-        Matrix4x4f matrix;
-
-        int Dimension() const { return (int)(flags & 0xF); }
-        int TexGen() const { return (int)((flags >> 4) & 0xF); }
-        bool IsIdentityMatrix() const { return (flags & 0x100) != 0; }
-    };
-
-    // Where a found value came from.
+    // Where a looked-up value came from.
     enum PropertySource
     {
-        kSourceNone = 0,
-        kSourceBuiltin = 1,
-        kSourceSheet = 2,
-        kSourceGlobal = 3,
+        kSourceSheet = 0,
+        kSourceGlobal = 1,
+        kSourceBuiltin = 2,
+        kSourceNoName = 3,
         kSourceDefault = 4
     };
 
-    class PropertySheet
+    class PropertySheet : public ThreadSharedObject
     {
     public:
-        void SetFloat(const FastPropertyName& name, float value) { m_Floats[name.index] = value; }
-        void SetVector(const FastPropertyName& name, const Vector4f& value) { m_Vectors[name.index] = value; }
-        void SetMatrix(const FastPropertyName& name, const Matrix4x4f& value) { m_Matrices[name.index] = value; }
-        TexEnv& SetTextureID(const FastPropertyName& name, TextureID id, int dimension);
-        void SetComputeBuffer(const FastPropertyName& name, int handle) { m_Buffers[name.index] = handle; }
+        // The sheet's record of one texture property. The vectors point into this sheet's
+        // vector map, or into the device's built-in vectors when the derived name is built-in.
+        struct TexEnvEntry
+        {
+            TexEnv* texEnv;
+            float* stVector;
+            float* texelSizeVector;
+        };
 
-        // The property's four floats (a float is (f, 0, 0, 0)); built-ins read the device.
-        const float* FindVectorValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
-        // At most 16 floats; a shorter stored value (a float or vector) falls back to the global
-        // sheet, then to the identity matrix.
-        const float* FindFloatArray(const FastPropertyName& name, int wantedCount, int* returnedCount, PropertySource* source = nullptr) const;
-        // Built-in textures read the device; a texture of another dimension is skipped unless
-        // any dimension (5) is asked for; the default is an empty texture of that dimension.
-        const TexEnv& FindTextureValue(const FastPropertyName& name, int dimension, PropertySource* source = nullptr) const;
-        const int* FindBufferValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
+        PropertySheet();
+        PropertySheet(const PropertySheet& other);
+        PropertySheet& operator=(const PropertySheet&) = delete;
+        ~PropertySheet() override;
 
-        static PropertySheet& Global();
+        void SetFloat(const FastPropertyName& name, float value);
+        void SetVector(const FastPropertyName& name, const Vector4f& value);
+        float* SetVectorValues(const FastPropertyName& name, float x, float y, float z, float w);
+        void SetVectorComponent(const FastPropertyName& name, int index, float value);
+        void SetMatrix(const FastPropertyName& name, int count, const float* values);
+        const float* GetMatrix(const FastPropertyName& name, int* count) const;
+
+        TexEnv* SetTexture(const FastPropertyName& name, Texture* texture);
+        // A device texture without a texture object (render-time textures); ID 0 is no texture.
+        TexEnv* SetTextureID(const FastPropertyName& name, TextureID id, int width, int height, float texelWidth, float texelHeight, float uvScaleX, float uvScaleY);
+        TexEnv* SetTextureWithScaleAndOffset(const FastPropertyName& name, Texture* texture, float scaleX, float scaleY, float offsetX, float offsetY);
+        void SetTextureScale(const FastPropertyName& name, float x, float y);
+        void SetTextureOffset(const FastPropertyName& name, float x, float y);
+        // 0 and 1 the scale, 2 and 3 the offset.
+        void SetTextureScaleAndOffsetComponent(const FastPropertyName& name, int index, float value);
+        TexEnvEntry& GetOrCreateTexEnv(const FastPropertyName& name);
+        // Takes ownership of env; the derived vectors take the source's values when given.
+        TexEnvEntry& AddTexEnvEntry(const FastPropertyName& name, TexEnv* env, const TexEnvEntry* source);
+        TexEnv* GetTexEnv(const FastPropertyName& name) const;
+        const TexEnvEntry* GetTexEnvEntry(const FastPropertyName& name) const;
+
+        void MarkColorProperty(const FastPropertyName& name) { m_ColorProperties.insert(name.index); }
+        bool IsColorProperty(const FastPropertyName& name) const { return m_ColorProperties.count(name.index) != 0; }
+        // Values only; the colour set does not count.
+        bool HasProperty(const FastPropertyName& name) const;
+
+        void SetComputeBuffer(const FastPropertyName& name, ComputeBufferID handle);
+        const ComputeBufferID* GetComputeBuffer(const FastPropertyName& name) const;
+
+        // Floats and vectors of from, blended towards to's (zero where to lacks them).
+        void LerpProperties(const PropertySheet& from, const PropertySheet& to, float t);
+        size_t GetMemoryUsage() const;
+
+        Material* GetOwner() const { return m_Owner; }
+        void SetOwner(Material* owner) { m_Owner = owner; }
+
+        // The lookups. source may be null.
+        const float* FindValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
+        const float* FindVector(const FastPropertyName& name, PropertySource* source = nullptr) const;
+        // Matrices and matrix arrays: up to 16 floats are asked an entry must hold them all;
+        // more accept any entry. count is what the answer holds.
+        const float* FindMatrix(const FastPropertyName& name, int requestedCount, int* count, PropertySource* source = nullptr) const;
+        const ComputeBufferID* FindBuffer(const FastPropertyName& name, PropertySource* source = nullptr) const;
+        // A candidate needs a texture and, unless dimension is 5, that dimension. Binding
+        // remembers the default texture in the answer, so it is not const.
+        TexEnv* FindTexEnv(const FastPropertyName& name, int dimension, PropertySource* source = nullptr) const;
+        // Both -1 when the property exists nowhere.
+        void GetTexEnvDimensionAndTexGen(const FastPropertyName& name, int* dimension, int* texGen) const;
 
     private:
-        const float* FindOwnVector(int key) const;
-        const float* FindOwnMatrix(int key) const;
-        const TexEnv* FindOwnTexture(int key, int dimension) const;
-
         template<class T>
         using Map = std::map<int, T, std::less<int>, stl_allocator<std::pair<const int, T>, kMemShader>>;
+        using NameSet = std::set<int, std::less<int>, stl_allocator<int, kMemShader>>;
+
+        struct MatrixRegion
+        {
+            int offset;
+            int count;
+        };
+
+        void CreateDerivedVectors(const FastPropertyName& name, TexEnvEntry& entry);
+        void UpdateTexelSize(TexEnvEntry& entry, Texture* texture);
+        void RecomputeST(TexEnvEntry& entry);
+
         Map<float> m_Floats;
         Map<Vector4f> m_Vectors;
-        Map<Matrix4x4f> m_Matrices;
-        Map<TexEnv> m_Textures;
-        Map<int> m_Buffers;
-        mutable Vector4f m_FloatAsVector;
+        Map<MatrixRegion> m_Matrices;
+        dynamic_array<float> m_MatrixValues;
+        Map<TexEnvEntry> m_TexEnvs;
+        NameSet m_ColorProperties;
+        Map<ComputeBufferID> m_Buffers;
+        Material* m_Owner;
     };
-
-    void PrepareTextureBinding(const TexEnv& texture, int samplerUnit, TextureBinding& out);
 }

@@ -139,3 +139,22 @@ void PixelImageBuffer::Reformat(int width, int height, int format, bool exactSiz
     Release();
     Allocate();
 }
+
+void PixelImageBuffer::ResizeFrom(const PixelImage& source, int width, int height, int format, int filter)
+{
+    PixelImageBuffer resized(width, height, format);
+    PixelImage::BlitFrom(resized, source, filter);
+    Release();
+    m_Width = resized.m_Width;
+    m_Height = resized.m_Height;
+    m_Format = resized.m_Format;
+    m_RowBytes = resized.m_RowBytes;
+    m_Data = resized.m_Data;
+    resized.m_Data = nullptr;
+}
+
+void PixelImageBuffer::Resize(int width, int height, int format, int filter)
+{
+    if (width != m_Width || height != m_Height || format != m_Format)
+        ResizeFrom(*this, width, height, format, filter);
+}

@@ -55,6 +55,11 @@ public:
     PixelImageBuffer& operator=(const PixelImageBuffer&) = delete;
     // Pixel content is not preserved.
     void Reformat(int width, int height, int format, bool exactSize);
+    // Blits the source into a new buffer of the given size and format; the source may be this
+    // buffer itself.
+    void ResizeFrom(const PixelImage& source, int width, int height, int format, int filter);
+    // ResizeFrom itself, when the size or the format differ.
+    void Resize(int width, int height, int format, int filter);
 
 private:
     void Allocate();

@@ -34,14 +34,15 @@ int CalculateImageSize(int w, int h, int format)
         case kTexFormatPVRTC_RGBA4: return (maxOf(w, 8) * 4 * maxOf(h, 8) + 7) / 8;
         case kTexFormatPVRTC_RGB2:
         case kTexFormatPVRTC_RGBA2: return (maxOf(w, 16) * 2 * maxOf(h, 8) + 7) / 8;
+        // ETC and EAC store whole blocks, as the device reads them.
         case kTexFormatETC_RGB4:
         case kTexFormatEAC_R:
         case kTexFormatEAC_R_SIGNED:
         case kTexFormatETC2_RGB:
-        case kTexFormatETC2_RGBA1: return (maxOf(w, 4) * 4 * maxOf(h, 4) + 7) / 8;
+        case kTexFormatETC2_RGBA1: return bw * bh * 8;
         case kTexFormatEAC_RG:
         case kTexFormatEAC_RG_SIGNED:
-        case kTexFormatETC2_RGBA8: return (maxOf(w, 4) * 8 * maxOf(h, 4) + 7) / 8;
+        case kTexFormatETC2_RGBA8: return bw * bh * 16;
         case 38:
         case 39:
         case 40: return 0;
@@ -81,4 +82,49 @@ int CalculateImageMipMapSize(int width, int height, int format, int levelCount)
         total += CalculateImageSize(w > 1 ? w : 1, h > 1 ? h : 1, format);
     }
     return total;
+}
+
+int CalculateMipMapSize(int width, int height, int format)
+{
+    return CalculateImageMipMapSize(width, height, format, CalculateMipMapCount(width, height, 1));
+}
+
+bool IsValidTextureFormat(int format)
+{
+    return (format >= kTexFormatAlpha8 && format <= kTexFormatBGRA32) || (format >= 30 && format <= 36) || (format >= 38 && format <= 59);
+}
+
+int GetTextureFormatBlockSize(int format)
+{
+    if ((format >= kTexFormatDXT1 && format <= kTexFormatDXT5) || (format >= kTexFormatETC_RGB4 && format <= kTexFormatATC_RGBA8) ||
+        (format >= kTexFormatEAC_R && format <= kTexFormatETC2_RGBA8))
+        return 4;
+    return 1;
+}
+
+int GetTextureFormatMinSize(int format)
+{
+    switch (format)
+    {
+        case kTexFormatPVRTC_RGB2:
+        case kTexFormatPVRTC_RGBA2: return 16;
+        case kTexFormatPVRTC_RGB4:
+        case kTexFormatPVRTC_RGBA4: return 8;
+        default: return GetTextureFormatBlockSize(format);
+    }
+}
+
+int GetCompressedBlockBytes(int format)
+{
+    switch (format)
+    {
+        case kTexFormatDXT1:
+        case kTexFormatETC_RGB4:
+        case kTexFormatATC_RGB4:
+        case kTexFormatEAC_R:
+        case kTexFormatEAC_R_SIGNED:
+        case kTexFormatETC2_RGB:
+        case kTexFormatETC2_RGBA1: return 8;
+        default: return 16;
+    }
 }

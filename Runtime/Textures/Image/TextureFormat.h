@@ -54,3 +54,13 @@ inline int GetImageByteSize(int width, int height, int format) { return Calculat
 inline int GetRowBytes(int width, int format) { return width * GetBytesFromTextureFormat(format); }
 int CalculateMipMapCount(int width, int height, int depth);
 int CalculateImageMipMapSize(int width, int height, int format, int levelCount);
+// Bytes of a whole mip chain down to 1 x 1.
+int CalculateMipMapSize(int width, int height, int format);
+inline int GetRowBytesFromWidthAndFormat(int width, int format) { return GetRowBytes(width, format); }
+// 1 to 14, 30 to 36 and 38 to 59.
+bool IsValidTextureFormat(int format);
+// Sides of a stored image are multiples of this (4 for the 4 x 4 block formats, else 1).
+int GetTextureFormatBlockSize(int format);
+int GetTextureFormatMinSize(int format);
+// Bytes of one 4 x 4 block: 8 for the half-byte-per-pixel block formats, else 16.
+int GetCompressedBlockBytes(int format);

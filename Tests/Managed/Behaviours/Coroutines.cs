@@ -41,6 +41,7 @@ namespace DurozTests
             return "started";
         }
 
+        void StartNullRoutine() { Recorder.Record(StartCoroutine((IEnumerator)null) == null ? "answer:null" : "answer:coroutine"); }
         void StartNeverYielding() { Recorder.Record(StartCoroutine(NeverYields()) == null ? "answer:null" : "answer:coroutine"); }
         void StartYieldingNull() { Recorder.Record(StartCoroutine(YieldNull()) == null ? "answer:null" : "answer:coroutine"); }
 
@@ -91,6 +92,21 @@ namespace DurozTests
         void OnCollisionEnter(object collision) { Recorder.Record("OnCollisionEnter(" + (collision == null ? "null" : collision.ToString()) + ")"); }
     }
 
+    // Value messages to object parameters arrive boxed.
+    public class ObjectMessageReceiver : MonoBehaviour
+    {
+        static string Describe(object value)
+        {
+            return value == null ? "null" : value.GetType().FullName + " " + Convert.ToString(value, CultureInfo.InvariantCulture);
+        }
+
+        void OnLevelWasLoaded(object level) { Recorder.Record("OnLevelWasLoaded(" + Describe(level) + ")"); }
+        void OnApplicationPause(object paused) { Recorder.Record("OnApplicationPause(" + Describe(paused) + ")"); }
+        void OnApplicationFocus(object focus) { Recorder.Record("OnApplicationFocus(" + Describe(focus) + ")"); }
+        void OnJointBreak(object force) { Recorder.Record("OnJointBreak(" + Describe(force) + ")"); }
+        void OnCollisionEnter(object collision) { Recorder.Record("OnCollisionEnter(" + Describe(collision) + ")"); }
+    }
+
     public class ParameterlessHitReceiver : MonoBehaviour
     {
         void OnControllerColliderHit() { Recorder.Record("OnControllerColliderHit()"); }
@@ -138,6 +154,15 @@ namespace DurozTests
         void ReportInvoking() { Recorder.Record("invoking:" + IsInvoking("Ping") + "," + IsInvoking("ping") + "," + IsInvoking()); }
         void CancelPing() { CancelInvoke("Ping"); }
         void CancelAll() { CancelInvoke(); }
+    }
+
+    // A behaviour class and one derived from it, found by the base's script name.
+    public class BaseTarget : MonoBehaviour
+    {
+    }
+
+    public class DerivedTarget : BaseTarget
+    {
     }
 
     // Receivers of SendMessage and its walks; the name of the game object tells which one got it.

@@ -17,6 +17,15 @@ namespace DurozTests
         void OnDestroy() { Recorder.Record("OnDestroy"); }
     }
 
+    // The rendering and GUI passes, each after the pending Start.
+    public class RenderAndGUI : MonoBehaviour
+    {
+        void Start() { Recorder.Record("Start"); }
+        void OnRenderObject() { Recorder.Record("OnRenderObject"); }
+        void OnGUI() { Recorder.Record("OnGUI"); }
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { Recorder.Record("OnRenderImage(" + (source == null ? "null" : "texture") + ")"); }
+    }
+
     public class AwakeThrows : MonoBehaviour
     {
         void Awake()

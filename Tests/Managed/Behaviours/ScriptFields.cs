@@ -362,6 +362,29 @@ namespace DurozFieldTests
         public List<Leaf> leaves;
     }
 
+    // The kinds TreeFixture leaves out.
+    public class TreeKinds : MonoBehaviour
+    {
+        public byte b;
+        public float f;
+        public double d;
+        public IntKind e;
+        public ByteKind be;
+        public Vector2 v2;
+        public Vector4 v4;
+        public Rect rect;
+        public Quaternion q;
+        public Matrix4x4 m;
+        public Bounds bounds;
+        public Color color;
+        public LayerMask mask;
+        public AnimationCurve curve;
+        public Gradient gradient;
+        public RectOffset offset;
+        public GUIStyle style;
+        public Pair pair;
+    }
+
     public class RemapFixture : MonoBehaviour
     {
         public int number;

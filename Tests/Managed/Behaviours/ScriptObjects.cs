@@ -19,6 +19,19 @@ public class GlobalSettings : ScriptableObject
 
 namespace DurozTests
 {
+    // Behaviours that end themselves or their game object while Destroy disables them.
+    public class DestroysSelfOnDisable : MonoBehaviour
+    {
+        void OnDisable() { Recorder.Record("DestroysSelfOnDisable.OnDisable"); DestroyImmediate(this); }
+    }
+
+    // The test names the game object to end.
+    public class DestroysGameObjectOnDisable : MonoBehaviour
+    {
+        public static RivizAdudiv.Object target;
+        void OnDisable() { Recorder.Record("DestroysGameObjectOnDisable.OnDisable"); DestroyImmediate(target); }
+    }
+
     // Behaviour code's calls that make script objects and end objects.
     public static class ScriptObjectProbes
     {

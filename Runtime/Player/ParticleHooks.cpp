@@ -1,4 +1,4 @@
-#include "Runtime/Particles/ParticleHooks.h"
+#include "Runtime/Player/ParticleHooks.h"
 
 ParticleHooks& GetParticleHooks()
 {

@@ -1,5 +1,5 @@
-// What the player loop asks of the particle systems, as hooks that subsystem fills; an empty
-// hook is skipped.
+// What the player loop and level loading ask of the particle systems, as hooks that subsystem
+// fills; an empty hook is skipped.
 #pragma once
 
 struct ParticleHooks

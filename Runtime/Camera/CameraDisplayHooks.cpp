@@ -1,0 +1,7 @@
+#include "Runtime/Camera/CameraDisplayHooks.h"
+
+CameraDisplayHooks& GetCameraDisplayHooks()
+{
+    static CameraDisplayHooks hooks = {};
+    return hooks;
+}

@@ -1,0 +1,7 @@
+#include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
+
+RenderObjectHooks& GetRenderObjectHooks()
+{
+    static RenderObjectHooks hooks = {};
+    return hooks;
+}

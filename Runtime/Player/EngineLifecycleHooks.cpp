@@ -1,0 +1,7 @@
+#include "Runtime/Player/EngineLifecycleHooks.h"
+
+EngineLifecycleHooks& GetEngineLifecycleHooks()
+{
+    static EngineLifecycleHooks hooks = {};
+    return hooks;
+}
