@@ -3,6 +3,7 @@
 // viewport).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -16,13 +17,6 @@
 
 namespace
 {
-    // The managed RenderBuffer: the owning render texture's instance ID, then the native surface.
-    struct ScriptingRenderBuffer
-    {
-        int renderTextureInstanceID;
-        RenderSurfaceBase* bufferPtr;
-    };
-
     Camera* CameraOf(MonoObject* self)
     {
         Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));

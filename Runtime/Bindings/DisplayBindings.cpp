@@ -2,17 +2,11 @@
 #include "Runtime/Bindings/DisplayBindings.h"
 
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingRenderBuffer.h"
 
 namespace
 {
     DisplayBindingHooks gHooks;
-
-    // The managed RenderBuffer: the owning render texture's instance ID, then the native surface.
-    struct ScriptingRenderBuffer
-    {
-        int renderTextureInstanceID;
-        void* bufferPtr;
-    };
 
     void Display_GetSystemExtImpl(void* handle, int* width, int* height)
     {
@@ -36,9 +30,9 @@ namespace
         if (gHooks.getRenderingBuffers == nullptr || !gHooks.getRenderingBuffers(handle, colorBuffer, depthBuffer))
             colorBuffer = depthBuffer = nullptr;
         if (color != nullptr)
-            color->bufferPtr = colorBuffer;
+            color->bufferPtr = static_cast<RenderSurfaceBase*>(colorBuffer);
         if (depth != nullptr)
-            depth->bufferPtr = depthBuffer;
+            depth->bufferPtr = static_cast<RenderSurfaceBase*>(depthBuffer);
     }
 
     void Display_SetRenderingResolutionImpl(void* handle, int width, int height)
