@@ -1,4 +1,5 @@
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Core/Utility/RunHook.h"
 #include <chrono>
 #include <vector>
 #include "Runtime/Player/CameraHooks.h"
@@ -45,12 +46,6 @@ namespace
         kLightmapIndexNone = 254,
         kLightmapIndexUnset = 255
     };
-
-    void RunHook(void (*hook)())
-    {
-        if (hook != nullptr)
-            hook();
-    }
 
     void RunAfterLoadingCalls()
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Core/Utility/RunHook.h"
 #include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
@@ -21,12 +22,6 @@
 
 namespace
 {
-    void RunHook(void (*hook)())
-    {
-        if (hook != nullptr)
-            hook();
-    }
-
     bool IsFileObject(const Object& object)
     {
         return object.IsPersistent();

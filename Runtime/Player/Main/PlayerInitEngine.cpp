@@ -1,4 +1,5 @@
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Core/Utility/RunHook.h"
 #include "Runtime/Player/Screenshot.h"
 #include <cstdio>
 #include "Runtime/Core/Files/FileSystem.h"
@@ -30,12 +31,6 @@
 namespace
 {
     bool gEngineInitialized = false;
-
-    void RunHook(void (*hook)())
-    {
-        if (hook != nullptr)
-            hook();
-    }
 
     bool gGraphicsInitialized = false;
     const char* const kMainData = "mainData";
