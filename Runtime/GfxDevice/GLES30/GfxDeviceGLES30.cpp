@@ -364,11 +364,15 @@ void GfxDeviceGLES30::ImmediateEnd()
             int quads = n / 4;
             if (quads > kQuadIndexBufferQuads)
                 quads = kQuadIndexBufferQuads;
-            gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StateGLES30.quadIndexBuffer->GetBuffer());
-            gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
-            gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            m_StateGLES30.quadIndexBuffer->MarkUsed();
-            primitives = n / 2;
+            // Only whole quads: a partial one would index vertices that were never given.
+            if (quads > 0)
+            {
+                gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_StateGLES30.quadIndexBuffer->GetBuffer());
+                gGL.glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+                gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                m_StateGLES30.quadIndexBuffer->MarkUsed();
+            }
+            primitives = quads * 2;
             break;
         }
         case kModeLines:

@@ -117,6 +117,25 @@ namespace
         EXPECT_TRUE(RegionIs(2, 20, 8, 10, blue));
     }
 
+    TEST_F(GLES30FrameTest, QuadsDrawAndCountOnlyWholeQuads)
+    {
+        struct Case
+        {
+            int vertices, primitives, drawElements;
+        } cases[] = { { 3, 0, 0 }, { 4, 2, 1 }, { 6, 2, 1 }, { 11, 4, 1 } };
+        for (const Case& c : cases)
+        {
+            const int before = device->GetFrameStats().frame.primitives;
+            device->ImmediateBegin(kPrimitiveQuads);
+            for (int i = 0; i < c.vertices; ++i)
+                device->ImmediateVertex((i & 2) ? 1.0f : -1.0f, ((i + 1) & 2) ? 1.0f : -1.0f, 0);
+            GLCallRecorder recorder;
+            device->ImmediateEnd();
+            EXPECT_EQ(c.primitives, device->GetFrameStats().frame.primitives - before) << c.vertices;
+            EXPECT_EQ(c.drawElements, recorder.Count("glDrawElements")) << c.vertices;
+        }
+    }
+
     TEST_F(GLES30FrameTest, InvalidateStateReturnsTheQuadIndicesToThePool)
     {
         DrawHalves(2);

@@ -89,14 +89,15 @@ protected:
     }
 
     // The packed files of a container fixture, written as the disk streams commit an entry.
-    void WriteEntryFromFixture(const std::string& folder, const WebFixture& fixture, long long time)
+    template<class Fixture>
+    void WriteEntryFromFixture(const std::string& folder, const Fixture& fixture, long long time)
     {
         std::vector<std::string> names;
         for (const auto& entry : fixture.Info().at("entries"))
         {
-            const std::string name = entry.at("name").get<std::string>();
-            const size_t start = fixture.HeaderSize() + entry.at("offset").get<size_t>();
-            WriteFile(folder + "/" + name, Bytes(fixture.bytes.begin() + start, fixture.bytes.begin() + start + entry.at("size").get<size_t>()));
+            const std::string name = entry.at("name").template get<std::string>();
+            const size_t start = fixture.HeaderSize() + entry.at("offset").template get<size_t>();
+            WriteFile(folder + "/" + name, Bytes(fixture.bytes.begin() + start, fixture.bytes.begin() + start + entry.at("size").template get<size_t>()));
             names.push_back(name);
         }
         WriteFile(folder + "/__info", EntryInfo(time, names));

@@ -3,9 +3,12 @@
 #include <unistd.h>
 #include <algorithm>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include "Runtime/Serialization/AssetBundles/AsyncCachedDurozWebStream.h"
 #include "Runtime/Serialization/AssetBundles/BundleCacheTestFixture.h"
 #include "Runtime/Serialization/AssetBundles/SHA1Digest.h"
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -250,7 +253,7 @@ protected:
 
 TEST_F(CachedLoadTest, LoadsTheBundleOfAnEntryWithItsRecord)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     const std::string folder = EntryFolder(kUrl, 3);
     WriteEntryFromFixture(folder, fixture, Now() - 100);
     for (uint32_t crc : { 0u, fixture.CRC() })
@@ -279,7 +282,7 @@ TEST_F(CachedLoadTest, LoadsTheBundleOfAnEntryWithItsRecord)
 
 TEST_F(CachedLoadTest, CRCMismatchDeletesTheEntry)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     const std::string folder = EntryFolder(kUrl, 3);
     WriteEntryFromFixture(folder, fixture, Now());
     const uint32_t wrong = fixture.CRC() ^ 0x5A5A5A5A;
@@ -295,7 +298,7 @@ TEST_F(CachedLoadTest, CRCMismatchDeletesTheEntry)
 
 TEST_F(CachedLoadTest, FailuresLeaveNothingRegistered)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     const std::string folder = EntryFolder(kUrl, 3);
     {
         AsyncCachedDurozWebStream* operation = LoadAndWait(3, 0);

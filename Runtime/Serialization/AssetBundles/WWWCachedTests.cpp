@@ -1,8 +1,11 @@
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include "Runtime/Core/Web/DurozWebStream.h"
 #include "Runtime/Serialization/AssetBundles/AsyncCachedDurozWebStream.h"
 #include "Runtime/Serialization/AssetBundles/BundleCacheTestFixture.h"
 #include "Runtime/Serialization/AssetBundles/WWWCached.h"
+
+using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
@@ -115,7 +118,7 @@ namespace
 
 TEST_F(WWWCachedTest, AMissIsDownloadedIntoTheCacheAndLoadedFromThere)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_web_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_web_v3");
     gTransport.answer = fixture.bytes;
     ConsoleCapture console;
     AssetBundle* bundle = Download(7, fixture.CRC());
@@ -134,7 +137,7 @@ TEST_F(WWWCachedTest, AMissIsDownloadedIntoTheCacheAndLoadedFromThere)
 
 TEST_F(WWWCachedTest, ACachedBundleLoadsWithoutADownload)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), fixture, (long long)time(nullptr));
     WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     ASSERT_TRUE(PumpPreloadingUntil([www]() { return www->IsDone(); }));
@@ -149,7 +152,7 @@ TEST_F(WWWCachedTest, ACachedBundleLoadsWithoutADownload)
 
 TEST_F(WWWCachedTest, WithCachingDisabledTheBundleComesFromMemory)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_web_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_web_v3");
     gTransport.answer = fixture.bytes;
     GetCachingManager().SetEnabled(false);
     AssetBundle* bundle = Download(1, 0);
@@ -164,7 +167,7 @@ TEST_F(WWWCachedTest, WithCachingDisabledTheBundleComesFromMemory)
 // The cached copy does not match the CRC: deleted, downloaded again into the cache, loaded.
 TEST_F(WWWCachedTest, ACachedBundleWithTheWrongCRCIsReplaced)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     const std::string folder = EntryFolder(kBundleUrl, 2);
     WriteEntryFromFixture(folder, fixture, (long long)time(nullptr));
     WriteFile(folder + "/CAB-4d7a1c3e9b2f4a60-shared", std::string("tampered"));
@@ -181,7 +184,7 @@ TEST_F(WWWCachedTest, ACachedBundleWithTheWrongCRCIsReplaced)
 // download's own stream and nothing is cached.
 TEST_F(WWWCachedTest, AContainerTheCacheCannotTakeIsKeptInMemory)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_raw_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
     gTransport.answer = fixture.bytes;
     GetCachingManager().GetCurrentCache().SetMaximumDiskSpace(16);
     std::string error;
@@ -210,7 +213,7 @@ TEST_F(WWWCachedTest, ANetworkErrorEndsTheDownload)
 
 TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 {
-    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(nullptr));
+    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
     WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, www->GetData());
@@ -226,7 +229,7 @@ TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 
 TEST_F(WWWCachedTest, CancellingWhileTheCacheLoadRunsUnloadsItsBundle)
 {
-    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), LoadWebFixture("bundle_raw_v3"), (long long)time(nullptr));
+    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
     WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     www->Cancel();
     EXPECT_TRUE(www->IsDone());
@@ -239,7 +242,7 @@ TEST_F(WWWCachedTest, CancellingWhileTheCacheLoadRunsUnloadsItsBundle)
 
 TEST_F(WWWCachedTest, APriorityGivenBeforeTheMissReachesTheDownload)
 {
-    gTransport.answer = LoadWebFixture("bundle_web_v3").bytes;
+    gTransport.answer = WebFixture::Load("bundle_web_v3").bytes;
     WWWCached* www = new WWWCached(kBundleUrl, 4, 0);
     www->SetThreadPriority(Thread::kLowPriority);
     ASSERT_TRUE(PumpPreloadingUntil([www]() { return www->IsDone() || !gTransport.requests.empty(); }));
@@ -253,7 +256,7 @@ TEST_F(WWWCachedTest, APriorityGivenBeforeTheMissReachesTheDownload)
 // download; that one's failure is the download's.
 TEST_F(WWWCachedTest, AContainerFailureIsRetriedAsAPlainDownload)
 {
-    const WebFixture fixture = LoadWebFixture("bundle_web_v3");
+    const WebFixture fixture = WebFixture::Load("bundle_web_v3");
     gTransport.answer = fixture.bytes;
     const uint32_t wrong = fixture.CRC() ^ 0x5A5A5A5A;
     std::string error;
