@@ -19,26 +19,21 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/FixtureFolders.h"
 
 using json = nlohmann::json;
 
 namespace
 {
-    std::string FixtureFolder()
-    {
-        const char* binary = getenv("DUROZ_BINARY_DIR");
-        return std::string(binary != nullptr ? binary : ".") + "/fixtures/serialized";
-    }
-
     // The stored bytes of the fixture's camera whose note is the purpose.
     std::vector<uint8_t> StoredCamera(const std::string& purpose)
     {
-        std::ifstream manifestFile(FixtureFolder() + "/manifest.json");
+        std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
         if (!manifestFile)
             return {};
         const json manifest = json::parse(manifestFile);
         const json& entry = manifest["cases"]["v9_le_cameras"];
-        std::ifstream file(FixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
+        std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
         const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         for (const json& object : entry["info"]["objects"])
         {
@@ -144,7 +139,7 @@ namespace
 TEST_F(CameraTest, AResetCameraWritesTheGeneratorsBytes)
 {
     const std::vector<uint8_t> stored = StoredCamera("reset");
-    ASSERT_EQ(104u, stored.size()) << "no camera fixture in " << FixtureFolder();
+    ASSERT_EQ(104u, stored.size()) << "no camera fixture in " << SerializedFixtureFolder();
     Camera* camera = Create<Camera>();
     camera->Reset();
     const std::vector<uint8_t> written = Write(*camera);

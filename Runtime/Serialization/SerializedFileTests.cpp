@@ -2,13 +2,13 @@
 #include "Tests/Support/StoredBytes.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 #include "Runtime/Player/Main/PlayerProcess.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
 #include "Tests/Support/TemporaryTestFolder.h"
+#include "Tests/Support/FixtureFolders.h"
 
 // This binary works with registered classes: set them up as engine start does.
 void DurozTestProcessInitialize()
@@ -23,23 +23,12 @@ namespace
 {
     using nlohmann::json;
 
-    std::string FixtureFolder()
-    {
-        const char* binary = getenv("DUROZ_BINARY_DIR");
-        if (binary != nullptr)
-            return std::string(binary) + "/fixtures/serialized";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(".");
-        return path.substr(0, path.rfind('/')) + "/fixtures/serialized";
-    }
-
     const json& Manifest()
     {
         static json manifest;
         if (manifest.is_null())
         {
-            std::ifstream in(FixtureFolder() + "/manifest.json");
+            std::ifstream in(SerializedFixtureFolder() + "/manifest.json");
             if (in)
                 manifest = json::parse(in);
         }
@@ -88,7 +77,7 @@ namespace
     OpenedFile Open(const json& entry, int options)
     {
         OpenedFile opened;
-        opened.path = FixtureFolder() + "/" + entry["file"].get<std::string>();
+        opened.path = SerializedFixtureFolder() + "/" + entry["file"].get<std::string>();
         opened.file.reset(new SerializedFile());
         ScopedLogCapture log;
         opened.ok = opened.file->InitializeRead(opened.path.c_str(), ResourceImageGroup(), SerializedFile::kAssetFileCacheSize, 2,
@@ -267,7 +256,7 @@ namespace
 TEST(SerializedFileFixtures, EveryCaseOpensOrFailsAsItsManifestSays)
 {
     const json& manifest = Manifest();
-    ASSERT_FALSE(manifest.is_null()) << "no fixtures at " << FixtureFolder();
+    ASSERT_FALSE(manifest.is_null()) << "no fixtures at " << SerializedFixtureFolder();
     ASSERT_GE(manifest["cases"].size(), 40u);
     TestPersistentSource source;
     for (auto it = manifest["cases"].begin(); it != manifest["cases"].end(); ++it)

@@ -2,24 +2,13 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
+#include "Tests/Support/FixtureFolders.h"
 
 namespace
 {
     using nlohmann::json;
-
-    std::string FixtureFolder()
-    {
-        const char* binary = getenv("DUROZ_BINARY_DIR");
-        if (binary != nullptr)
-            return std::string(binary) + "/fixtures/serialized";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-        std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string(".");
-        return path.substr(0, path.rfind('/')) + "/fixtures/serialized";
-    }
 
     class Texture2DFixtureTest : public TexturesTest
     {
@@ -29,12 +18,12 @@ namespace
 // The generator lays the textures out field by field; the engine reads each and writes it back.
 TEST_F(Texture2DFixtureTest, StoredTexturesRoundTripOrLoadWithoutImage)
 {
-    std::ifstream manifestFile(FixtureFolder() + "/manifest.json");
-    ASSERT_TRUE(manifestFile.good()) << FixtureFolder();
+    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
+    ASSERT_TRUE(manifestFile.good()) << SerializedFixtureFolder();
     const json manifest = json::parse(manifestFile);
     const json& entry = manifest["cases"]["v9_le_textures"];
     ASSERT_TRUE(entry.is_object());
-    std::ifstream file(FixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
+    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
     const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     int checked = 0;
     for (const json& object : entry["info"]["objects"])

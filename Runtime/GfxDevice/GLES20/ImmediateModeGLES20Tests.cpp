@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
+#include "Tests/Support/ImmediateQuadChecks.h"
 
 namespace
 {
@@ -208,21 +209,7 @@ namespace
 {
     TEST_F(GLES20ImmediateTest, QuadsDrawAndCountOnlyWholeQuads)
     {
-        struct Case
-        {
-            int vertices, primitives, drawElements;
-        } cases[] = { { 3, 0, 0 }, { 4, 2, 1 }, { 6, 2, 1 }, { 11, 4, 1 } };
-        for (const Case& c : cases)
-        {
-            const int before = device->GetFrameStats().frame.primitives;
-            device->ImmediateBegin(kPrimitiveQuads);
-            for (int i = 0; i < c.vertices; ++i)
-                device->ImmediateVertex((i & 2) ? 1.0f : -1.0f, ((i + 1) & 2) ? 1.0f : -1.0f, 0);
-            GLCallRecorder recorder;
-            device->ImmediateEnd();
-            EXPECT_EQ(c.primitives, device->GetFrameStats().frame.primitives - before) << c.vertices;
-            EXPECT_EQ(c.drawElements, recorder.Count("glDrawElements")) << c.vertices;
-        }
+        ExpectImmediateQuadsDrawAndCountOnlyWholeQuads(*device);
     }
 
     TEST_F(GLES20ImmediateTest, ANaNColourStoresZero)
