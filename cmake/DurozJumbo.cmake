@@ -27,9 +27,11 @@ function(duroz_jumbo_sources target out)
   set(keys)
   foreach(src ${ARGN})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    # Generated sources (the build tree's) are written for compiling alone.
+    file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${src})
     # OpenSSL's headers declare a global `UI`, which is also the engine's UI namespace.
     file(STRINGS ${src} openssl REGEX "^#include <openssl/" LIMIT_COUNT 1)
-    if(rel MATCHES "^\\.\\." OR rel IN_LIST DUROZ_JUMBO_STANDALONE OR openssl)
+    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\." OR rel IN_LIST DUROZ_JUMBO_STANDALONE OR openssl)
       list(APPEND result ${src})
       continue()
     endif()

@@ -242,6 +242,8 @@ TEST(WWW, CreateWWWAddsTheVersionHeaderToHTTPRequestsOnly)
 {
     WWW::HeaderMap headers;
     headers["Accept"] = "*/*";
+    // The shell's transport registers itself when its object is linked in.
+    SetWWWCreateFunction(nullptr);
     EXPECT_EQ(nullptr, CreateWWW(kWWWUrl, nullptr, 0, headers, false, 0, 0)) << "no transport registered";
 
     SetWWWCreateFunction(CreateScripted);
