@@ -141,6 +141,7 @@ namespace
 void SetMainTouchView(PlatformView* view)
 {
     gMainView = view;
+    RefreshSensorCompensation();
 }
 
 PlatformView* GetMainTouchView()
@@ -194,6 +195,7 @@ void UpdateTouchesFromEvent(const PlatformTouchSet& touches, const PlatformTouch
 
 void UpdateTouchFrame()
 {
+    RefreshSensorCompensation();
     const uint32_t frame = gTouchFrame;
     for (TouchSlot& slot : gTouchSlots)
     {

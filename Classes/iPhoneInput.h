@@ -75,6 +75,9 @@ bool GetAccelerationEvent(int index, AccelerationEvent& event);
 Vector3f GetAcceleration();
 
 // Sensors follow the main view's content orientation while this is on (the default).
+// The accelerometer's worker reads a snapshot of the two, taken on the main thread when either
+// changes and at every touch frame.
+void RefreshSensorCompensation();
 bool GetCompensateSensors();
 void SetCompensateSensors(bool compensate);
 // The platform vector as the content orientation sees it.

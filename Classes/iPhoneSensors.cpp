@@ -1,4 +1,5 @@
 // Accelerometer queue, gyroscope and device motion, sensor compensation, location and compass.
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,8 @@ namespace
     uint32_t gAccelerationFrame = 0;
 
     bool gCompensateSensors = true;
+    // What the worker thread compensates by: the main thread's CompensatedOrientation.
+    std::atomic<int> gCompensationSnapshot(0);
     bool gGyroscopeFeatureEnabled = false;
     MotionManager* gMotionManager = nullptr;
     OperationQueue* gMotionQueue = nullptr;
@@ -55,6 +58,17 @@ namespace
         return orientation >= 2 && orientation <= 4 ? orientation : 0;
     }
 
+    Vector3f CompensateForOrientation(const Vector3f& v, int orientation)
+    {
+        switch (orientation)
+        {
+            case 2: return Vector3f(-v.x, -v.y, v.z);
+            case 3: return Vector3f(-v.y, v.x, v.z);
+            case 4: return Vector3f(v.y, -v.x, v.z);
+            default: return v;
+        }
+    }
+
     void AccelerometerHandler(const AccelerometerSample* sample)
     {
         Vector3f v(0.0f, 0.0f, 0.0f);
@@ -64,7 +78,7 @@ namespace
             v = Vector3f((float)sample->x, (float)sample->y, (float)sample->z);
             timestamp = sample->timestamp;
         }
-        v = CompensateSensorVector(v);
+        v = CompensateForOrientation(v, gCompensationSnapshot.load(std::memory_order_acquire));
         AddAccelerationEvent(v.x, v.y, v.z, timestamp);
     }
 
@@ -201,17 +215,17 @@ bool GetCompensateSensors()
 void SetCompensateSensors(bool compensate)
 {
     gCompensateSensors = compensate;
+    RefreshSensorCompensation();
 }
 
 Vector3f CompensateSensorVector(const Vector3f& v)
 {
-    switch (CompensatedOrientation())
-    {
-        case 2: return Vector3f(-v.x, -v.y, v.z);
-        case 3: return Vector3f(-v.y, v.x, v.z);
-        case 4: return Vector3f(v.y, -v.x, v.z);
-        default: return v;
-    }
+    return CompensateForOrientation(v, CompensatedOrientation());
+}
+
+void RefreshSensorCompensation()
+{
+    gCompensationSnapshot.store(CompensatedOrientation(), std::memory_order_release);
 }
 
 void SetGyroscopeFeatureEnabled(bool enabled)

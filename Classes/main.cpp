@@ -5,6 +5,7 @@
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/WindowTouches.h"
 #include "Platform/Application/Application.h"
 #include "Platform/Foundation/PlayerCommandLine.h"
 #include "Platform/Graphics/PresentWindow.h"
@@ -30,7 +31,10 @@ int main(int argc, char** argv)
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
-        PresentWindow::Open("Duroz");
+    {
+        if (PresentWindow::Open("Duroz"))
+            ConnectWindowTouches();
+    }
     ApplicationMain(argc, argv, *controller);
     return 0;
 }

@@ -66,6 +66,8 @@ DurozView::DurozView(const ViewRect& frame, float scale)
 
 DurozView::~DurozView()
 {
+    if (GetMainTouchView() == &m_TouchView)
+        SetMainTouchView(nullptr);
     ViewHierarchy& hierarchy = GetViewHierarchy();
     if (hierarchy.durozView == this)
         hierarchy.durozView = nullptr;
@@ -86,9 +88,25 @@ void DurozView::InitImpl(const ViewRect& frame, float scale)
     OnUpdateSurfaceSize(ViewSize{ frame.width, frame.height });
 }
 
+void DurozView::SyncTouchView()
+{
+    const ViewRect frame = GetFrame();
+    const ViewRect bounds = GetBounds();
+    m_TouchView.x = frame.x;
+    m_TouchView.y = frame.y;
+    m_TouchView.width = bounds.width;
+    m_TouchView.height = bounds.height;
+    m_TouchView.multipleTouchEnabled = IsMultipleTouchEnabled();
+    m_TouchView.contentOrientation = m_CurOrientation;
+    // The accelerometer's worker reads the orientation from a snapshot taken here.
+    if (GetMainTouchView() == &m_TouchView)
+        RefreshSensorCompensation();
+}
+
 void DurozView::OnUpdateSurfaceSize(const ViewSize& size)
 {
     m_SurfaceSize = size;
+    SyncTouchView();
     // The keyboard lays itself out over the main view.
     KeyboardHost& host = GetKeyboardHost();
     host.viewWidth = size.width;
@@ -109,6 +127,7 @@ void DurozView::LayoutSubviews()
 void DurozView::WillRotateTo(int orientation)
 {
     m_CurOrientation = orientation;
+    SyncTouchView();
     if (GetDurozViewHooks().orientationChange != nullptr)
         GetDurozViewHooks().orientationChange(orientation);
     NotificationCenter::Default().Post("kDurozViewWillRotate", this, nullptr);

@@ -4,9 +4,8 @@
 // view as object). Main thread only.
 #pragma once
 
+#include "Platform/Input/PlatformTouch.h"
 #include "Platform/Views/GLView.h"
-
-struct PlatformTouchSet;
 
 class DurozView : public GLView
 {
@@ -37,6 +36,10 @@ public:
     void SetNeedsRecreate() { m_RecreateView = true; }
     bool NeedsRecreate() const { return m_RecreateView; }
 
+    // The view as touches see it: its frame, multi-touch switch and content orientation. The
+    // main touch view while this is the hierarchy's engine view.
+    PlatformView* GetTouchView() { return &m_TouchView; }
+
     // Touches go to the engine's touch state with every touch of the event.
     void TouchesBegan(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches);
     void TouchesMoved(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches);
@@ -45,7 +48,9 @@ public:
 
 private:
     void InitImpl(const ViewRect& frame, float scale);
+    void SyncTouchView();
 
+    PlatformView m_TouchView;
     ViewSize m_SurfaceSize;
     int m_CurOrientation;
     bool m_RecreateView;

@@ -1,4 +1,5 @@
 #include "Classes/UI/DurozViewHierarchy.h"
+#include "Classes/iPhoneInput.h"
 #include "Classes/UI/DurozView.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/ShellState.h"
@@ -56,6 +57,8 @@ DurozView* InitDurozView()
     hierarchy.durozView = DurozView::CreateFromMainScreen();
     hierarchy.durozView->SetContentScaleFactor(GetMainScreenScaleFactor());
     hierarchy.durozView->SetAutoresizingMask(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight);
+    // Its touch callbacks feed the touch slots, and its orientation turns the sensors.
+    SetMainTouchView(hierarchy.durozView->GetTouchView());
     return hierarchy.durozView;
 }
 

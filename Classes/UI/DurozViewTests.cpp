@@ -90,6 +90,23 @@ TEST_F(DurozViewTest, InitDurozViewMakesTheResizingEngineViewOfTheMainScreen)
     EXPECT_EQ(768.0f, view->GetBounds().width);
     EXPECT_EQ(2.0f, view->GetContentScaleFactor());
     EXPECT_EQ(kAutoresizingFlexibleWidth | kAutoresizingFlexibleHeight, view->GetAutoresizingMask());
+
+    // It is the main touch view: touches are measured in its bounds, sensors turn with it.
+    ASSERT_EQ(view->GetTouchView(), GetMainTouchView());
+    EXPECT_EQ(768.0f, GetMainTouchView()->width);
+    EXPECT_EQ(1024.0f, GetMainTouchView()->height);
+    EXPECT_TRUE(IsMultiTouchEnabled()) << "multi-touch is on from the start";
+    view->SetBounds(1024.0f, 768.0f);
+    view->LayoutSubviews();
+    EXPECT_EQ(1024.0f, GetMainTouchView()->width);
+    EXPECT_EQ(768.0f, GetMainTouchView()->height);
+    const Vector3f platform(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(platform, CompensateSensorVector(platform)) << "no rotation yet";
+    view->WillRotateTo(3);
+    EXPECT_EQ(3, GetMainTouchView()->contentOrientation);
+    EXPECT_EQ(Vector3f(-2.0f, 1.0f, 3.0f), CompensateSensorVector(platform));
+    DUROZ_DELETE(view, kMemDefault);
+    EXPECT_EQ(nullptr, GetMainTouchView());
 }
 
 namespace

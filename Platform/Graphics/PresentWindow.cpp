@@ -20,8 +20,20 @@ namespace
         int textureHeight = 0;
         const GLLayer* layer = nullptr;
         int shownFrames = 0;
+        bool buttonDown = false;
     };
     WindowState gWindow;
+    PresentWindow::MouseCallback gMouseCallback = nullptr;
+    void* gMouseUserData = nullptr;
+
+    void SendMouse(int phase, int x, int y)
+    {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(gWindow.window, &width, &height);
+        if (gMouseCallback == nullptr || width <= 0 || height <= 0)
+            return;
+        gMouseCallback(phase, (float)x / (float)width, (float)y / (float)height, gMouseUserData);
+    }
 
     void ShowFrame(const GLLayer& layer, void*)
     {
@@ -50,7 +62,7 @@ namespace
         // GL rows run bottom-up.
         SDL_RenderCopyEx(w.renderer, w.texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
         SDL_RenderPresent(w.renderer);
-        SDL_PumpEvents();
+        PresentWindow::PumpEvents();
         w.shownFrames++;
     }
 
@@ -105,6 +117,46 @@ void PresentWindow::Close()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     gWindow = WindowState();
+}
+
+void PresentWindow::SetMouseCallback(MouseCallback callback, void* userData)
+{
+    gMouseCallback = callback;
+    gMouseUserData = userData;
+}
+
+void PresentWindow::PumpEvents()
+{
+    if (gWindow.window == nullptr)
+        return;
+    // Everything else is dropped, so the queue never fills.
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !gWindow.buttonDown)
+                {
+                    gWindow.buttonDown = true;
+                    SendMouse(0, event.button.x, event.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (gWindow.buttonDown)
+                    SendMouse(1, event.motion.x, event.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && gWindow.buttonDown)
+                {
+                    gWindow.buttonDown = false;
+                    SendMouse(3, event.button.x, event.button.y);
+                }
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 bool PresentWindow::IsOpen()

@@ -1,6 +1,6 @@
 // The optional window: it shows every frame presented on one layer (the first that presents
 // after it opens), drawn by SDL2's software renderer from the read-back frame. Headless runs
-// never open it. Main thread only.
+// never open it. Its left mouse button stands in for a finger. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,13 @@ class GLLayer;
 class PresentWindow
 {
 public:
+    // The left button's press (0), drag (1) and release (3), at a position in the window as a
+    // fraction of its size (0 to 1, origin top left).
+    using MouseCallback = void (*)(int phase, float x, float y, void* userData);
+    static void SetMouseCallback(MouseCallback callback, void* userData);
+    // Hands the window's pending mouse events to the callback; each shown frame does it too.
+    static void PumpEvents();
+
     // False, with a message, when there is no display to open a window on.
     static bool Open(const char* title);
     static void Close();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <cstdlib>
+#include <vector>
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Graphics/PresentWindow.h"
 #include "Tests/Support/GLTestFixture.h"
@@ -78,6 +80,65 @@ namespace
             ASSERT_TRUE(PresentWindow::ReadWindowPixel(probe.x, probe.y, pixel));
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(probe.rgb[c], pixel[c], 2) << probe.x << "," << probe.y << " channel " << c;
+        }
+    }
+
+    struct WindowMouseEvent
+    {
+        int phase;
+        float x, y;
+    };
+
+    void RecordWindowMouse(int phase, float x, float y, void* userData)
+    {
+        static_cast<std::vector<WindowMouseEvent>*>(userData)->push_back(WindowMouseEvent{ phase, x, y });
+    }
+
+    TEST_F(PresentWindowTest, TheLeftButtonDragsAFingerAcrossTheWindow)
+    {
+        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        GLLayer layer;
+        layer.SetBounds(48, 32);
+        PresentPattern(layer);
+        std::vector<WindowMouseEvent> events;
+        PresentWindow::SetMouseCallback(&RecordWindowMouse, &events);
+        // The window's own event queue, as SDL fills it from the X server: a left drag, then a
+        // right click, which is no finger.
+        const struct
+        {
+            Uint32 type;
+            Uint8 button;
+            int x, y;
+        } input[] = { { SDL_MOUSEMOTION, 0, 4, 4 }, { SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 12, 8 }, { SDL_MOUSEMOTION, 0, 36, 24 },
+                      { SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 36, 24 }, { SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 20, 20 },
+                      { SDL_MOUSEMOTION, 0, 30, 30 }, { SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 30, 30 } };
+        for (const auto& in : input)
+        {
+            SDL_Event event = {};
+            event.type = in.type;
+            if (in.type == SDL_MOUSEMOTION)
+            {
+                event.motion.x = in.x;
+                event.motion.y = in.y;
+            }
+            else
+            {
+                event.button.button = in.button;
+                event.button.x = in.x;
+                event.button.y = in.y;
+            }
+            ASSERT_EQ(1, SDL_PushEvent(&event));
+        }
+        PresentWindow::PumpEvents();
+        PresentWindow::SetMouseCallback(nullptr, nullptr);
+
+        ASSERT_EQ(3u, events.size());
+        const WindowMouseEvent expected[] = { { 0, 12 / 48.0f, 8 / 32.0f }, { 1, 36 / 48.0f, 24 / 32.0f }, { 3, 36 / 48.0f, 24 / 32.0f } };
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(expected[i].phase, events[i].phase) << i;
+            EXPECT_FLOAT_EQ(expected[i].x, events[i].x) << i;
+            EXPECT_FLOAT_EQ(expected[i].y, events[i].y) << i;
         }
     }
 }
