@@ -43,6 +43,19 @@ bool PolygonPathList::SetPath(int index, const Vector2f* points, size_t count)
     return true;
 }
 
+void PolygonPathList::SetFromOutline(const OutlinePaths& outline, const Vector2f& offset)
+{
+    m_Paths.clear();
+    for (const OutlinePath& source : outline)
+    {
+        m_Paths.emplace_back(kMemDynamicArray);
+        Path& path = m_Paths.back();
+        path.reserve(uint32_t(source.points.size()));
+        for (const OutlinePoint& point : source.points)
+            path.push_back(Vector2f(point.x + offset.x, point.y + offset.y));
+    }
+}
+
 size_t PolygonPathList::GetTotalPointCount() const
 {
     size_t total = 0;

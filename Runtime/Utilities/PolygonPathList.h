@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <vector>
+#include "Runtime/Core/Math/SpriteOutline.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
@@ -25,6 +26,9 @@ public:
     // Path index becomes a copy of the points; on an empty list index 0 makes the first path.
     // An index out of bounds logs and changes nothing.
     bool SetPath(int index, const Vector2f* points, size_t count);
+    // Every path replaced by one per outline path, shifted by offset; an empty outline leaves
+    // the list empty.
+    void SetFromOutline(const OutlinePaths& outline, const Vector2f& offset);
 
     size_t GetPathCount() const { return m_Paths.size(); }
     const Path& GetPath(size_t index) const { return m_Paths[index]; }

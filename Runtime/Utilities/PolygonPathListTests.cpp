@@ -114,3 +114,21 @@ TEST(PolygonPathList, ALongerPathReplacesAShorterOne)
     list.SetPath(0, kPolygonPathListTriangle.data(), kPolygonPathListTriangle.size());
     EXPECT_EQ(kPolygonPathListTriangle, PolygonPathListPoints(list, 0));
 }
+
+TEST(PolygonPathList, AnOutlineReplacesEveryPathShiftedByTheOffset)
+{
+    OutlinePaths outline(2);
+    for (int i = 0; i < 3; i++)
+        outline[0].points.push_back(OutlinePoint{ float(i), float(2 * i), 0, 0, 1, 0, 0, 0 });
+    for (int i = 0; i < 4; i++)
+        outline[1].points.push_back(OutlinePoint{ float(-i), 1.0f, 0, 0, -1, 0, 0, 0 });
+    PolygonPathList list;
+    list.SetPathCount(3);
+    list.SetFromOutline(outline, Vector2f(0.5f, -1.0f));
+    ASSERT_EQ(2u, list.GetPathCount());
+    EXPECT_EQ((std::vector<Vector2f>{ Vector2f(0.5f, -1.0f), Vector2f(1.5f, 1.0f), Vector2f(2.5f, 3.0f) }), PolygonPathListPoints(list, 0));
+    EXPECT_EQ((std::vector<Vector2f>{ Vector2f(0.5f, 0.0f), Vector2f(-0.5f, 0.0f), Vector2f(-1.5f, 0.0f), Vector2f(-2.5f, 0.0f) }), PolygonPathListPoints(list, 1));
+
+    list.SetFromOutline(OutlinePaths(), Vector2f(0.0f, 0.0f));
+    EXPECT_EQ(0u, list.GetPathCount()) << "an outline without paths leaves the list empty";
+}
