@@ -8,6 +8,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Renderers/SystemFontCatalogue.h"
 
 namespace
 {
@@ -42,6 +43,15 @@ void ComputeShellVersionFlags()
     gVersionFlags.is60OrLater = CompareNumerically(version, "6.0") >= 0;
     gVersionFlags.is70OrLater = CompareNumerically(version, "7.0") >= 0;
     gVersionFlags.is80OrLater = CompareNumerically(version, "8.0") >= 0;
+}
+
+void InstallSystemFontVersionHook()
+{
+    GetSystemFontCatalogueHooks().getVersionFlags = [](SystemFontVersionFlags& flags) {
+        const ShellVersionFlags& shell = GetShellVersionFlags();
+        flags = SystemFontVersionFlags{ shell.is42OrLater, shell.is43OrLater, shell.is50OrLater,
+                                        shell.is60OrLater, shell.is70OrLater, shell.is80OrLater };
+    };
 }
 
 void InstallUncaughtExceptionHandler()
@@ -95,6 +105,7 @@ void InitAppShell()
 {
     InstallUncaughtExceptionHandler();
     ComputeShellVersionFlags();
+    InstallSystemFontVersionHook();
     // Output that cannot be positioned (a pipe, a terminal) goes to the system log.
     fputc('\n', stdout);
     fflush(stdout);

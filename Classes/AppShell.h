@@ -18,6 +18,8 @@ struct ShellVersionFlags
 const ShellVersionFlags& GetShellVersionFlags();
 // From the device's system version, comparing runs of digits as numbers.
 void ComputeShellVersionFlags();
+// The system-font catalogue picks its row set by these flags.
+void InstallSystemFontVersionHook();
 
 void InitAppShell();
 

@@ -22,6 +22,7 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 namespace
 {
@@ -123,6 +124,7 @@ bool DurozAppController::DidFinishLaunching(Application&, const LaunchOptions& o
     GetPlayerStateHooks().targetFrameRateChanged = &DurozAppController::TargetFrameRateChanged;
     GetPlayerStateHooks().resetTouches = &ResetTouchState;
     GetLevelLoadHooks().hideKeyboard = &KeyboardHide;
+    InstallGlobalCallbackHooks();
     SetAttemptRotationHook(&AttemptRotation);
 
     Run(shell.createMainDisplayView);

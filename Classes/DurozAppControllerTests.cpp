@@ -31,6 +31,8 @@
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Renderers/SystemFontCatalogue.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -156,7 +158,7 @@ namespace
             GetShellState() = ShellState();
             GetShellFrameCalls().presentFrame = nullptr;
             SetGfxDeviceCreator(nullptr);
-            GetLevelLoadHooks().hideKeyboard = nullptr;
+            GetLevelLoadHooks() = LevelLoadHooks{};
             SetAttemptRotationHook(nullptr);
             ReleaseScreenManager();
             KeyboardDelegate::DestroyForTesting();
@@ -528,6 +530,8 @@ TEST_F(AppControllerTest, LaunchHidesTheKeyboardAtLevelLoadsAndARecordedAssertio
     EXPECT_EQ(std::vector<std::string>({ "[KeyboardDelegate Initialize] called after creating keyboard" }), Assertions());
     EXPECT_EQ(2u, Trace().size()) << "the launch went on to the engine";
     EXPECT_EQ(&KeyboardHide, GetLevelLoadHooks().hideKeyboard);
+    EXPECT_NE(nullptr, GetLevelLoadHooks().afterLevelLoad) << "the global callbacks run at level loads";
+    EXPECT_NE(nullptr, GetLevelLoadHooks().afterLevelUnload);
 }
 
 TEST(ShellVersionFlags, ComeFromTheSystemVersionComparedByNumber)
@@ -559,4 +563,39 @@ TEST(ShellVersionFlags, ComeFromTheSystemVersionComparedByNumber)
     // The flags of the process's own system version again, for the cases after this one.
     ResetDeviceInfoForTesting();
     ComputeShellVersionFlags();
+}
+
+TEST(ShellVersionFlags, ChooseTheSystemFontCatalogueRowSet)
+{
+    const SystemFontCatalogueHooks saved = GetSystemFontCatalogueHooks();
+    InstallSystemFontVersionHook();
+    const struct
+    {
+        const char* version;
+        bool alNileCatalogued;
+        int32_t heitiFaces;
+    } cases[] = {
+        { "4.1", false, -1 },
+        { "4.3.2", false, 4 },
+        { "7.1", true, 10 },
+        { "9.0", true, 5 },
+    };
+    for (const auto& c : cases)
+    {
+        DeviceProfile profile;
+        profile.systemVersion = c.version;
+        SetDeviceProfileForTesting(profile);
+        ComputeShellVersionFlags();
+        SystemFontCatalogue catalogue;
+        core::string family, style;
+        int32_t styleFlags = -1, faceFlags = -1, faceCount = -1;
+        bool found = false;
+        EXPECT_EQ(c.alNileCatalogued, catalogue.Find("AlNile", family, style, styleFlags, faceFlags, 0, faceCount, found)) << c.version;
+        faceCount = -1;
+        catalogue.Find("STHeiti-Light", family, style, styleFlags, faceFlags, 0, faceCount, found);
+        EXPECT_EQ(c.heitiFaces, faceCount) << c.version;
+    }
+    ResetDeviceInfoForTesting();
+    ComputeShellVersionFlags();
+    GetSystemFontCatalogueHooks() = saved;
 }

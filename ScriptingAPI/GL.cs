@@ -27,5 +27,13 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Viewport(ref Rect pixelRect);
+
+        // Saves the view, world and projection matrices; at most 15 saves can be outstanding.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PushMatrix();
+
+        // Brings back the three matrices of the matching PushMatrix.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PopMatrix();
     }
 }

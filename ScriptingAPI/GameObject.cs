@@ -5,6 +5,47 @@ namespace RivizAdudiv
 {
     public sealed class GameObject : Object
     {
+        // A new game object with a Transform, named "New Game Object".
+        public GameObject()
+        {
+            Internal_CreateGameObject(this, null);
+        }
+
+        public GameObject(string name)
+        {
+            Internal_CreateGameObject(this, name);
+        }
+
+        // Then each component type in array order.
+        public GameObject(string name, params Type[] components)
+        {
+            Internal_CreateGameObject(this, name);
+            for (int i = 0; i < components.Length; i++)
+                AddComponent(components[i]);
+        }
+
+        // This object under construction becomes the wrapper of the new game object.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_CreateGameObject(GameObject self, string name);
+
+        // An engine class name (with or without the engine namespace) or a behaviour class name;
+        // null, with the refusal logged, when it cannot be added.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component AddComponent(string className);
+
+        public Component AddComponent(Type componentType)
+        {
+            return Internal_AddComponentWithType(componentType);
+        }
+
+        public T AddComponent<T>() where T : Component
+        {
+            return AddComponent(typeof(T)) as T;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Component Internal_AddComponentWithType(Type componentType);
+
         // A new game object of the shape with its built-in mesh, renderer and collider.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject CreatePrimitive(PrimitiveType type);

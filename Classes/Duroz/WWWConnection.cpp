@@ -1,9 +1,10 @@
 #include "Classes/Duroz/WWWConnection.h"
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include "Platform/Foundation/AssertionHandler.h"
 #include "Runtime/Core/Utility/StringFormat.h"
-#include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/Utilities/DownloadTimeEstimate.h"
 
 namespace
 {
@@ -293,11 +294,8 @@ void DurozWWWConnectionDelegate::ConnectionDidReceiveData(URLConnection& connect
 
     if (m_UData != nullptr)
     {
-        const double received = double(m_Data.size());
-        const double remaining = std::max(0.0, double(m_EstimatedLength) - received);
-        const double elapsed = std::max(0.1, GetTimeSinceStartup() - m_UData->GetStartTime());
-        const double rate = received / elapsed;
-        m_UData->SetETA(remaining / rate);
+        const int received = int(std::min(m_Data.size(), size_t(std::numeric_limits<int>::max())));
+        m_UData->SetETA(EstimateDownloadTimeRemaining(received, m_EstimatedLength, m_UData->GetStartTime()));
         m_UData->FeedDownloadedData(false);
     }
     if (m_ShouldAbort)

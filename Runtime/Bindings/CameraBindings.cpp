@@ -1,6 +1,6 @@
 // The internal calls of "RivizAdudiv.Camera" (settings, matrices, rectangles, targets,
-// conversions and the registry's cameras) and of "RivizAdudiv.GL" (orthographic matrices and the
-// viewport).
+// conversions and the registry's cameras) and of "RivizAdudiv.GL" (orthographic matrices, the
+// viewport and the matrix stacks).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -362,6 +363,28 @@ namespace
         LoadPixelMatrix(Rectf(left, bottom, right - left, top - bottom), GetGfxDevice(), true, false);
     }
 
+    void GL_PushMatrix()
+    {
+        GfxDevice& device = GetGfxDevice();
+        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
+        stacks.view.Push(device.GetViewMatrix());
+        stacks.world.Push(device.GetWorldMatrix());
+        stacks.projection.Push(device.GetProjectionMatrix());
+    }
+
+    void GL_PopMatrix()
+    {
+        GfxDevice& device = GetGfxDevice();
+        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
+        stacks.view.Pop();
+        stacks.world.Pop();
+        stacks.projection.Pop();
+        // Setting the view resets the world matrix, so the world comes after it.
+        device.SetViewMatrix(stacks.view.GetTop());
+        device.SetWorldMatrix(stacks.world.GetTop());
+        device.SetProjectionMatrix(stacks.projection.GetTop());
+    }
+
     void GL_INTERNAL_CALL_Viewport(const Rectf* rect)
     {
         if (rect != nullptr)
@@ -434,6 +457,8 @@ namespace
         { "RivizAdudiv.GL::LoadPixelMatrix", (const void*)&GL_LoadPixelMatrix },
         { "RivizAdudiv.GL::LoadPixelMatrixArgs", (const void*)&GL_LoadPixelMatrixArgs },
         { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", (const void*)&GL_INTERNAL_CALL_Viewport },
+        { "RivizAdudiv.GL::PushMatrix", (const void*)&GL_PushMatrix },
+        { "RivizAdudiv.GL::PopMatrix", (const void*)&GL_PopMatrix },
     };
 #undef DUROZ_CAMERA_ACCESSORS
 #undef DUROZ_CAMERA_CALL

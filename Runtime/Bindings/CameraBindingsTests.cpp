@@ -46,6 +46,10 @@ namespace
         {
             return CallTestStatic("CameraCalls", method, arguments, count);
         }
+        static MonoObject* CallCameraCallOf(const char* className, const char* method)
+        {
+            return CallTestStatic(className, method, nullptr, 0);
+        }
 
         GraphicsCapabilities m_Caps;
     };
@@ -143,4 +147,52 @@ TEST_F(CameraBindingsTest, PropertiesAndConversionsReachTheCamera)
     EXPECT_NEAR(0.0f, d.x, 1e-5f);
     EXPECT_NEAR(0.0f, d.y, 1e-5f);
     EXPECT_NEAR(1.0f, d.z, 1e-5f);
+}
+
+namespace
+{
+    Matrix4x4f CameraBindingsTestMatrix(float seed)
+    {
+        Matrix4x4f m = Matrix4x4f::identity;
+        m.Get(0, 3) = seed;
+        m.Get(1, 3) = -seed;
+        m.Get(2, 2) = 1.0f + seed;
+        return m;
+    }
+
+    bool CameraBindingsTestSame(const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        for (int i = 0; i < 16; i++)
+        {
+            if (a.m_Data[i] != b.m_Data[i])
+                return false;
+        }
+        return true;
+    }
+}
+
+TEST_F(CameraBindingsTest, GLPopMatrixBringsBackTheThreeMatricesOfThePush)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f view = CameraBindingsTestMatrix(1.0f);
+    const Matrix4x4f world = CameraBindingsTestMatrix(2.0f);
+    const Matrix4x4f projection = CameraBindingsTestMatrix(3.0f);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    device.SetProjectionMatrix(projection);
+    CallCameraCallOf("UtilityCalls", "PushMatrix");
+
+    device.SetViewMatrix(CameraBindingsTestMatrix(4.0f));
+    device.SetWorldMatrix(CameraBindingsTestMatrix(5.0f));
+    device.SetProjectionMatrix(CameraBindingsTestMatrix(6.0f));
+    LogEntryCapture log;
+    CallCameraCallOf("UtilityCalls", "PopMatrix");
+    EXPECT_TRUE(CameraBindingsTestSame(view, device.GetViewMatrix()));
+    EXPECT_TRUE(CameraBindingsTestSame(world, device.GetWorldMatrix()));
+    EXPECT_TRUE(CameraBindingsTestSame(projection, device.GetProjectionMatrix()));
+    EXPECT_EQ(0u, log.Size());
+
+    // Nothing pushed: each stack reports on its own.
+    CallCameraCallOf("UtilityCalls", "PopMatrix");
+    EXPECT_EQ(3, log.Count("Matrix stack empty"));
 }

@@ -20,6 +20,8 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/Primitives.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Utilities/ScriptingEntryPoints.h"
 
 namespace
 {
@@ -79,6 +81,41 @@ namespace
         return GetScriptingObject(CreatePrimitive(type));
     }
 
+    Duroz::GameObject* GameObjectOrRaise(MonoObject* self)
+    {
+        Object* native = ObjectOfWrapper(self);
+        if (native == nullptr || !native->IsDerivedFrom(kClassID_GameObject))
+        {
+            RaiseNullExceptionNoMessage();
+            return nullptr;
+        }
+        return static_cast<Duroz::GameObject*>(native);
+    }
+
+    void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
+    {
+        const core::string text = name != nullptr ? ScriptingStringToUTF8(name) : core::string();
+        Duroz::GameObject& gameObject = CreateGameObjectFromScript(name != nullptr ? text.c_str() : nullptr);
+        if (self != nullptr)
+            BindScriptingObject(self, &gameObject);
+    }
+
+    MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
+    {
+        Duroz::GameObject* gameObject = GameObjectOrRaise(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        return AddComponentFromScript(*gameObject, className != nullptr ? ScriptingStringToUTF8(className).c_str() : "");
+    }
+
+    MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* type)
+    {
+        Duroz::GameObject* gameObject = GameObjectOrRaise(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        return AddComponentWithTypeFromScript(*gameObject, type);
+    }
+
     const ScriptingInternalCall kScriptObjectBindings[] = {
         { "RivizAdudiv.ScriptableObject::CreateInstance", (const void*)&ScriptableObject_CreateInstance },
         { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", (const void*)&ScriptableObject_CreateInstanceFromType },
@@ -88,6 +125,9 @@ namespace
         { "RivizAdudiv.Object::DestroyImmediate", (const void*)&Object_DestroyImmediate },
         { "RivizAdudiv.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset },
         { "RivizAdudiv.GameObject::CreatePrimitive", (const void*)&GameObject_CreatePrimitive },
+        { "RivizAdudiv.GameObject::Internal_CreateGameObject", (const void*)&GameObject_Internal_CreateGameObject },
+        { "RivizAdudiv.GameObject::AddComponent", (const void*)&GameObject_AddComponent },
+        { "RivizAdudiv.GameObject::Internal_AddComponentWithType", (const void*)&GameObject_Internal_AddComponentWithType },
     };
 }
 

@@ -8,8 +8,11 @@
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -328,3 +331,97 @@ TEST_F(CreatePrimitiveBindingTest, AnswersTheWrapperOfTheNewGameObject)
     DestroyObjectImmediate(made);
 }
 
+
+namespace
+{
+    class GameObjectEntryPointTest : public ScriptBehaviourTest
+    {
+    protected:
+        static MonoObject* Call(const char* method, void** arguments = nullptr, int count = 0)
+        {
+            return CallTestStatic("UtilityCalls", method, arguments, count);
+        }
+        // Kept with the helpers' objects, so that tear-down destroys it as a whole game object.
+        Duroz::GameObject* Native(MonoObject* wrapper)
+        {
+            Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper));
+            if (native == nullptr || !native->IsDerivedFrom(kClassID_GameObject))
+                return nullptr;
+            m_Made.push_back(native->GetInstanceID());
+            return static_cast<Duroz::GameObject*>(native);
+        }
+        static Object* NativeObject(MonoObject* wrapper) { return static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper)); }
+    };
+}
+
+TEST_F(GameObjectEntryPointTest, NewGameObjectsAreNamedHaveATransformAndAreTheirOwnWrappers)
+{
+    MonoObject* unnamed = Call("NewGameObject");
+    Duroz::GameObject* gameObject = Native(unnamed);
+    ASSERT_NE(nullptr, gameObject);
+    EXPECT_STREQ("New Game Object", gameObject->GetName());
+    EXPECT_NE(nullptr, gameObject->QueryComponentExact<Transform>());
+    EXPECT_EQ(1, gameObject->GetComponentCount());
+    EXPECT_EQ(unnamed, GetScriptingObject(gameObject)) << "the object under construction is the wrapper";
+
+    void* arguments[] = { CreateScriptingStringFromCString("Lamp") };
+    Duroz::GameObject* named = Native(Call("NewNamedGameObject", arguments, 1));
+    ASSERT_NE(nullptr, named);
+    EXPECT_STREQ("Lamp", named->GetName());
+}
+
+TEST_F(GameObjectEntryPointTest, AddComponentByNameGivesTheWrapperOrLogsTheRefusal)
+{
+    MonoObject* holder = GetScriptingObject(MakeGameObject());
+    Duroz::GameObject* gameObject = Native(holder);
+    LogEntryCapture log;
+    void* camera[] = { holder, CreateScriptingStringFromCString("RivizAdudiv.Camera") };
+    MonoObject* added = Call("AddByName", camera, 2);
+    ASSERT_NE(nullptr, added);
+    EXPECT_TRUE(NativeObject(added)->IsDerivedFrom(kClassID_Camera));
+    EXPECT_EQ(gameObject, static_cast<Duroz::Component*>(NativeObject(added))->GetGameObject());
+
+    void* nope[] = { holder, CreateScriptingStringFromCString("Nope") };
+    EXPECT_EQ(nullptr, Call("AddByName", nope, 2));
+    EXPECT_EQ(1, log.Count("Can't add component because class 'Nope' doesn't exist!", kLogModeLog)) << log.Describe();
+
+    void* notComponent[] = { holder, CreateScriptingStringFromCString("GameObject") };
+    EXPECT_EQ(nullptr, Call("AddByName", notComponent, 2));
+    EXPECT_EQ(1, log.Count("Can't add component because 'GameObject' is not derived from Component.", kLogModeLog)) << log.Describe();
+}
+
+TEST_F(GameObjectEntryPointTest, ABehaviourTypeAddsAMonoBehaviourWithANewScript)
+{
+    MonoClass* addedByType = TestClass("AddedByType");
+    ASSERT_NE(nullptr, addedByType);
+    ASSERT_EQ(nullptr, FindRuntimeScript(addedByType));
+    MonoObject* holder = GetScriptingObject(MakeGameObject());
+    void* arguments[] = { holder };
+    MonoObject* added = Call("AddBehaviourByType", arguments, 1);
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(addedByType, GetScriptingObjectClass(added));
+    ASSERT_EQ(kClassID_MonoBehaviour, NativeObject(added)->GetClassID());
+    MonoScript* script = FindRuntimeScript(addedByType);
+    ASSERT_NE(nullptr, script);
+    m_Made.push_back(script->GetInstanceID());
+    EXPECT_EQ(script, static_cast<MonoBehaviour*>(NativeObject(added))->GetScript().Resolve());
+
+    MonoObject* camera = Call("AddCameraByType", arguments, 1);
+    ASSERT_NE(nullptr, camera);
+    EXPECT_TRUE(NativeObject(camera)->IsDerivedFrom(kClassID_Camera)) << "an engine class by its name";
+}
+
+TEST_F(GameObjectEntryPointTest, ANullTypeInTheConstructorsListAddsNothing)
+{
+    void* arguments[] = { CreateScriptingStringFromCString("Listed") };
+    Duroz::GameObject* gameObject = Native(Call("NewGameObjectWithBehaviour", arguments, 1));
+    ASSERT_NE(nullptr, gameObject);
+    EXPECT_EQ(2, gameObject->GetComponentCount()) << "the transform and the behaviour";
+    if (MonoScript* script = FindRuntimeScript(TestClass("AddedByType")))
+        m_Made.push_back(script->GetInstanceID());
+}
+
+TEST_F(GameObjectEntryPointTest, ADestroyedGameObjectRaisesANullReference)
+{
+    EXPECT_EQ("System.NullReferenceException|", ToText(Call("AddToDestroyed")));
+}

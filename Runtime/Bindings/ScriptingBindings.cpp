@@ -13,4 +13,5 @@ void InitializeScriptingBindings()
     RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
     RegisterCameraBindings();
+    RegisterMathfBindings();
 }

@@ -20,3 +20,4 @@ void RegisterMonoBehaviourBindings();
 void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
 void RegisterCameraBindings();
+void RegisterMathfBindings();

@@ -83,52 +83,6 @@ namespace
 }
 
 // ---------------------------------------------------------------------------------------------
-// MeshCollisionCache
-
-void MeshCollisionCache::Init()
-{
-    convexHandle = nullptr;
-    triangleHandle = nullptr;
-    dirty = false;
-}
-
-void MeshCollisionCache::Release()
-{
-    convexHandle = nullptr;
-    triangleHandle = nullptr;
-}
-
-void MeshCollisionCache::MarkDirty()
-{
-    if (convexHandle != nullptr || triangleHandle != nullptr)
-        dirty = true;
-}
-
-void* MeshCollisionCache::GetTriangleData(Mesh&)
-{
-    return triangleHandle;
-}
-
-void* MeshCollisionCache::GetConvexData(Mesh&)
-{
-    return convexHandle;
-}
-
-void MeshCollisionCache::Load(Mesh& mesh)
-{
-    if (mesh.GetMeshUsageFlags() & 0x4)
-        GetTriangleData(mesh);
-    if (mesh.GetMeshUsageFlags() & 0x2)
-        GetConvexData(mesh);
-}
-
-void MeshCollisionCache::Awake(int awakeMode)
-{
-    if ((convexHandle != nullptr || triangleHandle != nullptr) && !(awakeMode & 1))
-        dirty = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Life
 
 Mesh::Mesh(MemoryLabel label, CreationMode mode)
@@ -199,7 +153,7 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 void Mesh::AwakeOnLoadingThread()
 {
     Super::AwakeOnLoadingThread();
-    m_CollisionMesh.Load(*this);
+    m_CollisionMesh.PrepareFromUsageFlags(*this);
 }
 
 void Mesh::AddObjectUser(MessageUserNode& node)

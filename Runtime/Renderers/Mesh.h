@@ -13,6 +13,7 @@
 #include "Runtime/Objects/ObjectUsers.h"
 #include "Runtime/Renderers/VertexData/BlendShapeData.h"
 #include "Runtime/Renderers/VertexData/VertexData.h"
+#include "Runtime/Utilities/MeshCollisionCache.h"
 
 struct Vector2f;
 struct Vector4f;
@@ -34,23 +35,6 @@ struct SubMesh
 
 // Empty: minimum +infinity, maximum -infinity.
 using BoneBoundsBox = MinMaxBox;
-
-// Cooked collision data. Cooking goes through the physics module, which has no cooking here,
-// so both handles stay 0.
-struct MeshCollisionCache
-{
-    void* convexHandle = nullptr;
-    void* triangleHandle = nullptr;
-    bool dirty = false;
-
-    void Init();
-    void Release();
-    void MarkDirty();
-    void* GetTriangleData(Mesh& mesh);
-    void* GetConvexData(Mesh& mesh);
-    void Load(Mesh& mesh);
-    void Awake(int awakeMode);
-};
 
 typedef dynamic_array<uint32_t> MeshIndices32;
 
@@ -148,8 +132,10 @@ public:
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
     void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
     const MeshCollisionCache& GetCollisionCache() const { return m_CollisionMesh; }
-    void* GetTriangleCollisionData() { return m_CollisionMesh.GetTriangleData(*this); }
-    void* GetConvexCollisionData() { return m_CollisionMesh.GetConvexData(*this); }
+    MeshCollisionCache& GetCollisionCache() { return m_CollisionMesh; }
+    // The physics kit's meshes for mesh colliders, made on first request.
+    void* GetTriangleCollisionData() { return m_CollisionMesh.GetTriangleMesh(*this); }
+    void* GetConvexCollisionData() { return m_CollisionMesh.GetConvexMesh(*this); }
 
     // Editing. The channel setters and RecalculateNormals do nothing while the stream
     // compression is non-zero.

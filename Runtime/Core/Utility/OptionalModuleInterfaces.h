@@ -13,6 +13,8 @@ namespace Duroz
 {
     class Component;
 }
+class Mesh;
+struct Matrix4x4f;
 
 class IAnimationStateNetworkProvider
 {
@@ -26,6 +28,16 @@ public:
     virtual ~IPhysics() {}
     // CapsuleCollider height; primitives set it.
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
+
+    // Cooking for mesh colliders; kind 0 is a triangle mesh, 1 a convex mesh. Kit meshes and
+    // cooked streams are the module's own objects, null when none could be made.
+    virtual void* CreateKitMeshFromMesh(Mesh& /*mesh*/, int /*kind*/, const Matrix4x4f& /*matrix*/, int /*flags*/) { return nullptr; }
+    // May run on the loading thread.
+    virtual void* CookMeshIntoStream(Mesh& /*mesh*/, int /*kind*/) { return nullptr; }
+    virtual void* CreateKitMeshFromStream(int /*kind*/, void* /*stream*/) { return nullptr; }
+    virtual void ReleaseTriangleMesh(void* /*mesh*/) {}
+    virtual void ReleaseConvexMesh(void* /*mesh*/) {}
+    virtual void DestroyCookedStream(void* /*stream*/) {}
 };
 
 class IRaycast

@@ -41,6 +41,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/CurrentThreadName.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -862,4 +863,51 @@ TEST_F(PlayerLoadingTest, ACollectionOnTheLoadingThreadStopsTheWaitingMainThread
     PlayerLoadFirstLevel();
     LoadRecorder::CollectWhileRead() = false;
     EXPECT_EQ(2u, ObjectsOfClass(kLoadRecorderClassID).size());
+}
+
+namespace
+{
+    std::vector<std::string> gGlobalCallbackRuns;
+    ConsoleCapture* gGlobalCallbackConsole = nullptr;
+
+    template<int Array>
+    void RecordGlobalCallbackRun()
+    {
+        std::string run = "array " + std::to_string(Array);
+        if (gGlobalCallbackConsole != nullptr && gGlobalCallbackConsole->Contains("UnloadTime: "))
+            run += " after the unload time";
+        gGlobalCallbackRuns.push_back(run);
+    }
+}
+
+TEST_F(PlayerLoadingTest, TheGlobalCallbacksRunAtGraphicsStartUpAndAroundASingleLoad)
+{
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    InstallGlobalCallbackHooks();
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks[0].Register(&RecordGlobalCallbackRun<0>);
+    callbacks[1].Register(&RecordGlobalCallbackRun<1>);
+    callbacks[2].Register(&RecordGlobalCallbackRun<2>);
+    callbacks[3].Register(&RecordGlobalCallbackRun<3>);
+    callbacks[4].Register(&RecordGlobalCallbackRun<4>);
+    callbacks[5].Register(&RecordGlobalCallbackRun<5>);
+    callbacks[6].Register(&RecordGlobalCallbackRun<6>);
+    callbacks[7].Register(&RecordGlobalCallbackRun<7>);
+    gGlobalCallbackRuns.clear();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ((std::vector<std::string>{ "array 5" }), gGlobalCallbackRuns);
+    PlayerLoadFirstLevel();
+    gGlobalCallbackRuns.clear();
+
+    ConsoleCapture console;
+    gGlobalCallbackConsole = &console;
+    const bool loaded = LoadTown(kLoadLevel);
+    gGlobalCallbackConsole = nullptr;
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(console.Contains("UnloadTime: "));
+    EXPECT_EQ((std::vector<std::string>{ "array 2", "array 0 after the unload time" }), gGlobalCallbackRuns);
+    for (CallbackArray& array : callbacks.arrays)
+        array.Clear();
 }
