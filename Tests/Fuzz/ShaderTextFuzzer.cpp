@@ -9,6 +9,12 @@
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzInitializeEngine();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ShaderErrors errors;
