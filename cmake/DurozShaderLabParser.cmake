@@ -17,7 +17,11 @@ flex_target(ShaderLabScanner ${DUROZ_SHADERLAB_SOURCE}/ShaderLabScanner.l ${DURO
 add_flex_bison_dependency(ShaderLabScanner ShaderLabGrammar)
 
 target_sources(DurozEngine PRIVATE ${BISON_ShaderLabGrammar_OUTPUTS} ${FLEX_ShaderLabScanner_OUTPUTS})
-# The scanner finds the grammar's header beside it; of the hand-written files only the scanner's
-# tests read it (token codes), so only they get the generated folder.
-set_source_files_properties(${DUROZ_SHADERLAB_SOURCE}/ShaderLabScannerTests.cpp DIRECTORY ${CMAKE_SOURCE_DIR}
-  PROPERTIES INCLUDE_DIRECTORIES ${DUROZ_SHADERLAB_GENERATED_ROOT})
+# The scanner finds the grammar's header beside it; of the hand-written files only the parser's
+# tests read it (the token codes). Their binary is made after this file runs.
+function(duroz_shaderlab_test_includes)
+  if(TARGET Tests_Runtime_Shaders_Parser)
+    target_include_directories(Tests_Runtime_Shaders_Parser PRIVATE ${CMAKE_BINARY_DIR}/generated)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL duroz_shaderlab_test_includes)
