@@ -270,6 +270,8 @@ TEST_F(ShaderLabScannerTest, UnterminatedTextEndsTheInput)
         { "x #error", "E:1:Parse error: #error not terminated" },
         { "x #error  \ny", "E:1:Parse error: #error not terminated" },
         { "x #warning\n y", "E:1:Parse error: #warning not terminated" },
+        { "x #warning hi", "E:1:Parse error: #warning not terminated" },
+        { "x #error!", "E:1:Parse error: #error not terminated" },
     };
     for (const auto& c : cases)
     {
