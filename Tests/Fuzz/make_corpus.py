@@ -3,7 +3,7 @@
 
     /usr/bin/python3 make_corpus.py --out DIR
 
-writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/ and DIR/AssetBundle/, each input in the form its target
+writes DIR/SerializedFile/, DIR/TypeTree/, DIR/WebFile/, DIR/AssetBundle/ and DIR/ShaderText/, each input in the form its target
 takes (see the comment at the top of each *Fuzzer.cpp). Valid and near-valid files both: the
 generators lay out good files and each way of breaking them.
 """
@@ -135,6 +135,18 @@ def asset_bundle_inputs(cases):
             yield "%s_%d" % (name, control), bytes([control]) + data
 
 
+def shader_text_inputs():
+    """The hand-written shader texts of the parser's tests, whole and cut short."""
+    folder = os.path.join(HERE, "..", "Fixtures", "ShaderText")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".shader"):
+            continue
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        yield name, data
+        yield name + ".half", data[:len(data) // 2]
+
+
 def write(directory, inputs):
     os.makedirs(directory, exist_ok=True)
     seen = set()
@@ -162,9 +174,10 @@ def main(argv):
           ((name, converted) for name, converted in ((n, type_tree_input(d)) for n, d in files) if converted))
     write(os.path.join(args.out, "WebFile"), web_file_inputs(web))
     write(os.path.join(args.out, "AssetBundle"), asset_bundle_inputs(web))
+    write(os.path.join(args.out, "ShaderText"), shader_text_inputs())
     with open(os.path.join(args.out, "stamp"), "w", encoding="utf-8") as f:
         json.dump({name: len(os.listdir(os.path.join(args.out, name)))
-                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle")}, f)
+                   for name in ("SerializedFile", "TypeTree", "WebFile", "AssetBundle", "ShaderText")}, f)
         f.write("\n")
     return 0
 

@@ -1,0 +1,33 @@
+// Render-state values as shader text writes them: a literal, or a property in square
+// brackets whose value is looked up when the state is resolved.
+#pragma once
+
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+
+namespace ShaderLab
+{
+    struct FloatVal
+    {
+        float val;
+        FastPropertyName name; // unset for a literal
+
+        FloatVal()
+            : val(0.0f) {}
+        explicit FloatVal(float value)
+            : val(value) {}
+    };
+
+    struct ColorVal
+    {
+        FloatVal x, y, z, w;
+        // When set, the whole colour comes from this vector property and the components are ignored.
+        FastPropertyName name;
+
+        ColorVal() {}
+        ColorVal(float r, float g, float b, float a)
+            : x(r), y(g), z(b), w(a) {}
+
+        FloatVal& operator[](int i) { return (&x)[i]; }
+        const FloatVal& operator[](int i) const { return (&x)[i]; }
+    };
+}
