@@ -551,4 +551,73 @@ namespace
         device->ResolveDepthIntoTexture(RenderSurfaceHandle(resolved), RenderSurfaceHandle(Depth(8, 1, kDepthFormat24)));
         EXPECT_EQ(0, recorder.Count("glBlitFramebuffer")) << "the display's framebuffer gives no depth";
     }
+
+    TEST_F(RenderTargetsGLES30Test, TheShellsSurfacesAdoptItsNamesAndNeverDeleteThem)
+    {
+        GLuint renderbuffers[2] = { 0, 0 }, framebuffers[2] = { 0, 0 };
+        gGL.glGenRenderbuffers(2, renderbuffers);
+        gGL.glGenFramebuffers(2, framebuffers);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+        gGL.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 8, 8);
+        gGL.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+        gGL.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 8, 8);
+        for (GLuint framebuffer : framebuffers)
+        {
+            gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+        }
+        gGL.glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer());
+
+        GLCallRecorder recorder;
+        RenderSurfaceBase* color = CreateExternalColorSurfaceGLES30(nullptr, 0, renderbuffers[0], 8, 8, true, 1, true);
+        RenderSurfaceBase* depth = CreateExternalDepthSurfaceGLES30(nullptr, 0, renderbuffers[1], 8, 8, true, 1, true);
+        ASSERT_NE(nullptr, color);
+        EXPECT_TRUE(color->backBuffer);
+        EXPECT_NE(0, color->textureID);
+        EXPECT_EQ(GL_RGBA8, RenderSurfaceGLES30::FromHandle(color)->internalFormat);
+        EXPECT_EQ(GL_DEPTH24_STENCIL8, RenderSurfaceGLES30::FromHandle(depth)->internalFormat);
+        const FramebufferGLES30* adopted = CreateExternalFramebufferGLES30(color, depth, framebuffers[0]);
+        ASSERT_NE(nullptr, adopted);
+        EXPECT_EQ(framebuffers[0], adopted->name);
+        EXPECT_EQ(0, recorder.Total()) << recorder.Describe();
+
+        // A known pair given another framebuffer takes it.
+        EXPECT_EQ(adopted, CreateExternalFramebufferGLES30(color, depth, framebuffers[1]));
+        EXPECT_EQ(framebuffers[1], adopted->name);
+        SetMainFramebufferGLES30(color, depth);
+        EXPECT_EQ((GLint)framebuffers[1], BoundFramebuffer());
+        Target(Color(8, 1, kTexDim2D, 0), nullptr);
+        RenderSurfaceHandle colors[1] = { RenderSurfaceHandle(color) };
+        device->SetRenderTargets(1, colors, RenderSurfaceHandle(depth), 0, kCubeFaceUnknown);
+        EXPECT_EQ((GLint)framebuffers[1], BoundFramebuffer()) << "the shell's surfaces stand for the back buffer";
+
+        // Updated in place, with the framebuffers made of it gone.
+        recorder.Reset();
+        EXPECT_EQ(color, CreateExternalColorSurfaceGLES30(color, 0, renderbuffers[0], 8, 8, false, 1, true));
+        EXPECT_EQ(GL_RGB565, RenderSurfaceGLES30::FromHandle(color)->internalFormat);
+        EXPECT_EQ(Framebuffer(), (GLuint)BoundFramebuffer()) << "the display's framebuffer left with the surface";
+        CreateExternalFramebufferGLES30(color, depth, framebuffers[0]);
+        SetMainFramebufferGLES30(color, depth);
+        EXPECT_EQ((GLint)framebuffers[0], BoundFramebuffer());
+
+        DestroyExternalColorSurfaceGLES30(color);
+        DestroyExternalDepthSurfaceGLES30(depth);
+        DestroyExternalColorSurfaceGLES30(nullptr);
+        EXPECT_EQ(0, recorder.Count("glDeleteRenderbuffers") + recorder.Count("glDeleteFramebuffers")) << recorder.Describe();
+        EXPECT_EQ(Framebuffer(), (GLuint)BoundFramebuffer());
+        EXPECT_EQ(1u, device->GetFramebufferCache().FramebufferCount()) << "only the render texture's own framebuffer is left";
+        for (GLuint framebuffer : framebuffers)
+            EXPECT_TRUE(gGL.glIsFramebuffer(framebuffer));
+        EXPECT_TRUE(gGL.glIsRenderbuffer(renderbuffers[0]));
+        gGL.glDeleteFramebuffers(2, framebuffers);
+        gGL.glDeleteRenderbuffers(2, renderbuffers);
+
+        // A surface that makes its own renderbuffer deletes it.
+        RenderSurfaceBase* own = CreateExternalColorSurfaceGLES30(nullptr, 0, 0, 8, 8, true, 4, true);
+        const GLuint name = static_cast<RenderBufferGLES30*>(RenderSurfaceGLES30::FromHandle(own))->renderbuffer;
+        ASSERT_NE(0u, name);
+        EXPECT_EQ(4, own->samples);
+        DestroyExternalColorSurfaceGLES30(own);
+        EXPECT_FALSE(gGL.glIsRenderbuffer(name));
+    }
 }
