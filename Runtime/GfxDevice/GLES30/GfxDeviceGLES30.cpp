@@ -95,9 +95,12 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
         DUROZ_DELETE(m_StateGLES30.framebufferCache, kMemGfxDevice);
     m_StateGLES30.framebufferCache = nullptr;
     m_StateGLES30.currentFramebuffer = nullptr;
-    SetDefaultMainFramebufferGLES30(0, nullptr, nullptr);
+    // The display's stand-in names this device's placeholders.
     if (s_SurfaceDeviceGLES30 == this)
+    {
+        SetDefaultMainFramebufferGLES30(0, nullptr, nullptr);
         s_SurfaceDeviceGLES30 = nullptr;
+    }
     DUROZ_DELETE(m_BackBufferColorPlaceholder, kMemGfxDevice);
     DUROZ_DELETE(m_BackBufferDepthPlaceholder, kMemGfxDevice);
 }
