@@ -7,6 +7,9 @@
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Views/Screen.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GLES30/GfxDeviceGLES30.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/GLTestFixture.h"
 
 namespace
@@ -162,5 +165,54 @@ namespace
         EXPECT_EQ((GLint)main->surface.depthRB, Attachment(main->surface.msaaFB, GL_DEPTH_ATTACHMENT));
         gGL.glBindFramebuffer(GL_FRAMEBUFFER, main->surface.msaaFB);
         EXPECT_EQ((GLenum)GL_FRAMEBUFFER_COMPLETE, gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    }
+
+    // The engine's device draws into the surfaces the shell hands it, through every framebuffer
+    // arrangement the shell makes.
+    TEST_F(DisplayGLES30OwnProcess, TheEnginesClearReachesTheLayersFrame)
+    {
+        GfxDevice* device = nullptr;
+        {
+            ConsoleCapture quiet;
+            device = CreateGfxDeviceGLES30();
+        }
+        SetGfxDevice(device);
+        struct Case
+        {
+            RenderingSurfaceParams params;
+            float color[4];
+            uint8_t expected[4];
+        };
+        const Case cases[] = {
+            { { 0, -1, -1, true, true, false }, { 1, 0, 0, 1 }, { 255, 0, 0, 255 } },
+            { { 4, 16, 16, true, true, false }, { 0, 1, 0, 1 }, { 0, 255, 0, 255 } },
+            { { 0, -1, -1, true, true, false }, { 0, 0, 1, 1 }, { 0, 0, 255, 255 } },
+        };
+        GLLayer* layer = nullptr;
+        int presents = 0;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "samples " << c.params.msaaSampleCount << ", target " << c.params.renderW);
+            main->RecreateSurface(c.params);
+            const DurozRenderingSurface& s = main->surface;
+            ASSERT_NE(nullptr, s.durozColorBuffer);
+            ASSERT_NE(nullptr, s.durozDepthBuffer);
+            SetDurozRenderBuffersCurrent(&main->surface);
+            const GLuint drawn = s.msaaFB != 0 ? s.msaaFB : (s.targetFB != 0 ? s.targetFB : s.systemFB);
+            EXPECT_EQ((GLint)drawn, [] { GLint b = 0; gGL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+            device->SetViewport(0, 0, (int)s.targetW, (int)s.targetH);
+            device->Clear(kGfxClearAll, c.color, 1.0f, 0);
+            main->Present();
+            layer = main->surface.layer;
+            ASSERT_EQ(++presents, layer->GetPresentCount());
+            uint8_t pixel[4];
+            ASSERT_TRUE(layer->GetFramePixel(16, 16, pixel));
+            for (int ch = 0; ch < 4; ++ch)
+                EXPECT_NEAR(c.expected[ch], pixel[ch], 2) << ch;
+            ASSERT_TRUE(layer->GetFramePixel(1, 30, pixel));
+            EXPECT_NEAR(c.expected[1], pixel[1], 2) << "the whole frame";
+        }
+        SetGfxDevice(nullptr);
+        DUROZ_DELETE(device, kMemGfxDevice);
     }
 }

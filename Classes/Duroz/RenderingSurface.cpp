@@ -13,6 +13,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -50,13 +51,12 @@ namespace
             gGL.glDiscardFramebufferEXT(target, count, attachments);
     }
 
-    // The engine-side surfaces, by the API of the surface's context. The GL ES 3.0 device is not
-    // part of this player yet: on API 3 the engine gets no surfaces.
+    // The engine-side surfaces, by the API of the surface's context.
     RenderSurfaceBase* ColorSurface(const DurozRenderingSurface* s, RenderSurfaceBase* old, unsigned texture, unsigned renderbuffer,
                                     int width, int height, int samples)
     {
         if (IsAPI3(s))
-            return nullptr;
+            return CreateExternalColorSurfaceGLES30(old, texture, renderbuffer, width, height, s->use32bitColor, samples, true);
         return CreateExternalColorSurfaceGLES20(old, texture, renderbuffer, width, height, s->use32bitColor, samples, true);
     }
 
@@ -64,33 +64,49 @@ namespace
                                     int samples)
     {
         if (IsAPI3(s))
-            return nullptr;
+            return CreateExternalDepthSurfaceGLES30(old, 0, renderbuffer, width, height, s->use24bitDepth, samples, true);
         return CreateExternalDepthSurfaceGLES20(old, 0, renderbuffer, width, height, s->use24bitDepth, samples, true);
     }
 
-    void DestroyColor(RenderSurfaceBase*& surface)
+    void DestroyColor(const DurozRenderingSurface* s, RenderSurfaceBase*& surface)
     {
         if (surface != nullptr)
-            DestroyExternalColorSurfaceGLES20(surface);
+        {
+            if (IsAPI3(s))
+                DestroyExternalColorSurfaceGLES30(surface);
+            else
+                DestroyExternalColorSurfaceGLES20(surface);
+        }
         surface = nullptr;
     }
 
-    void DestroyDepth(RenderSurfaceBase*& surface)
+    void DestroyDepth(const DurozRenderingSurface* s, RenderSurfaceBase*& surface)
     {
         if (surface != nullptr)
-            DestroyExternalDepthSurfaceGLES20(surface);
+        {
+            if (IsAPI3(s))
+                DestroyExternalDepthSurfaceGLES30(surface);
+            else
+                DestroyExternalDepthSurfaceGLES20(surface);
+        }
         surface = nullptr;
     }
 
     void RegisterFramebuffer(const DurozRenderingSurface* s, RenderSurfaceBase* color, RenderSurfaceBase* depth, unsigned framebuffer)
     {
-        if (!IsAPI3(s) && color != nullptr && depth != nullptr)
+        if (color == nullptr || depth == nullptr)
+            return;
+        if (IsAPI3(s))
+            CreateExternalFramebufferGLES30(color, depth, framebuffer);
+        else
             SetSurfaceFramebufferGLES20(color, depth, framebuffer);
     }
 
     void MakeCurrent(const DurozRenderingSurface* s, RenderSurfaceBase* color, RenderSurfaceBase* depth)
     {
-        if (!IsAPI3(s))
+        if (IsAPI3(s))
+            SetMainFramebufferGLES30(color, depth);
+        else
             SetBackBufferSurfacesGLES20(color, depth);
     }
 
@@ -345,17 +361,17 @@ void CreateDurozRenderBuffers(DurozRenderingSurface* surface)
     }
     else
     {
-        DestroyColor(surface->systemColorBuffer);
-        DestroyDepth(surface->systemDepthBuffer);
+        DestroyColor(surface, surface->systemColorBuffer);
+        DestroyDepth(surface, surface->systemDepthBuffer);
     }
 }
 
 void DestroyDurozRenderBuffers(DurozRenderingSurface* surface)
 {
-    DestroyColor(surface->durozColorBuffer);
-    DestroyColor(surface->systemColorBuffer);
-    DestroyDepth(surface->durozDepthBuffer);
-    DestroyDepth(surface->systemDepthBuffer);
+    DestroyColor(surface, surface->durozColorBuffer);
+    DestroyColor(surface, surface->systemColorBuffer);
+    DestroyDepth(surface, surface->durozDepthBuffer);
+    DestroyDepth(surface, surface->systemDepthBuffer);
 }
 
 void SetDurozRenderBuffersCurrent(DurozRenderingSurface* surface)

@@ -42,6 +42,8 @@ namespace
     }
 
     void* TextureAccountingKey(TextureID texture) { return reinterpret_cast<void*>((intptr_t)texture); }
+
+    GfxDeviceGLES30* s_SurfaceDeviceGLES30 = nullptr;
 }
 
 GfxDevice* CreateGfxDeviceGLES30()
@@ -72,9 +74,14 @@ GfxDeviceGLES30::GfxDeviceGLES30()
     m_BackBufferDepthPlaceholder = DUROZ_NEW(DummyRenderSurfaceGLES30, kMemGfxDevice)(0, 0, false, true);
     SetBackBufferColorSurface(RenderSurfaceHandle(m_BackBufferColorPlaceholder));
     SetBackBufferDepthSurface(RenderSurfaceHandle(m_BackBufferDepthPlaceholder));
-    m_ActiveColor[0] = GetBackBufferColorSurface();
-    m_ActiveDepth = GetBackBufferDepthSurface();
+    // Until the shell names the display's framebuffer, the one bound now stands for it.
+    GLint bound = 0;
+    gGL.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    SetDefaultMainFramebufferGLES30((GLuint)bound, m_BackBufferColorPlaceholder, m_BackBufferDepthPlaceholder);
+    s_SurfaceDeviceGLES30 = this;
 }
+
+GfxDeviceGLES30* GfxDeviceGLES30::GetSurfaceDeviceGLES30() { return s_SurfaceDeviceGLES30; }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
@@ -84,6 +91,16 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
         m_StateGLES30.quadIndexBuffer->Release();
     m_StateGLES30.quadIndexBuffer = nullptr;
     m_ImmediateVertices.clear();
+    if (m_StateGLES30.framebufferCache != nullptr)
+        DUROZ_DELETE(m_StateGLES30.framebufferCache, kMemGfxDevice);
+    m_StateGLES30.framebufferCache = nullptr;
+    m_StateGLES30.currentFramebuffer = nullptr;
+    // The display's stand-in names this device's placeholders.
+    if (s_SurfaceDeviceGLES30 == this)
+    {
+        SetDefaultMainFramebufferGLES30(0, nullptr, nullptr);
+        s_SurfaceDeviceGLES30 = nullptr;
+    }
     DUROZ_DELETE(m_BackBufferColorPlaceholder, kMemGfxDevice);
     DUROZ_DELETE(m_BackBufferDepthPlaceholder, kMemGfxDevice);
 }
@@ -91,6 +108,7 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
 void GfxDeviceGLES30::ResetGLStateGLES30()
 {
     m_StateGLES30.currentFramebuffer = nullptr;
+    m_StateGLES30.framebufferUnknown = true;
     if (m_StateGLES30.quadIndexBuffer != nullptr)
         m_StateGLES30.quadIndexBuffer->Release();
     m_StateGLES30.quadIndexBuffer = nullptr;
@@ -164,34 +182,6 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
         GLuint unused = 0;
         gGL.glGenTextures(1, &unused);
     }
-}
-
-RenderSurfaceHandle GfxDeviceGLES30::CreateRenderColorSurface(TextureID, int, int, int, int, TextureDimension, RenderTextureFormat, uint32_t)
-{
-    return RenderSurfaceHandle();
-}
-
-RenderSurfaceHandle GfxDeviceGLES30::CreateRenderDepthSurface(TextureID, int, int, int, TextureDimension, DepthBufferFormat, uint32_t)
-{
-    return RenderSurfaceHandle();
-}
-
-void GfxDeviceGLES30::DestroyRenderSurface(RenderSurfaceHandle& surface)
-{
-    // The placeholders of the back buffer belong to the device.
-    surface = RenderSurfaceHandle();
-}
-
-void GfxDeviceGLES30::SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int, CubemapFace)
-{
-    for (int i = 0; i < 4; ++i)
-        m_ActiveColor[i] = colorHandles != nullptr && i < count ? colorHandles[i] : RenderSurfaceHandle();
-    m_ActiveDepth = depthHandle;
-}
-
-RenderSurfaceHandle GfxDeviceGLES30::GetActiveRenderColorSurface(int index)
-{
-    return index >= 0 && index < 4 ? m_ActiveColor[index] : RenderSurfaceHandle();
 }
 
 int GfxDeviceGLES30::FindDrawUniformBuffer(int id) const
@@ -405,8 +395,12 @@ void GfxDeviceGLES30::BeginFrame()
     m_InsideFrame = true;
     if (!GetGraphicsCaps().clearWholeRenderTargets)
         return;
-    // Until render textures bind framebuffers of their own, the main framebuffer is always
-    // the current one.
+    if (m_StateGLES30.currentFramebuffer != nullptr || m_StateGLES30.framebufferUnknown)
+    {
+        BindMainFramebuffer();
+        m_StateGLES30.currentFramebuffer = nullptr;
+        m_StateGLES30.framebufferUnknown = false;
+    }
     const bool scissor = m_ScissorEnabled;
     if (scissor)
         gGL.glDisable(GL_SCISSOR_TEST);
@@ -444,11 +438,15 @@ void GfxDeviceGLES30::HandleContextLoss()
     }
     ForEachVBO([](VBO& vbo) { vbo.ForgetBuffers(); });
     GetDynamicVBO().OnContextLost();
+    // Before the render textures are released: their framebuffers died with the context, and
+    // deleting the names later would hit names the new context reuses.
+    if (m_StateGLES30.framebufferCache != nullptr)
+        m_StateGLES30.framebufferCache->ForgetGLObjects();
+    m_StateGLES30.currentFramebuffer = nullptr;
     ReloadGraphicsResources(kReloadAll);
     ClearFixedFunctionPrograms(false);
     // Blocks get new buffers when their programs announce them again.
     m_UniformBuffers.ForgetUniformBuffers();
-    m_StateGLES30.currentFramebuffer = nullptr;
     InvalidateState();
 }
 

@@ -8,6 +8,7 @@
 
 class DataBufferGLES30;
 class DummyRenderSurfaceGLES30;
+class RenderSurfaceGLES30;
 class GpuProgramParameterList;
 struct FramebufferGLES30;
 class FramebufferCacheGLES30;
@@ -19,12 +20,14 @@ struct GLStateGLES30
     FramebufferCacheGLES30* framebufferCache;
     const FramebufferGLES30* currentFramebuffer; // null: the display's main framebuffer
     const FramebufferGLES30* backBufferFramebuffer;
+    bool framebufferUnknown; // after a reset: the next target is bound whatever was current
 
     GLStateGLES30()
         : quadIndexBuffer(nullptr)
         , framebufferCache(nullptr)
         , currentFramebuffer(nullptr)
-        , backBufferFramebuffer(nullptr) {}
+        , backBufferFramebuffer(nullptr)
+        , framebufferUnknown(true) {}
 };
 
 class GfxDeviceGLES30 : public GfxDeviceGLES20
@@ -41,18 +44,35 @@ public:
     void SetConstantBufferInfo(int id, int size) override;
     void DeleteTexture(TextureID texture) override;
 
-    // Framebuffer-based render targets come with the GL ES 3.0 surfaces; until then only the
-    // back buffer is a target.
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
+
+    // Render targets are framebuffer objects (RenderTexturesGLES30.cpp).
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth, TextureDimension dim,
                                                  RenderTextureFormat format, uint32_t createFlags) override;
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim,
                                                  DepthBufferFormat depthFormat, uint32_t createFlags) override;
     void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle, int mipLevel, CubemapFace face) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() override { return m_ActiveDepth; }
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
+
+    // Texture uploads (TexturesGLES30.cpp).
+    void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, int size, int width, int height,
+                         TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels, TextureUsageMode usage,
+                         TextureColorSpace colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height,
+                                TextureFormat format, TextureColorSpace colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int size, int faceDataSize, int width, TextureFormat format,
+                           int mipCount, uint32_t uploadFlags, TextureColorSpace colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int size, int width, int height, int depth, TextureFormat format,
+                         int mipCount, uint32_t uploadFlags) override;
 
     void BeginFrame() override;
     void EndFrame() override;
@@ -67,6 +87,14 @@ public:
     void UseProgramGLES30(GLuint program);
     void SetColorAttributeFromMesh(bool fromMesh) { SetColorFromMesh(fromMesh); }
     GLuint EnsureGLTextureName(TextureID texture) { return GetOrCreateGLTextureName(texture); }
+
+    FramebufferCacheGLES30& GetFramebufferCache();
+    // A surface about to go or to change: no framebuffer, current or cached, keeps it.
+    void ForgetSurface(RenderSurfaceGLES30* surface);
+    // The shell's framebuffer becomes the display's and is bound.
+    void SetMainFramebuffer(const FramebufferGLES30* framebuffer);
+    // The current shell surface device, or null.
+    static GfxDeviceGLES30* GetSurfaceDeviceGLES30();
 
     const GLStateGLES30& GetGLStateGLES30() const { return m_StateGLES30; }
     const UniformBufferSet& GetUniformBuffers() const { return m_UniformBuffers; }
@@ -84,8 +112,11 @@ private:
     UniformBufferSet m_UniformBuffers;
     DummyRenderSurfaceGLES30* m_BackBufferColorPlaceholder;
     DummyRenderSurfaceGLES30* m_BackBufferDepthPlaceholder;
-    RenderSurfaceHandle m_ActiveColor[4];
-    RenderSurfaceHandle m_ActiveDepth;
+    // The read-back source: a temporary resolve of a multisampled target, bound for reading.
+    bool BindReadbackSource(int left, int bottom, int width, int height);
+    void RebindCurrentFramebuffer();
+    bool CurrentTargetHasNoColor() const;
+
     // The parameters of the GLSL program the draw being prepared uses, or null.
     const GpuProgramParameterList* m_DrawParams;
 };
