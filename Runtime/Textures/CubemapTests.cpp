@@ -179,4 +179,8 @@ TEST_F(CubemapTest, StoredFormAddsTheSourceTextures)
     ReadObjectFromBuffer(*broken, single);
     EXPECT_EQ(nullptr, broken->GetRawImageData());
     EXPECT_EQ(1u, log.Size()) << log.Describe();
+    // Its upload stops at the message instead of reading six faces that are not there.
+    broken->UploadTexture(true);
+    EXPECT_EQ(1, log.Count("GetGLWidth() != GetGLHeight() || m_ImageCount != 6"));
+    EXPECT_TRUE(m_Device.uploadCubeCalls.empty());
 }
