@@ -6,20 +6,20 @@
 
 namespace
 {
-    void GetWindowRect(Rectf& rect)
+    void GetPlayerWindowRect(Rectf& rect)
     {
         rect = GetCameraRegistry().GetWindowRect();
     }
 
-    void SetWindowRect(const Rectf& rect)
+    void SetPlayerWindowRect(const Rectf& rect)
     {
         GetCameraRegistry().SetWindowRect(rect);
     }
 
     const DisplayShellHooks kPlayerHooks = {
         nullptr,
-        &GetWindowRect,
-        &SetWindowRect,
+        &GetPlayerWindowRect,
+        &SetPlayerWindowRect,
         &GetRequestedRenderingSize,
         &GetReportedSurfaceSize,
         &SetRenderingSize,

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/Support/StoredBytes.h"
 #include "Runtime/Serialization/BinaryReadTransfer.h"
 #include "Runtime/Serialization/BinaryWriteTransfer.h"
 #include "Runtime/Serialization/MemoryCacheReader.h"
@@ -187,7 +188,6 @@ namespace
         }
     };
 
-    std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
     struct Builder
     {
@@ -216,7 +216,7 @@ TEST(BinaryTransfer, FieldsFollowEachOtherWithExplicitAlignmentOnly)
     Small small;
     // 4 + 1 + 4 + 5 = 14 bytes before the string's alignment, which pads to 16; the last
     // byte is not aligned.
-    EXPECT_EQ(Builder().I32(1).U8(1).I32(5).Text("abcde").U8(0).U8(0).U8(0x7F).bytes, Bytes(Write(small)));
+    EXPECT_EQ(Builder().I32(1).U8(1).I32(5).Text("abcde").U8(0).U8(0).U8(0x7F).bytes, ToBytes(Write(small)));
 }
 
 TEST(BinaryTransfer, AllFieldKindsRoundTrip)
@@ -239,14 +239,14 @@ TEST(BinaryTransfer, AllFieldKindsRoundTrip)
     dynamic_array<uint8_t> buffer = Write(source);
     Fields target;
     target.m_Values = { 42, 42, 42, 42 };
-    EXPECT_EQ(buffer.size(), Read(target, Bytes(buffer)));
+    EXPECT_EQ(buffer.size(), Read(target, ToBytes(buffer)));
     EXPECT_EQ(source.m_Int, target.m_Int);
     EXPECT_EQ(source.m_Flag, target.m_Flag);
     EXPECT_EQ(source.m_Name, target.m_Name);
     EXPECT_EQ(source.m_Float, target.m_Float);
     EXPECT_EQ(source.m_Short, target.m_Short);
     EXPECT_EQ(source.m_Values, target.m_Values);
-    EXPECT_EQ(Bytes(source.m_Bytes), Bytes(target.m_Bytes));
+    EXPECT_EQ(ToBytes(source.m_Bytes), ToBytes(target.m_Bytes));
     EXPECT_EQ(source.m_Table, target.m_Table);
     EXPECT_EQ(source.m_Set, target.m_Set);
     EXPECT_EQ(source.m_Strings, target.m_Strings);
@@ -348,7 +348,7 @@ TEST(BinaryTransfer, TypelessDataConsumesItsBytesAndAlignment)
         source.block.size = size;
         memcpy(source.block.data, "xyz", 3);
         source.block.after = 41;
-        const std::vector<uint8_t> bytes = Bytes(Write(source));
+        const std::vector<uint8_t> bytes = ToBytes(Write(source));
         EXPECT_EQ(12u, bytes.size()) << size;
         UnalignedTypeless read;
         EXPECT_EQ(bytes.size(), Read(read, bytes)) << size;
@@ -359,13 +359,13 @@ TEST(BinaryTransfer, TypelessDataConsumesItsBytesAndAlignment)
     UnalignedTypeless emptyUnaligned;
     emptyUnaligned.flag = 1;
     emptyUnaligned.block.after = 41;
-    EXPECT_EQ(Builder().U8(1).I32(0).U8(0).U8(0).U8(0).I32(41).bytes, Bytes(Write(emptyUnaligned)));
+    EXPECT_EQ(Builder().U8(1).I32(0).U8(0).U8(0).U8(0).I32(41).bytes, ToBytes(Write(emptyUnaligned)));
 
     Typeless written;
     written.size = 5;
     memcpy(written.data, "abcde", 5);
     written.after = 3;
-    EXPECT_EQ(Builder().I32(5).Text("abcde").U8(0).U8(0).U8(0).I32(3).bytes, Bytes(Write(written)));
+    EXPECT_EQ(Builder().I32(5).Text("abcde").U8(0).U8(0).U8(0).I32(3).bytes, ToBytes(Write(written)));
 }
 
 TEST(BinaryTransfer, BulkArraysComeFromTheActiveResourceImage)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/Support/StoredBytes.h"
 #include <cstring>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
@@ -109,8 +110,6 @@ namespace
 
     using Bytes = std::vector<uint8_t>;
 
-    Bytes ToBytes(const dynamic_array<uint8_t>& blob) { return Bytes(blob.begin(), blob.end()); }
-
     uint32_t ReadU32(const dynamic_array<uint8_t>& blob, uint32_t position)
     {
         uint32_t value = 0;
@@ -125,7 +124,7 @@ namespace
     }
 
     template<class T>
-    dynamic_array<uint8_t> Write(T& root, int targetPlatform, int flags = 0, bool reduceCopy = false)
+    dynamic_array<uint8_t> WriteBlob(T& root, int targetPlatform, int flags = 0, bool reduceCopy = false)
     {
         dynamic_array<uint8_t> blob(kMemTempAlloc);
         BlobWriteTransfer transfer(blob, flags, targetPlatform);
@@ -165,15 +164,15 @@ struct SerializeTraits<TestPointer<T>>
 TEST(BlobWriteTransfer, OneValueIsWrittenInEitherByteOrder)
 {
     OneValue root = { 7 };
-    EXPECT_EQ((Bytes{ 7, 0, 0, 0 }), ToBytes(Write(root, -2)));
-    EXPECT_EQ((Bytes{ 0, 0, 0, 7 }), ToBytes(Write(root, -2, kSwapEndianess)));
+    EXPECT_EQ((Bytes{ 7, 0, 0, 0 }), ToBytes(WriteBlob(root, -2)));
+    EXPECT_EQ((Bytes{ 0, 0, 0, 7 }), ToBytes(WriteBlob(root, -2, kSwapEndianess)));
 }
 
 TEST(BlobWriteTransfer, NullPointerIsZeroAndItsRangeMarksNoTarget)
 {
     uint32_t value = 0;
     ValueAndPointer root = { 3, { &value, 0 } };
-    EXPECT_EQ((Bytes{ 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), ToBytes(Write(root, -2)));
+    EXPECT_EQ((Bytes{ 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), ToBytes(WriteBlob(root, -2)));
 
     dynamic_array<uint8_t> blob(kMemTempAlloc);
     BlobWriteTransfer transfer(blob, 0, -2);
@@ -212,7 +211,7 @@ TEST(BlobWriteTransfer, OffsetsAreThirtyTwoBitWordsUnlessTheTargetHasSixtyFourBi
     {
         SCOPED_TRACE(c.platform);
         SCOPED_TRACE(c.flags);
-        EXPECT_EQ(c.expected, ToBytes(Write(root, c.platform, c.flags)));
+        EXPECT_EQ(c.expected, ToBytes(WriteBlob(root, c.platform, c.flags)));
     }
     EXPECT_EQ(8u, BlobPointerFieldSize(-2));
     EXPECT_EQ(4u, BlobPointerFieldSize(9));
@@ -224,7 +223,7 @@ TEST(BlobWriteTransfer, VectorArrayStartsAtTheNextMultipleOfSixteen)
 {
     Float4 vectors[2] = { { { 1, 2, 3, 4 } }, { { 5, 6, 7, 8 } } };
     ValueAndVectors root = { 0xAABBCCDDu, { vectors, 2 } };
-    dynamic_array<uint8_t> blob = Write(root, -2);
+    dynamic_array<uint8_t> blob = WriteBlob(root, -2);
     ASSERT_EQ(48u, blob.size());
     // The record is 12 bytes; the gap up to 16 stays zero.
     EXPECT_EQ(12u, ReadU32(blob, 4));
@@ -239,7 +238,7 @@ TEST(BlobWriteTransfer, NestedRecordsFollowTheirPointersInWriteOrder)
     uint32_t values[2] = { 11, 12 };
     Inner inner = { 0x1234, { values, 2 } };
     Outer root = { 0x5A, { &inner, 1 } };
-    dynamic_array<uint8_t> blob = Write(root, -2);
+    dynamic_array<uint8_t> blob = WriteBlob(root, -2);
     // Outer: flag, pad, pointer (8) = 12. Inner at 12: small, pad, pointer = 12. Values at 24.
     ASSERT_EQ(32u, blob.size());
     EXPECT_EQ(0x5A, blob[0]);
@@ -267,12 +266,12 @@ TEST(BlobWriteTransfer, ReduceCopyKeepsOneCopyOfIdenticalTargets)
     uint32_t b[3] = { 5, 6, 7 };
     TwoPointers root = { { a, 3 }, { b, 3 } };
 
-    dynamic_array<uint8_t> plain = Write(root, -2);
+    dynamic_array<uint8_t> plain = WriteBlob(root, -2);
     EXPECT_EQ(40u, plain.size());
     EXPECT_EQ(16u, Follow(plain, 0));
     EXPECT_EQ(28u, Follow(plain, 8));
 
-    dynamic_array<uint8_t> shared = Write(root, -2, 0, true);
+    dynamic_array<uint8_t> shared = WriteBlob(root, -2, 0, true);
     ASSERT_EQ(28u, shared.size());
     EXPECT_EQ(16u, Follow(shared, 0));
     EXPECT_EQ(16u, Follow(shared, 8));
@@ -280,7 +279,7 @@ TEST(BlobWriteTransfer, ReduceCopyKeepsOneCopyOfIdenticalTargets)
 
     // Different data is kept twice.
     b[2] = 8;
-    EXPECT_EQ(40u, Write(root, -2, 0, true).size());
+    EXPECT_EQ(40u, WriteBlob(root, -2, 0, true).size());
 }
 
 TEST(BlobWriteTransfer, SharedCopyBeforeThePointerGetsANegativeOffset)
@@ -288,12 +287,12 @@ TEST(BlobWriteTransfer, SharedCopyBeforeThePointerGetsANegativeOffset)
     uint32_t values[2] = { 5, 6 };
     TwoValuesAndPointer root = { 5, 6, { values, 2 } };
 
-    dynamic_array<uint8_t> native = Write(root, -2, 0, true);
+    dynamic_array<uint8_t> native = WriteBlob(root, -2, 0, true);
     ASSERT_EQ(16u, native.size());
     EXPECT_EQ(0xfffffff8u, ReadU32(native, 8));
 
     // The high word of a 64-bit offset carries the sign.
-    dynamic_array<uint8_t> wide = Write(root, 19, 0, true);
+    dynamic_array<uint8_t> wide = WriteBlob(root, 19, 0, true);
     ASSERT_EQ(16u, wide.size());
     int64_t offset = 0;
     memcpy(&offset, wide.data() + 8, 8);
@@ -306,7 +305,7 @@ TEST(BlobWriteTransfer, ReduceCopyIgnoresMatchesThatRunIntoTheTargetItself)
     // lie past the kept end of the blob.
     uint32_t zeros[2] = { 0, 0 };
     TestPointer<uint32_t> root = { zeros, 2 };
-    dynamic_array<uint8_t> blob = Write(root, -2, 0, true);
+    dynamic_array<uint8_t> blob = WriteBlob(root, -2, 0, true);
     ASSERT_EQ(16u, blob.size());
     const uint32_t target = Follow(blob, 0);
     EXPECT_EQ(8u, target);

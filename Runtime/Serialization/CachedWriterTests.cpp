@@ -9,7 +9,7 @@
 
 namespace
 {
-    std::vector<uint8_t> Pattern(size_t size)
+    std::vector<uint8_t> WriterPattern(size_t size)
     {
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; i++)
@@ -24,7 +24,7 @@ TEST(MemoryCacheWriter, HoldsExactlyTheBytesWritten)
     MemoryCacheWriter sink(out);
     CachedWriter writer;
     writer.InitWrite(sink);
-    const std::vector<uint8_t> bytes = Pattern(10);
+    const std::vector<uint8_t> bytes = WriterPattern(10);
     writer.Write(bytes.data(), bytes.size());
     EXPECT_EQ(10u, writer.GetPosition());
     EXPECT_TRUE(writer.CompleteWriting());
@@ -38,7 +38,7 @@ TEST(MemoryCacheWriter, WritesInAnyPiecesAcrossBlocks)
     const size_t sizes[] = { 0, 1, 255, 256, 257, 512, 1000 };
     for (size_t total : sizes)
     {
-        const std::vector<uint8_t> bytes = Pattern(total);
+        const std::vector<uint8_t> bytes = WriterPattern(total);
         dynamic_array<uint8_t> out;
         MemoryCacheWriter sink(out);
         CachedWriter writer;
@@ -105,7 +105,7 @@ TEST(BlockMemoryCacheWriter, CompletingKeepsOneBlockBeyondTheSize)
 
 TEST(BlockMemoryCacheWriter, ReadsBackThroughMemoryBlocks)
 {
-    const std::vector<uint8_t> bytes = Pattern(1000);
+    const std::vector<uint8_t> bytes = WriterPattern(1000);
     BlockMemoryCacheWriter sink(kMemTempAlloc);
     CachedWriter writer;
     writer.InitWrite(sink);

@@ -6,7 +6,7 @@
 
 namespace
 {
-    std::vector<unsigned char> Pattern(size_t size)
+    std::vector<unsigned char> CacherPattern(size_t size)
     {
         std::vector<unsigned char> bytes(size);
         for (size_t i = 0; i < size; i++)
@@ -19,7 +19,7 @@ namespace
     protected:
         void SetUp() override { m_Path = m_Folder.Write("asset.bin", m_Bytes); }
         TemporaryTestFolder m_Folder;
-        std::vector<unsigned char> m_Bytes = Pattern(10000);
+        std::vector<unsigned char> m_Bytes = CacherPattern(10000);
         std::string m_Path;
     };
 }

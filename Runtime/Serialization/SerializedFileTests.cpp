@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/Support/StoredBytes.h"
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include "Runtime/Player/Main/PlayerProcess.h"
@@ -337,7 +338,6 @@ namespace
         std::string path;
     };
 
-    std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
 
     uint32_t BigEndianAt(const dynamic_array<uint8_t>& bytes, size_t at)
     {
@@ -466,7 +466,7 @@ TEST(SerializedFileWriter, FilesReadBackIntoLiveObjectsWithTheirReferences)
             ASSERT_EQ(3u, readA->m_Others.size());
             TestNode* readC = static_cast<TestNode*>(readA->m_Others[0].Resolve());
             ASSERT_NE(nullptr, readC);
-            EXPECT_EQ(Bytes(c->m_Blob), Bytes(readC->m_Blob));
+            EXPECT_EQ(ToBytes(c->m_Blob), ToBytes(readC->m_Blob));
             EXPECT_EQ(std::make_pair(1, 9), TestPersistentSource::IdentifierFor(readA->m_Others[1].GetInstanceID()));
             EXPECT_EQ(0, readA->m_Others[2].GetInstanceID());
             EXPECT_EQ("", log.Text());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Tests/Support/StoredBytes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -6,9 +7,7 @@
 
 namespace
 {
-    std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& a) { return std::vector<uint8_t>(a.begin(), a.end()); }
-
-    const TypeTree& Child(const TypeTree& node, size_t index)
+    const TypeTree& TreeChild(const TypeTree& node, size_t index)
     {
         TypeTree::TypeTreeList::const_iterator i = node.m_Children.begin();
         std::advance(i, index);
@@ -87,7 +86,7 @@ TEST(ReadObjectFromBuffer, RestoresFieldsWithUnresolvedReferences)
     EXPECT_EQ(1u, target->m_Others[1].GetWord());
     EXPECT_EQ(nullptr, target->m_Others[1].Resolve());
     EXPECT_EQ(0u, target->m_Others[1].GetWord());
-    EXPECT_EQ(Bytes(source->m_Blob), Bytes(target->m_Blob));
+    EXPECT_EQ(ToBytes(source->m_Blob), ToBytes(target->m_Blob));
 }
 
 TEST(CopySerialized, DifferentClassesAreRefusedAndNothingChanges)
@@ -215,19 +214,19 @@ TEST(GenerateTypeTree, DescribesTheWalkWithOffsetsIntoTheObject)
     const char* types[] = { "string", "int", "PPtr<Object>", "vector", "PPtr<Object>", "TypelessData" };
     for (size_t i = 0; i < 6; i++)
     {
-        EXPECT_EQ(names[i], Child(tree, i).m_Name);
-        EXPECT_EQ(types[i], Child(tree, i).m_Type);
+        EXPECT_EQ(names[i], TreeChild(tree, i).m_Name);
+        EXPECT_EQ(types[i], TreeChild(tree, i).m_Type);
     }
     const char* base = reinterpret_cast<const char*>(static_cast<Object*>(node));
-    EXPECT_EQ(reinterpret_cast<const char*>(&node->m_Value) - base, Child(tree, 1).m_ByteOffset);
-    EXPECT_EQ(&node->m_Value, Child(tree, 1).m_DirectPtr);
-    const TypeTree& next = Child(tree, 2);
+    EXPECT_EQ(reinterpret_cast<const char*>(&node->m_Value) - base, TreeChild(tree, 1).m_ByteOffset);
+    EXPECT_EQ(&node->m_Value, TreeChild(tree, 1).m_DirectPtr);
+    const TypeTree& next = TreeChild(tree, 2);
     EXPECT_EQ(8, next.m_ByteSize);
     EXPECT_EQ(kStrongPPtrMask, next.m_MetaFlag);
     ASSERT_EQ(2u, next.m_Children.size());
-    EXPECT_EQ("m_FileID", Child(next, 0).m_Name);
-    EXPECT_EQ(kStrongPPtrMask | kHideInEditorMask, Child(next, 1).m_MetaFlag);
-    EXPECT_EQ("PPtr<Object>", Child(Child(Child(tree, 3), 0), 1).m_Type);
+    EXPECT_EQ("m_FileID", TreeChild(next, 0).m_Name);
+    EXPECT_EQ(kStrongPPtrMask | kHideInEditorMask, TreeChild(next, 1).m_MetaFlag);
+    EXPECT_EQ("PPtr<Object>", TreeChild(TreeChild(TreeChild(tree, 3), 0), 1).m_Type);
 }
 
 TEST(GenerateTypeTree, EveryRegisteredClassIsBuiltComparedAndCopied)

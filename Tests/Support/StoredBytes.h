@@ -55,3 +55,9 @@ public:
 private:
     std::vector<uint8_t> m_Bytes;
 };
+
+// The bytes a writer produced, in a form the test macros print and compare.
+inline std::vector<uint8_t> ToBytes(const dynamic_array<uint8_t>& bytes)
+{
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}

@@ -5,7 +5,7 @@
 
 namespace
 {
-    const AABB kUnit(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    const AABB kUnitBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
 
     // Six planes of the box [-2, 2]^3, normals inward.
     std::vector<Plane> CubePlanes()
@@ -34,25 +34,25 @@ TEST(IntersectAABBAABB, TouchingBoxesDifferBetweenTheTwoTests)
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.exclusive, IntersectAABBAABB(kUnit, c.b)) << c.b.m_Center.x << "," << c.b.m_Center.y << "," << c.b.m_Center.z;
-        EXPECT_EQ(c.inclusive, IntersectAABBAABBInclusive(kUnit, c.b)) << c.b.m_Center.x << "," << c.b.m_Center.y << "," << c.b.m_Center.z;
+        EXPECT_EQ(c.exclusive, IntersectAABBAABB(kUnitBox, c.b)) << c.b.m_Center.x << "," << c.b.m_Center.y << "," << c.b.m_Center.z;
+        EXPECT_EQ(c.inclusive, IntersectAABBAABBInclusive(kUnitBox, c.b)) << c.b.m_Center.x << "," << c.b.m_Center.y << "," << c.b.m_Center.z;
     }
 }
 
 TEST(IntersectAABBSphere, TouchingSphereDoesNotIntersect)
 {
-    EXPECT_FALSE(IntersectAABBSphere(kUnit, Vector3f(3, 0, 0), 2.0f));
-    EXPECT_TRUE(IntersectAABBSphere(kUnit, Vector3f(3, 0, 0), 2.01f));
-    EXPECT_TRUE(IntersectAABBSphere(kUnit, Vector3f(0, 0, 0), 0.1f));
+    EXPECT_FALSE(IntersectAABBSphere(kUnitBox, Vector3f(3, 0, 0), 2.0f));
+    EXPECT_TRUE(IntersectAABBSphere(kUnitBox, Vector3f(3, 0, 0), 2.01f));
+    EXPECT_TRUE(IntersectAABBSphere(kUnitBox, Vector3f(0, 0, 0), 0.1f));
     // Corner distance is sqrt(3) from (2, 2, 2).
-    EXPECT_FALSE(IntersectAABBSphere(kUnit, Vector3f(2, 2, 2), 1.7f));
-    EXPECT_TRUE(IntersectAABBSphere(kUnit, Vector3f(2, 2, 2), 1.75f));
+    EXPECT_FALSE(IntersectAABBSphere(kUnitBox, Vector3f(2, 2, 2), 1.7f));
+    EXPECT_TRUE(IntersectAABBSphere(kUnitBox, Vector3f(2, 2, 2), 1.75f));
 }
 
 TEST(IntersectAABBPlanes, FrustumAndCountedForms)
 {
     const std::vector<Plane> planes = CubePlanes();
-    EXPECT_TRUE(IntersectAABBFrustum(kUnit, planes.data()));
+    EXPECT_TRUE(IntersectAABBFrustum(kUnitBox, planes.data()));
     // Straddling a plane passes.
     EXPECT_TRUE(IntersectAABBFrustum(AABB(Vector3f(2, 0, 0), Vector3f(1, 1, 1)), planes.data()));
     // Touching from outside still passes (not strictly behind).
@@ -96,9 +96,9 @@ TEST(TestPlanesAABB, SixPlanesAllTestedAndAtMost32)
     const Plane rejecting(0, 1, 0, -100);
     std::vector<Plane> many(40, passing);
     many[35] = rejecting;
-    EXPECT_TRUE(TestPlanesAABB(many.data(), 40, kUnit));
+    EXPECT_TRUE(TestPlanesAABB(many.data(), 40, kUnitBox));
     many[31] = rejecting;
-    EXPECT_FALSE(TestPlanesAABB(many.data(), 40, kUnit));
+    EXPECT_FALSE(TestPlanesAABB(many.data(), 40, kUnitBox));
 }
 
 TEST(MinimumOutsideDistance, NearestViolatedPlane)
@@ -136,13 +136,13 @@ TEST(IntersectRayAABB, SlabTest)
     for (const Case& c : cases)
     {
         float tMin = 123, tMax = 456;
-        EXPECT_EQ(c.hit, IntersectRayAABB(c.ray, kUnit, &tMin, &tMax)) << c.ray.origin.x << "," << c.ray.origin.y;
+        EXPECT_EQ(c.hit, IntersectRayAABB(c.ray, kUnitBox, &tMin, &tMax)) << c.ray.origin.x << "," << c.ray.origin.y;
         if (c.hit)
         {
             EXPECT_FLOAT_EQ(c.tMin, tMin);
             EXPECT_FLOAT_EQ(c.tMax, tMax);
             float only = 0;
-            EXPECT_TRUE(IntersectRayAABB(c.ray, kUnit, &only));
+            EXPECT_TRUE(IntersectRayAABB(c.ray, kUnitBox, &only));
             EXPECT_FLOAT_EQ(c.tMin, only);
         }
     }

@@ -8,7 +8,7 @@
 namespace
 {
     const float kTol = 1e-5f;
-    const float kSqrtHalf = 0.70710678f;
+    const float kHalfSqrt2 = 0.70710678f;
 
     void ExpectQuat(const Quaternionf& expected, const Quaternionf& actual, float tol = kTol)
     {
@@ -39,7 +39,7 @@ TEST(EulerToQuaternion, ZeroAnglesGiveIdentity)
 
 TEST(EulerToQuaternion, QuarterTurnAboutX)
 {
-    ExpectQuat(Quaternionf(kSqrtHalf, 0, 0, kSqrtHalf), EulerToQuaternion(Vector3f(kPI / 2, 0, 0)));
+    ExpectQuat(Quaternionf(kHalfSqrt2, 0, 0, kHalfSqrt2), EulerToQuaternion(Vector3f(kPI / 2, 0, 0)));
 }
 
 TEST(EulerToQuaternion, ComposesYThenXThenZInRadians)
@@ -172,7 +172,7 @@ TEST(FromToQuaternion, Cases)
     ExpectQuat(Quaternionf(0, 0, 0, 1), FromToQuaternion(Vector3f(0, 0, 2), Vector3f(0, 0, 5)));
     ExpectQuat(Quaternionf(0, 0, 0, 1), FromToQuaternion(Vector3f(0, 0, 0), Vector3f(1, 0, 0)));
     ExpectQuat(Quaternionf(0, 0, 0, 1), FromToQuaternion(Vector3f(1, 0, 0), Vector3f(0, 0, 0)));
-    ExpectQuat(Quaternionf(0, 0, kSqrtHalf, kSqrtHalf), FromToQuaternion(Vector3f(2, 0, 0), Vector3f(0, 3, 0)));
+    ExpectQuat(Quaternionf(0, 0, kHalfSqrt2, kHalfSqrt2), FromToQuaternion(Vector3f(2, 0, 0), Vector3f(0, 3, 0)));
 
     const Quaternionf half = FromToQuaternion(Vector3f(1, 0, 0), Vector3f(-1, 0, 0));
     EXPECT_NEAR(0.0f, half.w, kTol);
@@ -184,7 +184,7 @@ TEST(LookRotation, BuildsTheViewBasis)
 {
     Quaternionf q(9, 9, 9, 9);
     EXPECT_TRUE(LookRotationToQuaternion(Vector3f(3, 0, 0), Vector3f(0, 1, 0), &q));
-    ExpectQuat(Quaternionf(0, kSqrtHalf, 0, kSqrtHalf), q);
+    ExpectQuat(Quaternionf(0, kHalfSqrt2, 0, kHalfSqrt2), q);
 
     Matrix3x3f m;
     EXPECT_TRUE(LookRotationToMatrix(Vector3f(0, 0, 2), Vector3f(0, 1, 0), &m));
@@ -253,7 +253,7 @@ TEST(Slerp, NearlyEqualQuaternionsBlendLinearly)
 
 TEST(AngularDistance, Cases)
 {
-    EXPECT_NEAR(kPI / 2, AngularDistance(Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, kSqrtHalf, kSqrtHalf)), kTol);
+    EXPECT_NEAR(kPI / 2, AngularDistance(Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, kHalfSqrt2, kHalfSqrt2)), kTol);
     EXPECT_NEAR(0.0f, AngularDistance(Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, 0, -1)), kTol);
     // A dot slightly above 1 from rounding is clamped rather than giving NaN.
     EXPECT_EQ(0.0f, AngularDistance(Quaternionf(0, 0, 0, 1.0000001f), Quaternionf(0, 0, 0, 1.0000001f)));

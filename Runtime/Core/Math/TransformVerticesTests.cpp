@@ -8,7 +8,7 @@
 
 namespace
 {
-    const unsigned char kSentinel = 0xCD;
+    const unsigned char kSentinelByte = 0xCD;
 
     float ReadFloat(const std::vector<unsigned char>& bytes, size_t offset)
     {
@@ -59,12 +59,12 @@ TEST_F(TransformVerticesTest, Stride36PositionNormalAndTwelveBytesCopied)
 
     for (auto func : { &TransformVerticesPosNormalCopy12, &TransformVerticesPosNormalCopy12Vfp })
     {
-        std::vector<unsigned char> dst(36 * count + 16, kSentinel);
+        std::vector<unsigned char> dst(36 * count + 16, kSentinelByte);
         func(src.data(), src.data() + stride * count, src.data() + 24, matrix, dst.data(), stride);
         ExpectFloatsAt(dst, 0, { 10, 22, 30, 0, 2, 0, 0.25f, 0.5f, 0.75f });
         ExpectFloatsAt(dst, 36, { 8, 20, 34, 0, 0, 2, 1.25f, 1.5f, 1.75f });
         for (size_t i = 36 * count; i < dst.size(); ++i)
-            EXPECT_EQ(kSentinel, dst[i]) << "byte " << i << " after the last vertex";
+            EXPECT_EQ(kSentinelByte, dst[i]) << "byte " << i << " after the last vertex";
     }
 }
 
@@ -78,12 +78,12 @@ TEST_F(TransformVerticesTest, TangentGroupReadsItsOwnSource)
 
     for (auto func : { &TransformVerticesPosNormalTangentCopy4, &TransformVerticesPosNormalTangentCopy4Vfp })
     {
-        std::vector<unsigned char> dst(44 + 8, kSentinel);
+        std::vector<unsigned char> dst(44 + 8, kSentinelByte);
         func(src.data(), src.data() + stride, src.data() + 24, matrix, dst.data(), stride, tangents.data());
         // Position, normal, 4 copied bytes, tangent with w kept; no normalisation of the scaled vectors.
         ExpectFloatsAt(dst, 0, { 10, 20, 32, -2, 0, 0, 3.5f, 0, 2, 0, -1 });
         for (size_t i = 44; i < dst.size(); ++i)
-            EXPECT_EQ(kSentinel, dst[i]);
+            EXPECT_EQ(kSentinelByte, dst[i]);
     }
 }
 
@@ -93,10 +93,10 @@ TEST_F(TransformVerticesTest, PositionGroupWithoutCopy)
     std::vector<unsigned char> src(stride * 2);
     WriteFloats(src, 0, { 1, 1, 1, 99 });
     WriteFloats(src, 16, { 0, 0, 0, 99 });
-    std::vector<unsigned char> dst(24 + 4, kSentinel);
+    std::vector<unsigned char> dst(24 + 4, kSentinelByte);
     TransformVerticesPosCopy0(src.data(), src.data() + 32, nullptr, matrix, dst.data(), stride);
     ExpectFloatsAt(dst, 0, { 8, 22, 32, 10, 20, 30 });
-    EXPECT_EQ(kSentinel, dst[24]);
+    EXPECT_EQ(kSentinelByte, dst[24]);
 }
 
 namespace
@@ -144,7 +144,7 @@ TEST_F(TransformVerticesTest, TableAndScalarTwinsAgreeWithNamedVectorForms)
         for (int k = 0; k < 6; ++k)
         {
             const int size = PackedSize(group, k);
-            std::vector<unsigned char> viaTable(size * count + 8, kSentinel), named(viaTable), scalar(viaTable);
+            std::vector<unsigned char> viaTable(size * count + 8, kSentinelByte), named(viaTable), scalar(viaTable);
             TransformVerticesTable[group][k](src.data(), src.data() + stride * count, channels, matrix, viaTable.data(), stride, tangents);
             if (group < 2)
             {
@@ -158,7 +158,7 @@ TEST_F(TransformVerticesTest, TableAndScalarTwinsAgreeWithNamedVectorForms)
             }
             EXPECT_EQ(named, viaTable) << "group " << group << " entry " << k;
             for (size_t i = size * count; i < named.size(); ++i)
-                EXPECT_EQ(kSentinel, named[i]) << "group " << group << " entry " << k;
+                EXPECT_EQ(kSentinelByte, named[i]) << "group " << group << " entry " << k;
             for (size_t off = 0; off + 4 <= (size_t)size * count; off += 4)
             {
                 const float a = ReadFloat(named, off), b = ReadFloat(scalar, off);
@@ -198,7 +198,7 @@ protected:
 
 TEST_F(TransformSpriteTest, IdentityGivesFixedNormalAndTangent)
 {
-    std::vector<unsigned char> dst(52 * 2 + 4, kSentinel);
+    std::vector<unsigned char> dst(52 * 2 + 4, kSentinelByte);
     TransformSpriteVerticesPosNormalTangent(src.data(), src.data() + 40, Matrix4x4f::identity, dst.data(), color);
     for (int v = 0; v < 2; ++v)
     {
@@ -212,27 +212,27 @@ TEST_F(TransformSpriteTest, IdentityGivesFixedNormalAndTangent)
     ExpectFloatsAt(dst, 52, { -1, 0, 3 });
     ExpectFloatsAt(dst, 80, { 1.0f, 0.0f });
     for (size_t i = 104; i < dst.size(); ++i)
-        EXPECT_EQ(kSentinel, dst[i]);
+        EXPECT_EQ(kSentinelByte, dst[i]);
 }
 
 TEST_F(TransformSpriteTest, TranslationMovesPositionsOnly)
 {
     Matrix4x4f m;
     m.SetTranslate(Vector3f(5, 6, 7));
-    std::vector<unsigned char> dst(36 * 2 + 4, kSentinel);
+    std::vector<unsigned char> dst(36 * 2 + 4, kSentinelByte);
     TransformSpriteVerticesPosNormal(src.data(), src.data() + 40, m, dst.data(), color);
     ExpectFloatsAt(dst, 0, { 6, 8, 7, 0, 0, -1 });
     ExpectColorAt(dst, 24);
     ExpectFloatsAt(dst, 28, { 0.25f, 0.75f });
     ExpectFloatsAt(dst, 36, { 4, 6, 10, 0, 0, -1 });
-    EXPECT_EQ(kSentinel, dst[72]);
+    EXPECT_EQ(kSentinelByte, dst[72]);
 }
 
 TEST_F(TransformSpriteTest, PositionFormsAndScalarTwin)
 {
     Matrix4x4f m;
     m.SetTRS(Vector3f(1, 0, 0), Quaternionf(0, 0, 0.70710678f, 0.70710678f), Vector3f(2, 2, 2));
-    std::vector<unsigned char> vector(24 * 2 + 4, kSentinel), scalar(vector);
+    std::vector<unsigned char> vector(24 * 2 + 4, kSentinelByte), scalar(vector);
     TransformSpriteVerticesPos(src.data(), src.data() + 40, m, vector.data(), color);
     TransformSpriteVerticesPosVfp(src.data(), src.data() + 40, src.data() + 12, m, scalar.data(), 20, color);
     ExpectFloatsAt(vector, 0, { -3, 2, 0 });
@@ -240,17 +240,17 @@ TEST_F(TransformSpriteTest, PositionFormsAndScalarTwin)
     ExpectFloatsAt(vector, 16, { 0.25f, 0.75f, 1, -2, 6 });
     ExpectColorAt(vector, 36);
     ExpectFloatsAt(vector, 40, { 1.0f, 0.0f });
-    EXPECT_EQ(kSentinel, vector[48]);
+    EXPECT_EQ(kSentinelByte, vector[48]);
     for (size_t off = 0; off < 48; off += 4)
         EXPECT_NEAR(ReadFloat(vector, off), ReadFloat(scalar, off), 1e-5f) << off;
-    EXPECT_EQ(kSentinel, scalar[48]);
+    EXPECT_EQ(kSentinelByte, scalar[48]);
 }
 
 TEST_F(TransformSpriteTest, ScaledRotatedNormalIsNegatedThirdColumn)
 {
     Matrix4x4f m;
     m.SetTRS(Vector3f(0, 0, 0), Quaternionf(0.70710678f, 0, 0, 0.70710678f), Vector3f(3, 3, 3));
-    std::vector<unsigned char> dst(52 * 2, kSentinel);
+    std::vector<unsigned char> dst(52 * 2, kSentinelByte);
     TransformSpriteVerticesPosNormalTangent(src.data(), src.data() + 40, m, dst.data(), color);
     // Column 2 of a quarter turn about x, scaled by 3, is (0, -3, 0); column 0 is (3, 0, 0).
     ExpectFloatsAt(dst, 12, { 0, 3, 0 });

@@ -408,7 +408,10 @@ TEST(MemoryLabelManager, TotalsSumTheTemporaryAndTheRegisteredAllocators)
         expectedReserved += Manager().GetRegisteredAllocator(i)->GetReservedMemorySize();
     EXPECT_EQ(expectedReserved, Manager().GetTotalReservedMemory());
     EXPECT_GE(Manager().GetTotalReservedMemory(), 131072u);
-    EXPECT_EQ(Manager().GetTotalReservedMemory() - Manager().GetTotalAllocatedMemory(), Manager().GetTotalUnusedReservedMemory());
+    // Heap-backed allocators reserve nothing, so what they hand out can exceed the reserve.
+    size_t reserved = Manager().GetTotalReservedMemory();
+    size_t allocated = Manager().GetTotalAllocatedMemory();
+    EXPECT_EQ(reserved > allocated ? reserved - allocated : 0, Manager().GetTotalUnusedReservedMemory());
     FreeWithLabel(temp, kMemTempAlloc);
     DUROZ_FREE(kMemGeometry, block);
     EXPECT_EQ(allocatedBefore, Manager().GetTotalAllocatedMemory());

@@ -15,7 +15,7 @@ namespace
 {
     const char kCantReadDirectory[] = "Invalid Duroz Web File (Can't read Directory).";
     const char kCouldntWrite[] = "Couldn't write to cache file!";
-    const char kUrl[] = "http://127.0.0.1/x/b.dat?k=1";
+    const char kStreamUrl[] = "http://127.0.0.1/x/b.dat?k=1";
 
     uint32_t RawTotal(const WebFixture& fixture)
     {
@@ -31,7 +31,7 @@ namespace
         return std::unique_ptr<FileStream>(stream);
     }
 
-    std::unique_ptr<FileStream> MakeDiskStream(const WebFixture& fixture, const char* url = kUrl, int version = 3)
+    std::unique_ptr<FileStream> MakeDiskStream(const WebFixture& fixture, const char* url = kStreamUrl, int version = 3)
     {
         if (fixture.Info().at("compressed").get<bool>())
             return std::unique_ptr<FileStream>(new CompressedFileStreamDiskCache(url, version));
@@ -326,7 +326,7 @@ class FileStreamDiskCacheTest : public testing::Test
 protected:
     TestWebStreamCache m_Cache;
 
-    std::string EntryFolder() { return m_Cache.EntryFolder(kUrl, 3); }
+    std::string EntryFolder() { return m_Cache.EntryFolder(kStreamUrl, 3); }
     bool EntryExists() { return std::filesystem::exists(EntryFolder()); }
 };
 
@@ -343,7 +343,7 @@ TEST(FileStreamDiskCache, CommitsEveryPackedFileAsACacheEntry)
     for (const char* name : { "web_v3_basic", "raw_v3_basic", "bundle_raw_v3", "bundle_web_v3", "raw_v3_300k" })
     {
         TestWebStreamCache cache;
-        const std::string folder = cache.EntryFolder(kUrl, 3);
+        const std::string folder = cache.EntryFolder(kStreamUrl, 3);
         WebFixture fixture = WebFixture::Load(name);
         const Bytes data = fixture.DataArea();
         ConsoleCapture console;
@@ -380,7 +380,7 @@ TEST(FileStreamDiskCache, CommitsEveryPackedFileAsACacheEntry)
         ASSERT_EQ(1u, cache.Added().size());
         EXPECT_EQ(folder, cache.Added()[0].first);
         EXPECT_EQ(size + info.size(), cache.Added()[0].second);
-        EXPECT_EQ(std::string(kUrl) + " cached to " + folder + "\n", console.Text());
+        EXPECT_EQ(std::string(kStreamUrl) + " cached to " + folder + "\n", console.Text());
     }
 }
 
@@ -417,7 +417,7 @@ TEST_F(FileStreamDiskCacheTest, RefusesEntryNamesThatAreNotPlainFileNames)
 TEST_F(FileStreamDiskCacheTest, RefusesRepeatedNamesAndUnorderedRanges)
 {
     const Bytes duplicate = BuildRawContainer({ { "a.bin", PatternBytes(100, 1) }, { "a.bin", PatternBytes(50, 2) } });
-    UncompressedFileStreamDiskCache stream(kUrl, 3);
+    UncompressedFileStreamDiskCache stream(kStreamUrl, 3);
     stream.SetTotalSize(uint32_t(duplicate.size() - 49));
     stream.Feed(duplicate.data() + 49, uint32_t(duplicate.size() - 49));
     EXPECT_EQ(kCouldntWrite, Text(stream.GetError()));
@@ -426,7 +426,7 @@ TEST_F(FileStreamDiskCacheTest, RefusesRepeatedNamesAndUnorderedRanges)
     Bytes unordered = BuildRawContainer({ { "a.bin", PatternBytes(100, 1) }, { "b.bin", PatternBytes(100, 2) } });
     const size_t firstOffset = 49 + 4 + 6, secondOffset = firstOffset + 8 + 6;
     std::swap_ranges(unordered.begin() + firstOffset, unordered.begin() + firstOffset + 4, unordered.begin() + secondOffset);
-    UncompressedFileStreamDiskCache backwards(kUrl, 3);
+    UncompressedFileStreamDiskCache backwards(kStreamUrl, 3);
     backwards.SetTotalSize(uint32_t(unordered.size() - 49));
     backwards.Feed(unordered.data() + 49, uint32_t(unordered.size() - 49));
     EXPECT_EQ(kCouldntWrite, Text(backwards.GetError()));
@@ -551,7 +551,7 @@ TEST_F(FileStreamDiskCacheTest, APieceWithTheEndOfOneFileAndTheStartOfTheNextLea
     const Bytes data = fixture.DataArea();
     const nlohmann::json& entries = fixture.Info().at("entries");
     const size_t cut = entries[1].at("offset").get<size_t>() + 10;
-    UncompressedFileStreamDiskCache stream(kUrl, 3);
+    UncompressedFileStreamDiskCache stream(kStreamUrl, 3);
     stream.SetTotalSize(RawTotal(fixture));
     stream.Feed(data.data(), uint32_t(cut));
     ASSERT_EQ("", Text(stream.GetError()));
@@ -570,7 +570,7 @@ TEST_F(FileStreamDiskCacheTest, TheStoredDirectoryMustArriveWithTheFirstPiece)
 {
     WebFixture fixture = WebFixture::Load("raw_v3_basic");
     const Bytes data = fixture.DataArea();
-    UncompressedFileStreamDiskCache stream(kUrl, 3);
+    UncompressedFileStreamDiskCache stream(kStreamUrl, 3);
     stream.SetTotalSize(RawTotal(fixture));
     stream.Feed(data.data(), 10);
     EXPECT_EQ(kCantReadDirectory, Text(stream.GetError()));

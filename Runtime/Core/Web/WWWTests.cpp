@@ -10,7 +10,7 @@ using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
-    const char kUrl[] = "http://127.0.0.1/x/b.dat?k=1";
+    const char kWWWUrl[] = "http://127.0.0.1/x/b.dat?k=1";
 
     // A download whose data arrives as the test hands it over, the way the platform transport
     // calls back: data-arrived after every piece, once more when the request finishes.
@@ -94,7 +94,7 @@ TEST(WWW, APlainFileNeverGetsAWebStream)
     {
         const std::string text = "<html>not a container, no NUL byte anywhere</html>";
         const Bytes bytes(text.begin(), text.end());
-        DownloadPtr www(new ScriptedWWW(kUrl, cached, 3));
+        DownloadPtr www(new ScriptedWWW(kWWWUrl, cached, 3));
         www->Deliver(bytes, 0, 5);
         www->Deliver(bytes, 5, bytes.size());
         EXPECT_EQ(nullptr, www->GetDurozWebStream());
@@ -118,7 +118,7 @@ TEST(WWW, AHeaderSplitOverThreeCallbacksIsRecognisedWhenComplete)
         const nlohmann::json& fields = fixture.Info().at("header_fields");
         const size_t first = fields.at("player_version").get<size_t>() + 2;
         const size_t second = fields.at("level_table").get<size_t>() + 3;
-        DownloadPtr www(new ScriptedWWW(kUrl));
+        DownloadPtr www(new ScriptedWWW(kWWWUrl));
         www->Deliver(fixture.bytes, 0, first);
         EXPECT_EQ(nullptr, www->GetDurozWebStream()) << name;
         www->Deliver(fixture.bytes, first, second);
@@ -153,10 +153,10 @@ TEST(WWW, AStreamFailureIsReportedWithTheURL)
                            Case{ "web_lzma_header_12_bytes", "Invalid Duroz Web File (LZMA header to short, got 12, needed 13)." } })
     {
         WebFixture fixture = WebFixture::Load(c.fixture);
-        DownloadPtr www(new ScriptedWWW(kUrl));
+        DownloadPtr www(new ScriptedWWW(kWWWUrl));
         DeliverAll(*www, fixture.bytes);
         ASSERT_NE(nullptr, www->GetError()) << c.fixture;
-        EXPECT_EQ(std::string(c.error) + " URL: " + kUrl, www->GetError());
+        EXPECT_EQ(std::string(c.error) + " URL: " + kWWWUrl, www->GetError());
         EXPECT_TRUE(www->IsDone());
         // An error of the download's own comes first.
         www->SetError("Failed downloading");
@@ -168,21 +168,21 @@ TEST(WWW, ACachedContainerIsCommittedUnderItsURLAndVersion)
 {
     TestWebStreamCache cache;
     WebFixture fixture = WebFixture::Load("web_v3_basic");
-    DownloadPtr www(new ScriptedWWW(kUrl, true, 7, fixture.CRC()));
+    DownloadPtr www(new ScriptedWWW(kWWWUrl, true, 7, fixture.CRC()));
     DeliverAll(*www, fixture.bytes, { 100, 700 });
     EXPECT_EQ(nullptr, www->GetError());
     EXPECT_TRUE(www->IsCached());
     ASSERT_NE(nullptr, www->GetDurozWebStream());
-    EXPECT_EQ(kUrl, www->GetDurozWebStream()->GetCacheName());
+    EXPECT_EQ(kWWWUrl, www->GetDurozWebStream()->GetCacheName());
     EXPECT_EQ(7, www->GetDurozWebStream()->GetVersion());
     EXPECT_EQ(fixture.CRC(), www->GetDurozWebStream()->GetExpectedCRC());
     ASSERT_EQ(1u, cache.Added().size());
-    EXPECT_EQ(cache.EntryFolder(kUrl, 7), cache.Added()[0].first);
+    EXPECT_EQ(cache.EntryFolder(kWWWUrl, 7), cache.Added()[0].first);
 
     // A cache without room: the download carries on in memory and is not cached after all.
     TestWebStreamCache full;
     full.SetFreeSpace(0, false);
-    DownloadPtr uncached(new ScriptedWWW(kUrl, true, 7));
+    DownloadPtr uncached(new ScriptedWWW(kWWWUrl, true, 7));
     DeliverAll(*uncached, fixture.bytes);
     EXPECT_EQ(nullptr, uncached->GetError());
     EXPECT_FALSE(uncached->IsCached());
@@ -192,7 +192,7 @@ TEST(WWW, ACachedContainerIsCommittedUnderItsURLAndVersion)
 TEST(WWW, ThePriorityGoesToTheStreamWorker)
 {
     WebFixture fixture = WebFixture::Load("raw_v3_300k");
-    DownloadPtr www(new ScriptedWWW(kUrl));
+    DownloadPtr www(new ScriptedWWW(kWWWUrl));
     EXPECT_EQ(Thread::kNormalPriority, www->GetThreadPriority());
     www->SetThreadPriority(Thread::kBelowNormalPriority);
     www->Deliver(fixture.bytes, 0, 1000);
@@ -210,7 +210,7 @@ TEST(WWW, TheLastReleaseDeletesTheDownloadAndItsStream)
 {
     bool destroyed = false;
     WebFixture fixture = WebFixture::Load("web_v3_basic");
-    ScriptedWWW* www = new ScriptedWWW(kUrl, false, 0, 0, &destroyed);
+    ScriptedWWW* www = new ScriptedWWW(kWWWUrl, false, 0, 0, &destroyed);
     www->Deliver(fixture.bytes, 0, fixture.bytes.size());
     www->Retain();
     www->Release();
@@ -242,7 +242,9 @@ TEST(WWW, CreateWWWAddsTheVersionHeaderToHTTPRequestsOnly)
 {
     WWW::HeaderMap headers;
     headers["Accept"] = "*/*";
-    EXPECT_EQ(nullptr, CreateWWW(kUrl, nullptr, 0, headers, false, 0, 0)) << "no transport registered";
+    // The shell's transport registers itself when its object is linked in.
+    SetWWWCreateFunction(nullptr);
+    EXPECT_EQ(nullptr, CreateWWW(kWWWUrl, nullptr, 0, headers, false, 0, 0)) << "no transport registered";
 
     SetWWWCreateFunction(CreateScripted);
     struct Case

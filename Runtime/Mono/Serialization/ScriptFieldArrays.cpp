@@ -231,7 +231,7 @@ namespace
         table.element[kScriptFieldNested] = Handlers::Nested;
     }
 
-    struct WriteElements
+    struct WriteArrayElements
     {
         static constexpr SerializationCommandHandler Frame = WriteArrayField;
         static constexpr SerializationCommandHandler Bool = WriteRawElements<1, true>;
@@ -243,7 +243,7 @@ namespace
         static constexpr SerializationCommandHandler Nested = WriteNestedElements;
     };
 
-    struct ReadElements
+    struct ReadArrayElements
     {
         static constexpr SerializationCommandHandler Frame = ReadArrayField;
         static constexpr SerializationCommandHandler Bool = ReadBoolElements;
@@ -378,10 +378,10 @@ bool SetupArrayElementContext(const SerializationCommand& command, const Seriali
 
 void AddScriptArrayWriteHandlers(SerializationHandlerTable& table)
 {
-    AddElementHandlers<WriteElements>(table);
+    AddElementHandlers<WriteArrayElements>(table);
 }
 
 void AddScriptArrayReadHandlers(SerializationHandlerTable& table)
 {
-    AddElementHandlers<ReadElements>(table);
+    AddElementHandlers<ReadArrayElements>(table);
 }

@@ -9,7 +9,7 @@ using WebFixture = BasicWebFixture<nlohmann::json>;
 
 namespace
 {
-    const char kUrl[] = "http://127.0.0.1/x/bundle.duroz3d?session=9";
+    const char kBundleUrl[] = "http://127.0.0.1/x/bundle.duroz3d?session=9";
 
     struct Request
     {
@@ -106,7 +106,7 @@ namespace
         // The script holds the download until it has taken the bundle.
         AssetBundle* Download(int version, uint32_t crc, std::string* error = nullptr)
         {
-            WWWCached* www = new WWWCached(kUrl, version, crc);
+            WWWCached* www = new WWWCached(kBundleUrl, version, crc);
             AssetBundle* bundle = Keep(GetAssetBundleFromWWW(*www));
             if (error != nullptr)
                 *error = www->GetError() != nullptr ? www->GetError() : "";
@@ -129,17 +129,17 @@ TEST_F(WWWCachedTest, AMissIsDownloadedIntoTheCacheAndLoadedFromThere)
     ASSERT_NE(nullptr, bundle->GetCachedFiles()) << "loaded from the cache, not from memory";
     EXPECT_EQ(7, bundle->GetCachedFiles()->version);
     EXPECT_NE(nullptr, bundle->Load("hero", kClassID_GameObject));
-    EXPECT_TRUE(IsVersionCached(kUrl, 7));
-    EXPECT_NE(std::string::npos, console.Text().find(std::string("starting www download: ") + kUrl + "\n"));
-    EXPECT_NE(std::string::npos, console.Text().find(std::string("loading from cache: ") + kUrl + "\n"));
+    EXPECT_TRUE(IsVersionCached(kBundleUrl, 7));
+    EXPECT_NE(std::string::npos, console.Text().find(std::string("starting www download: ") + kBundleUrl + "\n"));
+    EXPECT_NE(std::string::npos, console.Text().find(std::string("loading from cache: ") + kBundleUrl + "\n"));
     EXPECT_GT(GetCachingManager().GetCurrentCache().GetBytesUsed(), 0u);
 }
 
 TEST_F(WWWCachedTest, ACachedBundleLoadsWithoutADownload)
 {
     const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), fixture, (long long)time(nullptr));
-    WWWCached* www = new WWWCached(kUrl, 3, 0);
+    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), fixture, (long long)time(nullptr));
+    WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     ASSERT_TRUE(PumpPreloadingUntil([www]() { return www->IsDone(); }));
     EXPECT_FLOAT_EQ(1.0f, www->GetProgress());
     EXPECT_EQ(0.0, www->GetETA());
@@ -161,14 +161,14 @@ TEST_F(WWWCachedTest, WithCachingDisabledTheBundleComesFromMemory)
     EXPECT_FALSE(gTransport.requests[0].cached);
     EXPECT_EQ(nullptr, bundle->GetCachedFiles());
     EXPECT_NE(nullptr, bundle->GetWebStream());
-    EXPECT_FALSE(IsVersionCached(kUrl, 1));
+    EXPECT_FALSE(IsVersionCached(kBundleUrl, 1));
 }
 
 // The cached copy does not match the CRC: deleted, downloaded again into the cache, loaded.
 TEST_F(WWWCachedTest, ACachedBundleWithTheWrongCRCIsReplaced)
 {
     const WebFixture fixture = WebFixture::Load("bundle_raw_v3");
-    const std::string folder = EntryFolder(kUrl, 2);
+    const std::string folder = EntryFolder(kBundleUrl, 2);
     WriteEntryFromFixture(folder, fixture, (long long)time(nullptr));
     WriteFile(folder + "/CAB-4d7a1c3e9b2f4a60-shared", std::string("tampered"));
     gTransport.answer = fixture.bytes;
@@ -195,13 +195,13 @@ TEST_F(WWWCachedTest, AContainerTheCacheCannotTakeIsKeptInMemory)
     EXPECT_TRUE(gTransport.requests[0].cached);
     EXPECT_NE(nullptr, bundle->GetWebStream());
     EXPECT_EQ(nullptr, bundle->GetCachedFiles());
-    EXPECT_FALSE(IsVersionCached(kUrl, 5));
+    EXPECT_FALSE(IsVersionCached(kBundleUrl, 5));
 }
 
 TEST_F(WWWCachedTest, ANetworkErrorEndsTheDownload)
 {
     gTransport.networkError = "Couldn't resolve host";
-    WWWCached* www = new WWWCached(kUrl, 1, 0);
+    WWWCached* www = new WWWCached(kBundleUrl, 1, 0);
     www->BlockUntilDone();
     ASSERT_NE(nullptr, www->GetError());
     EXPECT_EQ("Couldn't resolve host", std::string(www->GetError()));
@@ -213,8 +213,8 @@ TEST_F(WWWCachedTest, ANetworkErrorEndsTheDownload)
 
 TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 {
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
-    WWWCached* www = new WWWCached(kUrl, 3, 0);
+    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
+    WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     ConsoleCapture console;
     EXPECT_EQ(nullptr, www->GetData());
     EXPECT_EQ(0u, www->GetSize());
@@ -229,8 +229,8 @@ TEST_F(WWWCachedTest, TheBytesAreNotOffered)
 
 TEST_F(WWWCachedTest, CancellingWhileTheCacheLoadRunsUnloadsItsBundle)
 {
-    WriteEntryFromFixture(EntryFolder(kUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
-    WWWCached* www = new WWWCached(kUrl, 3, 0);
+    WriteEntryFromFixture(EntryFolder(kBundleUrl, 3), WebFixture::Load("bundle_raw_v3"), (long long)time(nullptr));
+    WWWCached* www = new WWWCached(kBundleUrl, 3, 0);
     www->Cancel();
     EXPECT_TRUE(www->IsDone());
     ASSERT_NE(nullptr, www->GetCacheOperation());
@@ -243,7 +243,7 @@ TEST_F(WWWCachedTest, CancellingWhileTheCacheLoadRunsUnloadsItsBundle)
 TEST_F(WWWCachedTest, APriorityGivenBeforeTheMissReachesTheDownload)
 {
     gTransport.answer = WebFixture::Load("bundle_web_v3").bytes;
-    WWWCached* www = new WWWCached(kUrl, 4, 0);
+    WWWCached* www = new WWWCached(kBundleUrl, 4, 0);
     www->SetThreadPriority(Thread::kLowPriority);
     ASSERT_TRUE(PumpPreloadingUntil([www]() { return www->IsDone() || !gTransport.requests.empty(); }));
     ASSERT_EQ(1u, gTransport.requests.size());
@@ -266,5 +266,5 @@ TEST_F(WWWCachedTest, AContainerFailureIsRetriedAsAPlainDownload)
     EXPECT_TRUE(gTransport.requests[0].cached);
     EXPECT_FALSE(gTransport.requests[1].cached);
     EXPECT_EQ(0u, error.find(fixture.Info().at("crc_mismatch").at("message").get<std::string>())) << error;
-    EXPECT_FALSE(IsVersionCached(kUrl, 6));
+    EXPECT_FALSE(IsVersionCached(kBundleUrl, 6));
 }

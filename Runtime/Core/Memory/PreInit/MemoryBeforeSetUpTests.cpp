@@ -105,8 +105,9 @@ TEST(MemoryBeforeSetUp, AFallbackBlockFromBeforeSetUpCanBeFreedAfter)
             memset(early, 1, 5000);
             void* earlyToMove = AllocateWithLabel(100, 16, kMemDefault, 0, "", __LINE__);
             memset(earlyToMove, 2, 100);
-            size_t before = fallback->GetAllocatedMemorySize();
+            // Set-up itself may leave blocks in the fallback (static objects of what is linked in).
             PlayerProcessInitialize();
+            size_t before = fallback->GetAllocatedMemorySize();
             bool ok = manager.IsInitialized() && manager.GetAllocatorCount() == 5;
             ok = ok && manager.GetAllocatorContainingPtr(early) == fallback;
             FreeWithLabel(early, kMemTexture);

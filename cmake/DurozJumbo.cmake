@@ -1,0 +1,77 @@
+# Jumbo builds: the sources of one folder compile in batches merged into one translation unit,
+# so the headers they share are parsed once per batch instead of once per file. Batches never
+# span folders, so a new file only moves the batches of its own folder.
+#
+# The merged files include each source by its path under the source root (found through the
+# root's include directory), never by an absolute path: a clone in another folder still hits
+# the compiler cache. Sources merged into one unit share its file-local names, so helpers in
+# anonymous namespaces or `static` must be unique within their folder (or live in a named
+# namespace).
+option(DUROZ_JUMBO_BUILD "Compile each folder's sources in merged batches" ON)
+set(DUROZ_JUMBO_BATCH_SIZE 8 CACHE STRING "Most sources merged into one translation unit")
+
+# Sources that compile alone, each with why.
+set(DUROZ_JUMBO_STANDALONE
+  # Definitions of its own (the build's folders), and no precompiled header.
+  Tests/Support/TestEnvironment.cpp
+)
+
+# Sets `out` to what `target` compiles for `sources`: the merged batches, and the sources that
+# stand alone. Without DUROZ_JUMBO_BUILD, the sources themselves.
+function(duroz_jumbo_sources target out)
+  if(NOT DUROZ_JUMBO_BUILD)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(result)
+  set(keys)
+  foreach(src ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    # Generated sources (the build tree's) are written for compiling alone.
+    file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${src})
+    # OpenSSL's headers declare a global `UI`, which is also the engine's UI namespace.
+    file(STRINGS ${src} openssl REGEX "^#include <openssl/" LIMIT_COUNT 1)
+    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\." OR rel IN_LIST DUROZ_JUMBO_STANDALONE OR openssl)
+      list(APPEND result ${src})
+      continue()
+    endif()
+    get_filename_component(dir ${rel} DIRECTORY)
+    string(MAKE_C_IDENTIFIER "${dir}" key)
+    list(APPEND keys ${key})
+    list(APPEND folder_${key} ${rel})
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  set(jumbo_dir ${CMAKE_BINARY_DIR}/jumbo/${target})
+  foreach(key ${keys})
+    set(files ${folder_${key}})
+    list(SORT files)
+    list(LENGTH files count)
+    set(batch 0)
+    set(index 0)
+    while(index LESS count)
+      math(EXPR last "${index} + ${DUROZ_JUMBO_BATCH_SIZE} - 1")
+      if(last GREATER_EQUAL count)
+        math(EXPR last "${count} - 1")
+      endif()
+      if(index EQUAL last)
+        list(GET files ${index} only)
+        list(APPEND result ${CMAKE_SOURCE_DIR}/${only})
+      else()
+        set(content "")
+        foreach(i RANGE ${index} ${last})
+          list(GET files ${i} rel)
+          string(APPEND content "#include \"${rel}\"\n")
+        endforeach()
+        # Written only when its list changes, so a configure rebuilds nothing by itself.
+        set(merged ${jumbo_dir}/${key}_${batch}.cpp)
+        file(CONFIGURE OUTPUT ${merged} CONTENT "${content}" @ONLY)
+        # The sources' own anonymous-namespace fixtures are no header's: the warning does not apply.
+        set_source_files_properties(${merged} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+        list(APPEND result ${merged})
+      endif()
+      math(EXPR index "${last} + 1")
+      math(EXPR batch "${batch} + 1")
+    endwhile()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
