@@ -92,13 +92,13 @@
     X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
     X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
-    X(89, Cubemap, Global, Texture2D, 0, TexturePlaceholder)                              \
+    X(89, Cubemap, Global, Texture2D, 0, Defined)                                         \
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
     X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \
     X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder)          \
     X(109, CGProgram, Global, TextAsset, 0, Placeholder)                                  \
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
-    X(117, Texture3D, Global, Texture, 0, TexturePlaceholder)                             \
+    X(117, Texture3D, Global, Texture, 0, Defined)                                        \
     X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \
     X(128, Font, Global, NamedObject, 0, Placeholder)                                     \
     X(133, GUIElement, Global, Behaviour, 1, Placeholder)                                 \
@@ -128,7 +128,7 @@
     X(158, WebCamTexture, Global, Texture, 0, TexturePlaceholder)                         \
     X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
-    X(171, SparseTexture, Global, Texture, 0, TexturePlaceholder)                         \
+    X(171, SparseTexture, Global, Texture, 0, Defined)                                    \
     X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder)                             \
     X(81, AudioListener, Global, AudioBehaviour, 0, Placeholder)                          \
     X(82, AudioSource, Global, AudioBehaviour, 0, Placeholder)                            \

@@ -17,7 +17,8 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/PPtr.h"
-#include "Runtime/Textures/Image/ImageBuffer.h"
+#include "Runtime/Textures/Image/ImageEncoding.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Player/TextureHooks.h"
 
 namespace
@@ -25,7 +26,7 @@ namespace
     struct ScreenshotJob
     {
         core::string path;
-        ImageBuffer* image;
+        PixelImageBuffer* image;
     };
 
     char* gPendingPath = nullptr;
@@ -47,20 +48,20 @@ namespace
     int WriteScreenshotThread(void* userData)
     {
         ScreenshotJob* job = static_cast<ScreenshotJob*>(userData);
-        ImageBuffer& image = *job->image;
-        if (!image.ConvertFormat(image.GetWidth(), image.GetHeight(), kImageFormatRGB24) || !SaveImageAsPNG(image, job->path))
+        PixelImageBuffer& image = *job->image;
+        image.Resize(image.GetWidth(), image.GetHeight(), kTexFormatRGB24, 0);
+        if (!image.IsValid() || !SaveImageToPNGFile(image, job->path))
             ErrorString("Failed to store screen shot");
         DUROZ_DELETE(job->image, kMemTexture);
         DUROZ_DELETE(job, kMemUtility);
         return 0;
     }
 
-    bool ReadWindow(ImageBuffer& image, int x, int y, int width, int height)
+    bool ReadWindow(PixelImageBuffer& image, int x, int y, int width, int height)
     {
-        if (!image.IsValid() || image.GetFormat() != kImageFormatRGBA32)
+        if (!image.IsValid() || image.GetFormat() != kTexFormatRGBA32)
             return false;
-        // The image buffer's RGBA32 is the texture format of the same number.
-        ImageReference reference(image.GetWidth(), image.GetHeight(), image.GetRowBytes(), kImageFormatRGBA32, image.GetData());
+        ImageReference reference(image.GetWidth(), image.GetHeight(), image.GetRowBytes(), kTexFormatRGBA32, image.GetData());
         return GetGfxDevice().ReadbackImage(reference, x, y, width, height, 0, 0);
     }
 
@@ -115,10 +116,15 @@ namespace
         }
     }
 
-    ImageBuffer* CaptureSuperSize(int x, int y, int w, int h, int s)
+    uint8_t* ScreenshotPixel(const PixelImage& image, int x, int y)
     {
-        ImageBuffer* result = DUROZ_NEW(ImageBuffer, kMemTexture)(w * s, h * s, kImageFormatRGBA32);
-        ImageBuffer tile(w, h, kImageFormatRGBA32);
+        return image.GetData() + (size_t)y * image.GetRowBytes() + (size_t)x * 4;
+    }
+
+    PixelImageBuffer* CaptureSuperSize(int x, int y, int w, int h, int s)
+    {
+        PixelImageBuffer* result = DUROZ_NEW(PixelImageBuffer, kMemTexture)(w * s, h * s, kTexFormatRGBA32);
+        PixelImageBuffer tile(w, h, kTexFormatRGBA32);
         CameraHooks& cameraHooks = GetCameraHooks();
         TextureSettingsHooks& textureHooks = GetTextureSettingsHooks();
 
@@ -170,7 +176,7 @@ namespace
                 for (int j = 0; j < h; j++)
                 {
                     for (int i = 0; i < w; i++)
-                        memcpy(result->GetPixel(i * s + tileX, j * s + tileY), tile.GetPixel(i, j), 4);
+                        memcpy(ScreenshotPixel(*result, i * s + tileX, j * s + tileY), ScreenshotPixel(tile, i, j), 4);
                 }
             }
         }
@@ -234,10 +240,10 @@ void CaptureScreenshot()
         GetCameraHooks().getWindowRect(window);
     const int x = (int)window.x, y = (int)window.y, w = (int)window.width, h = (int)window.height;
 
-    ImageBuffer* image = nullptr;
+    PixelImageBuffer* image = nullptr;
     if (gPendingSuperSize < 2)
     {
-        image = DUROZ_NEW(ImageBuffer, kMemTexture)(w, h, kImageFormatRGBA32);
+        image = DUROZ_NEW(PixelImageBuffer, kMemTexture)(w, h, kTexFormatRGBA32);
         if (!image->IsValid() || !ReadWindow(*image, x, y, w, h))
         {
             DUROZ_DELETE(image, kMemTexture);

@@ -215,11 +215,13 @@ TEST_F(ScreenshotTest, FactorTwoInterleavesFourTilesIntoTwiceTheSize)
     EXPECT_EQ(3, png.channels);
     EXPECT_EQ(4, m_Scene.renders);
     // Tile (x, y) was rendered as number 100 + y * 2 + x; its pixel (i, j) sits at (2i + x, 2j + y).
-    for (int row = 0; row < 6; row++)
+    // The file runs top to bottom, the image from its bottom row up.
+    for (int fileRow = 0; fileRow < 6; fileRow++)
     {
+        const int row = 5 - fileRow;
         for (int column = 0; column < 8; column++)
         {
-            const uint8_t* pixel = &png.rgb[(row * 8 + column) * 3];
+            const uint8_t* pixel = &png.rgb[(fileRow * 8 + column) * 3];
             EXPECT_EQ(column / 2, pixel[0]) << column << "," << row;
             EXPECT_EQ(row / 2, pixel[1]) << column << "," << row;
             EXPECT_EQ(100 + (row % 2) * 2 + column % 2, pixel[2]) << column << "," << row;

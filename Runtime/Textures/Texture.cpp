@@ -8,6 +8,8 @@
 #include "Runtime/Player/TextureHooks.h"
 #include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
+#include "Runtime/Shaders/Properties/TexEnvHooks.h"
 #include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Texture)
@@ -84,6 +86,59 @@ namespace
         if (AsTexture(object) != nullptr)
             static_cast<Texture&>(object).ApplySettings();
     }
+
+    // The texture environments' view of textures. Entries the material code owns (the
+    // changed mark, the default textures) keep what was installed before.
+    ShaderLab::TexEnvHooks gTextureTexEnvHooks = {};
+    const ShaderLab::TexEnvHooks* gTextureTexEnvHooksPrevious = nullptr;
+    bool gTextureTexEnvHooksInstalled = false;
+
+    void TextureTexEnvAddUser(Texture* texture, ShaderLab::TexEnv* env) { texture->AddTexEnvUser(env); }
+    void TextureTexEnvRemoveUser(Texture* texture, ShaderLab::TexEnv* env, int index) { texture->RemoveTexEnvUser(env, index); }
+    TextureID TextureTexEnvID(const Texture* texture) { return texture->GetTextureID(); }
+    int TextureTexEnvDimension(const Texture* texture) { return texture->GetDimension(); }
+    void TextureTexEnvTexelSize(const Texture* texture, float out[2])
+    {
+        out[0] = texture->GetTexelSizeX();
+        out[1] = texture->GetTexelSizeY();
+    }
+    int TextureTexEnvGLWidth(const Texture* texture) { return texture->GetGLWidth(); }
+    int TextureTexEnvGLHeight(const Texture* texture) { return texture->GetGLHeight(); }
+    void TextureTexEnvUVScale(const Texture* texture, float out[2])
+    {
+        out[0] = texture->GetUVScaleX();
+        out[1] = texture->GetUVScaleY();
+    }
+    float TextureTexEnvMipBias(const Texture* texture) { return texture->GetSettings().m_MipBias; }
+
+    void InstallTextureTexEnvHooks()
+    {
+        if (gTextureTexEnvHooksInstalled)
+            return;
+        const ShaderLab::TexEnvHooks& current = ShaderLab::GetTexEnvHooks();
+        gTextureTexEnvHooks = current;
+        gTextureTexEnvHooks.addTexEnvUser = &TextureTexEnvAddUser;
+        gTextureTexEnvHooks.removeTexEnvUser = &TextureTexEnvRemoveUser;
+        gTextureTexEnvHooks.getTextureID = &TextureTexEnvID;
+        gTextureTexEnvHooks.getDimension = &TextureTexEnvDimension;
+        gTextureTexEnvHooks.getTexelSize = &TextureTexEnvTexelSize;
+        gTextureTexEnvHooks.getGLWidth = &TextureTexEnvGLWidth;
+        gTextureTexEnvHooks.getGLHeight = &TextureTexEnvGLHeight;
+        gTextureTexEnvHooks.getUVScale = &TextureTexEnvUVScale;
+        gTextureTexEnvHooks.getMipBias = &TextureTexEnvMipBias;
+        gTextureTexEnvHooksPrevious = ShaderLab::SetTexEnvHooks(&gTextureTexEnvHooks);
+        gTextureTexEnvHooksInstalled = true;
+    }
+
+    void RemoveTextureTexEnvHooks()
+    {
+        if (!gTextureTexEnvHooksInstalled)
+            return;
+        if (&ShaderLab::GetTexEnvHooks() == &gTextureTexEnvHooks)
+            ShaderLab::SetTexEnvHooks(gTextureTexEnvHooksPrevious);
+        gTextureTexEnvHooksPrevious = nullptr;
+        gTextureTexEnvHooksInstalled = false;
+    }
 } // namespace
 
 int GetEffectiveAnisoLevel(const GLTextureSettings& settings)
@@ -129,10 +184,12 @@ void Texture::InitializeClass()
                               &Texture::GetAnisoLimits, &Texture::SetAnisoLimits };
     SetPendingTextureUploader(&Texture2D::UploadPendingTextures);
     AddGraphicsResourceReloadHook(&ReloadTexturesAfterReset);
+    InstallTextureTexEnvHooks();
 }
 
 void Texture::CleanupClass()
 {
+    RemoveTextureTexEnvHooks();
     RemoveGraphicsResourceReloadHook(&ReloadTexturesAfterReset);
     SetPendingTextureUploader(nullptr);
     GetTextureSettingsHooks() = TextureSettingsHooks{};
@@ -146,6 +203,12 @@ bool Texture::ReleaseBeforeDelete()
         TextureIDMapErase(m_TexID);
         GetGfxDevice().FreeTextureID(m_TexID);
         m_TexID = 0;
+    }
+    // Surviving environments find no texture.
+    for (ShaderLab::TexEnv* user : m_TexEnvUsers)
+    {
+        user->texture = nullptr;
+        user->userIndex = 0;
     }
     m_TexEnvUsers.clear();
     return true;
@@ -239,21 +302,41 @@ void Texture::AddTexEnvUser(ShaderLab::TexEnv* user)
         return;
     if (m_TexEnvUsers.size() == m_TexEnvUsers.capacity())
         m_TexEnvUsers.reserve(m_TexEnvUsers.capacity() == 0 ? 1 : m_TexEnvUsers.capacity() * 2);
+    user->texture = this;
+    user->userIndex = (int)m_TexEnvUsers.size();
     m_TexEnvUsers.push_back(user);
 }
 
 void Texture::RemoveTexEnvUser(ShaderLab::TexEnv* user, int index)
 {
-    if (index < 0 || (size_t)index >= m_TexEnvUsers.size() || m_TexEnvUsers[index] != user)
+    if (user == nullptr || index < 0 || (size_t)index >= m_TexEnvUsers.size() || m_TexEnvUsers[index] != user)
         return;
-    m_TexEnvUsers[index] = m_TexEnvUsers.back();
+    ShaderLab::TexEnv* last = m_TexEnvUsers.back();
+    m_TexEnvUsers[index] = last;
+    last->texture = this;
+    last->userIndex = index;
     m_TexEnvUsers.pop_back();
+    user->texture = nullptr;
+    user->userIndex = 0;
 }
 
 void Texture::NotifyMipBiasChanged()
 {
     for (ShaderLab::TexEnv* user : m_TexEnvUsers)
-        user->mipBias = m_TextureSettings.m_MipBias;
+        user->SetMipBias(m_TextureSettings.m_MipBias);
+}
+
+void Texture::NotifyUVScaleChanged()
+{
+    for (ShaderLab::TexEnv* user : m_TexEnvUsers)
+        user->SetUVScale(m_UVScaleX, m_UVScaleY);
+}
+
+void Texture::SetUVScale(float x, float y)
+{
+    m_UVScaleX = x;
+    m_UVScaleY = y;
+    NotifyUVScaleChanged();
 }
 
 Texture* Texture::FindTextureByID(TextureID texture)

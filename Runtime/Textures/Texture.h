@@ -11,7 +11,7 @@
 class PixelImage;
 namespace ShaderLab
 {
-    struct TexEnv;
+    class TexEnv;
 }
 
 class Texture : public NamedObject
@@ -73,6 +73,8 @@ public:
     }
     float GetUVScaleX() const { return m_UVScaleX; }
     float GetUVScaleY() const { return m_UVScaleY; }
+    // Stores the scale and hands it to the users.
+    void SetUVScale(float x, float y);
 
     intptr_t GetNativeTexturePtr() const;
     uint32_t GetNativeTextureID() const;
@@ -84,6 +86,7 @@ public:
     size_t GetTexEnvUserCount() const { return m_TexEnvUsers.size(); }
     ShaderLab::TexEnv* GetTexEnvUser(size_t index) const { return m_TexEnvUsers[index]; }
     void NotifyMipBiasChanged();
+    void NotifyUVScaleChanged();
 
     // The process-wide map from texture ID (compared unsigned) to texture; uploads enter it.
     static Texture* FindTextureByID(TextureID texture);

@@ -718,3 +718,4 @@ void Texture2D::Transfer(TransferFunction& transfer)
 }
 
 DUROZ_IMPLEMENT_SERIALIZE(Texture2D)
+DUROZ_INSTANTIATE_TRANSFER(Texture2D)

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include "Runtime/Textures/Texture.h"
 
+struct ColorRGBAf;
+struct ColorRGBA32;
+
 class Texture2D : public Texture
 {
     DUROZ_DECLARE_OBJECT_CLASS(Texture2D, Texture)
@@ -64,6 +67,26 @@ public:
     // The stored mip closest in size, scaled (bilinear) or copied and padded into the destination.
     bool CopyToImage(const PixelImage& destination, bool scale, int imageIndex = 0) const;
 
+    // Pixel access on the CPU copy; nothing here uploads (Apply does). Single texels wrap by
+    // the texture's wrap mode.
+    bool CheckReadable() const;
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
+    void SetPixels(int x, int y, int blockWidth, int blockHeight, int colorCount, const ColorRGBAf* colors, int mipLevel = 0,
+                   int imageIndex = 0);
+    bool GetPixels(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBAf* colors, int imageIndex = 0) const;
+    // Image 0; colors holds mip width x mip height entries.
+    bool GetPixels32(int mipLevel, ColorRGBA32* colors) const;
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    // From the current render target into mip 0 of the image.
+    void ReadPixels(int imageIndex, int left, int bottom, int width, int height, int destX, int destY, bool flip, bool rebuildMipMaps);
+    bool EncodeToPNG(dynamic_array<uint8_t>& out) const;
+    bool EncodeToJPG(dynamic_array<uint8_t>& out, int quality) const;
+    // JPEG, then PNG; bytes neither takes give the 8 x 8 placeholder image (still a success).
+    bool LoadImage(const uint8_t* data, size_t size, bool compress, bool makeNonReadable);
+    void SetUnreloadable(bool unreloadable) { m_Unreloadable = unreloadable; }
+
     // Main thread: uploads what the loading thread queued.
     static void UploadPendingTextures();
     // Tests see whether another thread could take the pending-list lock right now.
@@ -87,7 +110,6 @@ protected:
     // 6 for cube maps.
     virtual int GetExpectedImageCount() const { return 1; }
 
-private:
     MemoryLabel GetImageLabel() const;
     uint8_t* AllocateImage(size_t bytes) const;
     void FreeImage();

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <fstream>
 #include <thread>
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Serialization/BinaryReadTransfer.h"
+#include "Runtime/Serialization/MemoryCacheReader.h"
+#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
 #include "Tests/Support/StoredBytes.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -377,4 +382,62 @@ TEST_F(Texture2DTest, LargePendingBatchesHoldTheListLock)
     DestroySingleObject(destroyed);
     Texture2D::UploadPendingTextures();
     EXPECT_TRUE(UploadsOf(destroyedID).empty()) << "a destroyed texture leaves the list";
+}
+
+TEST_F(Texture2DTest, ImageDataComesFromTheActiveResourceImage)
+{
+    const std::string folder = MakeTemporaryFolder("texture-resource");
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/sharedassets0.resource";
+    std::vector<uint8_t> file(16 + 64);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = (uint8_t)(i * 7 + 1);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), (std::streamsize)file.size());
+    }
+    ResourceImage image(path.c_str(), false);
+    ASSERT_EQ(file.size(), image.GetSize());
+    ResourceImageGroup group;
+    group.resourceImages[kResourceImageDefault] = &image;
+
+    // In place of the count and the bytes the stream holds the byte count and the offset.
+    auto readWith = [&](int size, int offset, Texture2D& texture) {
+        StoredBytes bytes;
+        bytes.String("streamed").Int(4).Int(4).Int(64).Int(kTexFormatRGBA32).Bool(false).Bool(true).Bool(true).Align();
+        bytes.Int(1).Int(2).Int(1).Int(1).Float(0.0f).Int(0).Int(0).Int(0);
+        bytes.Int(size).Int(offset);
+        const dynamic_array<uint8_t>& data = bytes.Array();
+        MemoryCacheReader source(data);
+        BinaryReadTransfer transfer(0);
+        transfer.GetCachedReader().InitRead(source, 0, data.size());
+        transfer.GetCachedReader().SetResourceImageGroup(group);
+        transfer.GetCachedReader().SetActiveResourceImage(kResourceImageDefault);
+        texture.VirtualRedirectTransfer(transfer);
+        EXPECT_EQ(data.size(), transfer.GetCachedReader().End());
+        EXPECT_EQ(nullptr, transfer.GetCachedReader().GetActiveResourceImage()) << "the image serves one array";
+    };
+
+    Texture2D* texture = Create<Texture2D>();
+    {
+        LogEntryCapture log;
+        readWith(64, 16, *texture);
+        EXPECT_EQ(0u, log.Size()) << log.Describe();
+    }
+    ASSERT_NE(nullptr, texture->GetRawImageData());
+    EXPECT_EQ(0, std::memcmp(file.data() + 16, texture->GetRawImageData(), 64));
+    EXPECT_EQ(64, texture->GetCompleteImageSize());
+
+    // A span outside the image is an error and leaves the texture without image.
+    const int outside[][2] = { { 64, 17 }, { -1, 0 }, { 64, -1 } };
+    for (const auto& span : outside)
+    {
+        LogEntryCapture log;
+        Texture2D* broken = Create<Texture2D>();
+        readWith(span[0], span[1], *broken);
+        EXPECT_EQ(1, log.Count("Resource image for 'MemoryStream' couldn't be loaded!")) << log.Describe();
+        EXPECT_EQ(nullptr, broken->GetRawImageData());
+        EXPECT_EQ(0, broken->GetCompleteImageSize());
+    }
+    RemoveTemporaryFolder(folder);
 }

@@ -319,5 +319,60 @@ class WebFileFixtures(unittest.TestCase):
         self.assertEqual(twelve["file_length"] - twelve["header_size"], 12)
 
 
+def png_chunks(blob):
+    """The chunks of a PNG file as (type, payload, crc ok); stops where the bytes run out."""
+    if blob[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("no PNG signature")
+    chunks, pos = [], 8
+    while pos + 8 <= len(blob):
+        length, kind = struct.unpack(">I4s", blob[pos:pos + 8])
+        end = pos + 8 + length + 4
+        if end > len(blob):
+            chunks.append((kind, None, False))
+            break
+        payload = blob[pos + 8:pos + 8 + length]
+        crc = struct.unpack(">I", blob[end - 4:end])[0]
+        chunks.append((kind, payload, crc == zlib.crc32(kind + payload) & 0xFFFFFFFF))
+        pos = end
+    return chunks
+
+
+class PngImageFixtures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.manifest = generate("png_image_gen.py", cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def read(self, name):
+        with open(os.path.join(self.tmp.name, name), "rb") as f:
+            return f.read()
+
+    def test_whole_files_have_valid_chunks_and_scanlines(self):
+        channels = {0: 1, 2: 3, 3: 1, 6: 4}
+        for name, size in self.manifest.items():
+            blob = self.read(name)
+            self.assertEqual(len(blob), size)
+            if name.startswith("truncated"):
+                continue
+            with self.subTest(name):
+                chunks = png_chunks(blob)
+                self.assertEqual([c[0] for c in chunks][0], b"IHDR")
+                self.assertEqual(chunks[-1][0], b"IEND")
+                self.assertTrue(all(ok for _, _, ok in chunks))
+                width, height, depth, color = struct.unpack(">IIBB", chunks[0][1][:10])
+                raw = zlib.decompress(b"".join(p for k, p, _ in chunks if k == b"IDAT"))
+                row = (width * channels[color] * depth + 7) // 8
+                self.assertEqual(len(raw), height * (1 + row))
+
+    def test_the_truncated_file_ends_inside_its_image_data(self):
+        chunks = png_chunks(self.read("truncated_4x4.png"))
+        self.assertEqual(chunks[-1][0], b"IDAT")
+        self.assertIsNone(chunks[-1][1])
+
+
 if __name__ == "__main__":
     sys.exit(unittest.main())

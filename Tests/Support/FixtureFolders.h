@@ -10,3 +10,10 @@ inline std::string SerializedFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/serialized";
 }
+
+// The PNG files of the image loaders (Tests/Fixtures/png_image_gen.py).
+inline std::string ImageFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/images";
+}

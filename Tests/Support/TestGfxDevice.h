@@ -45,6 +45,27 @@ public:
         int skipMipLevels, usage, colorSpace;
     };
 
+    struct UploadCubeCall
+    {
+        TextureID texture;
+        int size, faceDataSize, dataSize, format, mipCount;
+        uint32_t uploadFlags;
+        int colorSpace;
+    };
+    struct Upload3DCall
+    {
+        TextureID texture;
+        int dataSize, width, height, depth, format, mipCount;
+        uint32_t uploadFlags;
+    };
+    struct SparseTileCall
+    {
+        TextureID texture;
+        int x, y, mip;
+        bool hasData;
+        int size, rowPitch;
+    };
+
     explicit TestGfxDevice(GfxDeviceRenderer renderer = kGfxRendererOpenGLES20Mobile)
     {
         SetRenderer(renderer);
@@ -59,6 +80,11 @@ public:
     std::vector<TextureParamsCall> textureParamsCalls;
     std::vector<Upload2DCall> upload2DCalls;
     std::vector<TextureID> deletedTextures;
+    std::vector<UploadCubeCall> uploadCubeCalls;
+    std::vector<Upload3DCall> upload3DCalls;
+    std::vector<SparseTileCall> sparseTileCalls;
+    // What CreateSparseTexture answers.
+    SparseTextureInfo sparseTileSize = { 1, 1 };
     // Runs inside each UploadTexture2D, after it is recorded.
     std::function<void()> onUpload2D;
     Matrix4x4f world, view, proj;
@@ -111,6 +137,21 @@ public:
         upload2DCalls.push_back(call);
         if (onUpload2D)
             onUpload2D();
+    }
+    void UploadTextureCube(TextureID texture, const uint8_t*, int size, int faceDataSize, int faceSize, TextureFormat format, int mipCount,
+                           uint32_t uploadFlags, TextureColorSpace colorSpace) override
+    {
+        uploadCubeCalls.push_back({ texture, faceSize, faceDataSize, size, (int)format, mipCount, uploadFlags, (int)colorSpace });
+    }
+    void UploadTexture3D(TextureID texture, const uint8_t*, int size, int width, int height, int depth, TextureFormat format, int mipCount,
+                         uint32_t uploadFlags) override
+    {
+        upload3DCalls.push_back({ texture, size, width, height, depth, (int)format, mipCount, uploadFlags });
+    }
+    SparseTextureInfo CreateSparseTexture(TextureID, int, int, TextureFormat, int, TextureColorSpace) override { return sparseTileSize; }
+    void UploadSparseTextureTile(TextureID texture, int x, int y, int mip, const uint8_t* data, int size, int rowPitch) override
+    {
+        sparseTileCalls.push_back({ texture, x, y, mip, data != nullptr, size, rowPitch });
     }
     void DeleteTexture(TextureID texture) override
     {

@@ -351,6 +351,49 @@ namespace
         EXPECT_EQ(0, recorder.Count("glCompressedTexImage2D"));
     }
 
+    struct CompressedLevelCall
+    {
+        GLint level;
+        GLsizei imageSize;
+        const void* data;
+    };
+    std::vector<CompressedLevelCall>& TexturesGLES20CompressedCalls()
+    {
+        static std::vector<CompressedLevelCall> calls;
+        return calls;
+    }
+    decltype(GLApi::glCompressedTexImage2D) gTexturesGLES20RealCompressed = nullptr;
+    void GL_APIENTRY TexturesGLES20RecordCompressed(GLenum target, GLint level, GLenum internalFormat, GLsizei width, GLsizei height,
+                                                    GLint border, GLsizei imageSize, const void* data)
+    {
+        TexturesGLES20CompressedCalls().push_back({ level, imageSize, data });
+        gTexturesGLES20RealCompressed(target, level, internalFormat, width, height, border, imageSize, data);
+    }
+
+    TEST_F(TexturesGLES20Test, ETC1ChainGoesUpInWholeBlocks)
+    {
+        ASSERT_TRUE(GetGraphicsCaps().supportsTextureFormat[kTexFormatETC_RGB4]);
+        // 6 x 6, 3 x 3 and 1 x 1 levels: 2 x 2 blocks, then one block each.
+        ASSERT_EQ(48, CalculateMipMapSize(6, 6, kTexFormatETC_RGB4));
+        const Bytes chain(48, 0x5A);
+        TexturesGLES20CompressedCalls().clear();
+        gTexturesGLES20RealCompressed = gGL.glCompressedTexImage2D;
+        gGL.glCompressedTexImage2D = &TexturesGLES20RecordCompressed;
+        Upload(chain, 6, 6, kTexFormatETC_RGB4, 3);
+        gGL.glCompressedTexImage2D = gTexturesGLES20RealCompressed;
+        const std::vector<CompressedLevelCall>& calls = TexturesGLES20CompressedCalls();
+        ASSERT_EQ(3u, calls.size());
+        const GLsizei sizes[3] = { 32, 8, 8 };
+        const ptrdiff_t offsets[3] = { 0, 32, 40 };
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << i);
+            EXPECT_EQ(i, calls[i].level);
+            EXPECT_EQ(sizes[i], calls[i].imageSize);
+            EXPECT_EQ(offsets[i], (const uint8_t*)calls[i].data - chain.data());
+        }
+    }
+
     TEST_F(TexturesGLES20Test, PVRTCIsDecodedWithOneWarningPerUpload)
     {
         // Hand-made blocks of an 8 x 8 4-bit image (2 x 2 blocks): varied modulation and colours.

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include <jpeglib.h>
+#include "Runtime/Textures/Image/ImageEncoding.h"
+#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Textures/TexturesTestFixture.h"
+#include "Tests/Support/FixtureFolders.h"
+
+namespace
+{
+    std::vector<uint8_t> ImageDecodingFixture(const char* name)
+    {
+        std::ifstream in(ImageFixtureFolder() + "/" + name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // A one-component JPEG made with the library directly (the engine's encoder writes colour).
+    std::vector<uint8_t> ImageDecodingGreyJPEG(int width, int height, uint8_t value, bool ramp = false)
+    {
+        jpeg_compress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_compress(&info);
+        unsigned char* buffer = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&info, &buffer, &size);
+        info.image_width = (JDIMENSION)width;
+        info.image_height = (JDIMENSION)height;
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, 95, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<uint8_t> row((size_t)width, value);
+        while (info.next_scanline < info.image_height)
+        {
+            if (ramp)
+            {
+                for (int x = 0; x < width; ++x)
+                    row[(size_t)x] = (uint8_t)((x * 37 + (int)info.next_scanline * 11) & 0xFF);
+            }
+            JSAMPROW rows[1] = { row.data() };
+            jpeg_write_scanlines(&info, rows, 1);
+        }
+        jpeg_finish_compress(&info);
+        std::vector<uint8_t> out(buffer, buffer + size);
+        jpeg_destroy_compress(&info);
+        free(buffer);
+        return out;
+    }
+
+    class ImageDecodingTest : public TexturesTest
+    {
+    protected:
+        Texture2D* Load(const std::vector<uint8_t>& bytes, bool makeNonReadable = false)
+        {
+            Texture2D* texture = NewTexture(2, 2, kTexFormatARGB32);
+            EXPECT_TRUE(texture->LoadImage(bytes.data(), bytes.size(), false, makeNonReadable));
+            return texture;
+        }
+        static const uint8_t* Row(Texture2D* texture, int y)
+        {
+            return texture->GetRawImageData() + (size_t)y * GetRowBytes(texture->GetDataWidth(), texture->GetTextureFormat());
+        }
+        void ExpectPlaceholder(Texture2D* texture, const char* what)
+        {
+            ASSERT_EQ(8, texture->GetDataWidth()) << what;
+            ASSERT_EQ(8, texture->GetDataHeight()) << what;
+            ASSERT_EQ(kTexFormatRGB24, texture->GetTextureFormat()) << what;
+            std::string row0;
+            for (int x = 0; x < 8; ++x)
+                row0 += Row(texture, 0)[x * 3 + 1] == 0 ? 'R' : '.';
+            EXPECT_EQ("...RR...", row0) << what;
+            const uint8_t* row7 = Row(texture, 7);
+            EXPECT_EQ(255, row7[0]);
+            EXPECT_EQ(255, row7[1]) << "white";
+            EXPECT_EQ(0, row7[2 * 3 + 1]) << "red at (2, 7)";
+        }
+    };
+}
+
+TEST_F(ImageDecodingTest, PNGsLoadAsARGB32BottomRowFirst)
+{
+    Texture2D* texture = Load(ImageDecodingFixture("red_blue_2x1.png"));
+    ASSERT_EQ(kTexFormatARGB32, texture->GetTextureFormat());
+    ASSERT_EQ(2, texture->GetDataWidth());
+    const uint8_t expected[8] = { 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF };
+    EXPECT_EQ(0, std::memcmp(expected, texture->GetRawImageData(), 8));
+    EXPECT_FALSE(m_Device.upload2DCalls.empty()) << "loading uploads";
+
+    Texture2D* flipped = Load(ImageDecodingFixture("white_over_black_1x2.png"));
+    EXPECT_EQ(0x00, Row(flipped, 0)[1]) << "row 0 is the bottom (black)";
+    EXPECT_EQ(0xFF, Row(flipped, 1)[1]);
+    EXPECT_EQ(0xFF, Row(flipped, 0)[0]) << "opaque filler";
+}
+
+TEST_F(ImageDecodingTest, PNGTransformsGiveEightBitARGB)
+{
+    struct Case
+    {
+        const char* file;
+        int width;
+        std::vector<uint8_t> argb;
+    } cases[] = {
+        { "rgb16_1x1.png", 1, { 0xFF, 0x12, 0x56, 0x9A } },
+        { "palette_trns_2x1.png", 2, { 255, 10, 20, 30, 128, 200, 100, 50 } },
+        { "grey_2x1.png", 2, { 255, 0x40, 0x40, 0x40, 255, 0xC0, 0xC0, 0xC0 } },
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = Load(ImageDecodingFixture(c.file));
+        ASSERT_EQ(kTexFormatARGB32, texture->GetTextureFormat()) << c.file;
+        ASSERT_EQ(c.width, texture->GetDataWidth()) << c.file;
+        EXPECT_EQ(0, std::memcmp(c.argb.data(), texture->GetRawImageData(), c.argb.size())) << c.file;
+    }
+}
+
+TEST_F(ImageDecodingTest, UndecodableBytesGiveThePlaceholder)
+{
+    const std::string text = "this is not an image at all";
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        { "empty", {} },
+        { "seven bytes", { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A } },
+        { "text", std::vector<uint8_t>(text.begin(), text.end()) },
+        { "short read", ImageDecodingFixture("truncated_4x4.png") },
+        { "too wide", ImageDecodingFixture("too_wide_10001x1.png") },
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture quiet;
+        LogEntryCapture log;
+        Texture2D* texture = NewTexture(4, 4, kTexFormatARGB32);
+        EXPECT_TRUE(texture->LoadImage(c.bytes.data(), c.bytes.size(), false, false)) << c.what;
+        ExpectPlaceholder(texture, c.what);
+    }
+}
+
+TEST_F(ImageDecodingTest, LoadersFailOnTheirOwn)
+{
+    ConsoleCapture quiet;
+    LogEntryCapture log;
+    Texture2D* texture = NewTexture(4, 4, kTexFormatARGB32);
+    const std::vector<uint8_t> wide = ImageDecodingFixture("too_wide_10001x1.png");
+    EXPECT_FALSE(LoadPNGIntoTexture(*texture, wide.data(), wide.size()));
+    EXPECT_EQ(1, log.Count("Texture has out of range width / height"));
+    EXPECT_EQ(4, texture->GetDataWidth()) << "the refused size leaves the texture as it was";
+    const std::vector<uint8_t> png = ImageDecodingFixture("red_blue_2x1.png");
+    EXPECT_FALSE(LoadJPGIntoTexture(*texture, png.data(), png.size()));
+    EXPECT_FALSE(LoadPNGIntoTexture(*texture, nullptr, 0));
+    EXPECT_EQ(4, texture->GetDataWidth());
+}
+
+TEST_F(ImageDecodingTest, JPEGsLoadAsRGB24)
+{
+    Texture2D* grey = Load(ImageDecodingGreyJPEG(8, 8, 0x80));
+    ASSERT_EQ(kTexFormatRGB24, grey->GetTextureFormat());
+    ASSERT_EQ(8, grey->GetDataWidth());
+    const uint8_t* texel = Row(grey, 3) + 9;
+    EXPECT_EQ(texel[0], texel[1]);
+    EXPECT_EQ(texel[1], texel[2]);
+    EXPECT_NEAR(0x80, texel[0], 2);
+
+    // Red over blue survives an encode and a decode in order.
+    PixelImageBuffer image(8, 8, kTexFormatRGB24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            uint8_t* p = image.GetData() + y * image.GetRowBytes() + x * 3;
+            p[0] = y < 4 ? 255 : 0;
+            p[1] = 0;
+            p[2] = y < 4 ? 0 : 255;
+        }
+    dynamic_array<uint8_t> jpeg(kMemTempAlloc);
+    ASSERT_TRUE(EncodeImageToJPG(image, jpeg, 95));
+    Texture2D* decoded = Load(std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
+    ASSERT_EQ(kTexFormatRGB24, decoded->GetTextureFormat());
+    const uint8_t* bottom = Row(decoded, 1) + 3;
+    const uint8_t* top = Row(decoded, 6) + 3;
+    EXPECT_GT(bottom[0], 200);
+    EXPECT_LT(bottom[2], 60);
+    EXPECT_GT(top[2], 200);
+    EXPECT_LT(top[0], 60);
+}
+
+TEST_F(ImageDecodingTest, TruncatedJPEGsAreCompleted)
+{
+    std::vector<uint8_t> jpeg = ImageDecodingGreyJPEG(64, 64, 0, true);
+    jpeg.resize(jpeg.size() * 3 / 4);
+    Texture2D* texture = Load(jpeg);
+    EXPECT_EQ(64, texture->GetDataWidth()) << "the fake end marker finishes the image";
+    EXPECT_EQ(kTexFormatRGB24, texture->GetTextureFormat());
+}
+
+TEST_F(ImageDecodingTest, MakingNonReadableDropsTheCopyAfterUpload)
+{
+    Texture2D* texture = Load(ImageDecodingFixture("red_blue_2x1.png"), true);
+    EXPECT_FALSE(texture->IsReadable());
+    EXPECT_TRUE(texture->IsUnreloadable());
+    EXPECT_EQ(nullptr, texture->GetRawImageData());
+    ASSERT_FALSE(UploadsOf(texture->GetTextureID()).empty());
+    EXPECT_EQ(2, UploadsOf(texture->GetTextureID()).back().width);
+}
