@@ -87,7 +87,11 @@ int GfxDeviceStats::PrimitiveCount(int topology, int n, bool immediateMode)
 
 void GfxDeviceStats::AddDrawCall(int topology, int indexOrVertexCount, int vertexCount)
 {
-    const int primitives = PrimitiveCount(topology, indexOrVertexCount);
+    AddDrawnPrimitives(PrimitiveCount(topology, indexOrVertexCount), vertexCount);
+}
+
+void GfxDeviceStats::AddDrawnPrimitives(int primitives, int vertexCount)
+{
     frame.drawCalls++;
     frame.primitives += primitives;
     frame.primitivesSecondTally += primitives;

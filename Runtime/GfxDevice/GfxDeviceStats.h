@@ -43,6 +43,8 @@ public:
     // Primitives drawn for n indices or vertices of a topology; immediate-mode quads count n / 2.
     static int PrimitiveCount(int topology, int n, bool immediateMode = false);
     void AddDrawCall(int topology, int indexOrVertexCount, int vertexCount);
+    // One draw call whose primitives the caller counted.
+    void AddDrawnPrimitives(int primitives, int vertexCount);
 
     FrameCounters frame;
     int screenWidth;

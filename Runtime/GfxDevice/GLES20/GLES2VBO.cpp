@@ -536,12 +536,9 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
         default:
             break;
     }
-    GfxDeviceStats::FrameCounters& frame = device.GetFrameStats().frame;
-    frame.drawCalls++;
-    frame.primitives += primitives;
-    frame.primitivesSecondTally += primitives;
-    frame.vertices += n;
-    frame.drawTicks += (int64_t)(GetHostTicks() - start);
+    GfxDeviceStats& stats = device.GetFrameStats();
+    stats.AddDrawnPrimitives(primitives, n);
+    stats.frame.drawTicks += (int64_t)(GetHostTicks() - start);
     if (m_RenderMode == kDrawQuads)
         gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -258,13 +258,7 @@ void GfxDeviceGLES20::ImmediateEnd()
             break;
     }
     if (m_ImmediateMode >= kModeTriangles && m_ImmediateMode <= kModeLines)
-    {
-        GfxDeviceStats::FrameCounters& frame = m_Stats.frame;
-        frame.drawCalls++;
-        frame.primitives += primitives;
-        frame.primitivesSecondTally += primitives;
-        frame.vertices += n;
-    }
+        m_Stats.AddDrawnPrimitives(primitives, n);
 
     gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
     gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -398,10 +392,6 @@ void GfxDeviceGLES20::DrawIndexedWithChannels(GLuint arrayBuffer, GLuint element
         case 5: primitives = indexCount; break;
         default: break;
     }
-    GfxDeviceStats::FrameCounters& frame = m_Stats.frame;
-    frame.drawCalls++;
-    frame.primitives += primitives;
-    frame.primitivesSecondTally += primitives;
-    frame.vertices += vertexCount;
-    frame.drawTicks += (int64_t)(elapsed * 1e9);
+    m_Stats.AddDrawnPrimitives(primitives, vertexCount);
+    m_Stats.frame.drawTicks += (int64_t)(elapsed * 1e9);
 }

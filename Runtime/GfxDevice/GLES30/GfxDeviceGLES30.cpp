@@ -373,13 +373,7 @@ void GfxDeviceGLES30::ImmediateEnd()
             break;
     }
     if (m_ImmediateMode >= kModeTriangles && m_ImmediateMode <= kModeLines)
-    {
-        GfxDeviceStats::FrameCounters& frame = m_Stats.frame;
-        frame.drawCalls++;
-        frame.primitives += primitives;
-        frame.primitivesSecondTally += primitives;
-        frame.vertices += n;
-    }
+        m_Stats.AddDrawnPrimitives(primitives, n);
     // Later client-memory pointers must not be read as offsets into this buffer.
     gGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (vertexBuffer != nullptr)
