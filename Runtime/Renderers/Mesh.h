@@ -55,6 +55,9 @@ typedef dynamic_array<uint32_t> MeshIndices32;
 class Mesh : public NamedObject
 {
     DUROZ_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    DUROZ_DECLARE_SERIALIZE()
+    friend class CompressedMesh;
+
 public:
     enum
     {
@@ -89,6 +92,8 @@ public:
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(uint8_t compression) { m_StreamCompression = compression; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    // 1 to 3 store the mesh compressed in files; copies between objects stay plain.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     // The stream masks and format table every relayout passes: two streams with skin or blend
@@ -209,6 +214,9 @@ public:
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
 private:
+    // After a read: refuses (error, mesh left empty) data that breaks the mesh's invariants.
+    bool CheckLoadedData();
+    void MakeEmpty();
     void WaitOnCPUFence();
     void RecalculateBoundsInternal();
     void RecalculateSubMeshBounds(uint32_t subMesh);
