@@ -170,6 +170,10 @@ public:
     // The mesh that belongs to the component alone: the current one when it does, else a copy
     // (" Instance" added to its name), or a new empty mesh named after the component.
     static Mesh* GetOrCreateInstanceFor(Mesh* current, Duroz::Component& owner);
+    const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     int GetOwner() const { return m_Owner; }
     void SetOwner(int instanceID) { m_Owner = instanceID; }
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
