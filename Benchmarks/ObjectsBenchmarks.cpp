@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Renderers/MeshFilter.h"
 
 namespace
 {

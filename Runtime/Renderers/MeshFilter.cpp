@@ -63,6 +63,11 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
         emitter->SetMesh(m_Mesh);
 }
 
+Mesh* MeshFilter::GetSharedMesh() const
+{
+    return m_Mesh.Resolve();
+}
+
 void MeshFilter::SetInstantiatedMesh(Mesh* mesh)
 {
     SetSharedMesh(MeshFilterDetail::ReferenceTo(mesh != nullptr ? mesh->GetInstanceID() : 0));

@@ -19,7 +19,7 @@ public:
     PPtr<Mesh> GetMeshPPtr() const { return m_Mesh; }
     // Stores the reference and pushes it to the renderer (exactly MeshRenderer) and the emitter.
     void SetSharedMesh(PPtr<Mesh> mesh);
-    Mesh* GetSharedMesh() const { return m_Mesh.Resolve(); }
+    Mesh* GetSharedMesh() const;
     void SetInstantiatedMesh(Mesh* mesh);
     // The mesh that belongs to this filter alone, copied from the shared one on first use.
     Mesh* GetInstantiatedMesh();

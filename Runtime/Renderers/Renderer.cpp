@@ -4,6 +4,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/RendererHooks.h"
@@ -81,7 +82,11 @@ Renderer::Renderer(RendererType type, MemoryLabel label, CreationMode mode)
 Renderer::~Renderer()
 {
     ClearPropertyBlock();
-    RemoveFromScene();
+    // Normally gone already (deactivation); a node must not outlive its renderer, and a dying
+    // renderer sends nothing.
+    if (m_SceneHandle != -1)
+        GetRendererScene().RemoveRenderer(m_SceneHandle);
+    m_SceneHandle = -1;
     m_PendingNode.RemoveFromList();
 }
 
@@ -120,7 +125,7 @@ void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
         SetRenderable(m_Renderable);
     Duroz::GameObject* gameObject = GetGameObject();
     SetPendingUpdate(gameObject != nullptr && gameObject->IsActive());
-    UpdateSortKey();
+    UpdateSortingLayerIndex();
 }
 
 void Renderer::CheckConsistency()
@@ -367,6 +372,51 @@ void Renderer::SetSortingOrder(int order)
         return;
     m_SortingOrder = (int16_t)order;
     UpdateSortKey();
+}
+
+void Renderer::UpdateSortingLayerIndex()
+{
+    TagManager* tags = GetTagManagerPtr();
+    m_SortingLayerIndex = (int16_t)(tags != nullptr ? tags->GetSortingLayerIndexFromUniqueID(m_SortingLayerID) : 0);
+    UpdateSortKey();
+}
+
+void Renderer::SetSortingLayerUserID(uint32_t userID)
+{
+    TagManager* tags = GetTagManagerPtr();
+    const uint32_t uniqueID = tags != nullptr ? tags->GetSortingLayerUniqueIDFromUserID(userID) : 0;
+    if (uniqueID == m_SortingLayerID)
+        return;
+    m_SortingLayerID = uniqueID;
+    UpdateSortingLayerIndex();
+}
+
+uint32_t Renderer::GetSortingLayerUserID() const
+{
+    TagManager* tags = GetTagManagerPtr();
+    return m_SortingLayerIndex != 0 && tags != nullptr ? tags->GetSortingLayerUserID(m_SortingLayerIndex) : 0;
+}
+
+const char* Renderer::GetSortingLayerName() const
+{
+    TagManager* tags = GetTagManagerPtr();
+    return m_SortingLayerIndex != 0 && tags != nullptr ? tags->GetSortingLayerName(m_SortingLayerIndex).c_str() : "";
+}
+
+void Renderer::SetSortingLayerName(const char* name)
+{
+    TagManager* tags = GetTagManagerPtr();
+    if (tags == nullptr)
+        return;
+    const int index = tags->GetSortingLayerIndexFromName(core::string(name != nullptr ? name : ""));
+    SetSortingLayerUserID(tags->GetSortingLayerUserID(index));
+}
+
+Vector3f Renderer::GetLightProbeInterpolationPosition(const Vector3f& fallback) const
+{
+    if (Transform* anchor = m_LightProbeAnchor.Resolve())
+        return anchor->GetPosition();
+    return fallback;
 }
 
 void Renderer::SetSortingLayerIndex(int index)

@@ -98,9 +98,19 @@ public:
     void SetSortingOrder(int order);
     int GetSortingOrder() const { return m_SortingOrder; }
     uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
-    // The layer index behind the sort key; the tag manager's conversions fill it.
+    // Through the tag manager; a layer it does not know is index 0.
+    void SetSortingLayerUserID(uint32_t userID);
+    uint32_t GetSortingLayerUserID() const;
+    const char* GetSortingLayerName() const;
+    void SetSortingLayerName(const char* name);
+    // The layer index behind the sort key.
     void SetSortingLayerIndex(int index);
     int GetSortingLayerIndex() const { return m_SortingLayerIndex; }
+
+    // The anchor's world position when it resolves, else the given one.
+    Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
 
     // The static batch root (or the hidden identity transform) for batched renderers.
     Transform& GetTransform();
@@ -115,6 +125,7 @@ protected:
     bool ShouldBeInScene();
     void UpdateSceneNode();
     void UpdateSortKey();
+    void UpdateSortingLayerIndex();
     void SyncSubsetIndices();
 
     int m_SceneHandle;

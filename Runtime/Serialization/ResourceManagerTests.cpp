@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Tests/Support/LogCapture.h"

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/AssetBundle.h"
