@@ -65,7 +65,6 @@ namespace gles3vbo_detail
     }
 }
 
-using namespace gles3vbo_detail;
 
 GLES3VBO::GLES3VBO()
     : m_VertexCount(0)
@@ -202,7 +201,7 @@ void GLES3VBO::DrawQuadIndices(const VertexChannelBindings& channels, const uint
     const size_t bytes = (size_t)quads * 12;
     uint16_t* triangles = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, bytes, 16));
     FillQuadIndicesAsTriangles(triangles, bytes, quadIndices, quads);
-    DataBufferGLES30* buffer = TemporaryIndexBuffer(triangles, (int)bytes);
+    DataBufferGLES30* buffer = gles3vbo_detail::TemporaryIndexBuffer(triangles, (int)bytes);
     DrawWithIndexBuffer(buffer, channels, kPrimitiveTriangles, quads * 6, 0, vertexCount);
     buffer->Release();
     DUROZ_FREE(kMemGfxDevice, triangles);
@@ -220,7 +219,7 @@ void GLES3VBO::DrawCustomIndexed(const VertexChannelBindings& channels, const vo
         DrawQuadIndices(channels, static_cast<const uint16_t*>(indices), indexCount, vertices);
         return;
     }
-    DataBufferGLES30* buffer = TemporaryIndexBuffer(indices, (int)(indexCount * 2));
+    DataBufferGLES30* buffer = gles3vbo_detail::TemporaryIndexBuffer(indices, (int)(indexCount * 2));
     DrawWithIndexBuffer(buffer, channels, topology, indexCount, 0, vertices);
     buffer->Release();
 }
@@ -244,7 +243,7 @@ VertexLayoutGLES30 GLES3VBO::BuildVertexLayoutGLES30(const VertexChannelBindings
     };
     for (int i = 0; i < kVertexAttributesGLES30; ++i)
     {
-        const int target = kVertexArrayTargets[i];
+        const int target = gles3vbo_detail::kVertexArrayTargets[i];
         if (!(targets & (1u << target)))
             continue;
         const int c = channels.GetSourceForTarget(target);
@@ -261,7 +260,7 @@ VertexLayoutGLES30 GLES3VBO::BuildVertexLayoutGLES30(const VertexChannelBindings
     int pf = 0, pc = 0, ps = 0, nf = 0, nc = 0, ns = 0;
     entry(kShaderChannelVertex, pb, po, pf, pc, ps);
     entry(kShaderChannelNormal, nb, no, nf, nc, ns);
-    AddTexGenAttributes(layout, present, pb, po, pf, pc, ps, nb, no, nf, nc, ns);
+    gles3vbo_detail::AddTexGenAttributes(layout, present, pb, po, pf, pc, ps, nb, no, nf, nc, ns);
     return layout;
 }
 
@@ -342,9 +341,9 @@ int GLES3VBO::GetCachedVertexArrayCount() const
 void GLES3VBO::DrawWithIndexBuffer(DataBufferGLES30* indexBuffer, const VertexChannelBindings& channels, int topology,
                                    uint32_t indexCount, uint32_t offset, uint32_t vertexCount)
 {
-    GfxDeviceGLES30& device = Device();
+    GfxDeviceGLES30& device = gles3vbo_detail::Device();
     const VertexArrayRecord* record = FindOrCreateVAO(channels);
-    device.SetColorAttributeFromMesh(FeedsColorFromMesh(channels));
+    device.SetColorAttributeFromMesh(gles3vbo_detail::FeedsColorFromMesh(channels));
     device.SetCurrentTopology(topology);
     device.BeforeDrawCall(false);
     if (record != nullptr)
@@ -353,7 +352,7 @@ void GLES3VBO::DrawWithIndexBuffer(DataBufferGLES30* indexBuffer, const VertexCh
         SetVertexAttributesGLES30(BuildVertexLayoutGLES30(channels));
     gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetBuffer());
     const uint64_t start = GetHostTicks();
-    gGL.glDrawElements(GLModeOfTopology(topology), (GLsizei)indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>((uintptr_t)offset));
+    gGL.glDrawElements(gles3vbo_detail::GLModeOfTopology(topology), (GLsizei)indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>((uintptr_t)offset));
     const uint64_t end = GetHostTicks();
     GfxDeviceStats& stats = device.GetFrameStats();
     stats.AddDrawCall(topology, (int)indexCount, (int)vertexCount);
@@ -555,12 +554,12 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             stride += (uint32_t)GetDefaultChannelByteSize(c);
     const GraphicsCapsGLES& caps = GetGraphicsCaps().gles;
     const bool mapping = caps.hasBufferRangeMapping && !caps.keepDynamicBuffersUnmapped;
-    const uint32_t vertexBytes = RoundUp64(maxVertices * stride);
-    const uint32_t indexBytes = RoundUp64(maxIndices * 2);
+    const uint32_t vertexBytes = gles3vbo_detail::RoundUp64(maxVertices * stride);
+    const uint32_t indexBytes = gles3vbo_detail::RoundUp64(maxIndices * 2);
     const GLbitfield access = GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
     bool ok = true;
 
-    if (mapping && vertexBytes >= (uint32_t)kChunkMappingThreshold)
+    if (mapping && vertexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
         m_ChunkVertexBuffer = AcquireDataBuffer(GetDataBufferPool(), (int)vertexBytes, kDataBufferDynamicVertices);
         void* p = m_ChunkVertexBuffer->MapRange(0, (int)vertexBytes, access);
@@ -576,7 +575,7 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             *outVB = m_ClientVertices.data();
     }
 
-    if (ok && mapping && indexBytes >= (uint32_t)kChunkMappingThreshold)
+    if (ok && mapping && indexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
         m_ChunkIndexBuffer = AcquireDataBuffer(GetDataBufferPool(), (int)indexBytes, kDataBufferDynamicIndices);
         void* p = m_ChunkIndexBuffer->MapRange(0, (int)indexBytes, access);
@@ -627,24 +626,24 @@ void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
     const uint32_t vertexBytes = actualVertices * m_Stride;
     if (m_ChunkVertexBuffer != nullptr)
     {
-        m_ChunkVertexBuffer->FlushRange(0, (int)RoundUp64(vertexBytes));
+        m_ChunkVertexBuffer->FlushRange(0, (int)gles3vbo_detail::RoundUp64(vertexBytes));
         m_ChunkVertexBuffer->Unmap();
     }
-    else if (vertexBytes >= (uint32_t)kChunkMappingThreshold)
+    else if (vertexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
-        const int bytes = RoundUp64(vertexBytes) <= m_ClientVertices.size() ? (int)RoundUp64(vertexBytes) : (int)vertexBytes;
+        const int bytes = gles3vbo_detail::RoundUp64(vertexBytes) <= m_ClientVertices.size() ? (int)gles3vbo_detail::RoundUp64(vertexBytes) : (int)vertexBytes;
         m_ChunkVertexBuffer = AcquireDataBuffer(GetDataBufferPool(), bytes, kDataBufferDynamicVertices);
         m_ChunkVertexBuffer->Update(0, bytes, m_ClientVertices.data());
     }
     const uint32_t indexBytes = actualIndices * 2;
     if (m_ChunkIndexBuffer != nullptr)
     {
-        m_ChunkIndexBuffer->FlushRange(0, (int)RoundUp64(indexBytes));
+        m_ChunkIndexBuffer->FlushRange(0, (int)gles3vbo_detail::RoundUp64(indexBytes));
         m_ChunkIndexBuffer->Unmap();
     }
-    else if (indexBytes >= (uint32_t)kChunkMappingThreshold)
+    else if (indexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
-        const int bytes = RoundUp64(indexBytes) <= m_ClientIndices.size() * 2 ? (int)RoundUp64(indexBytes) : (int)indexBytes;
+        const int bytes = gles3vbo_detail::RoundUp64(indexBytes) <= m_ClientIndices.size() * 2 ? (int)gles3vbo_detail::RoundUp64(indexBytes) : (int)indexBytes;
         m_ChunkIndexBuffer = AcquireDataBuffer(GetDataBufferPool(), bytes, kDataBufferDynamicIndices);
         m_ChunkIndexBuffer->Update(0, bytes, m_ClientIndices.data());
     }
@@ -654,7 +653,7 @@ void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
 
 void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
 {
-    GfxDeviceGLES30& device = Device();
+    GfxDeviceGLES30& device = gles3vbo_detail::Device();
     const int n = (int)m_VertexCount;
     const int m = (int)m_IndexCount;
     const GLuint vertexName = m_ChunkVertexBuffer != nullptr ? m_ChunkVertexBuffer->GetBuffer() : 0;
@@ -672,16 +671,16 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
     const uint32_t targets = channels.GetTargetMap();
     for (int i = 0; i < kVertexAttributesGLES30; ++i)
     {
-        const int target = kVertexArrayTargets[i];
+        const int target = gles3vbo_detail::kVertexArrayTargets[i];
         if (!(targets & (1u << target)))
             continue;
         const int c = channels.GetSourceForTarget(target);
         if (c < 0 || c >= kVertexChannelCount || !(m_ChannelMask & (1u << c)))
             continue;
         const int format = c == kShaderChannelColor ? kVertexFormatByteColorGLES30 : kVertexFormatFloatGLES30;
-        layout.SetAttribute(i, vertexName, base + channelOffsets[c], format, kChunkComponents[c], (int)m_Stride);
+        layout.SetAttribute(i, vertexName, base + channelOffsets[c], format, gles3vbo_detail::kChunkComponents[c], (int)m_Stride);
     }
-    AddTexGenAttributes(layout, m_ChannelMask, vertexName, base + channelOffsets[kShaderChannelVertex], kVertexFormatFloatGLES30, 3,
+    gles3vbo_detail::AddTexGenAttributes(layout, m_ChannelMask, vertexName, base + channelOffsets[kShaderChannelVertex], kVertexFormatFloatGLES30, 3,
                         (int)m_Stride, vertexName, base + channelOffsets[kShaderChannelNormal], kVertexFormatFloatGLES30, 3, (int)m_Stride);
 
     if (m_PrimitiveCode <= kDrawIndexedQuads)
@@ -695,7 +694,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
             topology = kPrimitivePoints;
         device.SetCurrentTopology(topology);
     }
-    device.SetColorAttributeFromMesh(FeedsColorFromMesh(channels));
+    device.SetColorAttributeFromMesh(gles3vbo_detail::FeedsColorFromMesh(channels));
     device.BeforeDrawCall(false);
     SetVertexAttributesGLES30(layout);
 

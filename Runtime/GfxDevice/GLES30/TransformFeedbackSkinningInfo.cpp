@@ -322,12 +322,11 @@ namespace tfskinning_detail
     }
 }
 
-using namespace tfskinning_detail;
 
 core::string BuildSkinningVertexShader(uint32_t channelMap, int bonesPerVertex, int methodKind, int boneCapacity)
 {
-    const bool normals = (channelMap & kChannelBitNormal) != 0;
-    const bool tangents = (channelMap & kChannelBitTangent) != 0;
+    const bool normals = (channelMap & tfskinning_detail::kChannelBitNormal) != 0;
+    const bool tangents = (channelMap & tfskinning_detail::kChannelBitTangent) != 0;
     core::string text;
     text += "#version 300 es\n\nconst int max_bone_count = ";
     text += Format("%d", boneCapacity);
@@ -356,7 +355,7 @@ core::string BuildSkinningVertexShader(uint32_t channelMap, int bonesPerVertex, 
     }
     else if (methodKind == kTFMethodTexture)
     {
-        text += "uniform sampler2D bones;\n";
+        text += "uniform highp sampler2D bones;\n";
         text += "#define GET_MATRIX(idx) ";
         text += "mat4(";
         text += "textureLod(bones, vec2(0.166, (float(idx) * max_bone_count_inv) + half_texel), 0.0), ";
@@ -405,14 +404,14 @@ TransformFeedbackSkinningInfo::TransformFeedbackSkinningInfo(GfxDeviceGLES30& de
     , m_Program(nullptr)
 {
     m_BonesPerVertex = 4;
-    State().objects.push_back(this);
+    tfskinning_detail::State().objects.push_back(this);
 }
 
 TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
 {
     // A queued job of a deleted object would skin through freed memory.
-    RemoveJobsOf(this);
-    dynamic_array<TransformFeedbackSkinningInfo*>& objects = State().objects;
+    tfskinning_detail::RemoveJobsOf(this);
+    dynamic_array<TransformFeedbackSkinningInfo*>& objects = tfskinning_detail::State().objects;
     for (size_t i = 0; i < objects.size(); ++i)
     {
         if (objects[i] == this)
@@ -445,7 +444,7 @@ int TransformFeedbackSkinningInfo::GetSourceWords() const
 
 int TransformFeedbackSkinningInfo::GetOutputStride() const
 {
-    return 12 + ((m_ChannelMap & kChannelBitNormal) ? 12 : 0) + ((m_ChannelMap & kChannelBitTangent) ? 16 : 0);
+    return 12 + ((m_ChannelMap & tfskinning_detail::kChannelBitNormal) ? 12 : 0) + ((m_ChannelMap & tfskinning_detail::kChannelBitTangent) ? 16 : 0);
 }
 
 int TransformFeedbackSkinningInfo::GetMethodKind() const
@@ -532,12 +531,12 @@ void TransformFeedbackSkinningInfo::UpdateSourceBones(int boneCount, const Matri
     m_BoneCapacity = capacity;
     if (m_Method == nullptr)
     {
-        if (capacity < MaxUniformBones())
-            m_Method = DUROZ_NEW(UniformTFMethod, kMemGfxDevice)();
-        else if (UniformBuffersCanHold(capacity))
-            m_Method = DUROZ_NEW(UniformBufferTFMethod, kMemGfxDevice)();
+        if (capacity < tfskinning_detail::MaxUniformBones())
+            m_Method = DUROZ_NEW(tfskinning_detail::UniformTFMethod, kMemGfxDevice)();
+        else if (tfskinning_detail::UniformBuffersCanHold(capacity))
+            m_Method = DUROZ_NEW(tfskinning_detail::UniformBufferTFMethod, kMemGfxDevice)();
         else
-            m_Method = DUROZ_NEW(TextureTFMethod, kMemGfxDevice)(*m_Device);
+            m_Method = DUROZ_NEW(tfskinning_detail::TextureTFMethod, kMemGfxDevice)(*m_Device);
     }
     float* bones = m_Method->PrepareBoneData(capacity * 12);
     const int written = boneCount < capacity ? boneCount : capacity;
@@ -560,19 +559,19 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
     // Bad input never gets a program: the object skins nothing.
     if (!HasValidBonesPerVertex() || m_Method == nullptr || m_Stride < 12)
         return;
-    SkinningState& state = State();
+    tfskinning_detail::SkinningState& state = tfskinning_detail::State();
     const int kind = m_Method->GetKind();
     const uint64_t key = (uint64_t)m_ChannelMap + ((uint64_t)m_BonesPerVertex << 16) + ((uint64_t)kind << 19) + ((uint64_t)m_BoneCapacity << 25);
-    ProgramCache::iterator found = state.programs.find(key);
+    tfskinning_detail::ProgramCache::iterator found = state.programs.find(key);
     SkinningProgram* program = found != state.programs.end() ? found->second : nullptr;
     if (program == nullptr)
     {
         if (state.fragmentShader == 0)
         {
             GLuint fragment = gGL.glCreateShader(GL_FRAGMENT_SHADER);
-            if (!CompileShader(fragment, kFragmentShaderText))
+            if (!tfskinning_detail::CompileShader(fragment, tfskinning_detail::kFragmentShaderText))
             {
-                PrintInfoLog("ERROR: Unable to compile Transform Feedback fragment shader!\n Error log:\n%s", fragment, false);
+                tfskinning_detail::PrintInfoLog("ERROR: Unable to compile Transform Feedback fragment shader!\n Error log:\n%s", fragment, false);
                 gGL.glDeleteShader(fragment);
                 return;
             }
@@ -581,9 +580,9 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
         const GLuint glProgram = gGL.glCreateProgram();
         const GLuint vertex = gGL.glCreateShader(GL_VERTEX_SHADER);
         const core::string text = BuildSkinningVertexShader(m_ChannelMap, m_BonesPerVertex, kind, m_BoneCapacity);
-        if (!CompileShader(vertex, text.c_str()))
+        if (!tfskinning_detail::CompileShader(vertex, text.c_str()))
         {
-            PrintInfoLog("ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s", vertex, false);
+            tfskinning_detail::PrintInfoLog("ERROR: Unable to compile Transform Feedback vertex shader!\n Error log:\n%s", vertex, false);
             gGL.glDeleteShader(vertex);
             gGL.glDeleteProgram(glProgram);
             return;
@@ -594,9 +593,9 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
         int varyingCount = 0;
         if (m_ChannelMap & 1u)
             varyings[varyingCount++] = "out_pos";
-        if (m_ChannelMap & kChannelBitNormal)
+        if (m_ChannelMap & tfskinning_detail::kChannelBitNormal)
             varyings[varyingCount++] = "out_normal";
-        if (m_ChannelMap & kChannelBitTangent)
+        if (m_ChannelMap & tfskinning_detail::kChannelBitTangent)
             varyings[varyingCount++] = "out_tangent";
         gGL.glTransformFeedbackVaryings(glProgram, varyingCount, varyings, GL_INTERLEAVED_ATTRIBS);
         gGL.glLinkProgram(glProgram);
@@ -604,7 +603,7 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
         gGL.glGetProgramiv(glProgram, GL_LINK_STATUS, &linked);
         if (!linked)
         {
-            PrintInfoLog("ERROR: Unable to link Transform Feedback shader! Error: \n%s", glProgram, true);
+            tfskinning_detail::PrintInfoLog("ERROR: Unable to link Transform Feedback shader! Error: \n%s", glProgram, true);
             gGL.glDeleteProgram(glProgram);
             gGL.glDeleteShader(vertex);
             return;
@@ -648,26 +647,26 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
         gGL.glVertexAttribPointer((GLuint)location, components, GL_FLOAT, GL_FALSE, stride, pointer(offset));
     };
     int offset = 0;
-    floats(kAttribVertex, 3, offset);
+    floats(tfskinning_detail::kAttribVertex, 3, offset);
     offset = 12;
-    if (m_ChannelMap & kChannelBitNormal)
+    if (m_ChannelMap & tfskinning_detail::kChannelBitNormal)
     {
-        floats(kAttribNormal, 3, offset);
+        floats(tfskinning_detail::kAttribNormal, 3, offset);
         offset += 12;
     }
-    if (m_ChannelMap & kChannelBitTangent)
+    if (m_ChannelMap & tfskinning_detail::kChannelBitTangent)
     {
-        floats(kAttribTangent, 4, offset);
+        floats(tfskinning_detail::kAttribTangent, 4, offset);
         offset += 16;
     }
     // The skin record follows the vertex part, wherever the vertex's other channels end.
     offset = m_Stride / 4 * 4;
     if (m_BonesPerVertex == 2 || m_BonesPerVertex == 4)
     {
-        floats(kAttribBoneWeights, m_BonesPerVertex, offset);
+        floats(tfskinning_detail::kAttribBoneWeights, m_BonesPerVertex, offset);
         offset += 4 * m_BonesPerVertex;
     }
-    const GLint indices = program->attributes[kAttribBoneIndices];
+    const GLint indices = program->attributes[tfskinning_detail::kAttribBoneIndices];
     if (indices >= 0)
     {
         gGL.glEnableVertexAttribArray((GLuint)indices);
@@ -679,13 +678,13 @@ void TransformFeedbackSkinningInfo::PrepareSkinningProgram()
 
 int TransformFeedbackSkinningInfo::SkinMesh(bool last)
 {
-    SkinningState& state = State();
+    tfskinning_detail::SkinningState& state = tfskinning_detail::State();
     // Without a program (a failed build, bad input) the object skins nothing.
     if (m_Program != nullptr && m_VertexArray != 0)
     {
         if (m_TransformFeedback == 0)
             gGL.glGenTransformFeedbacks(1, &m_TransformFeedback);
-        state.jobs.insert(Job{ m_TransformFeedback, m_Program, this });
+        state.jobs.insert(tfskinning_detail::Job{ m_TransformFeedback, m_Program, this });
     }
     ++state.skinCalls;
     if (!last)
@@ -697,7 +696,7 @@ int TransformFeedbackSkinningInfo::SkinMesh(bool last)
 
 void TransformFeedbackSkinningInfo::ForgetGLObjects()
 {
-    RemoveJobsOf(this);
+    tfskinning_detail::RemoveJobsOf(this);
     if (m_Method != nullptr)
     {
         m_Method->ForgetGLObjects();
@@ -714,7 +713,7 @@ void TransformFeedbackSkinningInfo::ForgetGLObjects()
 
 void TransformFeedbackSkinningInfo::ForgetProgram()
 {
-    RemoveJobsOf(this);
+    tfskinning_detail::RemoveJobsOf(this);
     if (m_VertexArray != 0)
         gGL.glDeleteVertexArrays(1, &m_VertexArray);
     m_VertexArray = 0;
@@ -723,7 +722,7 @@ void TransformFeedbackSkinningInfo::ForgetProgram()
 
 void FlushSkinningJobs(GfxDeviceGLES30& device)
 {
-    SkinningState& state = State();
+    tfskinning_detail::SkinningState& state = tfskinning_detail::State();
     if (state.jobs.empty())
     {
         state.skinCalls = 0;
@@ -731,7 +730,7 @@ void FlushSkinningJobs(GfxDeviceGLES30& device)
     }
     const bool emulator = GetGraphicsCaps().gles.isEmulator;
     gGL.glEnable(GL_RASTERIZER_DISCARD);
-    for (const Job& job : state.jobs)
+    for (const tfskinning_detail::Job& job : state.jobs)
     {
         TransformFeedbackSkinningInfo& object = *job.object;
         GLES3VBO* destination = dynamic_cast<GLES3VBO*>(object.GetDestVBO());
@@ -772,9 +771,9 @@ void FlushSkinningJobs(GfxDeviceGLES30& device)
 
 void ReleaseSkinningPrograms()
 {
-    if (g_SkinningState == nullptr)
+    if (tfskinning_detail::g_SkinningState == nullptr)
         return;
-    SkinningState& state = *g_SkinningState;
+    tfskinning_detail::SkinningState& state = *tfskinning_detail::g_SkinningState;
     for (auto& entry : state.programs)
     {
         SkinningProgram* program = entry.second;
@@ -795,9 +794,9 @@ void ReleaseSkinningPrograms()
 
 void ForgetSkinningGLObjects()
 {
-    if (g_SkinningState == nullptr)
+    if (tfskinning_detail::g_SkinningState == nullptr)
         return;
-    SkinningState& state = *g_SkinningState;
+    tfskinning_detail::SkinningState& state = *tfskinning_detail::g_SkinningState;
     for (auto& entry : state.programs)
         DUROZ_DELETE(entry.second, kMemGfxDevice);
     state.programs.clear();
@@ -810,10 +809,10 @@ void ForgetSkinningGLObjects()
 
 size_t GetSkinningProgramCount()
 {
-    return g_SkinningState != nullptr ? g_SkinningState->programs.size() : 0;
+    return tfskinning_detail::g_SkinningState != nullptr ? tfskinning_detail::g_SkinningState->programs.size() : 0;
 }
 
 size_t GetQueuedSkinningJobCount()
 {
-    return g_SkinningState != nullptr ? g_SkinningState->jobs.size() : 0;
+    return tfskinning_detail::g_SkinningState != nullptr ? tfskinning_detail::g_SkinningState->jobs.size() : 0;
 }
