@@ -513,6 +513,8 @@ DynamicGLES3VBO::DynamicGLES3VBO()
     , m_VertexCount(0)
     , m_IndexCount(0)
     , m_QuadIndexBuffer(nullptr)
+    , m_VertexRoom(0)
+    , m_IndexRoom(0)
 {
 }
 
@@ -536,6 +538,8 @@ void DynamicGLES3VBO::ResetChunk()
     m_Stride = 0;
     m_VertexCount = 0;
     m_IndexCount = 0;
+    m_VertexRoom = 0;
+    m_IndexRoom = 0;
     m_ClientVertices.resize_uninitialized(0);
     m_ClientIndices.resize_uninitialized(0);
 }
@@ -557,15 +561,22 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
     const uint32_t vertexBytes = gles3vbo_detail::RoundUp64(maxVertices * stride);
     const uint32_t indexBytes = gles3vbo_detail::RoundUp64(maxIndices * 2);
     const GLbitfield access = GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_INVALIDATE_BUFFER_BIT | GL_MAP_WRITE_BIT;
-    bool ok = true;
 
+    m_VertexRoom = vertexBytes;
+    m_IndexRoom = indexBytes;
     if (mapping && vertexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
         m_ChunkVertexBuffer = AcquireDataBuffer(GetDataBufferPool(), (int)vertexBytes, kDataBufferDynamicVertices);
         void* p = m_ChunkVertexBuffer->MapRange(0, (int)vertexBytes, access);
-        ok = p != nullptr;
         if (outVB != nullptr)
             *outVB = p;
+        if (p == nullptr)
+        {
+            // A failed chunk is neither written nor drawn: what it took goes back at once.
+            m_ChunkVertexBuffer->Release();
+            m_ChunkVertexBuffer = nullptr;
+            return false;
+        }
     }
     else if (vertexBytes > 0)
     {
@@ -575,15 +586,26 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             *outVB = m_ClientVertices.data();
     }
 
-    if (ok && mapping && indexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
+    if (mapping && indexBytes >= (uint32_t)gles3vbo_detail::kChunkMappingThreshold)
     {
         m_ChunkIndexBuffer = AcquireDataBuffer(GetDataBufferPool(), (int)indexBytes, kDataBufferDynamicIndices);
         void* p = m_ChunkIndexBuffer->MapRange(0, (int)indexBytes, access);
-        ok = p != nullptr;
         if (outIB != nullptr)
             *outIB = p;
+        if (p == nullptr)
+        {
+            m_ChunkIndexBuffer->Release();
+            m_ChunkIndexBuffer = nullptr;
+            if (m_ChunkVertexBuffer != nullptr)
+            {
+                m_ChunkVertexBuffer->Unmap();
+                m_ChunkVertexBuffer->Release();
+                m_ChunkVertexBuffer = nullptr;
+            }
+            return false;
+        }
     }
-    else if (ok && indexBytes > 0)
+    else if (indexBytes > 0)
     {
         if (m_ClientIndices.size() < indexBytes / 2)
             m_ClientIndices.resize_initialized(indexBytes / 2, 0);
@@ -591,21 +613,6 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
             *outIB = m_ClientIndices.data();
     }
 
-    if (!ok)
-    {
-        // A failed chunk is neither written nor drawn: what it took goes back at once.
-        for (DataBufferGLES30** buffer : { &m_ChunkVertexBuffer, &m_ChunkIndexBuffer })
-        {
-            if (*buffer != nullptr)
-            {
-                (*buffer)->Unmap();
-                (*buffer)->Release();
-            }
-            *buffer = nullptr;
-        }
-        m_LendedChunk = false;
-        return false;
-    }
     m_PrimitiveCode = renderMode;
     m_ChannelMask = channelMask;
     m_Stride = stride;
@@ -617,8 +624,8 @@ void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
 {
     m_LendedChunk = false;
     // Counts beyond what the chunk holds would make the draw read past it.
-    const uint32_t vertexRoom = m_ChunkVertexBuffer != nullptr ? (uint32_t)m_ChunkVertexBuffer->GetSize() : (uint32_t)m_ClientVertices.size();
-    const uint32_t indexRoom = m_ChunkIndexBuffer != nullptr ? (uint32_t)m_ChunkIndexBuffer->GetSize() / 2 : (uint32_t)m_ClientIndices.size();
+    const uint32_t vertexRoom = m_VertexRoom;
+    const uint32_t indexRoom = m_IndexRoom / 2;
     if (m_Stride == 0 || actualVertices > vertexRoom / m_Stride)
         actualVertices = m_Stride == 0 ? 0 : vertexRoom / m_Stride;
     if (actualIndices > indexRoom)

@@ -127,4 +127,7 @@ private:
     uint32_t m_VertexCount;
     uint32_t m_IndexCount;
     DataBufferGLES30* m_QuadIndexBuffer;
+    // Bytes the chunk handed out, which the released counts may not exceed.
+    uint32_t m_VertexRoom;
+    uint32_t m_IndexRoom;
 };
