@@ -271,7 +271,7 @@ const GLES3VBO::VertexArrayRecord* GLES3VBO::FindOrCreateVAO(const VertexChannel
     if (device.IsAnyPositionRequiredForTexGen() || device.IsAnyNormalRequiredForTexGen())
         return nullptr;
     const uint32_t key = ((uint32_t)m_StreamRecords[0].ringPosition << 24) | ((uint32_t)m_StreamRecords[1].ringPosition << 16) |
-                         ((uint32_t)m_StreamRecords[2].ringPosition << 8) | (uint32_t)m_StreamRecords[3].ringPosition;
+        ((uint32_t)m_StreamRecords[2].ringPosition << 8) | (uint32_t)m_StreamRecords[3].ringPosition;
     for (const VertexArrayCacheEntry& entry : m_VertexArrays)
         if (entry.record != nullptr && entry.key == key && entry.bindings == channels)
             return entry.record;
@@ -688,7 +688,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
         layout.SetAttribute(i, vertexName, base + channelOffsets[c], format, gles3vbo_detail::kChunkComponents[c], (int)m_Stride);
     }
     gles3vbo_detail::AddTexGenAttributes(layout, m_ChannelMask, vertexName, base + channelOffsets[kShaderChannelVertex], kVertexFormatFloatGLES30, 3,
-                        (int)m_Stride, vertexName, base + channelOffsets[kShaderChannelNormal], kVertexFormatFloatGLES30, 3, (int)m_Stride);
+                                         (int)m_Stride, vertexName, base + channelOffsets[kShaderChannelNormal], kVertexFormatFloatGLES30, 3, (int)m_Stride);
 
     if (m_PrimitiveCode <= kDrawIndexedQuads)
     {

@@ -551,9 +551,14 @@ namespace
             uint32_t indices;
             int primitives;
         } cases[] = {
-            { kDrawIndexedPoints, 10, 10, 10 }, { kDrawIndexedLines, 10, 10, 5 }, { kDrawIndexedTriangleStrip, 10, 2, 0 },
-            { kDrawIndexedTriangles, 10, 9, 3 }, { kDrawTriangleStrip, 10, 0, 8 },  { kDrawQuads, 8, 0, 4 },
-            { kDrawIndexedTriangles, 0, 0, 0 },  { 7, 4, 4, 0 },
+            { kDrawIndexedPoints, 10, 10, 10 },
+            { kDrawIndexedLines, 10, 10, 5 },
+            { kDrawIndexedTriangleStrip, 10, 2, 0 },
+            { kDrawIndexedTriangles, 10, 9, 3 },
+            { kDrawTriangleStrip, 10, 0, 8 },
+            { kDrawQuads, 8, 0, 4 },
+            { kDrawIndexedTriangles, 0, 0, 0 },
+            { 7, 4, 4, 0 },
         };
         for (const auto& c : cases)
         {

@@ -21,7 +21,7 @@ struct SkinningProgram
     GLuint program;
     GLuint vertexShader;
     GLint bonesLocation; // the block index for the uniform-buffer method
-    GLint attributes[5];  // "in_vertex", "in_normal", "in_tangent", "in_boneIndices", "in_boneWeights"
+    GLint attributes[5]; // "in_vertex", "in_normal", "in_tangent", "in_boneIndices", "in_boneWeights"
 };
 
 class TFMethod
