@@ -59,7 +59,6 @@ public:
     bool UsesClientIndices() const override { return true; }
     int GetGpuMemorySize() const override;
     void ForgetBuffers() override {}
-    // 21
     virtual void DeleteBuffers();
 
     // The GL buffer that receives the skinned vertices of stream 0; 0 without vertex data.
