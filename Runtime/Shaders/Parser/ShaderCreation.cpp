@@ -125,8 +125,7 @@ namespace ShaderLab
             for (const ParserMatrixParam& m : cb.m_MatrixParams)
                 list.AddMatrixParam(m.m_Index, m.m_Name.c_str(), m.m_RowCount, 4, index, &declared);
         }
-        if (!parsed.m_ValueParams.empty() || !parsed.m_MatrixParams.empty() || !parsed.m_ConstantBuffers.empty())
-            list.Finalize();
+        list.Finalize();
         for (const ParserTextureParam& t : parsed.m_TextureParams)
             list.AddTextureParam(t.m_Index, t.m_SamplerIndex, t.m_Name.c_str(), t.m_Dimension, &declared);
         for (const ParserNamedIndexParam& b : parsed.m_NamedIndexParams)
