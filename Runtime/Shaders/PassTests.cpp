@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ShaderLookupFixture.h"
@@ -104,6 +105,20 @@ namespace
         EXPECT_EQ(-1, channels.GetSourceForTarget(kVertexCompTexCoord0 + 2));
         EXPECT_EQ(-1, channels.GetSourceForTarget(kVertexCompTexCoord));
         EXPECT_EQ(kShaderChannelVertex, channels.GetSourceForTarget(kVertexCompVertex));
+    }
+
+    TEST_F(PassTest, ProgramValuesKeyFollowsPassKeywordsAndValues)
+    {
+        Pass* first = MakePass("");
+        Pass* second = MakePass("");
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        ShaderKeywordSet none, point;
+        point.Enable(CreateShaderKeyword("POINT"));
+        const uint32_t key = first->ComputeProgramValuesKey(none, nullptr, nullptr);
+        EXPECT_EQ(key, first->ComputeProgramValuesKey(none, nullptr, nullptr));
+        EXPECT_NE(key, first->ComputeProgramValuesKey(point, nullptr, nullptr));
+        EXPECT_NE(key, second->ComputeProgramValuesKey(none, nullptr, nullptr));
     }
 
     TEST(PropertyValuesKey, EmptyIsZeroAndValuesChangeTheKey)

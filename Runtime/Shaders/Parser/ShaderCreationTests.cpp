@@ -119,6 +119,22 @@ namespace
         ASSERT_NE(nullptr, missing);
         EXPECT_EQ(1, missing->GetSubShaderCount());
         EXPECT_TRUE(console.Contains("Shader 'Lost': fallback shader 'Nowhere' not found\n")) << console.Text();
+
+        // A fallback that exists without a runtime shader adds nothing and is not reported.
+        registry.Add("Unparsed", nullptr);
+        RuntimeShader* unparsed = registry.Create("Shader \"Quiet\" { SubShader { Pass { } } Fallback \"Unparsed\" }");
+        ASSERT_NE(nullptr, unparsed);
+        EXPECT_EQ(1, unparsed->GetSubShaderCount());
+        EXPECT_FALSE(console.Contains("'Unparsed' not found"));
+    }
+
+    TEST_F(ShaderCreationTest, MissingDependenciesAreReportedButDoNotFail)
+    {
+        registry.Create("Shader \"Present\" { SubShader { Pass { } } }");
+        ConsoleCapture console;
+        RuntimeShader* shader = registry.Create("Shader \"Dep\" { Dependency \"A\" = \"Present\" Dependency \"B\" = \"Absent\" SubShader { Pass { } } }");
+        ASSERT_NE(nullptr, shader);
+        EXPECT_EQ("Shader 'Dep': dependency 'B' shader 'Absent' not found\n", console.Text());
     }
 
     TEST_F(ShaderCreationTest, UnsupportedStateUsesTheFallbackOrNothing)
