@@ -240,10 +240,14 @@ namespace ShaderLab
         return bindings != nullptr ? bindings : &m_DefaultChannels;
     }
 
-    uint32_t Pass::ComputeProgramValuesKey(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader)
+    uint32_t Pass::ComputeProgramValuesKey(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader*)
     {
         SubProgram* chosen[kPassProgramSlots];
-        m_State.ChooseSubPrograms(shader, chosen);
+        for (int t = 0; t < kPassProgramSlots; ++t)
+        {
+            Program* program = m_State.GetProgram(t);
+            chosen[t] = program != nullptr ? program->GetMatchingSubProgram(g_ShaderKeywords) : nullptr;
+        }
         const PropertySheet* values = sheet != nullptr ? sheet : GetGlobalPropertySheet();
         size_t size = sizeof(Pass*) + 2 * sizeof(uint32_t);
         for (SubProgram* sub : chosen)

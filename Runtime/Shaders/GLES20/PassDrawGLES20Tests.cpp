@@ -105,6 +105,19 @@ namespace
         EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
     }
 
+    TEST_F(PassDrawTest, ProgramValuesKeyChangesWithTheValuesTheProgramReads)
+    {
+        Pass* pass = MakePass("Keyed", ProgramBlock("vp", GlslProgram("_Color", "uniform lowp vec4 _Color;\n")), "_Color (\"c\", Color) = (1, 1, 1, 1)");
+        ASSERT_NE(nullptr, pass);
+        const ShaderKeywordSet none;
+        sheet->SetVector(FastPropertyName("_Color"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+        const uint32_t key = pass->ComputeProgramValuesKey(none, sheet, nullptr);
+        sheet->SetFloat(FastPropertyName("_Unread"), 3.0f);
+        EXPECT_EQ(key, pass->ComputeProgramValuesKey(none, sheet, nullptr));
+        sheet->SetVector(FastPropertyName("_Color"), Vector4f(0.25f, 0.5f, 0.5f, 1.0f));
+        EXPECT_NE(key, pass->ComputeProgramValuesKey(none, sheet, nullptr));
+    }
+
     TEST_F(PassDrawTest, ACombinerStageDrawsTextureTimesVertexColour)
     {
         Pass* pass = MakePass("Combined", "BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord } "
