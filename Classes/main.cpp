@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/NotificationServices.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
     InstallDisplayShellHooks();
     InstallNotificationShellHooks();
+    InstallGameCenterFrameCall();
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
