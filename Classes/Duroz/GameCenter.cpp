@@ -61,10 +61,10 @@ namespace
         fflush(stderr);
     }
 
+    // The binding exists before any request starts: requests record it on the main thread.
     bool IsGameCenterMainThread()
     {
-        GetGameCenterBinding();
-        return pthread_equal(gGameCenterMainThread, pthread_self()) != 0;
+        return gGameCenterState != nullptr && pthread_equal(gGameCenterMainThread, pthread_self()) != 0;
     }
 
     bool SystemIsAtLeast50()
@@ -119,6 +119,7 @@ namespace
 
     void* AnswerOnMainThread(GameCenterHandler handler, void* context)
     {
+        GetGameCenterBinding();
         GameCenterAnswer* answer = DUROZ_NEW(GameCenterAnswer, kMemDefault)();
         answer->handler = handler;
         answer->context = context;

@@ -50,6 +50,9 @@ namespace
         void SetUp() override
         {
             HostedRuntimeTest::SetUp();
+            if (HasFatalFailure() || IsSkipped())
+                return;
+            ASSERT_TRUE(LoadGameCenterAssembly()) << "TestGameCenter.dll not built into " << FixtureManagedFolder();
             ResetGameCenterForTesting();
             GameKitSession::Shared().Reset();
             UseSystemVersion("5.0");
@@ -66,7 +69,53 @@ namespace
             GameKitSession::Shared().Reset();
             SetGameCenterImageListenerForTesting(nullptr);
             ResetDeviceInfoForTesting();
+            UnloadGameCenterAssembly();
             HostedRuntimeTest::TearDown();
+        }
+
+        // The manager finds the test assembly's classes for this case only.
+        bool LoadGameCenterAssembly()
+        {
+            const std::string path = FixtureManagedFolder() + "/TestGameCenter.dll";
+            static MonoImage* root = OpenTestAssembly(path);
+            MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+            m_GameCenterImage = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+            if (root == nullptr || m_GameCenterImage == nullptr)
+                return false;
+            MonoManager& manager = Manager();
+            ScriptingAssemblyNames names = manager.GetAssemblyNames();
+            m_GameCenterIndex = static_cast<int>(names.size());
+            names.push_back("TestGameCenter.dll");
+            manager.SetAssemblyNames(names);
+            manager.SetAssemblyImage(m_GameCenterIndex, m_GameCenterImage);
+            manager.RebuildClassIDTables();
+            manager.SetupCommonClasses();
+            return manager.GetCommonClasses().gameCenterPlatform != nullptr;
+        }
+
+        void UnloadGameCenterAssembly()
+        {
+            if (m_GameCenterIndex < 0)
+                return;
+            MonoManager& manager = Manager();
+            manager.SetAssemblyImage(m_GameCenterIndex, nullptr);
+            ScriptingAssemblyNames names = manager.GetAssemblyNames();
+            names.resize(m_GameCenterIndex);
+            manager.SetAssemblyNames(names);
+            manager.RebuildClassIDTables();
+            manager.SetupCommonClasses();
+            m_GameCenterIndex = -1;
+        }
+
+        std::string TakeRecorded()
+        {
+            MonoClass* recorder = m_GameCenterImage != nullptr ? mono_class_from_name(m_GameCenterImage, "DurozTests", "GameCenterRecorder") : nullptr;
+            MonoMethod* take = recorder != nullptr ? mono_class_get_method_from_name(recorder, "Take", 0) : nullptr;
+            if (take == nullptr)
+                return "(no recorder)";
+            MonoObject* raised = nullptr;
+            MonoObject* text = mono_runtime_invoke(take, nullptr, nullptr, &raised);
+            return raised == nullptr ? ToText(text) : "(recorder threw)";
         }
 
         static void UseSystemVersion(const char* version)
@@ -131,6 +180,8 @@ namespace
         }
 
         std::vector<PlatformObject*> m_Owned;
+        MonoImage* m_GameCenterImage = nullptr;
+        int m_GameCenterIndex = -1;
     };
 }
 
@@ -419,7 +470,7 @@ TEST_F(GameCenterTest, ScoreLoadsAnswerAtOnceAlsoWhenTheyFail)
 
 TEST_F(GameCenterTest, ALeaderboardLoadFillsTheObjectThenQueuesOne)
 {
-    MonoClass* boardClass = mono_class_from_name(TheHostedRuntime().behaviours, "RivizAdudiv.SocialPlatforms.GameCenter", "GcLeaderboard");
+    MonoClass* boardClass = mono_class_from_name(m_GameCenterImage, "RivizAdudiv.SocialPlatforms.GameCenter", "GcLeaderboard");
     ASSERT_NE(nullptr, boardClass);
     MonoObject* board = mono_object_new(mono_domain_get(), boardClass);
 

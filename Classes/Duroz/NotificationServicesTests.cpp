@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Classes/Duroz/NotificationServices.h"
+#include "Classes/ShellHooks.h"
+#include "Tests/Support/FakeApp.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/PlatformObject.h"
 #include "Platform/Notifications/LocalNotification.h"
@@ -319,6 +321,56 @@ TEST_F(NotificationServicesTest, ScheduledNotificationsAreCopiesAndCancelFindsTh
     CancelAllLocalNotifications();
     EXPECT_EQ(0u, NotificationScheduler::Shared().GetScheduledCount());
     DestroyLocalNotificationHolder(holder);
+}
+
+namespace
+{
+    // Hands the system's deliveries to the shell's stores, as the application controller does.
+    class ForwardingDelegate : public ApplicationDelegate
+    {
+    public:
+        void DidReceiveLocalNotification(Application&, const void* notification) override { GetShellHooks().storeLocalNotification(notification); }
+        void DidReceiveRemoteNotification(Application&, const void* payload) override { GetShellHooks().storeRemoteNotification(payload); }
+        void DidRegisterForRemoteNotifications(Application&, const void* token) override { GetShellHooks().setRemoteNotificationDeviceToken(token); }
+        void DidFailToRegisterForRemoteNotifications(Application&, const void* error) override
+        {
+            GetShellHooks().setRemoteNotificationRegistrationError(error);
+        }
+    };
+}
+
+TEST_F(NotificationServicesTest, TheSystemsDeliveriesReachTheStoresThroughTheShellHooks)
+{
+    const ShellHooks saved = GetShellHooks();
+    InstallNotificationShellHooks();
+    ForwardingDelegate delegate;
+    FakeApp app(delegate);
+
+    LocalNotificationHolder* holder = InitLocalNotification();
+    SetLocalNotificationAlertBody(holder, "now");
+    PresentLocalNotificationNow(holder);
+    DestroyLocalNotificationHolder(holder);
+    EXPECT_EQ(1, GetReceivedLocalNotificationCount());
+
+    PlatformDictionary* payload = PlatformDictionary::Create();
+    payload->SetOwned("extra", PlatformStringObject::Create("x"));
+    NotificationScheduler::DeliverRemoteNotification(payload);
+    payload->Release();
+    EXPECT_EQ(1, GetReceivedRemoteNotificationCount());
+
+    RegisterForRemoteNotifications(3);
+    const uint8_t bytes[] = { 1, 2 };
+    PlatformData* token = PlatformData::Create(bytes, sizeof(bytes));
+    NotificationScheduler::DeliverDeviceToken(token);
+    token->Release();
+    ASSERT_NE(nullptr, GetRemoteNotificationDeviceToken());
+    EXPECT_EQ(2u, GetRemoteNotificationDeviceToken()->GetLength());
+
+    PlatformError* error = PlatformError::Create("NSCocoaErrorDomain", 3010, "no entitlement");
+    NotificationScheduler::DeliverRegistrationFailure(error);
+    error->Release();
+    EXPECT_STREQ("no entitlement", GetRemoteNotificationRegistrationError());
+    GetShellHooks() = saved;
 }
 
 namespace

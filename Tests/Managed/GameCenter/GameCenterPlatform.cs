@@ -1,8 +1,34 @@
 using System.Globalization;
 using System.Text;
+using System.Collections.Generic;
 using DurozTests;
 
-// What the engine's Game Center back end calls by name, recorded in call order.
+namespace DurozTests
+{
+    // What the engine's Game Center back end called by name, in call order.
+    public static class GameCenterRecorder
+    {
+        static readonly List<string> calls = new List<string>();
+
+        public static void Record(string call)
+        {
+            lock (calls)
+                calls.Add(call);
+        }
+
+        public static string Take()
+        {
+            lock (calls)
+            {
+                string all = string.Join(";", calls.ToArray());
+                calls.Clear();
+                return all;
+            }
+        }
+    }
+}
+
+// An assembly of its own, so that only the tests that load it find these classes.
 namespace RivizAdudiv.SocialPlatforms.GameCenter
 {
     public struct GcUserProfileData
@@ -52,7 +78,7 @@ namespace RivizAdudiv.SocialPlatforms.GameCenter
 
     public class GameCenterPlatform
     {
-        static void R(string call) { Recorder.Record(call); }
+        static void R(string call) { GameCenterRecorder.Record(call); }
         static string Image(RivizAdudiv.Object image) { return (object)image == null ? "null" : "image"; }
 
         static string Scores(GcScoreData[] scores)
@@ -99,7 +125,7 @@ namespace RivizAdudiv.SocialPlatforms.GameCenter
 
     public class GcLeaderboard
     {
-        static void R(string call) { Recorder.Record(call); }
+        static void R(string call) { GameCenterRecorder.Record(call); }
 
         public void SetScores(GcScoreData[] scores)
         {
