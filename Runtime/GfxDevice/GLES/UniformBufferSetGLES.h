@@ -19,6 +19,12 @@ public:
     // Position of the buffer, or -1; a binding of 0 or more is stored for the next flush.
     int FindUniformBuffer(int id, int size, int binding);
     void ResetUniformBufferBindings();
+    // Something outside the set changed what the binding point holds: the next flush binds it.
+    void ForgetBinding(int point)
+    {
+        if (point >= 0 && point < 64)
+            m_BoundAt[point] = 0xFFFFFFFFu;
+    }
     void SetUniformBufferValue(int position, int offset, const void* value, int size);
     void FlushUniformBuffers();
     void ClearUniformBuffers();

@@ -8,8 +8,10 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/UniformCacheGLES.h"
 #include "Runtime/GfxDevice/GLES30/DataBufferGLES30.h"
+#include "Runtime/GfxDevice/GLES30/GLES3VBO.h"
 #include "Runtime/GfxDevice/GLES30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+#include "Runtime/GfxDevice/GLES30/TransformFeedbackSkinningInfo.h"
 #include "Runtime/GfxDevice/GLES30/VertexLayoutGLES30.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -85,8 +87,12 @@ GfxDeviceGLES30* GfxDeviceGLES30::GetSurfaceDeviceGLES30() { return s_SurfaceDev
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    ReleaseSkinningPrograms();
     ClearFixedFunctionPrograms(true);
     m_UniformBuffers.ClearUniformBuffers();
+    if (m_DynamicVBO != nullptr)
+        DUROZ_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
     if (m_StateGLES30.quadIndexBuffer != nullptr)
         m_StateGLES30.quadIndexBuffer->Release();
     m_StateGLES30.quadIndexBuffer = nullptr;
@@ -422,6 +428,8 @@ void GfxDeviceGLES30::EndFrame()
 
 void GfxDeviceGLES30::HandleContextLoss()
 {
+    // A chunk still held goes back to the pool first, so that the pool forgets it with the rest.
+    GetDynamicVBO().OnContextLost();
     ForgetAllDataBuffers(GetDataBufferPool());
     // The quad index buffer is not in the pool's lists but its name died all the same.
     if (m_StateGLES30.quadIndexBuffer != nullptr)
@@ -430,8 +438,10 @@ void GfxDeviceGLES30::HandleContextLoss()
         DUROZ_DELETE(m_StateGLES30.quadIndexBuffer, kMemGfxDevice);
         m_StateGLES30.quadIndexBuffer = nullptr;
     }
-    ForEachVBO([](VBO& vbo) { vbo.ForgetBuffers(); });
-    GetDynamicVBO().OnContextLost();
+    // Every buffer comes back at once from its client copies, so none ever reads as lost.
+    ForEachVBO([](VBO& vbo) { vbo.RecreateBuffers(); });
+    // Skinning programs, shaders and object names died too: they are made again on next use.
+    ForgetSkinningGLObjects();
     // Before the render textures are released: their framebuffers died with the context, and
     // deleting the names later would hit names the new context reuses.
     if (m_StateGLES30.framebufferCache != nullptr)
@@ -442,6 +452,57 @@ void GfxDeviceGLES30::HandleContextLoss()
     // Blocks get new buffers when their programs announce them again.
     m_UniformBuffers.ForgetUniformBuffers();
     InvalidateState();
+}
+
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    GLES3VBO* vbo = DUROZ_NEW(GLES3VBO, kMemGfxDevice)();
+    LinkVBO(vbo->GetListNode());
+    return vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = DUROZ_NEW(DynamicGLES3VBO, kMemGfxDevice)();
+    return *m_DynamicVBO;
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!GetGraphicsCaps().gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    return DUROZ_NEW(TransformFeedbackSkinningInfo, kMemGfxDevice)(*this);
+}
+
+void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    if (info != nullptr)
+        DUROZ_DELETE(info, kMemGfxDevice);
+}
+
+void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    if (info != nullptr)
+        info->SkinMesh(lastThisFrame);
+}
+
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData, bool dirty)
+{
+    if (info != nullptr)
+        info->UpdateSourceData(vertData, skinData, dirty);
+}
+
+void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (info != nullptr)
+        info->UpdateSourceBones(boneCount, poses);
+}
+
+void GfxDeviceGLES30::ForgetTextureUnitBinding(int unit)
+{
+    if (unit >= 0 && unit < kMaxSupportedTextureUnitsGLES)
+        m_TextureUnits[unit].textureName = -1;
 }
 
 RenderTextureFormat GfxDeviceGLES30::GetDefaultHDRRTFormat() const

@@ -80,6 +80,15 @@ public:
     void BeforeDrawCall(bool immediate) override;
     void HandleContextLoss() override;
     RenderTextureFormat GetDefaultRTFormat() const override { return 0; }
+
+    // Vertex buffers and GPU skinning (GLES3VBO.cpp, TransformFeedbackSkinningInfo.cpp).
+    VBO* CreateVBO() override;
+    DynamicVBO& GetDynamicVBO() override;
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData, bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
     RenderTextureFormat GetDefaultHDRRTFormat() const override;
 
     // Cached operations that the 3.0 vertex buffers and skinning call.
@@ -87,6 +96,9 @@ public:
     void UseProgramGLES30(GLuint program);
     void SetColorAttributeFromMesh(bool fromMesh) { SetColorFromMesh(fromMesh); }
     GLuint EnsureGLTextureName(TextureID texture) { return GetOrCreateGLTextureName(texture); }
+    // GL calls outside the device's caches changed these: the next use binds again.
+    void ForgetTextureUnitBinding(int unit);
+    void ForgetUniformBufferBinding(int point) { m_UniformBuffers.ForgetBinding(point); }
 
     FramebufferCacheGLES30& GetFramebufferCache();
     // A surface about to go or to change: no framebuffer, current or cached, keeps it.
