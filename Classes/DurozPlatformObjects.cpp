@@ -8,12 +8,12 @@
 
 namespace
 {
-    struct LifecycleHandler
+    struct AppLifecycleHandlerRow
     {
         const char* selector;
         const char* const* notification;
     };
-    const LifecycleHandler kLifecycleHandlers[] = {
+    const AppLifecycleHandlerRow kAppLifecycleHandlerRows[] = {
         { "didFinishLaunching:", &kApplicationDidFinishLaunchingNotification },
         { "didBecomeActive:", &kApplicationDidBecomeActiveNotification },
         { "willResignActive:", &kApplicationWillResignActiveNotification },
@@ -22,17 +22,17 @@ namespace
         { "willTerminate:", &kApplicationWillTerminateNotification },
     };
 
-    struct LifecycleObservation
+    struct AppLifecycleObservation
     {
         PlatformObject* object;
         const char* selector;
         int observerId;
     };
-    std::vector<LifecycleObservation*, stl_allocator<LifecycleObservation*, kMemDefault>> gLifecycleObservations;
+    std::vector<AppLifecycleObservation*, stl_allocator<AppLifecycleObservation*, kMemDefault>> gAppLifecycleObservations;
 
-    void DeliverLifecycleNotification(const Notification& notification, void* userData)
+    void DeliverAppLifecycleNotification(const Notification& notification, void* userData)
     {
-        LifecycleObservation* observation = static_cast<LifecycleObservation*>(userData);
+        AppLifecycleObservation* observation = static_cast<AppLifecycleObservation*>(userData);
         PlatformNotification* posted = PlatformNotification::Create(notification.name, notification.object, notification.userInfo);
         observation->object->PerformSelector(observation->selector, posted);
         posted->Release();
@@ -47,7 +47,7 @@ namespace
         { "DurozNSNotification_Name", reinterpret_cast<void*>(&DurozNSNotification_Name) },
     };
 
-    PlatformObject* PlatformObjectOf(void* object)
+    PlatformObject* PlatformObjectOfPointer(void* object)
     {
         return static_cast<PlatformObject*>(object);
     }
@@ -55,35 +55,35 @@ namespace
 
 extern "C" void* DurozNSObject_RetainObject(void* object)
 {
-    return PlatformRetain(PlatformObjectOf(object));
+    return PlatformRetain(PlatformObjectOfPointer(object));
 }
 
 extern "C" void DurozNSObject_ReleaseObject(void* object)
 {
-    PlatformRelease(PlatformObjectOf(object));
+    PlatformRelease(PlatformObjectOfPointer(object));
 }
 
 extern "C" int64_t DurozNSError_Code(void* error)
 {
-    PlatformError* platformError = AsPlatformError(PlatformObjectOf(error));
+    PlatformError* platformError = AsPlatformError(PlatformObjectOfPointer(error));
     return platformError != nullptr ? platformError->GetCode() : 0;
 }
 
 extern "C" const char* DurozNSError_Description(void* error)
 {
-    PlatformError* platformError = AsPlatformError(PlatformObjectOf(error));
+    PlatformError* platformError = AsPlatformError(PlatformObjectOfPointer(error));
     return platformError != nullptr ? platformError->GetLocalizedDescription() : nullptr;
 }
 
 extern "C" const char* DurozNSError_Reason(void* error)
 {
-    PlatformError* platformError = AsPlatformError(PlatformObjectOf(error));
+    PlatformError* platformError = AsPlatformError(PlatformObjectOfPointer(error));
     return platformError != nullptr ? platformError->GetLocalizedFailureReason() : nullptr;
 }
 
 extern "C" const char* DurozNSNotification_Name(void* notification)
 {
-    PlatformObject* object = PlatformObjectOf(notification);
+    PlatformObject* object = PlatformObjectOfPointer(notification);
     if (object == nullptr || object->GetKind() != PlatformObject::kNotification)
         return nullptr;
     return static_cast<PlatformNotification*>(object)->GetName();
@@ -93,23 +93,23 @@ void RegisterAppLifecycleListener(PlatformObject* object)
 {
     if (object == nullptr)
         return;
-    for (const LifecycleHandler& handler : kLifecycleHandlers)
+    for (const AppLifecycleHandlerRow& handler : kAppLifecycleHandlerRows)
     {
         if (!object->RespondsToSelector(handler.selector))
             continue;
-        LifecycleObservation* observation = DUROZ_NEW(LifecycleObservation, kMemDefault)();
+        AppLifecycleObservation* observation = DUROZ_NEW(AppLifecycleObservation, kMemDefault)();
         observation->object = object;
         observation->selector = handler.selector;
-        observation->observerId = NotificationCenter::Default().AddObserver(*handler.notification, nullptr, &DeliverLifecycleNotification, observation);
-        gLifecycleObservations.push_back(observation);
+        observation->observerId = NotificationCenter::Default().AddObserver(*handler.notification, nullptr, &DeliverAppLifecycleNotification, observation);
+        gAppLifecycleObservations.push_back(observation);
     }
 }
 
 void RemoveAppLifecycleListener(PlatformObject* object)
 {
-    for (size_t i = 0; i < gLifecycleObservations.size();)
+    for (size_t i = 0; i < gAppLifecycleObservations.size();)
     {
-        LifecycleObservation* observation = gLifecycleObservations[i];
+        AppLifecycleObservation* observation = gAppLifecycleObservations[i];
         if (observation->object != object)
         {
             ++i;
@@ -117,7 +117,7 @@ void RemoveAppLifecycleListener(PlatformObject* object)
         }
         NotificationCenter::Default().RemoveObserver(observation->observerId);
         DUROZ_DELETE(observation, kMemDefault);
-        gLifecycleObservations.erase(gLifecycleObservations.begin() + i);
+        gAppLifecycleObservations.erase(gAppLifecycleObservations.begin() + i);
     }
 }
 

@@ -67,25 +67,25 @@ namespace
         return gGameCenterState != nullptr && pthread_equal(gGameCenterMainThread, pthread_self()) != 0;
     }
 
-    bool SystemIsAtLeast50()
+    bool GameCenterSystemIsAtLeast50()
     {
         return CompareNumerically(GetSystemVersion(), "5.0") >= 0;
     }
 
-    const char* DescriptionOf(PlatformError* error)
+    const char* GameCenterErrorText(PlatformError* error)
     {
         const char* text = error != nullptr ? error->GetLocalizedDescription() : nullptr;
         return text != nullptr ? text : "(null)";
     }
 
-    void RetainResult(GameKitResult& result)
+    void RetainGameCenterResult(GameKitResult& result)
     {
         PlatformRetain(result.error);
         PlatformRetain(result.objects);
         PlatformRetain(result.image);
     }
 
-    void ReleaseResult(GameKitResult& result)
+    void ReleaseGameCenterResult(GameKitResult& result)
     {
         PlatformRelease(result.error);
         PlatformRelease(result.objects);
@@ -112,7 +112,7 @@ namespace
             }
         }
         answer->result = result;
-        RetainResult(answer->result);
+        RetainGameCenterResult(answer->result);
         std::lock_guard<std::mutex> lock(gGameCenterQueueMutex);
         gGameCenterAnswers.push_back(answer);
     }
@@ -139,7 +139,7 @@ namespace
                 gGameCenterAnswers.pop_front();
             }
             answer->handler(answer->context, answer->result);
-            ReleaseResult(answer->result);
+            ReleaseGameCenterResult(answer->result);
             DUROZ_DELETE(answer, kMemDefault);
         }
     }
@@ -150,7 +150,7 @@ namespace
         gGameCenterCallbackQueue.push_back(GameCenterQueued{ method, argument });
     }
 
-    MonoClass* CommonClass(MonoClass* CommonScriptingClasses::*member)
+    MonoClass* GameCenterCommonClass(MonoClass* CommonScriptingClasses::*member)
     {
         MonoManager* mono = GetMonoManager();
         return mono != nullptr ? mono->GetCommonClasses().*member : nullptr;
@@ -159,7 +159,7 @@ namespace
     // Main thread only (every caller runs there).
     void InvokeGameCenterCallback(const char* method, void** arguments)
     {
-        MonoClass* platform = CommonClass(&CommonScriptingClasses::gameCenterPlatform);
+        MonoClass* platform = GameCenterCommonClass(&CommonScriptingClasses::gameCenterPlatform);
         if (platform == nullptr)
             return;
         CallMethodByName(platform, method, arguments);
@@ -213,7 +213,7 @@ namespace
     {
         if (result.error != nullptr)
         {
-            PrintToConsole("Failed to download image: %s\n", DescriptionOf(result.error));
+            PrintToConsole("Failed to download image: %s\n", GameCenterErrorText(result.error));
             if (core::string(result.error->GetDomain()) == "GKErrorDomain" && result.error->GetCode() == 3)
                 PrintToConsole("The user probably does not have a profile photo set up\n");
         }
@@ -245,11 +245,11 @@ namespace
         GameKitSession& kit = GameKitSession::Shared();
         if (!kit.IsAuthenticated())
         {
-            PrintToConsole("Failed to authenticate local user %s\n", DescriptionOf(result.error));
+            PrintToConsole("Failed to authenticate local user %s\n", GameCenterErrorText(result.error));
             QueueGameCenterCallback("AuthenticateCallbackWrapper", 0);
             return;
         }
-        if (SystemIsAtLeast50())
+        if (GameCenterSystemIsAtLeast50())
         {
             PrintToConsole("User authenticated (>iOS5)\n");
             kit.LoadLocalPlayerPhoto(&GameCenterCompletion, AnswerOnMainThread(&AuthenticatedPhotoLoaded, nullptr));
@@ -299,11 +299,11 @@ namespace
         }
     }
 
-    void ProcessUsers(PlatformArray* players, int condition)
+    void ProcessGameCenterUsers(PlatformArray* players, int condition)
     {
         const int count = static_cast<int>(players->GetCount());
         InvokeGameCenterCallbackInt(condition == kConditionFriends ? "ClearFriends" : "ClearUsers", count);
-        const bool photos = SystemIsAtLeast50();
+        const bool photos = GameCenterSystemIsAtLeast50();
         UserRequest* users = nullptr;
         if (photos && count > 0)
         {
@@ -312,7 +312,7 @@ namespace
             users->playerCount = count;
             users->photosAnswered = 0;
         }
-        MonoClass* recordClass = CommonClass(&CommonScriptingClasses::gcUserProfileData);
+        MonoClass* recordClass = GameCenterCommonClass(&CommonScriptingClasses::gcUserProfileData);
         for (int i = 0; i < count; ++i)
         {
             GameKitPlayer* player = static_cast<GameKitPlayer*>(players->GetObjectAt(i));
@@ -346,7 +346,7 @@ namespace
             TriggerUserCallback(condition);
             return;
         }
-        ProcessUsers(result.objects, condition);
+        ProcessGameCenterUsers(result.objects, condition);
     }
 
     void LoadUsersWithCondition(PlatformArray* ids, int condition)
@@ -397,7 +397,7 @@ namespace
     {
         if (result.error != nullptr)
         {
-            GameCenterNSLog("Failed to load achievement descriptions %s\n", DescriptionOf(result.error));
+            GameCenterNSLog("Failed to load achievement descriptions %s\n", GameCenterErrorText(result.error));
             QueueGameCenterCallback("ClearAchievementDescriptions", 0);
             QueueGameCenterCallback("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
             return;
@@ -410,7 +410,7 @@ namespace
             QueueGameCenterCallback("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
             return;
         }
-        MonoClass* recordClass = CommonClass(&CommonScriptingClasses::gcAchievementDescriptionData);
+        MonoClass* recordClass = GameCenterCommonClass(&CommonScriptingClasses::gcAchievementDescriptionData);
         for (int i = 0; i < count; ++i)
         {
             GameKitAchievementDescription* description = static_cast<GameKitAchievementDescription*>(result.objects->GetObjectAt(i));
@@ -464,10 +464,10 @@ namespace
 
     void AchievementsLoaded(void*, const GameKitResult& result)
     {
-        MonoClass* recordClass = CommonClass(&CommonScriptingClasses::gcAchievementData);
+        MonoClass* recordClass = GameCenterCommonClass(&CommonScriptingClasses::gcAchievementData);
         if (result.error != nullptr)
         {
-            GameCenterNSLog("Failed to load achievements %s\n", DescriptionOf(result.error));
+            GameCenterNSLog("Failed to load achievements %s\n", GameCenterErrorText(result.error));
             void* arguments[] = { CreateScriptingRecordArray(recordClass, 0) };
             InvokeGameCenterCallback("AchievementCallbackWrapper", arguments);
             return;
@@ -526,7 +526,7 @@ namespace
         }
         GameKitAchievement* achievement = GameKitAchievement::Create(identifier.c_str());
         achievement->percentComplete = progress;
-        if (SystemIsAtLeast50())
+        if (GameCenterSystemIsAtLeast50())
             achievement->showsCompletionBanner = gShowAchievementBanner;
         gAchievementCache->Set(identifier.c_str(), achievement);
         achievement->Release();
@@ -551,7 +551,7 @@ namespace
     }
 
     // Scores and leaderboards.
-    MonoObject* ScoreRecord(MonoClass* recordClass, GameKitScore* score)
+    MonoObject* GameCenterScoreRecord(MonoClass* recordClass, GameKitScore* score)
     {
         MonoObject* record = CreateScriptingValueRecord(recordClass);
         const uint64_t value = static_cast<uint64_t>(score->value);
@@ -576,13 +576,13 @@ namespace
     void ScoresLoaded(void* context, const GameKitResult& result)
     {
         LeaderboardLoad* load = static_cast<LeaderboardLoad*>(context);
-        MonoClass* recordClass = CommonClass(&CommonScriptingClasses::gcScoreData);
+        MonoClass* recordClass = GameCenterCommonClass(&CommonScriptingClasses::gcScoreData);
         const int count = result.error == nullptr && result.objects != nullptr ? static_cast<int>(result.objects->GetCount()) : 0;
         MonoArray* array = CreateScriptingRecordArray(recordClass, count);
         MonoObject* target = load->managedHandle != 0 ? GetScriptingGCHandleTarget(load->managedHandle) : nullptr;
         if (result.error != nullptr)
         {
-            GameCenterNSLog("Failed to load scores %s\n", DescriptionOf(result.error));
+            GameCenterNSLog("Failed to load scores %s\n", GameCenterErrorText(result.error));
             if (load->mode == 1)
                 QueueGameCenterCallback("LeaderboardCallbackWrapper", 0);
         }
@@ -594,7 +594,7 @@ namespace
                 PlatformDate* date = PlatformDate::Create(score->date);
                 GameCenterNSLog("Nr %d: %s - %s - %s\n", i, score->playerID.c_str(), score->formattedValue.c_str(), date->GetDescription().c_str());
                 date->Release();
-                SetScriptingRecordArrayElement(array, i, ScoreRecord(recordClass, score));
+                SetScriptingRecordArrayElement(array, i, GameCenterScoreRecord(recordClass, score));
             }
             if (load->mode == 1)
             {
@@ -603,7 +603,7 @@ namespace
                 GameKitLeaderboard* leaderboard = load->leaderboard;
                 if (leaderboard->localPlayerScore != nullptr)
                 {
-                    void* local[] = { GetScriptingRecordValue(ScoreRecord(recordClass, leaderboard->localPlayerScore)) };
+                    void* local[] = { GetScriptingRecordValue(GameCenterScoreRecord(recordClass, leaderboard->localPlayerScore)) };
                     InvokeScriptingInstanceMethodByName(target, "SetLocalScore", local);
                 }
                 else
@@ -677,7 +677,7 @@ namespace
         GameKitViewController* m_Controller;
     };
 
-    void ShowScreen(GameKitViewController::ScreenKind kind, const char* category, int timeScope)
+    void ShowGameCenterScreen(GameKitViewController::ScreenKind kind, const char* category, int timeScope)
     {
         if (!GameKitSession::Shared().IsAvailable())
             return;
@@ -812,12 +812,12 @@ void GameCenterLoadScores(const char* category)
 
 void GameCenterShowAchievementsUI()
 {
-    ShowScreen(GameKitViewController::kAchievements, nullptr, 2);
+    ShowGameCenterScreen(GameKitViewController::kAchievements, nullptr, 2);
 }
 
 void GameCenterShowLeaderboardUI(const char* category, int timeScope)
 {
-    ShowScreen(GameKitViewController::kLeaderboard, category, timeScope);
+    ShowGameCenterScreen(GameKitViewController::kLeaderboard, category, timeScope);
 }
 
 void GameCenterResetAllAchievements()
@@ -916,7 +916,7 @@ void ResetGameCenterForTesting()
             answer = gGameCenterAnswers.front();
             gGameCenterAnswers.pop_front();
         }
-        ReleaseResult(answer->result);
+        ReleaseGameCenterResult(answer->result);
         DUROZ_DELETE(answer, kMemDefault);
     }
     PlatformRelease(gAchievementCache);

@@ -37,21 +37,21 @@ namespace
         return CompareNumerically(GetSystemVersion(), "4.0") >= 0 ? kNotificationCalendarCount : kNotificationCalendarsBefore40;
     }
 
-    LocalNotification* NotificationOf(const LocalNotificationHolder* holder)
+    LocalNotification* LocalNotificationOf(const LocalNotificationHolder* holder)
     {
         return holder != nullptr ? holder->notification : nullptr;
     }
 
-    LocalNotificationHolder* NewHolder(LocalNotification* notification)
+    LocalNotificationHolder* NewNotificationHolder(LocalNotification* notification)
     {
         LocalNotificationHolder* holder = DUROZ_NEW(LocalNotificationHolder, kMemDefault)();
         holder->notification = notification;
         return holder;
     }
 
-    LocalNotificationHolder* NewHolderOfCopy(LocalNotification* notification)
+    LocalNotificationHolder* NewNotificationHolderOfCopy(LocalNotification* notification)
     {
-        return NewHolder(notification != nullptr ? static_cast<LocalNotification*>(notification->Copy()) : nullptr);
+        return NewNotificationHolder(notification != nullptr ? static_cast<LocalNotification*>(notification->Copy()) : nullptr);
     }
 
     void ForgetTokenAndError()
@@ -61,7 +61,7 @@ namespace
         gDeviceToken = nullptr;
     }
 
-    core::string TextOf(PlatformObject* object)
+    core::string NotificationTextOf(PlatformObject* object)
     {
         PlatformStringObject* text = AsPlatformString(object);
         return text != nullptr ? text->GetText() : core::string();
@@ -70,7 +70,7 @@ namespace
 
 LocalNotificationHolder* InitLocalNotification()
 {
-    return NewHolder(LocalNotification::Create());
+    return NewNotificationHolder(LocalNotification::Create());
 }
 
 void DestroyLocalNotificationHolder(LocalNotificationHolder* holder)
@@ -83,14 +83,14 @@ void DestroyLocalNotificationHolder(LocalNotificationHolder* holder)
 
 double GetLocalNotificationFireDate(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     PlatformDate* date = notification != nullptr ? notification->GetFireDate() : nullptr;
     return date != nullptr ? date->GetTimeIntervalSinceReferenceDate() : 0.0;
 }
 
 void SetLocalNotificationFireDate(LocalNotificationHolder* holder, double secondsSinceReferenceDate)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
     {
         PlatformDate* date = PlatformDate::Create(secondsSinceReferenceDate);
         notification->SetFireDate(date);
@@ -100,31 +100,31 @@ void SetLocalNotificationFireDate(LocalNotificationHolder* holder, double second
 
 const char* GetLocalNotificationTimeZone(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     return notification != nullptr ? notification->GetTimeZone() : nullptr;
 }
 
 void SetLocalNotificationTimeZone(LocalNotificationHolder* holder, const char* name)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         notification->SetTimeZone(IsKnownTimeZoneName(name) ? name : nullptr);
 }
 
 int GetLocalNotificationRepeatInterval(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     return notification != nullptr ? notification->GetRepeatInterval() : 0;
 }
 
 void SetLocalNotificationRepeatInterval(LocalNotificationHolder* holder, int units)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         notification->SetRepeatInterval(units);
 }
 
 int GetLocalNotificationRepeatCalendar(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     const char* identifier = notification != nullptr ? notification->GetRepeatCalendar() : nullptr;
     if (identifier == nullptr)
         identifier = GetCurrentCalendarIdentifier();
@@ -139,7 +139,7 @@ int GetLocalNotificationRepeatCalendar(const LocalNotificationHolder* holder)
 
 void SetLocalNotificationRepeatCalendar(LocalNotificationHolder* holder, int calendar)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     const unsigned number = static_cast<unsigned>(calendar);
     if (notification == nullptr || number >= kNotificationCalendarCount || number >= PresentCalendarCount())
         return;
@@ -149,12 +149,12 @@ void SetLocalNotificationRepeatCalendar(LocalNotificationHolder* holder, int cal
 #define NOTIFICATION_TEXT_PROPERTY(Name)                                                   \
     const char* GetLocalNotification##Name(const LocalNotificationHolder* holder)          \
     {                                                                                      \
-        LocalNotification* notification = NotificationOf(holder);                          \
+        LocalNotification* notification = LocalNotificationOf(holder);                          \
         return notification != nullptr ? notification->Get##Name() : nullptr;              \
     }                                                                                      \
     void SetLocalNotification##Name(LocalNotificationHolder* holder, const char* text)     \
     {                                                                                      \
-        if (LocalNotification* notification = NotificationOf(holder))                      \
+        if (LocalNotification* notification = LocalNotificationOf(holder))                      \
             notification->Set##Name(text);                                                 \
     }
 NOTIFICATION_TEXT_PROPERTY(AlertBody)
@@ -165,25 +165,25 @@ NOTIFICATION_TEXT_PROPERTY(SoundName)
 
 bool GetLocalNotificationHasAction(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     return notification != nullptr && notification->GetHasAction();
 }
 
 void SetLocalNotificationHasAction(LocalNotificationHolder* holder, bool value)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         notification->SetHasAction(value);
 }
 
 int GetLocalNotificationApplicationIconBadgeNumber(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     return notification != nullptr ? notification->GetApplicationIconBadgeNumber() : 0;
 }
 
 void SetLocalNotificationApplicationIconBadgeNumber(LocalNotificationHolder* holder, int value)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         notification->SetApplicationIconBadgeNumber(value);
 }
 
@@ -194,7 +194,7 @@ const char* GetLocalNotificationDefaultSoundName()
 
 MonoObject* GetLocalNotificationUserInfo(const LocalNotificationHolder* holder)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     if (notification == nullptr)
         return nullptr;
     MonoObject* table = nullptr;
@@ -208,7 +208,7 @@ MonoObject* GetLocalNotificationUserInfo(const LocalNotificationHolder* holder)
 
 void SetLocalNotificationUserInfo(LocalNotificationHolder* holder, MonoObject* dictionary)
 {
-    LocalNotification* notification = NotificationOf(holder);
+    LocalNotification* notification = LocalNotificationOf(holder);
     if (notification == nullptr)
         return;
     PlatformDictionary* converted = nullptr;
@@ -245,17 +245,17 @@ RemoteNotificationRecord* ParseRemoteNotificationPayload(PlatformDictionary* pay
             if (PlatformDictionary* alertDictionary = AsPlatformDictionary(alert))
             {
                 if (PlatformObject* body = alertDictionary->Get("body"))
-                    record->alertBody = TextOf(body);
+                    record->alertBody = NotificationTextOf(body);
                 if (PlatformNumber* showView = AsPlatformNumber(alertDictionary->Get("show-view")))
                     record->hasAction = showView->GetBoolValue();
             }
             else
-                record->alertBody = TextOf(alert);
+                record->alertBody = NotificationTextOf(alert);
         }
         if (PlatformNumber* badge = AsPlatformNumber(aps->Get("badge")))
             record->applicationIconBadgeNumber = badge->GetIntValue();
         if (PlatformObject* sound = aps->Get("sound"))
-            record->soundName = TextOf(sound);
+            record->soundName = NotificationTextOf(sound);
     }
     return record;
 }
@@ -288,19 +288,19 @@ MonoObject* GetRemoteNotificationUserInfo(const RemoteNotificationRecord* record
 
 void ScheduleLocalNotification(LocalNotificationHolder* holder)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         NotificationScheduler::Shared().ScheduleLocalNotification(notification);
 }
 
 void PresentLocalNotificationNow(LocalNotificationHolder* holder)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         NotificationScheduler::Shared().PresentLocalNotificationNow(notification);
 }
 
 void CancelLocalNotification(LocalNotificationHolder* holder)
 {
-    if (LocalNotification* notification = NotificationOf(holder))
+    if (LocalNotification* notification = LocalNotificationOf(holder))
         NotificationScheduler::Shared().CancelLocalNotification(notification);
 }
 
@@ -318,7 +318,7 @@ void GetScheduledLocalNotifications(LocalNotificationHolderList& out)
         return;
     out.reserve(out.size() + scheduler.GetScheduledCount());
     for (size_t i = 0; i < scheduler.GetScheduledCount(); ++i)
-        out.push_back(NewHolderOfCopy(scheduler.GetScheduledAt(i)));
+        out.push_back(NewNotificationHolderOfCopy(scheduler.GetScheduledAt(i)));
 }
 
 int GetReceivedLocalNotificationCount()
@@ -330,7 +330,7 @@ LocalNotificationHolder* CopyReceivedLocalNotification(int index)
 {
     if (index < 0 || index >= GetReceivedLocalNotificationCount())
         return nullptr;
-    return NewHolderOfCopy(gReceivedLocalNotifications[index]->notification);
+    return NewNotificationHolderOfCopy(gReceivedLocalNotifications[index]->notification);
 }
 
 int GetReceivedRemoteNotificationCount()
@@ -392,7 +392,7 @@ void StoreReceivedLocalNotification(const void* notification)
     PlatformObject* object = static_cast<PlatformObject*>(const_cast<void*>(notification));
     if (object == nullptr || object->GetKind() != PlatformObject::kLocalNotification)
         return;
-    gReceivedLocalNotifications.push_back(NewHolderOfCopy(static_cast<LocalNotification*>(object)));
+    gReceivedLocalNotifications.push_back(NewNotificationHolderOfCopy(static_cast<LocalNotification*>(object)));
 }
 
 void StoreReceivedRemoteNotification(const void* payload)

@@ -9,7 +9,7 @@ namespace
 {
     bool gLocalNotificationClassAvailable = true;
     std::atomic<uint64_t> gNextLocalNotificationIdentity(1);
-    const char* const kZoneInfoFolder = "/usr/share/zoneinfo/";
+    const char* const kLocalNotificationZoneInfoFolder = "/usr/share/zoneinfo/";
 }
 
 LocalNotification::LocalNotification()
@@ -110,7 +110,7 @@ bool IsKnownTimeZoneName(const char* name)
         if (!allowed)
             return false;
     }
-    core::string path(kZoneInfoFolder);
+    core::string path(kLocalNotificationZoneInfoFolder);
     path += name;
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
