@@ -1,6 +1,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/MurmurHash.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 BaseRenderer::BaseRenderer(RendererType type)
@@ -57,41 +58,5 @@ void BaseRenderer::ComputeCustomPropertiesHash()
         return;
     }
     const dynamic_array<float>& values = m_CustomProperties->GetValues();
-    m_CustomPropertiesHash = (int)MurmurHash2(values.data(), values.size() * sizeof(float), 0x9747b28c);
-}
-
-uint32_t MurmurHash2(const void* data, size_t length, uint32_t seed)
-{
-    const uint32_t m = 0x5bd1e995;
-    const int r = 24;
-    uint32_t h = seed ^ (uint32_t)length;
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    while (length >= 4)
-    {
-        uint32_t k;
-        std::memcpy(&k, bytes, 4);
-        k *= m;
-        k ^= k >> r;
-        k *= m;
-        h *= m;
-        h ^= k;
-        bytes += 4;
-        length -= 4;
-    }
-    switch (length)
-    {
-    case 3:
-        h ^= (uint32_t)bytes[2] << 16;
-        [[fallthrough]];
-    case 2:
-        h ^= (uint32_t)bytes[1] << 8;
-        [[fallthrough]];
-    case 1:
-        h ^= bytes[0];
-        h *= m;
-    }
-    h ^= h >> 13;
-    h *= m;
-    h ^= h >> 15;
-    return h;
+    m_CustomPropertiesHash = (int)MurmurHash2A(values.data(), values.size() * sizeof(float), 0x9747b28c);
 }

@@ -103,5 +103,3 @@ protected:
     uint32_t m_SortKey;
 };
 
-// MurmurHash2 (32-bit), the hash of property blocks.
-uint32_t MurmurHash2(const void* data, size_t length, uint32_t seed);
