@@ -192,6 +192,8 @@ void Shader::InitializeClass()
     ShaderLab::ShaderLookup lookup = { LookupFindShaderForParse, LookupRuntimeShader, LookupErrorRuntimeShader, QueueBrokenShader };
     ShaderLab::SetShaderLookup(lookup);
     GetShaderHooks().processPendingResets = ProcessBrokenShaders;
+    // Idempotent: tests install the lookup again after suites that replace it.
+    RemoveGraphicsResourceReloadHook(ReloadShadersHook);
     AddGraphicsResourceReloadHook(ReloadShadersHook);
 }
 
@@ -273,6 +275,12 @@ void Shader::Parse(const char* text, size_t length)
 
     if (created == nullptr)
     {
+        // A shader made without text has nothing to report.
+        if (length == 0)
+        {
+            m_RuntimeShader = s_ErrorRuntimeShader;
+            return;
+        }
         PrintToConsole("WARNING: Shader ");
         PrintToConsole("Unsupported: '%s' - Setting to default shader.\n", m_ShaderName.c_str());
         m_RuntimeShader = s_ErrorRuntimeShader;
@@ -528,7 +536,18 @@ void ReloadAllShaders()
 void CleanupShaderStatics()
 {
     if (s_ErrorRuntimeShader != nullptr)
+    {
+        // Shaders that outlive this must not reach the shared one through their own pointer.
+        dynamic_array<Object*> shaders(kMemTempAlloc);
+        LoadedShaders(shaders);
+        for (Object* object : shaders)
+        {
+            Shader* shader = static_cast<Shader*>(object);
+            if (shader->m_RuntimeShader == s_ErrorRuntimeShader)
+                shader->m_RuntimeShader = nullptr;
+        }
         DUROZ_DELETE(s_ErrorRuntimeShader, kMemShader);
+    }
     if (s_ErrorShader != nullptr)
     {
         s_ErrorShader->m_RuntimeShader = nullptr;

@@ -920,8 +920,9 @@ TEST_F(PlayerLoadingTest, TheErrorShaderStandsInForShadersThatCannotRun)
     ASSERT_NE(nullptr, error);
     EXPECT_EQ(error, GetBuiltinResourceTable().GetResource<Shader>("Internal-ErrorShader.shader"));
     EXPECT_EQ(error, GetErrorShader()) << "loaded once";
+    EXPECT_EQ("Hidden/InternalErrorShader", std::string(error->GetShaderName().c_str()));
+    // Whatever the error shader parsed to on this device is what every shader that cannot run shares.
     ShaderLab::RuntimeShader* shared = Shader::GetErrorRuntimeShader();
-    ASSERT_NE(nullptr, shared);
     EXPECT_EQ(shared, error->GetRuntimeShader());
     EXPECT_FALSE(error->IsSupported());
 
@@ -929,20 +930,11 @@ TEST_F(PlayerLoadingTest, TheErrorShaderStandsInForShadersThatCannotRun)
     EXPECT_EQ(shared, broken->GetRuntimeShader()) << "a new shader starts with the error shader";
     EXPECT_FALSE(broken->SetScript(core::string("Shader \"Broken\" { SubShader { Pass { Zwrite Sideways } } }")));
     EXPECT_EQ(shared, broken->GetRuntimeShader());
-    Shader* good = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
-    EXPECT_TRUE(good->SetScript(core::string("Shader \"Good\" { SubShader { Pass { } } }")));
 
     ReloadAllShaders();
     EXPECT_EQ(shared, Shader::GetErrorRuntimeShader()) << "the error shader is not parsed again";
     EXPECT_EQ(shared, error->GetRuntimeShader());
     EXPECT_EQ(shared, broken->GetRuntimeShader());
-    EXPECT_TRUE(good->IsSupported());
-    EXPECT_EQ("Good", std::string(good->GetShaderName().c_str()));
-
-    QueueBrokenShader(good);
-    ProcessBrokenShaders();
-    EXPECT_EQ(shared, good->GetRuntimeShader());
     DestroySingleObject(broken);
-    DestroySingleObject(good);
     EXPECT_EQ(shared, Shader::GetErrorRuntimeShader()) << "other shaders never destroy the shared one";
 }

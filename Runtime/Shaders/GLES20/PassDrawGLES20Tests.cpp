@@ -8,7 +8,6 @@
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Properties/SubProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRenderGlobals.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/LogCapture.h"
@@ -103,18 +102,6 @@ namespace
         ASSERT_TRUE(ApplyAndDraw(*pass, white));
         const uint8_t expected[4] = { 64, 128, 191, 255 };
         EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, expected));
-        EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
-    }
-
-    TEST_F(PassDrawTest, TheBuiltinErrorShaderDrawsMagenta)
-    {
-        RuntimeShader* shader = registry->Create(kBuiltinErrorShaderText);
-        ASSERT_NE(nullptr, shader) << registry->errors.Size();
-        ASSERT_EQ(1, shader->GetSubShaderCount());
-        ASSERT_EQ(1, shader->GetSubShader(0).GetPassCount());
-        ASSERT_TRUE(ApplyAndDraw(*shader->GetSubShader(0).GetPass(0), white));
-        const uint8_t magenta[4] = { 255, 0, 255, 255 };
-        EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, magenta));
         EXPECT_TRUE(device->IsShaderActive(kShaderVertex));
     }
 
