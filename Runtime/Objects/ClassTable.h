@@ -62,7 +62,7 @@
     X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder)              \
     X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Defined)                       \
     X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
-    X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder)                        \
+    X(94, ScriptMapper, Global, GlobalGameManager, 0, Defined)                            \
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
     X(96, TrailRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
@@ -87,7 +87,7 @@
     X(28, Texture2D, Global, Texture, 0, Defined)                                         \
     X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
     X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
-    X(48, Shader, Global, TextAsset, 0, Placeholder)                                      \
+    X(48, Shader, Global, TextAsset, 0, Defined)                                          \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
     X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
     X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
@@ -96,7 +96,7 @@
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
     X(93, RuntimeAnimatorController, Global, NamedObject, 1, Placeholder)                 \
     X(91, AnimatorController, Global, RuntimeAnimatorController, 0, Placeholder)          \
-    X(109, CGProgram, Global, TextAsset, 0, Placeholder)                                  \
+    X(109, CGProgram, Global, TextAsset, 0, Defined)                                      \
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
     X(117, Texture3D, Global, Texture, 0, Defined)                                        \
     X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \

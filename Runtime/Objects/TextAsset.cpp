@@ -19,6 +19,7 @@ void TextAsset::Transfer(TransferFunction& transfer)
 }
 
 DUROZ_IMPLEMENT_SERIALIZE(TextAsset)
+DUROZ_INSTANTIATE_TRANSFER(TextAsset)
 
 namespace
 {

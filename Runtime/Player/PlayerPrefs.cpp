@@ -73,9 +73,19 @@ namespace PlayerPrefs
     }
 }
 
-bool GetPlayerPrefsBool(const core::string& key, bool defaultValue)
+core::string GetPrefsString(const core::string& key)
 {
-    const core::string value = PlayerPrefs::GetString(key);
+    return PlayerPrefs::GetString(key);
+}
+
+void SetPrefsString(const core::string& key, const core::string& value)
+{
+    PlayerPrefs::SetString(key, value);
+}
+
+bool GetPrefsBool(const core::string& key, bool defaultValue)
+{
+    const core::string value = GetPrefsString(key);
     if (value == "yes")
         return true;
     if (value == "no")
@@ -83,7 +93,7 @@ bool GetPlayerPrefsBool(const core::string& key, bool defaultValue)
     return defaultValue;
 }
 
-void SetPlayerPrefsBool(const core::string& key, bool value)
+void SetPrefsBool(const core::string& key, bool value)
 {
-    PlayerPrefs::SetString(key, value ? "yes" : "no");
+    SetPrefsString(key, value ? "yes" : "no");
 }

@@ -27,5 +27,8 @@ namespace PlayerPrefs
 
 // Yes/no settings of the engine, stored as the strings "yes" and "no"; anything else reads as
 // the default.
-bool GetPlayerPrefsBool(const core::string& key, bool defaultValue);
-void SetPlayerPrefsBool(const core::string& key, bool value);
+// The stored string of the key, empty when absent.
+core::string GetPrefsString(const core::string& key);
+void SetPrefsString(const core::string& key, const core::string& value);
+bool GetPrefsBool(const core::string& key, bool defaultValue);
+void SetPrefsBool(const core::string& key, bool value);

@@ -188,17 +188,19 @@ TEST_F(PlayerPrefsTest, DeleteKeyAndDeleteAllLeaveFallbackDomainsVisible)
 
 TEST_F(PlayerPrefsTest, YesAndNoAreTheOnlyStoredBooleans)
 {
-    EXPECT_TRUE(GetPlayerPrefsBool("StatsDone", true));
-    SetPlayerPrefsBool("StatsDone", true);
+    EXPECT_EQ("", GetPrefsString("StatsDone"));
+    EXPECT_TRUE(GetPrefsBool("StatsDone", true));
+    SetPrefsBool("StatsDone", true);
     EXPECT_EQ("yes", PlayerPrefs::GetString("StatsDone"));
-    EXPECT_TRUE(GetPlayerPrefsBool("StatsDone", false));
-    SetPlayerPrefsBool("StatsDone", false);
-    EXPECT_FALSE(GetPlayerPrefsBool("StatsDone", true));
-    PlayerPrefs::SetString("StatsDone", "YES");
-    EXPECT_TRUE(GetPlayerPrefsBool("StatsDone", true));
-    EXPECT_FALSE(GetPlayerPrefsBool("StatsDone", false));
+    EXPECT_TRUE(GetPrefsBool("StatsDone", false));
+    SetPrefsBool("StatsDone", false);
+    EXPECT_FALSE(GetPrefsBool("StatsDone", true));
+    SetPrefsString("StatsDone", "YES");
+    EXPECT_EQ("YES", GetPrefsString("StatsDone"));
+    EXPECT_TRUE(GetPrefsBool("StatsDone", true));
+    EXPECT_FALSE(GetPrefsBool("StatsDone", false));
     PlayerPrefs::SetInt("StatsDone", 1);
-    EXPECT_FALSE(GetPlayerPrefsBool("StatsDone", false));
+    EXPECT_FALSE(GetPrefsBool("StatsDone", false));
 }
 
 TEST_F(PlayerPrefsTest, PreferredLanguagesComeFromTheGlobalDomain)

@@ -7,6 +7,7 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -129,7 +130,9 @@ void PlayerDataBuilder::RemoveGlobalManager(int classID)
 
 void PlayerDataBuilder::AddDefaultBuiltinResources()
 {
-    builtinResources.Add(kClassID_Shader, 17, "Internal-ErrorShader");
+    Object* errorShader = builtinResources.Add(kClassID_Shader, 17, "Internal-ErrorShader");
+    if (errorShader != nullptr)
+        TextAsset::SetScriptUnfiltered(*static_cast<TextAsset*>(errorShader), kBuiltinErrorShaderText);
     builtinResources.Add(kClassID_Material, 10100, "Font Material");
     builtinResources.Add(kClassID_Shader, 10101, "Font");
     builtinResources.Add(kClassID_Font, 10102, "Arial");

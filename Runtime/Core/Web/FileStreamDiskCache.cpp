@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <uuid.h>
 #include "Platform/Foundation/BackupAttribute.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/Core/Utility/UniqueIdentifier.h"
 #include "Runtime/Core/Web/WebStreamCacheInterface.h"
 
 namespace
@@ -19,14 +19,9 @@ namespace
 
     std::atomic<WebStreamCacheInterface*> gCache(nullptr);
 
-    // 32 lower-case hexadecimal digits: the UUID's four 32-bit words, most significant digit first.
     core::string NewTemporaryFolderName()
     {
-        uuid_t uuid;
-        uuid_generate_random(uuid);
-        uint32_t words[4];
-        memcpy(words, uuid, sizeof(words));
-        return Format("%08x%08x%08x%08x", words[0], words[1], words[2], words[3]);
+        return UniqueIdentifierToString(CreateUniqueIdentifier());
     }
 }
 

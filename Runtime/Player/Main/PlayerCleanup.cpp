@@ -18,7 +18,7 @@
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
-#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -118,7 +118,7 @@ void CleanupEngine()
 
     CleanupMessageIdentifierList();
     CleanupAllClasses();
-    ShaderLab::CleanupGlobalState();
+    CleanupShaderStatics();
     RunHook(hooks.destroyRenderTexturePool);
     RunHook(hooks.destroyGUIManager);
     DestroyJobScheduler();

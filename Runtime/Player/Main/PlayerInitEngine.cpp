@@ -26,7 +26,10 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -106,10 +109,19 @@ bool InitializeEngineGraphics()
     CallPostInitializeClassCallbacks();
     GetMessageHandler().InitializeMessageTables();
     FillBuiltinResourceTable();
+    GetErrorShader();
     RunHook(hooks.loadErrorShader);
     gGraphicsInitialized = true;
     RunHook(hooks.afterGraphicsInitialized);
     return true;
+}
+
+bool PlayerAcceptGPU(const core::string& verdict)
+{
+    if (verdict.empty())
+        return true;
+    PrintToConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", verdict.c_str());
+    return false;
 }
 
 bool PlayerInitEngineGraphics()
@@ -119,6 +131,8 @@ bool PlayerInitEngineGraphics()
         PrintToConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
+    if (!PlayerAcceptGPU(CheckGPUSupported(GetGraphicsCaps())))
+        return false;
     const EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     if (settings != nullptr && settings->enableHWStatistics)

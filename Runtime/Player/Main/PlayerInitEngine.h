@@ -17,6 +17,9 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
 bool InitializeEngine();
 // Once the graphics device exists: loads the global managers 0 to 16.
 bool PlayerInitEngineGraphics();
+// The start-up's answer to the GPU check: an empty verdict accepts, any other text is printed
+// as the reason and refuses.
+bool PlayerAcceptGPU(const core::string& verdict);
 // Once: the job scheduler, post-initialisation, message tables, the built-in resource table.
 bool InitializeEngineGraphics();
 // "mainData" with "sharedassets0.assets" through the preload queue; returns once integrated.

@@ -21,6 +21,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
@@ -910,4 +911,30 @@ TEST_F(PlayerLoadingTest, TheGlobalCallbacksRunAtGraphicsStartUpAndAroundASingle
     EXPECT_EQ((std::vector<std::string>{ "array 2", "array 0 after the unload time" }), gGlobalCallbackRuns);
     for (CallbackArray& array : callbacks.arrays)
         array.Clear();
+}
+
+TEST_F(PlayerLoadingTest, TheErrorShaderStandsInForShadersThatCannotRun)
+{
+    ASSERT_TRUE(Start());
+    Shader* error = GetErrorShader();
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ(error, GetBuiltinResourceTable().GetResource<Shader>("Internal-ErrorShader.shader"));
+    EXPECT_EQ(error, GetErrorShader()) << "loaded once";
+    EXPECT_EQ("Hidden/InternalErrorShader", std::string(error->GetShaderName().c_str()));
+    // Whatever the error shader parsed to on this device is what every shader that cannot run shares.
+    ShaderLab::RuntimeShader* shared = Shader::GetErrorRuntimeShader();
+    EXPECT_EQ(shared, error->GetRuntimeShader());
+    EXPECT_FALSE(error->IsSupported());
+
+    Shader* broken = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(shared, broken->GetRuntimeShader()) << "a new shader starts with the error shader";
+    EXPECT_FALSE(broken->SetScript(core::string("Shader \"Broken\" { SubShader { Pass { Zwrite Sideways } } }")));
+    EXPECT_EQ(shared, broken->GetRuntimeShader());
+
+    ReloadAllShaders();
+    EXPECT_EQ(shared, Shader::GetErrorRuntimeShader()) << "the error shader is not parsed again";
+    EXPECT_EQ(shared, error->GetRuntimeShader());
+    EXPECT_EQ(shared, broken->GetRuntimeShader());
+    DestroySingleObject(broken);
+    EXPECT_EQ(shared, Shader::GetErrorRuntimeShader()) << "other shaders never destroy the shared one";
 }

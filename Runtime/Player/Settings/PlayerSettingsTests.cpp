@@ -224,8 +224,10 @@ TEST_F(PlayerSettingsTest, TheTypeTreeNamesFieldsWithSpacesAndTheHotspotFlag)
 TEST_F(PlayerSettingsTest, GraphicsSettingsKeepTheirShadersOnReset)
 {
     GraphicsSettings* graphics = Create<GraphicsSettings>();
-    Shader* shader = Create<Shader>();
-    graphics->m_AlwaysIncludedShaders.push_back(PPtr<Shader>(shader));
+    // The shader's class lives above this area: the reference is made from its instance ID.
+    Object* shader = CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(nullptr, shader);
+    graphics->m_AlwaysIncludedShaders.push_back(PPtr<Shader>::FromInstanceID(shader->GetInstanceID()));
     graphics->Reset();
     ASSERT_EQ(1u, graphics->m_AlwaysIncludedShaders.size());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
@@ -234,5 +236,6 @@ TEST_F(PlayerSettingsTest, GraphicsSettingsKeepTheirShadersOnReset)
     GraphicsSettings* copy = Create<GraphicsSettings>();
     ReadObjectFromBuffer(*copy, bytes);
     ASSERT_EQ(1u, copy->m_AlwaysIncludedShaders.size());
-    EXPECT_EQ(shader, (Shader*)copy->m_AlwaysIncludedShaders[0]);
+    EXPECT_EQ(shader->GetInstanceID(), copy->m_AlwaysIncludedShaders[0].GetInstanceID());
+    EXPECT_EQ(shader, copy->m_AlwaysIncludedShaders[0].ResolveObject());
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Properties/GlslFogPatch.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -153,6 +154,9 @@ bool PatchShaderFog(core::string& vs, core::string& fs, int fogMode, bool premul
         epilogue = core::string("\n  ") + output + " = _patchFragColor * _duroz_FogVar + _duroz_FogColorPreMul;\n";
     else
         epilogue = core::string("\n  _patchFragColor.rgb = mix (_duroz_FogColor.rgb, _patchFragColor.rgb, _duroz_FogVar); ") + output + " = _patchFragColor;\n";
-    fs.insert(close - 1, epilogue);
+    // Before the line break that normally precedes the brace; a brace right after a statement
+    // ("x;}") takes the epilogue directly in front of it, or the statement would be cut.
+    const size_t at = isspace((unsigned char)fs[close - 1]) ? close - 1 : close;
+    fs.insert(at, epilogue);
     return true;
 }

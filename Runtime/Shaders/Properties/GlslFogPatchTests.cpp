@@ -37,6 +37,16 @@ namespace
         EXPECT_NE(core::string::npos, fs.find("\n  _glesFragColor = _patchFragColor * _duroz_FogVar + _duroz_FogColorPreMul;\n"));
     }
 
+    TEST(GlslFogPatch, ABraceRightAfterTheLastStatementKeepsTheStatementWhole)
+    {
+        core::string vs = kVertex, fs = "void main(){gl_FragColor=vec4(1.0);}";
+        ASSERT_TRUE(PatchShaderFog(vs, fs, 1, false));
+        EXPECT_EQ("uniform lowp vec4 _duroz_FogColor;\nvarying lowp float _duroz_FogVar;\n"
+                  "void main(){\nlowp vec4 _patchFragColor;\n_patchFragColor=vec4(1.0);"
+                  "\n  _patchFragColor.rgb = mix (_duroz_FogColor.rgb, _patchFragColor.rgb, _duroz_FogVar); gl_FragColor = _patchFragColor;\n}",
+                  fs);
+    }
+
     TEST(GlslFogPatch, ModeOutsideOneToThreeInsertsDeclarationsButNoFogCode)
     {
         core::string vs = kVertex, fs = kFragment;

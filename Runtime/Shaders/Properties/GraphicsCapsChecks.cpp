@@ -58,3 +58,8 @@ void ResetGLExtensionCache()
     KeptExtensions().clear();
     g_ExtensionsKept = false;
 }
+
+core::string CheckGPUSupported(const GraphicsCapabilities&)
+{
+    return core::string();
+}

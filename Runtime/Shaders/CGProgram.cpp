@@ -1,0 +1,3 @@
+#include "Runtime/Shaders/CGProgram.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(CGProgram)
