@@ -33,11 +33,11 @@
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
     X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
-    X(23, MeshRenderer, Global, Renderer, 0, RendererPlaceholder)                         \
+    X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
     X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
     X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder)                        \
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
-    X(33, MeshFilter, Global, Component, 0, Placeholder)                                  \
+    X(33, MeshFilter, Global, Component, 0, Defined)                                      \
     X(41, OcclusionPortal, Global, Component, 0, Placeholder)                             \
     X(45, Skybox, Global, Behaviour, 0, Placeholder)                                      \
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
@@ -60,7 +60,7 @@
     X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
     X(88, ParticleEmitter, Global, Component, 1, Placeholder)                             \
     X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder)              \
-    X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Placeholder)                   \
+    X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Defined)                       \
     X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Placeholder)                        \
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \

@@ -27,7 +27,6 @@ namespace
     X(AudioListener, kOnDidAddComponent, 0)                          \
     X(AudioSource, kOnDidAddComponent, 0)                            \
     X(TextMesh, kOnDidAddComponent, 0)                               \
-    X(MeshFilter, kOnDidAddComponent, 0)                             \
     X(ParticleSystem, kOnDidModifyMesh, 0)                           \
     X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
     X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \

@@ -12,7 +12,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Renderers/CompressedMesh.h"
 #include "Runtime/Renderers/MeshIndexFreeList.h"
 #include "Runtime/Renderers/TriangleStrips.h"
 
@@ -111,7 +116,10 @@ Mesh::Mesh(MemoryLabel label, CreationMode mode)
     , m_VerticesDirty(true)
     , m_IndicesDirty(true)
     , m_IsDynamic(false)
+    , m_VBOOption(false)
     , m_ReleasedBeforeDelete(false)
+    , m_VBO(nullptr)
+    , m_ChannelsInVBO(0)
 {
     m_SubMeshes.push_back(EmptySubMesh(0));
     m_CollisionMesh.Init();
@@ -136,6 +144,9 @@ bool Mesh::ReleaseBeforeDelete()
     SendToMessageUsers(kOnDidModifyMeshDelete);
     NotifyObjectUsers(m_HookUsers, kObjectUserDeleted);
     m_CollisionMesh.Release();
+    if (m_VBO != nullptr)
+        GetGfxDevice().DeleteVBO(m_VBO);
+    m_VBO = nullptr;
     if (m_InternalMeshID != 0)
         GetMeshIndexFreeList().Release(m_InternalMeshID);
     m_InternalMeshID = 0;
@@ -146,6 +157,7 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_CollisionMesh.Awake((int)mode);
+    FinishUpload(!m_IsReadable);
     if (m_InternalMeshID == 0)
         m_InternalMeshID = GetMeshIndexFreeList().Allocate();
 }
@@ -1020,4 +1032,445 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     m_LocalAABB = source.m_LocalAABB;
     SetChannelsDirty(channels, true);
     ClearSkinCaches();
+}
+
+// ---------------------------------------------------------------------------------------------
+// GPU buffers
+
+VBO* Mesh::GetVBO(uint32_t channels)
+{
+    if (channels == 0)
+        channels = kPositionBit;
+    // The CPU copy may be gone: the device's copy is all there is.
+    if (!m_IsReadable && !m_KeepVertices && m_VBO != nullptr)
+        return m_VBO;
+    if (m_IsDynamic && m_VBO != nullptr && m_VBO->IsVertexBufferLost())
+        m_VerticesDirty = true;
+    if ((channels & ~m_ChannelsInVBO) != 0 || m_VerticesDirty || m_IndicesDirty)
+        UpdateVBO(channels);
+    return m_VBO;
+}
+
+void Mesh::UpdateVBO(uint32_t channels)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_IndexBuffer.empty())
+    {
+        if (m_VBO != nullptr)
+            device.DeleteVBO(m_VBO);
+        m_VBO = nullptr;
+        return;
+    }
+    if (m_VBO == nullptr)
+    {
+        m_VBO = device.CreateVBO();
+        if (m_VBO == nullptr)
+            return;
+        m_VBO->ReservedBoolHook(m_VBOOption);
+    }
+    const uint32_t uploaded = m_ChannelsInVBO;
+    if (m_VerticesDirty || (channels & ~uploaded) != 0)
+    {
+        if (m_IsDynamic)
+            m_VBO->SetStreamMode(0, kStreamModeDynamic);
+        VertexBufferData data;
+        GetVertexBufferData(channels | uploaded, data);
+        m_VBO->SetVertexData(VertexData(data));
+    }
+    if (m_IndicesDirty)
+    {
+        if (m_IsDynamic)
+            m_VBO->SetIndicesDynamic(true);
+        IndexBufferInfo info;
+        GetIndexBufferInfo(info);
+        m_VBO->SetIndexData(IndexBufferData{ info.indices, info.count });
+    }
+    m_VerticesDirty = false;
+    m_IndicesDirty = false;
+    m_ChannelsInVBO = channels | uploaded;
+}
+
+bool Mesh::UploadToVBO(uint32_t channels, VBO& vbo)
+{
+    if (m_IndexBuffer.empty())
+        return false;
+    VertexBufferData data;
+    GetVertexBufferData(channels, data);
+    vbo.SetVertexData(VertexData(data));
+    IndexBufferInfo info;
+    GetIndexBufferInfo(info);
+    vbo.SetIndexData(IndexBufferData{ info.indices, info.count });
+    return true;
+}
+
+void Mesh::FinishUpload(bool dropCpuCopy)
+{
+    if (dropCpuCopy)
+        m_IsReadable = false;
+    m_CachedBonesAABB.clear();
+    ClearSkinCaches();
+    ResizeVertices(GetVertexCount(), GetAvailableChannels());
+    if (!m_Skin.empty())
+        return;
+    if (m_IsReadable)
+    {
+        UpdateVBO(GetAvailableChannels());
+        return;
+    }
+    const uint32_t colour = m_KeepVertices ? 0u : 1u << kChannelColor;
+    UpdateVBO(GetAvailableChannels() | colour);
+    if (m_VBO == nullptr)
+        return;
+    if (!m_KeepVertices && !m_VBO->UsesClientVertices())
+    {
+        WaitOnCPUFence();
+        m_VertexData.Deallocate();
+        m_VBO->ReleaseClientVertices();
+    }
+    if (!m_KeepIndices && !m_VBO->UsesClientIndices())
+        m_IndexBuffer.clear();
+}
+
+void Mesh::EnsureColorChannel(uint32_t channels)
+{
+    const uint32_t colour = 1u << kChannelColor;
+    if (m_VertexData.GetDataPtr() == nullptr || (channels & colour) == 0 || m_VertexData.HasChannel(kChannelColor))
+        return;
+    const uint32_t count = GetVertexCount();
+    ResizeVertices(count, GetAvailableChannels() | colour);
+    StrideIteratorOf<ColorRGBA32> out = m_VertexData.MakeStrideIterator<ColorRGBA32>(kChannelColor);
+    if (out.pointer == nullptr)
+        return;
+    const uint32_t white = 0xFFFFFFFFu;
+    for (uint32_t i = 0; i < count; i++)
+        std::memcpy(static_cast<void*>(&out[i]), &white, 4);
+}
+
+void Mesh::GetVertexBufferData(uint32_t channels, VertexBufferData& out)
+{
+    EnsureColorChannel(channels);
+    std::memcpy(out.channels, m_VertexData.GetChannels(), sizeof(out.channels));
+    std::memcpy(out.streams, m_VertexData.GetStreams(), sizeof(out.streams));
+    const ChannelInfo& uv = out.channels[kChannelTexCoord0];
+    ChannelInfo& uv2 = out.channels[kChannelTexCoord1];
+    if (!uv2.IsValid() && uv.IsValid())
+    {
+        uv2 = uv;
+        out.streams[uv.stream].channelMask |= 1u << kChannelTexCoord1;
+    }
+    out.buffer = m_VertexData.GetDataPtr();
+    out.bufferSize = m_VertexData.GetDataSize();
+    out.vertexCount = m_VertexData.GetVertexCount();
+}
+
+void Mesh::GetIndexBufferInfo(IndexBufferInfo& out) const
+{
+    out.indices = m_IndexBuffer.empty() ? nullptr : reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+    out.count = m_IndexBuffer.size() / 2;
+    out.topologyMask = 0;
+    for (const SubMesh& subMesh : m_SubMeshes)
+    {
+        if (subMesh.topology >= 0 && subMesh.topology < 32)
+            out.topologyMask |= 1u << subMesh.topology;
+    }
+}
+
+Mesh* Mesh::GetOrCreateInstanceFor(Mesh* current, Duroz::Component& owner)
+{
+    if (current != nullptr && current->GetOwner() == owner.GetInstanceID())
+        return current;
+    if (!IsWorldPlaying())
+        ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please use MeshFilter.sharedMesh instead.",
+                          owner.GetInstanceID());
+    if (current != nullptr && current->GetVertexData().GetDataPtr() != nullptr)
+    {
+        Mesh* copy = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (copy == nullptr)
+            return nullptr;
+        copy->m_BindPose = current->m_BindPose;
+        copy->m_Shapes = current->m_Shapes;
+        copy->m_BoneNameHashes = current->m_BoneNameHashes;
+        copy->m_RootBoneNameHash = current->m_RootBoneNameHash;
+        copy->m_MeshUsageFlags = current->m_MeshUsageFlags;
+        copy->m_StreamCompression = current->m_StreamCompression;
+        copy->CopyTransformed(*current, Matrix4x4f::identity);
+        copy->SetName((core::string(current->GetName()) + " Instance").c_str());
+        copy->m_Owner = owner.GetInstanceID();
+        return copy;
+    }
+    Mesh* mesh = current;
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (mesh == nullptr)
+            return nullptr;
+    }
+    mesh->Reset();
+    mesh->SetName(owner.GetName());
+    mesh->m_Owner = owner.GetInstanceID();
+    mesh->AwakeFromLoad(kAwakeCreatedByCode);
+    return mesh;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored form
+
+template<>
+struct SerializeTraits<SubMesh>
+{
+    static const char* GetTypeString() { return "SubMesh"; }
+    template<class TransferFunction>
+    static void Transfer(SubMesh& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.firstByte, "firstByte");
+        transfer.Transfer(data.indexCount, "indexCount");
+        transfer.Transfer(data.topology, "topology");
+        transfer.Transfer(data.firstVertex, "firstVertex");
+        transfer.Transfer(data.vertexCount, "vertexCount");
+        transfer.Transfer(data.localAABB, "localAABB");
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 44
+    };
+};
+
+template<>
+struct SerializeTraits<BoneInfluence>
+{
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    template<class TransferFunction>
+    static void Transfer(BoneInfluence& data, TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = { "weight[0]", "weight[1]", "weight[2]", "weight[3]" };
+        static const char* const kBones[4] = { "boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]" };
+        for (int i = 0; i < 4; i++)
+            transfer.Transfer(data.weight[i], kWeights[i]);
+        for (int i = 0; i < 4; i++)
+            transfer.Transfer(data.boneIndex[i], kBones[i]);
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 32
+    };
+};
+
+template<>
+struct SerializeTraits<BlendShapeVertex>
+{
+    static const char* GetTypeString() { return "BlendShapeVertex"; }
+    template<class TransferFunction>
+    static void Transfer(BlendShapeVertex& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.vertex, "vertex");
+        transfer.Transfer(data.normal, "normal");
+        transfer.Transfer(data.tangent, "tangent");
+        transfer.Transfer(data.index, "index");
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 40
+    };
+};
+
+template<>
+struct SerializeTraits<MeshBlendShape>
+{
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    template<class TransferFunction>
+    static void Transfer(MeshBlendShape& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.firstVertex, "firstVertex");
+        transfer.Transfer(data.vertexCount, "vertexCount");
+        transfer.Transfer(data.hasNormals, "hasNormals");
+        transfer.Transfer(data.hasTangents, "hasTangents");
+        transfer.Align();
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 12
+    };
+};
+
+template<>
+struct SerializeTraits<MeshBlendShapeChannel>
+{
+    static const char* GetTypeString() { return "MeshBlendShapeChannel"; }
+    template<class TransferFunction>
+    static void Transfer(MeshBlendShapeChannel& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.name, "name");
+        transfer.Align();
+        transfer.Transfer(data.nameHash, "nameHash");
+        transfer.Transfer(data.frameIndex, "frameIndex");
+        transfer.Transfer(data.frameCount, "frameCount");
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 16
+    };
+};
+
+template<>
+struct SerializeTraits<BlendShapeData>
+{
+    static const char* GetTypeString() { return "BlendShapeData"; }
+    template<class TransferFunction>
+    static void Transfer(BlendShapeData& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.vertices, "vertices");
+        transfer.Transfer(data.shapes, "shapes");
+        transfer.Transfer(data.channels, "channels");
+        transfer.Transfer(data.fullWeights, "fullWeights");
+    }
+    enum
+    {
+        kIsBasicType = 0,
+        kMinimumSerializedSize = 16
+    };
+};
+
+template<class TransferFunction>
+void Mesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // A mesh holds no references.
+    if constexpr (std::is_same<TransferFunction, PPtrRemapTransfer>::value)
+        return;
+    transfer.SetVersion(8);
+    if (transfer.IsReading())
+        WaitOnCPUFence();
+    TRANSFER(m_SubMeshes);
+    TRANSFER(m_Shapes);
+    TRANSFER(m_BindPose);
+    TRANSFER(m_BoneNameHashes);
+    TRANSFER(m_RootBoneNameHash);
+    TRANSFER(m_MeshCompression);
+    TRANSFER(m_StreamCompression);
+    TRANSFER(m_IsReadable);
+    TRANSFER(m_KeepVertices);
+    TRANSFER(m_KeepIndices);
+    transfer.Align();
+
+    // Copies between objects always carry the plain data.
+    const bool plain = m_MeshCompression == 0 || transfer.IsSerializingForInMemoryCopy();
+    CompressedMesh compressed;
+    if (plain || transfer.IsTypeTreeTransfer())
+    {
+        TRANSFER(m_IndexBuffer);
+        transfer.Align();
+        TRANSFER(m_Skin);
+        TRANSFER(m_VertexData);
+    }
+    else
+    {
+        dynamic_array<uint8_t> indexBuffer(kMemVertexData);
+        dynamic_array<BoneInfluence> skin(kMemVertexData);
+        VertexData vertexData;
+        transfer.Transfer(indexBuffer, "m_IndexBuffer");
+        transfer.Align();
+        transfer.Transfer(skin, "m_Skin");
+        transfer.Transfer(vertexData, "m_VertexData");
+        if (transfer.IsWriting())
+            compressed.Compress(*this, m_MeshCompression);
+    }
+    transfer.Align();
+    transfer.Transfer(compressed, "m_CompressedMesh");
+    bool loaded = true;
+    if (transfer.IsReading() && !plain)
+        loaded = compressed.Decompress(*this);
+    TRANSFER(m_LocalAABB);
+    TRANSFER(m_MeshUsageFlags);
+
+    if (transfer.IsReading())
+    {
+        m_VerticesDirty = true;
+        m_IndicesDirty = true;
+        ClearSkinCaches();
+        if (!loaded)
+            MakeEmpty();
+        else
+            CheckLoadedData();
+    }
+}
+DUROZ_IMPLEMENT_SERIALIZE(Mesh)
+
+void Mesh::MakeEmpty()
+{
+    m_VertexData.Deallocate();
+    VertexData empty;
+    m_VertexData.Swap(empty);
+    m_IndexBuffer.clear();
+    m_SubMeshes.clear();
+    m_SubMeshes.push_back(EmptySubMesh(0));
+    m_Skin.clear();
+    m_BindPose.clear();
+    m_BoneNameHashes.clear();
+    m_Shapes.Clear();
+    m_LocalAABB = AABB::zero;
+    ClearSkinCaches();
+    m_VerticesDirty = true;
+    m_IndicesDirty = true;
+}
+
+bool Mesh::CheckLoadedData()
+{
+    const uint32_t vertexCount = GetVertexCount();
+    const uint32_t indexBytes = m_IndexBuffer.size();
+    const char* refusal = nullptr;
+    if (vertexCount > kMaxVertexCount)
+        refusal = "more than 65535 vertices";
+    else if (indexBytes % 2 != 0)
+        refusal = "an odd index byte count";
+    else if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        refusal = "skin entries other than one per vertex";
+    if (refusal == nullptr)
+    {
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+        for (uint32_t i = 0; i < indexBytes / 2 && refusal == nullptr; i++)
+        {
+            uint16_t index;
+            std::memcpy(&index, indices + i, 2);
+            if (index >= vertexCount)
+                refusal = "an index past the vertices";
+        }
+    }
+    for (uint32_t s = 0; s < m_SubMeshes.size() && refusal == nullptr; s++)
+    {
+        const SubMesh& subMesh = m_SubMeshes[s];
+        if (subMesh.firstByte % 2 != 0 || (uint64_t)subMesh.firstByte + 2ull * subMesh.indexCount > indexBytes)
+            refusal = "a sub-mesh outside the indices";
+        else if (subMesh.indexCount != 0 && (uint64_t)subMesh.firstVertex + subMesh.vertexCount > vertexCount)
+            refusal = "a sub-mesh vertex range past the vertices";
+    }
+    const BlendShapeData& shapes = m_Shapes;
+    for (const BlendShapeVertex& vertex : shapes.vertices)
+    {
+        if (refusal == nullptr && vertex.index >= vertexCount)
+            refusal = "a blend-shape vertex past the vertices";
+    }
+    for (const MeshBlendShape& shape : shapes.shapes)
+    {
+        if (refusal == nullptr && (uint64_t)shape.firstVertex + shape.vertexCount > shapes.vertices.size())
+            refusal = "a blend shape outside its vertices";
+    }
+    for (const MeshBlendShapeChannel& channel : shapes.channels)
+    {
+        if (refusal == nullptr &&
+            (channel.frameIndex < 0 || channel.frameCount < 0 || (uint64_t)channel.frameIndex + (uint64_t)channel.frameCount > shapes.shapes.size()))
+            refusal = "a blend-shape channel outside its frames";
+    }
+    if (refusal == nullptr && !shapes.fullWeights.empty() && shapes.fullWeights.size() != shapes.shapes.size())
+        refusal = "blend-shape weights other than one per frame";
+    if (refusal == nullptr)
+        return true;
+    ErrorStringObject(Format("The mesh '%s' is corrupt (%s); the mesh is left empty.", GetName(), refusal), GetInstanceID());
+    MakeEmpty();
+    return false;
 }

@@ -21,6 +21,20 @@ struct ColorRGBA32;
 struct ColorRGBAf;
 class MessageIdentifier;
 class Mesh;
+class VBO;
+namespace Duroz
+{
+    class Component;
+}
+
+// What a vertex buffer receives for indices: all sub-meshes' indices back to back, and the
+// topologies used (bit t for topology t).
+struct IndexBufferInfo
+{
+    const uint16_t* indices;
+    uint32_t count;
+    uint32_t topologyMask;
+};
 
 // An index range of the mesh's index data.
 struct SubMesh
@@ -41,6 +55,9 @@ typedef dynamic_array<uint32_t> MeshIndices32;
 class Mesh : public NamedObject
 {
     DUROZ_DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    DUROZ_DECLARE_SERIALIZE()
+    friend class CompressedMesh;
+
 public:
     enum
     {
@@ -75,6 +92,8 @@ public:
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(uint8_t compression) { m_StreamCompression = compression; }
     uint8_t GetMeshCompression() const { return m_MeshCompression; }
+    // 1 to 3 store the mesh compressed in files; copies between objects stay plain.
+    void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     // The stream masks and format table every relayout passes: two streams with skin or blend
@@ -119,6 +138,27 @@ public:
     int GetBlendShapeIndex(const char* name) const { return ::GetBlendShapeIndex(m_Shapes, name); }
     int GetBlendShapeIndexByHash(uint32_t hash) const { return ::GetBlendShapeIndexByHash(m_Shapes, hash); }
 
+    // GPU buffers. GetVBO uploads what changed or what the channels add (0 counts as
+    // position); null without indices.
+    VBO* GetVBO(uint32_t channels);
+    void UpdateVBO(uint32_t channels);
+    // Fills a caller's buffer; false without indices. The mesh's own flags stay.
+    bool UploadToVBO(uint32_t channels, VBO& vbo);
+    // The upload step after load: a non-readable mesh without skin drops its CPU copy once the
+    // device holds it.
+    void FinishUpload(bool dropCpuCopy);
+    // Every channel the mesh has, uv2 read from uv when absent; colour added when asked for.
+    void GetVertexBufferData(uint32_t channels, VertexBufferData& out);
+    void GetIndexBufferInfo(IndexBufferInfo& out) const;
+    // A mesh asked for colours it lacks gains a white colour channel.
+    void EnsureColorChannel(uint32_t channels);
+    uint32_t GetChannelsInVBO() const { return m_ChannelsInVBO; }
+    VBO* GetExistingVBO() const { return m_VBO; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+
     // Users. Nodes are appended; messages and hooks go first to last.
     void AddObjectUser(MessageUserNode& node);
     void AddHookUser(ObjectUserNode& node);
@@ -127,6 +167,9 @@ public:
     void SetCPUFence(uint32_t fence);
     bool IsFenced() const { return m_Fenced; }
 
+    // The mesh that belongs to the component alone: the current one when it does, else a copy
+    // (" Instance" added to its name), or a new empty mesh named after the component.
+    static Mesh* GetOrCreateInstanceFor(Mesh* current, Duroz::Component& owner);
     int GetOwner() const { return m_Owner; }
     void SetOwner(int instanceID) { m_Owner = instanceID; }
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
@@ -171,6 +214,9 @@ public:
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
 private:
+    // After a read: refuses (error, mesh left empty) data that breaks the mesh's invariants.
+    bool CheckLoadedData();
+    void MakeEmpty();
     void WaitOnCPUFence();
     void RecalculateBoundsInternal();
     void RecalculateSubMeshBounds(uint32_t subMesh);
@@ -212,7 +258,10 @@ private:
     bool m_VerticesDirty;
     bool m_IndicesDirty;
     bool m_IsDynamic;
+    bool m_VBOOption;
     bool m_ReleasedBeforeDelete;
+    VBO* m_VBO;
+    uint32_t m_ChannelsInVBO;
 };
 
 // The vertex normals of a triangle list: each the normalised sum of its triangles' face

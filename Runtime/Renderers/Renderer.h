@@ -1,20 +1,26 @@
-// Renderer: what every drawable component stores. So far its stored form and the lightmap
-// index; drawing and the renderer scene come with the renderers.
+// Renderer: the component every drawable component derives from. It joins the game object
+// side (Component) and the drawing side (BaseRenderer): materials, static-batch subsets, the
+// property block, sorting, and membership in the renderer scene, which it enters one frame late
+// through the pending list and leaves at once.
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/ListLinks.h"
 #include "Runtime/Objects/PPtr.h"
 
-namespace Duroz
-{
-    class Material;
-}
 class Transform;
+class Renderer;
 
-class Renderer : public Duroz::Component
+struct RendererPendingNode : ListLinks<RendererPendingNode>
+{
+    Renderer* owner = nullptr;
+};
+
+class Renderer : public Duroz::Component, public BaseRenderer
 {
     DUROZ_DECLARE_OBJECT_CLASS(Renderer, Duroz::Component)
     DUROZ_DECLARE_SERIALIZE()
@@ -25,32 +31,108 @@ public:
         kLightmapIndexTemporary = 254,
         kNoLightmapIndex = 255
     };
+    // Object events a renderer invokes on itself.
+    enum
+    {
+        kBecameVisibleEvent = 0,
+        kBecameInvisibleEvent = 1
+    };
 
-    Renderer(MemoryLabel label, CreationMode mode);
+    Renderer(MemoryLabel label, CreationMode mode)
+        : Renderer(kRendererUnknown, label, mode) {}
+    Renderer(RendererType type, MemoryLabel label, CreationMode mode);
+    ~Renderer() override;
 
-    // -1 when the stored byte is 255.
-    int GetLightmapIndex() const { return m_LightmapIndex == kNoLightmapIndex ? -1 : m_LightmapIndex; }
-    // The stored byte itself.
-    int GetLightmapIndexInt() const { return m_LightmapIndex; }
-    // An index outside 0..255 (-1 among them) stores 255.
-    void SetLightmapIndex(int index);
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    void Deactivate(int operation) override;
+
+    // BaseRenderer's slots. Renderers whose drawing does not exist yet draw nothing.
+    void Render(int, const VertexChannelBindings&) override {}
+    void UpdateTransformInfo() override;
+    void BecameVisible() override;
+    void BecameInvisible() override;
+    uint32_t GetLayer() const override;
+    int GetMaterialCount() const override { return (int)m_Materials.size(); }
+    PPtr<Duroz::Material> GetMaterial(int index) const override;
+    int GetSubsetIndex(int materialIndex) const override;
+    void SetSceneHandle(int handle) override { m_SceneHandle = handle; }
+    virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
+    virtual void UpdateLocalAABB() {}
+    virtual void UpdateRenderer();
+
+    // The lightmap byte the level loader shifts.
+    void SetLightmapIndex(int index) { BaseRenderer::SetLightmapIndex(index); }
+    void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapST = value; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapST; }
+
     bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool GetRenderable() const { return m_Renderable; }
+    void SetRenderable(bool renderable);
+    void SetPendingUpdate(bool pending);
+    bool IsPendingUpdate() const { return m_PendingNode.IsInList(); }
+    void RemoveFromScene();
+    int GetSceneHandle() const { return m_SceneHandle; }
+    bool IsInScene() const { return m_SceneHandle != -1; }
+    void SetDirty();
+    void SetTransformDirty();
+    void UpdateSceneNodeLayer();
 
-    // Registers the message handlers and fills the lightmap hooks.
+    void SetMaterialCount(int count);
+    // Out of range stores nothing.
+    void SetMaterial(PPtr<Duroz::Material> material, int index);
+    const dynamic_array<PPtr<Duroz::Material>>& GetMaterials() const { return m_Materials; }
+    const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
+    bool IsPartOfStaticBatch() const { return !m_SubsetIndices.empty(); }
+    void ClearSubsetIndices();
+    void SetStaticBatchRoot(Transform* root);
+
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void ClearPropertyBlock();
+    void GetPropertyBlock(MaterialPropertyBlock& out) const;
+    MaterialPropertyBlock& GetOrCreatePropertyBlock();
+
+    void SetSortingOrder(int order);
+    int GetSortingOrder() const { return m_SortingOrder; }
+    uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // The layer index behind the sort key; the tag manager's conversions fill it.
+    void SetSortingLayerIndex(int index);
+    int GetSortingLayerIndex() const { return m_SortingLayerIndex; }
+
+    // The static batch root (or the hidden identity transform) for batched renderers.
+    Transform& GetTransform();
+    Matrix4x4f GetLocalToWorldMatrix();
+
+    // Registers the message handlers, fills the hooks and makes the identity transform.
     static void InitializeClass();
     static void CleanupClass();
 
-private:
-    Vector4f m_LightmapTilingOffset;
-    uint8_t m_LightmapIndex;
-    bool m_CastShadows;
-    bool m_ReceiveShadows;
-    bool m_Enabled;
+protected:
+    // Should the renderer be in the scene now.
+    bool ShouldBeInScene();
+    void UpdateSceneNode();
+    void UpdateSortKey();
+    void SyncSubsetIndices();
+
+    int m_SceneHandle;
+    RendererPendingNode m_PendingNode;
     dynamic_array<PPtr<Duroz::Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
+    bool m_Enabled;
+    bool m_Renderable;
     bool m_UseLightProbes;
     PPtr<Transform> m_LightProbeAnchor;
+    int m_LastLightProbeTetIndex;
     uint32_t m_SortingLayerID;
     int16_t m_SortingOrder;
+    int16_t m_SortingLayerIndex;
 };
+
+// Walks the pending list from the front; each renderer enters, refreshes or leaves the scene.
+void ProcessPendingRendererUpdates();
+// Refreshes the boxes of the scene's dirty nodes.
+void UpdateRendererSceneDirtyNodes();

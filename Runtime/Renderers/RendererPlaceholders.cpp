@@ -4,13 +4,9 @@ namespace
 {
     // The message handlers of the renderer placeholders:
     // X(class, message, parameter class declared with the handler).
-#define DUROZ_RENDERER_PLACEHOLDER_MESSAGES(X)            \
-    X(MeshRenderer, kOnTransformChanged, 100000)          \
-    X(TrailRenderer, kOnTransformChanged, 100000)         \
-    X(MeshRenderer, kOnDidModifyMesh, 0)                  \
-    X(MeshRenderer, kOnDidModifyMeshDelete, 0)            \
-    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43) \
-    X(MeshRenderer, kOnDidModifyMeshBounds, 0)
+#define DUROZ_RENDERER_PLACEHOLDER_MESSAGES(X)    \
+    X(TrailRenderer, kOnTransformChanged, 100000) \
+    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43)
 
     constexpr PlaceholderMessageRow kRendererPlaceholderMessages[] = {
 #define DUROZ_RENDERER_PLACEHOLDER_MESSAGE_ROW(name, message, parameter) { kClassID_##name, &message, parameter },

@@ -17,7 +17,7 @@ namespace
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, CreationMode mode)
-    : Super(label, mode)
+    : Super(kRendererSkinnedMesh, label, mode)
     , m_BlendShapeWeights(kMemRenderer)
 {
 }

@@ -130,8 +130,14 @@ class Encoder:
             self.value(args[0], value[0])
             self.value(args[1], value[1])
         elif name in STRUCTS:
-            for index, (member, member_type) in enumerate(STRUCTS[name]):
+            # An "align" member takes no value.
+            index = 0
+            for member, member_type in STRUCTS[name]:
+                if member_type == "align":
+                    self.align()
+                    continue
                 member_value = value[member] if isinstance(value, dict) else value[index]
+                index += 1
                 self.value(parse_type(member_type), member_value)
         elif name == "raw":
             self.buf += bytes.fromhex(value)
@@ -260,7 +266,141 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
     ]
 
 
-CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142}
+CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
+             "Mesh": 43}
+
+MESH_STRUCTS = {
+    "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
+    "SubMesh": [("firstByte", "unsigned int"), ("indexCount", "unsigned int"), ("topology", "int"),
+                ("firstVertex", "unsigned int"), ("vertexCount", "unsigned int"), ("localAABB", "AABB")],
+    "BlendShapeVertex": [("vertex", "Vector3f"), ("normal", "Vector3f"), ("tangent", "Vector3f"),
+                         ("index", "unsigned int")],
+    "MeshBlendShape": [("firstVertex", "unsigned int"), ("vertexCount", "unsigned int"), ("hasNormals", "bool"),
+                       ("hasTangents", "bool"), ("", "align")],
+    "MeshBlendShapeChannel": [("name", "string"), ("nameHash", "unsigned int"), ("frameIndex", "int"),
+                              ("frameCount", "int")],
+    "BlendShapeData": [("vertices", "vector<BlendShapeVertex>"), ("shapes", "vector<MeshBlendShape>"),
+                       ("channels", "vector<MeshBlendShapeChannel>"), ("fullWeights", "vector<float>")],
+    "Matrix4x4f": [("e%d%d" % (r, c), "float") for r in range(4) for c in range(4)],
+    "BoneInfluence": [("weight[%d]" % i, "float") for i in range(4)] + [("boneIndex[%d]" % i, "int") for i in range(4)],
+    "ChannelInfo": [("stream", "UInt8"), ("offset", "UInt8"), ("format", "UInt8"), ("dimension", "UInt8")],
+    "StreamInfo": [("channelMask", "unsigned int"), ("offset", "unsigned int"), ("stride", "UInt8"),
+                   ("dividerOp", "UInt8"), ("frequency", "UInt16")],
+    "PackedFloats": [("m_NumItems", "unsigned int"), ("m_Range", "float"), ("m_Start", "float"),
+                     ("m_Data", "vector<UInt8>"), ("", "align"), ("m_BitSize", "UInt8"), ("", "align")],
+    "PackedInts": [("m_NumItems", "unsigned int"), ("m_Data", "vector<UInt8>"), ("", "align"), ("m_BitSize", "UInt8"),
+                   ("", "align")],
+}
+STRUCTS.update(MESH_STRUCTS)
+# Channel sizes of the float layout: position, normal, colour (one 4-byte colour), uv, uv2, tangent.
+MESH_CHANNEL_FORMATS = [(0, 3, 4), (0, 3, 4), (2, 1, 4), (0, 2, 4), (0, 2, 4), (0, 4, 4)]
+
+
+def mesh_vertex_data(channels, count, stream_masks, values):
+    """Streams of interleaved channels, each starting on 16 bytes; values[c] holds count tuples."""
+    records = [[0, 0, 0, 0] for _ in range(6)]
+    streams = []
+    offset = 0
+    layout = []
+    for s, mask in enumerate(stream_masks):
+        mask &= channels
+        if not mask:
+            streams.append([0, 0, 0, 0, 0])
+            continue
+        stride = 0
+        members = []
+        for c in range(6):
+            if mask & (1 << c):
+                fmt, dim, size = MESH_CHANNEL_FORMATS[c]
+                records[c] = [s, stride, fmt, dim]
+                members.append((c, stride))
+                stride += dim * size
+        offset = (offset + 15) & ~15
+        streams.append([mask, offset, stride, 0, 0])
+        layout.append((offset, stride, members))
+        offset += count * stride
+    data = bytearray(offset)
+    for start, stride, members in layout:
+        for c, at in members:
+            for v in range(count):
+                pos = start + v * stride + at
+                if c == 2:
+                    data[pos:pos + 4] = bytes(values[c][v])
+                else:
+                    packed = struct.pack("<%df" % len(values[c][v]), *values[c][v])
+                    data[pos:pos + len(packed)] = packed
+    return [
+        ("m_CurrentChannels", "unsigned int", channels),
+        ("m_VertexCount", "unsigned int", count),
+        ("m_Channels", "vector<ChannelInfo>", records),
+        ("m_Streams", "vector<StreamInfo>", streams),
+        ("m_DataSize", "int", len(data)),
+        ("data", "raw", data.hex()),
+        ("", "align", None),
+    ]
+
+
+def packed_floats(values=(), bits=0):
+    """Quantised over the values' range, least significant bit first."""
+    if not values:
+        return [0, 0.0, 0.0, [], 0]
+    lo, hi = min(values), max(values)
+    rng = hi - lo
+    top = (1 << bits) - 1
+    acc, nbits = 0, 0
+    for v in values:
+        t = 0.0 if rng == 0 else min(max((v - lo) / rng, 0.0), 1.0)
+        acc |= int(t * top) << nbits
+        nbits += bits
+    data = list(acc.to_bytes((nbits + 7) // 8, "little")) if nbits else []
+    return [len(values), struct.unpack("<f", struct.pack("<f", rng))[0], lo, data, bits]
+
+
+def packed_ints(values=()):
+    bits = max(values).bit_length() if values else 0
+    acc, nbits = 0, 0
+    for v in values:
+        acc |= v << nbits
+        nbits += bits
+    data = list(acc.to_bytes((nbits + 7) // 8, "little")) if nbits else []
+    return [len(values), data, bits]
+
+
+def compressed_mesh(**parts):
+    order = [("m_Vertices", "PackedFloats"), ("m_UV", "PackedFloats"), ("m_BindPoses", "PackedFloats"),
+             ("m_Normals", "PackedFloats"), ("m_Tangents", "PackedFloats"), ("m_Weights", "PackedInts"),
+             ("m_NormalSigns", "PackedInts"), ("m_TangentSigns", "PackedInts"), ("m_BoneIndices", "PackedInts"),
+             ("m_Triangles", "PackedInts"), ("m_Colors", "PackedInts")]
+    return [(name, kind, parts.get(name, packed_floats() if kind == "PackedFloats" else packed_ints()))
+            for name, kind in order]
+
+
+def mesh(name, sub_meshes, vertex_data, indices=(), skin=(), shapes=None, bind_poses=(), bone_hashes=(),
+         compression=0, stream_compression=0, readable=True, compressed=None, aabb=((0, 0, 0), (0, 0, 0)),
+         usage=0):
+    """The mesh's fields in file order; sub-meshes as (firstByte, count, topology, firstVertex,
+    vertexCount, ((centre), (extent)))."""
+    index_bytes = b"".join(struct.pack("<H", i) for i in indices)
+    return ([
+        ("m_Name", "string", name),
+        ("m_SubMeshes", "vector<SubMesh>", [list(sm[:5]) + [[list(sm[5][0]), list(sm[5][1])]] for sm in sub_meshes]),
+        ("m_Shapes", "BlendShapeData", shapes or [[], [], [], []]),
+        ("m_BindPose", "vector<Matrix4x4f>", [list(m) for m in bind_poses]),
+        ("m_BoneNameHashes", "vector<unsigned int>", list(bone_hashes)),
+        ("m_RootBoneNameHash", "unsigned int", 0),
+        ("m_MeshCompression", "UInt8", compression),
+        ("m_StreamCompression", "UInt8", stream_compression),
+        ("m_IsReadable", "bool", readable),
+        ("m_KeepVertices", "bool", False),
+        ("m_KeepIndices", "bool", False),
+        ("", "align", None),
+        ("m_IndexBuffer", "vector<UInt8>", list(index_bytes)),
+        ("", "align", None),
+        ("m_Skin", "vector<BoneInfluence>", [list(w) + list(b) for w, b in skin]),
+    ] + vertex_data + [("", "align", None)] + (compressed or compressed_mesh()) + [
+        ("m_LocalAABB", "AABB", [list(aabb[0]), list(aabb[1])]),
+        ("m_MeshUsageFlags", "int", usage),
+    ])
 
 
 def obj(local_id, class_name, fields, **extra):
@@ -430,6 +570,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["note"] = o["note"]
         if "texture" in o:
             item["texture"] = o["texture"]
+        if "mesh" in o:
+            item["mesh"] = o["mesh"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -576,6 +718,63 @@ def _v9_le_textures():
         if o["local_id"] >= 4:
             o["texture"]["message"] = True
     return ok("v9_le_textures.assets", serialized_file(objects))
+
+
+@case("v9_le_meshes", "Version 9 meshes laid out field by field: plain ones that must round-trip byte for "
+      "byte, one compressed mesh, and stored data that breaks a mesh's invariants, which loads as an empty mesh")
+def _v9_le_meshes():
+    def entry(local_id, fields, note, ok=True, vertices=0, round_trip=True):
+        return obj(local_id, "Mesh", fields, note=note,
+                   mesh={"ok": ok, "vertices": vertices, "round_trip": ok and round_trip})
+    quad = [(0.0, 0.0, 0.0), (0.0, 1.0, 0.0), (1.0, 1.0, 0.0), (1.0, 0.0, 0.0)]
+    full = {0: quad, 1: [(0.0, 0.0, 1.0)] * 4, 2: [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (9, 8, 7, 6)],
+            3: [(0.0, 0.0), (0.0, 1.0), (1.0, 1.0), (1.0, 0.0)], 4: [(0.5, 0.25)] * 4,
+            5: [(1.0, 0.0, 0.0, -1.0)] * 4}
+    skin_streams = [0x23, 0x1C, 0, 0]
+    one_stream = [0x3F, 0, 0, 0]
+    box = ((0.5, 0.5, 0.0), (0.5, 0.5, 0.0))
+    tri = [(0, 6, 0, 0, 4, box)]
+    indices = [0, 1, 2, 0, 2, 3]
+    skin = [((1.0, 0.0, 0.0, 0.0), (0, 0, 0, 0)), ((0.5, 0.5, 0.0, 0.0), (0, 1, 0, 0)),
+            ((0.25, 0.25, 0.25, 0.25), (0, 1, 2, 3)), ((0.0, 0.0, 0.0, 0.0), (0, 0, 0, 0))]
+    shapes = [[[[0.0, 2.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0, 0.0], 1]], [[0, 1, True, False]],
+              [["Smile", 0x1234, 0, 1]], [100.0]]
+    identity = (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)
+    skinned = mesh_vertex_data(0x3F, 4, skin_streams, full)
+    plain = mesh_vertex_data(0x3F, 4, one_stream, full)
+    positions = [c for p in quad for c in p]
+    objects = [
+        entry(1, mesh("skinned", tri, skinned, indices, skin, shapes, [identity] * 4, (11, 22, 33, 44), aabb=box,
+                      usage=0), "skin, a blend shape, uv2 and every float channel in two streams", vertices=4),
+        entry(2, mesh("plain", tri + [(12, 0, 0, 0, 0, ((0, 0, 0), (0, 0, 0)))], plain, indices, aabb=box),
+              "one stream and an empty second sub-mesh", vertices=4),
+        entry(3, mesh("compressed", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                      compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16),
+                                                 m_Triangles=packed_ints(indices))),
+              "positions and indices packed", vertices=4, round_trip=False),
+        entry(4, mesh("index past", tri, plain, [0, 1, 2, 0, 2, 4], aabb=box), "an index past the vertices", ok=False),
+        entry(5, mesh("sub-mesh past", [(0, 9, 0, 0, 4, box)], plain, indices, aabb=box),
+              "a sub-mesh running past the indices", ok=False),
+        entry(6, mesh("skin short", tri, skinned, indices, skin[:3], shapes, aabb=box),
+              "skin for three of four vertices", ok=False),
+        entry(7, mesh("shape past", tri, skinned, indices, skin,
+                      [[[[0.0, 2.0, 0.0], [0.0, 0.0, 0.0], [0.0, 0.0, 0.0], 9]], [[0, 1, True, False]],
+                       [["Smile", 0x1234, 0, 1]], [100.0]], aabb=box),
+              "a blend-shape vertex past the vertices", ok=False),
+        entry(8, mesh("short data", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                      compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16)[:3] + [[0, 0, 0]] + [16],
+                                                 m_Triangles=packed_ints(indices))),
+              "packed positions shorter than their items", ok=False),
+        entry(9, mesh("wide", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                      compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16)[:4] + [40],
+                                                 m_Triangles=packed_ints(indices))),
+              "a bit size over 32", ok=False),
+        entry(10, mesh("compressed index past", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16),
+                                                  m_Triangles=packed_ints([0, 1, 2, 0, 2, 7]))),
+              "a packed index past the vertices", ok=False),
+    ]
+    return ok("v9_le_meshes.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

@@ -39,6 +39,14 @@ inline LightMessageAction& LightAction()
     return action;
 }
 
+// Run by the recording handler of MeshRenderer after it records, so that suites testing the
+// renderer itself reach its own handling.
+inline MessageCallback& MeshRendererForward()
+{
+    static MessageCallback forward = nullptr;
+    return forward;
+}
+
 template<int Tag>
 struct RecordingHandler
 {
@@ -48,6 +56,8 @@ struct RecordingHandler
         RecordedMessages().push_back(RecordedMessage{ Name(), receiver, messageID, data->value });
         if (Tag == kClassID_Light && LightAction() != nullptr)
             LightAction()(receiver);
+        if (Tag == kClassID_MeshRenderer && MeshRendererForward() != nullptr)
+            MeshRendererForward()(receiver, messageID, data);
     }
 };
 template<>
@@ -76,6 +86,14 @@ inline ScriptBehaviourMessageHooks& EngineScriptBehaviourMessageHooks()
     return hooks;
 }
 
+// MeshRenderer records its transform and mesh messages in place of its own handlers.
+inline void RegisterMeshRendererRecorders(MessageHandler& handler)
+{
+    handler.RegisterMessageCallback(kClassID_MeshRenderer, kOnTransformChanged, &RecordingHandler<kClassID_MeshRenderer>::Handle, kMessageParameterInt);
+    for (const MessageIdentifier* message : { &kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete })
+        handler.RegisterMessageCallback(kClassID_MeshRenderer, *message, &RecordingHandler<kClassID_MeshRenderer>::Handle, 0);
+}
+
 // In the player's start-up order: register, derive, number, initialise,
 // post-initialise, build the message tables.
 inline void StartObjectModelOnce()
@@ -90,11 +108,11 @@ inline void StartObjectModelOnce()
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(kClassID_Collider, kOnLayersChanged, &RecordingHandler<kClassID_Collider>::Handle, 0);
     handler.RegisterMessageCallback(kClassID_Renderer, kOnTransformChanged, &RecordingHandler<kClassID_Renderer>::Handle, kMessageParameterInt);
-    handler.RegisterMessageCallback(kClassID_MeshRenderer, kOnTransformChanged, &RecordingHandler<kClassID_MeshRenderer>::Handle, kMessageParameterInt);
+    RegisterMeshRendererRecorders(handler);
     handler.RegisterMessageCallback(kClassID_Light, kOnTransformChanged, &RecordingHandler<kClassID_Light>::Handle, 0);
-    // Mesh users.
-    for (const MessageIdentifier* message : { &kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete })
-        handler.RegisterMessageCallback(kClassID_MeshRenderer, *message, &RecordingHandler<kClassID_MeshRenderer>::Handle, 0);
+    // Renderers tell their game object when cameras start and stop seeing them.
+    handler.RegisterMessageCallback(kClassID_Light, kOnBecameVisible, &RecordingHandler<kClassID_Light>::Handle, 0);
+    handler.RegisterMessageCallback(kClassID_Light, kOnBecameInvisible, &RecordingHandler<kClassID_Light>::Handle, 0);
     CallPostInitializeClassCallbacks();
     handler.InitializeMessageTables();
     EngineScriptBehaviourMessageHooks() = GetScriptBehaviourMessageHooks();

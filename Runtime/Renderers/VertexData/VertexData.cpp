@@ -40,9 +40,27 @@ VertexData::VertexData()
     , m_CurrentChannels(0)
     , m_VertexCount(0)
     , m_DataSize(0)
+    , m_OwnsData(true)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_Streams, 0, sizeof(m_Streams));
+}
+
+VertexData::VertexData(const VertexBufferData& view)
+    : m_VertexSize(0)
+    , m_Data(view.buffer)
+    , m_CurrentChannels(0)
+    , m_VertexCount(view.vertexCount)
+    , m_DataSize(view.bufferSize)
+    , m_OwnsData(false)
+{
+    std::memcpy(m_Channels, view.channels, sizeof(m_Channels));
+    std::memcpy(m_Streams, view.streams, sizeof(m_Streams));
+    for (int s = 0; s < kMaxVertexStreams; s++)
+    {
+        m_CurrentChannels |= m_Streams[s].channelMask;
+        m_VertexSize += m_Streams[s].stride;
+    }
 }
 
 VertexData::~VertexData()
@@ -52,9 +70,10 @@ VertexData::~VertexData()
 
 void VertexData::Deallocate()
 {
-    if (m_Data != nullptr)
+    if (m_Data != nullptr && m_OwnsData)
         DUROZ_FREE(kMemVertexData, m_Data);
     m_Data = nullptr;
+    m_OwnsData = true;
 }
 
 void VertexData::CalculateLayout(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
@@ -176,6 +195,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_CurrentChannels, other.m_CurrentChannels);
     std::swap(m_VertexCount, other.m_VertexCount);
     std::swap(m_DataSize, other.m_DataSize);
+    std::swap(m_OwnsData, other.m_OwnsData);
 }
 
 void VertexData::CopyChannels(uint32_t count, uint32_t channels, const VertexData& source, VertexData& destination)

@@ -85,10 +85,22 @@ struct StrideIteratorOf
     T& operator[](size_t index) const { return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(pointer) + index * stride); }
 };
 
+// What a vertex buffer receives: the records of a block, the block and its size.
+struct VertexBufferData
+{
+    ChannelInfo channels[kVertexChannelCount];
+    StreamInfo streams[kMaxVertexStreams];
+    uint8_t* buffer;
+    uint32_t bufferSize;
+    uint32_t vertexCount;
+};
+
 class VertexData
 {
 public:
     VertexData();
+    // A description of a block it does not own, for handing to a vertex buffer.
+    explicit VertexData(const VertexBufferData& view);
     ~VertexData();
     VertexData(const VertexData&) = delete;
     VertexData& operator=(const VertexData&) = delete;
@@ -159,6 +171,7 @@ private:
     uint32_t m_CurrentChannels;
     uint32_t m_VertexCount;
     uint32_t m_DataSize;
+    bool m_OwnsData;
 };
 
 // The channel copy of a relayout between two descriptions of vertex blocks: same formats are

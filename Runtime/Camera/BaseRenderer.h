@@ -1,0 +1,107 @@
+// BaseRenderer: the drawing side of a renderer as culling and the render loops see it. The
+// fields come in the order the render loops read them; derived renderers answer the slots.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Objects/PPtr.h"
+
+class MaterialPropertyBlock;
+class VertexChannelBindings;
+namespace Duroz
+{
+    class Material;
+}
+
+enum RendererType
+{
+    kRendererUnknown = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererSprite = 4,
+    kRendererParticle = 5,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8
+};
+
+class BaseRenderer
+{
+public:
+    enum
+    {
+        kNoLightmap = 255
+    };
+
+    explicit BaseRenderer(RendererType type);
+    virtual ~BaseRenderer();
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
+    virtual void UpdateTransformInfo() = 0;
+    virtual void BecameVisible() {}
+    virtual void BecameInvisible() {}
+    virtual uint32_t GetLayer() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    // A null reference outside the list.
+    virtual PPtr<Duroz::Material> GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int materialIndex) const = 0;
+    virtual int GetStaticBatchIndex() const { return 0; }
+    virtual int GetMeshInternalID() const { return 0; }
+    // The scene moved this renderer's node to another slot.
+    virtual void SetSceneHandle(int) {}
+
+    // Refreshes the transform and bounds when a dirty flag is set, then copies the world box.
+    void GetWorldAABB(AABB& out);
+    const AABB& GetLocalAABB() const { return m_TransformInfo.localAABB; }
+
+    // -1 stores 255; above 255 stores 255 with an error.
+    void SetLightmapIndex(int index);
+    int GetLightmapIndex() const { return m_LightmapIndex == kNoLightmap ? -1 : m_LightmapIndex; }
+    int GetLightmapIndexInt() const { return m_LightmapIndex; }
+
+    // The hash of the custom block's value words into the property hash; 0 without a block.
+    void ComputeCustomPropertiesHash();
+    const MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    int GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
+
+    RendererType GetRendererType() const { return (RendererType)m_RendererType; }
+    bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    bool GetCastShadows() const { return m_CastShadows; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows; }
+    const Matrix4x4f& GetWorldMatrix() const { return m_TransformInfo.worldMatrix; }
+    int GetTransformType() const { return m_TransformInfo.transformType; }
+    float GetInverseScale() const { return m_TransformInfo.invScale; }
+    uint32_t GetSortKey() const { return m_SortKey; }
+
+    struct TransformInfo
+    {
+        Matrix4x4f worldMatrix;
+        AABB worldAABB;
+        AABB localAABB;
+        float invScale;
+        int transformType;
+    };
+
+protected:
+    Vector4f m_LightmapST;
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex;
+    bool m_CastShadows;
+    bool m_ReceiveShadows;
+    bool m_IsVisibleInScene;
+    bool m_TransformDirty;
+    bool m_BoundsDirty;
+    TransformInfo m_TransformInfo;
+    MaterialPropertyBlock* m_CustomProperties;
+    int m_CustomPropertiesHash;
+    uint32_t m_SortKey;
+};
+
+// MurmurHash2 (32-bit), the hash of property blocks.
+uint32_t MurmurHash2(const void* data, size_t length, uint32_t seed);

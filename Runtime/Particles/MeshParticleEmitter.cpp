@@ -1,0 +1,3 @@
+#include "Runtime/Particles/MeshParticleEmitter.h"
+
+DUROZ_IMPLEMENT_OBJECT_CLASS(MeshParticleEmitter)

@@ -1,0 +1,68 @@
+// MeshRenderer: draws the mesh its game object's MeshFilter names, one draw per material. A
+// non-uniform scale is baked into a private copy; runs of draws that share a material pass are
+// merged into static or dynamic batches.
+#pragma once
+
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Objects/ObjectUsers.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Renderers/Renderer.h"
+
+class Mesh;
+struct BatchInstanceData;
+
+class MeshRenderer : public Renderer
+{
+    DUROZ_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer)
+public:
+    MeshRenderer(MemoryLabel label, CreationMode mode);
+    ~MeshRenderer() override;
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void Deactivate(int operation) override;
+    void UpdateLocalAABB() override;
+    void SetSubsetIndex(int materialIndex, int subsetIndex) override;
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    int GetStaticBatchIndex() const override;
+    int GetMeshInternalID() const override;
+
+    void SetSharedMesh(PPtr<Mesh> mesh);
+    PPtr<Mesh> GetSharedMeshPPtr() const { return m_Mesh; }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    void UpdateCachedMesh();
+    // The cached mesh, or its copy baked with a non-uniform scale.
+    Mesh* GetMeshToRender();
+    // Null when there is none (or something else destroyed it).
+    Mesh* GetScaledMesh() const;
+    void FreeScaledMesh();
+
+    // The message handlers' bodies.
+    void TransformChanged(int changeMask);
+    void MeshBoundsChanged();
+    void MeshDeleted();
+    void MeshChanged();
+
+    static void RenderMultiple(const BatchInstanceData* entries, int count, const VertexChannelBindings& channels);
+    static void InitializeClass();
+
+private:
+    struct ScaledMesh
+    {
+        Matrix4x4f scale;
+        // By ID: unloading may destroy the copy before its renderer.
+        int meshID;
+    };
+
+    PPtr<Mesh> m_Mesh;
+    Mesh* m_CachedMesh;
+    MessageUserNode m_MeshNode;
+    ScaledMesh* m_ScaledMesh;
+    bool m_CheckScale;
+    bool m_MeshChanged;
+};
+
+// False for compressed streams, meshes without indices, more than 300 vertices or more than
+// 900 vertex attributes.
+bool CanUseDynamicBatching(const Mesh& mesh, uint32_t channelMask, uint32_t vertexCount);
+// The sub-mesh at the index, clamped to the last one; the mesh has at least one.
+const struct SubMesh& GetSubMeshClamped(const Mesh& mesh, int index);
