@@ -277,23 +277,23 @@ void AnimationClip::FireAnimationEvents(float from, float to, Duroz::Component& 
     if (from < to)
     {
         if (from == 0.0f && !m_Events.empty() && m_Events[0].time == 0.0f)
-            FireEvent(AnimationEvent(m_Events[0]), nullptr, target);
+            FireEvent(m_Events[0], nullptr, target);
         for (size_t i = 0; i < m_Events.size(); i++)
         {
             if (m_Events[i].time > from && m_Events[i].time <= to)
-                FireEvent(AnimationEvent(m_Events[i]), nullptr, target);
+                FireEvent(m_Events[i], nullptr, target);
         }
         return;
     }
     for (size_t i = 0; i < m_Events.size(); i++)
     {
         if (m_Events[i].time > from)
-            FireEvent(AnimationEvent(m_Events[i]), nullptr, target);
+            FireEvent(m_Events[i], nullptr, target);
     }
     for (size_t i = 0; i < m_Events.size(); i++)
     {
         if (m_Events[i].time < to)
-            FireEvent(AnimationEvent(m_Events[i]), nullptr, target);
+            FireEvent(m_Events[i], nullptr, target);
     }
 }
 
