@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/Properties/SubProgram.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 
 namespace
@@ -94,4 +95,9 @@ NullGfxDevice& GetNullGfxDevice()
     alignas(NullGfxDevice) static unsigned char storage[sizeof(NullGfxDevice)];
     static NullGfxDevice* device = new (storage) NullGfxDevice();
     return *device;
+}
+
+void NullGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subProgram)
+{
+    ShaderLab::DestroySubProgramObject(subProgram);
 }

@@ -77,7 +77,7 @@ public:
     void SetTextureTransform(int, TextureDimension, TexGenMode, bool, const float[16]) override {}
     void ReservedTextureHook(int) override {}
     bool IsShaderActive(ShaderType) const override { return false; }
-    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DisableLights(int) override {}
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const float[4]) override {}

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/SubProgram.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
 namespace
@@ -934,6 +935,22 @@ void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* programs[kShaderTypeCount
     m_BoundParams = nullptr;
     m_ParameterBuffer.clear();
     SetBuiltinBindings(kShaderVertex, nullptr);
+}
+
+void GfxDeviceGLES20::CreateShaderParameters(ShaderLab::SubProgram* program, FogMode fogMode)
+{
+    if (program == nullptr)
+        return;
+    GlslGpuProgramGLES* glsl = dynamic_cast<GlslGpuProgramGLES*>(program->GetGpuProgram());
+    if (glsl == nullptr)
+        return;
+    const int f = fogMode < 0 ? 0 : fogMode;
+    CreateFogVariant(*glsl, f, program->GetParams(f), program->GetChannels());
+}
+
+void GfxDeviceGLES20::DestroySubProgram(ShaderLab::SubProgram* subProgram)
+{
+    ShaderLab::DestroySubProgramObject(subProgram);
 }
 
 void GfxDeviceGLES20::DeleteTexture(TextureID texture)

@@ -105,7 +105,7 @@ public:
     void SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float matrix[16]) override;
     void ReservedTextureHook(int) override {}
     bool IsShaderActive(ShaderType) const override { return m_BoundProgram != nullptr; }
-    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    void DestroySubProgram(ShaderLab::SubProgram* subProgram) override;
     void DisableLights(int startLight) override;
     void SetLight(int light, const GfxVertexLight& data) override;
     void SetAmbient(const float ambient[4]) override;
@@ -176,7 +176,7 @@ public:
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const ShaderLab::TextureBinding* textures, const Vector4f* colors) override;
     void SetShadersThreadable(GpuProgram* programs[kShaderTypeCount], const GpuProgramParameters* params[kShaderTypeCount],
                               const uint8_t* paramsBuffer[kShaderTypeCount]) override;
-    void CreateShaderParameters(ShaderLab::SubProgram*, FogMode) override {}
+    void CreateShaderParameters(ShaderLab::SubProgram* program, FogMode fogMode) override;
     bool ReservedThreadableQueryFalse() override { return false; }
 
     struct TextureUnit

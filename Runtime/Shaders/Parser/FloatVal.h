@@ -6,6 +6,8 @@
 
 namespace ShaderLab
 {
+    class PropertySheet;
+
     struct FloatVal
     {
         float val;
@@ -30,4 +32,8 @@ namespace ShaderLab
         FloatVal& operator[](int i) { return (&x)[i]; }
         const FloatVal& operator[](int i) const { return (&x)[i]; }
     };
+
+    // The literal, or the property's value found through sheet (the global sheet when null).
+    float ResolveFloatVal(const FloatVal& value, const PropertySheet* sheet);
+    void ResolveColorVal(const ColorVal& value, const PropertySheet* sheet, float out[4]);
 }
