@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include "Runtime/Animation/AnimationClip.h"
 
 namespace AnimationCurveUtilityDetail
 {
@@ -341,6 +343,62 @@ void SetVector3ComponentCurve(const AnimationCurve& source, int component, Anima
 void SetQuaternionComponentCurve(const AnimationCurve& source, int component, AnimationCurveQuat& destination)
 {
     AnimationCurveUtilityDetail::SetComponentCurve(source, component, destination);
+}
+
+namespace AnimationCurveUtilityDetail
+{
+    template<class Record, class Records>
+    void CopyRecordsRange(Records& from, Records& to, float start, float end, float loopTime)
+    {
+        for (Record& record : from)
+        {
+            Record copy;
+            if (!ExtractCurveRange(record.curve, copy.curve, start, end))
+                continue;
+            copy.path = record.path;
+            copy.hash = record.hash;
+            copy.curve.SetPreInfinityWrapMode(1);
+            copy.curve.SetPostInfinityWrapMode(1);
+            if (loopTime >= 0.0f)
+            {
+                AddLoopFrame(copy.curve, loopTime);
+                if constexpr (std::is_same<Record, QuaternionCurve>::value)
+                    EnsureLoopKeyContinuity(copy.curve);
+            }
+            to.push_back(copy);
+        }
+    }
+}
+
+void CopyAnimationClipRange(AnimationClip& source, AnimationClip& destination, float a, float b, bool addLoopFrame)
+{
+    const float start = std::min(a, b), end = std::max(a, b);
+    float loopTime = -1.0f;
+    if (addLoopFrame)
+    {
+        // A rate of 0 or below has no frame to add.
+        const float rate = source.GetSampleRate();
+        loopTime = (end - start) + (rate > 0.0f ? 1.0f / rate : 0.0f);
+    }
+    CopyRecordsRange<QuaternionCurve>(source.GetRotationCurves(), destination.GetRotationCurves(), start, end, loopTime);
+    CopyRecordsRange<Vector3Curve>(source.GetPositionCurves(), destination.GetPositionCurves(), start, end, loopTime);
+    CopyRecordsRange<Vector3Curve>(source.GetScaleCurves(), destination.GetScaleCurves(), start, end, loopTime);
+    for (FloatCurve& record : source.GetFloatCurves())
+    {
+        FloatCurve copy;
+        if (!ExtractCurveRange(record.curve, copy.curve, start, end))
+            continue;
+        copy.path = record.path;
+        copy.attribute = record.attribute;
+        copy.classID = record.classID;
+        copy.script = record.script;
+        copy.hash = record.hash;
+        copy.curve.SetPreInfinityWrapMode(1);
+        copy.curve.SetPostInfinityWrapMode(1);
+        if (loopTime >= 0.0f)
+            AddLoopFrame(copy.curve, loopTime);
+        destination.GetFloatCurves().push_back(copy);
+    }
 }
 
 #define DUROZ_CURVE_UTILITY_INSTANTIATE(T)                                                              \

@@ -4,6 +4,8 @@
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 
+class AnimationClip;
+
 template<class T>
 KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1, float time);
 
@@ -31,3 +33,7 @@ int MoveCurveKey(AnimationCurve& curve, int index, const Keyframe& key);
 
 void SetVector3ComponentCurve(const AnimationCurve& source, int component, AnimationCurveVec3& destination);
 void SetQuaternionComponentCurve(const AnimationCurve& source, int component, AnimationCurveQuat& destination);
+
+// Appends the parts of the source's rotation, position, scale and float curves between the two
+// times to the destination's lists, with a loop frame when asked.
+void CopyAnimationClipRange(AnimationClip& source, AnimationClip& destination, float a, float b, bool addLoopFrame);

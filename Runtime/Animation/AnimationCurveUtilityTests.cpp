@@ -140,3 +140,39 @@ TEST(AnimationCurveUtilityTest, QuaternionContinuityFollowsTheLastKey)
     for (int i = 0; i < 4; i++)
         EXPECT_FLOAT_EQ(1.0f, curve.GetKey(i).value.w) << i;
 }
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
+
+namespace
+{
+    class CopyAnimationClipRangeTest : public ObjectModelTest
+    {
+    };
+}
+
+TEST_F(CopyAnimationClipRangeTest, CopiesTheRangeWithALoopFrame)
+{
+    AnimationClip* source = Create<AnimationClip>();
+    AnimationClip* destination = Create<AnimationClip>();
+    source->SetSampleRate(10.0f);
+    const AnimationCurve curve = LinearKeys({ { 0.0f, 0.0f }, { 0.5f, 0.5f }, { 1.0f, 1.0f } });
+    source->SetCurve("a", kClassID_Renderer, 0, "m_Enabled", &curve);
+    source->GetFloatCurves()[0].hash = 77;
+    source->SetCurve("a", kClassID_Transform, 0, "m_LocalPosition.x", &curve);
+    const AnimationCurve single = LinearKeys({ { 0.0f, 1.0f } });
+    source->SetCurve("b", kClassID_Renderer, 0, "m_Enabled", &single);
+
+    CopyAnimationClipRange(*source, *destination, 0.75f, 0.25f, true);
+    ASSERT_EQ(1u, destination->GetFloatCurves().size());
+    const FloatCurve& copy = destination->GetFloatCurves()[0];
+    EXPECT_EQ(77u, copy.hash);
+    EXPECT_EQ("m_Enabled", copy.attribute);
+    EXPECT_EQ(kInternalWrapModeClamp, copy.curve.GetPreInfinityInternal());
+    ASSERT_EQ(4, copy.curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.5f + 0.1f, copy.curve.GetKey(3).time);
+    EXPECT_FLOAT_EQ(0.25f, copy.curve.GetKey(3).value);
+    ASSERT_EQ(1u, destination->GetPositionCurves().size());
+    EXPECT_EQ(4, destination->GetPositionCurves()[0].curve.GetKeyCount());
+    EXPECT_TRUE(destination->GetRotationCurves().empty());
+}
