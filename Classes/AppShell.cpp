@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <typeinfo>
+#include "Classes/DurozPlatformObjects.h"
 #include "Classes/iPhoneInput.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
@@ -15,18 +16,13 @@ namespace
     ShellVersionFlags gVersionFlags = {};
     std::terminate_handler gPreviousTerminate = nullptr;
 
-    struct NativePluginEntry
-    {
-        const char* name;
-        void* function;
-    };
     // Plugins add their entry points here as they are built.
     struct NativePluginTable
     {
         int count;
         const NativePluginEntry* entries;
     };
-    const NativePluginTable gPluginTable = { 0, nullptr };
+    NativePluginTable gPluginTable = { 0, nullptr };
 }
 
 const ShellVersionFlags& GetShellVersionFlags()
@@ -119,5 +115,6 @@ void InitAppShell()
 
 const void* RegisterNativeModules()
 {
+    gPluginTable.count = GetPlatformObjectEntryPoints(&gPluginTable.entries);
     return &gPluginTable;
 }

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/GameCenter.h"
+#include "Classes/Duroz/NotificationServices.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv)
     // runs before main returns.
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
     InstallDisplayShellHooks();
+    InstallNotificationShellHooks();
+    InstallGameCenterFrameCall();
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')

@@ -2,8 +2,16 @@
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include "Platform/Application/NotificationCenter.h"
 #include "Platform/Application/RunLoop.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+
+const char* const kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 
 namespace
 {
@@ -40,7 +48,9 @@ bool Application::Launch(const LaunchOptions& options)
 {
     if (m_Terminated)
         return false;
-    return m_Delegate.DidFinishLaunching(*this, options);
+    const bool launched = m_Delegate.DidFinishLaunching(*this, options);
+    NotificationCenter::Default().Post(kApplicationDidFinishLaunchingNotification, this, &options);
+    return launched;
 }
 
 void Application::BecomeActive()
@@ -49,6 +59,7 @@ void Application::BecomeActive()
         return;
     m_Active = true;
     m_Delegate.DidBecomeActive(*this);
+    NotificationCenter::Default().Post(kApplicationDidBecomeActiveNotification, this, nullptr);
 }
 
 void Application::ResignActive()
@@ -57,18 +68,23 @@ void Application::ResignActive()
         return;
     m_Active = false;
     m_Delegate.WillResignActive(*this);
+    NotificationCenter::Default().Post(kApplicationWillResignActiveNotification, this, nullptr);
 }
 
 void Application::EnterBackground()
 {
-    if (!m_Terminated)
-        m_Delegate.DidEnterBackground(*this);
+    if (m_Terminated)
+        return;
+    m_Delegate.DidEnterBackground(*this);
+    NotificationCenter::Default().Post(kApplicationDidEnterBackgroundNotification, this, nullptr);
 }
 
 void Application::EnterForeground()
 {
-    if (!m_Terminated)
-        m_Delegate.WillEnterForeground(*this);
+    if (m_Terminated)
+        return;
+    m_Delegate.WillEnterForeground(*this);
+    NotificationCenter::Default().Post(kApplicationWillEnterForegroundNotification, this, nullptr);
 }
 
 void Application::ReceiveMemoryWarning()
@@ -84,6 +100,7 @@ void Application::Terminate()
     m_Terminated = true;
     m_Active = false;
     m_Delegate.WillTerminate(*this);
+    NotificationCenter::Default().Post(kApplicationWillTerminateNotification, this, nullptr);
     m_Loop.Stop();
 }
 

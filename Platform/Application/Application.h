@@ -34,6 +34,15 @@ public:
     virtual void DidFailToRegisterForRemoteNotifications(Application&, const void* /*error*/) {}
 };
 
+// Posted on the default notification centre, object the application, after the delegate heard
+// the step; the launch's userInfo is its LaunchOptions.
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+
 class Application
 {
 public:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "Platform/Application/Application.h"
+#include "Platform/Application/NotificationCenter.h"
 #include "Platform/Application/RunLoop.h"
 #include "Tests/Support/FakeApp.h"
 
@@ -82,4 +83,40 @@ TEST(ApplicationDeathTest, SigtermTerminatesThroughTheDelegateAndTheMainReturnsZ
             exit(status);
         },
         testing::ExitedWithCode(0), "launch;active;terminate;");
+}
+
+TEST(Application, TheSixLifeCycleNotificationsFollowTheDelegate)
+{
+    RecordingDelegate delegate;
+    FakeApp app(delegate);
+    struct Heard
+    {
+        RecordingDelegate* delegate;
+        std::vector<std::string> names;
+    } heard{ &delegate, {} };
+    const int observer = NotificationCenter::Default().AddObserver(
+        nullptr, &app.Get(),
+        [](const Notification& n, void* userData) {
+            Heard* h = static_cast<Heard*>(userData);
+            h->names.push_back(std::string(n.name) + " after " + h->delegate->calls.back());
+        },
+        &heard);
+    app.Launch();
+    app.Activate();
+    app.Resign();
+    app.EnterBackground();
+    app.EnterForeground();
+    app.MemoryWarning();
+    app.Terminate();
+    app.Activate();
+    NotificationCenter::Default().RemoveObserver(observer);
+    const std::vector<std::string> expected = {
+        "UIApplicationDidFinishLaunchingNotification after launch",
+        "UIApplicationDidBecomeActiveNotification after active",
+        "UIApplicationWillResignActiveNotification after resign",
+        "UIApplicationDidEnterBackgroundNotification after background",
+        "UIApplicationWillEnterForegroundNotification after foreground",
+        "UIApplicationWillTerminateNotification after terminate",
+    };
+    EXPECT_EQ(expected, heard.names);
 }

@@ -42,6 +42,27 @@ ViewController::~ViewController()
 {
     if (gRoot == this)
         gRoot = nullptr;
+    // A controller that goes while presented, or while presenting, leaves no dangling link.
+    if (m_PresentingViewController != nullptr)
+        m_PresentingViewController->m_ModalViewController = nullptr;
+    if (m_ModalViewController != nullptr)
+        m_ModalViewController->m_PresentingViewController = nullptr;
+}
+
+void ViewController::PresentModalViewController(ViewController* controller, bool)
+{
+    if (controller == nullptr || controller == this || m_ModalViewController != nullptr || controller->m_PresentingViewController != nullptr)
+        return;
+    m_ModalViewController = controller;
+    controller->m_PresentingViewController = this;
+}
+
+void ViewController::DismissModalViewController(bool)
+{
+    if (m_ModalViewController == nullptr)
+        return;
+    m_ModalViewController->m_PresentingViewController = nullptr;
+    m_ModalViewController = nullptr;
 }
 
 bool ViewController::AllowsRotationTo(int orientation)

@@ -36,6 +36,13 @@ public:
     virtual void DidRotateFromInterfaceOrientation(int /*fromOrientation*/) {}
     bool AllowsRotationTo(int orientation);
 
+    // Modal presentation: the controller's view covers this one's until it is dismissed. One
+    // at a time; presenting while one is shown does nothing. Not owned.
+    void PresentModalViewController(ViewController* controller, bool animated);
+    void DismissModalViewController(bool animated);
+    ViewController* GetModalViewController() const { return m_ModalViewController; }
+    ViewController* GetPresentingViewController() const { return m_PresentingViewController; }
+
     // Test control, the device turning: when the controller allows the orientation and does not
     // show it yet, WillRotate..., the new orientation and the status bar's, the view turned
     // (below system version 8.0 its transform, a quarter turn per step from portrait) and its
@@ -53,6 +60,8 @@ public:
 
 private:
     View* m_View;
+    ViewController* m_ModalViewController = nullptr;
+    ViewController* m_PresentingViewController = nullptr;
     int m_InterfaceOrientation;
     bool m_WantsFullScreenLayout;
 };

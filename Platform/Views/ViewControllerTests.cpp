@@ -155,3 +155,23 @@ TEST(Transaction, NestsAndCountsCommits)
     EXPECT_EQ(3, Transaction::GetCommitCountForTesting());
     Transaction::ResetForTesting();
 }
+
+TEST_F(ViewControllerTest, OneModalControllerAtATimeUntilItIsDismissed)
+{
+    ViewController root;
+    ViewController first;
+    ViewController second;
+    root.PresentModalViewController(&first, true);
+    root.PresentModalViewController(&second, true);
+    EXPECT_EQ(&first, root.GetModalViewController());
+    EXPECT_EQ(&root, first.GetPresentingViewController());
+    EXPECT_EQ(nullptr, second.GetPresentingViewController());
+    root.DismissModalViewController(true);
+    EXPECT_EQ(nullptr, root.GetModalViewController());
+    EXPECT_EQ(nullptr, first.GetPresentingViewController());
+    {
+        ViewController shortLived;
+        root.PresentModalViewController(&shortLived, false);
+    }
+    EXPECT_EQ(nullptr, root.GetModalViewController()) << "a presented controller that went leaves no link";
+}
