@@ -30,6 +30,18 @@ struct PropertyBindingKey
     uint8_t isObjectReference;
 };
 
+// A curve's target as clips store it for the Animator: hashes of the transform path and the
+// attribute, the script (instance ID, 0 for none), the class and the custom binding.
+struct GenericBinding
+{
+    uint32_t path = 0;
+    uint32_t attribute = 0;
+    int32_t script = 0;
+    uint16_t classID = 0;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
+};
+
 // An animated property bound to its target.
 struct BoundProperty
 {

@@ -156,8 +156,8 @@
     X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
     X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
     X(205, LODGroup, Global, Component, 0, Placeholder)                                   \
-    X(207, Motion, Global, NamedObject, 1, Placeholder)                                   \
-    X(74, AnimationClip, Global, Motion, 0, Placeholder)                                  \
+    X(207, Motion, Global, NamedObject, 1, Defined)                                       \
+    X(74, AnimationClip, Global, Motion, 0, Defined)                                      \
     X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \
     X(212, SpriteRenderer, Global, Renderer, 0, RendererPlaceholder)                      \
     X(213, Sprite, Global, NamedObject, 0, Placeholder)                                   \
