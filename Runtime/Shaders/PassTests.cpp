@@ -13,30 +13,14 @@ using namespace ShaderLab;
 
 namespace
 {
-    class PassTest : public ::testing::Test
+    class PassTest : public ShaderTextTest
     {
     protected:
-        void SetUp() override
-        {
-            m_SavedCaps = GetGraphicsCaps();
-            GetGraphicsCaps() = GraphicsCapabilities();
-            SetGfxDevice(&device);
-        }
-        void TearDown() override
-        {
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_SavedCaps;
-        }
         Pass* MakePass(const std::string& body)
         {
-            RuntimeShader* shader = registry.Create("Shader \"P" + std::to_string(++count) + "\" { SubShader { Pass { " + body + " } } }");
+            RuntimeShader* shader = CreateNamed("P", "SubShader { Pass { " + body + " } }");
             return shader != nullptr ? shader->GetSubShader(0).GetPass(0) : nullptr;
         }
-
-        ShaderStateDevice device;
-        ShaderLookupRegistry registry;
-        GraphicsCapabilities m_SavedCaps;
-        int count = 0;
     };
 
     TEST_F(PassTest, LightModeFromTagsOrLighting)

@@ -11,23 +11,12 @@ using namespace ShaderLab;
 
 namespace
 {
-    class RuntimeShaderTest : public ::testing::Test
+    class RuntimeShaderTest : public ShaderTextTest
     {
     protected:
-        void SetUp() override
-        {
-            m_SavedCaps = GetGraphicsCaps();
-            GetGraphicsCaps() = GraphicsCapabilities();
-            SetGfxDevice(&device);
-        }
-        void TearDown() override
-        {
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_SavedCaps;
-        }
         RuntimeShader* Make(const std::string& subShaders)
         {
-            RuntimeShader* shader = registry.Create("Shader \"R" + std::to_string(++count) + "\" { " + subShaders + " }");
+            RuntimeShader* shader = CreateNamed("R", subShaders);
             EXPECT_NE(nullptr, shader) << subShaders << registry.errors.Size();
             return shader;
         }
@@ -35,11 +24,6 @@ namespace
         {
             return std::string("SubShader { ") + extra + " Pass { Tags { \"LightMode\" = \"" + lightMode + "\" } } } ";
         }
-
-        ShaderStateDevice device;
-        ShaderLookupRegistry registry;
-        GraphicsCapabilities m_SavedCaps;
-        int count = 0;
     };
 
     TEST_F(RuntimeShaderTest, MaximumLODPicksTheFirstQualifyingSubShader)

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Parser/ParserShader.h"
 #include "Runtime/Shaders/Parser/ShaderCreation.h"
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLookup.h"
+#include "Tests/Support/ShaderStateDevice.h"
 
 class ShaderLookupRegistry
 {
@@ -97,4 +99,33 @@ private:
 
     std::map<std::string, std::unique_ptr<Entry>> m_Entries;
     ShaderLab::RuntimeShader* m_Error = nullptr;
+};
+
+// Shaders made from text on a recording device under default capabilities, restored after.
+class ShaderTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps() = GraphicsCapabilities();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+    // A shader of a name no other case uses, so the registry never hands back an earlier one.
+    RuntimeShader* CreateNamed(const char* prefix, const std::string& body)
+    {
+        return registry.Create("Shader \"" + std::string(prefix) + std::to_string(++m_Count) + "\" { " + body + " }");
+    }
+
+    ShaderStateDevice device;
+    ShaderLookupRegistry registry;
+
+private:
+    GraphicsCapabilities m_SavedCaps;
+    int m_Count = 0;
 };

@@ -8,6 +8,12 @@ const char* const kInvalidKeyValueTypeMessage = "Invalid key/value type.";
 
 namespace platformvalues
 {
+    template <typename T>
+    MonoObject* BoxNumber(MonoDomain* domain, MonoClass* klass, T value)
+    {
+        return mono_value_box(domain, klass, &value);
+    }
+
     MonoClass* CorlibClass(const char* nameSpace, const char* name)
     {
         return mono_class_from_name(mono_get_corlib(), nameSpace, name);
@@ -327,35 +333,20 @@ bool ConvertPlatformObjectToScripting(PlatformObject* object, MonoObject*& out)
             switch (code[0])
             {
                 case 'c':
-                {
-                    MonoBoolean value = number->GetBoolValue() ? 1 : 0;
-                    out = mono_value_box(domain, mono_get_boolean_class(), &value);
+                    out = BoxNumber<MonoBoolean>(domain, mono_get_boolean_class(), number->GetBoolValue() ? 1 : 0);
                     break;
-                }
                 case 'd':
-                {
-                    double value = number->GetDoubleValue();
-                    out = mono_value_box(domain, mono_get_double_class(), &value);
+                    out = BoxNumber<double>(domain, mono_get_double_class(), number->GetDoubleValue());
                     break;
-                }
                 case 'f':
-                {
-                    float value = number->GetFloatValue();
-                    out = mono_value_box(domain, mono_get_single_class(), &value);
+                    out = BoxNumber<float>(domain, mono_get_single_class(), number->GetFloatValue());
                     break;
-                }
                 case 'i':
-                {
-                    int32_t value = number->GetIntValue();
-                    out = mono_value_box(domain, mono_get_int32_class(), &value);
+                    out = BoxNumber<int32_t>(domain, mono_get_int32_class(), number->GetIntValue());
                     break;
-                }
                 case 'q':
-                {
-                    int64_t value = number->GetIntegerValue();
-                    out = mono_value_box(domain, mono_get_int64_class(), &value);
+                    out = BoxNumber<int64_t>(domain, mono_get_int64_class(), number->GetIntegerValue());
                     break;
-                }
                 default:
                     break;
             }
