@@ -117,7 +117,7 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
     }
     // A shader of a name no other case uses, so the registry never hands back an earlier one.
-    RuntimeShader* CreateNamed(const char* prefix, const std::string& body)
+    ShaderLab::RuntimeShader* CreateNamed(const char* prefix, const std::string& body)
     {
         return registry.Create("Shader \"" + std::string(prefix) + std::to_string(++m_Count) + "\" { " + body + " }");
     }
