@@ -66,6 +66,21 @@ void FillQuadIndicesAsTriangles(uint16_t* destination, size_t destinationBytes, 
     }
 }
 
+void FillConsecutiveQuadIndices(uint16_t* destination, size_t quadCount)
+{
+    for (size_t q = 0; q < quadCount; ++q)
+    {
+        const uint16_t v = (uint16_t)(4 * q);
+        uint16_t* t = destination + 6 * q;
+        t[0] = v + 1;
+        t[1] = v + 2;
+        t[2] = v;
+        t[3] = v + 2;
+        t[4] = v + 3;
+        t[5] = v;
+    }
+}
+
 void CopyVertexStream(const VertexData& data, void* destination, int stream)
 {
     if (data.GetDataPtr() == nullptr || stream < 0 || stream >= kMaxVertexStreams)

@@ -92,5 +92,7 @@ int GetDefaultChannelDimension(int channel);
 int GetDefaultChannelFormat(int channel);
 // Writes (a, b, c, a, c, d) per quad for as many quads as fit in destinationBytes.
 void FillQuadIndicesAsTriangles(uint16_t* destination, size_t destinationBytes, const uint16_t* quads, size_t quadCount);
+// Triangle indices of quadCount consecutive quads of four vertices each: (1, 2, 0, 2, 3, 0) + 4q.
+void FillConsecutiveQuadIndices(uint16_t* destination, size_t quadCount);
 // Copies one stream's vertices out of the vertex data; nothing without storage.
 void CopyVertexStream(const VertexData& data, void* destination, int stream);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GLESEntryPoints.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
 
 namespace
 {
@@ -453,17 +454,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels)
             if (m_QuadPattern == nullptr)
             {
                 m_QuadPattern = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, kQuadPatternQuads * 12, 32));
-                for (int q = 0; q < kQuadPatternQuads; ++q)
-                {
-                    const uint16_t v = (uint16_t)(4 * q);
-                    uint16_t* t = m_QuadPattern + 6 * q;
-                    t[0] = v + 1;
-                    t[1] = v + 2;
-                    t[2] = v;
-                    t[3] = v + 2;
-                    t[4] = v + 3;
-                    t[5] = v;
-                }
+                FillConsecutiveQuadIndices(m_QuadPattern, kQuadPatternQuads);
             }
             gGL.glGenBuffers(1, &m_QuadIndexBuffer);
             gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
 
 static_assert(sizeof(GfxDeviceGLES20::ImmediateVertexGLES) == 220, "immediate vertices are drawn with a stride of 220");
 
@@ -35,17 +36,7 @@ namespace
         static bool built = false;
         if (!built)
         {
-            for (int q = 0; q < kQuadPatternQuads; ++q)
-            {
-                const uint16_t v = (uint16_t)(q * 4);
-                uint16_t* p = pattern + q * 6;
-                p[0] = v + 1;
-                p[1] = v + 2;
-                p[2] = v;
-                p[3] = v + 2;
-                p[4] = v + 3;
-                p[5] = v;
-            }
+            FillConsecutiveQuadIndices(pattern, kQuadPatternQuads);
             built = true;
         }
         return pattern;

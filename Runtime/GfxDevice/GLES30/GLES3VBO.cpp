@@ -736,17 +736,7 @@ void DynamicGLES3VBO::DrawChunk(const VertexChannelBindings& channels)
             {
                 const size_t bytes = (size_t)quads * 12;
                 uint16_t* list = static_cast<uint16_t*>(DUROZ_MALLOC_ALIGNED(kMemGfxDevice, bytes, 16));
-                for (int q = 0; q < quads; ++q)
-                {
-                    const uint16_t v = (uint16_t)(4 * q);
-                    uint16_t* t = list + 6 * q;
-                    t[0] = v + 1;
-                    t[1] = v + 2;
-                    t[2] = v;
-                    t[3] = v + 2;
-                    t[4] = v + 3;
-                    t[5] = v;
-                }
+                FillConsecutiveQuadIndices(list, (size_t)quads);
                 m_QuadIndexBuffer = AcquireDataBuffer(GetDataBufferPool(), (int)bytes, kDataBufferStaticVertices);
                 m_QuadIndexBuffer->SetData((int)bytes, list);
                 gGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer->GetBuffer());

@@ -313,17 +313,7 @@ void GfxDeviceGLES30::ImmediateEnd()
     if (m_ImmediateMode == kModeQuads && m_StateGLES30.quadIndexBuffer == nullptr)
     {
         static uint16_t pattern[kQuadIndexBufferQuads * 6];
-        for (int q = 0; q < kQuadIndexBufferQuads; ++q)
-        {
-            const uint16_t v = (uint16_t)(q * 4);
-            uint16_t* p = pattern + q * 6;
-            p[0] = v + 1;
-            p[1] = v + 2;
-            p[2] = v;
-            p[3] = v + 2;
-            p[4] = v + 3;
-            p[5] = v;
-        }
+        FillConsecutiveQuadIndices(pattern, kQuadIndexBufferQuads);
         DataBufferGLES30* indices = AcquireDataBuffer(GetDataBufferPool(), (int)sizeof(pattern), kDataBufferDynamicIndices);
         indices->Update(0, (int)sizeof(pattern), pattern);
         m_StateGLES30.quadIndexBuffer = indices;
