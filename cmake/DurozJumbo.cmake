@@ -75,3 +75,23 @@ function(duroz_jumbo_sources target out)
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
+
+# The headers nearly every file of `target` reads. Without jumbo builds they are precompiled.
+# With them a precompiled header saves nearly nothing (a batch parses its headers once anyway)
+# and costs the compiler cache: the compiler writes a different header file on every run, and
+# every object compiled against it is cached under that file's checksum, so one rebuilt header
+# turns every later lookup into a miss. Jumbo builds force-include a plain header instead.
+function(duroz_common_headers target scope)
+  if(NOT DUROZ_JUMBO_BUILD)
+    target_precompile_headers(${target} ${scope} ${ARGN})
+    return()
+  endif()
+  set(content "/* Generated: the headers most files of ${target} read. */\n#pragma once\n#ifdef __cplusplus\n")
+  foreach(h ${ARGN})
+    string(APPEND content "#include ${h}\n")
+  endforeach()
+  string(APPEND content "#endif\n")
+  set(header ${CMAKE_BINARY_DIR}/common_headers/${target}.h)
+  file(CONFIGURE OUTPUT ${header} CONTENT "${content}" @ONLY)
+  target_compile_options(${target} ${scope} "SHELL:-include ${header}")
+endfunction()
