@@ -26,7 +26,7 @@ BaseRenderer::BaseRenderer(RendererType type)
 
 BaseRenderer::~BaseRenderer() = default;
 
-void BaseRenderer::GetWorldAABB(AABB& out)
+const BaseRenderer::TransformInfo& BaseRenderer::GetUpdatedTransformInfo()
 {
     if (m_TransformDirty || m_BoundsDirty)
     {
@@ -34,7 +34,12 @@ void BaseRenderer::GetWorldAABB(AABB& out)
         m_TransformDirty = false;
         m_BoundsDirty = false;
     }
-    out = m_TransformInfo.worldAABB;
+    return m_TransformInfo;
+}
+
+void BaseRenderer::GetWorldAABB(AABB& out)
+{
+    out = GetUpdatedTransformInfo().worldAABB;
 }
 
 void BaseRenderer::SetLightmapIndex(int index)
@@ -50,13 +55,15 @@ void BaseRenderer::SetLightmapIndex(int index)
         m_LightmapIndex = (uint8_t)index;
 }
 
-void BaseRenderer::ComputeCustomPropertiesHash()
+int BaseRenderer::ComputeCustomPropertiesHash()
 {
     if (m_CustomProperties == nullptr)
     {
         m_CustomPropertiesHash = 0;
-        return;
+        return 0;
     }
+    // Every value word, so blocks that differ anywhere never share a draw state.
     const dynamic_array<float>& values = m_CustomProperties->GetValues();
     m_CustomPropertiesHash = (int)MurmurHash2A(values.data(), values.size() * sizeof(float), 0x9747b28c);
+    return m_CustomPropertiesHash;
 }

@@ -25,7 +25,8 @@ enum RendererType
     kRendererParticle = 5,
     kRendererTrail = 6,
     kRendererLine = 7,
-    kRendererParticleSystem = 8
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 9
 };
 
 class BaseRenderer
@@ -36,6 +37,15 @@ public:
         kNoLightmap = 255
     };
 
+    struct TransformInfo
+    {
+        Matrix4x4f worldMatrix;
+        AABB worldAABB;
+        AABB localAABB;
+        float invScale;
+        int transformType;
+    };
+
     explicit BaseRenderer(RendererType type);
     virtual ~BaseRenderer();
     BaseRenderer(const BaseRenderer&) = delete;
@@ -43,8 +53,8 @@ public:
 
     virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
     virtual void UpdateTransformInfo() = 0;
-    virtual void BecameVisible() {}
-    virtual void BecameInvisible() {}
+    virtual void BecameVisible() { m_IsVisibleInScene = true; }
+    virtual void BecameInvisible() { m_IsVisibleInScene = false; }
     virtual uint32_t GetLayer() const = 0;
     virtual float GetSortingFudge() const { return 0.0f; }
     virtual int GetMaterialCount() const = 0;
@@ -60,18 +70,25 @@ public:
     void GetWorldAABB(AABB& out);
     const AABB& GetLocalAABB() const { return m_TransformInfo.localAABB; }
 
-    // -1 stores 255; above 255 stores 255 with an error.
+    // Every negative stores 255; above 255 stores 255 with an error.
     void SetLightmapIndex(int index);
     int GetLightmapIndex() const { return m_LightmapIndex == kNoLightmap ? -1 : m_LightmapIndex; }
     int GetLightmapIndexInt() const { return m_LightmapIndex; }
+    // 254 is a lightmap index without a lightmap.
+    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    bool HasLightmapIndex() const { return m_LightmapIndex != kNoLightmap; }
+    const Vector4f& GetLightmapST() const { return m_LightmapST; }
 
-    // The hash of the custom block's value words into the property hash; 0 without a block.
-    void ComputeCustomPropertiesHash();
+    // The hash of all the custom block's value words, stored and returned; 0 without a block.
+    int ComputeCustomPropertiesHash();
     const MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
     int GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
     RendererType GetRendererType() const { return (RendererType)m_RendererType; }
     bool IsVisibleInScene() const { return m_IsVisibleInScene; }
+    bool IsTransformInfoDirty() const { return m_TransformDirty || m_BoundsDirty; }
+    // Runs UpdateTransformInfo when a dirty flag is set and clears both.
+    const TransformInfo& GetUpdatedTransformInfo();
     bool GetCastShadows() const { return m_CastShadows; }
     bool GetReceiveShadows() const { return m_ReceiveShadows; }
     const Matrix4x4f& GetWorldMatrix() const { return m_TransformInfo.worldMatrix; }
@@ -79,14 +96,6 @@ public:
     float GetInverseScale() const { return m_TransformInfo.invScale; }
     uint32_t GetSortKey() const { return m_SortKey; }
 
-    struct TransformInfo
-    {
-        Matrix4x4f worldMatrix;
-        AABB worldAABB;
-        AABB localAABB;
-        float invScale;
-        int transformType;
-    };
 
 protected:
     Vector4f m_LightmapST;

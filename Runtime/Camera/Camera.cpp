@@ -5,6 +5,9 @@
 #include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/CameraHooks.h"
@@ -20,6 +24,7 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Camera)
@@ -109,6 +114,7 @@ Camera::Camera(MemoryLabel label, CreationMode mode)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
     , m_CurrentTargetTexture(nullptr)
+    , m_IntermediateRenderers(DUROZ_NEW(IntermediateRenderers, label)(label))
     , m_TargetDisplay(0)
     , m_ClearFlags(kSkybox)
     , m_NormalizedViewPortRect(0.0f, 0.0f, 1.0f, 1.0f)
@@ -144,6 +150,11 @@ Camera::Camera(MemoryLabel label, CreationMode mode)
 {
     m_TargetColorBuffer[0] = GetGfxDevice().GetBackBufferColorSurface();
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
+}
+
+Camera::~Camera()
+{
+    DUROZ_DELETE(m_IntermediateRenderers, GetMemoryLabel());
 }
 
 void Camera::Reset()
@@ -865,21 +876,162 @@ Vector3f Camera::ViewportToCameraPoint(const Vector3f& point) const
 void Camera::Cull(CameraCullingResults& results)
 {
     const CameraRenderFunctions& functions = GetCameraRenderFunctions();
-    if (m_IsCulling || functions.cull == nullptr)
+    if (functions.cull != nullptr)
+    {
+        functions.cull(*this, results);
         return;
+    }
+    CustomCull(kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0), results);
+}
+
+void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* replacementShader, int replacementTagID, bool replacementHasTag)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    // Set before "OnPreCull", whose scripts may cull this camera again.
     m_IsCulling = true;
-    functions.cull(*this, results);
+    const int selfID = GetInstanceID();
+    MessageData data;
+    SendMessageAny(kOnPreCull, data);
+    if (PPtr<Camera>::FromInstanceID(selfID).Resolve() != this)
+        return;
+    if ((cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0 && (!IsGameObjectActive(*this) || !GetEnabled()))
+    {
+        m_IsCulling = false;
+        return;
+    }
+
+    RendererScene& scene = GetRendererScene();
+    scene.UpdateDirtyBounds();
+
+    results.Destroy();
+    SceneCullingParameters& p = results.sceneCullParameters;
+    IntermediateRenderers& sceneIntermediate = scene.GetIntermediateRenderers();
+    const int staticCount = scene.GetStaticObjectCount();
+    p.renderers[kStaticRenderers] = CullingSourceNodes{ scene.GetBounds(), scene.GetNodes(), staticCount };
+    p.renderers[kDynamicRenderers] = CullingSourceNodes{ scene.GetBounds() + staticCount, scene.GetNodes() + staticCount, scene.GetDynamicObjectCount() };
+    p.renderers[kSceneIntermediateRenderers] = CullingSourceNodes{ sceneIntermediate.GetBounds(), sceneIntermediate.GetSceneNodes(), sceneIntermediate.GetRendererCount() };
+    p.renderers[kCameraIntermediateRenderers] = CullingSourceNodes{ m_IntermediateRenderers->GetBounds(), m_IntermediateRenderers->GetSceneNodes(), m_IntermediateRenderers->GetRendererCount() };
+    p.renderers[kTerrainRenderers] = CullingSourceNodes{ results.terrainBounds.data(), results.terrainNodes.data(), 0 };
+    CreateVisibleIndexLists(p, results);
+    CalculateCullingParameters(p);
+    // Frustum-only: the level carries no occlusion data on this platform.
+    p.useOcclusionCulling = false;
+    p.results = &results;
+    p.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
+    const int path = CalculateRenderingPath();
+    p.renderPath = path;
+    p.useLightmapsInForward = path == kRenderPathForward;
+    // Without shader pass queries every path keeps its per-object light lists.
+    p.needsPerObjectLights = true;
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+    {
+        const int groups = lods->GetLODGroupCount();
+        results.lodMasks.resize_initialized((uint32_t)groups, 0);
+        results.lodFades.resize_initialized((uint32_t)groups, 0.0f);
+        const LODCameraParameters lodCamera = { p.lodPosition, p.lodFieldOfView, p.orthoSize, p.isOrthographic };
+        lods->CalculateLODMasks(lodCamera, results.lodMasks.data(), results.lodFades.data());
+    }
+    p.lodMasks = results.lodMasks.data();
+    p.lodMaskCount = (int)results.lodMasks.size();
+
+    if (replacementShader != nullptr)
+    {
+        results.replacementShader = replacementShader;
+        results.replacementTagID = replacementTagID;
+        results.replacementHasTag = replacementHasTag;
+    }
+    else if (Shader* shader = m_ReplacementShader.Resolve())
+    {
+        results.replacementShader = shader;
+        results.replacementTagID = 0;
+        results.replacementHasTag = !m_ReplacementTag.empty();
+    }
+
+    CullScene(p, results);
+    if (PPtr<Camera>::FromInstanceID(selfID).Resolve() != this)
+        return;
+    results.isValid = true;
     m_IsCulling = false;
+}
+
+void Camera::CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farDistance, float& baseFarDistance, bool implicitNearFar) const
+{
+    ExtractProjectionPlanes(worldToClip, planes);
+    if (!implicitNearFar)
+    {
+        baseFarDistance = planes[5].distance - farDistance;
+        return;
+    }
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    Vector3f z = cameraToWorld.GetAxisZ();
+    const float length = Magnitude(z);
+    z = length > 0.00001f ? z / length : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f position = cameraToWorld.GetPosition();
+    const float along = Dot(position, z);
+    planes[4] = Plane(-z, along - m_NearClip);
+    planes[5] = Plane(z, -along + farDistance);
+    baseFarDistance = -along;
+}
+
+void Camera::CalculateCullingParameters(SceneCullingParameters& p) const
+{
+    p.worldToClipMatrix = GetWorldToClipMatrix();
+    p.position = GetPosition();
+    p.lodPosition = p.position;
+    p.lodFieldOfView = m_FieldOfView;
+    p.orthoSize = m_OrthographicSize;
+    p.cameraPixelHeight = (int)GetPixelRect(true).height;
+    p.cullingMask = m_CullingMask.m_Bits;
+    p.isOrthographic = m_Orthographic;
+    p.lightDir = Vector3f(0.0f, 0.0f, 0.0f);
+    float base = 0.0f;
+    CalculateFrustumPlanes(p.cullingPlanes, p.worldToClipMatrix, m_FarClip, base, m_ImplicitWorldToCameraMatrix);
+    p.cullingPlaneCount = 6;
+    if (m_LayerCullSpherical)
+    {
+        std::copy(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, p.layerFarCullDistances);
+        p.layerCull = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < kLayerCount; i++)
+            p.layerFarCullDistances[i] = base + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+        p.layerCull = kLayerCullPlanar;
+    }
+}
+
+void Camera::CalculateCustomCullingParameters(SceneCullingParameters& p, const Plane* planes, int planeCount) const
+{
+    CalculateCullingParameters(p);
+    const int count = std::max(0, std::min(planeCount, (int)SceneCullingParameters::kMaxCullingPlanes));
+    for (int i = 0; i < count; i++)
+        p.cullingPlanes[i] = planes[i];
+    p.cullingPlaneCount = count;
+    p.layerCull = kLayerCullNone;
 }
 
 void Camera::Render(CameraCullingResults& results, int renderFlags)
 {
     const CameraRenderFunctions& functions = GetCameraRenderFunctions();
-    if (m_IsRendering || functions.render == nullptr)
+    if (m_IsRendering)
         return;
-    m_IsRendering = true;
-    functions.render(*this, results, renderFlags);
-    m_IsRendering = false;
+    if (functions.render != nullptr)
+    {
+        m_IsRendering = true;
+        const int selfID = GetInstanceID();
+        functions.render(*this, results, renderFlags);
+        if (PPtr<Camera>::FromInstanceID(selfID).Resolve() != this)
+            return;
+        m_IsRendering = false;
+    }
+    if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+        m_IntermediateRenderers->Clear(0);
 }
 
 void Camera::StereoRender(int renderFlags)

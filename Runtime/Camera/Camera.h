@@ -15,9 +15,12 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
+class IntermediateRenderers;
 class RenderTexture;
 class Shader;
 struct CameraCullingResults;
+struct Plane;
+struct SceneCullingParameters;
 struct RenderSurfaceBase;
 
 // A colour or depth buffer as behaviour code hands it over: the render texture that owns it
@@ -72,10 +75,12 @@ public:
     // The render flag the registry's passes give Render.
     enum
     {
-        kRenderFlagSetRenderTarget = 2
+        kRenderFlagSetRenderTarget = 2,
+        kRenderFlagKeepIntermediateRenderers = 0x40
     };
 
     Camera(MemoryLabel label, CreationMode mode);
+    ~Camera() override;
 
     void Reset() override;
     void CheckConsistency() override;
@@ -204,8 +209,20 @@ public:
     float GetScreenWorldWidth() const;
     Vector3f ViewportToCameraPoint(const Vector3f& point) const;
 
-    // The registry's passes: culling and rendering are done by the functions below.
+    // The registry's passes. Cull runs CustomCull with the lighting flag (and the occlusion
+    // flag when the camera asks for it) unless the render functions below name another cull.
     void Cull(CameraCullingResults& results);
+    // Refuses a cull of this camera from inside its own cull; the results stay not valid when
+    // the camera cannot render or (without the force flag) is disabled or inactive.
+    void CustomCull(int cullFlags, CameraCullingResults& results, Shader* replacementShader = nullptr, int replacementTagID = 0, bool replacementHasTag = false);
+    void CalculateCullingParameters(SceneCullingParameters& parameters) const;
+    // The given planes (at most 10) and no layer distances.
+    void CalculateCustomCullingParameters(SceneCullingParameters& parameters, const Plane* planes, int planeCount) const;
+    // Near and far planes measured along the view from the camera position, unless the
+    // world-to-camera matrix is explicit; baseFarDistance is what layer distances add to.
+    void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farDistance, float& baseFarDistance, bool implicitNearFar) const;
+    // One-frame renderers drawn by this camera only.
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     void Render(CameraCullingResults& results, int renderFlags);
     void StereoRender(int renderFlags);
 
@@ -237,6 +254,7 @@ private:
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
     RenderTexture* m_CurrentTargetTexture;
+    IntermediateRenderers* m_IntermediateRenderers;
     uint32_t m_TargetDisplay;
     PPtr<Shader> m_ReplacementShader;
     core::string m_ReplacementTag;

@@ -1,7 +1,128 @@
 // What culling found for one camera render: made before Camera::Cull, read by Camera::Render,
-// destroyed after it. The culling code fills it in.
+// destroyed after it. Its parameters are the input part culling reads.
 #pragma once
+
+#include <cstdint>
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RendererSceneNode.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+
+struct CameraCullingResults;
+class Shader;
+
+// Culling works on five sources of nodes, always in this order.
+enum CullingSource
+{
+    kStaticRenderers = 0,
+    kDynamicRenderers = 1,
+    kSceneIntermediateRenderers = 2,
+    kCameraIntermediateRenderers = 3,
+    kTerrainRenderers = 4,
+    kCullingSourceCount = 5
+};
+
+enum CullingFlags
+{
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsLighting = 4
+};
+
+enum LayerCullMode
+{
+    kLayerCullNone = 0,
+    kLayerCullPlanar = 1,
+    kLayerCullSpherical = 2
+};
+
+// Node i of a source has bounds i.
+struct CullingSourceNodes
+{
+    const AABB* bounds;
+    const RendererSceneNode* nodes;
+    int count;
+};
+
+struct SceneCullingParameters
+{
+    enum
+    {
+        kMaxCullingPlanes = 10,
+        kLayerCount = 32
+    };
+
+    Vector3f lodPosition;
+    float lodFieldOfView;
+    float orthoSize;
+    int cameraPixelHeight;
+    Plane cullingPlanes[kMaxCullingPlanes];
+    int cullingPlaneCount;
+    uint32_t cullingMask;
+    float layerFarCullDistances[kLayerCount];
+    int layerCull;
+    bool isOrthographic;
+    Vector3f lightDir;
+    Matrix4x4f worldToClipMatrix;
+    Vector3f position;
+    CullingSourceNodes renderers[kCullingSourceCount];
+    const uint8_t* lodMasks;
+    int lodMaskCount;
+    bool useOcclusionCulling;
+    bool occlusionFallback[2];
+    bool useLightmapsInForward;
+    bool needsPerObjectLights;
+    bool cullLights;
+    int renderPath;
+    CameraCullingResults* results;
+};
+
+struct VisibleRenderer
+{
+    BaseRenderer::TransformInfo transformInfo;
+    BaseRenderer* renderer;
+    int reserved;
+};
+
+struct VisibleIndexList
+{
+    int* indices;
+    int size;
+    int capacity;
+};
 
 struct CameraCullingResults
 {
+    CameraCullingResults();
+    ~CameraCullingResults();
+    CameraCullingResults(const CameraCullingResults&) = delete;
+    CameraCullingResults& operator=(const CameraCullingResults&) = delete;
+
+    void Init();
+    // Frees the index lists and every array; the results are empty and not valid again.
+    void Destroy();
+
+    VisibleIndexList visible[kCullingSourceCount];
+    dynamic_array<VisibleRenderer> visibleRenderers;
+    dynamic_array<int> perObjectLightIndices;
+    dynamic_array<int> perObjectLightOffsets;
+    dynamic_array<int> shadowedLights;
+    SceneCullingParameters sceneCullParameters;
+    dynamic_array<uint8_t> lodMasks;
+    dynamic_array<float> lodFades;
+    dynamic_array<RendererSceneNode> terrainNodes;
+    dynamic_array<AABB> terrainBounds;
+    Shader* replacementShader;
+    int replacementTagID;
+    bool replacementHasTag;
+    bool isValid;
 };
+
+// Each source's list with room for all its nodes.
+void CreateVisibleIndexLists(const SceneCullingParameters& parameters, CameraCullingResults& results);
+// Frustum, mask, LOD and layer distance tests into the visible lists and records, then the
+// visibility hooks and "OnWillRenderObject" with the scene locked.
+void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results);

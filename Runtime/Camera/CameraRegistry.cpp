@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -132,6 +133,8 @@ void CameraRegistry::RenderOffscreenCameras()
         m_CurrentCamera = m_OffscreenCameras[i];
         RenderCamera(*camera);
     }
+    // Renderers removed while the scene was locked leave it before the on-screen pass.
+    GetRendererScene().ProcessPendingRemovals();
     m_CurrentPixelViewport = savedViewport;
     m_Iterating = false;
     ApplyPendingChanges();
@@ -149,10 +152,12 @@ void CameraRegistry::RenderCameras()
             continue;
         }
         m_CurrentCamera = m_OnscreenCameras[i];
+        GetRendererScene().RebuildIfNeeded();
         if (camera->GetEnabled() && camera->GetStereoEnabled())
             camera->StereoRender(Camera::kRenderFlagSetRenderTarget);
         else
             RenderCamera(*camera);
+        GetRendererScene().ProcessPendingRemovals();
     }
     m_Iterating = false;
     ApplyPendingChanges();

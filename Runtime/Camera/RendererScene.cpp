@@ -1,98 +1,177 @@
 #include "Runtime/Camera/RendererScene.h"
+#include <algorithm>
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Player/CameraHooks.h"
+
+namespace RendererSceneDetail
+{
+    RendererScene* gScene = nullptr;
+
+    void NotifyBecameInvisible()
+    {
+        GetRendererScene().EndFrameVisibility();
+    }
+
+    void ClearIntermediateRenderers()
+    {
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+
+    void CreateScene()
+    {
+        GetRendererScene();
+        RegisterRendererSceneHooks();
+    }
+
+    void DestroyScene()
+    {
+        CameraHooks& hooks = GetCameraHooks();
+        hooks.notifyBecameInvisible = nullptr;
+        hooks.clearIntermediateRenderers = nullptr;
+        if (gScene != nullptr)
+            DUROZ_DELETE(gScene, kMemRenderer);
+        gScene = nullptr;
+    }
+
+    // After the intermediate renderers' pool (order 0), so the scene goes before it.
+    RegisterRuntimeInitializeAndCleanup gSceneRegistration(&CreateScene, &DestroyScene, 1);
+}
 
 RendererScene::RendererScene()
-    : m_Nodes(kMemRenderer)
-    , m_Bounds(kMemRenderer)
-    , m_Visible(kMemRenderer)
-    , m_DirtyNodes(kMemRenderer)
-    , m_PendingRemovals(kMemRenderer)
-    , m_Locked(false)
+    : m_PendingRemovals(kMemDynamicArray)
+    , m_Nodes(kMemDynamicArray)
+    , m_Bounds(kMemDynamicArray)
+    , m_Visible(kMemDynamicArray)
+    , m_DirtyNodes(kMemDynamicArray)
+    , m_LockCount(0)
+    , m_RebuildPending(false)
 {
+}
+
+RendererScene::~RendererScene()
+{
+    m_IntermediateRenderers.Clear(0);
 }
 
 int RendererScene::AddRenderer(BaseRenderer* renderer)
 {
-    if (m_Locked || renderer == nullptr)
+    if (IsLocked() || renderer == nullptr)
         return -1;
     AABB box;
     renderer->GetWorldAABB(box);
-    SceneNode node = {};
+    RendererSceneNode node = {};
     node.renderer = renderer;
     node.layer = (int)renderer->GetLayer();
+    node.staticIndex = -1;
     m_Nodes.push_back(node);
     m_Bounds.push_back(box);
     m_Visible.push_back(0);
     return (int)m_Nodes.size() - 1;
 }
 
-void RendererScene::RemoveRenderer(int handle)
+BaseRenderer* RendererScene::RemoveRenderer(int handle)
 {
     if (handle < 0 || handle >= (int)m_Nodes.size())
     {
         ErrorString("Invalid SceneHandle");
-        return;
+        return nullptr;
     }
-    if (m_Locked)
+    RendererSceneNode& node = m_Nodes[handle];
+    BaseRenderer* renderer = node.renderer;
+    if (IsLocked())
     {
-        m_Nodes[handle].pendingRemoval = 1;
-        m_Nodes[handle].renderer = nullptr;
-        m_PendingRemovals.push_back(handle);
-        return;
+        // The renderer may be gone before the removal runs: nothing may reach it from here on.
+        if (!node.pendingRemoval)
+            m_PendingRemovals.push_back(handle);
+        node.pendingRemoval = 1;
+        node.renderer = nullptr;
+        return renderer;
     }
-    // A queued dirty handle must not outlive its node.
-    for (uint32_t i = 0; i < m_DirtyNodes.size();)
+    if (handle < GetStaticObjectCount())
     {
-        if (m_DirtyNodes[i] == handle)
-        {
-            m_DirtyNodes[i] = m_DirtyNodes.back();
-            m_DirtyNodes.pop_back();
-        }
-        else
-            i++;
+        node.renderer = nullptr;
+        node.dirty = 0;
+        m_Visible[handle] = 0;
+        return renderer;
     }
     const int last = (int)m_Nodes.size() - 1;
-    if (handle != last)
+    if (handle != last && m_Nodes[last].renderer != nullptr)
     {
         m_Nodes[handle] = m_Nodes[last];
         m_Bounds[handle] = m_Bounds[last];
-        m_Visible[handle] = m_Visible[last];
-        for (int& dirty : m_DirtyNodes)
-        {
-            if (dirty == last)
-                dirty = handle;
-        }
-        if (m_Nodes[handle].renderer != nullptr)
-            m_Nodes[handle].renderer->SetSceneHandle(handle);
+        m_Visible[handle] = m_Visible[last] != 0 ? 1 : 0;
+        if (m_Nodes[handle].dirty)
+            m_DirtyNodes.push_back(handle);
+        m_Nodes[handle].renderer->SetSceneHandle(handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
     m_Visible.pop_back();
+    return renderer;
 }
 
-void RendererScene::EndIteration()
+void RendererScene::ProcessPendingRemovals()
 {
-    m_Locked = false;
-    // Highest first, so that moving the last node in never moves a queued one.
-    while (!m_PendingRemovals.empty())
+    if (IsLocked() || m_PendingRemovals.empty())
+        return;
+    std::sort(m_PendingRemovals.begin(), m_PendingRemovals.end());
+    dynamic_array<int> pending(kMemDynamicArray);
+    pending.swap(m_PendingRemovals);
+    for (int i = (int)pending.size() - 1; i >= 0; i--)
     {
-        uint32_t highest = 0;
-        for (uint32_t i = 1; i < m_PendingRemovals.size(); i++)
-        {
-            if (m_PendingRemovals[i] > m_PendingRemovals[highest])
-                highest = i;
-        }
-        const int handle = m_PendingRemovals[highest];
-        m_PendingRemovals[highest] = m_PendingRemovals.back();
-        m_PendingRemovals.pop_back();
-        RemoveRenderer(handle);
+        if (pending[i] < (int)m_Nodes.size())
+            RemoveRenderer(pending[i]);
     }
 }
 
-void RendererScene::SetNodeLOD(int handle, int lodIndex, int lodIndexMask)
+void RendererScene::UpdateVisibility(const int* staticVisible, int staticCount, const int* dynamicVisible, int dynamicCount)
 {
-    m_Nodes[handle].lodIndex = lodIndex;
+    const int staticOffset = GetStaticObjectCount();
+    for (int i = 0; i < staticCount; i++)
+        m_Visible[staticVisible[i]] |= kVisibleThisFrame;
+    for (int i = 0; i < dynamicCount; i++)
+        m_Visible[dynamicVisible[i] + staticOffset] |= kVisibleThisFrame;
+    Lock(true);
+    // Hooks may destroy renderers: their nodes lose the renderer but stay until unlocked.
+    for (int i = 0; i < (int)m_Nodes.size(); i++)
+    {
+        if (m_Visible[i] != kVisibleThisFrame)
+            continue;
+        m_Visible[i] |= kBecameVisibleSent;
+        if (BaseRenderer* renderer = m_Nodes[i].renderer)
+            renderer->BecameVisible();
+    }
+    Lock(false);
+}
+
+void RendererScene::EndFrameVisibility()
+{
+    Lock(true);
+    for (int i = 0; i < (int)m_Nodes.size(); i++)
+    {
+        const uint8_t visibility = m_Visible[i];
+        m_Visible[i] = (uint8_t)((visibility * 2) & kVisiblePreviousFrame);
+        if (visibility != kVisiblePreviousFrame || m_Nodes[i].pendingRemoval)
+            continue;
+        if (BaseRenderer* renderer = m_Nodes[i].renderer)
+            renderer->BecameInvisible();
+    }
+    Lock(false);
+    ProcessPendingRemovals();
+}
+
+void RendererScene::SetNodeBounds(int handle, const AABB& box)
+{
+    m_Bounds[handle] = box;
+    m_Nodes[handle].dirty = 0;
+}
+
+void RendererScene::SetNodeLOD(int handle, uint32_t lodGroupIndex, uint32_t lodIndexMask)
+{
+    m_Nodes[handle].lodGroupIndex = lodGroupIndex;
     m_Nodes[handle].lodIndexMask = lodIndexMask;
 }
 
@@ -104,20 +183,32 @@ void RendererScene::SetDirty(int handle)
     m_DirtyNodes.push_back(handle);
 }
 
-void RendererScene::UpdateDirtyNodes()
+void RendererScene::UpdateDirtyBounds()
 {
     for (int handle : m_DirtyNodes)
     {
-        SceneNode& node = m_Nodes[handle];
-        if (node.renderer != nullptr)
-            node.renderer->GetWorldAABB(m_Bounds[handle]);
+        if (handle >= (int)m_Nodes.size())
+            continue;
+        RendererSceneNode& node = m_Nodes[handle];
+        if (!node.dirty)
+            continue;
         node.dirty = 0;
+        if (node.renderer != nullptr && !node.pendingRemoval)
+            node.renderer->GetWorldAABB(m_Bounds[handle]);
     }
     m_DirtyNodes.clear();
 }
 
 RendererScene& GetRendererScene()
 {
-    static RendererScene scene;
-    return scene;
+    if (RendererSceneDetail::gScene == nullptr)
+        RendererSceneDetail::gScene = DUROZ_NEW(RendererScene, kMemRenderer)();
+    return *RendererSceneDetail::gScene;
+}
+
+void RegisterRendererSceneHooks()
+{
+    CameraHooks& hooks = GetCameraHooks();
+    hooks.notifyBecameInvisible = &RendererSceneDetail::NotifyBecameInvisible;
+    hooks.clearIntermediateRenderers = &RendererSceneDetail::ClearIntermediateRenderers;
 }

@@ -1,66 +1,95 @@
-// RendererScene: the renderers cameras cull, as nodes with their world boxes. Handles are node
-// indices; removing a node moves the last one into its slot.
+// RendererScene: the renderers cameras cull, as nodes with their world boxes and visibility
+// bytes in parallel arrays. Handles are node indices; removing a node moves the last one into
+// its slot. While locked (visibility hooks, "OnWillRenderObject") additions are refused and
+// removals deferred.
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererSceneNode.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
 class BaseRenderer;
 
-struct SceneNode
-{
-    BaseRenderer* renderer;
-    int layer;
-    int compactionSlot;
-    int lodIndex;
-    int lodIndexMask;
-    uint8_t needsOnWillRenderObject;
-    uint8_t dirty;
-    uint8_t pendingRemoval;
-};
-
 class RendererScene
 {
 public:
+    // Bits of a node's visibility byte.
+    enum
+    {
+        kVisibleThisFrame = 1,
+        kVisiblePreviousFrame = 2,
+        kBecameVisibleSent = 4
+    };
+
     RendererScene();
+    ~RendererScene();
     RendererScene(const RendererScene&) = delete;
     RendererScene& operator=(const RendererScene&) = delete;
 
-    // A new handle; -1 while the scene is locked for iteration.
+    // A new handle; -1 without adding while the scene is locked.
     int AddRenderer(BaseRenderer* renderer);
-    // While locked the removal is queued; otherwise the last node takes the slot.
-    void RemoveRenderer(int handle);
-    // Locked scenes queue their removals; unlocking carries them out.
-    void BeginIteration() { m_Locked = true; }
-    void EndIteration();
-    bool IsLocked() const { return m_Locked; }
+    // The node's renderer, or null with "Invalid SceneHandle". While locked the removal is
+    // deferred and the node no longer points at its renderer.
+    BaseRenderer* RemoveRenderer(int handle);
+    // Deferred removals, highest handle first.
+    void ProcessPendingRemovals();
+    void Lock(bool lock) { m_LockCount += lock ? 1 : -1; }
+    bool IsLocked() const { return m_LockCount > 0; }
+
+    // Sets "seen this frame" for the listed nodes (dynamic indices offset by the static count),
+    // then, locked, tells renderers seen for the first time since they were last unseen.
+    void UpdateVisibility(const int* staticVisible, int staticCount, const int* dynamicVisible, int dynamicCount);
+    // Once per frame: renderers seen in the previous frame and not in the last hear that they
+    // became invisible; the bytes then move on by one frame.
+    void EndFrameVisibility();
+
+    // Nothing to bind without the occlusion kit: every node stays dynamic.
+    void InvalidateStatic() { m_RebuildPending = true; }
+    void RebuildIfNeeded() { m_RebuildPending = false; }
+    bool IsRebuildPending() const { return m_RebuildPending; }
+
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
 
     int GetNodeCount() const { return (int)m_Nodes.size(); }
-    const SceneNode& GetNode(int handle) const { return m_Nodes[handle]; }
+    int GetStaticObjectCount() const { return 0; }
+    int GetDynamicObjectCount() const { return GetNodeCount() - GetStaticObjectCount(); }
+    const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+    const RendererSceneNode& GetNode(int handle) const { return m_Nodes[handle]; }
     const AABB& GetBounds(int handle) const { return m_Bounds[handle]; }
+    uint8_t GetVisibility(int handle) const { return m_Visible[handle]; }
     bool IsVisible(int handle) const { return m_Visible[handle] != 0; }
-    void SetVisible(int handle, bool visible) { m_Visible[handle] = visible ? 1 : 0; }
 
-    void SetNodeBounds(int handle, const AABB& box) { m_Bounds[handle] = box; }
+    // Renderer-side updates by handle.
+    void SetNodeBounds(int handle, const AABB& box);
     void SetNodeLayer(int handle, int layer) { m_Nodes[handle].layer = layer; }
-    void SetNodeNeedsOnWillRenderObject(int handle, bool needs) { m_Nodes[handle].needsOnWillRenderObject = needs ? 1 : 0; }
-    void SetNodeLOD(int handle, int lodIndex, int lodIndexMask);
+    void SetNodeNeedsOnWillRenderObject(int handle, bool needs) { m_Nodes[handle].needsCullCallback = needs ? 1 : 0; }
+    void SetNodeLOD(int handle, uint32_t lodGroupIndex, uint32_t lodIndexMask);
+    uint32_t GetNodeLODGroupIndex(int handle) const { return m_Nodes[handle].lodGroupIndex; }
+    uint32_t GetNodeLODIndexMask(int handle) const { return m_Nodes[handle].lodIndexMask; }
     bool IsNodeDirty(int handle) const { return m_Nodes[handle].dirty != 0; }
+    bool IsNodePendingRemoval(int handle) const { return m_Nodes[handle].pendingRemoval != 0; }
     void ClearNodeDirty(int handle) { m_Nodes[handle].dirty = 0; }
     // Marks the node once and queues its handle for the refresh before culling.
     void SetDirty(int handle);
     const dynamic_array<int>& GetDirtyNodes() const { return m_DirtyNodes; }
-    // Every queued node's box from its renderer's world box; the queue empties.
-    void UpdateDirtyNodes();
+    // Every queued, still marked node's box from its renderer's world box; the queue empties.
+    void UpdateDirtyBounds();
 
 private:
-    dynamic_array<SceneNode> m_Nodes;
+    IntermediateRenderers m_IntermediateRenderers;
+    dynamic_array<int> m_PendingRemovals;
+    dynamic_array<RendererSceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visible;
     dynamic_array<int> m_DirtyNodes;
-    dynamic_array<int> m_PendingRemovals;
-    bool m_Locked;
+    int m_LockCount;
+    bool m_RebuildPending;
 };
 
 RendererScene& GetRendererScene();
+// The player loop's hooks; the scene itself lives as long as the process.
+void RegisterRendererSceneHooks();

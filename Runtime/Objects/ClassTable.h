@@ -155,7 +155,7 @@
     X(197, LightProbes, Global, NamedObject, 0, Placeholder)                              \
     X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
     X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
-    X(205, LODGroup, Global, Component, 0, Placeholder)                                   \
+    X(205, LODGroup, Global, Component, 0, Defined)                                       \
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \
     X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \

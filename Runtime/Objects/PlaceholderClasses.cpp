@@ -15,7 +15,6 @@ namespace
     X(Rigidbody, kOnTransformChanged, 100000)                        \
     X(Rigidbody2D, kOnTransformChanged, 100000)                      \
     X(Animator, kOnTransformChanged, 100000)                         \
-    X(LODGroup, kOnTransformChanged, 100000)                         \
     X(NavMeshAgent, kOnTransformChanged, 100000)                     \
     X(NavMeshObstacle, kOnTransformChanged, 100000)                  \
     X(UIRenderer, kOnTransformChanged, 100000)                       \

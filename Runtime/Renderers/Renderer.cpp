@@ -1,4 +1,5 @@
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -66,6 +67,7 @@ Renderer::Renderer(RendererType type, MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , BaseRenderer(type)
     , m_SceneHandle(-1)
+    , m_LODGroup(nullptr)
     , m_Materials(label)
     , m_SubsetIndices(label)
     , m_Enabled(true)
@@ -88,6 +90,9 @@ Renderer::~Renderer()
         GetRendererScene().RemoveRenderer(m_SceneHandle);
     m_SceneHandle = -1;
     m_PendingNode.RemoveFromList();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(this);
+    m_LODGroup = nullptr;
 }
 
 void Renderer::Reset()
@@ -221,7 +226,11 @@ void Renderer::UpdateSceneNode()
     const uint32_t messages = gameObject != nullptr ? gameObject->GetSupportedMessages() : 0;
     scene.SetNodeNeedsOnWillRenderObject(m_SceneHandle, (messages & RendererDetail::kWillRenderObjectBit) != 0);
     scene.SetNodeLayer(m_SceneHandle, (int)GetLayer());
-    scene.SetNodeLOD(m_SceneHandle, 0, 0);
+    uint32_t lodGroupIndex = 0;
+    uint32_t lodIndexMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(this, &lodGroupIndex, &lodIndexMask);
+    scene.SetNodeLOD(m_SceneHandle, lodGroupIndex, lodIndexMask);
 }
 
 void Renderer::SetDirty()
@@ -510,7 +519,7 @@ void ProcessPendingRendererUpdates()
 
 void UpdateRendererSceneDirtyNodes()
 {
-    GetRendererScene().UpdateDirtyNodes();
+    GetRendererScene().UpdateDirtyBounds();
 }
 
 void Renderer::InitializeClass()

@@ -12,6 +12,7 @@
 #include "Runtime/Objects/ListLinks.h"
 #include "Runtime/Objects/PPtr.h"
 
+class LODGroup;
 class Transform;
 class Renderer;
 
@@ -77,6 +78,9 @@ public:
     void RemoveFromScene();
     int GetSceneHandle() const { return m_SceneHandle; }
     bool IsInScene() const { return m_SceneHandle != -1; }
+    // The LOD group that bound this renderer, or null.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     void SetDirty();
     void SetTransformDirty();
     void UpdateSceneNodeLayer();
@@ -129,6 +133,7 @@ protected:
     void SyncSubsetIndices();
 
     int m_SceneHandle;
+    LODGroup* m_LODGroup;
     RendererPendingNode m_PendingNode;
     dynamic_array<PPtr<Duroz::Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
