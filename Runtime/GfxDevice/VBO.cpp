@@ -176,13 +176,17 @@ void BufferedVBO::ReleaseClientVertices()
 
 const void* BufferedVBO::GetChannelPointer(int channel, int& stride) const
 {
-    const ChannelInfo& info = m_Channels[channel];
-    if (info.dimension == 0 || m_Copy == nullptr)
-    {
-        stride = 0;
+    stride = 0;
+    if (channel < 0 || channel >= kVertexChannelCount || m_Copy == nullptr)
         return nullptr;
-    }
+    const ChannelInfo& info = m_Channels[channel];
+    if (info.dimension == 0 || info.stream >= kMaxVertexStreams)
+        return nullptr;
+    // A stream left out of the copy has no bytes there: its zero record would point into the
+    // first kept stream.
     const StreamInfo& stream = m_CopyStreams[info.stream];
+    if (stream.channelMask == 0)
+        return nullptr;
     stride = stream.stride;
     return m_Copy + stream.offset + info.offset;
 }

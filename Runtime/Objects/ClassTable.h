@@ -89,7 +89,7 @@
     X(49, TextAsset, Global, NamedObject, 0, Defined)                                     \
     X(48, Shader, Global, TextAsset, 0, Defined)                                          \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
-    X(72, ComputeShader, Global, NamedObject, 0, Placeholder)                             \
+    X(72, ComputeShader, Global, NamedObject, 0, Defined)                                 \
     X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
     X(89, Cubemap, Global, Texture2D, 0, Defined)                                         \

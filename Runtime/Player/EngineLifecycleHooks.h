@@ -1,5 +1,5 @@
 // What engine start-up and shutdown ask of subsystems that sit above the player or are built
-// later (temporary render textures, the immediate-mode GUI, shaders, fonts, the shell's hardware
+// later (temporary render textures, the immediate-mode GUI, fonts, the shell's hardware
 // statistics report), as hooks those subsystems fill; an empty hook is skipped.
 #pragma once
 
@@ -8,9 +8,7 @@ struct EngineLifecycleHooks
     // InitializeEngine, after the manager class IDs, in this order.
     void (*createRenderTexturePool)();
     void (*createGUIManager)();
-    // InitializeEngineGraphics: the built-in error shader after the built-in resources, and last
-    // the after-graphics callbacks of the global callback table.
-    void (*loadErrorShader)();
+    // InitializeEngineGraphics, last: the after-graphics callbacks of the global callback table.
     void (*afterGraphicsInitialized)();
     // PlayerInitEngineGraphics: the one-time hardware statistics report before the global
     // managers load (only when PlayerSettings enables it), the default font after them.

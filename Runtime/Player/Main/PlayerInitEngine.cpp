@@ -110,7 +110,6 @@ bool InitializeEngineGraphics()
     GetMessageHandler().InitializeMessageTables();
     FillBuiltinResourceTable();
     GetErrorShader();
-    RunHook(hooks.loadErrorShader);
     gGraphicsInitialized = true;
     RunHook(hooks.afterGraphicsInitialized);
     return true;

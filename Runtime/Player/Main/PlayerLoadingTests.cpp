@@ -309,8 +309,13 @@ namespace
     {
         gStartSteps.clear();
         EngineLifecycleHooks& hooks = GetEngineLifecycleHooks();
-        hooks.loadErrorShader = [] { gStartSteps.push_back("error shader"); };
-        hooks.afterGraphicsInitialized = [] { gStartSteps.push_back("after graphics"); };
+        // The built-in error shader is loaded by then, directly, not through a hook.
+        hooks.afterGraphicsInitialized = [] {
+            bool errorShaderLoaded = false;
+            for (Object* shader : ObjectsOfClass(kClassID_Shader))
+                errorShaderLoaded |= std::string(shader->GetName()) == "Internal-ErrorShader";
+            gStartSteps.push_back(std::string("after graphics") + (errorShaderLoaded ? " with the error shader" : ""));
+        };
         hooks.startHardwareStatsReport = [] {
             gStartSteps.push_back(std::string("statistics") + (GetTimeManagerPtr() == nullptr ? " before the global managers" : ""));
         };
@@ -324,7 +329,7 @@ TEST_F(PlayerLoadingTest, GraphicsStartUpRunsItsHooksInOrder)
     const bool started = Start();
     GetEngineLifecycleHooks() = EngineLifecycleHooks{};
     ASSERT_TRUE(started);
-    EXPECT_EQ((std::vector<std::string>{ "error shader", "after graphics", "statistics before the global managers", "font after the global managers" }), gStartSteps);
+    EXPECT_EQ((std::vector<std::string>{ "after graphics with the error shader", "statistics before the global managers", "font after the global managers" }), gStartSteps);
 }
 
 TEST_F(PlayerLoadingTest, TheHardwareStatisticsReportStartsOnlyWhenEnabled)
@@ -334,7 +339,7 @@ TEST_F(PlayerLoadingTest, TheHardwareStatisticsReportStartsOnlyWhenEnabled)
     const bool started = Start();
     GetEngineLifecycleHooks() = EngineLifecycleHooks{};
     ASSERT_TRUE(started);
-    EXPECT_EQ((std::vector<std::string>{ "error shader", "after graphics", "font after the global managers" }), gStartSteps);
+    EXPECT_EQ((std::vector<std::string>{ "after graphics with the error shader", "font after the global managers" }), gStartSteps);
 }
 
 TEST_F(PlayerLoadingTest, TheFirstLevelAppliesTheQualityLevelOnceMore)
