@@ -163,6 +163,12 @@ TEST_F(AnimationClipSerializationTest, StoredClipsRoundTripDropBadCurvesOrFail)
         {
             EXPECT_FLOAT_EQ(expected["length"].get<float>(), clip->GetLength()) << what;
         }
+        if (expected.contains("index_last"))
+        {
+            const ClipMuscleConstant* muscle = clip->GetMuscleClip();
+            ASSERT_NE(nullptr, muscle) << what;
+            EXPECT_EQ(expected["index_last"].get<int>(), muscle->m_IndexArray[ClipMuscleConstant::kIndexArraySize - 1]) << what;
+        }
         if (expected.contains("stats"))
         {
             AnimationClipStats stats;
@@ -187,7 +193,7 @@ TEST_F(AnimationClipSerializationTest, StoredClipsRoundTripDropBadCurvesOrFail)
             EXPECT_EQ(Bytes(bytes), Bytes(written)) << what;
         }
     }
-    EXPECT_EQ(8, checked);
+    EXPECT_EQ(9, checked);
 }
 
 TEST_F(AnimationClipSerializationTest, ALoadedAnimatorClipKeepsItsMuscleClipInItsAllocator)

@@ -984,6 +984,9 @@ def _v9_le_clips():
         entry(7, animation_clip("float count", raw={"m_FloatCurves": "ffffff7f"}),
               "m_FloatCurves count 0x7FFFFFFF", read="corrupt", round_trip=False),
         entry(8, delta_count_clip(), "m_ValueArrayDelta count 0x10000000", read="corrupt", round_trip=False),
+        entry(9, animation_clip("long index array", muscle_size=2000, muscle=muscle_clip(index_array=list(range(140))), events=events[1:]),
+              "m_IndexArray stored with 140 entries: 134 are kept, the rest consumed", round_trip=False, length=0.75,
+              index_last=133),
     ]
     return ok("v9_le_clips.assets", serialized_file(objects))
 
