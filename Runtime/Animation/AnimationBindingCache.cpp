@@ -3,6 +3,7 @@
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Web/CRC32.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 namespace
 {
@@ -61,3 +62,23 @@ AnimationBindingCache& GetAnimationBindingCache()
         gAnimationBindingCache = DUROZ_NEW(AnimationBindingCache, kMemAnimation)();
     return *gAnimationBindingCache;
 }
+
+template<class TransferFunction>
+void GenericBinding::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(path, "path");
+    transfer.Transfer(attribute, "attribute");
+    if constexpr (std::is_same<TransferFunction, PPtrRemapTransfer>::value)
+        transfer.TransferPlainInstanceID(script);
+    else
+    {
+        PPtr<Object> reference = PPtr<Object>::FromInstanceID(script);
+        transfer.TransferWithTypeString(reference, "script", "PPtr<Object>");
+        if (transfer.IsReading())
+            script = reference.GetInstanceID();
+    }
+    transfer.Transfer(classID, "classID");
+    transfer.Transfer(customType, "customType");
+    transfer.Transfer(isPPtrCurve, "isPPtrCurve");
+}
+DUROZ_INSTANTIATE_TRANSFER(GenericBinding)

@@ -40,6 +40,11 @@ struct GenericBinding
     uint16_t classID = 0;
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
+
+    // 20 bytes in the stream, the script as a reference, no padding.
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // An animated property bound to its target.

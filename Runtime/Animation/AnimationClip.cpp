@@ -362,6 +362,12 @@ void AnimationClip::GetStats(AnimationClipStats& stats) const
             stats.genericCurves++;
         stats.totalCurves++;
     }
+    if (const vavizav::animation::ClipConstant* clip = m_MuscleClip->m_Clip)
+    {
+        stats.constantCurves = int(clip->m_ConstantClip.curveCount);
+        stats.denseCurves = int(clip->m_DenseClip.m_CurveCount);
+        stats.streamCurves = int(clip->m_StreamedClip.curveCount);
+    }
 }
 
 void QuaternionCurve::SetComponentCurve(const AnimationCurve& source, int component, AnimationCurveQuat& destination)

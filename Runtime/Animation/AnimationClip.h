@@ -19,6 +19,7 @@ namespace animation
 }
 }
 using vavizav::animation::ClipMuscleConstant;
+class CompressedAnimationCurve;
 
 // Node of the list of animation states that play a clip.
 struct AnimationClipStateNode
@@ -48,7 +49,9 @@ struct AnimationClipStats
 class AnimationClip : public Motion
 {
     DUROZ_DECLARE_OBJECT_CLASS(AnimationClip, Motion)
+    DUROZ_DECLARE_SERIALIZE()
 public:
+    using CompressedCurves = AnimationRecordArray<CompressedAnimationCurve>;
     using Events = std::vector<AnimationEvent, stl_allocator<AnimationEvent, kMemAnimation>>;
     // Called with the clip after a change and with null when the clip goes away.
     using ClipChangedHook = void (*)(AnimationClip* clip, AnimationClipStateNode* states);
@@ -86,6 +89,12 @@ public:
 
     void ClipWasModified();
     static void SetClipChangedHook(ClipChangedHook hook);
+
+    // Rotation curves as a compressed clip stores them; decompressing drops (with an error)
+    // an entry whose vectors disagree.
+    void CompressRotationCurves(CompressedCurves& compressed);
+    void DecompressRotationCurves(const CompressedCurves& compressed);
+    bool GetCompressed() const { return m_Compressed; }
 
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
     Vector3Curves& GetPositionCurves() { return m_PositionCurves; }

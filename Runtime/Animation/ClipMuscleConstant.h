@@ -18,7 +18,90 @@ namespace math
 
 namespace animation
 {
-    struct ClipConstant;
+    struct HumanGoal
+    {
+        math::xform m_X;
+        float m_WeightT = 0.0f;
+        float m_WeightR = 0.0f;
+    };
+
+    struct HandPose
+    {
+        enum
+        {
+            kDoFCount = 20
+        };
+        math::xform m_GrabX;
+        float m_DoFArray[kDoFCount] = {};
+        float m_Override = 0.0f;
+        float m_CloseOpen = 0.0f;
+        float m_InOut = 0.0f;
+        float m_Grab = 0.0f;
+    };
+
+    struct HumanPose
+    {
+        enum
+        {
+            kGoalCount = 4,
+            kDoFCount = 52
+        };
+        math::xform m_RootX;
+        float m_LookAtPosition[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        float m_LookAtWeight[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        HumanGoal m_GoalArray[kGoalCount];
+        HandPose m_LeftHandPose;
+        HandPose m_RightHandPose;
+        float m_DoFArray[kDoFCount] = {};
+    };
+
+    // The records below are allocated zero-filled from the clip's chained allocator; arrays
+    // are {count, elements in the same allocator}.
+    struct StreamedClip
+    {
+        uint32_t dataSize;
+        uint32_t* data;
+        uint32_t curveCount;
+    };
+
+    struct DenseClip
+    {
+        int32_t m_FrameCount;
+        uint32_t m_CurveCount;
+        float m_SampleRate;
+        float m_BeginTime;
+        uint32_t m_SampleArraySize;
+        float* m_SampleArray;
+    };
+
+    struct ConstantClip
+    {
+        uint32_t curveCount;
+        float* data;
+    };
+
+    struct ValueConstant
+    {
+        uint32_t m_ID;
+        uint32_t m_TypeID;
+        uint32_t m_Type;
+        uint32_t m_Index;
+    };
+
+    struct ValueArrayConstant
+    {
+        uint32_t m_Count;
+        ValueConstant* m_ValueArray;
+    };
+
+    struct ClipConstant
+    {
+        StreamedClip m_StreamedClip;
+        DenseClip m_DenseClip;
+        ConstantClip m_ConstantClip;
+        ValueArrayConstant* m_Binding;
+    };
+
     struct ValueDelta
     {
         float m_Start;
@@ -34,6 +117,7 @@ namespace animation
 
         ClipMuscleConstant();
 
+        HumanPose m_DeltaPose;
         math::xform m_StartX;
         math::xform m_LeftFootStartX;
         math::xform m_RightFootStartX;

@@ -13,6 +13,7 @@ a misreading of the format in the engine cannot pass its own tests.
 
 import argparse
 import json
+import math
 import os
 import struct
 import sys
@@ -267,7 +268,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43}
+             "Mesh": 43, "AnimationClip": 74}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -401,6 +402,148 @@ def mesh(name, sub_meshes, vertex_data, indices=(), skin=(), shapes=None, bind_p
         ("m_LocalAABB", "AABB", [list(aabb[0]), list(aabb[1])]),
         ("m_MeshUsageFlags", "int", usage),
     ])
+
+# Animation clips: the curve records, the compressed rotation form, the binding constant and the
+# muscle clip with its fixed-capacity arrays stored at their capacity.
+CLIP_STRUCTS = {
+    "FloatKey": [("time", "float"), ("value", "float"), ("inSlope", "float"), ("outSlope", "float")],
+    "Vector3Key": [("time", "float"), ("value", "Vector3f"), ("inSlope", "Vector3f"), ("outSlope", "Vector3f")],
+    "QuatKey": [("time", "float"), ("value", "Quaternionf"), ("inSlope", "Quaternionf"), ("outSlope", "Quaternionf")],
+    "FloatAnimationCurve": [("m_Curve", "vector<FloatKey>"), ("m_PreInfinity", "int"), ("m_PostInfinity", "int")],
+    "Vector3AnimationCurve": [("m_Curve", "vector<Vector3Key>"), ("m_PreInfinity", "int"), ("m_PostInfinity", "int")],
+    "QuatAnimationCurve": [("m_Curve", "vector<QuatKey>"), ("m_PreInfinity", "int"), ("m_PostInfinity", "int")],
+    "QuaternionCurve": [("curve", "QuatAnimationCurve"), ("path", "string")],
+    "Vector3Curve": [("curve", "Vector3AnimationCurve"), ("path", "string")],
+    "FloatCurve": [("curve", "FloatAnimationCurve"), ("attribute", "string"), ("path", "string"), ("classID", "int"),
+                   ("script", "PPtr<MonoScript>")],
+    "PPtrKeyframe": [("time", "float"), ("value", "PPtr<Object>")],
+    "PPtrCurve": [("curve", "vector<PPtrKeyframe>"), ("attribute", "string"), ("path", "string"), ("classID", "int"),
+                  ("script", "PPtr<MonoScript>")],
+    "PackedQuats": [("m_NumItems", "unsigned int"), ("m_Data", "vector<UInt8>"), ("", "align"), ("", "align")],
+    "CompressedAnimationCurve": [("m_Path", "string"), ("m_Times", "PackedInts"), ("m_Values", "PackedQuats"),
+                                 ("m_Slopes", "PackedFloats"), ("m_PreInfinity", "int"), ("m_PostInfinity", "int")],
+    "GenericBinding": [("path", "unsigned int"), ("attribute", "unsigned int"), ("script", "PPtr<Object>"),
+                       ("classID", "UInt16"), ("customType", "UInt8"), ("isPPtrCurve", "UInt8")],
+    "AnimationClipBindingConstant": [("genericBindings", "vector<GenericBinding>"),
+                                     ("pptrCurveMapping", "vector<PPtr<Object>>")],
+    "AnimationEvent": [("time", "float"), ("functionName", "string"), ("data", "string"),
+                       ("objectReferenceParameter", "PPtr<Object>"), ("floatParameter", "float"),
+                       ("intParameter", "int"), ("messageOptions", "int")],
+    "float4": [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")],
+    "xform": [("t", "float4"), ("q", "float4"), ("s", "float4")],
+    "HumanGoal": [("m_X", "xform"), ("m_WeightT", "float"), ("m_WeightR", "float")],
+    "HandPose": [("m_GrabX", "xform"), ("m_DoFArray", "vector<float>"), ("m_Override", "float"),
+                 ("m_CloseOpen", "float"), ("m_InOut", "float"), ("m_Grab", "float")],
+    "HumanPose": [("m_RootX", "xform"), ("m_LookAtPosition", "float4"), ("m_LookAtWeight", "float4"),
+                  ("m_GoalArray", "vector<HumanGoal>"), ("m_LeftHandPose", "HandPose"), ("m_RightHandPose", "HandPose"),
+                  ("m_DoFArray", "vector<float>")],
+    "StreamedClip": [("data", "vector<unsigned int>"), ("curveCount", "unsigned int")],
+    "DenseClip": [("m_FrameCount", "int"), ("m_CurveCount", "unsigned int"), ("m_SampleRate", "float"),
+                  ("m_BeginTime", "float"), ("m_SampleArray", "vector<float>")],
+    "ConstantClip": [("data", "vector<float>")],
+    "ValueConstant": [("m_ID", "unsigned int"), ("m_TypeID", "unsigned int"), ("m_Type", "unsigned int"),
+                      ("m_Index", "unsigned int")],
+    "ValueArrayConstant": [("m_ValueArray", "vector<ValueConstant>")],
+    "Clip": [("m_StreamedClip", "StreamedClip"), ("m_DenseClip", "DenseClip"), ("m_ConstantClip", "ConstantClip"),
+             ("m_Binding", "ValueArrayConstant")],
+    "ValueDelta": [("m_Start", "float"), ("m_Stop", "float")],
+    "ClipMuscleConstant": [("m_DeltaPose", "HumanPose"), ("m_StartX", "xform"), ("m_LeftFootStartX", "xform"),
+                           ("m_RightFootStartX", "xform"), ("m_MotionStartX", "xform"), ("m_MotionStopX", "xform"),
+                           ("m_AverageSpeed", "float4"), ("m_Clip", "Clip"), ("m_StartTime", "float"),
+                           ("m_StopTime", "float"), ("m_OrientationOffsetY", "float"), ("m_Level", "float"),
+                           ("m_CycleOffset", "float"), ("m_AverageAngularSpeed", "float"),
+                           ("m_IndexArray", "vector<int>"), ("m_ValueArrayDelta", "vector<ValueDelta>")]
+    + [(flag, "bool") for flag in ("m_Mirror", "m_LoopTime", "m_LoopBlend", "m_LoopBlendOrientation",
+                                   "m_LoopBlendPositionY", "m_LoopBlendPositionXZ", "m_KeepOriginalOrientation",
+                                   "m_KeepOriginalPositionY", "m_KeepOriginalPositionXZ", "m_HeightFromFeet")]
+    + [("", "align")],
+}
+STRUCTS.update(CLIP_STRUCTS)
+
+IDENTITY_XFORM = [[0.0, 0.0, 0.0, 0.0], [0.0, 0.0, 0.0, 1.0], [1.0, 1.0, 1.0, 1.0]]
+
+
+def f32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def muscle_clip(start=0.0, stop=1.0, streamed=(), stream_curves=0, dense=(0, 0, 0.0, 0.0, ()), constant=(),
+                values=(), deltas=(), loop_time=False, index_array=None):
+    """A ClipMuscleConstant; the staticvectors are stored at their capacities (4 goals, 52 and 20
+    degrees of freedom, 134 indices)."""
+    hand = [IDENTITY_XFORM, [0.0] * 20, 0.0, 0.0, 0.0, 0.0]
+    pose = [IDENTITY_XFORM, [0.0] * 4, [0.0] * 4, [[IDENTITY_XFORM, 0.0, 0.0]] * 4, hand, hand, [0.0] * 52]
+    frames, curves, rate, begin, samples = dense
+    clip = [[list(streamed), stream_curves], [frames, curves, rate, begin, list(samples)], [list(constant)],
+            [[list(v) for v in values]]]
+    flags = [False, loop_time, False, False, False, False, False, True, False, False]
+    return ([pose] + [IDENTITY_XFORM] * 5 + [[0.0] * 4, clip, start, stop, 0.0, 0.0, 0.0, 0.0,
+                                              list(index_array or [-1] * 134), [list(d) for d in deltas]] + flags)
+
+
+def quat_key(time, value, in_slope=(0.0, 0.0, 0.0, 0.0), out_slope=None):
+    return [time, list(value), list(in_slope), list(out_slope if out_slope is not None else in_slope)]
+
+
+def packed_quats(quaternions):
+    """32 bits per quaternion: the largest component's index (plus 4 when negative), then the other
+    three, the one after it in 9 bits and the others in 10, quantised over [-1, 1]."""
+    acc, nbits = 0, 0
+    for q in quaternions:
+        largest = 0
+        for c in range(1, 4):
+            if abs(q[c]) > abs(q[largest]):
+                largest = c
+        acc |= (largest + (4 if q[largest] < 0 else 0)) << nbits
+        nbits += 3
+        for c in range(4):
+            if c == largest:
+                continue
+            bits = 9 if c == (largest + 1) % 4 else 10
+            t = min(max(f32((f32(q[c]) + 1.0) * 0.5), 0.0), 1.0)
+            acc |= int(t * ((1 << bits) - 1)) << nbits
+            nbits += bits
+    return [len(quaternions), list(acc.to_bytes(4 * len(quaternions), "little"))]
+
+
+def compressed_curve(path, times, quaternions, slopes=None, pre=2, post=2, values=None, slope_count=None):
+    """Times in hundredths of a second as differences from the previous key."""
+    hundredths = [int(f32(f32(t) * 100.0)) for t in times]
+    deltas = [h - (hundredths[i - 1] if i else 0) for i, h in enumerate(hundredths)]
+    slopes = list(slopes) if slopes is not None else [0.0] * (4 * len(times))
+    packed_slopes = packed_floats(slopes, 6) if slopes else [0, 0.0, 0.0, [], 6]
+    if slope_count is not None:
+        packed_slopes = [slope_count] + packed_slopes[1:]
+    return [path, packed_ints(deltas), values or packed_quats(quaternions), packed_slopes, pre, post]
+
+
+def animation_clip(name, animation_type=1, compressed=False, rotations=(), compressed_rotations=(), positions=(),
+                   scales=(), floats=(), pptrs=(), sample_rate=60.0, wrap_mode=0, bounds=((0, 0, 0), (0, 0, 0)),
+                   muscle_size=0, muscle=None, bindings=(), mapping=(), events=(), raw=None):
+    """The clip's fields in file order; raw replaces one field's bytes by hex ({name: hex})."""
+    fields = [
+        ("m_Name", "string", name),
+        ("m_AnimationType", "int", animation_type),
+        ("m_Compressed", "bool", compressed),
+        ("m_UseHighQualityCurve", "bool", True),
+        ("", "align", None),
+        ("m_RotationCurves", "vector<QuaternionCurve>", list(rotations)),
+        ("m_CompressedRotationCurves", "vector<CompressedAnimationCurve>", list(compressed_rotations)),
+        ("m_PositionCurves", "vector<Vector3Curve>", list(positions)),
+        ("m_ScaleCurves", "vector<Vector3Curve>", list(scales)),
+        ("m_FloatCurves", "vector<FloatCurve>", list(floats)),
+        ("m_PPtrCurves", "vector<PPtrCurve>", list(pptrs)),
+        ("m_SampleRate", "float", sample_rate),
+        ("m_WrapMode", "int", wrap_mode),
+        ("m_Bounds", "AABB", [list(bounds[0]), list(bounds[1])]),
+        ("m_MuscleClipSize", "unsigned int", muscle_size),
+        ("m_MuscleClip", "ClipMuscleConstant", muscle or muscle_clip()),
+        ("m_ClipBindingConstant", "AnimationClipBindingConstant", [[list(b) for b in bindings], list(mapping)]),
+        ("m_Events", "vector<AnimationEvent>", list(events)),
+    ]
+    if raw:
+        fields = [(n, "raw", raw[n]) if n in raw else (n, t, v) for n, t, v in fields]
+    return fields
 
 
 def obj(local_id, class_name, fields, **extra):
@@ -572,6 +715,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["texture"] = o["texture"]
         if "mesh" in o:
             item["mesh"] = o["mesh"]
+        if "clip" in o:
+            item["clip"] = o["clip"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -775,6 +920,75 @@ def _v9_le_meshes():
               "a packed index past the vertices", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
+
+
+@case("v9_le_clips", "Version 9 animation clips laid out field by field: plain ones that must round-trip byte "
+      "for byte, compressed rotations, compressed curves whose vectors disagree (dropped, the rest loads) and "
+      "stored counts past the object's bytes (the read fails)")
+def _v9_le_clips():
+    def entry(local_id, fields, note, **expected):
+        facts = {"read": "ok", "round_trip": True, "rotation_keys": [], "dropped": 0}
+        facts.update(expected)
+        return obj(local_id, "AnimationClip", fields, note=note, clip=facts)
+    half = math.sqrt(0.5)
+    rotation = [quat_key(0.0, (0.0, 0.0, 0.0, 1.0)), quat_key(1.0, (0.0, half, 0.0, half), (0.0, 0.5, 0.0, -0.5))]
+    position = [[0.0, [0.0, 0.0, 0.0], [0.0, 1.0, 0.0], [0.0, 1.0, 0.0]],
+                [2.0, [0.0, 2.0, 0.0], [0.0, 1.0, 0.0], [0.0, 1.0, 0.0]]]
+    floats = [
+        [[[[0.0, 1.0, 0.0, 0.0], [0.5, 0.0, 0.0, 0.0]], 2, 2], "m_Enabled", "body", 23, [0, 0]],
+        [[[[0.0, 3.0, 0.0, 0.0]], 1, 0], "speed", "", 114, [8, 0]],
+    ]
+    pptrs = [[[[0.0, [10, 0]], [0.5, [12, 0]], [1.0, [14, 0]]], "m_Sprite", "body", 212, [0, 0]]]
+    events = [[0.25, "Step", "left", [0, 0], 1.5, 7, 0], [0.75, "Step", "right", [18, 0], 0.0, 0, 1]]
+    bindings = [(0x1234, 1, [0, 0], 4, 0, 0), (0x1234, 2, [0, 0], 4, 0, 0), (0x99, 7, [8, 0], 114, 0, 0),
+                (0x5678, 0x2a, [0, 0], 212, 0, 1), (0, 12, [0, 0], 95, 8, 0)]
+    animator = muscle_clip(0.25, 1.75, streamed=(1, 2, 3), stream_curves=4, dense=(3, 2, 30.0, 0.25, (1, 2, 3, 4, 5, 6)),
+                           constant=(0.5, 1.5, 2.5), values=[(11, 1, 2, 0)], deltas=[(0.0, 1.0)], loop_time=True,
+                           index_array=list(range(134)))
+    times = [0.0, 0.5, 1.0]
+    quats = [(0.0, 0.0, 0.0, 1.0), (0.0, half, 0.0, half), (0.0, 0.0, 0.0, -1.0)]
+    good = compressed_curve("root/hip", times, quats)
+    short_values = compressed_curve("short values", times, quats, values=packed_quats(quats[:2]))
+    odd_slopes = compressed_curve("odd slopes", times, quats, slopes=[0.0] * 20)
+    def delta_count_clip():
+        """The muscle clip's bytes with its one-entry m_ValueArrayDelta count raised past the object."""
+        fields = animation_clip("delta count")
+        muscle = bytearray(encode_fields([("", "ClipMuscleConstant", muscle_clip(deltas=[(0.0, 1.0)]))], False))
+        at = muscle.find(struct.pack("<iff", 1, 0.0, 1.0))
+        assert at > 0
+        muscle[at:at + 4] = struct.pack("<I", 0x10000000)
+        fields[15] = ("m_MuscleClip", "raw", bytes(muscle).hex())
+        return fields
+    objects = [
+        entry(1, animation_clip("legacy", rotations=[[[rotation, 2, 2], "root"]],
+                                positions=[[[position, 2, 2], "root"]], scales=[[[[], 2, 2], "root"]],
+                                floats=floats, pptrs=pptrs, sample_rate=30.0, wrap_mode=2,
+                                bounds=((0, 1, 0), (1, 1, 1)), bindings=bindings[:2], mapping=[[16, 0]],
+                                events=events),
+              "every curve kind, events, a binding constant and the default muscle clip",
+              rotation_keys=[0.0, 1.0], length=2.0),
+        entry(2, animation_clip("animator", animation_type=2, muscle_size=2400, muscle=animator, bindings=bindings),
+              "an Animator clip with a filled muscle clip", length=1.5,
+              stats=[2400, 1, 1, 0, 1, 1, 1, 5, 3, 2, 4]),
+        entry(3, animation_clip("compressed", compressed=True, rotations=[[[rotation, 2, 2], "ignored"]],
+                                compressed_rotations=[good]),
+              "compressed rotations; the stored plain list is dropped", round_trip=False,
+              rotation_keys=times, rotation_values=[list(q) for q in quats]),
+        entry(4, animation_clip("values disagree", compressed=True, compressed_rotations=[short_values, good]),
+              "a compressed curve with two values for three times", round_trip=False, rotation_keys=times, dropped=1),
+        entry(5, animation_clip("slopes disagree", compressed=True, compressed_rotations=[good, odd_slopes]),
+              "a compressed curve with 20 slope floats for three keys", round_trip=False, rotation_keys=times,
+              dropped=1),
+        entry(6, animation_clip("muscle size", muscle_size=0x7FFFFFF0),
+              "a muscle clip size far past the object's bytes: only the reservation is bounded"),
+        entry(7, animation_clip("float count", raw={"m_FloatCurves": "ffffff7f"}),
+              "m_FloatCurves count 0x7FFFFFFF", read="corrupt", round_trip=False),
+        entry(8, delta_count_clip(), "m_ValueArrayDelta count 0x10000000", read="corrupt", round_trip=False),
+        entry(9, animation_clip("long index array", muscle_size=2000, muscle=muscle_clip(index_array=list(range(140))), events=events[1:]),
+              "m_IndexArray stored with 140 entries: 134 are kept, the rest consumed", round_trip=False, length=0.75,
+              index_last=133),
+    ]
+    return ok("v9_le_clips.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "
