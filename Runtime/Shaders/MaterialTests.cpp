@@ -355,3 +355,27 @@ TEST_F(MaterialTest, QueueTagsMatricesAndANullShader)
     EXPECT_EQ(0, material->GetShaderPPtr().GetInstanceID());
     EXPECT_EQ("none", std::string(material->GetTag("RenderType", false, "none").c_str()));
 }
+
+TEST_F(MaterialTest, ShadersThatDropTheirCachesRefreshEveryMaterial)
+{
+    Shader* shader = MakeShaderWith("_Cull (\"c\", Float) = 2", "Cull [_Cull]");
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetFloat(FastPropertyName("_Cull"), 0.0f);
+    ASSERT_TRUE(material->GetPropertiesChanged());
+    ProcessBrokenShaders();
+    EXPECT_TRUE(material->GetPropertiesChanged()) << "nothing was queued";
+    QueueBrokenShader(Create<Shader>());
+    ProcessBrokenShaders();
+    EXPECT_FALSE(material->GetPropertiesChanged());
+
+    // A value written past the material keeps the old key until shaders are parsed again.
+    const uint32_t before = material->GetStateKey();
+    material->GetPropertySheet()->SetFloat(FastPropertyName("_Cull"), 1.0f);
+    material->SetPropertiesChanged();
+    EXPECT_EQ(before, material->GetStateKey());
+    ReloadAllShaders();
+    EXPECT_FALSE(material->GetPropertiesChanged());
+    const uint32_t bits = FloatBits(1.0f);
+    EXPECT_EQ(MurmurHash2A(&bits, 4, 0x9747b28c), material->GetStateKey());
+    EXPECT_EQ(1, material->GetPassCount()) << "the reparsed shader draws";
+}

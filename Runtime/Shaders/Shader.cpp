@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Parser/ParserShader.h"
 #include "Runtime/Shaders/Parser/ShaderCreation.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/CurrentShaderName.h"
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
@@ -86,6 +87,15 @@ namespace ShaderAssetDetail
     void LoadedShaders(dynamic_array<Object*>& out)
     {
         FindObjectsOfType(kClassID_Shader, &out, false);
+    }
+
+    template<class Action>
+    void ForEachLoadedMaterial(Action action)
+    {
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        FindObjectsOfType(kClassID_Material, &materials, false);
+        for (Object* object : materials)
+            action(*static_cast<Duroz::Material*>(object));
     }
 }
 
@@ -506,6 +516,7 @@ void ProcessBrokenShaders()
         shader->UseErrorRuntimeShader();
     }
     s_BrokenShaders.clear();
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.ClearPassCache(); });
 }
 
 void ReloadAllShaders()
@@ -523,6 +534,7 @@ void ReloadAllShaders()
             shader->m_NeedsParse = true;
         }
     }
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.ClearPassCache(); });
     for (Object* object : shaders)
     {
         Shader* shader = static_cast<Shader*>(object);
@@ -531,6 +543,7 @@ void ReloadAllShaders()
         shader->Parse(shader->m_Script.c_str(), shader->m_Script.size());
         shader->PostLoad();
     }
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.RecomputeStateKeys(); });
 }
 
 void CleanupShaderStatics()
