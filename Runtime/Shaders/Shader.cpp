@@ -26,6 +26,8 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(Shader)
 namespace ShaderAssetDetail
 {
     Shader* s_ErrorShader = nullptr;
+    // The filled built-in table had no loadable error shader: asked once, reported once.
+    bool s_ErrorShaderMissing = false;
     ShaderLab::RuntimeShader* s_ErrorRuntimeShader = nullptr;
     dynamic_array<int32_t> s_BrokenShaders(kMemShader);
 
@@ -489,9 +491,15 @@ Shader* GetErrorShader()
 {
     if (s_ErrorShader != nullptr)
         return s_ErrorShader;
-    Shader* shader = GetBuiltinResourceTable().GetResource<Shader>("Internal-ErrorShader.shader");
-    if (shader == nullptr)
+    if (s_ErrorShaderMissing)
         return nullptr;
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    Shader* shader = table.GetResource<Shader>("Internal-ErrorShader.shader");
+    if (shader == nullptr)
+    {
+        s_ErrorShaderMissing = table.IsFilled();
+        return nullptr;
+    }
     s_ErrorShader = shader;
     s_ErrorRuntimeShader = shader->m_RuntimeShader;
     return shader;
@@ -569,6 +577,7 @@ void CleanupShaderStatics()
     }
     s_ErrorRuntimeShader = nullptr;
     s_ErrorShader = nullptr;
+    s_ErrorShaderMissing = false;
     s_BrokenShaders.clear();
     ShaderLab::CleanupGlobalState();
 }
