@@ -45,6 +45,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   PlayerCleanupOwnProcess
   # Starts the engine on the data the builder wrote.
   DataBuilderRoundTrip
+  # The error shader and a full keyword registry stay for the rest of the process.
+  MaterialProcessStateOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

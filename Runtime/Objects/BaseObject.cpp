@@ -1,4 +1,5 @@
 #include "Runtime/Objects/BaseObject.h"
+#include "Runtime/Objects/WorldPlayState.h"
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
@@ -163,7 +164,17 @@ core::string ToLowerCopy(const core::string& text)
     return lowered;
 }
 
+namespace
+{
+    bool gBaseObjectWorldPlaying = true;
+}
+
 bool IsWorldPlaying()
 {
-    return true;
+    return gBaseObjectWorldPlaying;
+}
+
+void SetWorldPlaying(bool playing)
+{
+    gBaseObjectWorldPlaying = playing;
 }

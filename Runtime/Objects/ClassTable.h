@@ -82,7 +82,7 @@
     X(127, HaloManager, Global, LevelGameManager, 0, Placeholder)                         \
     X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined)                         \
     X(130, NamedObject, Global, EditorExtension, 1, Defined)                              \
-    X(21, Material, Duroz, NamedObject, 0, Placeholder)                                   \
+    X(21, Material, Duroz, NamedObject, 0, Defined)                                       \
     X(27, Texture, Global, NamedObject, 1, Defined)                                       \
     X(28, Texture2D, Global, Texture, 0, Defined)                                         \
     X(43, Mesh, Global, NamedObject, 0, Defined)                                          \
@@ -144,7 +144,7 @@
     X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \
     X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \
     X(184, SubstanceArchive, Global, NamedObject, 0, Placeholder)                         \
-    X(185, ProceduralMaterial, Global, Material, 0, Placeholder)                          \
+    X(185, ProceduralMaterial, Global, Material, 0, TexturePlaceholder)                   \
     X(186, ProceduralTexture, Global, Texture, 0, TexturePlaceholder)                     \
     X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
     X(192, OcclusionArea, Global, Component, 0, Placeholder)                              \

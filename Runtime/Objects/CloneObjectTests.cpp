@@ -4,6 +4,7 @@
 #include "Runtime/Objects/CloneObject.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Tests/Support/ObjectModelTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Objects/WillDestroyGameObjectCallback.h"
 #include "Runtime/Serialization/AssetBundle.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {

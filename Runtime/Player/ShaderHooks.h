@@ -8,7 +8,8 @@ struct ShaderHooks
     // Shader::ProcessPendingResets: shaders that fell back to the error programs during the
     // frame get the error shader's state, then every material refreshes its shader data.
     void (*processPendingResets)();
-    // GetDefaultDiffuseMaterial: the shared material of the "Diffuse" shader, null when none.
+    // Material::GetBuiltinDiffuseMaterial: the shared material of the "Diffuse" shader (the error
+    // shader when there is none).
     Object* (*getDefaultDiffuseMaterial)();
 };
 

@@ -17,6 +17,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Serialization/SerializationTestObjects.h"
 #include "Runtime/Serialization/UnloadUnusedAssetsImmediate.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {

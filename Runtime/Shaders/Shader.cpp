@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Parser/ParserShader.h"
 #include "Runtime/Shaders/Parser/ShaderCreation.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/CurrentShaderName.h"
 #include "Runtime/Shaders/Properties/ShaderErrors.h"
@@ -25,6 +26,8 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(Shader)
 namespace ShaderAssetDetail
 {
     Shader* s_ErrorShader = nullptr;
+    // The filled built-in table had no loadable error shader: asked once, reported once.
+    bool s_ErrorShaderMissing = false;
     ShaderLab::RuntimeShader* s_ErrorRuntimeShader = nullptr;
     dynamic_array<int32_t> s_BrokenShaders(kMemShader);
 
@@ -86,6 +89,15 @@ namespace ShaderAssetDetail
     void LoadedShaders(dynamic_array<Object*>& out)
     {
         FindObjectsOfType(kClassID_Shader, &out, false);
+    }
+
+    template<class Action>
+    void ForEachLoadedMaterial(Action action)
+    {
+        dynamic_array<Object*> materials(kMemTempAlloc);
+        FindObjectsOfType(kClassID_Material, &materials, false);
+        for (Object* object : materials)
+            action(*static_cast<Duroz::Material*>(object));
     }
 }
 
@@ -479,9 +491,15 @@ Shader* GetErrorShader()
 {
     if (s_ErrorShader != nullptr)
         return s_ErrorShader;
-    Shader* shader = GetBuiltinResourceTable().GetResource<Shader>("Internal-ErrorShader.shader");
-    if (shader == nullptr)
+    if (s_ErrorShaderMissing)
         return nullptr;
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    Shader* shader = table.GetResource<Shader>("Internal-ErrorShader.shader");
+    if (shader == nullptr)
+    {
+        s_ErrorShaderMissing = table.IsFilled();
+        return nullptr;
+    }
     s_ErrorShader = shader;
     s_ErrorRuntimeShader = shader->m_RuntimeShader;
     return shader;
@@ -506,6 +524,7 @@ void ProcessBrokenShaders()
         shader->UseErrorRuntimeShader();
     }
     s_BrokenShaders.clear();
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.ClearPassCache(); });
 }
 
 void ReloadAllShaders()
@@ -523,6 +542,7 @@ void ReloadAllShaders()
             shader->m_NeedsParse = true;
         }
     }
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.ClearPassCache(); });
     for (Object* object : shaders)
     {
         Shader* shader = static_cast<Shader*>(object);
@@ -531,6 +551,7 @@ void ReloadAllShaders()
         shader->Parse(shader->m_Script.c_str(), shader->m_Script.size());
         shader->PostLoad();
     }
+    ForEachLoadedMaterial([](Duroz::Material& material) { material.RecomputeStateKeys(); });
 }
 
 void CleanupShaderStatics()
@@ -556,6 +577,7 @@ void CleanupShaderStatics()
     }
     s_ErrorRuntimeShader = nullptr;
     s_ErrorShader = nullptr;
+    s_ErrorShaderMissing = false;
     s_BrokenShaders.clear();
     ShaderLab::CleanupGlobalState();
 }

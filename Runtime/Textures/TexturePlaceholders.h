@@ -1,8 +1,10 @@
-// Minimal bodies of the texture classes whose own code does not exist yet (TexturePlaceholder
+// Minimal bodies of the texture classes (and the procedural material) whose own code does not
+// exist yet (TexturePlaceholder
 // in the class table), generated beside the texture bodies they derive from.
 #pragma once
 
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #define DUROZ_TEXTURE_PLACEHOLDER_BODY_Defined(id, name, ns, base)

@@ -12,12 +12,12 @@ namespace
     using ShaderLab::TexEnv;
 
     // Stands in for the material code's share of the environments' table.
-    std::vector<Material*>& TextureTexEnvChangedMaterials()
+    std::vector<Duroz::Material*>& TextureTexEnvChangedMaterials()
     {
-        static std::vector<Material*> changed;
+        static std::vector<Duroz::Material*> changed;
         return changed;
     }
-    void TextureTexEnvMarkChanged(Material* material) { TextureTexEnvChangedMaterials().push_back(material); }
+    void TextureTexEnvMarkChanged(Duroz::Material* material) { TextureTexEnvChangedMaterials().push_back(material); }
 
     class TextureTexEnvTest : public TexturesTest
     {
@@ -117,7 +117,7 @@ TEST_F(TextureTexEnvTest, OwnedSlotsMarkTheirMaterialChanged)
 {
     Texture2D* texture = NewTexture(8, 8, kTexFormatRGBA32);
     PropertySheet sheet;
-    Material* material = reinterpret_cast<Material*>(&sheet);
+    Duroz::Material* material = reinterpret_cast<Duroz::Material*>(&sheet);
     sheet.SetOwner(material);
     sheet.SetTexture(m_MainTex, texture);
     TextureTexEnvChangedMaterials().clear();

@@ -268,7 +268,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43, "AnimationClip": 74}
+             "Mesh": 43, "AnimationClip": 74, "Material": 21}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -546,6 +546,38 @@ def animation_clip(name, animation_type=1, compressed=False, rotations=(), compr
     return fields
 
 
+MATERIAL_STRUCTS = {
+    "Vector2f": [("x", "float"), ("y", "float")],
+    "FastPropertyName": [("name", "string")],
+    "DurozTexEnv": [("m_Texture", "PPtr<Texture>"), ("m_Scale", "Vector2f"), ("m_Offset", "Vector2f")],
+    "DurozPropertySheet": [("m_TexEnvs", "map<FastPropertyName,DurozTexEnv>"),
+                           ("m_Floats", "map<FastPropertyName,float>"),
+                           ("m_Colors", "map<FastPropertyName,ColorRGBA>")],
+}
+STRUCTS.update(MATERIAL_STRUCTS)
+
+
+def material(name, shader, keywords=(), queue=-1, tex_envs=(), floats=(), colors=()):
+    """tex_envs: (name, (file ID, path ID), (scale x, y), (offset x, y)); floats: (name, value);
+    colors: (name, (r, g, b, a)). Names are stored as their text, in the order given."""
+    return [
+        ("m_Name", "string", name),
+        ("m_Shader", "PPtr<Shader>", list(shader)),
+        ("m_ShaderKeywords", "vector<string>", list(keywords)),
+        ("m_CustomRenderQueue", "int", queue),
+        ("m_SavedProperties", "DurozPropertySheet", [
+            [[[n], [list(t), list(sc), list(of)]] for n, t, sc, of in tex_envs],
+            [[[n], v] for n, v in floats],
+            [[[n], list(c)] for n, c in colors],
+        ]),
+    ]
+
+
+def material_shader_offset(name):
+    """Where the shader reference starts in a material's data: after its name."""
+    return 4 + align_up(len(name.encode("utf-8")), 4)
+
+
 def obj(local_id, class_name, fields, **extra):
     d = {"local_id": local_id, "class": class_name, "class_id": CLASS_IDS[class_name], "fields": fields}
     d.update(extra)
@@ -717,6 +749,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["mesh"] = o["mesh"]
         if "clip" in o:
             item["clip"] = o["clip"]
+        if "material" in o:
+            item["material"] = o["material"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -989,6 +1023,27 @@ def _v9_le_clips():
               index_last=133),
     ]
     return ok("v9_le_clips.assets", serialized_file(objects))
+
+
+@case("v9_le_materials", "Version 9, little-endian: materials laid out field by field (\"material\": the byte "
+      "offset of the shader reference, the shader's property declarations, what reading must keep)")
+def _v9_le_materials():
+    declared = ('_MatFixTex ("t", 2D) = "white" {} _MatFixGloss ("g", Float) = 0.25 '
+                '_MatFixTint ("c", Color) = (0, 0, 0, 1)')
+    full = material("M", (2468, 0), keywords=("A", "BC"), queue=-1,
+                    tex_envs=[("_MatFixTex", (0, 0), (2.0, 3.0), (0.25, 0.5))],
+                    floats=[("_MatFixGloss", 0.5), ("_MatFixExtra", 7.0)],
+                    colors=[("_MatFixTint", (1.0, 0.5, 0.25, 1.0))])
+    twice = material("Dup", (0, 0), queue=3100, floats=[("_MatFixDup", 1.0), ("_MatFixDup", 2.0)])
+    objects = [
+        obj(1, "Material", full, note="every field; _MatFixExtra is not declared by the shader",
+            material={"shader_offset": material_shader_offset("M"), "shader_properties": declared,
+                      "round_trip": True}),
+        obj(2, "Material", twice, note="a float listed twice: the first value stays",
+            material={"shader_offset": material_shader_offset("Dup"), "round_trip": False,
+                      "floats": {"_MatFixDup": 1.0}, "queue": 3100}),
+    ]
+    return ok("v9_le_materials.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

@@ -61,7 +61,7 @@ public:
     }
 
     TextureID defaultTextureIDs[kTexDimAny + 1] = { 0, 0, 0, 0, 0, 0 };
-    std::vector<Material*> changedMaterials;
+    std::vector<Duroz::Material*> changedMaterials;
 
 private:
     static FakeTexEnvTextures*& Current()
@@ -108,7 +108,7 @@ private:
     {
         return dimension >= 0 && dimension <= kTexDimAny ? Current()->defaultTextureIDs[dimension] : 0;
     }
-    static void MarkChanged(Material* material) { Current()->changedMaterials.push_back(material); }
+    static void MarkChanged(Duroz::Material* material) { Current()->changedMaterials.push_back(material); }
 
     const ShaderLab::TexEnvHooks* m_Previous;
 };

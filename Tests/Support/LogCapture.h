@@ -77,6 +77,8 @@ public:
     {
         std::string message;
         int mode;
+        // Instance ID of the object the entry is about, 0 for none.
+        int context;
     };
 
     LogEntryCapture()
@@ -126,7 +128,7 @@ private:
     }
 
     // The listener gets the message, a line break and the stack trace.
-    static void Listen(const char* text, int, const char*, int, int mode, int, int)
+    static void Listen(const char* text, int, const char*, int, int mode, int context, int)
     {
         LogEntryCapture* capture = Current();
         if (capture == nullptr)
@@ -136,7 +138,7 @@ private:
         if (lineBreak != std::string::npos)
             message.resize(lineBreak);
         std::lock_guard<std::mutex> lock(capture->m_Mutex);
-        capture->m_Entries.push_back(Entry{ message, mode });
+        capture->m_Entries.push_back(Entry{ message, mode, context });
     }
 
     std::mutex m_Mutex;

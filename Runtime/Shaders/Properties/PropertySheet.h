@@ -16,7 +16,10 @@
 #include "Runtime/Shaders/Properties/ThreadSharedObject.h"
 
 class Texture;
-class Material;
+namespace Duroz
+{
+    class Material;
+}
 
 namespace ShaderLab
 {
@@ -82,8 +85,8 @@ namespace ShaderLab
         void LerpProperties(const PropertySheet& from, const PropertySheet& to, float t);
         size_t GetMemoryUsage() const;
 
-        Material* GetOwner() const { return m_Owner; }
-        void SetOwner(Material* owner) { m_Owner = owner; }
+        Duroz::Material* GetOwner() const { return m_Owner; }
+        void SetOwner(Duroz::Material* owner) { m_Owner = owner; }
 
         // The lookups. source may be null.
         const float* FindValue(const FastPropertyName& name, PropertySource* source = nullptr) const;
@@ -98,9 +101,14 @@ namespace ShaderLab
         // Both -1 when the property exists nowhere.
         void GetTexEnvDimensionAndTexGen(const FastPropertyName& name, int* dimension, int* texGen) const;
 
-    private:
         template<class T>
         using Map = std::map<int, T, std::less<int>, stl_allocator<std::pair<const int, T>, kMemShader>>;
+        // Keyed by the name's index.
+        const Map<float>& GetFloats() const { return m_Floats; }
+        const Map<Vector4f>& GetVectors() const { return m_Vectors; }
+        const Map<TexEnvEntry>& GetTexEnvs() const { return m_TexEnvs; }
+
+    private:
         using NameSet = std::set<int, std::less<int>, stl_allocator<int, kMemShader>>;
 
         struct MatrixRegion
@@ -120,6 +128,6 @@ namespace ShaderLab
         Map<TexEnvEntry> m_TexEnvs;
         NameSet m_ColorProperties;
         Map<ComputeBufferID> m_Buffers;
-        Material* m_Owner;
+        Duroz::Material* m_Owner;
     };
 }

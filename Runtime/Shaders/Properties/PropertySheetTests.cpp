@@ -319,7 +319,7 @@ namespace
     {
         FakeTexture texture(15, kTexDim2D, 4, 4);
         PropertySheet sheet;
-        Material* owner = reinterpret_cast<Material*>(&texture);
+        Duroz::Material* owner = reinterpret_cast<Duroz::Material*>(&texture);
         sheet.SetOwner(owner);
         const FastPropertyName main("_UVTex");
         TexEnv* env = sheet.SetTexture(main, texture.AsTexture());

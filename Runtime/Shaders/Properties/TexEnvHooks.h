@@ -6,7 +6,10 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Texture;
-class Material;
+namespace Duroz
+{
+    class Material;
+}
 
 namespace ShaderLab
 {
@@ -29,7 +32,7 @@ namespace ShaderLab
         // The built-in default texture of a dimension (the default 2D texture for "any").
         TextureID (*getDefaultTextureID)(int dimension);
         // Raises the material's changed-properties flag.
-        void (*markMaterialChanged)(Material* material);
+        void (*markMaterialChanged)(Duroz::Material* material);
     };
 
     // Returns the table that was installed before; null installs the empty table.
