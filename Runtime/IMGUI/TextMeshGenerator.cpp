@@ -6,6 +6,7 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/IMGUI/TextLayout.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Font.h"
@@ -53,10 +54,15 @@ namespace TextMeshGeneratorDetail
     const int kAnchorColumns[] = { 0, 1, 2, 0, 1, 2, 0, 1, 2 };
 }
 
+Mesh* TextMeshGenerator::GetMesh() const
+{
+    return static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
+}
+
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
+    if (Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID)))
+        DestroySingleObject(mesh);
 }
 
 TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, int anchor, int alignment, float wrapWidth, float tabSize,
@@ -111,14 +117,16 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
 
 void TextMeshGenerator::Generate()
 {
-    if (m_Mesh == nullptr)
+    Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
+    if (mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        if (m_Mesh != nullptr)
+        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (mesh != nullptr)
         {
-            m_Mesh->Reset();
-            m_Mesh->AwakeFromLoad(kAwakeCreatedByCode);
-            m_Mesh->SetHideFlags(13);
+            mesh->Reset();
+            mesh->AwakeFromLoad(kAwakeCreatedByCode);
+            mesh->SetHideFlags(13);
+            m_MeshID = mesh->GetInstanceID();
         }
     }
     Font* font = GetFont(*this);
@@ -126,8 +134,8 @@ void TextMeshGenerator::Generate()
     m_Bounds = Rectf();
     if (font == nullptr)
     {
-        if (m_Mesh != nullptr)
-            m_Mesh->Clear(false);
+        if (mesh != nullptr)
+            mesh->Clear(false);
         return;
     }
     TextLayout layout;
@@ -136,8 +144,8 @@ void TextMeshGenerator::Generate()
     LayoutText(layout, false);
     m_Bounds = layout.GetBounds();
     m_CursorPositions = layout.GetCursorPositions();
-    if (m_Mesh != nullptr)
-        layout.BuildMesh(*m_Mesh);
+    if (mesh != nullptr)
+        layout.BuildMesh(*mesh);
 }
 
 Vector2f TextMeshGenerator::GetTextOffset(const TextMeshGenerator& generator, const Rectf& rect)

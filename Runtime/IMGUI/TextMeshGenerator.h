@@ -29,7 +29,7 @@ public:
     static void Flush();
     static size_t GetEntryCount();
 
-    Mesh* GetMesh() const { return m_Mesh; }
+    Mesh* GetMesh() const;
     Vector2f GetSize() const { return Vector2f(m_Bounds.width, m_Bounds.height); }
     const Rectf& GetBounds() const { return m_Bounds; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
@@ -54,7 +54,8 @@ private:
     bool m_PixelCorrect = false;
     Rectf m_Bounds;
     UTF16String m_Text;
-    Mesh* m_Mesh = nullptr;
+    // By instance ID: whoever destroys every object may have destroyed it first.
+    int m_MeshID = 0;
     std::vector<Vector2f> m_CursorPositions;
     int m_LastUsedFrame = 0;
 };

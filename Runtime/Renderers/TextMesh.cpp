@@ -55,14 +55,13 @@ TextMesh::TextMesh(MemoryLabel label, CreationMode mode)
     , m_FontStyle(0)
     , m_Color(255, 255, 255, 255)
     , m_RichText(true)
-    , m_Mesh(nullptr)
 {
 }
 
 TextMesh::~TextMesh()
 {
-    if (m_Mesh != nullptr)
-        DestroySingleObject(m_Mesh);
+    if (Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID)))
+        DestroySingleObject(mesh);
 }
 
 void TextMesh::Reset()
@@ -107,17 +106,19 @@ void TextMesh::InitializeClass()
 
 Mesh* TextMesh::GetMesh()
 {
-    if (m_Mesh == nullptr)
+    Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
+    if (mesh == nullptr)
     {
-        m_Mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        if (m_Mesh != nullptr)
+        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (mesh != nullptr)
         {
-            m_Mesh->Reset();
-            m_Mesh->AwakeFromLoad((AwakeFromLoadMode)4);
-            m_Mesh->SetHideFlags(13);
+            mesh->Reset();
+            mesh->AwakeFromLoad(kAwakeCreatedByCode);
+            mesh->SetHideFlags(13);
+            m_MeshID = mesh->GetInstanceID();
         }
     }
-    return m_Mesh;
+    return mesh;
 }
 
 Font* TextMesh::GetFont() const

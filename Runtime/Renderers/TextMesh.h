@@ -65,7 +65,7 @@ private:
     int m_FontStyle;
     ColorRGBA32 m_Color;
     bool m_RichText;
-    Mesh* m_Mesh;
+    int m_MeshID = 0;
 };
 
 // Re-applies every text mesh, active or not.

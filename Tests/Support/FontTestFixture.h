@@ -8,6 +8,7 @@
 #include <iterator>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/IMGUI/TextMeshGenerator.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -40,7 +41,12 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
     }
 
-    void AtFrame(int frame) { m_Time->SetFrameCount(frame); }
+    // The time manager's frame count and the font frame counter glyph uses are stamped with.
+    void AtFrame(int frame)
+    {
+        m_Time->SetFrameCount(frame);
+        GetFontFrameCounter() = frame;
+    }
 
     // Fixed: advance 8 (4 for the listed narrow characters), glyph box 8 x 10 from the base line
     // up, line spacing 10, texture rectangle (index / 256, 0, 1 / 256, 1).
