@@ -19,7 +19,7 @@ namespace TextMeshGeneratorDetail
     std::vector<TextMeshGenerator*>& Cache()
     {
         if (gCache == nullptr)
-            gCache = new std::vector<TextMeshGenerator*>();
+            gCache = DUROZ_NEW(std::vector<TextMeshGenerator*>, kMemDynamicArray)();
         return *gCache;
     }
 
@@ -45,7 +45,7 @@ namespace TextMeshGeneratorDetail
         if (GetGUIManagerHooks().garbageCollectTextGenerators == &CollectFromPlayerLoop)
             GetGUIManagerHooks().garbageCollectTextGenerators = nullptr;
         TextMeshGenerator::Flush();
-        delete gCache;
+        DUROZ_DELETE(gCache, kMemDynamicArray);
         gCache = nullptr;
     }
 
@@ -95,7 +95,7 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
     }
     if (droppedOverride)
         DUROZ_LOG_ENTRY("Font size and style overrides are only supported for dynamic fonts.", kLogModeWarning, 0);
-    TextMeshGenerator* entry = new TextMeshGenerator();
+    TextMeshGenerator* entry = DUROZ_NEW(TextMeshGenerator, kMemDynamicArray)();
     entry->m_WrapWidth = wrapWidth;
     entry->m_Anchor = anchor == 9 ? 0 : anchor;
     entry->m_Alignment = alignment;
@@ -248,7 +248,7 @@ void TextMeshGenerator::GarbageCollectUnused(int maximumAge)
     {
         if (frame - cache[i]->m_LastUsedFrame > maximumAge)
         {
-            delete cache[i];
+            DUROZ_DELETE(cache[i], kMemDynamicArray);
             cache.erase(cache.begin() + i);
         }
     }
@@ -261,7 +261,7 @@ void TextMeshGenerator::Flush()
     std::vector<TextMeshGenerator*> entries;
     entries.swap(*TextMeshGeneratorDetail::gCache);
     for (TextMeshGenerator* entry : entries)
-        delete entry;
+        DUROZ_DELETE(entry, kMemDynamicArray);
 }
 
 size_t TextMeshGenerator::GetEntryCount()

@@ -372,9 +372,10 @@ void Font::CollectCharactersUsedThisFrame(uint16_t*& characters, int& count, int
     int used = 0;
     for (const CharacterInfo& info : m_CharacterRects)
         used += info.lastUsedInFrame == frame ? 1 : 0;
-    uint16_t* newCharacters = new uint16_t[count + used];
-    int* newSizes = new int[count + used];
-    int* newStyles = new int[count + used];
+    const size_t total = (size_t)(count + used);
+    uint16_t* newCharacters = static_cast<uint16_t*>(DUROZ_MALLOC(kMemFont, total * sizeof(uint16_t)));
+    int* newSizes = static_cast<int*>(DUROZ_MALLOC(kMemFont, total * sizeof(int)));
+    int* newStyles = static_cast<int*>(DUROZ_MALLOC(kMemFont, total * sizeof(int)));
     for (int i = 0; i < count; i++)
     {
         newCharacters[i] = characters[i];
@@ -478,9 +479,9 @@ bool Font::RequestCharactersInTexture(const uint16_t* requested, int requestedCo
     }
     if (sizes != nullptr)
     {
-        delete[] characters;
-        delete[] sizes;
-        delete[] styles;
+        DUROZ_FREE(kMemFont, characters);
+        DUROZ_FREE(kMemFont, sizes);
+        DUROZ_FREE(kMemFont, styles);
         if (!result)
             return false;
         FontGlyphTextureDetail::gRebuildNesting++;
