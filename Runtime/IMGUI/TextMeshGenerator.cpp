@@ -1,7 +1,10 @@
 #include "Runtime/IMGUI/TextMeshGenerator.h"
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/IMGUI/TextLayout.h"
@@ -238,6 +241,39 @@ Font* TextMeshGenerator::GetFont(const TextMeshGenerator& generator)
 {
     Font* font = generator.m_Font.Resolve();
     return font != nullptr ? font : GetBuiltinFont();
+}
+
+void TextMeshGenerator::Render(TextMeshGenerator& generator, const VertexChannelBindings& channels)
+{
+    Mesh* mesh = generator.GetMesh();
+    const uint32_t vertexCount = mesh != nullptr ? mesh->GetVertexCount() : 0;
+    if (vertexCount != 0)
+    {
+        std::vector<Vector3f> positions(vertexCount);
+        std::vector<ColorRGBA32> colors(vertexCount);
+        std::vector<Vector2f> uvs(vertexCount);
+        mesh->GetVertices(positions.data());
+        mesh->GetColors32(colors.data());
+        mesh->GetUV(0, uvs.data());
+        const uint32_t indexCount = mesh->GetTotalIndexCount();
+        DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (indexCount != 0 && vbo.GetChunk(1 | 4 | 8, vertexCount, indexCount, kDrawIndexedTriangles, &vertices, &indices))
+        {
+            uint8_t* out = static_cast<uint8_t*>(vertices);
+            for (uint32_t i = 0; i < vertexCount; i++, out += 24)
+            {
+                memcpy(out, &positions[i], 12);
+                memcpy(out + 12, &colors[i], 4);
+                memcpy(out + 16, &uvs[i], 8);
+            }
+            memcpy(indices, mesh->GetIndexBuffer().data(), (size_t)indexCount * 2);
+            vbo.ReleaseChunk(vertexCount, indexCount);
+            vbo.DrawChunk(channels);
+        }
+    }
+    generator.m_LastUsedFrame = TextMeshGeneratorDetail::CurrentFrame();
 }
 
 void TextMeshGenerator::GarbageCollectUnused(int maximumAge)

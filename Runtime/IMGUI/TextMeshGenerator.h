@@ -12,6 +12,7 @@
 
 class Font;
 class Mesh;
+class VertexChannelBindings;
 
 class TextMeshGenerator
 {
@@ -24,6 +25,8 @@ public:
     static Vector2f GetCursorPosition(const TextMeshGenerator& generator, const Rectf& rect, int index);
     static int GetCursorIndexAtPosition(const TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point);
     static Font* GetFont(const TextMeshGenerator& generator);
+    // Draws the glyph quads through the device's dynamic vertex buffer with the pass set now.
+    static void Render(TextMeshGenerator& generator, const VertexChannelBindings& channels);
     // Drops the entries whose last use lies more than maximumAge frames back.
     static void GarbageCollectUnused(int maximumAge = 5);
     static void Flush();

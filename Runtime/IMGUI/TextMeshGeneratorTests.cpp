@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/IMGUI/TextMeshGenerator.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Tests/Support/FontTestFixture.h"
@@ -6,6 +11,40 @@
 
 namespace
 {
+    // Keeps what one chunk of the dynamic vertex buffer received.
+    class TextMeshGeneratorChunkRecorder : public DynamicVBO
+    {
+    public:
+        bool GetChunk(uint32_t mask, uint32_t maxVertices, uint32_t maxIndices, int mode, void** outVB, void** outIB) override
+        {
+            channelMask = mask;
+            chunkMode = mode;
+            vertexBytes.assign(maxVertices * 24u, 0);
+            indices.assign(maxIndices, 0);
+            *outVB = vertexBytes.data();
+            *outIB = indices.data();
+            return true;
+        }
+        void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override
+        {
+            releasedVertices = actualVertices;
+            releasedIndices = actualIndices;
+        }
+        void DrawChunk(const VertexChannelBindings&) override { draws++; }
+
+        uint32_t channelMask = 0, releasedVertices = 0, releasedIndices = 0;
+        int chunkMode = -1, draws = 0;
+        std::vector<uint8_t> vertexBytes;
+        std::vector<uint16_t> indices;
+    };
+
+    class TextMeshGeneratorChunkDevice : public NullGfxDevice
+    {
+    public:
+        DynamicVBO& GetDynamicVBO() override { return chunks; }
+        TextMeshGeneratorChunkRecorder chunks;
+    };
+
     class TextMeshGeneratorTest : public FontTest
     {
     protected:
@@ -107,4 +146,28 @@ TEST_F(TextMeshGeneratorTest, FlushDropsEveryEntry)
     Request("b");
     TextMeshGenerator::Flush();
     EXPECT_EQ(0u, TextMeshGenerator::GetEntryCount());
+}
+
+TEST_F(TextMeshGeneratorTest, RenderCopiesTheQuadsIntoOneDynamicChunk)
+{
+    AtFrame(3);
+    TextMeshGenerator& entry = Request("ab", 0, ColorRGBA32(10, 20, 30, 40));
+    TextMeshGeneratorChunkDevice device;
+    SetGfxDevice(&device);
+    AtFrame(7);
+    VertexChannelBindings channels;
+    TextMeshGenerator::Render(entry, channels);
+    SetGfxDevice(nullptr);
+    EXPECT_EQ(7, entry.GetLastUsedFrame());
+    const TextMeshGeneratorChunkRecorder& chunk = device.chunks;
+    EXPECT_EQ(1, chunk.draws);
+    EXPECT_EQ(13u, chunk.channelMask);
+    EXPECT_EQ((int)kDrawIndexedTriangles, chunk.chunkMode);
+    EXPECT_EQ(12u, chunk.releasedVertices);
+    EXPECT_EQ(12u, chunk.releasedIndices);
+    float x = 0.0f;
+    memcpy(&x, chunk.vertexBytes.data() + 24 * 4, 4);
+    EXPECT_FLOAT_EQ(8.0f, x) << "the second quad starts one advance on";
+    EXPECT_EQ(40, chunk.vertexBytes[12 + 3]) << "the colour follows the position";
+    EXPECT_EQ((std::vector<uint16_t>{ 1, 2, 0, 2, 3, 0, 5, 6, 4, 6, 7, 4 }), chunk.indices);
 }

@@ -57,6 +57,18 @@ namespace
             static int count = 0;
             return count;
         }
+        static std::vector<Font*>& Notified()
+        {
+            static std::vector<Font*> fonts;
+            return fonts;
+        }
+        static std::u16string Run(char16_t first, int count)
+        {
+            std::u16string text;
+            for (char16_t c = first; c < first + count; c++)
+                text.push_back(c);
+            return text;
+        }
     };
 }
 
@@ -240,4 +252,34 @@ TEST_F(FontGlyphTest, ARebuildKeepsThisFramesGlyphsAndNotifiesOnce)
     EXPECT_EQ(nullptr, Find(*font, 'X')) << "a glyph of an earlier frame is dropped";
     EXPECT_EQ(1u, TextMeshGenerator::GetEntryCount()) << "the cache is flushed and the text mesh laid out again";
     EXPECT_EQ(12u, textMesh->GetMesh()->GetVertexCount()) << "two characters and the final line break";
+}
+
+TEST_F(FontGlyphTest, ARebuildInsideARebuildLeavesTheNotificationToTheOutermost)
+{
+    Font* outer = CreateDynamicFont(DebianFontPath("dejavu/DejaVuSans.ttf"), 48);
+    Font* inner = CreateDynamicFont(DebianFontPath("dejavu/DejaVuSans.ttf"), 48);
+    SetFontTextureRebuiltCallbackForTests([](Font& font) { Notified().push_back(&font); });
+    AtFrame(4);
+    TextMesh* textMesh = Create<TextMesh>();
+    textMesh->SetFont(PPtr<Font>::FromInstanceID(inner->GetInstanceID()));
+    std::string text;
+    for (char16_t c : Run(0x100, 80))
+    {
+        text += (char)(0xC0 | (c >> 6));
+        text += (char)(0x80 | (c & 0x3F));
+    }
+    textMesh->SetText(text.c_str());
+    ASSERT_EQ(1u, Notified().size()) << "the text mesh's glyphs overflow the inner font once";
+    EXPECT_EQ(inner, Notified()[0]);
+    Notified().clear();
+
+    // The inner font starts small again, so laying the text mesh out again overflows it again.
+    inner->SetTexSize(256, 256);
+    ASSERT_TRUE(inner->ResetCachedTexture());
+    AtFrame(5);
+    ASSERT_TRUE(Request(*outer, u"abc"));
+    ASSERT_TRUE(Request(*outer, Run(0x180, 120)));
+    ASSERT_EQ(1u, Notified().size());
+    EXPECT_EQ(outer, Notified()[0]);
+    EXPECT_GT(inner->GetTexHeight(), 256) << "the inner font was rebuilt inside the outer rebuild";
 }

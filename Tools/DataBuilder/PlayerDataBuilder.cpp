@@ -10,7 +10,6 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Font.h"
-#include "Runtime/Renderers/FontFreeType.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -162,14 +161,19 @@ void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
     std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
     Font::FontData& data = font.GetFontData();
     data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    FT_Face face = nullptr;
-    if (data.empty() || GetFreeTypeLibrary() == nullptr ||
-        FT_New_Memory_Face(GetFreeTypeLibrary(), reinterpret_cast<const FT_Byte*>(data.data()), (FT_Long)data.size(), 0, &face) != 0)
+    // The metrics come from a library of the builder's own: the engine's may not have started.
+    FT_Library library = nullptr;
+    if (data.empty() || FT_Init_FreeType(&library) != 0)
         return;
-    FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
-    font.SetAscent((float)face->size->metrics.ascender / 64.0f);
-    font.SetLineSpacing((float)face->size->metrics.height / 64.0f);
-    FT_Done_Face(face);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), (FT_Long)data.size(), 0, &face) == 0)
+    {
+        FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
+        font.SetAscent((float)face->size->metrics.ascender / 64.0f);
+        font.SetLineSpacing((float)face->size->metrics.height / 64.0f);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 void PlayerDataBuilder::Preload(PPtr<Object> asset)
