@@ -66,7 +66,7 @@
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
     X(96, TrailRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
-    X(102, TextMesh, Global, Component, 0, Placeholder)                                   \
+    X(102, TextMesh, Global, Component, 0, Defined)                                       \
     X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder)                      \
     X(108, Light, Global, Behaviour, 0, Placeholder)                                      \
     X(111, Animation, Global, Behaviour, 0, Placeholder)                                  \
@@ -100,7 +100,7 @@
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
     X(117, Texture3D, Global, Texture, 0, Defined)                                        \
     X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \
-    X(128, Font, Global, NamedObject, 0, Placeholder)                                     \
+    X(128, Font, Global, NamedObject, 0, Defined)                                         \
     X(133, GUIElement, Global, Behaviour, 1, Placeholder)                                 \
     X(131, GUITexture, Global, GUIElement, 0, Placeholder)                                \
     X(132, GUIText, Global, GUIElement, 0, Placeholder)                                   \

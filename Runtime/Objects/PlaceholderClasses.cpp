@@ -25,7 +25,6 @@ namespace
     X(Animator, kOnDidAddComponent, 2)                               \
     X(AudioListener, kOnDidAddComponent, 0)                          \
     X(AudioSource, kOnDidAddComponent, 0)                            \
-    X(TextMesh, kOnDidAddComponent, 0)                               \
     X(ParticleSystem, kOnDidModifyMesh, 0)                           \
     X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
     X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \

@@ -44,7 +44,7 @@ OPTION_BUILTIN = 0x1000000
 
 SCALARS = {
     "bool": "?", "UInt8": "B", "SInt8": "b", "SInt16": "h", "UInt16": "H",
-    "int": "i", "SInt32": "i", "unsigned int": "I", "UInt32": "I", "float": "f",
+    "char": "B", "int": "i", "SInt32": "i", "unsigned int": "I", "UInt32": "I", "float": "f",
     "SInt64": "q", "UInt64": "Q", "double": "d",
 }
 
@@ -268,7 +268,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43, "AnimationClip": 74, "Material": 21}
+             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -293,6 +293,38 @@ MESH_STRUCTS = {
                    ("", "align")],
 }
 STRUCTS.update(MESH_STRUCTS)
+STRUCTS["CharacterInfo"] = [("index", "unsigned int"), ("uv", "Rectf"), ("vert", "Rectf"), ("width", "float"),
+                            ("flipped", "bool"), ("", "align")]
+
+
+def font(name, convert_case, characters=(), kerning=(), pixel_scale=0.1, data=b"", font_size=0.0, ascent=0.0,
+         default_style=0, names=(), fallbacks=0, rendering_mode=0, ascii_start=0, kerning_factor=1.0,
+         line_spacing=0.1, spacing=1, padding=0):
+    """The font's fields; characters are (index, uv, vert, width, flipped), kerning ((first, second), value)."""
+    return [
+        ("m_Name", "string", name),
+        ("m_AsciiStartOffset", "int", ascii_start),
+        ("m_Kerning", "float", kerning_factor),
+        ("m_LineSpacing", "float", line_spacing),
+        ("m_CharacterSpacing", "int", spacing),
+        ("m_CharacterPadding", "int", padding),
+        ("m_ConvertCase", "int", convert_case),
+        ("m_DefaultMaterial", "PPtr<Material>", (0, 0)),
+        ("m_CharacterRects", "vector<CharacterInfo>", [list(c) for c in characters]),
+        ("m_Texture", "PPtr<Texture>", (0, 0)),
+        ("m_KerningValues", "map<pair<UInt16,UInt16>,float>", [(list(k), v) for k, v in kerning]),
+        ("m_PixelScale", "float", pixel_scale),
+        ("", "align", None),
+        ("m_FontData", "vector<char>", list(data)),
+        ("", "align", None),
+        ("m_FontSize", "float", font_size),
+        ("m_Ascent", "float", ascent),
+        ("m_DefaultStyle", "unsigned int", default_style),
+        ("m_FontNames", "vector<string>", list(names)),
+        ("m_FallbackFonts", "vector<PPtr<Font>>", [(0, 0)] * fallbacks),
+        ("", "align", None),
+        ("m_FontRenderingMode", "int", rendering_mode),
+    ]
 # Channel sizes of the float layout: position, normal, colour (one 4-byte colour), uv, uv2, tangent.
 MESH_CHANNEL_FORMATS = [(0, 3, 4), (0, 3, 4), (2, 1, 4), (0, 2, 4), (0, 2, 4), (0, 4, 4)]
 
@@ -897,6 +929,19 @@ def _v9_le_textures():
         if o["local_id"] >= 4:
             o["texture"]["message"] = True
     return ok("v9_le_textures.assets", serialized_file(objects))
+
+
+@case("v9_le_fonts", "Version 9 fonts laid out field by field, which the engine reads and writes back byte for "
+      "byte: a fixed font with a character table and kerning pairs, a dynamic one with names and data bytes")
+def _v9_le_fonts():
+    characters = [(65, (0.0, 0.5, 0.25, -0.5), (0.0, 1.0, 8.0, -10.0), 9.0, False),
+                  (300, (0.25, 0.5, 0.25, -0.5), (1.0, 2.0, 10.0, -4.0), 11.0, True)]
+    fixed = font("fixed", 1, characters, kerning=[((65, 86), -1.5), ((86, 65), -0.75)], pixel_scale=0.05,
+                 font_size=24.0, ascent=18.0, line_spacing=28.0, spacing=2, padding=1)
+    dynamic = font("dynamic", -2, data=bytes(range(7)), font_size=16.0, ascent=14.5, default_style=1,
+                   names=["Foo", "Liberation Sans"], fallbacks=1, rendering_mode=1)
+    objects = [obj(1, "Font", fixed, note="fixed"), obj(2, "Font", dynamic, note="dynamic")]
+    return ok("v9_le_fonts.assets", serialized_file(objects))
 
 
 @case("v9_le_meshes", "Version 9 meshes laid out field by field: plain ones that must round-trip byte for "

@@ -17,3 +17,10 @@ inline std::string ImageFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/images";
 }
+
+// Renamed font faces for the system-font lookup (Tests/Fixtures/font_fixture_gen.py).
+inline std::string FontFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/fonts";
+}

@@ -1,10 +1,15 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -135,8 +140,40 @@ void PlayerDataBuilder::AddDefaultBuiltinResources()
         TextAsset::SetScriptUnfiltered(*static_cast<TextAsset*>(errorShader), kBuiltinErrorShaderText);
     builtinResources.Add(kClassID_Material, 10100, "Font Material");
     builtinResources.Add(kClassID_Shader, 10101, "Font");
-    builtinResources.Add(kClassID_Font, 10102, "Arial");
-    builtinResources.Add(kClassID_Texture2D, 10103, "Font Texture");
+    Object* font = builtinResources.Add(kClassID_Font, 10102, "Arial");
+    Object* texture = builtinResources.Add(kClassID_Texture2D, 10103, "Font Texture");
+    if (font != nullptr)
+        MakeDefaultFont(*static_cast<Font*>(font), texture);
+}
+
+// The default font is dynamic and renders with Liberation Sans Regular, metric twin of the
+// family it is named after.
+void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
+{
+    const int kSize = 16;
+    font.SetConvertCase(Font::kDynamicFont);
+    font.SetFontSize(kSize);
+    Font::FontNames names;
+    names.push_back("Arial");
+    font.SetFontNames(names);
+    if (texture != nullptr)
+        font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
+    std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
+    Font::FontData& data = font.GetFontData();
+    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // The metrics come from a library of the builder's own: the engine's may not have started.
+    FT_Library library = nullptr;
+    if (data.empty() || FT_Init_FreeType(&library) != 0)
+        return;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), (FT_Long)data.size(), 0, &face) == 0)
+    {
+        FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
+        font.SetAscent((float)face->size->metrics.ascender / 64.0f);
+        font.SetLineSpacing((float)face->size->metrics.height / 64.0f);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 void PlayerDataBuilder::Preload(PPtr<Object> asset)

@@ -91,6 +91,7 @@ public:
     // The built-in resources a test needs: the default font (material, shader, font, texture)
     // and the error shader, named as the engine's own.
     void AddDefaultBuiltinResources();
+    static void MakeDefaultFont(Font& font, Object* texture);
     // The PreloadData of the shared assets lists these.
     void Preload(PPtr<Object> asset);
     // A level file of its own (named "level%d" in a build).

@@ -1,0 +1,306 @@
+#include "Runtime/IMGUI/TextMeshGenerator.h"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/IMGUI/TextLayout.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/GUIManagerHooks.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/Mesh.h"
+
+namespace TextMeshGeneratorDetail
+{
+    std::vector<TextMeshGenerator*>* gCache = nullptr;
+
+    std::vector<TextMeshGenerator*>& Cache()
+    {
+        if (gCache == nullptr)
+            gCache = DUROZ_NEW(std::vector<TextMeshGenerator*>, kMemDynamicArray)();
+        return *gCache;
+    }
+
+    int CurrentFrame()
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        return time != nullptr ? time->GetFrameCount() : 0;
+    }
+
+    void CollectFromPlayerLoop(int maximumAge)
+    {
+        TextMeshGenerator::GarbageCollectUnused(maximumAge);
+    }
+
+    void RegisterHooks()
+    {
+        if (GetGUIManagerHooks().garbageCollectTextGenerators == nullptr)
+            GetGUIManagerHooks().garbageCollectTextGenerators = &CollectFromPlayerLoop;
+    }
+
+    void Shutdown()
+    {
+        if (GetGUIManagerHooks().garbageCollectTextGenerators == &CollectFromPlayerLoop)
+            GetGUIManagerHooks().garbageCollectTextGenerators = nullptr;
+        TextMeshGenerator::Flush();
+        DUROZ_DELETE(gCache, kMemDynamicArray);
+        gCache = nullptr;
+    }
+
+    RegisterRuntimeInitializeAndCleanup sTextMeshGeneratorRegistration(RegisterHooks, Shutdown, 0);
+
+    const int kAnchorColumns[] = { 0, 1, 2, 0, 1, 2, 0, 1, 2 };
+}
+
+Mesh* TextMeshGenerator::GetMesh() const
+{
+    return static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
+}
+
+TextMeshGenerator::~TextMeshGenerator()
+{
+    if (Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID)))
+        DestroySingleObject(mesh);
+}
+
+TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, int anchor, int alignment, float wrapWidth, float tabSize,
+                                          float lineSpacing, bool richText, bool pixelCorrect, ColorRGBA32 color, int fontSize,
+                                          int fontStyle)
+{
+    using namespace TextMeshGeneratorDetail;
+    if (font == nullptr)
+        font = GetBuiltinFont();
+    bool droppedOverride = false;
+    if (font != nullptr && !font->IsDynamic())
+    {
+        droppedOverride = fontSize != 0 || fontStyle != 0;
+        fontSize = 0;
+        fontStyle = 0;
+    }
+    if (alignment == 3)
+        alignment = anchor >= 0 && anchor <= 8 ? kAnchorColumns[anchor] : 0;
+    const int fontID = font != nullptr ? font->GetInstanceID() : 0;
+    for (TextMeshGenerator* entry : Cache())
+    {
+        if (entry->m_Font.GetInstanceID() != fontID || !(anchor == 9 || (entry->m_Anchor == anchor && entry->m_Alignment == alignment)) ||
+            entry->m_WrapWidth != wrapWidth || entry->m_TabSize != tabSize || entry->m_LineSpacing != lineSpacing ||
+            entry->m_FontSize != fontSize || entry->m_FontStyle != fontStyle || entry->m_RichText != richText ||
+            entry->m_PixelCorrect != pixelCorrect || entry->m_Color.r != color.r || entry->m_Color.g != color.g ||
+            entry->m_Color.b != color.b || entry->m_Color.a != color.a || !(entry->m_Text == text))
+            continue;
+        entry->m_LastUsedFrame = CurrentFrame();
+        return *entry;
+    }
+    if (droppedOverride)
+        DUROZ_LOG_ENTRY("Font size and style overrides are only supported for dynamic fonts.", kLogModeWarning, 0);
+    TextMeshGenerator* entry = DUROZ_NEW(TextMeshGenerator, kMemDynamicArray)();
+    entry->m_WrapWidth = wrapWidth;
+    entry->m_Anchor = anchor == 9 ? 0 : anchor;
+    entry->m_Alignment = alignment;
+    entry->m_LineSpacing = lineSpacing;
+    entry->m_TabSize = tabSize;
+    entry->m_RichText = richText;
+    entry->m_Font = font != nullptr ? PPtr<Font>::FromInstanceID(fontID) : PPtr<Font>();
+    entry->m_FontSize = fontSize;
+    entry->m_FontStyle = fontStyle;
+    entry->m_Color = color;
+    entry->m_PixelCorrect = pixelCorrect;
+    entry->m_Text = text;
+    // Stamped now: an entry stamped 0 would be collected in the pass of the frame that made it.
+    entry->m_LastUsedFrame = CurrentFrame();
+    entry->Generate();
+    Cache().push_back(entry);
+    return *entry;
+}
+
+void TextMeshGenerator::Generate()
+{
+    Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        if (mesh != nullptr)
+        {
+            mesh->Reset();
+            mesh->AwakeFromLoad(kAwakeCreatedByCode);
+            mesh->SetHideFlags(13);
+            m_MeshID = mesh->GetInstanceID();
+        }
+    }
+    Font* font = GetFont(*this);
+    m_CursorPositions.clear();
+    m_Bounds = Rectf();
+    if (font == nullptr)
+    {
+        if (mesh != nullptr)
+            mesh->Clear(false);
+        return;
+    }
+    TextLayout layout;
+    layout.Setup(m_Text, font, m_Color, m_FontSize, Vector2f(m_WrapWidth, FLT_MAX), m_RichText, m_FontStyle, m_LineSpacing, m_Alignment,
+                 (int)m_TabSize, m_PixelCorrect, 1.0f);
+    LayoutText(layout, false);
+    m_Bounds = layout.GetBounds();
+    m_CursorPositions = layout.GetCursorPositions();
+    if (mesh != nullptr)
+        layout.BuildMesh(*mesh);
+}
+
+Vector2f TextMeshGenerator::GetTextOffset(const TextMeshGenerator& generator, const Rectf& rect)
+{
+    const int anchor = generator.m_Anchor;
+    if (anchor < 0 || anchor > 8)
+        return Vector2f(0.0f, 0.0f);
+    const float height = generator.m_Bounds.height;
+    float x = rect.x, y = rect.y;
+    switch (anchor % 3)
+    {
+        case 1:
+            x = rect.x + rect.width * 0.5f;
+            break;
+        case 2:
+            x = rect.x + rect.width;
+            break;
+        default:
+            break;
+    }
+    switch (anchor / 3)
+    {
+        case 1:
+            y = (rect.y + (rect.y + rect.height) - height) * 0.5f;
+            break;
+        case 2:
+            y = rect.y + rect.height - height;
+            break;
+        default:
+            break;
+    }
+    if (generator.m_PixelCorrect)
+    {
+        x = std::floor(x + 0.5f);
+        y = std::floor(y + 0.5f);
+    }
+    return Vector2f(x, y);
+}
+
+Vector2f TextMeshGenerator::GetCursorPosition(const TextMeshGenerator& generator, const Rectf& rect, int index)
+{
+    if (index < 0)
+        index = 0;
+    index = std::min(index, generator.m_Text.length);
+    if (4 * index + 4 >= 65536)
+        index = 16382;
+    const Vector2f offset = GetTextOffset(generator, rect);
+    if (index >= (int)generator.m_CursorPositions.size())
+        return offset;
+    const Vector2f& p = generator.m_CursorPositions[index];
+    return Vector2f(offset.x + p.x, offset.y + p.y);
+}
+
+int TextMeshGenerator::GetCursorIndexAtPosition(const TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point)
+{
+    const Vector2f offset = GetTextOffset(generator, rect);
+    const Vector2f p(point.x - offset.x, point.y - offset.y);
+    const Font* font = GetFont(generator);
+    float lineHeight = font != nullptr ? font->GetLineSpacing(generator.m_FontSize) : 0.0f;
+    if (generator.m_PixelCorrect)
+        lineHeight = std::floor(lineHeight + 0.5f);
+    const std::vector<Vector2f>& pos = generator.m_CursorPositions;
+    const int n = (int)pos.size();
+    int lo = 0, hi = n - 1;
+    while (lo <= hi)
+    {
+        const int mid = (lo + hi) >> 1;
+        const int next = mid == n - 1 ? mid : mid + 1;
+        const int previous = mid == 0 ? mid : mid - 1;
+        if (pos[mid].y <= p.y - lineHeight)
+            lo = mid + 1;
+        else if (pos[mid].y > p.y)
+            hi = mid - 1;
+        else
+        {
+            const float right = (pos[mid].x + (next != mid && pos[next].y == pos[mid].y ? pos[next].x : 10000.0f)) / 2.0f;
+            const float left = (pos[mid].x + (previous != mid && pos[previous].y == pos[mid].y ? pos[previous].x : -10000.0f)) / 2.0f;
+            if (right < p.x)
+                lo = mid + 1;
+            else if (left > p.x)
+                hi = mid - 1;
+            else
+                return mid;
+        }
+    }
+    return std::max(hi, 0);
+}
+
+Font* TextMeshGenerator::GetFont(const TextMeshGenerator& generator)
+{
+    Font* font = generator.m_Font.Resolve();
+    return font != nullptr ? font : GetBuiltinFont();
+}
+
+void TextMeshGenerator::Render(TextMeshGenerator& generator, const VertexChannelBindings& channels)
+{
+    Mesh* mesh = generator.GetMesh();
+    const uint32_t vertexCount = mesh != nullptr ? mesh->GetVertexCount() : 0;
+    if (vertexCount != 0)
+    {
+        std::vector<Vector3f> positions(vertexCount);
+        std::vector<ColorRGBA32> colors(vertexCount);
+        std::vector<Vector2f> uvs(vertexCount);
+        mesh->GetVertices(positions.data());
+        mesh->GetColors32(colors.data());
+        mesh->GetUV(0, uvs.data());
+        const uint32_t indexCount = mesh->GetTotalIndexCount();
+        DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (indexCount != 0 && vbo.GetChunk(1 | 4 | 8, vertexCount, indexCount, kDrawIndexedTriangles, &vertices, &indices))
+        {
+            uint8_t* out = static_cast<uint8_t*>(vertices);
+            for (uint32_t i = 0; i < vertexCount; i++, out += 24)
+            {
+                memcpy(out, &positions[i], 12);
+                memcpy(out + 12, &colors[i], 4);
+                memcpy(out + 16, &uvs[i], 8);
+            }
+            memcpy(indices, mesh->GetIndexBuffer().data(), (size_t)indexCount * 2);
+            vbo.ReleaseChunk(vertexCount, indexCount);
+            vbo.DrawChunk(channels);
+        }
+    }
+    generator.m_LastUsedFrame = TextMeshGeneratorDetail::CurrentFrame();
+}
+
+void TextMeshGenerator::GarbageCollectUnused(int maximumAge)
+{
+    std::vector<TextMeshGenerator*>& cache = TextMeshGeneratorDetail::Cache();
+    const int frame = TextMeshGeneratorDetail::CurrentFrame();
+    for (size_t i = cache.size(); i-- > 0;)
+    {
+        if (frame - cache[i]->m_LastUsedFrame > maximumAge)
+        {
+            DUROZ_DELETE(cache[i], kMemDynamicArray);
+            cache.erase(cache.begin() + i);
+        }
+    }
+}
+
+void TextMeshGenerator::Flush()
+{
+    if (TextMeshGeneratorDetail::gCache == nullptr)
+        return;
+    std::vector<TextMeshGenerator*> entries;
+    entries.swap(*TextMeshGeneratorDetail::gCache);
+    for (TextMeshGenerator* entry : entries)
+        DUROZ_DELETE(entry, kMemDynamicArray);
+}
+
+size_t TextMeshGenerator::GetEntryCount()
+{
+    return TextMeshGeneratorDetail::Cache().size();
+}
