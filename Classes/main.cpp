@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "Classes/AppShell.h"
+#include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/NotificationServices.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     SetProcessInitializeFunction(&PlayerProcessInitialize);
     if (ParsePlayerCommandLine(argc, argv) != 1)
         return -1;
+    // Reports of a crash wait in the caches folder for behaviour code to read them next run.
+    InstallCrashReporter();
     const void* modules = RegisterNativeModules();
     fprintf(stderr, "-> registered mono modules %p\n", modules);
     // Lives for the process, as the system's application delegate does: the engine's clean-up
