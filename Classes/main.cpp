@@ -4,6 +4,7 @@
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
+#include "Classes/Duroz/HardwareStatsReport.h"
 #include "Classes/Duroz/NotificationServices.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     InstallDisplayShellHooks();
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
+    InstallHardwareStatsHooks();
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
