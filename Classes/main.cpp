@@ -6,6 +6,7 @@
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/HardwareStatsReport.h"
 #include "Classes/Duroz/NotificationServices.h"
+#include "Classes/Duroz/RenderPluginDelegate.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
     // runs before main returns.
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
     InstallDisplayShellHooks();
+    InstallRenderPluginHooks();
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
     InstallHardwareStatsHooks();
