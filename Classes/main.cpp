@@ -5,6 +5,7 @@
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/HardwareStatsReport.h"
+#include "Classes/Duroz/MoviePlayerContext.h"
 #include "Classes/Duroz/NotificationServices.h"
 #include "Classes/Duroz/RenderPluginDelegate.h"
 #include "Classes/iPhoneWWW.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
     InstallHardwareStatsHooks();
+    InstallMovieShellHooks();
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
