@@ -31,7 +31,7 @@ struct ControlModeRow
 };
 const ControlModeRow kControlModes[] = {{2, false}, {1, false}, {0, true}, {0, false}};
 
-DurozView* MainEngineView()
+DurozView* MovieMainEngineView()
 {
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return nullptr;
@@ -70,7 +70,7 @@ bool DurozVideoViewController::ShouldAutorotateToInterfaceOrientation(int orient
 
 void DurozVideoViewController::WillRotateToInterfaceOrientation(int orientation, double)
 {
-    if (DurozView* view = MainEngineView())
+    if (DurozView* view = MovieMainEngineView())
         view->WillRotateTo(EngineOrientationFromInterface(orientation));
 }
 
@@ -82,7 +82,7 @@ void DurozVideoViewController::DidRotateFromInterfaceOrientation(int)
         root->GetView()->SetNeedsLayout();
         root->GetView()->LayoutIfNeeded();
     }
-    if (DurozView* view = MainEngineView())
+    if (DurozView* view = MovieMainEngineView())
         view->DidRotate();
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/Application/NotificationCenter.h"
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Application/StatusBar.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Platform/Media/MoviePlayer.h"
 #include "Platform/Views/ViewController.h"
@@ -30,6 +31,7 @@ protected:
         PlayerStateTest::SetUp();
         m_Root = MakeTemporaryFolder("moviectx");
         SystemFolders::SetRootForTesting(m_Root.c_str());
+        UserDefaults::SetPathForTesting((m_Root + "/prefs.json").c_str());
         std::filesystem::create_directories(m_Root + "/App/Data/Raw");
         ASSERT_TRUE(WriteTestVideoFile(m_Root + "/App/Data/Raw/intro.mp4", 8, 8, 10, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}));
         m_RootController.SetView(&m_RootView);
@@ -47,6 +49,7 @@ protected:
         ViewController::SetRootViewController(nullptr);
         Bundle::SetInfoForTesting("{}");
         SetStatusBarHidden(false);
+        UserDefaults::ResetForTesting();
         SystemFolders::ResetForTesting();
         RemoveTemporaryFolder(m_Root);
         PlayerStateTest::TearDown();
