@@ -1,9 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include "Classes/AppShell.h"
+#include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
+#include "Classes/Duroz/HardwareStatsReport.h"
+#include "Classes/Duroz/MoviePlayerContext.h"
 #include "Classes/Duroz/NotificationServices.h"
+#include "Classes/Duroz/RenderPluginDelegate.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/UI/DurozViewHierarchy.h"
@@ -24,14 +28,19 @@ int main(int argc, char** argv)
     SetProcessInitializeFunction(&PlayerProcessInitialize);
     if (ParsePlayerCommandLine(argc, argv) != 1)
         return -1;
+    // Reports of a crash wait in the caches folder for behaviour code to read them next run.
+    InstallCrashReporter();
     const void* modules = RegisterNativeModules();
     fprintf(stderr, "-> registered mono modules %p\n", modules);
     // Lives for the process, as the system's application delegate does: the engine's clean-up
     // runs before main returns.
     DurozAppController* controller = DUROZ_NEW(DurozAppController, kMemDefault)();
     InstallDisplayShellHooks();
+    InstallRenderPluginHooks();
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
+    InstallHardwareStatsHooks();
+    InstallMovieShellHooks();
     // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
     const char* window = std::getenv("DUROZ_WINDOW");
     if (window != nullptr && window[0] != '\0' && window[0] != '0')

@@ -1,0 +1,5 @@
+// The status bar's shown or hidden state, as the application sets it (nothing draws it here).
+#pragma once
+
+void SetStatusBarHidden(bool hidden, bool animated = false);
+bool IsStatusBarHidden();
