@@ -33,6 +33,9 @@ protected:
         gAdEvents.clear();
         gAdOrientationUpdates = 0;
         SetPlatformEventInvokerForTesting(&RecordAdEvent);
+        // Events other cases of the binary left queued.
+        FireQueuedPlatformEvents();
+        gAdEvents.clear();
         m_SavedShell = GetShellHooks();
         GetShellHooks().updateOrientationFromRoot = [] { gAdOrientationUpdates++; };
         SetProfile("7.0", "iPhone6,1");
