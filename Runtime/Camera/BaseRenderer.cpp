@@ -2,7 +2,11 @@
 #include <cstring>
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/MurmurHash.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 BaseRenderer::BaseRenderer(RendererType type)
     : m_LightmapST(1.0f, 1.0f, 0.0f, 0.0f)
@@ -66,4 +70,37 @@ int BaseRenderer::ComputeCustomPropertiesHash()
     const dynamic_array<float>& values = m_CustomProperties->GetValues();
     m_CustomPropertiesHash = (int)MurmurHash2A(values.data(), values.size() * sizeof(float), 0x9747b28c);
     return m_CustomPropertiesHash;
+}
+
+void BaseRenderer::ApplyCustomProperties(const BaseRenderer& renderer, Duroz::Material& material, Shader* shader, int subShaderIndex)
+{
+    const MaterialPropertyBlock* block = renderer.m_CustomProperties;
+    if (block == nullptr || shader == nullptr || shader->GetRuntimeShader() == nullptr)
+        return;
+    const ShaderLab::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    if (subShaderIndex < 0 || subShaderIndex >= runtime.GetSubShaderCount())
+        return;
+    const dynamic_array<ShaderLab::FastPropertyName>& used = runtime.GetSubShader(subShaderIndex).GetPropertyNames();
+    if (used.empty())
+        return;
+    for (const MaterialPropertyBlock::Property& property : block->GetProperties())
+    {
+        if (property.texDim != 0)
+            continue;
+        ShaderLab::FastPropertyName name;
+        name.index = property.nameIndex;
+        if (std::find(used.begin(), used.end(), name) == used.end())
+            continue;
+        const float* values = block->GetValues(property);
+        if (property.rows == 4 && property.cols == 4)
+        {
+            Matrix4x4f matrix;
+            std::memcpy(matrix.GetPtr(), values, sizeof(float) * 16);
+            material.SetMatrix(name, matrix);
+        }
+        else if (property.rows == 1 && property.cols == 4)
+            material.SetColor(name, ColorRGBAf(values[0], values[1], values[2], values[3]));
+        else if (property.rows == 1 && property.cols == 1)
+            material.SetFloat(name, values[0]);
+    }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class MaterialPropertyBlock;
+class Shader;
 class VertexChannelBindings;
 namespace Duroz
 {
@@ -82,6 +83,9 @@ public:
     // The hash of all the custom block's value words, stored and returned; 0 without a block.
     int ComputeCustomPropertiesHash();
     const MaterialPropertyBlock* GetCustomProperties() const { return m_CustomProperties; }
+    // Sets the block's floats, colours and matrices that the sub-shader uses on the material,
+    // right before it draws.
+    static void ApplyCustomProperties(const BaseRenderer& renderer, Duroz::Material& material, Shader* shader, int subShaderIndex);
     int GetCustomPropertiesHash() const { return m_CustomPropertiesHash; }
 
     RendererType GetRendererType() const { return (RendererType)m_RendererType; }

@@ -2,7 +2,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
+#include "Tests/Support/ShaderStateDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestBaseRenderer.h"
 
@@ -129,4 +135,52 @@ TEST(BaseRendererTest, WorldBoxRefreshesOnlyWhenDirty)
     renderer.GetUpdatedTransformInfo();
     EXPECT_EQ(2, renderer.updates);
     EXPECT_FALSE(renderer.IsTransformInfoDirty());
+}
+
+// Passes on the null device have no texture combiners: this device makes them.
+class BaseRendererMaterialTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        ObjectModelTest::TearDown();
+        SetGfxDevice(nullptr);
+    }
+    ShaderStateDevice device;
+};
+
+TEST_F(BaseRendererMaterialTest, CustomPropertiesReachTheMaterialOnlyForNamesTheSubShaderUses)
+{
+    Shader* shader = Create<Shader>();
+    shader->SetScript("Shader \"BaseRendererCustom\" { Properties { _BrTint (\"c\", Color) = (1, 1, 1, 1) _BrCutoff (\"f\", Float) = 2 _BrOther (\"o\", Float) = 0 } "
+                      "SubShader { Pass { AlphaTest Greater [_BrCutoff] Color [_BrTint] } } }");
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Duroz::Material* material = Duroz::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(nullptr, material);
+    const ShaderLab::FastPropertyName tint("_BrTint"), cutoff("_BrCutoff"), other("_BrOther");
+
+    MaterialPropertyBlock block(kMemDynamicArray);
+    const float colour[4] = { 0.25f, 0.5f, 0.75f, 1.0f };
+    block.AddVector(tint, colour);
+    block.AddFloat(cutoff, 1.0f);
+    block.AddFloat(other, 9.0f);
+    TestBaseRenderer renderer;
+    renderer.SetProperties(&block);
+
+    BaseRenderer::ApplyCustomProperties(renderer, *material, shader, 5);
+    EXPECT_FLOAT_EQ(2.0f, material->GetFloat(cutoff)) << "a sub-shader index out of range applies nothing";
+
+    BaseRenderer::ApplyCustomProperties(renderer, *material, shader, 0);
+    EXPECT_FLOAT_EQ(1.0f, material->GetFloat(cutoff));
+    const ColorRGBAf got = material->GetColor(tint);
+    EXPECT_FLOAT_EQ(0.25f, got.r);
+    EXPECT_FLOAT_EQ(0.5f, got.g);
+    EXPECT_FLOAT_EQ(0.75f, got.b);
+    EXPECT_FLOAT_EQ(0.0f, material->GetFloat(other)) << "a name no pass uses is left alone";
+    renderer.SetProperties(nullptr);
 }

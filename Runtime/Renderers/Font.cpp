@@ -6,6 +6,8 @@
 #include "Runtime/Renderers/TextMesh.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -25,9 +27,10 @@ namespace FontDetail
     }
 
     // The glyph texture of a legacy font whose own reference is empty: its material's "_MainTex".
-    Texture* LegacyMaterialTexture(const Font&)
+    Texture* LegacyMaterialTexture(const Font& font)
     {
-        return nullptr;
+        Duroz::Material* material = font.GetDefaultMaterial().Resolve();
+        return material != nullptr ? material->GetTexture(ShaderLab::FastPropertyName("_MainTex")) : nullptr;
     }
 
     Font* gBuiltinFont = nullptr;

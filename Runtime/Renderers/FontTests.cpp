@@ -4,10 +4,14 @@
 #include <nlohmann/json.hpp>
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ShaderStateDevice.h"
 
 namespace
 {
@@ -126,6 +130,43 @@ TEST_F(FontAssetTest, ALegacyAssetIsRescaledByItsTextureWidth)
     EXPECT_FLOAT_EQ(64.0f, info.width);
     EXPECT_FLOAT_EQ(32.0f, font->GetRawLineSpacing());
     EXPECT_FLOAT_EQ(64.0f, font->GetCharacterWidth('a', 0, 0));
+}
+
+// Passes on the null device have no texture combiners: this device makes them.
+class FontMaterialTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        FontTest::TearDown();
+        SetGfxDevice(nullptr);
+    }
+    ShaderStateDevice device;
+};
+
+TEST_F(FontMaterialTest, ALegacyAssetWithoutItsOwnTextureTakesItsMaterialsMainTexture)
+{
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(256, 4, 1, 0, 1, 0));
+    Shader* shader = Create<Shader>();
+    shader->SetScript("Shader \"FontLegacyMaterial\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+    Duroz::Material* material = Duroz::Material::CreateMaterial(shader, 0);
+    ASSERT_NE(nullptr, material);
+    const ShaderLab::FastPropertyName mainTex("_MainTex");
+    material->SetTexture(mainTex, texture);
+    ASSERT_EQ(texture, material->GetTexture(mainTex));
+    Font* font = Create<Font>();
+    font->SetDefaultMaterial(PPtr<Duroz::Material>::FromInstanceID(material->GetInstanceID()));
+    font->SetPixelScale(-2.0f);
+    font->GetCharacterInfos().push_back(Glyph('a', 0.5f));
+    font->AwakeFromLoad(kAwakeCreatedByCode);
+    EXPECT_FLOAT_EQ(1.0f / 128.0f, font->GetPixelScale());
+    EXPECT_EQ(Rectf(0.0f, 0.0f, 128.0f, -128.0f), font->GetCharacterInfos()[0].vert);
 }
 
 TEST_F(FontAssetTest, ADynamicFontWithoutNamesGetsArial)
