@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -12,9 +10,9 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 namespace
 {
@@ -112,22 +110,16 @@ namespace
 // ones back byte for byte.
 TEST_F(AnimationClipSerializationTest, StoredClipsRoundTripDropBadCurvesOrFail)
 {
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    ASSERT_TRUE(manifestFile.good()) << SerializedFixtureFolder();
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_clips"];
-    ASSERT_TRUE(entry.is_object());
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_clips", objects, error)) << error;
     int checked = 0;
-    for (const json& object : entry["info"]["objects"])
+    for (const SerializedFixtureObject& fixture : objects)
     {
-        const std::string what = object["note"].get<std::string>();
+        const std::string& what = fixture.note;
+        const json object = json::parse(fixture.entry);
         const json& expected = object["clip"];
-        const size_t offset = object["stream_offset"].get<size_t>(), size = object["byte_size"].get<size_t>();
-        ASSERT_LE(offset + size, stream.size()) << what;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(stream.data() + offset, stream.data() + offset + size);
+        const dynamic_array<uint8_t>& bytes = fixture.bytes;
 
         ScopedLogCapture log;
         AnimationClip* clip = Create<AnimationClip>();
@@ -182,9 +174,9 @@ TEST_F(AnimationClipSerializationTest, StoredClipsRoundTripDropBadCurvesOrFail)
         clip->GetStats(stats);
         const vavizav::memory::ChainedAllocator::Block* head = clip->GetClipAllocator().GetHead();
         ASSERT_NE(nullptr, head) << what;
-        if (size_t(stats.size) > size)
+        if (size_t(stats.size) > bytes.size())
         {
-            EXPECT_LE(head->capacity, size) << what << ": a stored size past the object's bytes reserves no more than they";
+            EXPECT_LE(head->capacity, bytes.size()) << what << ": a stored size past the object's bytes reserves no more than they";
         }
         if (expected["round_trip"].get<bool>())
         {
@@ -198,15 +190,11 @@ TEST_F(AnimationClipSerializationTest, StoredClipsRoundTripDropBadCurvesOrFail)
 
 TEST_F(AnimationClipSerializationTest, ALoadedAnimatorClipKeepsItsMuscleClipInItsAllocator)
 {
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_clips"];
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const json& object = entry["info"]["objects"][1];
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stream.data() + object["stream_offset"].get<size_t>(),
-                 stream.data() + object["stream_offset"].get<size_t>() + object["byte_size"].get<size_t>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_clips", objects, error)) << error;
+    ASSERT_LT(1u, objects.size());
+    const dynamic_array<uint8_t>& bytes = objects[1].bytes;
     AnimationClip* clip = NewClip();
     ReadObjectFromBuffer(*clip, bytes);
     const ClipMuscleConstant* muscle = clip->GetMuscleClip();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,9 +15,10 @@
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 using json = nlohmann::json;
 
@@ -28,22 +27,14 @@ namespace
     // The stored bytes of the fixture's camera whose note is the purpose.
     std::vector<uint8_t> StoredCamera(const std::string& purpose)
     {
-        std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-        if (!manifestFile)
+        std::vector<SerializedFixtureObject> objects;
+        std::string error;
+        if (!ReadSerializedFixtureObjects("v9_le_cameras", objects, error))
             return {};
-        const json manifest = json::parse(manifestFile);
-        const json& entry = manifest["cases"]["v9_le_cameras"];
-        std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-        const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        for (const json& object : entry["info"]["objects"])
+        for (const SerializedFixtureObject& fixture : objects)
         {
-            if (object["class"] != "Camera" || object.value("note", "") != purpose)
-                continue;
-            const size_t offset = object["stream_offset"];
-            const size_t size = object["byte_size"];
-            if (offset + size > stream.size())
-                return {};
-            return std::vector<uint8_t>(stream.begin() + offset, stream.begin() + offset + size);
+            if (fixture.note == purpose && json::parse(fixture.entry)["class"] == "Camera")
+                return std::vector<uint8_t>(fixture.bytes.begin(), fixture.bytes.end());
         }
         return {};
     }

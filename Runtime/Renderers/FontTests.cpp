@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -8,9 +6,9 @@
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
 namespace
@@ -204,22 +202,14 @@ TEST_F(FontAssetTest, NamesAreSetOnlyOnDynamicFonts)
 // The generator lays the fonts out field by field; the engine reads each and writes it back.
 TEST_F(FontAssetTest, StoredFontsRoundTripByteForByte)
 {
-    using nlohmann::json;
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    ASSERT_TRUE(manifestFile.good()) << SerializedFixtureFolder();
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_fonts"];
-    ASSERT_TRUE(entry.is_object());
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_fonts", objects, error)) << error;
     std::vector<Font*> fonts;
-    for (const json& object : entry["info"]["objects"])
+    for (const SerializedFixtureObject& fixture : objects)
     {
-        const std::string what = object["note"].get<std::string>();
-        const size_t offset = object["stream_offset"].get<size_t>(), size = object["byte_size"].get<size_t>();
-        ASSERT_LE(offset + size, stream.size()) << what;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(stream.data() + offset, stream.data() + offset + size);
+        const std::string& what = fixture.note;
+        const dynamic_array<uint8_t>& bytes = fixture.bytes;
         Font* font = Create<Font>();
         ReadObjectFromBuffer(*font, bytes);
         dynamic_array<uint8_t> written(kMemTempAlloc);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
-#include "Tests/Support/FixtureFolders.h"
-#include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Renderers/CompressedMesh.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 namespace
 {
@@ -24,22 +22,16 @@ namespace
 // ones back byte for byte.
 TEST_F(MeshSerializationTest, StoredMeshesRoundTripOrLoadEmpty)
 {
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    ASSERT_TRUE(manifestFile.good()) << SerializedFixtureFolder();
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_meshes"];
-    ASSERT_TRUE(entry.is_object());
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
     int checked = 0;
-    for (const json& object : entry["info"]["objects"])
+    for (const SerializedFixtureObject& fixture : objects)
     {
-        const std::string what = object["note"].get<std::string>();
+        const std::string& what = fixture.note;
+        const json object = json::parse(fixture.entry);
         const json& expected = object["mesh"];
-        const size_t offset = object["stream_offset"].get<size_t>(), size = object["byte_size"].get<size_t>();
-        ASSERT_LE(offset + size, stream.size()) << what;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(stream.data() + offset, stream.data() + offset + size);
+        const dynamic_array<uint8_t>& bytes = fixture.bytes;
 
         ScopedLogCapture log;
         Mesh* mesh = Create<Mesh>();
@@ -72,15 +64,11 @@ TEST_F(MeshSerializationTest, StoredMeshesRoundTripOrLoadEmpty)
 
 TEST_F(MeshSerializationTest, ACompressedFixtureDecompressesItsPositionsAndIndices)
 {
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_meshes"];
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const json& object = entry["info"]["objects"][2];
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(stream.data() + object["stream_offset"].get<size_t>(),
-                 stream.data() + object["stream_offset"].get<size_t>() + object["byte_size"].get<size_t>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
+    ASSERT_LT(2u, objects.size());
+    const dynamic_array<uint8_t>& bytes = objects[2].bytes;
     Mesh* mesh = Create<Mesh>();
     ReadObjectFromBuffer(*mesh, bytes);
     ASSERT_EQ(4u, mesh->GetVertexCount());

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/MaterialTestFixture.h"
 #include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 using Duroz::Material;
 using ShaderLab::FastPropertyName;
@@ -26,21 +25,13 @@ namespace
     std::vector<StoredMaterial> LoadStoredMaterials()
     {
         std::vector<StoredMaterial> out;
-        std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-        if (!manifestFile.good())
+        std::vector<SerializedFixtureObject> objects;
+        std::string error;
+        if (!ReadSerializedFixtureObjects("v9_le_materials", objects, error))
             return out;
-        const json manifest = json::parse(manifestFile);
-        const json& entry = manifest["cases"]["v9_le_materials"];
-        std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-        const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        for (const json& object : entry["info"]["objects"])
-        {
-            const size_t offset = object["stream_offset"].get<size_t>(), size = object["byte_size"].get<size_t>();
-            if (offset + size > stream.size())
-                continue;
-            out.push_back(StoredMaterial{ object["note"].get<std::string>(), object["material"],
-                                          std::vector<uint8_t>(stream.begin() + offset, stream.begin() + offset + size) });
-        }
+        for (const SerializedFixtureObject& fixture : objects)
+            out.push_back(StoredMaterial{ fixture.note, json::parse(fixture.entry)["material"],
+                                          std::vector<uint8_t>(fixture.bytes.begin(), fixture.bytes.end()) });
         return out;
     }
 

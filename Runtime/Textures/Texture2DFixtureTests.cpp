@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
-#include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 namespace
 {
@@ -18,21 +16,15 @@ namespace
 // The generator lays the textures out field by field; the engine reads each and writes it back.
 TEST_F(Texture2DFixtureTest, StoredTexturesRoundTripOrLoadWithoutImage)
 {
-    std::ifstream manifestFile(SerializedFixtureFolder() + "/manifest.json");
-    ASSERT_TRUE(manifestFile.good()) << SerializedFixtureFolder();
-    const json manifest = json::parse(manifestFile);
-    const json& entry = manifest["cases"]["v9_le_textures"];
-    ASSERT_TRUE(entry.is_object());
-    std::ifstream file(SerializedFixtureFolder() + "/" + entry["file"].get<std::string>(), std::ios::binary);
-    const std::vector<uint8_t> stream((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_textures", objects, error)) << error;
     int checked = 0;
-    for (const json& object : entry["info"]["objects"])
+    for (const SerializedFixtureObject& fixture : objects)
     {
-        const std::string what = object["note"].get<std::string>();
-        const size_t offset = object["stream_offset"].get<size_t>(), size = object["byte_size"].get<size_t>();
-        ASSERT_LE(offset + size, stream.size()) << what;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        bytes.assign(stream.data() + offset, stream.data() + offset + size);
+        const std::string& what = fixture.note;
+        const json object = json::parse(fixture.entry);
+        const dynamic_array<uint8_t>& bytes = fixture.bytes;
 
         LogEntryCapture log;
         Texture2D* texture = Create<Texture2D>();
