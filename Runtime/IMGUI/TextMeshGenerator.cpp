@@ -14,6 +14,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/ScratchMesh.h"
 
 namespace TextMeshGeneratorDetail
 {
@@ -120,18 +121,7 @@ TextMeshGenerator& TextMeshGenerator::Get(const UTF16String& text, Font* font, i
 
 void TextMeshGenerator::Generate()
 {
-    Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
-    if (mesh == nullptr)
-    {
-        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        if (mesh != nullptr)
-        {
-            mesh->Reset();
-            mesh->AwakeFromLoad(kAwakeCreatedByCode);
-            mesh->SetHideFlags(13);
-            m_MeshID = mesh->GetInstanceID();
-        }
-    }
+    Mesh* mesh = FindOrCreateScratchMesh(m_MeshID);
     Font* font = GetFont(*this);
     m_CursorPositions.clear();
     m_Bounds = Rectf();

@@ -11,6 +11,7 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/ScratchMesh.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(TextMesh)
@@ -106,18 +107,7 @@ void TextMesh::InitializeClass()
 
 Mesh* TextMesh::GetMesh()
 {
-    Mesh* mesh = static_cast<Mesh*>(FindObjectByInstanceID(m_MeshID));
-    if (mesh == nullptr)
-    {
-        mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        if (mesh != nullptr)
-        {
-            mesh->Reset();
-            mesh->AwakeFromLoad(kAwakeCreatedByCode);
-            mesh->SetHideFlags(13);
-            m_MeshID = mesh->GetInstanceID();
-        }
-    }
+    Mesh* mesh = FindOrCreateScratchMesh(m_MeshID);
     return mesh;
 }
 
