@@ -11,6 +11,8 @@ function(duroz_collect_engine_sources out)
   endforeach()
   list(FILTER all EXCLUDE REGEX "Tests\\.cpp$")
   list(FILTER all EXCLUDE REGEX "/Classes/main\\.cpp$")
+  # Linked into each program instead (Runtime/CMakeLists.txt).
+  list(FILTER all EXCLUDE REGEX "/Runtime/(Core/Memory/GlobalNewDelete|Mono/Host/SanitizerSuppressions)\\.cpp$")
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 

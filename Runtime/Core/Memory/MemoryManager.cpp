@@ -1,5 +1,5 @@
-// The labelled-allocation entry points and the global allocation operators. They share this
-// file so that linking any engine code pulls the operators in.
+// The labelled-allocation entry points. The global allocation operators are in
+// GlobalNewDelete.cpp, which every program links in itself.
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/ExternalAllocations.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
@@ -121,77 +121,3 @@ bool QueryExternalAllocation(const void* ptr, size_t* size)
         *size = found->second.size;
     return true;
 }
-
-// Global allocation operators: the system heap under "NewDelete", aligned to at least 16.
-namespace
-{
-    void* OperatorNew(size_t size, size_t alignment, const char* site)
-    {
-        return AllocateWithLabel(size == 0 ? 4 : size, alignment, kMemNewDelete, kAllocateOptionNone, site, 0);
-    }
-}
-
-void* operator new(size_t size)
-{
-    void* ptr = OperatorNew(size, 16, "Overloaded New");
-    if (ptr == nullptr)
-        throw std::bad_alloc();
-    return ptr;
-}
-
-void* operator new[](size_t size)
-{
-    void* ptr = OperatorNew(size, 16, "Overloaded New[]");
-    if (ptr == nullptr)
-        throw std::bad_alloc();
-    return ptr;
-}
-
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    return OperatorNew(size, 16, "Overloaded New");
-}
-
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    return OperatorNew(size, 16, "Overloaded New[]");
-}
-
-void* operator new(size_t size, std::align_val_t alignment)
-{
-    void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New");
-    if (ptr == nullptr)
-        throw std::bad_alloc();
-    return ptr;
-}
-
-void* operator new[](size_t size, std::align_val_t alignment)
-{
-    void* ptr = OperatorNew(size, size_t(alignment), "Overloaded New[]");
-    if (ptr == nullptr)
-        throw std::bad_alloc();
-    return ptr;
-}
-
-void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return OperatorNew(size, size_t(alignment), "Overloaded New");
-}
-
-void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return OperatorNew(size, size_t(alignment), "Overloaded New[]");
-}
-
-void operator delete(void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }

@@ -9,15 +9,6 @@
 extern "C" void* mono_threads_enter_gc_safe_region(void** stackPointer);
 extern "C" void mono_threads_exit_gc_safe_region(void* cookie, void** stackPointer);
 
-#if defined(__SANITIZE_ADDRESS__)
-// Entering a blocking wait the runtime copies the thread's whole stack, redzones included, for
-// its conservative scan: that copy is not a fault of ours.
-extern "C" const char* __asan_default_suppressions()
-{
-    return "interceptor_via_lib:libmonosgen-2.0.so\n";
-}
-#endif
-
 namespace
 {
     enum
