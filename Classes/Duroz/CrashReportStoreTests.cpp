@@ -2,10 +2,12 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/URLConnectionExtended.h"
 #include "Platform/CrashReporter/CrashReporter.h"
@@ -104,6 +106,33 @@ TEST_F(CrashReportStoreTest, ACorruptOrMissingReportPrintsTheFailureAndLeavesThe
         EXPECT_EQ(7, time);
         EXPECT_EQ("kept", text);
     }
+}
+
+TEST_F(CrashReportStoreTest, ACrashedChildsReportCutShortOrOverwrittenIsRefused)
+{
+    CrashChild();
+    const std::vector<std::string> names = Names(GetCrashReports());
+    ASSERT_EQ(1u, names.size());
+    std::ifstream in(Folder() + "/" + names[0], std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 20u);
+    std::string garbage = whole;
+    for (size_t i = 0; i < garbage.size(); i += 3)
+        garbage[i] = char(0xff);
+    for (const std::string& bytes : {whole.substr(0, whole.size() - 1), whole.substr(0, whole.size() / 2), whole.substr(0, 1), garbage})
+    {
+        WriteFile("damaged.crash", bytes);
+        ConsoleCapture console;
+        double time = 7;
+        core::string text = "kept";
+        EXPECT_FALSE(GetCrashReportData("damaged.crash", time, text)) << bytes.size();
+        EXPECT_EQ("CrashReporter: failed to init crash report\n", console.Text());
+        EXPECT_EQ(7, time);
+        EXPECT_EQ("kept", text);
+    }
+    double time = 0;
+    core::string text;
+    EXPECT_TRUE(GetCrashReportData(names[0].c_str(), time, text)) << "the whole file still reads";
 }
 
 TEST_F(CrashReportStoreTest, RemovingOneOfTwoLeavesOne)

@@ -10,19 +10,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Platform/CrashReporter/CrashReportRecord.pb-c.h"
 
-// A report file, little-endian: "DZCR", version (u16), flags (u16, bit 0: has a timestamp),
-// timestamp (i64), signal (i32), code (i32), fault address (u64), process id (u32), process name
-// length (u16) and bytes, frame count (u16) and that many return addresses (u64).
+// A report file is one CrashReportRecord message (CrashReportRecord.proto).
 namespace crashreporter_detail
 {
-const char kMagic[4] = {'D', 'Z', 'C', 'R'};
-const uint16_t kVersion = 1;
-const uint16_t kFlagHasTimestamp = 1;
+const uint32_t kVersion = 1;
 const size_t kMaxProcessName = 255;
 const size_t kMaxPath = 4096;
-const size_t kHeaderSize = 4 + 2 + 2 + 8 + 4 + 4 + 8 + 4;
-const size_t kBufferSize = kHeaderSize + 2 + kMaxProcessName + 2 + CrashReport::kMaxFrames * 8;
 const size_t kAltStackSize = 64 * 1024;
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 const int kSignalCount = int(sizeof(kSignals) / sizeof(kSignals[0]));
@@ -32,7 +27,9 @@ struct State
     char folder[kMaxPath];
     size_t folderLength;
     char processName[kMaxProcessName + 1];
+    uint64_t frames[CrashReport::kMaxFrames];
     uint8_t* buffer;
+    size_t bufferSize;
     void* altStack;
     struct sigaction previous[kSignalCount];
     volatile sig_atomic_t crashed;
@@ -40,29 +37,30 @@ struct State
 };
 State gState;
 
-void PutBytes(uint8_t*& out, const void* bytes, size_t length)
+// The packed size of the largest report the handler can write.
+size_t LargestReportSize()
 {
-    memcpy(out, bytes, length);
-    out += length;
-}
-
-template<class T>
-void PutValue(uint8_t*& out, T value)
-{
-    for (size_t i = 0; i < sizeof(T); ++i)
-        *out++ = uint8_t(uint64_t(value) >> (8 * i));
-}
-
-template<class T>
-bool GetValue(const uint8_t*& in, const uint8_t* end, T& value)
-{
-    if (size_t(end - in) < sizeof(T))
-        return false;
-    uint64_t result = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        result |= uint64_t(*in++) << (8 * i);
-    value = T(result);
-    return true;
+    static uint64_t frames[CrashReport::kMaxFrames];
+    static uint8_t name[kMaxProcessName];
+    for (uint64_t& frame : frames)
+        frame = UINT64_MAX;
+    Duroz__CrashReportRecord record = DUROZ__CRASH_REPORT_RECORD__INIT;
+    record.version = kVersion;
+    record.has_timestamp = 1;
+    record.timestamp = INT64_MIN;
+    record.signal = INT32_MIN;
+    record.has_code = 1;
+    record.code = INT32_MIN;
+    record.has_fault_address = 1;
+    record.fault_address = UINT64_MAX;
+    record.process_id = UINT32_MAX;
+    record.has_process_name = 1;
+    record.process_name.len = kMaxProcessName;
+    record.process_name.data = name;
+    record.n_frames = CrashReport::kMaxFrames;
+    record.frames = frames;
+    record.frame_count = CrashReport::kMaxFrames;
+    return duroz__crash_report_record__get_packed_size(&record);
 }
 
 // Decimal digits without the C library's locale-dependent formatting (signal-safe).
@@ -95,6 +93,7 @@ void WriteAll(int fd, const uint8_t* bytes, size_t length)
     }
 }
 
+// Packing into a flat buffer allocates nothing; the record points into the reporter's state.
 void WriteReport(int signo, const siginfo_t* info)
 {
     void* frames[CrashReport::kMaxFrames];
@@ -103,21 +102,29 @@ void WriteReport(int signo, const siginfo_t* info)
     const bool hasTime = clock_gettime(CLOCK_REALTIME, &now) == 0;
     const uint32_t pid = uint32_t(getpid());
 
-    uint8_t* out = gState.buffer;
-    PutBytes(out, kMagic, 4);
-    PutValue<uint16_t>(out, kVersion);
-    PutValue<uint16_t>(out, hasTime ? kFlagHasTimestamp : 0);
-    PutValue<int64_t>(out, hasTime ? int64_t(now.tv_sec) : 0);
-    PutValue<int32_t>(out, signo);
-    PutValue<int32_t>(out, info != nullptr ? info->si_code : 0);
-    PutValue<uint64_t>(out, info != nullptr ? uint64_t(uintptr_t(info->si_addr)) : 0);
-    PutValue<uint32_t>(out, pid);
-    const size_t nameLength = strlen(gState.processName);
-    PutValue<uint16_t>(out, uint16_t(nameLength));
-    PutBytes(out, gState.processName, nameLength);
-    PutValue<uint16_t>(out, uint16_t(frameCount > 0 ? frameCount : 0));
-    for (int i = 0; i < frameCount; ++i)
-        PutValue<uint64_t>(out, uint64_t(uintptr_t(frames[i])));
+    const size_t count = frameCount > 0 ? size_t(frameCount) : 0;
+    for (size_t i = 0; i < count; ++i)
+        gState.frames[i] = uint64_t(uintptr_t(frames[i]));
+    Duroz__CrashReportRecord record = DUROZ__CRASH_REPORT_RECORD__INIT;
+    record.version = kVersion;
+    record.has_timestamp = hasTime ? 1 : 0;
+    record.timestamp = hasTime ? int64_t(now.tv_sec) : 0;
+    record.signal = signo;
+    record.has_code = 1;
+    record.code = info != nullptr ? info->si_code : 0;
+    record.has_fault_address = 1;
+    record.fault_address = info != nullptr ? uint64_t(uintptr_t(info->si_addr)) : 0;
+    record.process_id = pid;
+    record.has_process_name = 1;
+    record.process_name.len = strlen(gState.processName);
+    record.process_name.data = reinterpret_cast<uint8_t*>(gState.processName);
+    record.n_frames = count;
+    record.frames = gState.frames;
+    record.frame_count = uint32_t(count);
+    const size_t size = duroz__crash_report_record__get_packed_size(&record);
+    if (size > gState.bufferSize)
+        return;
+    duroz__crash_report_record__pack(&record, gState.buffer);
 
     char path[kMaxPath + 64];
     memcpy(path, gState.folder, gState.folderLength);
@@ -130,7 +137,7 @@ void WriteReport(int signo, const siginfo_t* info)
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
-    WriteAll(fd, gState.buffer, size_t(out - gState.buffer));
+    WriteAll(fd, gState.buffer, size);
     close(fd);
 }
 
@@ -206,7 +213,10 @@ bool CrashReporter::Install(const char* folder)
     memcpy(gState.folder, folder, gState.folderLength + 1);
     ReadProcessName(gState.processName, sizeof(gState.processName));
     if (gState.buffer == nullptr)
-        gState.buffer = static_cast<uint8_t*>(DUROZ_MALLOC(kMemDefault, kBufferSize));
+    {
+        gState.bufferSize = LargestReportSize();
+        gState.buffer = static_cast<uint8_t*>(DUROZ_MALLOC(kMemDefault, gState.bufferSize));
+    }
     if (gState.altStack == nullptr)
         gState.altStack = DUROZ_MALLOC(kMemDefault, kAltStackSize);
 
@@ -251,42 +261,47 @@ bool CrashReporter::IsInstalled()
     return gState.installed;
 }
 
+namespace crashreporter_detail
+{
+void* AllocateForUnpack(void*, size_t size)
+{
+    return DUROZ_MALLOC_NULL(kMemDefault, size);
+}
+
+void FreeForUnpack(void*, void* pointer)
+{
+    DUROZ_FREE(kMemDefault, pointer);
+}
+} // namespace crashreporter_detail
+
 bool CrashReport::Parse(const void* bytes, size_t length)
 {
     *this = CrashReport();
     if (bytes == nullptr)
         return false;
-    const uint8_t* in = static_cast<const uint8_t*>(bytes);
-    const uint8_t* end = in + length;
-    uint16_t version = 0, flags = 0, nameLength = 0, frameCount = 0;
-    int64_t timestamp = 0;
-    int32_t signo = 0, code = 0;
-    uint64_t address = 0;
-    uint32_t pid = 0;
-    if (length < 4 || memcmp(in, kMagic, 4) != 0)
+    ProtobufCAllocator allocator = {&AllocateForUnpack, &FreeForUnpack, nullptr};
+    Duroz__CrashReportRecord* record = duroz__crash_report_record__unpack(&allocator, length, static_cast<const uint8_t*>(bytes));
+    if (record == nullptr)
         return false;
-    in += 4;
-    if (!GetValue(in, end, version) || version != kVersion || !GetValue(in, end, flags) || !GetValue(in, end, timestamp) ||
-        !GetValue(in, end, signo) || !GetValue(in, end, code) || !GetValue(in, end, address) || !GetValue(in, end, pid) ||
-        !GetValue(in, end, nameLength))
-        return false;
-    if (nameLength > kMaxProcessName || size_t(end - in) < nameLength)
-        return false;
-    core::string name(reinterpret_cast<const char*>(in), nameLength);
-    in += nameLength;
-    if (!GetValue(in, end, frameCount) || frameCount > kMaxFrames || size_t(end - in) != size_t(frameCount) * 8)
-        return false;
-    for (uint16_t i = 0; i < frameCount; ++i)
-        GetValue(in, end, m_Frames[i]);
-    m_FrameCount = frameCount;
-    m_ProcessName = name;
-    m_HasTimestamp = (flags & kFlagHasTimestamp) != 0;
-    m_Timestamp = m_HasTimestamp ? timestamp : 0;
-    m_Signal = signo;
-    m_Code = code;
-    m_FaultAddress = address;
-    m_ProcessId = pid;
-    return true;
+    const size_t nameLength = record->has_process_name ? record->process_name.len : 0;
+    const bool valid = record->version == kVersion && record->n_frames <= size_t(kMaxFrames) && record->frame_count == record->n_frames &&
+                       nameLength <= kMaxProcessName;
+    if (valid)
+    {
+        for (size_t i = 0; i < record->n_frames; ++i)
+            m_Frames[i] = record->frames[i];
+        m_FrameCount = record->n_frames;
+        if (nameLength > 0)
+            m_ProcessName.assign(reinterpret_cast<const char*>(record->process_name.data), nameLength);
+        m_HasTimestamp = record->has_timestamp != 0;
+        m_Timestamp = m_HasTimestamp ? record->timestamp : 0;
+        m_Signal = record->signal;
+        m_Code = record->has_code ? record->code : 0;
+        m_FaultAddress = record->has_fault_address ? record->fault_address : 0;
+        m_ProcessId = record->process_id;
+    }
+    duroz__crash_report_record__free_unpacked(record, &allocator);
+    return valid;
 }
 
 core::string CrashReport::GetText(int) const

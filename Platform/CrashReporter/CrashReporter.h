@@ -1,7 +1,8 @@
 // The crash reporter: fault-signal handlers that write one report file per crash into a folder,
-// and the reader that parses such a file and renders it as text. The handler only fills a buffer
-// made at installation with the signal, the fault address, the time and the return addresses of
-// the faulting thread, so it allocates nothing and calls only async-signal-safe functions.
+// and the reader that parses such a file and renders it as text. A file is one CrashReportRecord
+// message (CrashReportRecord.proto): the handler packs the signal, the fault address, the time
+// and the return addresses of the faulting thread into a buffer made at installation, so it
+// allocates nothing and calls only async-signal-safe functions.
 #pragma once
 
 #include <cstddef>

@@ -13,34 +13,50 @@
 
 namespace
 {
-// A report laid out by hand, independent of the handler's writer.
+// A report laid out by hand in the message's wire form, independent of the generated code.
 struct ReportBytes
 {
     std::vector<uint8_t> bytes;
-    template<class T>
-    ReportBytes& Put(T value)
+    ReportBytes& Varint(uint64_t value)
     {
-        for (size_t i = 0; i < sizeof(T); ++i)
-            bytes.push_back(uint8_t(uint64_t(value) >> (8 * i)));
+        do
+        {
+            uint8_t low = uint8_t(value & 0x7f);
+            value >>= 7;
+            bytes.push_back(uint8_t(low | (value != 0 ? 0x80 : 0)));
+        }
+        while (value != 0);
         return *this;
     }
-    ReportBytes& Text(const std::string& text)
+    ReportBytes& Field(int number, uint64_t value) { return Varint(uint64_t(number) << 3).Varint(value); }
+    ReportBytes& Delimited(int number, const std::vector<uint8_t>& payload)
     {
-        Put<uint16_t>(uint16_t(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        Varint(uint64_t(number) << 3 | 2).Varint(payload.size());
+        bytes.insert(bytes.end(), payload.begin(), payload.end());
         return *this;
+    }
+    ReportBytes& Text(int number, const std::string& text) { return Delimited(number, std::vector<uint8_t>(text.begin(), text.end())); }
+    ReportBytes& Packed(int number, const std::vector<uint64_t>& values)
+    {
+        ReportBytes payload;
+        for (uint64_t value : values)
+            payload.Varint(value);
+        return Delimited(number, payload.bytes);
     }
 };
 
-ReportBytes MakeReport(bool withTimestamp, int64_t timestamp, std::vector<uint64_t> frames)
+// Fields 1 to 9: version, timestamp, signal, code, fault address, process id, process name,
+// frames (packed), frame count.
+ReportBytes MakeReport(bool withTimestamp, int64_t timestamp, std::vector<uint64_t> frames, uint32_t version = 1, const std::string& name = "game")
 {
     ReportBytes report;
-    report.bytes = {'D', 'Z', 'C', 'R'};
-    report.Put<uint16_t>(1).Put<uint16_t>(withTimestamp ? 1 : 0).Put<int64_t>(timestamp);
-    report.Put<int32_t>(SIGSEGV).Put<int32_t>(1).Put<uint64_t>(0x10).Put<uint32_t>(4242).Text("game");
-    report.Put<uint16_t>(uint16_t(frames.size()));
-    for (uint64_t frame : frames)
-        report.Put<uint64_t>(frame);
+    report.Field(1, version);
+    if (withTimestamp)
+        report.Field(2, uint64_t(timestamp));
+    report.Field(3, SIGSEGV).Field(4, 1).Field(5, 0x10).Field(6, 4242).Text(7, name);
+    if (!frames.empty())
+        report.Packed(8, frames);
+    report.Field(9, frames.size());
     return report;
 }
 
@@ -81,6 +97,16 @@ TEST(CrashReportParse, WithoutTimestampTheDateIsUnknown)
     EXPECT_NE(std::string::npos, std::string(parsed.GetText().c_str()).find("Date: unknown\n"));
 }
 
+// A newer writer's extra field is skipped.
+TEST(CrashReportParse, UnknownFieldsAreSkipped)
+{
+    ReportBytes report = MakeReport(true, 5, {1, 2});
+    report.Field(20, 7).Text(21, "later");
+    CrashReport parsed;
+    ASSERT_TRUE(parsed.Parse(report.bytes.data(), report.bytes.size()));
+    EXPECT_EQ(2u, parsed.GetFrameCount());
+}
+
 TEST(CrashReportParse, RefusesDamagedBytes)
 {
     const std::vector<uint8_t> good = MakeReport(true, 5, {1, 2, 3}).bytes;
@@ -89,14 +115,25 @@ TEST(CrashReportParse, RefusesDamagedBytes)
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    std::vector<Case> cases = {{"empty", {}}, {"truncated", {good.begin(), good.end() - 1}}, {"trailing", good}};
-    cases[2].bytes.push_back(0);
-    cases.push_back({"wrong magic", good});
-    cases.back().bytes[0] = 'X';
-    cases.push_back({"wrong version", good});
-    cases.back().bytes[4] = 2;
+    std::vector<Case> cases = {{"empty", {}}, {"trailing zero", good}};
+    cases[1].bytes.push_back(0);
+    cases.push_back({"wrong version", MakeReport(true, 5, {1, 2, 3}, 2).bytes});
     cases.push_back({"too many frames", MakeReport(true, 5, std::vector<uint64_t>(CrashReport::kMaxFrames + 1, 7)).bytes});
-    cases.push_back({"header only", {good.begin(), good.begin() + 20}});
+    cases.push_back({"name too long", MakeReport(true, 5, {1}, 1, std::string(256, 'n')).bytes});
+    ReportBytes disagreeing;
+    disagreeing.Field(1, 1).Field(3, SIGSEGV).Field(6, 1).Packed(8, {1, 2, 3}).Field(9, 2);
+    cases.push_back({"frame count disagrees", disagreeing.bytes});
+    ReportBytes withoutSignal;
+    withoutSignal.Field(1, 1).Field(6, 1).Field(9, 0);
+    cases.push_back({"no signal", withoutSignal.bytes});
+    ReportBytes longName;
+    longName.Field(1, 1).Field(3, SIGSEGV).Field(6, 1).Varint(7 << 3 | 2).Varint(1000).Varint(0x41);
+    cases.push_back({"name past the end", longName.bytes});
+    ReportBytes badWireType;
+    badWireType.Field(1, 1).Varint(3 << 3 | 7);
+    cases.push_back({"wire type 7", badWireType.bytes});
+    cases.push_back({"text", {'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'p', 'o', 'r', 't'}});
+    cases.push_back({"old binary record", {'D', 'Z', 'C', 'R', 1, 0, 1, 0, 5, 0, 0, 0, 0, 0, 0, 0}});
     for (const Case& c : cases)
     {
         CrashReport parsed;
@@ -105,6 +142,31 @@ TEST(CrashReportParse, RefusesDamagedBytes)
     }
     CrashReport parsed;
     EXPECT_FALSE(parsed.Parse(nullptr, 4));
+}
+
+// The frame count goes last, so a report cut short at any byte is refused, never half read.
+TEST(CrashReportParse, EveryTruncationAndGarbageIsRefused)
+{
+    const std::vector<uint8_t> good = MakeReport(true, 1700000000, {0x1234, 0xabcdef, 0x7fffffffffff}).bytes;
+    for (size_t length = 0; length < good.size(); ++length)
+    {
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + length);
+        CrashReport parsed;
+        EXPECT_FALSE(parsed.Parse(cut.data(), cut.size())) << "cut to " << length << " of " << good.size();
+    }
+    // Deterministic noise, alone and after a good report's first bytes.
+    uint32_t state = 12345;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<uint8_t> noise(good.begin(), good.begin() + (round % 2 == 0 ? 0 : round % good.size()));
+        for (int i = 0; i < 1 + round % 97; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            noise.push_back(uint8_t(state >> 24));
+        }
+        CrashReport parsed;
+        EXPECT_FALSE(parsed.Parse(noise.data(), noise.size())) << "round " << round;
+    }
 }
 
 TEST(CrashReporterInstall, AFaultingChildLeavesOneReadableReport)

@@ -14,4 +14,6 @@ void InitializeScriptingBindings()
     RegisterScriptObjectBindings();
     RegisterCameraBindings();
     RegisterMathfBindings();
+    RegisterGraphicsBindings();
+    RegisterLODGroupBindings();
 }

@@ -21,3 +21,5 @@ void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
 void RegisterCameraBindings();
 void RegisterMathfBindings();
+void RegisterGraphicsBindings();
+void RegisterLODGroupBindings();

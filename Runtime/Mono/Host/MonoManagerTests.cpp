@@ -227,6 +227,11 @@ TEST_F(MonoManagerTest, CommonClassesHoldEveryEntryTheEngineAssemblyHas)
             case kCommonSingleArray:
                 EXPECT_EQ((const void*)mono_array_class_get(mono_get_single_class(), 1), value) << "entry " << i;
                 break;
+            case kCommonOptionalClass:
+                // Found exactly when the engine assembly has the class (Mesh does, physics,
+                // networking, terrain and iAd classes do not).
+                EXPECT_EQ((const void*)EngineClass(entry.className), value) << "entry " << i << " " << entry.className;
+                break;
             default:
                 // Classes of modules this engine assembly does not have (physics, networking,
                 // terrain, iAd, Game Center), and the entries no engine code reads.
@@ -239,6 +244,7 @@ TEST_F(MonoManagerTest, CommonClassesHoldEveryEntryTheEngineAssemblyHas)
     EXPECT_EQ(EngineClass("LayerMask"), GetCommonScriptingEntry(common, 21));
     EXPECT_EQ(mono_get_single_class(), GetCommonScriptingEntry(common, 34));
     EXPECT_EQ(EngineClass("Object"), GetCommonScriptingEntry(common, 51));
+    EXPECT_EQ(EngineClass("Mesh"), common.mesh);
     EXPECT_EQ(common.guiEvent, common.guiEventCopy);
     EXPECT_EQ(common.setProjectFolder, GetCommonScriptingEntry(common, 99));
     EXPECT_EQ(nullptr, GetCommonScriptingEntry(common, 100));

@@ -405,6 +405,34 @@ char* ScriptingArrayElementAddressSized(MonoArray* array, int elementSize, uintp
     return mono_array_addr_with_size(array, elementSize, index);
 }
 
+namespace
+{
+    MonoClass* ValueElementClass(MonoArray* array)
+    {
+        if (array == nullptr)
+            return nullptr;
+        MonoClass* element = mono_class_get_element_class(mono_object_get_class((MonoObject*)array));
+        return element != nullptr && mono_class_is_valuetype(element) ? element : nullptr;
+    }
+}
+
+int GetScriptingValueArrayElementSize(MonoArray* array)
+{
+    if (ValueElementClass(array) == nullptr)
+        return -1;
+    return mono_array_element_size(mono_object_get_class((MonoObject*)array));
+}
+
+int GetScriptingValueArrayFieldOffset(MonoArray* array, const char* fieldName)
+{
+    MonoClass* element = ValueElementClass(array);
+    MonoClassField* field = element != nullptr ? mono_class_get_field_from_name(element, fieldName) : nullptr;
+    if (field == nullptr)
+        return -1;
+    // Field offsets of a value type count the header of its boxed form.
+    return (int)mono_field_get_offset(field) - (int)sizeof(MonoObject);
+}
+
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index)
 {
     return mono_array_get(array, MonoObject*, index);

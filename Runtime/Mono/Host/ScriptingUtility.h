@@ -94,6 +94,10 @@ MonoArray* CreateScriptingArray2D(uintptr_t length0, uintptr_t length1, MonoClas
 MonoArray* CreateScriptingArray3D(uintptr_t length0, uintptr_t length1, uintptr_t length2, MonoClass* elementClass);
 uintptr_t GetScriptingArrayLength(MonoArray* array);
 char* ScriptingArrayElementAddressSized(MonoArray* array, int elementSize, uintptr_t index);
+// Arrays of a value type: the size of one element and the offset of a field inside one (no
+// object header), both from the runtime; -1 for other arrays and for a field the type lacks.
+int GetScriptingValueArrayElementSize(MonoArray* array);
+int GetScriptingValueArrayFieldOffset(MonoArray* array, const char* fieldName);
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index);
 void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* value);
 // Elements of pointer size (references and native pointers; 8 bytes here). A stored pointer goes

@@ -1,0 +1,127 @@
+// The internal calls of "RivizAdudiv.Graphics" that queue a mesh for this frame, and of
+// "RivizAdudiv.MaterialPropertyBlock", whose native block such a draw copies.
+#include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+
+namespace
+{
+    // The managed records, field for field.
+    struct DrawMeshTRArguments
+    {
+        int32_t layer;
+        int32_t submeshIndex;
+        Quaternionf rotation;
+        Vector3f position;
+        int32_t castShadows;
+        int32_t receiveShadows;
+    };
+    static_assert(sizeof(DrawMeshTRArguments) == 44, "the managed record's size");
+
+    struct DrawMeshMatrixArguments
+    {
+        int32_t layer;
+        int32_t submeshIndex;
+        Matrix4x4f matrix;
+        int32_t castShadows;
+        int32_t receiveShadows;
+    };
+    static_assert(sizeof(DrawMeshMatrixArguments) == 80, "the managed record's size");
+
+    // Null for a null wrapper, one without an object, or one of another class.
+    template<class T>
+    T* NativeOfWrapper(MonoObject* wrapper)
+    {
+        if (wrapper == nullptr)
+            return nullptr;
+        return PPtr<T>::FromInstanceID(GetInstanceIDFromScriptingWrapper(wrapper)).Resolve();
+    }
+
+    MaterialPropertyBlock* BlockOf(MonoObject* properties)
+    {
+        return static_cast<MaterialPropertyBlock*>(GetScriptingPtrField(properties));
+    }
+
+    void DrawMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, bool castShadows, bool receiveShadows, MonoObject* properties, MonoObject* material, MonoObject* mesh, MonoObject* camera)
+    {
+        const PPtr<Duroz::Material> materialReference = PPtr<Duroz::Material>::FromInstanceID(material != nullptr ? GetInstanceIDFromScriptingWrapper(material) : 0);
+        MeshIntermediateRenderer* renderer = DrawMeshIntermediate(matrix, NativeOfWrapper<Mesh>(mesh), materialReference, layer, castShadows, receiveShadows, submeshIndex, NativeOfWrapper<Camera>(camera));
+        if (MaterialPropertyBlock* block = BlockOf(properties))
+            renderer->SetPropertyBlock(*block);
+    }
+
+    void Graphics_Internal_DrawMeshTR(const DrawMeshTRArguments* arguments, MonoObject* properties, MonoObject* material, MonoObject* mesh, MonoObject* camera)
+    {
+        if (arguments == nullptr)
+            return;
+        Matrix4x4f matrix;
+        matrix.SetTR(arguments->position, arguments->rotation);
+        DrawMesh(matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows != 0, arguments->receiveShadows != 0, properties, material, mesh, camera);
+    }
+
+    void Graphics_Internal_DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, MonoObject* properties, MonoObject* material, MonoObject* mesh, MonoObject* camera)
+    {
+        if (arguments == nullptr)
+            return;
+        DrawMesh(arguments->matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows != 0, arguments->receiveShadows != 0, properties, material, mesh, camera);
+    }
+
+    void MaterialPropertyBlock_InitBlock(MonoObject* self)
+    {
+        if (self == nullptr || BlockOf(self) != nullptr)
+            return;
+        MaterialPropertyBlock* block = DUROZ_NEW(MaterialPropertyBlock, kMemShader)(kMemDynamicArray);
+        if (!SetScriptingPtrField(self, block))
+            DUROZ_DELETE(block, kMemShader);
+    }
+
+    // The finalizer's: nothing else refers to the block, drawers took copies.
+    void MaterialPropertyBlock_DestroyBlock(MonoObject* self)
+    {
+        MaterialPropertyBlock* block = BlockOf(self);
+        if (block == nullptr)
+            return;
+        SetScriptingPtrField(self, nullptr);
+        DUROZ_DELETE(block, kMemShader);
+    }
+
+    MaterialPropertyBlock* BlockOrRaise(MonoObject* self)
+    {
+        MaterialPropertyBlock* block = BlockOf(self);
+        if (block == nullptr)
+            RaiseNullException("GetRef");
+        return block;
+    }
+
+    void MaterialPropertyBlock_AddFloat(MonoObject* self, int nameID, float value)
+    {
+        MaterialPropertyBlock* block = BlockOrRaise(self);
+        if (block == nullptr)
+            return;
+        ShaderLab::FastPropertyName name;
+        name.index = nameID;
+        block->AddFloat(name, value);
+    }
+
+    const ScriptingInternalCall kGraphicsBindings[] = {
+        { "RivizAdudiv.Graphics::Internal_DrawMeshTR", (const void*)&Graphics_Internal_DrawMeshTR },
+        { "RivizAdudiv.Graphics::Internal_DrawMeshMatrix", (const void*)&Graphics_Internal_DrawMeshMatrix },
+        { "RivizAdudiv.MaterialPropertyBlock::InitBlock", (const void*)&MaterialPropertyBlock_InitBlock },
+        { "RivizAdudiv.MaterialPropertyBlock::DestroyBlock", (const void*)&MaterialPropertyBlock_DestroyBlock },
+        { "RivizAdudiv.MaterialPropertyBlock::AddFloat", (const void*)&MaterialPropertyBlock_AddFloat },
+    };
+}
+
+void RegisterGraphicsBindings()
+{
+    RegisterScriptingInternalCalls(kGraphicsBindings, sizeof(kGraphicsBindings) / sizeof(kGraphicsBindings[0]));
+}

@@ -1,0 +1,98 @@
+using System.Runtime.CompilerServices;
+
+namespace RivizAdudiv
+{
+    // The draw-mesh records handed to the engine by reference; their layout is the engine's.
+    internal struct Internal_DrawMeshTRArguments
+    {
+        public int layer;
+        public int submeshIndex;
+        public Quaternion rotation;
+        public Vector3 position;
+        public int castShadows;
+        public int receiveShadows;
+    }
+
+    internal struct Internal_DrawMeshMatrixArguments
+    {
+        public int layer;
+        public int submeshIndex;
+        public Matrix4x4 matrix;
+        public int castShadows;
+        public int receiveShadows;
+    }
+
+    public sealed class Graphics
+    {
+        // Queued for this frame: drawn by the camera given, or by every camera that renders
+        // the frame when it is null.
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, null, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, camera, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, camera, submeshIndex, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, position, rotation, material, layer, camera, submeshIndex, properties, true, true);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            Internal_DrawMeshTRArguments arguments = new Internal_DrawMeshTRArguments();
+            arguments.position = position;
+            arguments.rotation = rotation;
+            arguments.layer = layer;
+            arguments.submeshIndex = submeshIndex;
+            arguments.castShadows = castShadows ? 1 : 0;
+            arguments.receiveShadows = receiveShadows ? 1 : 0;
+            Internal_DrawMeshTR(ref arguments, properties, material, mesh, camera);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer)
+        {
+            DrawMesh(mesh, matrix, material, layer, null, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, 0, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, null);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties)
+        {
+            DrawMesh(mesh, matrix, material, layer, camera, submeshIndex, properties, true, true);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, Material material, int layer, Camera camera, int submeshIndex, MaterialPropertyBlock properties, bool castShadows, bool receiveShadows)
+        {
+            Internal_DrawMeshMatrixArguments arguments = new Internal_DrawMeshMatrixArguments();
+            arguments.matrix = matrix;
+            arguments.layer = layer;
+            arguments.submeshIndex = submeshIndex;
+            arguments.castShadows = castShadows ? 1 : 0;
+            arguments.receiveShadows = receiveShadows ? 1 : 0;
+            Internal_DrawMeshMatrix(ref arguments, properties, material, mesh, camera);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_DrawMeshTR(ref Internal_DrawMeshTRArguments arguments, MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_DrawMeshMatrix(ref Internal_DrawMeshMatrixArguments arguments, MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera);
+    }
+}

@@ -1,0 +1,6 @@
+namespace RivizAdudiv
+{
+    public sealed class Mesh : Object
+    {
+    }
+}
