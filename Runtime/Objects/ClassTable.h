@@ -64,7 +64,7 @@
     X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Defined)                            \
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
-    X(96, TrailRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
+    X(96, TrailRenderer, Global, Renderer, 0, Defined)                                    \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
     X(102, TextMesh, Global, Component, 0, Defined)                                       \
     X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder)                      \
@@ -73,7 +73,7 @@
     X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \
     X(119, Projector, Global, Behaviour, 0, Placeholder)                                  \
-    X(120, LineRenderer, Global, Renderer, 0, RendererPlaceholder)                        \
+    X(120, LineRenderer, Global, Renderer, 0, Defined)                                    \
     X(122, Halo, Global, Behaviour, 0, Placeholder)                                       \
     X(123, LensFlare, Global, Behaviour, 0, Placeholder)                                  \
     X(124, FlareLayer, Global, Behaviour, 0, Placeholder)                                 \

@@ -122,6 +122,7 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 DUROZ_IMPLEMENT_SERIALIZE(Renderer)
+DUROZ_INSTANTIATE_TRANSFER(Renderer)
 
 void Renderer::AwakeFromLoad(AwakeFromLoadMode mode)
 {

@@ -4,9 +4,7 @@ namespace
 {
     // The message handlers of the renderer placeholders:
     // X(class, message, parameter class declared with the handler).
-#define DUROZ_RENDERER_PLACEHOLDER_MESSAGES(X)    \
-    X(TrailRenderer, kOnTransformChanged, 100000) \
-    X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43)
+#define DUROZ_RENDERER_PLACEHOLDER_MESSAGES(X) X(ParticleSystemRenderer, kOnDidModifyMeshDelete, 43)
 
     constexpr PlaceholderMessageRow kRendererPlaceholderMessages[] = {
 #define DUROZ_RENDERER_PLACEHOLDER_MESSAGE_ROW(name, message, parameter) { kClassID_##name, &message, parameter },

@@ -268,7 +268,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128}
+             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120, "TrailRenderer": 96}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -295,6 +295,62 @@ MESH_STRUCTS = {
 STRUCTS.update(MESH_STRUCTS)
 STRUCTS["CharacterInfo"] = [("index", "unsigned int"), ("uv", "Rectf"), ("vert", "Rectf"), ("width", "float"),
                             ("flipped", "bool"), ("", "align")]
+
+
+# Renderers: the Component part (owner), then the Renderer fields with their alignment.
+STRUCTS["Vector4f"] = [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")]
+# A 32-bit colour is one word, bytes r, g, b, a from the lowest.
+STRUCTS["LineParameters"] = [("startWidth", "float"), ("endWidth", "float"), ("m_StartColor", "unsigned int"),
+                             ("m_EndColor", "unsigned int")]
+STRUCTS["Gradient"] = [("m_Color[%d]" % i, "unsigned int") for i in range(5)]
+
+
+def rgba32(r, g, b, a):
+    return r | (g << 8) | (b << 16) | (a << 24)
+
+
+def renderer(game_object_ref, enabled=True, cast_shadows=True, receive_shadows=True, lightmap_index=255,
+             materials=(), sorting_layer_id=0, sorting_order=0):
+    return [
+        ("m_GameObject", "PPtr<GameObject>", list(game_object_ref)),
+        ("m_Enabled", "bool", enabled),
+        ("m_CastShadows", "bool", cast_shadows),
+        ("m_ReceiveShadows", "bool", receive_shadows),
+        ("m_LightmapIndex", "UInt8", lightmap_index),
+        ("m_LightmapTilingOffset", "Vector4f", [1.0, 1.0, 0.0, 0.0]),
+        ("m_Materials", "vector<PPtr<Material>>", [list(m) for m in materials]),
+        ("m_SubsetIndices", "vector<unsigned int>", []),
+        ("m_StaticBatchRoot", "PPtr<Transform>", [0, 0]),
+        ("m_UseLightProbes", "bool", False),
+        ("", "align", None),
+        ("m_LightProbeAnchor", "PPtr<Transform>", [0, 0]),
+        ("m_SortingLayerID", "unsigned int", sorting_layer_id),
+        ("m_SortingOrder", "SInt16", sorting_order),
+        ("", "align", None),
+    ]
+
+
+def line_renderer(game_object_ref, positions, start_width, end_width, start_color, end_color, world_space,
+                  space_name="m_UseWorldSpace", **renderer_fields):
+    """space_name: the last field's name, which older files spell "m_WorldSpace"; no alignment after it."""
+    return renderer(game_object_ref, **renderer_fields) + [
+        ("m_Positions", "vector<Vector3f>", [list(p) for p in positions]),
+        ("m_Parameters", "LineParameters", [start_width, end_width, rgba32(*start_color), rgba32(*end_color)]),
+        (space_name, "bool", world_space),
+    ]
+
+
+def trail_renderer(game_object_ref, time, start_width, end_width, colors, min_vertex_distance, autodestruct,
+                   **renderer_fields):
+    """colors: five (r, g, b, a); no alignment after the last field."""
+    return renderer(game_object_ref, **renderer_fields) + [
+        ("m_Time", "float", time),
+        ("m_StartWidth", "float", start_width),
+        ("m_EndWidth", "float", end_width),
+        ("m_Colors", "Gradient", [rgba32(*c) for c in colors]),
+        ("m_MinVertexDistance", "float", min_vertex_distance),
+        ("m_Autodestruct", "bool", autodestruct),
+    ]
 
 
 def font(name, convert_case, characters=(), kerning=(), pixel_scale=0.1, data=b"", font_size=0.0, ascent=0.0,
@@ -1089,6 +1145,32 @@ def _v9_le_materials():
                       "floats": {"_MatFixDup": 1.0}, "queue": 3100}),
     ]
     return ok("v9_le_materials.assets", serialized_file(objects))
+
+
+@case("v9_le_strip_renderers", "Version 9, little-endian: line renderers, one of an older file whose last field is "
+      "called m_WorldSpace, and trail renderers, laid out field by field; the renderers read them and write them "
+      "back byte for byte")
+def _v9_le_strip_renderers():
+    objects = [
+        obj(1, "GameObject", game_object("Strips", [(4, (0, 2)), (120, (0, 3)), (120, (0, 4)), (96, (0, 5)),
+                                                    (96, (0, 6))])),
+        obj(2, "Transform", transform((0, 1))),
+        obj(3, "LineRenderer", line_renderer((0, 1), [(0.0, 0.0, 0.0), (1.0, 2.0, 3.0), (-4.0, 0.5, 8.0)], 0.5, 2.0,
+                                             (255, 0, 0, 255), (0, 128, 255, 64), False, space_name="m_WorldSpace",
+                                             cast_shadows=False, sorting_order=-3),
+            note="local space, three points, named m_WorldSpace"),
+        obj(4, "LineRenderer", line_renderer((0, 1), [(0.0, 0.0, 0.0), (0.0, 0.0, 1.0)], 1.0, 1.0,
+                                             (255, 255, 255, 255), (255, 255, 255, 255), True),
+            note="a reset line"),
+        obj(5, "TrailRenderer", trail_renderer((0, 1), 2.5, 3.0, 0.25,
+                                               [(255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (10, 20, 30, 40),
+                                                (255, 255, 255, 0)], 0.5, True, receive_shadows=False),
+            note="autodestruct, five colours"),
+        obj(6, "TrailRenderer", trail_renderer((0, 1), 5.0, 1.0, 1.0, [(255, 255, 255, 255)] * 4 + [(255, 255, 255, 0)],
+                                               0.1, False),
+            note="a reset trail"),
+    ]
+    return ok("v9_le_strip_renderers.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "
