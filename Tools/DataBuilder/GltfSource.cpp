@@ -180,6 +180,11 @@ namespace
         }
     }
 
+    // glTF's own limits: strides of at most 252 bytes, and no count here needs more than 32 bits,
+    // which keeps every byte range below 2^64.
+    const uint64_t kMaximumStride = 252;
+    const size_t kMaximumElements = 0xFFFFFFFFu;
+
     // Component types an attribute may have: float, and the normalised integers it allows.
     enum Components
     {
@@ -316,8 +321,11 @@ namespace
             view.count = accessor.count;
             const uint64_t elementBytes = (uint64_t)tinygltf::GetComponentSizeInBytes((uint32_t)componentType) * (uint64_t)view.components;
             const uint64_t stride = bufferView.byteStride != 0 ? (uint64_t)bufferView.byteStride : elementBytes;
-            if (stride < elementBytes)
-                Refuse(named + "'s buffer view has a stride of " + std::to_string(stride) + " bytes, less than one element");
+            if (stride < elementBytes || stride > kMaximumStride)
+                Refuse(named + "'s buffer view has a stride of " + std::to_string(stride) + " bytes; it must hold one element and be at most " +
+                       std::to_string(kMaximumStride));
+            if ((uint64_t)accessor.byteOffset > (uint64_t)bufferView.byteLength)
+                Refuse(named + " starts past the end of its buffer view");
             const uint64_t end = accessor.count == 0 ? 0 : (uint64_t)accessor.byteOffset + stride * ((uint64_t)accessor.count - 1) + elementBytes;
             if (end > (uint64_t)bufferView.byteLength)
                 Refuse(named + " runs past the end of its buffer view (" + std::to_string(end) + " of " +
@@ -412,7 +420,7 @@ namespace
                 subMesh.topology = topology;
                 if (primitive.indices >= 0)
                 {
-                    const AccessorView indices = View(primitive.indices, where + " indices", TINYGLTF_TYPE_SCALAR, kUnsignedIntegers, SIZE_MAX / 8);
+                    const AccessorView indices = View(primitive.indices, where + " indices", TINYGLTF_TYPE_SCALAR, kUnsignedIntegers, kMaximumElements);
                     subMesh.indices.reserve(indices.count);
                     for (size_t i = 0; i < indices.count; i++)
                     {
@@ -539,10 +547,10 @@ namespace
                 else if (channel.target_path != "translation" && channel.target_path != "scale")
                     Refuse(where + " animates '" + channel.target_path + "'; the builder reads translation, rotation and scale");
 
-                const AccessorView times = View(sampler.input, where + " input", TINYGLTF_TYPE_SCALAR, kFloatOnly, SIZE_MAX / 8);
+                const AccessorView times = View(sampler.input, where + " input", TINYGLTF_TYPE_SCALAR, kFloatOnly, kMaximumElements);
                 const size_t keys = times.count;
                 const AccessorView values = View(sampler.output, where + " output", components == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3,
-                                                 components == 4 ? kFloatOrNormalized : kFloatOnly, SIZE_MAX / 8);
+                                                 components == 4 ? kFloatOrNormalized : kFloatOnly, kMaximumElements);
                 if (values.count != keys * (cubic ? 3 : 1))
                     Refuse(where + " has " + std::to_string(values.count) + " values for " + std::to_string(keys) + " key times");
                 for (size_t k = 0; k < keys; k++)

@@ -215,15 +215,16 @@ namespace
             JPEGErrorExit(info);
     }
 
-    // Baseline or progressive, every 8 x 8 block of the first component costs at least a bit.
-    uint64_t SmallestJPEGBytes(uint64_t width, uint64_t height)
+    // Huffman-coded, baseline or progressive, every 8 x 8 block of the first component costs at
+    // least a bit (arithmetic coding has no such floor).
+    uint64_t SmallestJPEGBytes(uint64_t width, uint64_t height, bool arithmetic)
     {
-        return ((width + 7) / 8) * ((height + 7) / 8) / 8;
+        return arithmetic ? 0 : ((width + 7) / 8) * ((height + 7) / 8) / 8;
     }
 
     // The decoded rows are appended as they come, so a short file never makes the whole image.
-    bool DecodeJPEGRows(const std::vector<uint8_t>& file, std::vector<uint8_t>& rows, uint32_t& width, uint32_t& height, char* message,
-                        size_t messageSize)
+    bool DecodeJPEGRows(const std::vector<uint8_t>& file, std::vector<uint8_t>& rows, uint32_t& width, uint32_t& height, bool& arithmetic,
+                        char* message, size_t messageSize)
     {
         jpeg_decompress_struct info;
         JPEGError error;
@@ -244,8 +245,9 @@ namespace
         jpeg_read_header(&info, TRUE);
         width = info.image_width;
         height = info.image_height;
+        arithmetic = info.arith_code != 0;
         if (width == 0 || height == 0 || width > Texture2D::kMaxTextureSide || height > Texture2D::kMaxTextureSide ||
-            file.size() < SmallestJPEGBytes(width, height))
+            file.size() < SmallestJPEGBytes(width, height, arithmetic))
         {
             jpeg_destroy_decompress(&info);
             return true;
@@ -276,11 +278,12 @@ namespace
     {
         std::vector<uint8_t> rows;
         uint32_t width = 0, height = 0;
+        bool arithmetic = false;
         char message[JMSG_LENGTH_MAX] = "";
-        if (!DecodeJPEGRows(file, rows, width, height, message, sizeof(message)))
+        if (!DecodeJPEGRows(file, rows, width, height, arithmetic, message, sizeof(message)))
             Refuse(jsonPath, "'" + shown + "' is not a readable JPEG: " + message);
         CheckSides(width, height, shown, jsonPath);
-        if (file.size() < SmallestJPEGBytes(width, height))
+        if (file.size() < SmallestJPEGBytes(width, height, arithmetic))
             Refuse(jsonPath, "'" + shown + "' is a truncated JPEG (" + std::to_string(file.size()) + " bytes cannot hold " +
                        std::to_string(width) + " x " + std::to_string(height) + " pixels)");
         image.width = (int)width;
