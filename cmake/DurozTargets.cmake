@@ -45,8 +45,9 @@ set(DUROZ_OWN_PROCESS_SUITES
   DeviceChoiceGLES30OwnProcess
   # The whole engine shutdown ends the classes and the message identifiers of the process.
   PlayerCleanupOwnProcess
-  # Starts the engine on the data the builder wrote.
+  # Start the engine on the data the builder wrote.
   DataBuilderRoundTrip
+  DataBuilderAssetsRoundTrip
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
 )

@@ -5,6 +5,7 @@ in the wrong place, a manifest that disagrees with the bytes) shows up here and 
 puzzling failure in the engine's tests.
 """
 
+import base64
 import json
 import lzma
 import os
@@ -372,6 +373,120 @@ class PngImageFixtures(unittest.TestCase):
         chunks = png_chunks(self.read("truncated_4x4.png"))
         self.assertEqual(chunks[-1][0], b"IDAT")
         self.assertIsNone(chunks[-1][1])
+
+
+class AssetSourceFixtures(unittest.TestCase):
+    """The builder's sources: images decode to the pixels the manifest names, glTF accessors
+    lie inside their buffers (or, for the broken files, break the one rule they are named for)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.manifest = generate("asset_source_gen.py", cls.tmp.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def read(self, name):
+        with open(os.path.join(self.tmp.name, name), "rb") as f:
+            return f.read()
+
+    def test_every_file_has_the_manifest_size(self):
+        for name, facts in self.manifest.items():
+            self.assertEqual(len(self.read(name)), facts["bytes"], name)
+
+    def test_good_images_decode_to_the_manifest_rows(self):
+        for name in ("pattern_rgba_8x4.png", "pattern_rgb_5x3.png", "blocks_8x8.png"):
+            with self.subTest(name):
+                facts = self.manifest[name]
+                chunks = png_chunks(self.read(name))
+                self.assertTrue(all(ok for _, _, ok in chunks))
+                width, height, depth, color = struct.unpack(">IIBB", chunks[0][1][:10])
+                self.assertEqual((width, height, depth), (facts["width"], facts["height"], 8))
+                channels = 4 if color == 6 else 3
+                raw = zlib.decompress(b"".join(p for k, p, _ in chunks if k == b"IDAT"))
+                stride = 1 + width * channels
+                for y in range(height):
+                    self.assertEqual(raw[y * stride], 0)
+                    row = raw[y * stride + 1:(y + 1) * stride]
+                    self.assertEqual([list(row[x * channels:(x + 1) * channels]) for x in range(width)], facts["rows"][y])
+
+    def test_short_png_bodies_claim_more_than_they_hold(self):
+        truncated = png_chunks(self.read("truncated.png"))
+        self.assertIsNone(truncated[-1][1])
+        for name, side in (("huge_header.png", 16384), ("big_claim.png", 4096)):
+            chunks = png_chunks(self.read(name))
+            self.assertEqual([c[0] for c in chunks], [b"IHDR", b"IDAT", b"IEND"])
+            self.assertEqual(struct.unpack(">II", chunks[0][1][:8]), (side, side))
+            self.assertLess(len(zlib.decompress(chunks[1][1])), side * 4)
+
+    def test_jpegs_are_whole_and_the_bad_one_differs_in_one_marker(self):
+        good, bad = self.read("quadrants_16x16.jpg"), self.read("bad_marker.jpg")
+        self.assertEqual(good[:2], b"\xff\xd8")
+        self.assertEqual(good[-2:], b"\xff\xd9")
+        self.assertEqual(len(good), len(bad))
+        differing = [i for i in range(len(good)) if good[i] != bad[i]]
+        self.assertEqual(len(differing), 1)
+        self.assertEqual(good[differing[0] - 1:differing[0] + 1], b"\xff\xdb")
+
+    def accessor_ends(self, gltf, buffers):
+        """-> per accessor (last byte it reads, bytes its view holds, view fits its buffer)."""
+        sizes = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}
+        widths = {5121: 1, 5123: 2, 5125: 4, 5126: 4}
+        ends = []
+        for accessor in gltf["accessors"]:
+            view = gltf["bufferViews"][accessor["bufferView"]]
+            element = sizes[accessor["type"]] * widths[accessor["componentType"]]
+            stride = view.get("byteStride", element)
+            end = accessor.get("byteOffset", 0) + stride * (accessor["count"] - 1) + element
+            fits = view.get("byteOffset", 0) + view["byteLength"] <= len(buffers[view["buffer"]])
+            ends.append((end, view["byteLength"], fits))
+        return ends
+
+    def buffers_of(self, gltf):
+        out = []
+        for buffer in gltf["buffers"]:
+            uri = buffer["uri"]
+            if uri.startswith("data:"):
+                out.append(base64.b64decode(uri.split(",", 1)[1]))
+            elif os.path.exists(os.path.join(self.tmp.name, uri)):
+                out.append(self.read(uri))
+            else:
+                out.append(None)
+        return out
+
+    def test_the_figure_reads_inside_its_buffer_and_matches_the_manifest(self):
+        gltf = json.loads(self.read("figure.gltf"))
+        buffers = self.buffers_of(gltf)
+        self.assertEqual(len(buffers[0]), gltf["buffers"][0]["byteLength"])
+        for end, length, fits in self.accessor_ends(gltf, buffers):
+            self.assertLessEqual(end, length)
+            self.assertTrue(fits)
+        body = gltf["meshes"][1]
+        self.assertEqual(body["name"], "Body")
+        figure = self.manifest["figure.gltf"]["figure"]
+        position = gltf["accessors"][body["primitives"][0]["attributes"]["POSITION"]]
+        view = gltf["bufferViews"][position["bufferView"]]
+        values = struct.unpack_from("<12f", buffers[0], view["byteOffset"])
+        self.assertEqual([list(values[i:i + 3]) for i in range(0, 12, 3)], figure["positions"][:4])
+        self.assertEqual(self.manifest["figure.gltf"]["boneHashes"]["Figure/Hips"], zlib.crc32(b"Figure/Hips"))
+
+    def test_each_broken_gltf_breaks_its_one_rule(self):
+        def load(name):
+            gltf = json.loads(self.read(name))
+            return gltf, self.buffers_of(gltf)
+
+        gltf, buffers = load("bad_index.gltf")
+        self.assertEqual(max(struct.unpack_from("<3H", buffers[0], 36)), 5)
+        self.assertEqual(gltf["accessors"][0]["count"], 3)
+        gltf, buffers = load("past_buffer.gltf")
+        self.assertGreater(self.accessor_ends(gltf, buffers)[0][0], self.accessor_ends(gltf, buffers)[0][1])
+        gltf, buffers = load("missing_buffer.gltf")
+        self.assertIsNone(buffers[0])
+        gltf, buffers = load("huge_count.gltf")
+        self.assertEqual(gltf["accessors"][0]["count"], 2 ** 31)
+        self.assertLess(len(buffers[0]), 64)
 
 
 if __name__ == "__main__":

@@ -24,3 +24,10 @@ inline std::string FontFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/fonts";
 }
+
+// The data builder's source files: images, models, broken ones (Tests/Fixtures/asset_source_gen.py).
+inline std::string AssetSourceFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/assetsources";
+}

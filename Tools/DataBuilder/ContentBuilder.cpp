@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -28,7 +30,19 @@
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
+#include "Tools/DataBuilder/FontSource.h"
+#include "Tools/DataBuilder/GltfSource.h"
+#include "Tools/DataBuilder/MeshGeometry.h"
+#include "Tools/DataBuilder/ObjSource.h"
+#include "Tools/DataBuilder/ShaderSource.h"
+#include "Tools/DataBuilder/TextureSource.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 extern char** environ;
@@ -40,7 +54,7 @@ namespace
 {
     const char* const kContentFile = "content.json";
     const char* const kEngineAssembly = "RivizAdudiv.dll";
-    const LocalIdentifierInFileType kMonoManagerID = 9;
+    const LocalIdentifierInFileType kMonoManagerID = PlayerDataBuilder::kMonoManagerID;
 
     // A message about one source file.
     struct SourceError
@@ -202,6 +216,7 @@ namespace
                 entry->localID = entry->file->nextID++;
                 entry->file->builder->Store(entry->localID, *entry->object);
             }
+            ParseShaders();
             for (Entry* entry : m_Entries)
                 FillEntry(*entry);
             for (Entry* entry : m_Entries)
@@ -440,7 +455,7 @@ namespace
             {
                 const std::string path = NeedString((*levels)[i], kContentFile, "/levels/" + std::to_string(i));
                 OutputFile* output = i == 0
-                    ? Output("mainData", m_Data->mainData, kMonoManagerID + 1)
+                    ? Output("mainData", m_Data->mainData, PlayerDataBuilder::kFirstLevelObjectID)
                     : Output("level" + std::to_string(i - 1), m_Data->AddLevel("level" + std::to_string(i - 1)), 1);
                 LevelAssets((int)i);
                 SourceFile& source = AddSource(path, "/levels/" + std::to_string(i), output);
@@ -860,6 +875,8 @@ namespace
                 fields.erase("script");
                 className = ShortScriptName(*entry.object);
             }
+            if (FillFromSource(entry, source, fields, reserved, className))
+                return;
             if (entry.object->IsDerivedFrom(kClassID_TextAsset) && !entry.object->IsDerivedFrom(kClassID_MonoScript))
             {
                 json::const_iterator file = value.find("file");
@@ -880,6 +897,334 @@ namespace
                 }
             }
             Fill(*entry.object, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+        }
+
+        // --- Assets made from files of their own ---
+
+        // The asset's own file, named beside the asset file that lists it.
+        fs::path AssetFile(const SourceFile& source, const Entry& entry, std::string& shown)
+        {
+            shown = NeedString(entry.source->at("file"), source.path, entry.jsonPath + "/file");
+            return ContentPath((fs::path(source.path).parent_path() / shown).string(), source.path, entry.jsonPath + "/file");
+        }
+
+        static std::string LowerExtension(const fs::path& path)
+        {
+            std::string extension = path.extension().string();
+            std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+            return extension;
+        }
+
+        static std::vector<char> ReadBytes(const fs::path& path, const std::string& shown, const std::string& jsonPath)
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                throw ContentError(jsonPath, "cannot read '" + shown + "'");
+            return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+
+        // Every shader's text is parsed before any field is filled: materials check their
+        // properties against it and shaders find the shaders they name by the names declared.
+        void ParseShaders()
+        {
+            for (Entry* entry : m_Entries)
+            {
+                if (!entry->object->IsDerivedFrom(kClassID_Shader))
+                    continue;
+                SourceFile& source = *m_EntrySource[entry];
+                std::string text;
+                std::string shown;
+                std::string jsonPath = entry->jsonPath + "/file";
+                if (entry->source->contains("file"))
+                {
+                    if (entry->source->contains("m_Script"))
+                        Fail(source.path, jsonPath, "a shader takes its text from 'file' or 'm_Script', not both");
+                    const fs::path path = AssetFile(source, *entry, shown);
+                    if (LowerExtension(path) != ".shader")
+                        Fail(source.path, jsonPath, "'" + shown + "' is not a .shader file");
+                    const std::vector<char> bytes = ReadBytes(path, shown, jsonPath);
+                    text.assign(bytes.begin(), bytes.end());
+                }
+                else if (entry->source->contains("m_Script") && entry->source->at("m_Script").is_string())
+                {
+                    text = entry->source->at("m_Script").get<std::string>();
+                    shown = entry->jsonPath + "/m_Script";
+                    jsonPath = shown;
+                }
+                else
+                    continue;
+                ShaderSourceInfo& info = m_ShaderInfos[entry];
+                try
+                {
+                    ShaderSource::Parse(text, shown, jsonPath, info);
+                }
+                catch (const ContentError& failure)
+                {
+                    Fail(source.path, failure.jsonPath, failure.what());
+                }
+                m_ShaderTexts[entry] = text;
+                std::map<std::string, Entry*>::iterator same = m_ShadersByName.find(info.declaredName);
+                if (same != m_ShadersByName.end())
+                    Fail(source.path, entry->jsonPath, "shader '" + info.declaredName + "' is declared by " + same->second->jsonPath + " of " +
+                                                           m_EntrySource[same->second]->path + " too");
+                m_ShadersByName[info.declaredName] = entry;
+                m_ShaderInfoByID[entry->object->GetInstanceID()] = &info;
+            }
+        }
+
+        // True when the class takes its data from a file (or, for materials, needs checking).
+        bool FillFromSource(Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
+        {
+            Object& object = *entry.object;
+            try
+            {
+                if (object.IsDerivedFrom(kClassID_Material))
+                {
+                    FillMaterial(entry, source, fields, reserved, className);
+                    return true;
+                }
+                if (object.IsDerivedFrom(kClassID_Shader))
+                {
+                    FillShader(entry, source, fields, reserved, className);
+                    return true;
+                }
+                if (!entry.source->contains("file"))
+                    return false;
+                std::string shown;
+                const fs::path path = AssetFile(source, entry, shown);
+                const std::string filePath = entry.jsonPath + "/file";
+                fields.erase("file");
+                if (object.IsDerivedFrom(kClassID_Texture2D))
+                    FillTexture(static_cast<Texture2D&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_Mesh))
+                    FillMesh(static_cast<Mesh&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_AnimationClip))
+                    FillClip(static_cast<AnimationClip&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_Font))
+                    FillFont(static_cast<Font&>(object), entry, source, path, shown, fields, reserved, className);
+                else
+                    return false;
+                return true;
+            }
+            catch (const ContentError& failure)
+            {
+                Fail(source.path, failure.jsonPath, failure.what());
+            }
+        }
+
+        static void Reserve(std::vector<std::string>& reserved, std::initializer_list<const char*> names)
+        {
+            reserved.insert(reserved.end(), names.begin(), names.end());
+        }
+
+        // A mode given by its name becomes its number; numbers stay for the field check.
+        static void NamedMode(json& settings, const char* field, std::initializer_list<const char*> names, const std::string& path)
+        {
+            json::iterator value = settings.find(field);
+            if (value == settings.end() || !value->is_string())
+                return;
+            int number = 0;
+            std::string known;
+            for (const char* name : names)
+            {
+                if (*value == name)
+                {
+                    *value = number;
+                    return;
+                }
+                known += (known.empty() ? "" : ", ") + std::string(name);
+                number++;
+            }
+            throw ContentError(path + "/" + field, "value '" + value->get<std::string>() + "' is not one of " + known);
+        }
+
+        void FillTexture(Texture2D& texture, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                         std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_Width", "m_Height", "m_CompleteImageSize", "m_ImageCount", "m_TextureDimension" });
+            int format = -1;
+            json::iterator given = fields.find("m_TextureFormat");
+            if (given != fields.end() && (given->is_string() || given->is_number_integer()))
+            {
+                const std::string formatPath = entry.jsonPath + "/m_TextureFormat";
+                const std::string name = given->is_string() ? given->get<std::string>() : given->dump();
+                format = given->is_string() ? TextureSource::FormatFromName(name) : given->get<int>();
+                if (given->is_string() && format < 0)
+                    throw ContentError(formatPath, "no texture format '" + name + "'");
+                if (!TextureSource::CanEncode(format))
+                    throw ContentError(formatPath, "the builder cannot encode texture format '" + name + "' (it encodes " + TextureSource::EncodableFormatNames() + ")");
+                *given = format;
+            }
+            json::iterator settings = fields.find("m_TextureSettings");
+            if (settings != fields.end() && settings->is_object())
+            {
+                NamedMode(*settings, "m_FilterMode", { "Point", "Bilinear", "Trilinear" }, entry.jsonPath + "/m_TextureSettings");
+                NamedMode(*settings, "m_WrapMode", { "Repeat", "Clamp" }, entry.jsonPath + "/m_TextureSettings");
+            }
+            DecodedImage image;
+            TextureSource::Decode(path.string(), shown, entry.jsonPath + "/file", image);
+            Fill(texture, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            TextureSource::Fill(texture, image, format, texture.HasMipMap(), entry.jsonPath + "/file");
+        }
+
+        void FillShader(Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_Dependencies", "m_ShaderIsBaked" });
+            const bool fromFile = fields.contains("file");
+            if (fromFile)
+            {
+                fields.erase("file");
+                reserved.push_back("m_Script");
+            }
+            Fill(*entry.object, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            std::map<const Entry*, ShaderSourceInfo>::const_iterator info = m_ShaderInfos.find(&entry);
+            if (info == m_ShaderInfos.end())
+                return;
+            Shader& shader = static_cast<Shader&>(*entry.object);
+            if (fromFile)
+                TextAsset::SetScriptUnfiltered(shader, core::string(m_ShaderTexts[&entry].data(), m_ShaderTexts[&entry].size()));
+            // The player finds fallbacks and used passes through this list only.
+            for (const std::string& name : info->second.namedShaders)
+            {
+                std::map<std::string, Entry*>::const_iterator named = m_ShadersByName.find(name);
+                if (named == m_ShadersByName.end() || named->second == &entry)
+                    continue;
+                const Entry& target = *named->second;
+                if (target.file != entry.file)
+                    entry.file->builder->Reference(target.object->GetInstanceID(), target.file->name, target.localID);
+                shader.GetDependencies().list.push_back(PPtr<Shader>::FromInstanceID(target.object->GetInstanceID()));
+            }
+        }
+
+        // Properties are named as the shader declares them: "m_Floats": { "_Cutoff": 0.5 }.
+        void FillMaterial(Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
+        {
+            static const char* const kMaps[] = { "m_TexEnvs", "m_Floats", "m_Colors" };
+            std::vector<std::pair<std::string, std::string>> named;
+            json::iterator saved = fields.find("m_SavedProperties");
+            if (saved != fields.end() && saved->is_object())
+            {
+                for (const char* map : kMaps)
+                {
+                    json::iterator values = saved->find(map);
+                    if (values == saved->end() || !values->is_object())
+                        continue;
+                    json pairs = json::array();
+                    for (json::const_iterator it = values->begin(); it != values->end(); ++it)
+                    {
+                        pairs.push_back(json{ { "first", json{ { "name", it.key() } } }, { "second", it.value() } });
+                        named.push_back(std::make_pair(std::string(map), it.key()));
+                    }
+                    *values = pairs;
+                }
+            }
+            Fill(*entry.object, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            if (named.empty())
+                return;
+            const int shaderID = static_cast<Duroz::Material&>(*entry.object).GetShaderPPtr().GetInstanceID();
+            if (shaderID == 0)
+                throw ContentError(entry.jsonPath + "/m_Shader", "a material with properties needs its shader");
+            static const ShaderSourceInfo kNoProperties;
+            std::map<int, const ShaderSourceInfo*>::const_iterator found = m_ShaderInfoByID.find(shaderID);
+            const ShaderSourceInfo& info = found != m_ShaderInfoByID.end() ? *found->second : kNoProperties;
+            for (const std::pair<std::string, std::string>& property : named)
+            {
+                const std::string at = entry.jsonPath + "/m_SavedProperties/" + property.first + "/" + property.second;
+                const ShaderSourceInfo::PropertyKind* kind = info.FindProperty(property.second);
+                if (kind == nullptr)
+                    throw ContentError(at, "shader '" + info.declaredName + "' has no property '" + property.second + "'");
+                const bool fits = property.first == "m_TexEnvs" ? *kind == ShaderSourceInfo::kTexture
+                    : property.first == "m_Floats"              ? *kind == ShaderSourceInfo::kFloat || *kind == ShaderSourceInfo::kRange
+                                                                : *kind == ShaderSourceInfo::kColor || *kind == ShaderSourceInfo::kVector;
+                if (!fits)
+                    throw ContentError(at, "property '" + property.second + "' of shader '" + info.declaredName + "' is " +
+                                               ShaderSource::KindName(*kind) + ", not one of " + property.first);
+            }
+        }
+
+        static GltfSelector Selector(json& fields, const char* key, const std::string& path)
+        {
+            GltfSelector selector;
+            json::iterator value = fields.find(key);
+            if (value == fields.end())
+                return selector;
+            if (value->is_string())
+            {
+                selector.kind = GltfSelector::kByName;
+                selector.name = value->get<std::string>();
+            }
+            else if (value->is_number_integer() && value->get<int64_t>() >= 0 && value->get<int64_t>() < INT32_MAX)
+            {
+                selector.kind = GltfSelector::kByIndex;
+                selector.index = value->get<int>();
+            }
+            else
+                throw ContentError(path + "/" + key, "value '" + value->dump() + "' is neither a name nor an index");
+            fields.erase(value);
+            return selector;
+        }
+
+        static bool IsGltf(const fs::path& path)
+        {
+            const std::string extension = LowerExtension(path);
+            return extension == ".gltf" || extension == ".glb";
+        }
+
+        void FillMesh(Mesh& mesh, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                      std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_SubMeshes", "m_Shapes", "m_BindPose", "m_BoneNameHashes", "m_RootBoneNameHash", "m_IndexBuffer", "m_Skin",
+                                "m_VertexData", "m_CompressedMesh", "m_LocalAABB" });
+            const std::string filePath = entry.jsonPath + "/file";
+            MeshGeometry geometry;
+            if (IsGltf(path))
+            {
+                const GltfSelector selector = Selector(fields, "mesh", entry.jsonPath);
+                GltfSource(path.string(), shown, m_Content.string(), filePath).ReadMesh(selector, geometry);
+            }
+            else if (LowerExtension(path) == ".obj")
+                ObjSource::Read(path.string(), shown, filePath, geometry);
+            else
+                throw ContentError(filePath, "'" + shown + "' is neither a glTF (.gltf, .glb) nor an OBJ file");
+            geometry.Store(mesh, filePath);
+            Fill(mesh, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+        }
+
+        void FillClip(AnimationClip& clip, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                      std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_RotationCurves", "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves", "m_PPtrCurves" });
+            const std::string filePath = entry.jsonPath + "/file";
+            if (!IsGltf(path))
+                throw ContentError(filePath, "'" + shown + "' is not a glTF (.gltf, .glb) file");
+            const GltfSelector selector = Selector(fields, "animation", entry.jsonPath);
+            GltfSource(path.string(), shown, m_Content.string(), filePath).ReadClip(selector, clip);
+            Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+        }
+
+        void FillFont(Font& font, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                      std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_FontData", "m_FontNames", "m_ConvertCase", "m_Ascent", "m_LineSpacing", "m_CharacterRects" });
+            const std::string filePath = entry.jsonPath + "/file";
+            const std::string extension = LowerExtension(path);
+            if (extension != ".ttf" && extension != ".otf")
+                throw ContentError(filePath, "'" + shown + "' is neither a .ttf nor an .otf file");
+            const std::vector<char> data = ReadBytes(path, shown, filePath);
+            Fill(font, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            std::string error;
+            if (!FontSource::MakeDynamicFont(font, data, error))
+                throw ContentError(filePath, "'" + shown + "' is not a font: " + error);
+            // A dynamic font renders its glyphs into a texture of its own, stored beside it.
+            if (font.GetTexture().GetInstanceID() == 0)
+            {
+                const std::string name = std::string(font.GetName()) + " Texture";
+                Object* texture = entry.file->builder->Create(kClassID_Texture2D, name.c_str());
+                if (texture == nullptr)
+                    throw ContentError(filePath, "the font's texture cannot be made");
+                entry.file->builder->Store(entry.file->nextID++, *texture);
+                font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
+            }
         }
 
         int LayerNumber(const json& value, const std::string& file, const std::string& path)
@@ -1000,6 +1345,10 @@ namespace
         std::map<std::string, MonoScript*> m_Scripts;
         std::map<const MonoScript*, LocalIdentifierInFileType> m_ScriptIDs;
         std::vector<std::pair<std::string, Entry*>> m_Resources;
+        std::map<const Entry*, ShaderSourceInfo> m_ShaderInfos;
+        std::map<const Entry*, std::string> m_ShaderTexts;
+        std::map<std::string, Entry*> m_ShadersByName;
+        std::map<int, const ShaderSourceInfo*> m_ShaderInfoByID;
     };
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace DataBuilderContent
@@ -54,9 +55,10 @@ namespace DataBuilderContent
         std::string output;
     };
 
-    inline BuildResult RunBuilder(const std::string& content, const std::string& data)
+    // The sanitizer's options may add limits (an allocation cap) to the run.
+    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0")
     {
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
+        const std::string command = "ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
             "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
         BuildResult result = { -1, std::string() };
         FILE* pipe = popen(command.c_str(), "r");
@@ -161,5 +163,59 @@ namespace DataBuilderContent
         WriteText(folder + "/Shared/Shared.json", kShared);
         WriteText(folder + "/Shared/greeting.txt", kGreeting);
         WriteText(folder + "/Resources/Texts/Texts.json", kTexts);
+    }
+
+    // Content whose assets come from files of their own: images, shaders, a material, models,
+    // a clip and a font. The images and models are the fixture generator's.
+    const char* const kAssetContent = R"({ "levels": ["Scenes/Stage.json"], "assets": ["Art/Art.json"] })";
+    const char* const kAssetScene = R"({ "gameObjects": [{ "name": "Stage" }] })";
+
+    const char* const kUnlitShader =
+        "Shader \"Test/Unlit\" {\n"
+        "  Properties {\n"
+        "    _MainTex (\"Base\", 2D) = \"white\" {}\n"
+        "    _Color (\"Tint\", Color) = (1,1,1,1)\n"
+        "    _Cutoff (\"Cutoff\", Range(0,1)) = 0.5\n"
+        "  }\n"
+        "  SubShader {\n"
+        "    Pass { SetTexture [_MainTex] { combine texture } }\n"
+        "  }\n"
+        "  Fallback \"Test/Base\"\n"
+        "}\n";
+    const char* const kBaseShader = "Shader \"Test/Base\" {\n  SubShader { Pass { Color (1,1,1,1) } }\n}\n";
+
+    const char* const kArt = R"({ "objects": [
+  { "class": "Texture2D", "name": "Pattern", "file": "pattern_rgba_8x4.png", "m_MipMap": true,
+    "m_TextureSettings": { "m_FilterMode": "Point", "m_WrapMode": "Clamp", "m_Aniso": 4 } },
+  { "class": "Texture2D", "name": "Odd", "file": "pattern_rgb_5x3.png", "m_TextureFormat": "RGB565" },
+  { "class": "Texture2D", "name": "Blocks", "file": "blocks_8x8.png", "m_TextureFormat": "DXT5", "m_MipMap": true },
+  { "class": "Texture2D", "name": "Photo", "file": "quadrants_16x16.jpg" },
+  { "class": "Shader", "name": "Unlit", "file": "Unlit.shader" },
+  { "class": "Shader", "name": "Base", "file": "Base.shader" },
+  { "class": "Material", "name": "Quad", "m_Shader": "Unlit", "m_SavedProperties": {
+      "m_TexEnvs": { "_MainTex": { "m_Texture": "Pattern", "m_Scale": { "x": 2, "y": 1 } } },
+      "m_Floats": { "_Cutoff": 0.25 },
+      "m_Colors": { "_Color": { "r": 1, "g": 0.5, "b": 0, "a": 1 } } } },
+  { "class": "Mesh", "name": "Body", "file": "figure.gltf", "mesh": "Body" },
+  { "class": "Mesh", "name": "Crate", "file": "crate.obj" },
+  { "class": "AnimationClip", "name": "Walk", "file": "figure.gltf", "animation": "Walk", "m_WrapMode": 2 },
+  { "class": "Font", "name": "Sans", "file": "DejaVuSans.ttf", "m_FontSize": 20 }
+] })";
+
+    const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    inline void WriteAssetContent(const std::string& folder)
+    {
+        WriteText(folder + "/content.json", kAssetContent);
+        WriteText(folder + "/Scenes/Stage.json", kAssetScene);
+        WriteText(folder + "/Art/Art.json", kArt);
+        WriteText(folder + "/Art/Unlit.shader", kUnlitShader);
+        WriteText(folder + "/Art/Base.shader", kBaseShader);
+        WriteText(folder + "/Art/DejaVuSans.ttf", ReadText(kDejaVuSans));
+        for (const std::filesystem::directory_entry& file : std::filesystem::directory_iterator(AssetSourceFixtureFolder()))
+        {
+            if (file.path().filename() != "manifest.json")
+                WriteText(folder + "/Art/" + file.path().filename().string(), ReadText(file.path().string()));
+        }
     }
 }

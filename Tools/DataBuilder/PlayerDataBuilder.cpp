@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tools/DataBuilder/FontSource.h"
 
 namespace
 {
@@ -21,18 +21,27 @@ namespace
 
     struct GlobalManagerSlot
     {
-        int classID;
+        const char* className;
         int localID;
     };
+    // Every global manager the player loads; those whose class this build lacks are left out.
     const GlobalManagerSlot kGlobalManagers[] = {
-        { kClassID_PlayerSettings, PlayerDataBuilder::kPlayerSettingsID },
-        { kClassID_InputManager, PlayerDataBuilder::kInputManagerID },
-        { kClassID_TagManager, PlayerDataBuilder::kTagManagerID },
-        { kClassID_TimeManager, PlayerDataBuilder::kTimeManagerID },
-        { kClassID_BuildSettings, PlayerDataBuilder::kBuildSettingsID },
-        { kClassID_GraphicsSettings, PlayerDataBuilder::kGraphicsSettingsID },
-        { kClassID_QualitySettings, PlayerDataBuilder::kQualitySettingsID },
-        { kClassID_ResourceManager, PlayerDataBuilder::kResourceManagerID }
+        { "PlayerSettings", PlayerDataBuilder::kPlayerSettingsID },
+        { "InputManager", PlayerDataBuilder::kInputManagerID },
+        { "TagManager", PlayerDataBuilder::kTagManagerID },
+        { "TimeManager", PlayerDataBuilder::kTimeManagerID },
+        { "BuildSettings", PlayerDataBuilder::kBuildSettingsID },
+        { "GraphicsSettings", PlayerDataBuilder::kGraphicsSettingsID },
+        { "QualitySettings", PlayerDataBuilder::kQualitySettingsID },
+        { "ResourceManager", PlayerDataBuilder::kResourceManagerID },
+        { "AudioManager", PlayerDataBuilder::kAudioManagerID },
+        { "ScriptMapper", PlayerDataBuilder::kScriptMapperID },
+        { "DelayedCallManager", PlayerDataBuilder::kDelayedCallManagerID },
+        { "PhysicsManager", PlayerDataBuilder::kPhysicsManagerID },
+        { "NetworkManager", PlayerDataBuilder::kNetworkManagerID },
+        { "MasterServerInterface", PlayerDataBuilder::kMasterServerInterfaceID },
+        { "NavMeshLayers", PlayerDataBuilder::kNavMeshLayersID },
+        { "Physics2DSettings", PlayerDataBuilder::kPhysics2DSettingsID }
     };
 }
 
@@ -124,7 +133,12 @@ bool SerializedFileBuilder::Write(const std::string& path)
 PlayerDataBuilder::PlayerDataBuilder()
 {
     for (const GlobalManagerSlot& slot : kGlobalManagers)
-        m_GlobalManagers[slot.classID] = mainData.Create(slot.classID);
+    {
+        const int classID = StringToClassID(slot.className);
+        Object* manager = classID >= 0 ? mainData.Create(classID) : nullptr;
+        if (manager != nullptr)
+            m_GlobalManagers[classID] = manager;
+    }
     m_PreloadData = &sharedAssets.Add<PreloadData>(1);
 }
 
@@ -150,30 +164,17 @@ void PlayerDataBuilder::AddDefaultBuiltinResources()
 // family it is named after.
 void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
 {
-    const int kSize = 16;
-    font.SetConvertCase(Font::kDynamicFont);
-    font.SetFontSize(kSize);
-    Font::FontNames names;
-    names.push_back("Arial");
-    font.SetFontNames(names);
+    font.SetFontSize(16);
     if (texture != nullptr)
         font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
     std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-    Font::FontData& data = font.GetFontData();
-    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    // The metrics come from a library of the builder's own: the engine's may not have started.
-    FT_Library library = nullptr;
-    if (data.empty() || FT_Init_FreeType(&library) != 0)
-        return;
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(data.data()), (FT_Long)data.size(), 0, &face) == 0)
-    {
-        FT_Set_Char_Size(face, 0, kSize * 64, 72, 72);
-        font.SetAscent((float)face->size->metrics.ascender / 64.0f);
-        font.SetLineSpacing((float)face->size->metrics.height / 64.0f);
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!FontSource::MakeDynamicFont(font, data, error))
+        font.SetConvertCase(Font::kDynamicFont);
+    Font::FontNames names;
+    names.push_back("Arial");
+    font.SetFontNames(names);
 }
 
 void PlayerDataBuilder::Preload(PPtr<Object> asset)
@@ -204,8 +205,9 @@ bool PlayerDataBuilder::Write(const std::string& dataFolder)
 {
     for (const GlobalManagerSlot& slot : kGlobalManagers)
     {
-        if (std::find(m_Removed.begin(), m_Removed.end(), slot.classID) == m_Removed.end())
-            mainData.Store(slot.localID, *m_GlobalManagers[slot.classID]);
+        const int classID = StringToClassID(slot.className);
+        if (m_GlobalManagers.count(classID) != 0 && std::find(m_Removed.begin(), m_Removed.end(), classID) == m_Removed.end())
+            mainData.Store(slot.localID, *m_GlobalManagers[classID]);
     }
     WriteTagManagerTables();
     bool written = mainData.Write(dataFolder + "/mainData");

@@ -69,11 +69,20 @@ public:
         kGraphicsSettingsID = 6,
         kQualitySettingsID = 7,
         kResourceManagerID = 8,
+        kMonoManagerID = 9,
+        kAudioManagerID = 10,
+        kScriptMapperID = 11,
+        kDelayedCallManagerID = 12,
+        kPhysicsManagerID = 13,
+        kNetworkManagerID = 14,
+        kMasterServerInterfaceID = 15,
+        kNavMeshLayersID = 16,
+        kPhysics2DSettingsID = 17,
         kFirstLevelObjectID = 100
     };
 
-    // "mainData" gets every settings manager (TagManager included), the others come from code
-    // at start-up; "sharedassets0.assets" gets an empty PreloadData.
+    // "mainData" gets every global manager but the MonoManager (the content's assemblies decide
+    // it); "sharedassets0.assets" gets an empty PreloadData.
     PlayerDataBuilder();
 
     // The project's tags (numbered from 20000), user layers (8 to 31) and sorting layers that

@@ -1,0 +1,360 @@
+// Builds the asset content with the builder program, starts the engine on the result as the
+// player does, and checks each asset as the engine read it against what the generator put in
+// its source file: pixels and mips, vertices, channels, sub-meshes and skin, a material's
+// shader and values, a shader's text and dependencies, a clip's curves, a font's face.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <squish.h>
+#include <nlohmann/json.hpp>
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/Main/PlayerCleanup.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataBuilderTestContent.h"
+
+using namespace DataBuilderContent;
+using nlohmann::json;
+
+namespace
+{
+    Object* FindAsset(int classID, const char* name)
+    {
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        FindObjectsOfType(classID, &objects, false);
+        for (Object* object : objects)
+        {
+            if (strcmp(object->GetName(), name) == 0)
+                return object;
+        }
+        return nullptr;
+    }
+
+    template<class T>
+    T* Find(const char* name)
+    {
+        return static_cast<T*>(FindAsset(T::GetClassIDStatic(), name));
+    }
+
+    // The generator's rows run top first; textures store the bottom row first.
+    std::vector<int> SourcePixel(const json& facts, int x, int textureRow)
+    {
+        const int height = facts["height"].get<int>();
+        return facts["rows"][(size_t)(height - 1 - textureRow)][(size_t)x].get<std::vector<int>>();
+    }
+
+    class DataBuilderAssetsRoundTrip : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Root = MakeTemporaryFolder("data-builder-assets-round-trip");
+            ASSERT_FALSE(m_Root.empty());
+            m_Content = m_Root + "/Content";
+            m_Application = m_Root + "/Application";
+            m_Data = m_Application + "/Data";
+            WriteAssetContent(m_Content);
+            m_Manifest = json::parse(ReadText(AssetSourceFixtureFolder() + "/manifest.json"));
+            const BuildResult built = RunBuilder(m_Content, m_Data);
+            ASSERT_EQ(0, built.exitCode) << built.output;
+
+            ScriptingPathList paths;
+            paths.push_back((m_Data + "/Managed").c_str());
+            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
+            InitializeEngine();
+            ScopedLogCapture log;
+            ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
+            ASSERT_TRUE(PlayerInitEngineGraphics());
+            PlayerLoadFirstLevel();
+            m_StartLog = log.Text();
+        }
+
+        void TearDown() override
+        {
+            PlayerCleanup(true, true);
+            RemoveTemporaryFolder(m_Root);
+        }
+
+        std::string m_Root;
+        std::string m_Content;
+        std::string m_Application;
+        std::string m_Data;
+        std::string m_StartLog;
+        json m_Manifest;
+    };
+}
+
+TEST_F(DataBuilderAssetsRoundTrip, TexturesLoadWithTheirPixelsFormatsMipsAndSettings)
+{
+    // The capture holds the global managers' loading: every one of them came from "mainData".
+    EXPECT_NE(std::string::npos, m_StartLog.find("Begin MonoManager ReloadAssembly")) << m_StartLog;
+    EXPECT_EQ(std::string::npos, m_StartLog.find("Loading manager failed")) << m_StartLog;
+
+    // RGBA32 with its mip chain, the bytes in R, G, B, A order.
+    Texture2D* pattern = Find<Texture2D>("Pattern");
+    ASSERT_NE(nullptr, pattern);
+    const json& rgba = m_Manifest["pattern_rgba_8x4.png"];
+    EXPECT_EQ(kTexFormatRGBA32, pattern->GetTextureFormat());
+    EXPECT_EQ(8, pattern->GetDataWidth());
+    EXPECT_EQ(4, pattern->GetDataHeight());
+    ASSERT_TRUE(pattern->HasMipMap());
+    EXPECT_EQ(4, pattern->CountMipmaps());
+    ASSERT_NE(nullptr, pattern->GetRawImageData());
+    for (int y = 0; y < 4; y++)
+    {
+        for (int x = 0; x < 8; x++)
+        {
+            const uint8_t* texel = pattern->GetRawImageData() + (y * 8 + x) * 4;
+            const std::vector<int> expected = SourcePixel(rgba, x, y);
+            for (int c = 0; c < 4; c++)
+                EXPECT_EQ(expected[(size_t)c], texel[c]) << x << "," << y << " channel " << c;
+        }
+    }
+    // Level 1 (4 x 2) holds the averages of level 0's 2 x 2 squares.
+    const uint8_t* level1 = pattern->GetRawImageData() + CalculateImageMipMapSize(8, 4, kTexFormatRGBA32, 1);
+    for (int y = 0; y < 2; y++)
+    {
+        for (int x = 0; x < 4; x++)
+        {
+            for (int c = 0; c < 4; c++)
+            {
+                const double average = (SourcePixel(rgba, 2 * x, 2 * y)[c] + SourcePixel(rgba, 2 * x + 1, 2 * y)[c] + SourcePixel(rgba, 2 * x, 2 * y + 1)[c] +
+                                        SourcePixel(rgba, 2 * x + 1, 2 * y + 1)[c]) / 4.0;
+                EXPECT_NEAR(average, level1[(y * 4 + x) * 4 + c], 1.0) << "mip 1 " << x << "," << y << " channel " << c;
+            }
+        }
+    }
+    EXPECT_EQ(0, pattern->GetSettings().m_FilterMode);
+    EXPECT_EQ(1, pattern->GetSettings().m_WrapMode);
+    EXPECT_EQ(4, pattern->GetSettings().m_Aniso);
+
+    // A side that is no power of two is kept; RGB565 packs red in the top five bits (the
+    // converter keeps each channel's top bits, so a value may move by up to a step).
+    Texture2D* odd = Find<Texture2D>("Odd");
+    ASSERT_NE(nullptr, odd);
+    const json& rgb = m_Manifest["pattern_rgb_5x3.png"];
+    EXPECT_EQ(kTexFormatRGB565, odd->GetTextureFormat());
+    EXPECT_EQ(5, odd->GetDataWidth());
+    EXPECT_EQ(3, odd->GetDataHeight());
+    EXPECT_FALSE(odd->HasMipMap());
+    ASSERT_NE(nullptr, odd->GetRawImageData());
+    for (int y = 0; y < 3; y++)
+    {
+        for (int x = 0; x < 5; x++)
+        {
+            uint16_t packed = 0;
+            memcpy(&packed, odd->GetRawImageData() + (y * 5 + x) * 2, 2);
+            const std::vector<int> expected = SourcePixel(rgb, x, y);
+            EXPECT_NEAR(expected[0], (packed >> 11) * 255.0 / 31.0, 8.5) << x << "," << y;
+            EXPECT_NEAR(expected[1], ((packed >> 5) & 63) * 255.0 / 63.0, 4.5) << x << "," << y;
+            EXPECT_NEAR(expected[2], (packed & 31) * 255.0 / 31.0, 8.5) << x << "," << y;
+        }
+    }
+
+    // DXT5 blocks for every level. Level 0's blocks are one colour each; level 1 is a single
+    // block, where four colours cannot all keep their colour but keep their alpha.
+    Texture2D* blocks = Find<Texture2D>("Blocks");
+    ASSERT_NE(nullptr, blocks);
+    const json& blockFacts = m_Manifest["blocks_8x8.png"];
+    EXPECT_EQ(kTexFormatDXT5, blocks->GetTextureFormat());
+    ASSERT_EQ(4, blocks->CountMipmaps());
+    EXPECT_EQ(CalculateMipMapSize(8, 8, kTexFormatDXT5), blocks->GetCompleteImageSize());
+    for (int level = 0; level < 2; level++)
+    {
+        const int side = 8 >> level;
+        std::vector<uint8_t> decoded((size_t)side * side * 4);
+        squish::DecompressImage(decoded.data(), side, side, blocks->GetRawImageData() + CalculateImageMipMapSize(8, 8, kTexFormatDXT5, level),
+                                squish::kDxt5);
+        for (int y = 0; y < side; y++)
+        {
+            for (int x = 0; x < side; x++)
+            {
+                const std::vector<int> expected = SourcePixel(blockFacts, x << level, y << level);
+                for (int c = level == 0 ? 0 : 3; c < 4; c++)
+                    EXPECT_NEAR(expected[(size_t)c], decoded[(size_t)(y * side + x) * 4 + c], 8.0) << "level " << level << " " << x << "," << y;
+            }
+        }
+    }
+
+    // A JPEG has no alpha: RGB24 unless asked otherwise.
+    Texture2D* photo = Find<Texture2D>("Photo");
+    ASSERT_NE(nullptr, photo);
+    const json& jpeg = m_Manifest["quadrants_16x16.jpg"];
+    EXPECT_EQ(kTexFormatRGB24, photo->GetTextureFormat());
+    ASSERT_NE(nullptr, photo->GetRawImageData());
+    for (int y = 0; y < 16; y++)
+    {
+        for (int x = 0; x < 16; x++)
+        {
+            const std::vector<int> expected = SourcePixel(jpeg, x, y);
+            for (int c = 0; c < 3; c++)
+                EXPECT_NEAR(expected[(size_t)c], photo->GetRawImageData()[(y * 16 + x) * 3 + c], 6.0) << x << "," << y << " channel " << c;
+        }
+    }
+}
+
+TEST_F(DataBuilderAssetsRoundTrip, ShadersKeepTheirTextAndMaterialsTheirShaderAndValues)
+{
+    Shader* unlit = Find<Shader>("Unlit");
+    Shader* base = Find<Shader>("Base");
+    ASSERT_NE(nullptr, unlit);
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(kUnlitShader, std::string(unlit->GetScript().c_str()));
+    EXPECT_EQ("Test/Unlit", std::string(unlit->GetShaderName().c_str()));
+    EXPECT_TRUE(unlit->GetShaderIsBaked());
+    ASSERT_EQ(1u, unlit->GetDependencies().list.size()) << "the fallback";
+    EXPECT_EQ(base, (Shader*)unlit->GetDependencies().list[0]);
+    EXPECT_TRUE(base->GetDependencies().list.empty());
+
+    Duroz::Material* quad = Find<Duroz::Material>("Quad");
+    ASSERT_NE(nullptr, quad);
+    EXPECT_EQ(unlit, (Shader*)quad->GetShaderPPtr());
+    const DurozPropertySheet& saved = quad->GetSavedProperties();
+    ASSERT_EQ(1u, saved.m_Floats.count(ShaderLab::FastPropertyName("_Cutoff")));
+    EXPECT_FLOAT_EQ(0.25f, saved.m_Floats.at(ShaderLab::FastPropertyName("_Cutoff")));
+    ASSERT_EQ(1u, saved.m_Colors.count(ShaderLab::FastPropertyName("_Color")));
+    const ColorRGBAf color = saved.m_Colors.at(ShaderLab::FastPropertyName("_Color"));
+    EXPECT_FLOAT_EQ(1.0f, color.r);
+    EXPECT_FLOAT_EQ(0.5f, color.g);
+    EXPECT_FLOAT_EQ(0.0f, color.b);
+    ASSERT_EQ(1u, saved.m_TexEnvs.count(ShaderLab::FastPropertyName("_MainTex")));
+    const DurozTexEnv& texture = saved.m_TexEnvs.at(ShaderLab::FastPropertyName("_MainTex"));
+    EXPECT_EQ(Find<Texture2D>("Pattern"), (Texture*)texture.m_Texture);
+    EXPECT_FLOAT_EQ(2.0f, texture.m_Scale.x);
+    EXPECT_FLOAT_EQ(1.0f, texture.m_Scale.y);
+}
+
+// glTF is right-handed with its texture rows from the top: the mesh is mirrored on x, its
+// triangles turned, its v flipped.
+TEST_F(DataBuilderAssetsRoundTrip, MeshesHaveTheirVerticesChannelsSubMeshesAndSkin)
+{
+    const json& figure = m_Manifest["figure.gltf"]["figure"];
+    const json& hashes = m_Manifest["figure.gltf"]["boneHashes"];
+    auto PathHash = [&](const char* path) { return hashes[path].get<uint32_t>(); };
+    Mesh* body = Find<Mesh>("Body");
+    ASSERT_NE(nullptr, body);
+    ASSERT_EQ(7u, body->GetVertexCount());
+    const uint32_t channels = (1u << kChannelVertex) | (1u << kChannelNormal) | (1u << kChannelColor) | (1u << kChannelTexCoord0) |
+        (1u << kChannelTexCoord1) | (1u << kChannelTangent);
+    EXPECT_EQ(channels, body->GetAvailableChannels());
+    std::vector<Vector3f> positions(7), normals(7);
+    std::vector<Vector4f> tangents(7);
+    std::vector<Vector2f> uv0(7), uv1(7);
+    std::vector<ColorRGBA32> colors(7);
+    body->GetVertices(positions.data());
+    body->GetNormals(normals.data());
+    body->GetTangents(tangents.data());
+    body->GetUV(0, uv0.data());
+    body->GetUV(1, uv1.data());
+    body->GetColors32(colors.data());
+    for (size_t v = 0; v < 7; v++)
+    {
+        const json& p = figure["positions"][v];
+        EXPECT_FLOAT_EQ(-p[0].get<float>(), positions[v].x) << v;
+        EXPECT_FLOAT_EQ(p[1].get<float>(), positions[v].y) << v;
+        EXPECT_FLOAT_EQ(p[2].get<float>(), positions[v].z) << v;
+        EXPECT_FLOAT_EQ(1.0f, normals[v].z) << v;
+        EXPECT_FLOAT_EQ(-1.0f, tangents[v].x) << v;
+        EXPECT_FLOAT_EQ(-1.0f, tangents[v].w) << v;
+        EXPECT_FLOAT_EQ(figure["uv0"][v][0].get<float>(), uv0[v].x) << v;
+        EXPECT_FLOAT_EQ(1.0f - figure["uv0"][v][1].get<float>(), uv0[v].y) << v;
+        EXPECT_FLOAT_EQ(0.5f, uv1[v].x) << v;
+        EXPECT_FLOAT_EQ(0.75f, uv1[v].y) << v;
+        const std::vector<int> expected = v < 4 ? figure["colors"][v].get<std::vector<int>>() : std::vector<int>{ 255, 255, 255, 255 };
+        EXPECT_EQ(expected, (std::vector<int>{ colors[v].r, colors[v].g, colors[v].b, colors[v].a })) << v << ": the triangle has no colours";
+    }
+
+    ASSERT_EQ(2u, body->GetSubMeshCount());
+    MeshIndices32 quad(kMemTempAlloc), triangle(kMemTempAlloc);
+    body->GetSubMeshTriangles(quad, 0);
+    body->GetSubMeshTriangles(triangle, 1);
+    EXPECT_EQ((std::vector<uint32_t>{ 0, 2, 1, 0, 3, 2 }), std::vector<uint32_t>(quad.begin(), quad.end()));
+    EXPECT_EQ((std::vector<uint32_t>{ 4, 6, 5 }), std::vector<uint32_t>(triangle.begin(), triangle.end()));
+
+    // Strongest bone first; the bind poses mirrored like the vertices.
+    ASSERT_EQ(7u, body->GetSkin().size());
+    EXPECT_FLOAT_EQ(1.0f, body->GetSkin()[0].weight[0]);
+    EXPECT_EQ(0, body->GetSkin()[0].boneIndex[0]);
+    EXPECT_FLOAT_EQ(0.75f, body->GetSkin()[2].weight[0]);
+    EXPECT_EQ(1, body->GetSkin()[2].boneIndex[0]);
+    EXPECT_FLOAT_EQ(0.25f, body->GetSkin()[2].weight[1]);
+    EXPECT_EQ(0, body->GetSkin()[2].boneIndex[1]);
+    EXPECT_EQ(1, body->GetSkin()[5].boneIndex[0]);
+    ASSERT_EQ(2u, body->GetBindposes().size());
+    EXPECT_FLOAT_EQ(-0.5f, body->GetBindposes()[1].Get(0, 3));
+    EXPECT_FLOAT_EQ(-1.0f, body->GetBindposes()[1].Get(1, 3));
+    EXPECT_FLOAT_EQ(1.0f, body->GetBindposes()[0].Get(0, 0));
+    ASSERT_EQ(2u, body->GetBoneNameHashes().size());
+    EXPECT_EQ(PathHash("Figure/Hips"), body->GetBoneNameHashes()[0]);
+    EXPECT_EQ(PathHash("Figure/Hips/Spine"), body->GetBoneNameHashes()[1]);
+    EXPECT_EQ(PathHash("Figure/Hips"), body->GetRootBoneNameHash());
+    EXPECT_FLOAT_EQ(-1.0f, body->GetLocalAABB().GetMin().x);
+
+    // The OBJ's objects are sub-meshes; shared corners share vertices.
+    Mesh* crate = Find<Mesh>("Crate");
+    ASSERT_NE(nullptr, crate);
+    const json& obj = m_Manifest["crate.obj"];
+    EXPECT_EQ(obj["vertices"].get<uint32_t>(), crate->GetVertexCount());
+    ASSERT_EQ(2u, crate->GetSubMeshCount());
+    for (uint32_t s = 0; s < 2; s++)
+    {
+        MeshIndices32 indices(kMemTempAlloc);
+        crate->GetSubMeshTriangles(indices, s);
+        EXPECT_EQ(obj["subMeshIndexCounts"][s].get<size_t>(), indices.size()) << s;
+    }
+    EXPECT_EQ((1u << kChannelVertex) | (1u << kChannelNormal) | (1u << kChannelTexCoord0), crate->GetAvailableChannels());
+}
+
+TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsTheirFace)
+{
+    AnimationClip* walk = Find<AnimationClip>("Walk");
+    ASSERT_NE(nullptr, walk);
+    EXPECT_EQ(2, walk->GetWrapMode());
+    ASSERT_EQ(1u, walk->GetPositionCurves().size());
+    const Vector3Curve& move = walk->GetPositionCurves()[0];
+    EXPECT_EQ("Figure/Hips", std::string(move.path.c_str()));
+    ASSERT_EQ(3, move.curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.5f, move.curve.GetKey(1).time);
+    EXPECT_FLOAT_EQ(-0.5f, move.curve.GetKey(1).value.x);
+    EXPECT_FLOAT_EQ(1.0f, move.curve.GetKey(1).value.y);
+    EXPECT_FLOAT_EQ(-1.0f, move.curve.GetKey(1).inSlope.x) << "linear keys slope towards their neighbours";
+    EXPECT_FLOAT_EQ(1.0f, move.curve.GetKey(1).outSlope.x);
+
+    ASSERT_EQ(1u, walk->GetRotationCurves().size());
+    const QuaternionCurve& turn = walk->GetRotationCurves()[0];
+    EXPECT_EQ("Figure/Hips/Spine", std::string(turn.path.c_str()));
+    ASSERT_EQ(2, turn.curve.GetKeyCount());
+    EXPECT_NEAR(-0.7071068f, turn.curve.GetKey(1).value.y, 1e-6);
+    EXPECT_NEAR(0.7071068f, turn.curve.GetKey(1).value.w, 1e-6);
+    EXPECT_TRUE(std::isinf(turn.curve.GetKey(0).outSlope.w)) << "a step";
+
+    ASSERT_EQ(1u, walk->GetScaleCurves().size());
+    const Vector3Curve& grow = walk->GetScaleCurves()[0];
+    EXPECT_EQ("Figure/Body", std::string(grow.path.c_str()));
+    ASSERT_EQ(2, grow.curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, grow.curve.GetKey(0).outSlope.x) << "cubic-spline tangents as given";
+    EXPECT_FLOAT_EQ(2.0f, grow.curve.GetKey(1).value.z);
+    EXPECT_FLOAT_EQ(1.0f, walk->GetLength());
+
+    Font* sans = Find<Font>("Sans");
+    ASSERT_NE(nullptr, sans);
+    EXPECT_TRUE(sans->IsDynamic());
+    ASSERT_FALSE(sans->GetFontNames().empty());
+    EXPECT_EQ("DejaVu Sans", std::string(sans->GetFontNames()[0].c_str()));
+    EXPECT_EQ(ReadText(kDejaVuSans).size(), sans->GetFontData().size());
+    EXPECT_EQ(20, sans->GetFontSize());
+    EXPECT_GT(sans->GetAscent(), 10.0f);
+    EXPECT_LT(sans->GetAscent(), 20.0f);
+    Texture* glyphs = sans->GetTexture();
+    ASSERT_NE(nullptr, glyphs) << "a dynamic font gets the texture its glyphs go into";
+    EXPECT_EQ("Sans Texture", std::string(glyphs->GetName()));
+}

@@ -1,0 +1,168 @@
+// The builder program on assets made from files of their own: bad sources stop it with one
+// line and leave the earlier data alone; claimed sizes are refused before they are allocated;
+// the same sources give the same bytes.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Tools/DataBuilder/DataBuilderTestContent.h"
+
+using namespace DataBuilderContent;
+
+namespace
+{
+    class DataBuilderAssets : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            m_Root = MakeTemporaryFolder("data-builder-assets");
+            ASSERT_FALSE(m_Root.empty());
+            m_Content = m_Root + "/Content";
+            m_Data = m_Root + "/Data";
+            WriteAssetContent(m_Content);
+        }
+        void TearDown() override { RemoveTemporaryFolder(m_Root); }
+
+        void ExpectBuilds(const std::string& data)
+        {
+            const BuildResult result = RunBuilder(m_Content, data);
+            ASSERT_EQ(0, result.exitCode) << result.output;
+            EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
+        }
+
+        // Replaces one piece of a content file; the test fails when the piece is not there.
+        std::string Replaced(const std::string& file, const std::string& from, const std::string& to)
+        {
+            std::string text = ReadText(m_Content + "/" + file);
+            const size_t at = text.find(from);
+            EXPECT_NE(std::string::npos, at) << from;
+            return at == std::string::npos ? text : text.replace(at, from.size(), to);
+        }
+
+        std::string m_Root;
+        std::string m_Content;
+        std::string m_Data;
+    };
+
+    struct BadSource
+    {
+        const char* what;
+        const char* file;
+        std::string text;
+        std::vector<std::string> expected;
+    };
+}
+
+TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
+{
+    ExpectBuilds(m_Data);
+    const std::map<std::string, std::string> before = FolderContents(m_Data);
+    const std::string art = "Art/Art.json";
+    const std::string shader = "Art/Unlit.shader";
+    const BadSource cases[] = {
+        { "a truncated PNG", "Art/Art.json", Replaced(art, "pattern_rgba_8x4.png", "truncated.png"),
+          { "/objects/0 (Pattern)/file: 'truncated.png' is a truncated PNG" } },
+        { "a JPEG with a bad marker", "Art/Art.json", Replaced(art, "quadrants_16x16.jpg", "bad_marker.jpg"),
+          { "/objects/3 (Photo)/file: 'bad_marker.jpg' is not a readable JPEG: Unsupported marker type 0x4e" } },
+        { "a file that is no image", "Art/Art.json", Replaced(art, "quadrants_16x16.jpg", "crate.obj"),
+          { "/objects/3 (Photo)/file: 'crate.obj' is neither a PNG nor a JPEG file" } },
+        { "a shader with a syntax error", "Art/Unlit.shader", Replaced(shader, "Range(0,1)", "Range(0,1"),
+          { "/objects/4 (Unlit)/file: 'Unlit.shader' line 5: Parse error: syntax error" } },
+        { "a material naming a missing shader", "Art/Art.json", Replaced(art, "\"m_Shader\": \"Unlit\"", "\"m_Shader\": \"Unlight\""),
+          { "/objects/6 (Quad)/m_Shader: reference 'Unlight' names no object" } },
+        { "a material naming an unknown property", "Art/Art.json", Replaced(art, "\"_Cutoff\": 0.25", "\"_Glow\": 0.25"),
+          { "/objects/6 (Quad)/m_SavedProperties/m_Floats/_Glow: shader 'Test/Unlit' has no property '_Glow'" } },
+        { "a material giving a texture a float", "Art/Art.json", Replaced(art, "\"_Cutoff\": 0.25", "\"_MainTex\": 0.25"),
+          { "/m_Floats/_MainTex: property '_MainTex' of shader 'Test/Unlit' is a texture, not one of m_Floats" } },
+        { "glTF indices beyond the vertices", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"bad_index.gltf\""),
+          { "/objects/7 (Body)/file: 'bad_index.gltf': mesh 'Triangle' primitive 0's index 5 exceeds its 3 vertices" } },
+        { "a glTF accessor past its buffer", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"past_buffer.gltf\""),
+          { "'past_buffer.gltf': mesh 'Triangle' primitive 0 POSITION (accessor 0) runs past the end of its buffer view (48 of 36 bytes)" } },
+        { "a glTF naming a missing buffer file", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"missing_buffer.gltf\""),
+          { "'missing_buffer.gltf' names the file 'missing.bin', which does not exist" } },
+        { "a glTF mesh the file lacks", "Art/Art.json", Replaced(art, "\"mesh\": \"Body\"", "\"mesh\": \"Head\""),
+          { "/objects/7 (Body)/file: 'figure.gltf': has no mesh named 'Head'" } },
+        { "an OBJ face past its positions", "Art/Art.json", Replaced(art, "crate.obj", "bad_face.obj"),
+          { "/objects/8 (Crate)/file: 'bad_face.obj': a face of 'Broken' uses position 9 of 3" } },
+        { "a texture format the builder cannot encode", "Art/Art.json", Replaced(art, "\"RGB565\"", "\"PVRTC_RGB4\""),
+          { "/objects/1 (Odd)/m_TextureFormat: the builder cannot encode texture format 'PVRTC_RGB4' (it encodes RGBA32, RGB24, RGB565, ARGB4444, Alpha8, DXT1, DXT5)" } },
+        { "a texture format by its number", "Art/Art.json", Replaced(art, "\"RGB565\"", "6"),
+          { "/objects/1 (Odd)/m_TextureFormat: the builder cannot encode texture format '6'" } },
+        { "a texture format no format has", "Art/Art.json", Replaced(art, "\"RGB565\"", "\"RGB566\""),
+          { "/objects/1 (Odd)/m_TextureFormat: no texture format 'RGB566'" } },
+        { "a filter mode no texture has", "Art/Art.json", Replaced(art, "\"Point\"", "\"Blurry\""),
+          { "/objects/0 (Pattern)/m_TextureSettings/m_FilterMode: value 'Blurry' is not one of Point, Bilinear, Trilinear" } },
+        { "a derived texture field", "Art/Art.json", Replaced(art, "\"m_TextureFormat\": \"RGB565\"", "\"m_Width\": 3"),
+          { "/objects/1 (Odd)/m_Width: field 'm_Width' of class Texture2D is set by the builder" } },
+        { "a font file of another kind", "Art/Art.json", Replaced(art, "DejaVuSans.ttf", "Base.shader"),
+          { "/objects/10 (Sans)/file: 'Base.shader' is neither a .ttf nor an .otf file" } },
+        { "a font file FreeType cannot read", "Art/DejaVuSans.ttf", "not a font",
+          { "/objects/10 (Sans)/file: 'DejaVuSans.ttf' is not a font: FreeType cannot read it as a font" } },
+        { "a missing image", "Art/Art.json", Replaced(art, "pattern_rgb_5x3.png", "gone.png"), { "/objects/1 (Odd)/file: cannot read 'gone.png'" } },
+    };
+    for (const BadSource& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        const std::string path = m_Content + "/" + bad.file;
+        const std::string good = ReadText(path);
+        WriteText(path, bad.text);
+        const BuildResult result = RunBuilder(m_Content, m_Data);
+        WriteText(path, good);
+
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        const std::vector<std::string> errors = ErrorLines(result.output);
+        ASSERT_EQ(1u, errors.size()) << result.output;
+        EXPECT_EQ(0u, errors[0].find("error: Art/Art.json: ")) << errors[0];
+        for (const std::string& part : bad.expected)
+            EXPECT_NE(std::string::npos, errors[0].find(part)) << errors[0] << "\nwants: " << part;
+        EXPECT_TRUE(before == FolderContents(m_Data)) << "the earlier data folder changed";
+    }
+}
+
+// Run under a cap far below the claimed sizes: an allocation of the claim would end the run in
+// the sanitizer's report instead of the builder's line.
+TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocated)
+{
+    const std::string art = "Art/Art.json";
+    const BadSource cases[] = {
+        { "a 16384 x 16384 PNG header with a short body", "Art/Art.json", Replaced(art, "pattern_rgba_8x4.png", "huge_header.png"),
+          { "'huge_header.png' is 16384 x 16384 pixels; a texture's sides are 1 to 10000" } },
+        { "a 4096 x 4096 PNG header with a short body", "Art/Art.json", Replaced(art, "pattern_rgba_8x4.png", "big_claim.png"),
+          { "'big_claim.png' is a truncated PNG (12 bytes of image data cannot hold 4096 x 4096 pixels)" } },
+        { "a glTF claiming 2^31 vertices", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"huge_count.gltf\""),
+          { "'huge_count.gltf': mesh 'Triangle' primitive 0 POSITION (accessor 0) has 2147483648 elements; at most 65535 fit" } },
+    };
+    for (const BadSource& bad : cases)
+    {
+        SCOPED_TRACE(bad.what);
+        const std::string path = m_Content + "/" + bad.file;
+        const std::string good = ReadText(path);
+        WriteText(path, bad.text);
+        const BuildResult result = RunBuilder(m_Content, m_Data, "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+        WriteText(path, good);
+
+        EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
+        EXPECT_EQ(1, result.exitCode) << result.output;
+        const std::vector<std::string> errors = ErrorLines(result.output);
+        ASSERT_EQ(1u, errors.size()) << result.output;
+        for (const std::string& part : bad.expected)
+            EXPECT_NE(std::string::npos, errors[0].find(part)) << errors[0] << "\nwants: " << part;
+        EXPECT_FALSE(std::filesystem::exists(m_Data));
+    }
+}
+
+TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
+{
+    ExpectBuilds(m_Data);
+    ExpectBuilds(m_Root + "/Again");
+    const std::map<std::string, std::string> first = FolderContents(m_Data);
+    const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again");
+    ASSERT_EQ(1u, first.count("sharedassets0.assets"));
+    EXPECT_GT(first.at("sharedassets0.assets").size(), ReadText(kDejaVuSans).size()) << "the assets are in the file";
+    ASSERT_EQ(first.size(), second.size());
+    for (const std::pair<const std::string, std::string>& file : first)
+    {
+        ASSERT_EQ(1u, second.count(file.first)) << file.first;
+        EXPECT_TRUE(file.second == second.at(file.first)) << file.first << " differs";
+    }
+}
