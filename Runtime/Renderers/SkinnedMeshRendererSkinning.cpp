@@ -408,7 +408,11 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& destination)
         }
     }
     if (copy != nullptr)
+    {
         DestroySingleObject(copy);
+        // The renderer's own mesh lost its blend shapes.
+        m_BlendShapeCount = (int)m_CachedMesh->GetBlendShapeChannelCount();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
