@@ -101,7 +101,7 @@ namespace
 
     const uint32_t kPositionsAndNormals = (1u << kChannelVertex) | (1u << kChannelNormal);
 
-    class SkinningTest : public SkinnedMeshTest
+    class SkinnedMeshBatchTest : public SkinnedMeshTest
     {
     protected:
         // A renderer on a new game object with its own transform as the one bone.
@@ -125,12 +125,12 @@ namespace
     };
 }
 
-TEST_F(SkinningTest, TheClassFillsThePlayerLoopsSkinningHook)
+TEST_F(SkinnedMeshBatchTest, TheClassFillsThePlayerLoopsSkinningHook)
 {
     EXPECT_EQ(&SkinAllSkinnedMeshes, GetRendererHooks().skinAllSkinnedMeshes);
 }
 
-TEST_F(SkinningTest, ActiveBlendShapesEndAtTheLastWeightAboveOneTenThousandth)
+TEST_F(SkinnedMeshBatchTest, ActiveBlendShapesEndAtTheLastWeightAboveOneTenThousandth)
 {
     Mesh* mesh = MakeSkinnedMesh({ Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) });
     AddBlendShapes(*mesh, { Vector3f(0, 0, 1), Vector3f(0, 0, 2), Vector3f(0, 0, 3) });
@@ -163,7 +163,7 @@ TEST_F(SkinningTest, ActiveBlendShapesEndAtTheLastWeightAboveOneTenThousandth)
     }
 }
 
-TEST_F(SkinningTest, BindPosesWithoutBoneWeightsSkinAsABlendShapeMeshAndCopyTheVertices)
+TEST_F(SkinnedMeshBatchTest, BindPosesWithoutBoneWeightsSkinAsABlendShapeMeshAndCopyTheVertices)
 {
     Mesh* mesh = MakeMesh({ Vector3f(1, 2, 3), Vector3f(4, 5, 6), Vector3f(7, 8, 9) });
     const Matrix4x4f pose = Matrix4x4f::identity;
@@ -183,7 +183,7 @@ TEST_F(SkinningTest, BindPosesWithoutBoneWeightsSkinAsABlendShapeMeshAndCopyTheV
     ExpectNear(Vector3f(7, 8, 9), buffer->Position(2), "vertex 2");
 }
 
-TEST_F(SkinningTest, BoneIndicesBeyondTheBindPosesAreRefusedWithTheRendererAsContext)
+TEST_F(SkinnedMeshBatchTest, BoneIndicesBeyondTheBindPosesAreRefusedWithTheRendererAsContext)
 {
     struct Case
     {
@@ -222,7 +222,7 @@ TEST_F(SkinningTest, BoneIndicesBeyondTheBindPosesAreRefusedWithTheRendererAsCon
     }
 }
 
-TEST_F(SkinningTest, ARendererWithoutEnoughResolvingBonesIsSkippedAndItsBufferKept)
+TEST_F(SkinnedMeshBatchTest, ARendererWithoutEnoughResolvingBonesIsSkippedAndItsBufferKept)
 {
     Mesh* mesh = MakeSkinnedMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) }, 1, 2);
     GameObject* gameObject = MakeGameObject("skipped");
@@ -269,7 +269,7 @@ TEST_F(SkinningTest, ARendererWithoutEnoughResolvingBonesIsSkippedAndItsBufferKe
     }
 }
 
-TEST_F(SkinningTest, BoneMatricesAreRelativeToTheRootOrToItsPositionForCloth)
+TEST_F(SkinnedMeshBatchTest, BoneMatricesAreRelativeToTheRootOrToItsPositionForCloth)
 {
     ClothRecorder physics;
     Mesh* mesh = MakeSkinnedMesh({ Vector3f(1, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 1) });
@@ -305,7 +305,7 @@ TEST_F(SkinningTest, BoneMatricesAreRelativeToTheRootOrToItsPositionForCloth)
     ExpectNear(Vector3f(-4, 2, 0), BufferOf(*renderer)->Position(0), "uploaded", 1e-4f);
 }
 
-TEST_F(SkinningTest, ClothRenderersSkinForTheirClothWhilePlayingAndForDrawingOtherwise)
+TEST_F(SkinnedMeshBatchTest, ClothRenderersSkinForTheirClothWhilePlayingAndForDrawingOtherwise)
 {
     struct Workers
     {
@@ -372,7 +372,7 @@ TEST_F(SkinningTest, ClothRenderersSkinForTheirClothWhilePlayingAndForDrawingOth
     }
 }
 
-TEST_F(SkinningTest, TheDeviceSkinsMeshesWithoutActiveBlendShapes)
+TEST_F(SkinnedMeshBatchTest, TheDeviceSkinsMeshesWithoutActiveBlendShapes)
 {
     settings->gpuSkinning = true;
     device.offersDeviceSkinning = true;
@@ -419,7 +419,7 @@ TEST_F(SkinningTest, TheDeviceSkinsMeshesWithoutActiveBlendShapes)
     EXPECT_EQ(nullptr, first->GetDeviceSkinning()->GetDestVBO()) << "the skinning object forgets the deleted buffer";
 }
 
-TEST_F(SkinningTest, DrawingSkinsAtOnceWhenTheSkinIsDirtyAndDrawsTheClampedSubMesh)
+TEST_F(SkinnedMeshBatchTest, DrawingSkinsAtOnceWhenTheSkinIsDirtyAndDrawsTheClampedSubMesh)
 {
     SkinnedMeshRenderer* renderer = RendererOnItsOwnBone("draw", MakeSkinnedMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) }));
     MaterialPropertyBlock block;
@@ -446,7 +446,7 @@ TEST_F(SkinningTest, DrawingSkinsAtOnceWhenTheSkinIsDirtyAndDrawsTheClampedSubMe
     EXPECT_EQ(0u, TakeCalls().find("BeginSkinning 1, SkinMesh into buffer"));
 }
 
-TEST_F(SkinningTest, AMeshWithoutSkinOrBlendShapesIsNotDrawn)
+TEST_F(SkinnedMeshBatchTest, AMeshWithoutSkinOrBlendShapesIsNotDrawn)
 {
     SkinnedMeshRenderer* renderer = AddRenderer(MakeGameObject("plain"), MakeMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) }));
     MakeVisible(*renderer);
@@ -460,7 +460,7 @@ TEST_F(SkinningTest, AMeshWithoutSkinOrBlendShapesIsNotDrawn)
     EXPECT_EQ(nullptr, renderer->GetSkinVertexBuffer());
 }
 
-TEST_F(SkinningTest, BonesOfAnAnimatorComeFromTheAnimationModule)
+TEST_F(SkinnedMeshBatchTest, BonesOfAnAnimatorComeFromTheAnimationModule)
 {
     Mesh* mesh = MakeSkinnedMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) }, 1, 2);
     const uint32_t nodes[2] = { 4, 2 };
@@ -509,7 +509,7 @@ TEST_F(SkinningTest, BonesOfAnAnimatorComeFromTheAnimationModule)
     EXPECT_EQ(mesh->GetInstanceID(), log.Entries().front().context);
 }
 
-TEST_F(SkinningTest, BakingFreezesThePoseInTheRenderersOwnSpace)
+TEST_F(SkinnedMeshBatchTest, BakingFreezesThePoseInTheRenderersOwnSpace)
 {
     Mesh* mesh = MakeSkinnedMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) });
     GameObject* gameObject = MakeGameObject("baked");
