@@ -19,6 +19,7 @@
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Textures/ImmediateDrawing.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(SkinnedMeshRenderer)
 
@@ -528,14 +529,8 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
 void DrawSkinnedVBO(VBO& vbo, const Mesh& mesh, const VertexChannelBindings& channels, int subMeshIndex, uint32_t)
 {
-    const uint32_t count = mesh.GetSubMeshCount();
-    if (count == 0)
-        return;
-    const uint32_t index = subMeshIndex < 0 ? 0u : ((uint32_t)subMeshIndex < count ? (uint32_t)subMeshIndex : count - 1);
-    const SubMesh& subMesh = mesh.GetSubMeshFast(index);
-    if (subMesh.indexCount == 0)
-        return;
-    vbo.DrawIndexed(channels, subMesh.firstByte, subMesh.indexCount, subMesh.topology, subMesh.firstVertex, subMesh.vertexCount);
+    // The skinned buffer holds all of the mesh's vertices: a sub-mesh draws as from the mesh's own.
+    DrawVBOSubMesh(vbo, mesh, channels, subMeshIndex);
 }
 
 void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
