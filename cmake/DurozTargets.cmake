@@ -43,6 +43,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   TextureIdCounterOwnProcess
   DisplayGLES30OwnProcess
   DeviceChoiceGLES30OwnProcess
+  SkinnedMeshGLES30OwnProcess
   # The whole engine shutdown ends the classes and the message identifiers of the process.
   PlayerCleanupOwnProcess
   # Start the engine on the data the builder wrote.

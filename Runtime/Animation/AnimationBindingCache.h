@@ -7,27 +7,15 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 
 class Object;
-namespace Duroz
-{
-    class Component;
-}
 class IAnimationBinding;
 
-// Binding results: the kind of a bound property, or unbound.
+// Value kinds a binding answers: a bool or a float target, a class ID for an object-reference
+// target, or unbound.
 enum
 {
     kUnboundProperty = -1,
+    kBoundBoolProperty = 100001,
     kBoundFloatProperty = 100002
-};
-
-// The key of an animated property.
-struct PropertyBindingKey
-{
-    uint32_t path;
-    uint32_t attribute;
-    uint16_t classID;
-    uint8_t customType;
-    uint8_t isObjectReference;
 };
 
 // A curve's target as clips store it for the Animator: hashes of the transform path and the
@@ -47,50 +35,50 @@ struct GenericBinding
     void Transfer(TransferFunction& transfer);
 };
 
-// An animated property bound to its target.
-struct BoundProperty
+// A GenericBinding bound to its target: the animated field, or a word a custom binding chose
+// (a blend-shape index, a material slot, a material-property word).
+struct GenericBoundCurve
 {
-    // Meaning chosen by the custom binding.
-    int32_t customValue;
-    // The kind of the property, or the custom-binding index.
-    int32_t bindType;
-    const IAnimationBinding* customBinding;
-    Object* targetObject;
+    void* targetPtr = nullptr;
+    int bindType = 0;
+    IAnimationBinding* customBinding = nullptr;
+    Object* targetObject = nullptr;
+
+    int32_t GetTargetWord() const { return (int32_t)(intptr_t)targetPtr; }
+    void SetTargetWord(int32_t word) { targetPtr = reinterpret_cast<void*>((intptr_t)word); }
 };
 
-// What a class registers to have properties of its own animated. Released with its memory
-// by whoever registered it.
+// What a class registers to have properties of its own animated; one stateless instance per
+// kind, released with its memory by whoever registered it.
 class IAnimationBinding
 {
 public:
-    virtual float GetFloat(const BoundProperty& bound) const = 0;
-    virtual void SetFloat(const BoundProperty& bound, float value) const = 0;
+    virtual float GetFloatValue(const GenericBoundCurve& bound) const = 0;
+    virtual void SetFloatValue(const GenericBoundCurve& bound, float value) const = 0;
     // Object references travel as instance IDs; 0 is none.
-    virtual void SetObjectReference(const BoundProperty& bound, int instanceID) const = 0;
-    virtual int GetObjectReference(const BoundProperty& bound) const = 0;
-    // Fills the key's attribute from the attribute name; false when the name is not this
-    // binding's.
-    virtual bool ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey& key) const = 0;
-    // kBoundFloatProperty (or another kind) with the bound property filled, or kUnboundProperty.
-    virtual int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const = 0;
+    virtual void SetPPtrValue(const GenericBoundCurve& bound, int instanceID) const = 0;
+    virtual int GetPPtrValue(const GenericBoundCurve& bound) const = 0;
+    // Stores the attribute code in out.attribute; false when the name is not this binding's.
+    virtual bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& out) const = 0;
+    // The value kind with out filled as the binding needs it, or kUnboundProperty.
+    virtual int BindValue(Object& target, const GenericBinding& binding, GenericBoundCurve& out) const = 0;
     // "" when the path names nothing of this binding on the target.
-    virtual core::string AttributeFromPropertyPath(Object* target, const core::string& path) const = 0;
-    virtual core::string PropertyPathFromAttribute(const BoundProperty& bound) const = 0;
+    virtual core::string SerializedPropertyPathToCurveAttribute(Object*, const core::string&) const { return core::string(); }
+    virtual core::string CurveAttributeToSerializedPath(const GenericBoundCurve&) const { return core::string(); }
 
 protected:
     ~IAnimationBinding() = default;
 };
 
-// The overrides a custom binding's class declares: the whole interface.
-#define DUROZ_DECLARE_ANIMATION_BINDING()                                                                               \
-    float GetFloat(const BoundProperty& bound) const override;                                                          \
-    void SetFloat(const BoundProperty& bound, float value) const override;                                              \
-    void SetObjectReference(const BoundProperty& bound, int instanceID) const override;                                 \
-    int GetObjectReference(const BoundProperty& bound) const override;                                                  \
-    bool ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey& key) const override; \
-    int Bind(Duroz::Component& target, const PropertyBindingKey& key, BoundProperty& bound) const override;             \
-    core::string AttributeFromPropertyPath(Object* target, const core::string& path) const override;                    \
-    core::string PropertyPathFromAttribute(const BoundProperty& bound) const override;
+// The overrides every custom binding's class declares; the two authoring conversions are
+// declared where a binding has them.
+#define DUROZ_DECLARE_ANIMATION_BINDING()                                                                             \
+    float GetFloatValue(const GenericBoundCurve& bound) const override;                                               \
+    void SetFloatValue(const GenericBoundCurve& bound, float value) const override;                                   \
+    void SetPPtrValue(const GenericBoundCurve& bound, int instanceID) const override;                                 \
+    int GetPPtrValue(const GenericBoundCurve& bound) const override;                                                  \
+    bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;        \
+    int BindValue(Object& target, const GenericBinding& binding, GenericBoundCurve& out) const override;
 
 class AnimationBindingCache
 {

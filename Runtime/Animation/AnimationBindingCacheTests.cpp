@@ -4,17 +4,16 @@
 
 namespace
 {
+    // Only the six slots without a default.
     class NoBinding : public IAnimationBinding
     {
     public:
-        float GetFloat(const BoundProperty&) const override { return 0.0f; }
-        void SetFloat(const BoundProperty&, float) const override {}
-        void SetObjectReference(const BoundProperty&, int) const override {}
-        int GetObjectReference(const BoundProperty&) const override { return 0; }
-        bool ParseAttribute(const core::string&, bool, PropertyBindingKey&) const override { return false; }
-        int Bind(Duroz::Component&, const PropertyBindingKey&, BoundProperty&) const override { return kUnboundProperty; }
-        core::string AttributeFromPropertyPath(Object*, const core::string&) const override { return core::string(); }
-        core::string PropertyPathFromAttribute(const BoundProperty&) const override { return core::string(); }
+        float GetFloatValue(const GenericBoundCurve&) const override { return 0.0f; }
+        void SetFloatValue(const GenericBoundCurve&, float) const override {}
+        void SetPPtrValue(const GenericBoundCurve&, int) const override {}
+        int GetPPtrValue(const GenericBoundCurve&) const override { return 0; }
+        bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+        int BindValue(Object&, const GenericBinding&, GenericBoundCurve&) const override { return kUnboundProperty; }
     };
 }
 
@@ -61,4 +60,20 @@ TEST(AnimationBindingCache, ProcessWideCacheExistsAfterSetUp)
 {
     AnimationBindingCache& cache = GetAnimationBindingCache();
     EXPECT_EQ(&cache, &GetAnimationBindingCache());
+}
+
+TEST(AnimationBindingCache, TheAuthoringConversionsDefaultToEmptyAndTheCurveKeepsItsWord)
+{
+    NoBinding binding;
+    const IAnimationBinding& slots = binding;
+    GenericBoundCurve curve;
+    EXPECT_EQ(nullptr, curve.targetPtr);
+    EXPECT_EQ(0, curve.bindType);
+    EXPECT_EQ(core::string(), slots.SerializedPropertyPathToCurveAttribute(nullptr, "m_BlendShapeWeights.Array.data[0]"));
+    EXPECT_EQ(core::string(), slots.CurveAttributeToSerializedPath(curve));
+    for (int32_t word : { 0, 3, -1, (int32_t)0x8DAF8B71u, (int32_t)0x0FFFFFFF })
+    {
+        curve.SetTargetWord(word);
+        EXPECT_EQ(word, curve.GetTargetWord());
+    }
 }

@@ -1,7 +1,6 @@
 #include "Runtime/Animation/MonoBehaviourPropertyBinding.h"
 
 #include "Runtime/Objects/Behaviour.h"
-#include "Runtime/Objects/MessageIdentifier.h"
 
 namespace
 {
@@ -16,46 +15,38 @@ namespace
     }
 }
 
-float MonoBehaviourPropertyBinding::GetFloat(const BoundProperty& bound) const
+float MonoBehaviourPropertyBinding::GetFloatValue(const GenericBoundCurve& bound) const
 {
     Behaviour* behaviour = AsBehaviour(bound.targetObject);
     return behaviour != nullptr && behaviour->GetEnabled() ? 1.0f : 0.0f;
 }
 
-void MonoBehaviourPropertyBinding::SetFloat(const BoundProperty& bound, float value) const
+void MonoBehaviourPropertyBinding::SetFloatValue(const GenericBoundCurve& bound, float value) const
 {
     if (Behaviour* behaviour = AsBehaviour(bound.targetObject))
         behaviour->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
 }
 
-void MonoBehaviourPropertyBinding::SetObjectReference(const BoundProperty&, int) const
+void MonoBehaviourPropertyBinding::SetPPtrValue(const GenericBoundCurve&, int) const
 {
 }
 
-int MonoBehaviourPropertyBinding::GetObjectReference(const BoundProperty&) const
+int MonoBehaviourPropertyBinding::GetPPtrValue(const GenericBoundCurve&) const
 {
     return 0;
 }
 
-bool MonoBehaviourPropertyBinding::ParseAttribute(const core::string& attribute, bool isObjectReference, PropertyBindingKey&) const
+bool MonoBehaviourPropertyBinding::GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding&) const
 {
-    return !isObjectReference && attribute == "m_Enabled";
+    return !isPPtrCurve && attribute == "m_Enabled";
 }
 
-int MonoBehaviourPropertyBinding::Bind(Duroz::Component& target, const PropertyBindingKey&, BoundProperty& bound) const
+int MonoBehaviourPropertyBinding::BindValue(Object& target, const GenericBinding&, GenericBoundCurve& out) const
 {
-    bound.targetObject = &target;
-    return kMessageParameterBool;
-}
-
-core::string MonoBehaviourPropertyBinding::AttributeFromPropertyPath(Object*, const core::string&) const
-{
-    return core::string();
-}
-
-core::string MonoBehaviourPropertyBinding::PropertyPathFromAttribute(const BoundProperty&) const
-{
-    return core::string();
+    if (AsBehaviour(&target) == nullptr)
+        return kUnboundProperty;
+    out.targetObject = &target;
+    return kBoundBoolProperty;
 }
 
 namespace

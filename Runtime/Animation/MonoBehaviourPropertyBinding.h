@@ -5,7 +5,7 @@
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 
-// Bind always binds, as a bool.
+// Binds every behaviour, as a bool; it has no serialized-path conversions.
 class MonoBehaviourPropertyBinding final : public IAnimationBinding
 {
 public:

@@ -26,19 +26,22 @@ TEST_F(MonoBehaviourPropertyBindingTest, AnimationCurvesDriveTheEnabledFlag)
     TakeRecorded();
     IAnimationBinding* binding = GetAnimationBindingCache().GetCustomBinding(kMonoBehaviourCustomBindingIndex);
     ASSERT_NE(nullptr, binding);
-    PropertyBindingKey key = {};
-    EXPECT_TRUE(binding->ParseAttribute("m_Enabled", false, key));
-    EXPECT_FALSE(binding->ParseAttribute("m_Enabled", true, key));
-    EXPECT_FALSE(binding->ParseAttribute("m_Name", false, key));
-    BoundProperty bound = {};
-    EXPECT_EQ(kMessageParameterBool, binding->Bind(*behaviour, key, bound));
-    EXPECT_EQ(1.0f, binding->GetFloat(bound));
+    GenericBinding key;
+    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false, key));
+    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true, key));
+    EXPECT_FALSE(binding->GenerateBinding("m_Name", false, key));
+    GenericBoundCurve bound;
+    EXPECT_EQ(100001, binding->BindValue(*behaviour, key, bound));
+    EXPECT_EQ(behaviour, bound.targetObject);
+    EXPECT_EQ(1.0f, binding->GetFloatValue(bound));
 
-    binding->SetFloat(bound, 0.0005f);
+    binding->SetFloatValue(bound, 0.0005f);
     EXPECT_FALSE(behaviour->GetEnabled());
-    EXPECT_EQ(0.0f, binding->GetFloat(bound));
-    binding->SetFloat(bound, -0.002f);
+    EXPECT_EQ(0.0f, binding->GetFloatValue(bound));
+    binding->SetFloatValue(bound, -0.002f);
     EXPECT_TRUE(behaviour->GetEnabled());
     EXPECT_EQ("OnDisable;OnEnable", TakeRecorded());
-    EXPECT_EQ(0, binding->GetObjectReference(bound));
+    EXPECT_EQ(0, binding->GetPPtrValue(bound));
+    EXPECT_EQ(core::string(), binding->SerializedPropertyPathToCurveAttribute(behaviour, "m_Enabled"));
+    EXPECT_EQ(core::string(), binding->CurveAttributeToSerializedPath(bound));
 }

@@ -35,6 +35,8 @@ public:
     // Skin records: an int32 index (1 bone), BoneInfluence2 (2) or BoneInfluence (4) per vertex.
     virtual void UpdateSourceData(const void* vertices, const BoneInfluence* skins, bool dirty) = 0;
     virtual void UpdateSourceBones(int boneCount, const Matrix4x4f* poses) = 0;
+    // False until source data was taken, and again once the device lost it.
+    virtual bool HasSourceData() const = 0;
     // Queues the object; returns the calls since the queue last ran. last runs the queue.
     virtual int SkinMesh(bool last) = 0;
 

@@ -97,3 +97,11 @@ void GfxDeviceStats::AddDrawnPrimitives(int primitives, int vertexCount)
     frame.primitivesSecondTally += primitives;
     frame.vertices += vertexCount;
 }
+
+void GfxDeviceStats::AddDeviceSkinnedMesh(int vertexCount)
+{
+    frame.further[0]++;
+    frame.further[1] += vertexCount;
+    frame.further[3] += vertexCount;
+    frame.further[4] += vertexCount;
+}

@@ -24,7 +24,9 @@ public:
         int batchedVertices;
         int64_t drawTicks;
         int64_t batchTicks;
-        int further[5]; // further[2]: render objects the camera sorted and drew
+        // further[0]: meshes the device skinned; further[1], [3] and [4]: their vertices;
+        // further[2]: render objects the camera sorted and drew.
+        int further[5];
         int64_t clearTicks;
     };
 
@@ -45,6 +47,8 @@ public:
     void AddDrawCall(int topology, int indexOrVertexCount, int vertexCount);
     // One draw call whose primitives the caller counted.
     void AddDrawnPrimitives(int primitives, int vertexCount);
+    // One mesh the device skinned: the vertex count goes on each of the three vertex words.
+    void AddDeviceSkinnedMesh(int vertexCount);
 
     FrameCounters frame;
     int screenWidth;

@@ -2,8 +2,10 @@
 // ones are skipped) and the font frame counter.
 #pragma once
 
-class Camera;
+#include "Runtime/Core/Utility/dynamic_array.h"
+
 class Object;
+class SkinnedMeshRenderer;
 namespace Duroz
 {
     class Component;
@@ -13,8 +15,9 @@ struct RendererHooks
 {
     // Renderer::UpdatePendingSceneNodes: queued renderers update their scene nodes.
     void (*updatePendingSceneNodes)();
-    // SkinAllSkinnedMeshes: skins the frame's visible skinned meshes.
-    void (*skinAllSkinnedMeshes)(bool forThisFrame, Camera* camera);
+    // SkinAllSkinnedMeshes: skins the visible skinned meshes; the player loop asks for rendering
+    // without a list, the physics step for its cloth with the list that receives them.
+    void (*skinAllSkinnedMeshes)(bool forRendering, dynamic_array<SkinnedMeshRenderer*>* renderers);
     // MeshFilter::SetSharedMesh (mesh filter, mesh or null).
     void (*setSharedMesh)(Duroz::Component& meshFilter, Object* mesh);
     // Renderer::SetMaterial (renderer, material or null, index).

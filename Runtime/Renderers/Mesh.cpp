@@ -391,17 +391,18 @@ void Mesh::ClearSkinCaches()
     m_MaxBoneIndex = -1;
 }
 
-int Mesh::GetHighestBoneIndex()
+uint32_t Mesh::GetHighestBoneIndex()
 {
-    if (m_MaxBoneIndex == -1)
+    if (m_MaxBoneIndex < 0)
     {
-        int highest = 0;
+        // Unsigned, so that a negative index from a file counts as beyond every bone.
+        uint32_t highest = 0;
         for (const BoneInfluence& influence : m_Skin)
             for (int k = 0; k < 4; ++k)
-                highest = std::max(highest, (int)influence.boneIndex[k]);
+                highest = std::max(highest, (uint32_t)influence.boneIndex[k]);
         m_MaxBoneIndex = highest;
     }
-    return m_MaxBoneIndex;
+    return (uint32_t)m_MaxBoneIndex;
 }
 
 const void* Mesh::GetSkinInfluences(int bonesPerVertex)

@@ -126,7 +126,8 @@ public:
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     const dynamic_array<Matrix4x4f>& GetBindposes() const { return m_BindPose; }
     const dynamic_array<BoneBoundsBox>& GetBoneBounds();
-    int GetHighestBoneIndex();
+    // The largest bone index of the skin taken as unsigned (a negative one is huge); 0 without skin.
+    uint32_t GetHighestBoneIndex();
     // 4: the skin; 2: BoneInfluence2 per vertex; 1: a bone index per vertex; else null.
     const void* GetSkinInfluences(int bonesPerVertex);
 
@@ -251,7 +252,7 @@ private:
     dynamic_array<BoneInfluence> m_Skin;
     dynamic_array<BoneInfluence2> m_CachedSkin2;
     dynamic_array<int32_t> m_CachedSkin1;
-    int m_MaxBoneIndex;
+    int64_t m_MaxBoneIndex; // -1 until computed
     AABB m_LocalAABB;
     MeshCollisionCache m_CollisionMesh;
     MessageUserNode m_ObjectUsers;

@@ -180,7 +180,7 @@ TEST_F(MeshTest, SkinInfluencesForOneTwoAndFourBones)
         { { 1.0f, 0.0f, 0.0f, 0.0f }, { 0, 0, 0, 7 } },
     };
     ASSERT_TRUE(mesh->SetBoneWeights(skin, 3));
-    EXPECT_EQ(7, mesh->GetHighestBoneIndex());
+    EXPECT_EQ(7u, mesh->GetHighestBoneIndex());
     EXPECT_EQ(static_cast<const void*>(mesh->GetSkin().data()), mesh->GetSkinInfluences(4));
 
     const BoneInfluence2* two = static_cast<const BoneInfluence2*>(mesh->GetSkinInfluences(2));
@@ -205,8 +205,13 @@ TEST_F(MeshTest, SkinInfluencesForOneTwoAndFourBones)
     std::memcpy(changed, skin, sizeof(skin));
     changed[0].boneIndex[0] = 9;
     ASSERT_TRUE(mesh->SetBoneWeights(changed, 3));
-    EXPECT_EQ(9, mesh->GetHighestBoneIndex());
+    EXPECT_EQ(9u, mesh->GetHighestBoneIndex());
     EXPECT_EQ(9, static_cast<const int32_t*>(mesh->GetSkinInfluences(1))[0]);
+
+    // A negative index from a file is not hidden behind the positive ones.
+    changed[2].boneIndex[1] = -1;
+    ASSERT_TRUE(mesh->SetBoneWeights(changed, 3));
+    EXPECT_EQ(0xFFFFFFFFu, mesh->GetHighestBoneIndex());
 }
 
 TEST_F(MeshTest, PrimitiveCountsByTopology)

@@ -1,4 +1,5 @@
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -533,6 +534,7 @@ void Renderer::InitializeClass()
     GetRendererLightmapHooks() = RendererLightmapHooks{ &RendererDetail::GetStoredLightmapIndex, &RendererDetail::SetStoredLightmapIndex };
     GetRendererHooks().updatePendingSceneNodes = &ProcessPendingRendererUpdates;
     GetRendererHooks().setMaterial = &RendererDetail::SetMaterialFromHook;
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
@@ -541,4 +543,5 @@ void Renderer::CleanupClass()
     GetRendererHooks().updatePendingSceneNodes = nullptr;
     GetRendererHooks().setMaterial = nullptr;
     RendererDetail::IdentityTransform() = PPtr<Transform>();
+    ReleaseRendererAnimationBindings();
 }

@@ -268,7 +268,8 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120, "TrailRenderer": 96}
+             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120, "TrailRenderer": 96,
+             "SkinnedMeshRenderer": 137}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -490,6 +491,50 @@ def mesh(name, sub_meshes, vertex_data, indices=(), skin=(), shapes=None, bind_p
         ("m_LocalAABB", "AABB", [list(aabb[0]), list(aabb[1])]),
         ("m_MeshUsageFlags", "int", usage),
     ])
+
+# Renderers: the Renderer part (owner, flags, lightmap, materials, static batch, probes, sorting),
+# then the skinned-mesh renderer's own fields (version 2).
+STRUCTS["Vector4f"] = [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")]
+
+
+def renderer(enabled=True, cast_shadows=True, receive_shadows=True, lightmap_index=255,
+             lightmap_tiling=(1.0, 1.0, 0.0, 0.0), materials=(), subset_indices=(), sorting_layer=0, sorting_order=0):
+    return [
+        ("m_GameObject", "PPtr<GameObject>", [0, 0]),
+        ("m_Enabled", "bool", enabled),
+        ("m_CastShadows", "bool", cast_shadows),
+        ("m_ReceiveShadows", "bool", receive_shadows),
+        ("m_LightmapIndex", "UInt8", lightmap_index),
+        ("m_LightmapTilingOffset", "Vector4f", list(lightmap_tiling)),
+        ("m_Materials", "vector<PPtr<Material>>", [list(m) for m in materials]),
+        ("m_SubsetIndices", "vector<unsigned int>", list(subset_indices)),
+        ("m_StaticBatchRoot", "PPtr<Transform>", [0, 0]),
+        ("m_UseLightProbes", "bool", False),
+        ("", "align", None),
+        ("m_LightProbeAnchor", "PPtr<Transform>", [0, 0]),
+        ("", "align", None),
+        ("m_SortingLayerID", "unsigned int", sorting_layer),
+        ("m_SortingOrder", "SInt16", sorting_order),
+        ("", "align", None),
+    ]
+
+
+def skinned_mesh_renderer(quality=0, update_when_offscreen=False, bones=0, weights=(),
+                          aabb=((0.0, 0.0, 0.0), (0.0, 0.0, 0.0)), dirty_aabb=True, **renderer_fields):
+    return renderer(**renderer_fields) + [
+        ("m_Quality", "int", quality),
+        ("m_UpdateWhenOffscreen", "bool", update_when_offscreen),
+        ("", "align", None),
+        ("m_Mesh", "PPtr<Mesh>", [0, 0]),
+        ("m_Bones", "vector<PPtr<Transform>>", [[0, 0]] * bones),
+        ("", "align", None),
+        ("m_BlendShapeWeights", "vector<float>", [f32(w) for w in weights]),
+        ("m_RootBone", "PPtr<Transform>", [0, 0]),
+        ("m_AABB", "AABB", [list(aabb[0]), list(aabb[1])]),
+        ("m_DirtyAABB", "bool", dirty_aabb),
+        ("", "align", None),
+    ]
+
 
 # Animation clips: the curve records, the compressed rotation form, the binding constant and the
 # muscle clip with its fixed-capacity arrays stored at their capacity.
@@ -839,6 +884,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["clip"] = o["clip"]
         if "material" in o:
             item["material"] = o["material"]
+        if "renderer" in o:
+            item["renderer"] = o["renderer"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1055,6 +1102,35 @@ def _v9_le_meshes():
               "a packed index past the vertices", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
+
+
+@case("v9_le_skinned_renderers", "Version 9 skinned-mesh renderers laid out field by field (version 2 after the "
+      "Renderer fields), which the engine reads and writes back byte for byte (references null), and a skinned "
+      "mesh whose first stream holds a colour beside the positions, normals and tangents")
+def _v9_le_skinned_renderers():
+    def entry(local_id, fields, note, **expected):
+        return obj(local_id, "SkinnedMeshRenderer", fields, note=note, renderer=expected)
+    objects = [
+        entry(1, skinned_mesh_renderer(), "reset", quality=0, update_when_offscreen=False, bones=0, weights=[],
+              aabb=[[0.0, 0.0, 0.0], [0.0, 0.0, 0.0]], dirty_aabb=True),
+        entry(2, skinned_mesh_renderer(quality=2, update_when_offscreen=True, bones=3, weights=(0.0, 50.0, 12.5, 0.25, 100.0),
+                                       aabb=((1.0, 2.0, 3.0), (0.5, 0.25, 4.0)), dirty_aabb=False, cast_shadows=False,
+                                       lightmap_index=3, sorting_order=-2),
+              "two bones per vertex, updated offscreen, five stored weights, a stored box", quality=2,
+              update_when_offscreen=True, bones=3, weights=[0.0, 50.0, 12.5, 0.25, 100.0],
+              aabb=[[1.0, 2.0, 3.0], [0.5, 0.25, 4.0]], dirty_aabb=False),
+    ]
+    triangle = [(0.0, 0.0, 0.0), (1.0, 0.0, 0.0), (0.0, 1.0, 0.0)]
+    values = {0: triangle, 1: [(0.0, 0.0, 1.0)] * 3, 2: [(255, 255, 255, 255)] * 3, 3: [(0.0, 0.0), (1.0, 0.0), (0.0, 1.0)],
+              5: [(1.0, 0.0, 0.0, 1.0)] * 3}
+    box = ((0.5, 0.5, 0.0), (0.5, 0.5, 0.0))
+    identity = (1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1)
+    skin = [((1.0, 0.0, 0.0, 0.0), (0, 0, 0, 0))] * 3
+    colored = mesh("colour in the skinned stream", [(0, 3, 0, 0, 3, box)],
+                   mesh_vertex_data(0x2F, 3, [0x27, 0x08, 0, 0], values), [0, 1, 2], skin, bind_poses=[identity],
+                   bone_hashes=(7,), aabb=box)
+    objects.append(obj(3, "Mesh", colored, note="colour in the skinned stream"))
+    return ok("v9_le_skinned_renderers.assets", serialized_file(objects))
 
 
 @case("v9_le_clips", "Version 9 animation clips laid out field by field: plain ones that must round-trip byte "

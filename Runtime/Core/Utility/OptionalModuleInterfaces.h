@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 namespace Duroz
@@ -14,7 +15,7 @@ namespace Duroz
     class Component;
 }
 class Mesh;
-struct Matrix4x4f;
+class Object;
 
 class IAnimationStateNetworkProvider
 {
@@ -38,6 +39,12 @@ public:
     virtual void ReleaseTriangleMesh(void* /*mesh*/) {}
     virtual void ReleaseConvexMesh(void* /*mesh*/) {}
     virtual void DestroyCookedStream(void* /*stream*/) {}
+
+    // Feeds a skinned-mesh renderer's skinned vertices to the cloth that follows it: positions
+    // (3 floats) and the normals and tangents when present (null otherwise), one vertex every
+    // stride bytes.
+    virtual void UpdateSkinnedCloth(Duroz::Component& /*cloth*/, const void* /*positions*/, const void* /*normals*/,
+                                    const void* /*tangents*/, int /*stride*/) {}
 };
 
 class IRaycast
@@ -69,10 +76,36 @@ public:
     virtual void PauseVideoTextures() {}
 };
 
+// What a skinned-mesh renderer whose bones come from an Animator asks the animation module to
+// compute on a worker: skin matrices root x bone x bind pose into destination.
+struct SkeletonSkinJob
+{
+    void* skeleton; // the animation module's handle
+    const uint16_t* mapping; // the renderer's skeleton index of each mesh bone
+    Matrix4x4f rootMatrix;
+    int boneCount;
+    const Matrix4x4f* bindPoses; // null without any
+    Matrix4x4f* destination;
+};
+
+// The animator module. Animators are passed as objects (class 95).
 class IAnimation
 {
 public:
+    using SkeletonSkinJobFunction = int (*)(void* skeletonSkinJob);
+
     virtual ~IAnimation() {}
+    // Null when the animator has no skeleton.
+    virtual void* GetSkeleton(Object& /*animator*/) { return nullptr; }
+    // The world matrices of the mapped skeleton nodes.
+    virtual bool GetBoneWorldMatrices(Object& /*animator*/, const uint16_t* /*mapping*/, int /*count*/, Matrix4x4f* /*out*/) { return false; }
+    // Runs on worker threads with a SkeletonSkinJob; null when the module has none.
+    virtual SkeletonSkinJobFunction GetSkeletonSkinJob() { return nullptr; }
+    // The skeleton node of each bone name hash.
+    virtual bool BuildSkeletonMapping(Object& /*animator*/, const uint32_t* /*boneNameHashes*/, int /*count*/, uint16_t* /*out*/)
+    {
+        return false;
+    }
 };
 
 IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();

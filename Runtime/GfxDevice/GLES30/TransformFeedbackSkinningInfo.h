@@ -30,6 +30,7 @@ public:
     void UpdateSourceData(const void* vertices, const BoneInfluence* skins, bool dirty) override;
     void UpdateSourceBones(int boneCount, const Matrix4x4f* poses) override;
     int SkinMesh(bool last) override;
+    bool HasSourceData() const override { return m_SourceBuffer != 0 && m_SourceBufferSize > 0; }
 
     // The context is gone: every GL name is dropped without a GL call, to be made again.
     void ForgetGLObjects();

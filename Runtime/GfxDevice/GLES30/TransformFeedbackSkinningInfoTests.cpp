@@ -413,6 +413,7 @@ namespace tfskinning_tests
         device->UpdateSkinBonePoses(info, 8, c.poses.data());
         device->SkinOnGPU(info, true);
         EXPECT_EQ(0u, info->GetSourceBuffer());
+        EXPECT_FALSE(info->HasSourceData());
         EXPECT_EQ(0u, info->GetProgram());
         EXPECT_EQ(0, recorder.Count("glDrawArrays"));
         EXPECT_EQ(0, recorder.Count("glCompileShader"));
@@ -509,6 +510,7 @@ namespace tfskinning_tests
         TransformFeedbackSkinningInfo* info = Prepare(c, destination);
         device->SkinOnGPU(info, true);
         ASSERT_EQ(1u, GetSkinningProgramCount());
+        EXPECT_TRUE(info->HasSourceData());
         info->SkinMesh(false);
 
         GLContextEGL fresh;
@@ -530,6 +532,7 @@ namespace tfskinning_tests
         EXPECT_EQ(0u, info->GetVertexArray());
         EXPECT_EQ(0u, info->GetTransformFeedback());
         EXPECT_EQ(-1, info->GetMethodKind());
+        EXPECT_FALSE(info->HasSourceData()) << "so that the renderer hands the data over again";
 
         // The renderer hands the data over again, and the skin is the same.
         device->UpdateSkinSourceData(info, c.vertices.data(), reinterpret_cast<const BoneInfluence*>(c.skins.data()), false);

@@ -178,8 +178,8 @@ namespace
         particles.updateLegacyEmitters = RECORD("legacyEmitters");
         RendererHooks& renderers = GetRendererHooks();
         renderers.updatePendingSceneNodes = RECORD("sceneNodes");
-        renderers.skinAllSkinnedMeshes = [](bool forThisFrame, Camera* camera) {
-            Trace().push_back(forThisFrame && camera == nullptr ? "skin" : "skinWrongArguments");
+        renderers.skinAllSkinnedMeshes = [](bool forRendering, dynamic_array<SkinnedMeshRenderer*>* list) {
+            Trace().push_back(forRendering && list == nullptr ? "skin" : "skinWrongArguments");
         };
         GetShaderHooks().processPendingResets = RECORD("shaderResets");
         GetNetworkHooks().networkFrameUpdate = [](GlobalGameManager&) { Trace().push_back("network"); };

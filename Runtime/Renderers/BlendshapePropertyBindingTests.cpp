@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Animation/BlendshapePropertyBinding.h"
+#include "Runtime/Renderers/BlendshapePropertyBinding.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 
@@ -23,20 +23,25 @@ namespace
             return CreateRenderer(CreateMesh({ MakeBlendShapeChannel("Smile"), MakeBlendShapeChannel("Blink"), MakeBlendShapeChannel("Frown") }));
         }
 
-        static PropertyBindingKey KeyWithMarkers()
+        static GenericBinding KeyWithMarkers()
         {
-            PropertyBindingKey key;
+            GenericBinding key;
             key.path = 0x1111;
             key.attribute = 0x2222;
+            key.script = 0x3333;
             key.classID = kClassID_SkinnedMeshRenderer;
             key.customType = kBlendshapeCustomBindingIndex;
-            key.isObjectReference = 0;
+            key.isPPtrCurve = 0;
             return key;
         }
 
-        static BoundProperty Bound(Object* target, int customValue)
+        static GenericBoundCurve Bound(Object* target, int channel)
         {
-            BoundProperty bound = { customValue, kBlendshapeCustomBindingIndex, GetBlendshapeBinding(), target };
+            GenericBoundCurve bound;
+            bound.SetTargetWord(channel);
+            bound.bindType = kBlendshapeCustomBindingIndex;
+            bound.customBinding = GetBlendshapeBinding();
+            bound.targetObject = target;
             return bound;
         }
 
@@ -55,7 +60,7 @@ TEST_F(BlendshapeBindingTest, ClassStartUpRegistersItAsCustomBindingTwentyOfTheR
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(binding) % 16);
 }
 
-TEST_F(BlendshapeBindingTest, ParseAttributeHashesTheNameAfterTheExactPrefix)
+TEST_F(BlendshapeBindingTest, GenerateBindingHashesTheNameAfterTheExactPrefix)
 {
     struct Case
     {
@@ -76,16 +81,17 @@ TEST_F(BlendshapeBindingTest, ParseAttributeHashesTheNameAfterTheExactPrefix)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.attribute);
-        PropertyBindingKey key = KeyWithMarkers();
-        EXPECT_EQ(c.recognised, binding->ParseAttribute(c.attribute, c.isObjectReference, key));
+        GenericBinding key = KeyWithMarkers();
+        EXPECT_EQ(c.recognised, binding->GenerateBinding(c.attribute, c.isObjectReference, key));
         EXPECT_EQ(c.hash, key.attribute);
         EXPECT_EQ(0x1111u, key.path);
+        EXPECT_EQ(0x3333, key.script);
         EXPECT_EQ(kClassID_SkinnedMeshRenderer, key.classID);
         EXPECT_EQ(kBlendshapeCustomBindingIndex, key.customType);
     }
 }
 
-TEST_F(BlendshapeBindingTest, BindFindsTheFirstChannelWithTheHash)
+TEST_F(BlendshapeBindingTest, BindValueFindsTheFirstChannelWithTheHash)
 {
     SkinnedMeshRenderer* renderer = CreateRenderer(CreateMesh({ MakeBlendShapeChannel("A", 5), MakeBlendShapeChannel("B", 9), MakeBlendShapeChannel("C", 9), MakeBlendShapeChannel("Empty", 0) }));
     struct Case
@@ -103,38 +109,38 @@ TEST_F(BlendshapeBindingTest, BindFindsTheFirstChannelWithTheHash)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.hash);
-        PropertyBindingKey key = KeyWithMarkers();
+        GenericBinding key = KeyWithMarkers();
         key.attribute = c.hash;
-        BoundProperty bound = Bound(renderer, -123);
-        EXPECT_EQ(c.result, binding->Bind(*renderer, key, bound));
-        EXPECT_EQ(c.channel, bound.customValue);
+        GenericBoundCurve bound = Bound(renderer, -123);
+        EXPECT_EQ(c.result, binding->BindValue(*renderer, key, bound));
+        EXPECT_EQ(c.channel, bound.GetTargetWord());
     }
     EXPECT_EQ(100002, kBoundFloatProperty);
 }
 
 TEST_F(BlendshapeBindingTest, ParsedEmptyNameBindsOnlyAChannelHashedZero)
 {
-    PropertyBindingKey key = KeyWithMarkers();
-    ASSERT_TRUE(binding->ParseAttribute("blendShape.", false, key));
-    BoundProperty bound = Bound(nullptr, -1);
+    GenericBinding key = KeyWithMarkers();
+    ASSERT_TRUE(binding->GenerateBinding("blendShape.", false, key));
+    GenericBoundCurve bound = Bound(nullptr, -1);
     SkinnedMeshRenderer* named = RendererWithThreeChannels();
-    EXPECT_EQ(kUnboundProperty, binding->Bind(*named, key, bound));
+    EXPECT_EQ(kUnboundProperty, binding->BindValue(*named, key, bound));
     SkinnedMeshRenderer* zero = CreateRenderer(CreateMesh({ MakeBlendShapeChannel("X"), MakeBlendShapeChannel("", 0) }));
-    EXPECT_EQ(kBoundFloatProperty, binding->Bind(*zero, key, bound));
-    EXPECT_EQ(1, bound.customValue);
+    EXPECT_EQ(kBoundFloatProperty, binding->BindValue(*zero, key, bound));
+    EXPECT_EQ(1, bound.GetTargetWord());
 }
 
-TEST_F(BlendshapeBindingTest, BindWithoutMeshFails)
+TEST_F(BlendshapeBindingTest, BindValueWithoutMeshFails)
 {
     SkinnedMeshRenderer* renderer = CreateRenderer(nullptr);
-    PropertyBindingKey key = KeyWithMarkers();
+    GenericBinding key = KeyWithMarkers();
     key.attribute = 0;
-    BoundProperty bound = Bound(renderer, 4);
-    EXPECT_EQ(kUnboundProperty, binding->Bind(*renderer, key, bound));
-    EXPECT_EQ(4, bound.customValue);
+    GenericBoundCurve bound = Bound(renderer, 4);
+    EXPECT_EQ(kUnboundProperty, binding->BindValue(*renderer, key, bound));
+    EXPECT_EQ(4, bound.GetTargetWord());
 }
 
-TEST_F(BlendshapeBindingTest, AttributeFromPropertyPathNamesTheChannel)
+TEST_F(BlendshapeBindingTest, SerializedPropertyPathToCurveAttributeNamesTheChannel)
 {
     SkinnedMeshRenderer* renderer = RendererWithThreeChannels();
     SkinnedMeshRenderer* withoutMesh = CreateRenderer(nullptr);
@@ -149,7 +155,9 @@ TEST_F(BlendshapeBindingTest, AttributeFromPropertyPathNamesTheChannel)
         { renderer, "m_BlendShapeWeights.Array.data[2]", "blendShape.Frown" },
         { renderer, "m_BlendShapeWeights.Array.data[0]", "blendShape.Smile" },
         { renderer, "m_BlendShapeWeights.Array.data[3]", "" },
-        { renderer, "m_BlendShapeWeights.Array.data[-1]", "blendShape." },
+        // A negative index names no channel (the name lookup would answer "" for it).
+        { renderer, "m_BlendShapeWeights.Array.data[-1]", "" },
+        { renderer, "m_BlendShapeWeights.Array.data[-2]", "" },
         { renderer, "m_blendShapeWeights.Array.data[2]", "" },
         { renderer, "m_Materials.Array.data[2]", "" },
         { otherClass, "m_BlendShapeWeights.Array.data[2]", "" },
@@ -159,27 +167,28 @@ TEST_F(BlendshapeBindingTest, AttributeFromPropertyPathNamesTheChannel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(core::string(c.attribute), binding->AttributeFromPropertyPath(c.target, c.path));
+        EXPECT_EQ(core::string(c.attribute), binding->SerializedPropertyPathToCurveAttribute(c.target, c.path));
     }
 }
 
-TEST_F(BlendshapeBindingTest, PropertyPathFromAttributeNamesTheIndex)
+TEST_F(BlendshapeBindingTest, CurveAttributeToSerializedPathNamesTheIndex)
 {
-    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[7]"), binding->PropertyPathFromAttribute(Bound(nullptr, 7)));
-    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[0]"), binding->PropertyPathFromAttribute(Bound(nullptr, 0)));
+    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[3]"), binding->CurveAttributeToSerializedPath(Bound(nullptr, 3)));
+    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[7]"), binding->CurveAttributeToSerializedPath(Bound(nullptr, 7)));
+    EXPECT_EQ(core::string("m_BlendShapeWeights.Array.data[0]"), binding->CurveAttributeToSerializedPath(Bound(nullptr, 0)));
 }
 
 TEST_F(BlendshapeBindingTest, FloatsGoToTheRenderersWeights)
 {
     SkinnedMeshRenderer* renderer = RendererWithThreeChannels();
-    binding->SetFloat(Bound(renderer, 1), 30.0f);
+    binding->SetFloatValue(Bound(renderer, 1), 30.0f);
     EXPECT_EQ(30.0f, renderer->GetBlendShapeWeight(1));
-    EXPECT_EQ(30.0f, binding->GetFloat(Bound(renderer, 1)));
-    EXPECT_EQ(0.0f, binding->GetFloat(Bound(renderer, 2)));
-    EXPECT_EQ(0.0f, binding->GetFloat(Bound(renderer, 5)));
+    EXPECT_EQ(30.0f, binding->GetFloatValue(Bound(renderer, 1)));
+    EXPECT_EQ(0.0f, binding->GetFloatValue(Bound(renderer, 2)));
+    EXPECT_EQ(0.0f, binding->GetFloatValue(Bound(renderer, 5)));
 
     LogEntryCapture log;
-    binding->SetFloat(Bound(renderer, 3), 1.0f);
+    binding->SetFloatValue(Bound(renderer, 3), 1.0f);
     EXPECT_EQ(1, log.Count("Array index (3) is out of bounds (size=3)"));
     EXPECT_EQ(3u, renderer->GetBlendShapeWeights().size());
 }
@@ -188,8 +197,8 @@ TEST_F(BlendshapeBindingTest, ObjectReferencesAreNotAnimated)
 {
     SkinnedMeshRenderer* renderer = RendererWithThreeChannels();
     renderer->SetBlendShapeWeight(0, 12.0f);
-    binding->SetObjectReference(Bound(renderer, 0), renderer->GetInstanceID());
-    EXPECT_EQ(0, binding->GetObjectReference(Bound(renderer, 0)));
+    binding->SetPPtrValue(Bound(renderer, 0), renderer->GetInstanceID());
+    EXPECT_EQ(0, binding->GetPPtrValue(Bound(renderer, 0)));
     EXPECT_EQ(12.0f, renderer->GetBlendShapeWeight(0));
     EXPECT_EQ(3u, renderer->GetBlendShapeWeights().size());
 }

@@ -6,11 +6,13 @@
 
 #include "Runtime/Animation/AnimationBindingCache.h"
 
-// Bind makes the bound property's custom value the channel index.
+// BindValue makes the bound curve's target word the channel index.
 class BlendshapePropertyBinding final : public IAnimationBinding
 {
 public:
     DUROZ_DECLARE_ANIMATION_BINDING()
+    core::string SerializedPropertyPathToCurveAttribute(Object* target, const core::string& path) const override;
+    core::string CurveAttributeToSerializedPath(const GenericBoundCurve& bound) const override;
 };
 
 enum
