@@ -13,5 +13,6 @@ void InitializeScriptingBindings()
     RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
     RegisterCameraBindings();
+    RegisterLightBindings();
     RegisterMathfBindings();
 }

@@ -20,4 +20,6 @@ void RegisterMonoBehaviourBindings();
 void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
 void RegisterCameraBindings();
+// "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
+void RegisterLightBindings();
 void RegisterMathfBindings();
