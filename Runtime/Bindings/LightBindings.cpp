@@ -20,16 +20,16 @@ namespace
         return CheckNullOrRaise(native != nullptr && native->IsDerivedFrom(kClassID_Light) ? static_cast<Light*>(native) : nullptr);
     }
 
-#define DUROZ_LIGHT_PROPERTY(name, type, getter, setter)                   \
-    type Light_get_##name(MonoObject* self)                                \
-    {                                                                      \
-        Light* light = LightOrRaise(self);                                 \
-        return light != nullptr ? (type)light->getter() : type();          \
-    }                                                                      \
-    void Light_set_##name(MonoObject* self, type value)                    \
-    {                                                                      \
-        if (Light* light = LightOrRaise(self))                             \
-            light->setter(value);                                          \
+#define DUROZ_LIGHT_PROPERTY(name, type, getter, setter)          \
+    type Light_get_##name(MonoObject* self)                       \
+    {                                                             \
+        Light* light = LightOrRaise(self);                        \
+        return light != nullptr ? (type)light->getter() : type(); \
+    }                                                             \
+    void Light_set_##name(MonoObject* self, type value)           \
+    {                                                             \
+        if (Light* light = LightOrRaise(self))                    \
+            light->setter(value);                                 \
     }
 
     DUROZ_LIGHT_PROPERTY(type, int, GetType, SetType)
@@ -172,15 +172,15 @@ namespace
 
     // Without a loaded level the getters answer the reset values and the setters do nothing.
 #define DUROZ_RENDER_SETTINGS_PROPERTY(name, type, getter, setter, resetValue) \
-    type RenderSettings_get_##name()                                       \
-    {                                                                      \
-        RenderSettings* settings = GetRenderSettingsPtr();                 \
-        return settings != nullptr ? (type)settings->getter() : resetValue; \
-    }                                                                      \
-    void RenderSettings_set_##name(type value)                             \
-    {                                                                      \
-        if (RenderSettings* settings = GetRenderSettingsPtr())             \
-            settings->setter(value);                                       \
+    type RenderSettings_get_##name()                                           \
+    {                                                                          \
+        RenderSettings* settings = GetRenderSettingsPtr();                     \
+        return settings != nullptr ? (type)settings->getter() : resetValue;    \
+    }                                                                          \
+    void RenderSettings_set_##name(type value)                                 \
+    {                                                                          \
+        if (RenderSettings* settings = GetRenderSettingsPtr())                 \
+            settings->setter(value);                                           \
     }
 
     DUROZ_RENDER_SETTINGS_PROPERTY(fogMode, int, GetFogMode, SetFogMode, RenderSettings::kFogExp2)
@@ -224,9 +224,15 @@ namespace
             settings->SetAmbientLight(*value);
     }
 
-#define DUROZ_LIGHT_CALL(name) { "RivizAdudiv.Light::" #name, (const void*)&Light_##name }
+#define DUROZ_LIGHT_CALL(name)                                  \
+    {                                                           \
+        "RivizAdudiv.Light::" #name, (const void*)&Light_##name \
+    }
 #define DUROZ_LIGHT_ACCESSORS(name) DUROZ_LIGHT_CALL(get_##name), DUROZ_LIGHT_CALL(set_##name)
-#define DUROZ_RENDER_SETTINGS_CALL(name) { "RivizAdudiv.RenderSettings::" #name, (const void*)&RenderSettings_##name }
+#define DUROZ_RENDER_SETTINGS_CALL(name)                                          \
+    {                                                                             \
+        "RivizAdudiv.RenderSettings::" #name, (const void*)&RenderSettings_##name \
+    }
 #define DUROZ_RENDER_SETTINGS_ACCESSORS(name) DUROZ_RENDER_SETTINGS_CALL(get_##name), DUROZ_RENDER_SETTINGS_CALL(set_##name)
     const ScriptingInternalCall kLightBindings[] = {
         DUROZ_LIGHT_ACCESSORS(type),

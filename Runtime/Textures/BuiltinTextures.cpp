@@ -262,8 +262,8 @@ Texture3D* CreateBuiltinTexture3D(int width, int height, int depth, int format, 
                 if (fill != nullptr)
                     fill(pixel, x, y, z, width, height, depth);
                 colors[(uint32_t)index] = format == kTexFormatAlpha8
-                                              ? ColorRGBAf(1.0f, 1.0f, 1.0f, pixel[0] / 255.0f)
-                                              : ColorRGBAf(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f);
+                    ? ColorRGBAf(1.0f, 1.0f, 1.0f, pixel[0] / 255.0f)
+                    : ColorRGBAf(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, pixel[3] / 255.0f);
             }
         }
     }

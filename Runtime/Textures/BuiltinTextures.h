@@ -41,4 +41,3 @@ Texture2D* GetHaloFalloffTexture();
 TextureID GetBlackTextureID();
 // By texture dimension code; 0 outside 0 to 5 and where no texture exists.
 TextureID GetDefaultTextureID(int dimension);
-

@@ -404,12 +404,12 @@ bool Light::HasUsableExtent() const
 {
     switch (m_Type)
     {
-    case kSpot:
-        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
-    case kPoint:
-        return m_Range >= 1e-8f;
-    default:
-        return true;
+        case kSpot:
+            return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+        case kPoint:
+            return m_Range >= 1e-8f;
+        default:
+            return true;
     }
 }
 
@@ -428,40 +428,40 @@ void Light::RecomputeDerived()
     Texture* cookie = GetCookie();
     switch (m_Type)
     {
-    case kPoint:
-        m_CookieProjection = kProjectPoint;
-        if (cookie != nullptr)
+        case kPoint:
+            m_CookieProjection = kProjectPoint;
+            if (cookie != nullptr)
+            {
+                m_LightTexture = cookie->GetInstanceID();
+                m_LightKeyword = 4;
+            }
+            else
+            {
+                Texture* attenuation = GetAttenuationTexture();
+                m_LightTexture = attenuation != nullptr ? attenuation->GetInstanceID() : 0;
+                m_LightKeyword = 3;
+            }
+            break;
+        case kDirectional:
+            m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : 0;
+            m_CookieProjection = cookie != nullptr ? kProjectDirectionalCookie : kProjectDirectional;
+            m_LightKeyword = cookie != nullptr ? 2 : 1;
+            break;
+        case kSpot:
         {
-            m_LightTexture = cookie->GetInstanceID();
-            m_LightKeyword = 4;
+            Texture* texture = cookie;
+            if (texture == nullptr)
+            {
+                RenderSettings* settings = GetRenderSettingsPtr();
+                texture = settings != nullptr ? settings->GetSpotCookie() : nullptr;
+            }
+            m_LightTexture = texture != nullptr ? texture->GetInstanceID() : 0;
+            m_CookieProjection = kProjectSpot;
+            m_LightKeyword = 0;
+            break;
         }
-        else
-        {
-            Texture* attenuation = GetAttenuationTexture();
-            m_LightTexture = attenuation != nullptr ? attenuation->GetInstanceID() : 0;
-            m_LightKeyword = 3;
-        }
-        break;
-    case kDirectional:
-        m_LightTexture = cookie != nullptr ? cookie->GetInstanceID() : 0;
-        m_CookieProjection = cookie != nullptr ? kProjectDirectionalCookie : kProjectDirectional;
-        m_LightKeyword = cookie != nullptr ? 2 : 1;
-        break;
-    case kSpot:
-    {
-        Texture* texture = cookie;
-        if (texture == nullptr)
-        {
-            RenderSettings* settings = GetRenderSettingsPtr();
-            texture = settings != nullptr ? settings->GetSpotCookie() : nullptr;
-        }
-        m_LightTexture = texture != nullptr ? texture->GetInstanceID() : 0;
-        m_CookieProjection = kProjectSpot;
-        m_LightKeyword = 0;
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
@@ -564,35 +564,35 @@ void Light::GetLightTextureMatrix(const Matrix4x4f& in, Matrix4x4f& out) const
     Matrix4x4f m;
     switch (m_CookieProjection)
     {
-    case kProjectDirectionalCookie:
-    {
-        const float scale = 1.0f / m_CookieSize;
-        Matrix4x4f translate;
-        translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
-        Matrix4x4f scaleMatrix;
-        scaleMatrix.SetScale(Vector3f(scale, scale, 0.0f));
-        m = translate * scaleMatrix;
-        break;
-    }
-    case kProjectPoint:
-    {
-        const float scale = 1.0f / m_Range;
-        m.SetScale(Vector3f(scale, scale, scale));
-        break;
-    }
-    case kProjectSpot:
-    {
-        Matrix4x4f projection(Matrix4x4f::kIdentity);
-        projection.Get(3, 2) = 2.0f / m_CotanHalfSpotAngle;
-        projection.Get(3, 3) = 0.0f;
-        const float scale = 1.0f / m_Range;
-        Matrix4x4f scaleMatrix;
-        scaleMatrix.SetScale(Vector3f(scale, scale, scale));
-        m = projection * scaleMatrix;
-        break;
-    }
-    default:
-        return;
+        case kProjectDirectionalCookie:
+        {
+            const float scale = 1.0f / m_CookieSize;
+            Matrix4x4f translate;
+            translate.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+            Matrix4x4f scaleMatrix;
+            scaleMatrix.SetScale(Vector3f(scale, scale, 0.0f));
+            m = translate * scaleMatrix;
+            break;
+        }
+        case kProjectPoint:
+        {
+            const float scale = 1.0f / m_Range;
+            m.SetScale(Vector3f(scale, scale, scale));
+            break;
+        }
+        case kProjectSpot:
+        {
+            Matrix4x4f projection(Matrix4x4f::kIdentity);
+            projection.Get(3, 2) = 2.0f / m_CotanHalfSpotAngle;
+            projection.Get(3, 3) = 0.0f;
+            const float scale = 1.0f / m_Range;
+            Matrix4x4f scaleMatrix;
+            scaleMatrix.SetScale(Vector3f(scale, scale, scale));
+            m = projection * scaleMatrix;
+            break;
+        }
+        default:
+            return;
     }
     out = m * in;
 }
@@ -602,49 +602,49 @@ void Light::SetupVertexLight(GfxVertexLight& record) const
     record.type = m_Type;
     switch (m_Type)
     {
-    case kSpot:
-    {
-        const Vector3f forward = GetWorldForward();
-        record.position[0] = m_WorldPosition.x;
-        record.position[1] = m_WorldPosition.y;
-        record.position[2] = m_WorldPosition.z;
-        record.position[3] = 1.0f;
-        record.spotDirection[0] = forward.x;
-        record.spotDirection[1] = forward.y;
-        record.spotDirection[2] = forward.z;
-        record.spotDirection[3] = 0.0f;
-        record.spotAngle = m_SpotAngle;
-        record.quadAtten = GetQuadraticAttenuation(m_Range);
-        break;
-    }
-    case kDirectional:
-    {
-        const Vector3f forward = GetWorldForward();
-        record.position[0] = forward.x;
-        record.position[1] = forward.y;
-        record.position[2] = forward.z;
-        record.position[3] = 0.0f;
-        record.spotDirection[0] = 1.0f;
-        record.spotDirection[1] = record.spotDirection[2] = record.spotDirection[3] = 0.0f;
-        record.quadAtten = 0.0f;
-        record.spotAngle = -1.0f;
-        break;
-    }
-    case kPoint:
-        record.position[0] = m_WorldPosition.x;
-        record.position[1] = m_WorldPosition.y;
-        record.position[2] = m_WorldPosition.z;
-        record.position[3] = 1.0f;
-        record.spotDirection[0] = 1.0f;
-        record.spotDirection[1] = record.spotDirection[2] = record.spotDirection[3] = 0.0f;
-        record.spotAngle = -1.0f;
-        record.quadAtten = GetQuadraticAttenuation(m_Range);
-        break;
-    case kArea:
-        break;
-    default:
-        ErrorStringObject("Unsupported light type", GetInstanceID());
-        break;
+        case kSpot:
+        {
+            const Vector3f forward = GetWorldForward();
+            record.position[0] = m_WorldPosition.x;
+            record.position[1] = m_WorldPosition.y;
+            record.position[2] = m_WorldPosition.z;
+            record.position[3] = 1.0f;
+            record.spotDirection[0] = forward.x;
+            record.spotDirection[1] = forward.y;
+            record.spotDirection[2] = forward.z;
+            record.spotDirection[3] = 0.0f;
+            record.spotAngle = m_SpotAngle;
+            record.quadAtten = GetQuadraticAttenuation(m_Range);
+            break;
+        }
+        case kDirectional:
+        {
+            const Vector3f forward = GetWorldForward();
+            record.position[0] = forward.x;
+            record.position[1] = forward.y;
+            record.position[2] = forward.z;
+            record.position[3] = 0.0f;
+            record.spotDirection[0] = 1.0f;
+            record.spotDirection[1] = record.spotDirection[2] = record.spotDirection[3] = 0.0f;
+            record.quadAtten = 0.0f;
+            record.spotAngle = -1.0f;
+            break;
+        }
+        case kPoint:
+            record.position[0] = m_WorldPosition.x;
+            record.position[1] = m_WorldPosition.y;
+            record.position[2] = m_WorldPosition.z;
+            record.position[3] = 1.0f;
+            record.spotDirection[0] = 1.0f;
+            record.spotDirection[1] = record.spotDirection[2] = record.spotDirection[3] = 0.0f;
+            record.spotAngle = -1.0f;
+            record.quadAtten = GetQuadraticAttenuation(m_Range);
+            break;
+        case kArea:
+            break;
+        default:
+            ErrorStringObject("Unsupported light type", GetInstanceID());
+            break;
     }
     record.color[0] = m_FinalColor.r;
     record.color[1] = m_FinalColor.g;

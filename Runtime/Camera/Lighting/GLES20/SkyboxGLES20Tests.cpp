@@ -18,10 +18,10 @@ namespace
     std::string ColourPass(const char* color, const char* state)
     {
         return std::string("Pass { ") + state +
-               " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
-               "uniform highp mat4 glstate_matrix_mvp;\nvoid main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
-               "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(" +
-               color + ");\n}\n#endif\n\" } } } ";
+            " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+            "uniform highp mat4 glstate_matrix_mvp;\nvoid main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+            "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(" +
+            color + ");\n}\n#endif\n\" } } } ";
     }
 
     const char* const kSkyState = "Cull Off ZWrite Off ZTest LEqual";
