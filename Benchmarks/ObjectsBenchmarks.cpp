@@ -17,6 +17,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Renderers/MeshFilter.h"

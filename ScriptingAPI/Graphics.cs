@@ -89,6 +89,10 @@ namespace RivizAdudiv
             Internal_DrawMeshMatrix(ref arguments, properties, material, mesh, camera);
         }
 
+        // The level's ambient light and the lights, in order, as fixed-function vertex lights.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetupVertexLights(Light[] lights);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_DrawMeshTR(ref Internal_DrawMeshTRArguments arguments, MaterialPropertyBlock properties, Material material, Mesh mesh, Camera camera);
 

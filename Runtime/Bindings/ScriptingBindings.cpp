@@ -13,6 +13,7 @@ void InitializeScriptingBindings()
     RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
     RegisterCameraBindings();
+    RegisterLightBindings();
     RegisterMathfBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();

@@ -20,6 +20,8 @@ void RegisterMonoBehaviourBindings();
 void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
 void RegisterCameraBindings();
+// "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
+void RegisterLightBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();

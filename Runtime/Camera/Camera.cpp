@@ -923,6 +923,7 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     // Frustum-only: the level carries no occlusion data on this platform.
     p.useOcclusionCulling = false;
     p.results = &results;
+    p.camera = this;
     p.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
     const int path = CalculateRenderingPath();
     p.renderPath = path;

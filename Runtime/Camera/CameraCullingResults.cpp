@@ -1,8 +1,11 @@
 #include <cmath>
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Renderer.h"
 
 namespace SceneCullingDetail
@@ -56,6 +59,57 @@ namespace SceneCullingDetail
         int source;
         int index;
     };
+
+    LightCullingContext LightCullingContextOf(const Camera& camera, const SceneCullingParameters& p)
+    {
+        LightCullingContext context = {};
+        context.cullingMask = p.cullingMask;
+        context.nearClip = camera.GetNear();
+        context.farClip = camera.GetFar();
+        context.position = p.position;
+        // The camera looks down its -Z axis.
+        const Vector3f back = camera.GetCameraToWorldMatrix().GetAxisZ();
+        const float length = Magnitude(back);
+        context.viewDirection = length > 0.00001f ? back / -length : Vector3f(0.0f, 0.0f, -1.0f);
+        context.worldToClip = p.worldToClipMatrix;
+        context.clippingNear = camera.GetNear();
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        context.shadowDistance = quality != nullptr ? quality->GetCurrentShadowDistance() : QualitySetting().shadowDistance;
+        context.useShadowCullingSphere = false;
+        return context;
+    }
+
+    // The camera's visible lights, then the lights of each visible record, whose transform
+    // info is brought up to date first.
+    void CullVisibleLights(const SceneCullingParameters& p, CameraCullingResults& results)
+    {
+        results.activeLights.Clear();
+        results.perObjectLightIndices.clear();
+        results.perObjectLightOffsets.clear();
+        if (p.camera != nullptr)
+            CullLights(p.cullingPlanes, p.cullingPlaneCount, LightCullingContextOf(*p.camera, p), results.activeLights);
+        for (VisibleRenderer& record : results.visibleRenderers)
+            record.transformInfo = record.renderer->GetUpdatedTransformInfo();
+        if (!p.needsPerObjectLights)
+            return;
+        const uint32_t count = results.visibleRenderers.size();
+        results.perObjectLightIndices.reserve(count * 3);
+        results.perObjectLightOffsets.reserve(count + 1);
+        const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+        const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmaps;
+        for (const VisibleRenderer& record : results.visibleRenderers)
+        {
+            results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
+            const BaseRenderer& renderer = *record.renderer;
+            const uint32_t layer = renderer.GetLayer();
+            // Light probes do not exist yet, so only lightmaps bake an object's lights.
+            const bool baked = renderer.IsLightmapped();
+            const BaseRenderer::TransformInfo& info = record.transformInfo;
+            CullLightsForObject(results.activeLights, info.worldAABB, info.localAABB, info.worldMatrix, info.invScale, renderer.GetRendererType(),
+                                layer < 32 ? 1u << layer : 0u, baked, dual, results.perObjectLightIndices);
+        }
+        results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
+    }
 }
 
 CameraCullingResults::CameraCullingResults()
@@ -97,6 +151,7 @@ void CameraCullingResults::Destroy()
         list = VisibleIndexList{ nullptr, 0, 0 };
     }
     visibleRenderers.clear();
+    activeLights.Clear();
     perObjectLightIndices.clear();
     perObjectLightOffsets.clear();
     shadowedLights.clear();
@@ -167,6 +222,9 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
                 callbacks.push_back(CallbackNode{ s, handle });
         }
     }
+
+    if (parameters.cullLights)
+        CullVisibleLights(parameters, results);
 
     const VisibleIndexList& staticList = results.visible[kStaticRenderers];
     const VisibleIndexList& dynamicList = results.visible[kDynamicRenderers];

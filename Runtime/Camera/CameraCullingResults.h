@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Lighting/LightCulling.h"
 #include "Runtime/Camera/RendererSceneNode.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
+class Camera;
 struct CameraCullingResults;
 class Shader;
 
@@ -78,6 +80,8 @@ struct SceneCullingParameters
     bool cullLights;
     int renderPath;
     CameraCullingResults* results;
+    // The culling camera, whose view the lights are culled for; null for other culls.
+    const Camera* camera;
 };
 
 struct VisibleRenderer
@@ -107,6 +111,8 @@ struct CameraCullingResults
 
     VisibleIndexList visible[kCullingSourceCount];
     dynamic_array<VisibleRenderer> visibleRenderers;
+    ActiveLights activeLights;
+    // Visible renderer i's lights are perObjectLightIndices[offsets[i]] up to offsets[i + 1].
     dynamic_array<int> perObjectLightIndices;
     dynamic_array<int> perObjectLightOffsets;
     dynamic_array<int> shadowedLights;
@@ -123,6 +129,7 @@ struct CameraCullingResults
 
 // Each source's list with room for all its nodes.
 void CreateVisibleIndexLists(const SceneCullingParameters& parameters, CameraCullingResults& results);
-// Frustum, mask, LOD and layer distance tests into the visible lists and records, then the
-// visibility hooks and "OnWillRenderObject" with the scene locked.
+// Frustum, mask, LOD and layer distance tests into the visible lists and records, the camera's
+// visible lights and each record's lights, then the visibility hooks and "OnWillRenderObject"
+// with the scene locked.
 void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results);

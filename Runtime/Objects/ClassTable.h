@@ -39,7 +39,7 @@
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
     X(33, MeshFilter, Global, Component, 0, Defined)                                      \
     X(41, OcclusionPortal, Global, Component, 0, Placeholder)                             \
-    X(45, Skybox, Global, Behaviour, 0, Placeholder)                                      \
+    X(45, Skybox, Global, Behaviour, 0, Defined)                                          \
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
     X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
@@ -67,8 +67,8 @@
     X(96, TrailRenderer, Global, Renderer, 0, Defined)                                    \
     X(98, DelayedCallManager, Global, GlobalGameManager, 0, Defined)                      \
     X(102, TextMesh, Global, Component, 0, Defined)                                       \
-    X(104, RenderSettings, Global, LevelGameManager, 0, Placeholder)                      \
-    X(108, Light, Global, Behaviour, 0, Placeholder)                                      \
+    X(104, RenderSettings, Global, LevelGameManager, 0, Defined)                          \
+    X(108, Light, Global, Behaviour, 0, Defined)                                          \
     X(111, Animation, Global, Behaviour, 0, Placeholder)                                  \
     X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \

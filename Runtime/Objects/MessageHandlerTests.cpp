@@ -292,8 +292,8 @@ TEST_F(MessageHandlerTest, AComponentRemovedDuringASendSkipsTheNext)
 {
     GameObject* gameObject = MakeGameObject({ kClassID_Light, kClassID_MeshRenderer, kClassID_SkinnedMeshRenderer });
     LightAction() = [](Object* receiver) {
-        GameObject* owner = static_cast<Light*>(receiver)->GetGameObject();
-        owner->RemoveComponentAtIndex(owner->GetComponentIndex(static_cast<Light*>(receiver)));
+        GameObject* owner = static_cast<Behaviour*>(receiver)->GetGameObject();
+        owner->RemoveComponentAtIndex(owner->GetComponentIndex(static_cast<Behaviour*>(receiver)));
     };
     MessageData mask = MessageData::Int(1);
     gameObject->SendMessageAny(kOnTransformChanged, mask);
@@ -308,7 +308,7 @@ TEST_F(MessageHandlerTest, AComponentAddedDuringASendIsVisited)
     LightAction() = [](Object* receiver) {
         LightAction() = nullptr;
         Component* added = static_cast<Component*>(CreateObjectFromClassID(kClassID_MeshRenderer, 0, kMemBaseObject, kCreateObjectDefault));
-        static_cast<Light*>(receiver)->GetGameObject()->AddComponentNoNotify(*added);
+        static_cast<Behaviour*>(receiver)->GetGameObject()->AddComponentNoNotify(*added);
     };
     MessageData mask = MessageData::Int(2);
     gameObject->SendMessageAny(kOnTransformChanged, mask);

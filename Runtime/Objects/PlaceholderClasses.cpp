@@ -5,7 +5,6 @@ namespace
     // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
-    X(Light, kOnTransformChanged, 0)                                 \
     X(Halo, kOnTransformChanged, 0)                                  \
     X(LensFlare, kOnTransformChanged, 0)                             \
     X(Collider, kOnTransformChanged, 100000)                         \

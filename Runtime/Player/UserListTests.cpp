@@ -138,7 +138,7 @@ TEST_F(UserListTest, SendMessageVisitsEachEntryOnceWhileReceiversUnlink)
     UserList list(nullptr);
     for (int i = 0; i < 5; i++)
     {
-        Object* light = Create<Light>();
+        Object* light = CreateObjectFromClassID(kClassID_Light, 0, kMemBaseObject, kCreateObjectDefault);
         unlinking.targets.push_back(light);
         unlinking.nodes.emplace_back(new UserListNode(light));
         unlinking.nodes.back()->SetTarget(&list);

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/Properties/TexEnvHooks.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Texture)
@@ -87,8 +88,8 @@ namespace
             static_cast<Texture&>(object).ApplySettings();
     }
 
-    // The texture environments' view of textures. Entries the material code owns (the
-    // changed mark, the default textures) keep what was installed before.
+    // The texture environments' view of textures. The material code's changed mark keeps what
+    // was installed before; the default textures are the built-in ones unless one was installed.
     ShaderLab::TexEnvHooks gTextureTexEnvHooks = {};
     const ShaderLab::TexEnvHooks* gTextureTexEnvHooksPrevious = nullptr;
     bool gTextureTexEnvHooksInstalled = false;
@@ -126,6 +127,8 @@ namespace
         gTextureTexEnvHooks.getGLHeight = &TextureTexEnvGLHeight;
         gTextureTexEnvHooks.getUVScale = &TextureTexEnvUVScale;
         gTextureTexEnvHooks.getMipBias = &TextureTexEnvMipBias;
+        if (gTextureTexEnvHooks.getDefaultTextureID == nullptr)
+            gTextureTexEnvHooks.getDefaultTextureID = &GetDefaultTextureID;
         gTextureTexEnvHooksPrevious = ShaderLab::SetTexEnvHooks(&gTextureTexEnvHooks);
         gTextureTexEnvHooksInstalled = true;
     }

@@ -269,7 +269,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120, "TrailRenderer": 96,
-             "SkinnedMeshRenderer": 137}
+             "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -706,6 +706,58 @@ def material(name, shader, keywords=(), queue=-1, tex_envs=(), floats=(), colors
     ]
 
 
+STRUCTS["ShadowSettings"] = [("m_Type", "int"), ("m_Resolution", "int"), ("m_Strength", "float"), ("m_Bias", "float"),
+                             ("m_Softness", "float"), ("m_SoftnessFade", "float")]
+
+
+def light(game_object_ref=(0, 0), enabled=1, type_=2, color=(1.0, 1.0, 1.0, 1.0), intensity=1.0, range_=10.0,
+          spot_angle=30.0, cookie_size=10.0, shadows=(0, -1, 1.0, 0.05, 4.0, 1.0), cookie=(0, 0), draw_halo=False,
+          actually_lightmapped=False, flare=(0, 0), render_mode=0, culling_mask=0xFFFFFFFF, lightmapping=1):
+    """Light, version 3: the Behaviour part, then its fields, aligned after m_ActuallyLightmapped."""
+    return [
+        ("m_GameObject", "PPtr<GameObject>", list(game_object_ref)),
+        ("m_Enabled", "UInt8", enabled),
+        ("(align)", "align", None),
+        ("m_Type", "int", type_),
+        ("m_Color", "ColorRGBA", list(color)),
+        ("m_Intensity", "float", intensity),
+        ("m_Range", "float", range_),
+        ("m_SpotAngle", "float", spot_angle),
+        ("m_CookieSize", "float", cookie_size),
+        ("m_Shadows", "ShadowSettings", list(shadows)),
+        ("m_Cookie", "PPtr<Texture>", list(cookie)),
+        ("m_DrawHalo", "bool", draw_halo),
+        ("m_ActuallyLightmapped", "bool", actually_lightmapped),
+        ("(align)", "align", None),
+        ("m_Flare", "PPtr<Flare>", list(flare)),
+        ("m_RenderMode", "int", render_mode),
+        ("m_CullingMask", "BitField", [culling_mask]),
+        ("m_Lightmapping", "int", lightmapping),
+    ]
+
+
+def render_settings(fog=False, fog_color=(0.5, 0.5, 0.5, 1.0), fog_mode=3, fog_density=0.01, fog_start=0.0,
+                    fog_end=300.0, ambient=(0.2, 0.2, 0.2, 1.0), ambient_name="m_AmbientLight", skybox=(0, 0),
+                    halo_strength=0.5, flare_strength=1.0, flare_fade_speed=3.0, halo_texture=(0, 0), spot_cookie=(0, 0)):
+    """RenderSettings, no version: fog first (aligned after the flag), the ambient colour under the name given."""
+    return [
+        ("m_Fog", "bool", fog),
+        ("(align)", "align", None),
+        ("m_FogColor", "ColorRGBA", list(fog_color)),
+        ("m_FogMode", "int", fog_mode),
+        ("m_FogDensity", "float", fog_density),
+        ("m_LinearFogStart", "float", fog_start),
+        ("m_LinearFogEnd", "float", fog_end),
+        (ambient_name, "ColorRGBA", list(ambient)),
+        ("m_SkyboxMaterial", "PPtr<Material>", list(skybox)),
+        ("m_HaloStrength", "float", halo_strength),
+        ("m_FlareStrength", "float", flare_strength),
+        ("m_FlareFadeSpeed", "float", flare_fade_speed),
+        ("m_HaloTexture", "PPtr<Texture2D>", list(halo_texture)),
+        ("m_SpotCookie", "PPtr<Texture2D>", list(spot_cookie)),
+    ]
+
+
 def material_shader_offset(name):
     """Where the shader reference starts in a material's data: after its name."""
     return 4 + align_up(len(name.encode("utf-8")), 4)
@@ -886,6 +938,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["material"] = o["material"]
         if "renderer" in o:
             item["renderer"] = o["renderer"]
+        if "lighting" in o:
+            item["lighting"] = o["lighting"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1247,6 +1301,38 @@ def _v9_le_strip_renderers():
             note="a reset trail"),
     ]
     return ok("v9_le_strip_renderers.assets", serialized_file(objects))
+
+
+@case("v9_le_lighting", "Version 9, little-endian: the stored form of a reset light (no game object), a spot light "
+      "with every field set, the reset render settings, render settings with fog density 3 and halo strength -1, "
+      "and an older file's render settings that name the ambient colour \"m_Ambient\" (\"lighting\": what each "
+      "object must load as)")
+def _v9_le_lighting():
+    spot = light(type_=0, color=(0.25, 0.5, 0.75, 1.0), intensity=2.5, range_=7.0, spot_angle=45.0, cookie_size=3.0,
+                 shadows=(2, 512, 0.75, 0.2, 2.0, 1.5), draw_halo=True, actually_lightmapped=True, render_mode=1,
+                 culling_mask=0x00000F0F, lightmapping=2)
+    objects = [
+        obj(1, "Light", light(), note="reset",
+            lighting={"round_trip": True, "type": 2, "color": [1.0, 1.0, 1.0, 1.0], "intensity": 1.0, "range": 10.0,
+                      "spot_angle": 30.0, "cookie_size": 10.0, "shadows": [0, -1, 1.0, 0.05, 4.0, 1.0],
+                      "draw_halo": False, "render_mode": 0, "culling_mask": 0xFFFFFFFF, "lightmapping": 1}),
+        obj(2, "Light", spot, note="spot, every field set",
+            lighting={"round_trip": True, "type": 0, "color": [0.25, 0.5, 0.75, 1.0], "intensity": 2.5, "range": 7.0,
+                      "spot_angle": 45.0, "cookie_size": 3.0, "shadows": [2, 512, 0.75, 0.2, 2.0, 1.5],
+                      "draw_halo": True, "actually_lightmapped": True, "render_mode": 1, "culling_mask": 0x00000F0F,
+                      "lightmapping": 2}),
+        obj(3, "RenderSettings", render_settings(), note="reset render settings",
+            lighting={"round_trip": True, "fog_density": 0.01, "halo_strength": 0.5,
+                      "ambient": [0.2, 0.2, 0.2, 1.0]}),
+        obj(4, "RenderSettings", render_settings(fog=True, fog_mode=1, fog_density=3.0, halo_strength=-1.0,
+                                                 fog_start=5.0, fog_end=50.0),
+            note="out-of-range density and halo strength", lighting={"round_trip": False, "fog_density": 1.0,
+                                                                       "halo_strength": 0.0, "fog_mode": 1}),
+        obj(5, "RenderSettings", render_settings(ambient=(0.1, 0.3, 0.5, 1.0), ambient_name="m_Ambient"),
+            note="the ambient colour under its older name",
+            lighting={"round_trip": True, "ambient": [0.1, 0.3, 0.5, 1.0], "field_name": "m_Ambient"}),
+    ]
+    return ok("v9_le_lighting.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

@@ -154,9 +154,10 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Camera, "RivizAdudiv.Camera" },
         { kClassID_RenderTexture, "RivizAdudiv.RenderTexture" },
         { kClassID_MonoBehaviour, "RivizAdudiv.MonoBehaviour" },
+        { kClassID_Light, "RivizAdudiv.Light" },
         // No managed class of their own: the nearest engine base that has one.
         { kClassID_MeshFilter, "RivizAdudiv.Component" },
-        { kClassID_Light, "RivizAdudiv.Behaviour" },
+        { kClassID_Projector, "RivizAdudiv.Behaviour" },
         { kClassID_MonoScript, "RivizAdudiv.Object" },
         { kClassID_MonoManager, "RivizAdudiv.Object" },
     };

@@ -1,0 +1,87 @@
+using System.Runtime.CompilerServices;
+
+namespace RivizAdudiv
+{
+    public enum FogMode
+    {
+        Linear = 1,
+        Exponential = 2,
+        ExponentialSquared = 3
+    }
+
+    // The loaded level's fog, ambient light and halo and flare strengths.
+    public sealed class RenderSettings : Object
+    {
+        public static extern bool fog
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern FogMode fogMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static Color fogColor
+        {
+            get { Color value; INTERNAL_get_fogColor(out value); return value; }
+            set { INTERNAL_set_fogColor(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_fogColor(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_set_fogColor(ref Color value);
+
+        public static extern float fogDensity
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern float fogStartDistance
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern float fogEndDistance
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static Color ambientLight
+        {
+            get { Color value; INTERNAL_get_ambientLight(out value); return value; }
+            set { INTERNAL_set_ambientLight(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_ambientLight(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_set_ambientLight(ref Color value);
+
+        public static extern float haloStrength
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern float flareStrength
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern float flareFadeSpeed
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+    }
+}
