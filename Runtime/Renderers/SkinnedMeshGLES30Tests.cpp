@@ -36,6 +36,9 @@ namespace
         void SetUp() override
         {
             GLTestFixture::SetUp();
+            // Before the device: with one, the classes' start-up would also make the built-in
+            // textures, which this process never cleans up.
+            StartObjectModelOnce();
             m_SavedCaps = GetGraphicsCaps();
             ResetGLExtensionCache();
             {
@@ -45,7 +48,6 @@ namespace
             SetGfxDevice(device);
             for (int i = 0; i < 3; ++i)
                 OnDataBufferPoolFrameEnd(GetDataBufferPool());
-            StartObjectModelOnce();
             m_Objects.Begin();
             settings = static_cast<PlayerSettings*>(CreateObjectFromClassID(kClassID_PlayerSettings, 0, kMemBaseObject, kCreateObjectDefault));
             SetManagerPtrInContext(ManagerContext::kPlayerSettings, settings);
