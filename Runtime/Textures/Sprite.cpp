@@ -33,8 +33,8 @@ namespace
         reader.Read(vertexOffset);
         const uint8_t* vertexBytes =
             vertexCount >= 0 && vertexOffset >= 0
-                ? reader.FetchResourceImageData((size_t)vertexOffset, (size_t)vertexCount * kStoredSpriteVertexBytes)
-                : nullptr;
+            ? reader.FetchResourceImageData((size_t)vertexOffset, (size_t)vertexCount * kStoredSpriteVertexBytes)
+            : nullptr;
         vertices.clear();
         if (vertexBytes != nullptr)
         {
@@ -45,8 +45,8 @@ namespace
         reader.Read(indexCount);
         reader.Read(indexOffset);
         const uint8_t* indexBytes = indexCount >= 0 && indexOffset >= 0
-                                        ? reader.FetchResourceImageData((size_t)indexOffset, (size_t)indexCount * sizeof(uint16_t))
-                                        : nullptr;
+            ? reader.FetchResourceImageData((size_t)indexOffset, (size_t)indexCount * sizeof(uint16_t))
+            : nullptr;
         indices.clear();
         if (indexBytes != nullptr)
         {

@@ -264,7 +264,8 @@ TEST_F(SpriteTest, RectanglesOutsideTheTextureAreNotRead)
         SpriteOutlinePaths paths;
         sprite->GenerateOutline(0.5f, 0, true, paths, 1);
         EXPECT_EQ(c.traced, !paths.empty()) << c.what;
-        EXPECT_EQ(0u, log.Size()) << c.what << "\n" << log.Describe();
+        EXPECT_EQ(0u, log.Size()) << c.what << "\n"
+                                  << log.Describe();
     }
     int x0, y0, x1, y1;
     EXPECT_FALSE(GetSpritePixelRect(64, 64, Rectf(0.5f, 0.25f, 64.4f, 10), x0, y0, x1, y1));
@@ -340,7 +341,8 @@ TEST_F(SpriteTest, StoredSpritesRoundTripByteForByte)
         Sprite* sprite = Create<Sprite>();
         ReadObjectFromBuffer(*sprite, fixture.bytes);
         sprite->AwakeFromLoad(kAwakeLoadedOnMainThread);
-        EXPECT_EQ(0u, log.Size()) << fixture.note << "\n" << log.Describe();
+        EXPECT_EQ(0u, log.Size()) << fixture.note << "\n"
+                                  << log.Describe();
         const SpriteRenderData& rd = sprite->GetRenderData();
         EXPECT_EQ(expected["vertices"].get<size_t>(), rd.vertices.size()) << fixture.note;
         EXPECT_EQ(expected["indices"].get<size_t>(), rd.indices.size()) << fixture.note;
