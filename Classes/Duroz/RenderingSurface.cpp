@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLES20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/GLES30/RenderSurfaceGLES30.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Platform/Foundation/AssertionHandler.h"
@@ -472,16 +473,22 @@ void BlitTargetToSystem(unsigned texture, int targetW, int targetH, int systemW,
     if (hooks.setWindowRect != nullptr)
         hooks.setWindowRect(Rectf(0.0f, 0.0f, (float)systemW, (float)systemH));
 
-    LowerResBlitTexture& blit = GetLowerResBlitTexture();
-    blit.SetSize(targetW, targetH);
-    TextureIdMapInsert(blit.GetTextureID(), texture);
+    // Without the texture classes (shell tests) the frame is drawn through an ID of its own.
+    static TextureID ownBlitID = 0;
+    LowerResBlitTexture* blit = GetScreenManager().GetLowerResBlitTexture();
+    if (blit != nullptr)
+        blit->SetSize(targetW, targetH);
+    else if (ownBlitID == 0)
+        ownBlitID = GetGfxDevice().CreateTextureID();
+    const TextureID blitID = blit != nullptr ? blit->GetTextureID() : ownBlitID;
+    TextureIdMapInsert(blitID, texture);
 
     GfxDevice& device = GetGfxDevice();
     device.SetViewport(0, 0, systemW, systemH);
     const float clear[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     device.Clear(kGfxClearColor, clear, 1.0f, 0);
     device.SetDepthState(device.CreateDepthState(GfxDepthState(false, 0)));
-    BlitTexture(blit.GetTextureID());
+    BlitTexture(blitID);
 
     if (hooks.setWindowRect != nullptr)
         hooks.setWindowRect(window);

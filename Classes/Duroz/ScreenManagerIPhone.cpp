@@ -82,12 +82,12 @@ Resolution ScreenManagerIPhone::GetCurrentResolution() const
     return Resolution{ gState.currentWidth, gState.currentHeight, 60 };
 }
 
-int ScreenManagerIPhone::GetScreenSleepTimeout() const
+int ScreenManagerIPhone::GetSleepTimeout() const
 {
     return IsScreenSleepAllowed() ? 15 : -1;
 }
 
-void ScreenManagerIPhone::SetScreenSleepTimeout(int timeout)
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
 {
     SetScreenSleepAllowed(timeout != -1);
 }

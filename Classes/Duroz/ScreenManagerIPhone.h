@@ -25,9 +25,9 @@ public:
     bool GetCursorVisibleInWindow() const override { return true; }
     void SetCursorVisibleInWindow(bool) override {}
     // 15 while the system may dim the screen, -1 while its idle timer is disabled.
-    int GetScreenSleepTimeout() const override;
+    int GetSleepTimeout() const override;
     // The idle timer is disabled exactly for -1 (never sleep).
-    void SetScreenSleepTimeout(int timeout) override;
+    void SetSleepTimeout(int timeout) override;
     bool GetCursorWarpAllowed() const override { return true; }
     void SetCursorWarpAllowed(bool) override {}
     int GetWidth() const override;

@@ -180,9 +180,9 @@ TEST_F(ScreenManagerIPhoneTest, OnlyMinusOneKeepsTheScreenAwake)
     } cases[] = { { -2, true, 15 }, { 30, true, 15 }, { -1, false, -1 }, { 0, true, 15 } };
     for (const auto& c : cases)
     {
-        Screen().SetScreenSleepTimeout(c.timeout);
+        Screen().SetSleepTimeout(c.timeout);
         EXPECT_EQ(c.sleepAllowed, IsScreenSleepAllowed()) << c.timeout;
-        EXPECT_EQ(c.answer, Screen().GetScreenSleepTimeout()) << c.timeout;
+        EXPECT_EQ(c.answer, Screen().GetSleepTimeout()) << c.timeout;
     }
 }
 

@@ -95,7 +95,9 @@ struct GraphicsCapabilities
     // "GL_NV_sRGB_formats"; the GL ES 3.0 device leaves it false.
     bool hasSRGBReadWrite;
     bool hasComputeShader;
+    // Instanced procedural draws, and draws whose arguments come from a buffer.
     bool hasInstancing;
+    bool hasIndirectDraw;
     bool hasRenderToTexture;
     bool hasRenderToCubemap;
     bool hasRenderTargetStencil;
@@ -144,6 +146,7 @@ struct GraphicsCapabilities
         , hasSRGBReadWrite(false)
         , hasComputeShader(false)
         , hasInstancing(false)
+        , hasIndirectDraw(false)
         , hasRenderToTexture(false)
         , hasRenderToCubemap(false)
         , hasRenderTargetStencil(false)

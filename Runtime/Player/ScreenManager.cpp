@@ -1,6 +1,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
+#include "Runtime/Player/TextureHooks.h"
 
 namespace
 {
@@ -21,7 +22,21 @@ ScreenManager::ScreenManager()
     , m_EnabledOrientations(0)
     , m_ScreenOrientation(1)
     , m_RequestedOrientation(0)
+    , m_LowerResBlitTextureID(0)
 {
+}
+
+ScreenManager::~ScreenManager()
+{
+    const ScreenTextureHooks& hooks = GetScreenTextureHooks();
+    if (hooks.releaseLowerResBlitTexture != nullptr)
+        hooks.releaseLowerResBlitTexture(m_LowerResBlitTextureID);
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    const ScreenTextureHooks& hooks = GetScreenTextureHooks();
+    return hooks.getLowerResBlitTexture != nullptr ? hooks.getLowerResBlitTexture(m_LowerResBlitTextureID) : nullptr;
 }
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)

@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Utility/dynamic_array.h"
 
+class LowerResBlitTexture;
 class PlayerSettings;
 
 struct Resolution
@@ -28,7 +29,8 @@ public:
     using Resolutions = dynamic_array<Resolution>;
 
     ScreenManager();
-    virtual ~ScreenManager() {}
+    // The blit texture goes with the manager.
+    virtual ~ScreenManager();
     ScreenManager(const ScreenManager&) = delete;
     ScreenManager& operator=(const ScreenManager&) = delete;
 
@@ -47,8 +49,8 @@ public:
     virtual bool GetCursorVisibleInWindow() const { return true; }
     virtual void SetCursorVisibleInWindow(bool) {}
     // Minutes of idle time before the screen sleeps; -1 never.
-    virtual int GetScreenSleepTimeout() const { return -1; }
-    virtual void SetScreenSleepTimeout(int) {}
+    virtual int GetSleepTimeout() const { return -1; }
+    virtual void SetSleepTimeout(int) {}
     virtual bool GetCursorWarpAllowed() const { return true; }
     virtual void SetCursorWarpAllowed(bool) {}
     // The window-state flag the pause step clears; setting it re-applies the cursor visibility.
@@ -84,6 +86,9 @@ public:
     void EnableOrientationsFromSettings(const PlayerSettings& settings);
     // defaultScreenOrientation 0 to 3 -> 1, 2, 4, 3; other codes do nothing.
     void RequestOrientationFromSettings(int settingsCode);
+    // Made on first use (again when something destroyed it); null while no texture subsystem
+    // is there to make it.
+    LowerResBlitTexture* GetLowerResBlitTexture();
 
 protected:
     void SetFullScreenFlag(bool fullScreen) { m_FullScreen = fullScreen; }
@@ -101,6 +106,7 @@ private:
     int m_EnabledOrientations;
     int m_ScreenOrientation;
     int m_RequestedOrientation;
+    int m_LowerResBlitTextureID;
 };
 
 // Makes the platform's screen manager the one instance; a second call keeps the first.

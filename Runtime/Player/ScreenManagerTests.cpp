@@ -139,7 +139,7 @@ TEST(ScreenManager, TheBaseAnswersAndTheCursorFlags)
     EXPECT_EQ(0, current.refreshRate);
     EXPECT_TRUE(screen.GetShowCursor());
     EXPECT_FALSE(screen.GetLockCursor());
-    EXPECT_EQ(-1, screen.GetScreenSleepTimeout());
+    EXPECT_EQ(-1, screen.GetSleepTimeout());
     EXPECT_EQ(0.0f, screen.GetDPI());
     EXPECT_FALSE(screen.IsFullScreen());
     EXPECT_EQ(1, screen.GetScreenOrientation());

@@ -17,3 +17,9 @@ TextureSettingsHooks& GetTextureSettingsHooks()
     static TextureSettingsHooks hooks = {};
     return hooks;
 }
+
+ScreenTextureHooks& GetScreenTextureHooks()
+{
+    static ScreenTextureHooks hooks = {};
+    return hooks;
+}

@@ -3,6 +3,7 @@
 // query answers 0 or false).
 #pragma once
 
+class LowerResBlitTexture;
 class Object;
 
 struct TextureQualityHooks
@@ -33,7 +34,18 @@ struct TextureSettingsHooks
     void (*setUserAnisoLimits)(int minimum, int maximum);
 };
 
+// What the screen manager asks of textures for its lower-resolution blit texture.
+struct ScreenTextureHooks
+{
+    // The texture of the instance ID; when it is gone (or the ID is 0) a new one, whose ID
+    // goes into instanceID.
+    LowerResBlitTexture* (*getLowerResBlitTexture)(int& instanceID);
+    // Destroys the texture of the instance ID when it is still there.
+    void (*releaseLowerResBlitTexture)(int instanceID);
+};
+
 // Filled by the textures subsystem.
 TextureQualityHooks& GetTextureQualityHooks();
 SubstanceSystemHooks& GetSubstanceSystemHooks();
 TextureSettingsHooks& GetTextureSettingsHooks();
+ScreenTextureHooks& GetScreenTextureHooks();

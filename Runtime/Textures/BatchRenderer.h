@@ -1,15 +1,51 @@
-// The record of one render-queue entry the batch renderer collects for a run of draws that
-// share a material pass.
+// Collects consecutive renderers of a batchable kind drawn with the same pass and hands them
+// together to their kind's multi-draw routine; anything else is drawn at once. A render loop
+// makes one, adds its renderers in draw order and flushes when the pass changes and at the end.
+// Main thread only.
 #pragma once
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 
-class BaseRenderer;
+class VertexChannelBindings;
 
+// The record of one renderer the batch renderer collected.
 struct BatchInstanceData
 {
     Matrix4x4f xform;
     BaseRenderer* renderer;
     int subsetIndex;
     int xformType;
+};
+
+class BatchRenderer
+{
+public:
+    using MultiDraw = void (*)(const BatchInstanceData* entries, int count, const VertexChannelBindings& channels);
+    // The particle-system renderer's render mode; 4 (meshes) is never batched here.
+    using ParticleRenderModeQuery = int (*)(const BaseRenderer& renderer);
+
+    BatchRenderer();
+    BatchRenderer(const BatchRenderer&) = delete;
+    BatchRenderer& operator=(const BatchRenderer&) = delete;
+
+    // Other bindings or another kind flush what was collected first.
+    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType);
+    // One record draws on its own; more go to their kind's multi-draw routine.
+    void Flush();
+
+    int GetCollectedCount() const { return (int)m_Entries.size(); }
+
+    // The sprite and particle-system kinds' routines, set by their renderers; without one a
+    // kind's records draw one by one. The mesh kind's is the mesh renderer's own.
+    static void SetMultiDrawRoutine(RendererType kind, MultiDraw routine);
+    static void SetParticleRenderModeQuery(ParticleRenderModeQuery query);
+
+private:
+    void DrawAlone(const BatchInstanceData& entry) const;
+
+    dynamic_array<BatchInstanceData> m_Entries;
+    const VertexChannelBindings* m_Channels;
+    int m_Kind;
 };

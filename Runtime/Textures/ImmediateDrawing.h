@@ -1,13 +1,31 @@
-// Drawing one sub-mesh of a mesh from its vertex buffer, as the render loops and the scripting
-// draw calls do.
+// Drawing meshes at once with whatever pass is current, procedural draws without a mesh and
+// clearing the render target, as the render loops and the scripting draw calls do.
 #pragma once
 
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class ComputeBuffer;
+class Matrix4x4f;
 class Mesh;
 class VBO;
 class VertexChannelBindings;
+struct Quaternionf;
+struct Vector3f;
 
 // The mesh's buffer for the pass's channels, then the sub-mesh (index clamped to the last one);
 // nothing without a buffer or without sub-meshes.
 void DrawMeshSubset(const VertexChannelBindings& channels, Mesh& mesh, int subMeshIndex);
 // The sub-mesh's range (index clamped) from the given buffer.
 void DrawVBOSubMesh(VBO& vbo, const Mesh& mesh, const VertexChannelBindings& channels, int subMeshIndex);
+// With the current camera's view and the given world transform (type 0 for position and
+// rotation, 1 for a matrix); sub-mesh -1 draws every sub-mesh. The device's view and world
+// matrices are restored afterwards.
+void DrawMeshNow(const VertexChannelBindings& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation, int subMeshIndex);
+void DrawMeshNowMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMeshIndex);
+// Several instances need the device's instanced procedural draws.
+void DrawProcedural(GfxPrimitiveType topology, int vertexCount, int instanceCount);
+// Needs instanced and indirect draws, and a buffer with its device handle.
+void DrawProceduralIndirect(GfxPrimitiveType topology, ComputeBuffer* buffer, uint32_t argumentOffset);
+// Flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+void ClearRenderTarget(uint32_t clearFlags, const float color[4], float depth, int stencil);

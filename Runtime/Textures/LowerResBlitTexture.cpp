@@ -1,13 +1,38 @@
 #include "Runtime/Textures/LowerResBlitTexture.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Objects/CreateObjectFromCode.h"
+#include "Runtime/Objects/HideFlags.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/TextureHooks.h"
 
-LowerResBlitTexture::LowerResBlitTexture()
-    : m_TextureID(0)
+namespace
+{
+    LowerResBlitTexture* FindOrMakeLowerResBlitTexture(int& instanceID)
+    {
+        if (LowerResBlitTexture* found = instanceID != 0 ? dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(instanceID)) : nullptr)
+            return found;
+        LowerResBlitTexture* texture = CreateObjectFromCode<LowerResBlitTexture>(kAwakeCreatedByCode, kMemTexture);
+        if (texture == nullptr)
+        {
+            instanceID = 0;
+            return nullptr;
+        }
+        texture->SetHideFlags(kHideFlagHideAndDontSave);
+        instanceID = texture->GetInstanceID();
+        return texture;
+    }
+
+    void DestroyLowerResBlitTexture(int instanceID)
+    {
+        if (instanceID != 0)
+            DestroySingleObject(dynamic_cast<LowerResBlitTexture*>(FindObjectByInstanceID(instanceID)));
+    }
+}
+
+LowerResBlitTexture::LowerResBlitTexture(MemoryLabel label, CreationMode mode)
+    : Texture(label, mode)
     , m_Width(0)
     , m_Height(0)
-    , m_TexelSizeX(0.0f)
-    , m_TexelSizeY(0.0f)
 {
 }
 
@@ -15,19 +40,15 @@ void LowerResBlitTexture::SetSize(int width, int height)
 {
     m_Width = width;
     m_Height = height;
-    m_TexelSizeX = width > 0 ? 1.0f / (float)width : 0.0f;
-    m_TexelSizeY = height > 0 ? 1.0f / (float)height : 0.0f;
+    SetTexelSize(width > 0 ? 1.0f / (float)width : 0.0f, height > 0 ? 1.0f / (float)height : 0.0f);
 }
 
-TextureID LowerResBlitTexture::GetTextureID()
+void LowerResBlitTexture::InstallScreenHooks()
 {
-    if (m_TextureID == 0)
-        m_TextureID = GetGfxDevice().CreateTextureID();
-    return m_TextureID;
+    GetScreenTextureHooks() = ScreenTextureHooks{ &FindOrMakeLowerResBlitTexture, &DestroyLowerResBlitTexture };
 }
 
-LowerResBlitTexture& GetLowerResBlitTexture()
+void LowerResBlitTexture::RemoveScreenHooks()
 {
-    static LowerResBlitTexture texture;
-    return texture;
+    GetScreenTextureHooks() = ScreenTextureHooks{};
 }

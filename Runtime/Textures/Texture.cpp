@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/Properties/TexEnvHooks.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Texture)
@@ -188,10 +189,12 @@ void Texture::InitializeClass()
     SetPendingTextureUploader(&Texture2D::UploadPendingTextures);
     AddGraphicsResourceReloadHook(&ReloadTexturesAfterReset);
     InstallTextureTexEnvHooks();
+    LowerResBlitTexture::InstallScreenHooks();
 }
 
 void Texture::CleanupClass()
 {
+    LowerResBlitTexture::RemoveScreenHooks();
     RemoveTextureTexEnvHooks();
     RemoveGraphicsResourceReloadHook(&ReloadTexturesAfterReset);
     SetPendingTextureUploader(nullptr);

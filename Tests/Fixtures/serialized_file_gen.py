@@ -268,8 +268,9 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 
 
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
-             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120, "TrailRenderer": 96,
-             "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45}
+             "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
+             "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
+             "Sprite": 213}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -763,6 +764,31 @@ def material_shader_offset(name):
     return 4 + align_up(len(name.encode("utf-8")), 4)
 
 
+STRUCTS["Vector4f"] = [("x", "float"), ("y", "float"), ("z", "float"), ("w", "float")]
+
+
+def sprite(name, rect, offset, border, pixels_to_units, extrude, texture, positions, indices, texture_rect,
+           texture_rect_offset, settings, uv_transform):
+    """The sprite's fields; its render data follows them field by field, the index array
+    aligned to 4 after its UInt16 values."""
+    return [
+        ("m_Name", "string", name),
+        ("m_Rect", "Rectf", list(rect)),
+        ("m_Offset", "Vector2f", list(offset)),
+        ("m_Border", "Vector4f", list(border)),
+        ("m_PixelsToUnits", "float", pixels_to_units),
+        ("m_Extrude", "unsigned int", extrude),
+        ("m_RD.texture", "PPtr<Texture2D>", list(texture)),
+        ("m_RD.vertices", "vector<Vector3f>", [list(p) for p in positions]),
+        ("m_RD.indices", "vector<UInt16>", list(indices)),
+        ("", "align", None),
+        ("m_RD.textureRect", "Rectf", list(texture_rect)),
+        ("m_RD.textureRectOffset", "Vector2f", list(texture_rect_offset)),
+        ("m_RD.settingsRaw", "unsigned int", settings),
+        ("m_RD.uvTransform", "Vector4f", list(uv_transform)),
+    ]
+
+
 def obj(local_id, class_name, fields, **extra):
     d = {"local_id": local_id, "class": class_name, "class_id": CLASS_IDS[class_name], "fields": fields}
     d.update(extra)
@@ -940,6 +966,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["renderer"] = o["renderer"]
         if "lighting" in o:
             item["lighting"] = o["lighting"]
+        if "sprite" in o:
+            item["sprite"] = o["sprite"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1333,6 +1361,25 @@ def _v9_le_lighting():
             lighting={"round_trip": True, "ambient": [0.1, 0.3, 0.5, 1.0], "field_name": "m_Ambient"}),
     ]
     return ok("v9_le_lighting.assets", serialized_file(objects))
+
+
+@case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "
+      "writes back byte for byte: a quad of four vertices and six indices, and a tight mesh of three "
+      "indices whose index array needs two bytes of alignment")
+def _v9_le_sprites():
+    quad = sprite("quad", (0.0, 0.0, 64.0, 32.0), (-32.0, -16.0), (1.0, 2.0, 3.0, 4.0), 100.0, 0, (0, 0),
+                  [(0.0, 0.32, 0.0), (0.64, 0.32, 0.0), (0.0, 0.0, 0.0), (0.64, 0.0, 0.0)], [0, 1, 2, 2, 1, 3],
+                  (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), 0x80, (100.0, 0.0, 100.0, 0.0))
+    tight = sprite("tight", (8.0, 4.0, 40.0, 36.0), (0.0, 0.0), (0.0, 0.0, 0.0, 0.0), 50.0, 7, (0, 0),
+                   [(-0.25, -0.5, 0.0), (0.5, -0.5, 0.0), (0.0, 0.75, 0.0)], [2, 1, 0],
+                   (10.0, 6.0, 30.0, 30.0), (2.0, 2.0), 0xC1 | (3 << 2), (50.0, 28.0, 50.0, 22.0))
+    objects = [
+        obj(1, "Sprite", quad, note="quad", sprite={"vertices": 4, "indices": 6, "settings": 0x80,
+                                                     "rect": [0.0, 0.0, 64.0, 32.0]}),
+        obj(2, "Sprite", tight, note="tight", sprite={"vertices": 3, "indices": 3, "settings": 0xCD,
+                                                       "rect": [8.0, 4.0, 40.0, 36.0]}),
+    ]
+    return ok("v9_le_sprites.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

@@ -9,8 +9,9 @@
 class TestBaseRenderer : public BaseRenderer
 {
 public:
-    explicit TestBaseRenderer(const AABB& box = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), int layer = 0)
-        : BaseRenderer(kRendererMesh)
+    explicit TestBaseRenderer(const AABB& box = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f)), int layer = 0,
+                              RendererType type = kRendererMesh)
+        : BaseRenderer(type)
         , box(box)
         , layer(layer) {}
 
