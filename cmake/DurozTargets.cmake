@@ -78,7 +78,7 @@ function(duroz_add_unit_tests)
     endif()
     # GL tests run headless on Mesa; the GL ES version override is read once per process.
     set(test_env "LANG=C.UTF-8")
-    if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Textures/GLES20|Runtime/Shaders/GLES(20|30)|Runtime/Renderers)")
+    if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Textures/GLES20|Runtime/Camera/GLES20|Runtime/Shaders/GLES(20|30)|Runtime/Renderers)")
       set(gles_version "2.0")
       if(rel MATCHES "GLES30")
         set(gles_version "3.0")

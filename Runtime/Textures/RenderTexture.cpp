@@ -91,6 +91,11 @@ RenderTexture::RenderTexture(MemoryLabel label, CreationMode mode)
     m_TextureSettings.m_WrapMode = 1;
 }
 
+RenderTexture::~RenderTexture()
+{
+    RenderTexture::ReleaseBeforeDelete();
+}
+
 bool RenderTexture::ReleaseBeforeDelete()
 {
     GfxDevice& device = GetGfxDevice();

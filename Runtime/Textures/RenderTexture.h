@@ -36,6 +36,7 @@ class RenderTexture : public Texture
     DUROZ_DECLARE_OBJECT_CLASS(RenderTexture, Texture)
 public:
     RenderTexture(MemoryLabel label, CreationMode mode);
+    ~RenderTexture() override;
 
     // Releases the surfaces and the depth buffer's texture ID; the device forgets it as active.
     bool ReleaseBeforeDelete() override;
