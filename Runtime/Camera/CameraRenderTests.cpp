@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
@@ -332,4 +336,53 @@ TEST_F(CameraRenderTest, ARenderBindsTheTargetTextureAndReleasesWhatTheCameraBor
     EXPECT_EQ((std::vector<int>{ 0, 0, 64, 32 }), std::vector<int>(viewport, viewport + 4));
     EXPECT_EQ(1, GetTemporaryRenderTexturePool().GetFreeCount());
     EXPECT_EQ(0, GetTemporaryRenderTexturePool().GetHandedOutCount());
+}
+
+TEST_F(CameraRenderTest, ADepthTextureIsDrawnWithItsReplacementShaderAndGoesBackToThePool)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatDepthTexture] = true;
+    scene.MakeShader("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { } } }",
+                     "Hidden/Camera-DepthTexture");
+    Shader* opaque = scene.MakeShader("Shader \"Test/Opaque\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { } } }");
+    Shader* other = scene.MakeShader("Shader \"Test/Other\" { SubShader { Tags { \"RenderType\"=\"Other\" } Pass { } } }");
+    std::vector<std::string> draws;
+    scene.AddRecorder("opaque", draws, Vector3f(0, 0, 0), { CameraScene::MakeMaterial(opaque) });
+    scene.AddRecorder("other", draws, Vector3f(1, 0, 0), { CameraScene::MakeMaterial(other) });
+
+    // The GL ES devices bind the camera's target again after the depth texture: kind 11 (3.0)
+    // does, the program-only device does not.
+    for (GfxDeviceRenderer kind : { kGfxRendererOpenGLES30, kGfxRendererAnyProgram })
+    {
+        ShaderStateDevice kindDevice(kind);
+        kindDevice.makeSurfaces = true;
+        SetGfxDevice(&kindDevice);
+        struct BackToTheFixturesDevice
+        {
+            ShaderStateDevice& fixture;
+            ~BackToTheFixturesDevice()
+            {
+                GetTemporaryRenderTexturePool().ReleaseAll();
+                SetGfxDevice(&fixture);
+            }
+        } restore{ device };
+        Camera* camera = MakeCamera("camera");
+        camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+        draws.clear();
+        CameraScene::CullAndRender(*camera);
+
+        ASSERT_EQ(3u, draws.size());
+        EXPECT_EQ("opaque", draws[0]) << "the depth pass draws only what the replacement has";
+        EXPECT_EQ(2, (int)std::count(draws.begin(), draws.end(), std::string("opaque")));
+        ASSERT_FALSE(kindDevice.clearCalls.empty());
+        EXPECT_EQ((uint32_t)kGfxClearAll, kindDevice.clearCalls[0].flags);
+        EXPECT_FLOAT_EQ(1.0f, kindDevice.clearCalls[0].color[0]);
+        EXPECT_EQ(kind == kGfxRendererOpenGLES30 ? 3u : 2u, kindDevice.targetsCalls.size());
+        ShaderLab::TexEnv* env = ShaderLab::GetGlobalPropertySheet()->GetTexEnv(ShaderLab::FastPropertyName("_CameraDepthTexture"));
+        ASSERT_NE(nullptr, env);
+        RenderTexture* depth = static_cast<RenderTexture*>(env->texture);
+        ASSERT_NE(nullptr, depth);
+        EXPECT_EQ(kRTFormatDepthTexture, depth->GetColorFormat());
+        EXPECT_EQ(32, depth->GetWidth());
+        EXPECT_EQ(0, GetTemporaryRenderTexturePool().GetHandedOutCount()) << "returned after the render";
+    }
 }
