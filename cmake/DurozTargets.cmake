@@ -82,7 +82,8 @@ function(duroz_add_unit_tests)
     endif()
     # GL tests run headless on Mesa; the GL ES version override is read once per process.
     set(test_env "LANG=C.UTF-8")
-    if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Textures/GLES20|Runtime/Shaders/GLES(20|30)|Runtime/Camera/Lighting/GLES20|Runtime/Renderers)")
+    # Folders named GLES20 or GLES30 hold the GL tests of the area above them.
+    if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Renderers)" OR rel MATCHES "/GLES(20|30)$")
       set(gles_version "2.0")
       if(rel MATCHES "GLES30")
         set(gles_version "3.0")

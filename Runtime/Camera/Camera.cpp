@@ -7,12 +7,18 @@
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Graphics/ActiveRenderTarget.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -20,10 +26,20 @@
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/CameraHooks.h"
+#include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Shaders/Parser/ShaderTags.h"
+#include "Runtime/Shaders/Properties/ColorSpaceConversion.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -115,6 +131,7 @@ Camera::Camera(MemoryLabel label, CreationMode mode)
     , m_DepthNormalsTexture(nullptr)
     , m_CurrentTargetTexture(nullptr)
     , m_IntermediateRenderers(DUROZ_NEW(IntermediateRenderers, label)(label))
+    , m_RenderLoop(nullptr)
     , m_TargetDisplay(0)
     , m_ClearFlags(kSkybox)
     , m_NormalizedViewPortRect(0.0f, 0.0f, 1.0f, 1.0f)
@@ -150,10 +167,12 @@ Camera::Camera(MemoryLabel label, CreationMode mode)
 {
     m_TargetColorBuffer[0] = GetGfxDevice().GetBackBufferColorSurface();
     std::fill(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, 0.0f);
+    m_RenderLoop = CreateRenderLoop(*this);
 }
 
 Camera::~Camera()
 {
+    DeleteRenderLoop(m_RenderLoop);
     DUROZ_DELETE(m_IntermediateRenderers, GetMemoryLabel());
 }
 
@@ -950,8 +969,8 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     else if (Shader* shader = m_ReplacementShader.Resolve())
     {
         results.replacementShader = shader;
-        results.replacementTagID = 0;
         results.replacementHasTag = !m_ReplacementTag.empty();
+        results.replacementTagID = results.replacementHasTag ? ShaderLab::GetShaderTagID(m_ReplacementTag.c_str()) : 0;
     }
 
     CullScene(p, results);
@@ -1017,22 +1036,543 @@ void Camera::CalculateCustomCullingParameters(SceneCullingParameters& p, const P
     p.layerCull = kLayerCullNone;
 }
 
+namespace CameraRenderDetail
+{
+    const char* const kRenderWhileRenderingMessage =
+        "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camear.CopyFrom) if you wish to do this.";
+    const float kLinearGrey = 0.21404114f;
+
+    bool IsAlive(int instanceID, const Camera* camera)
+    {
+        return PPtr<Camera>::FromInstanceID(instanceID).Resolve() == camera;
+    }
+
+    float ClampDeltaTime(float value)
+    {
+        return value < 0.005f ? 0.005f : (value > 0.2f ? 0.2f : value);
+    }
+
+    uint32_t ClearMaskOf(uint32_t clearFlags)
+    {
+        switch (clearFlags)
+        {
+            case Camera::kSkybox:
+            case Camera::kSolidColor: return kGfxClearAll;
+            case Camera::kDepthOnly: return kGfxClearDepth | kGfxClearStencil;
+            case Camera::kDontClear: return 0;
+            default: return kGfxClearAll;
+        }
+    }
+
+    // Resolved once: the built-in values the camera sets before it draws.
+    struct CameraShaderParams
+    {
+        int worldSpaceCameraPos, time, sinTime, cosTime, piTime, deltaTime, projectionParams, screenParams, zBufferParams, colorSpaceGrey;
+        int worldToCamera, cameraToWorld;
+    };
+
+    const CameraShaderParams& GetCameraShaderParams()
+    {
+        static const CameraShaderParams params = [] {
+            CameraShaderParams p = {};
+            FindBuiltinVectorParam("_WorldSpaceCameraPos", &p.worldSpaceCameraPos);
+            FindBuiltinVectorParam("_Time", &p.time);
+            FindBuiltinVectorParam("_SinTime", &p.sinTime);
+            FindBuiltinVectorParam("_CosTime", &p.cosTime);
+            FindBuiltinVectorParam("_PiTime", &p.piTime);
+            FindBuiltinVectorParam("duroz_DeltaTime", &p.deltaTime);
+            FindBuiltinVectorParam("_ProjectionParams", &p.projectionParams);
+            FindBuiltinVectorParam("_ScreenParams", &p.screenParams);
+            FindBuiltinVectorParam("_ZBufferParams", &p.zBufferParams);
+            FindBuiltinVectorParam("duroz_ColorSpaceGrey", &p.colorSpaceGrey);
+            FindBuiltinMatrixParam("_WorldToCamera", &p.worldToCamera);
+            FindBuiltinMatrixParam("_CameraToWorld", &p.cameraToWorld);
+            return p;
+        }();
+        return params;
+    }
+
+    float PiMod(double value) { return (float)std::fmod(value, 3.14159265358979323846); }
+
+    // The view rotations of the cube faces +X, -X, +Y, -Y, +Z, -Z, by rows.
+    const float kCubeFaceRows[6][3][3] = {
+        { { 0, 0, -1 }, { 0, -1, 0 }, { -1, 0, 0 } }, { { 0, 0, 1 }, { 0, -1, 0 }, { 1, 0, 0 } },
+        { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },   { { 1, 0, 0 }, { 0, 0, -1 }, { 0, 1, 0 } },
+        { { 1, 0, 0 }, { 0, -1, 0 }, { 0, 0, -1 } },  { { -1, 0, 0 }, { 0, -1, 0 }, { 0, 0, 1 } },
+    };
+
+    Matrix4x4f CubeFaceWorldToCamera(int face, const Vector3f& position)
+    {
+        Matrix4x4f rotation = Matrix4x4f::identity;
+        for (int row = 0; row < 3; row++)
+        {
+            for (int column = 0; column < 3; column++)
+                rotation.Get(row, column) = kCubeFaceRows[face][row][column];
+        }
+        Matrix4x4f translation;
+        translation.SetTranslate(-position);
+        return rotation * translation;
+    }
+
+    void SyncPendingSceneWork()
+    {
+        if (void (*sync)() = GetParticleHooks().syncJobs)
+            sync();
+        if (void (*update)() = GetRendererHooks().updatePendingSceneNodes)
+            update();
+    }
+
+    Shader* FindSupportedShader(const char* name)
+    {
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    }
+}
+
+void CameraRenderState::Save()
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* active = device.GetActiveRenderTexture();
+    activeRenderTextureID = active != nullptr ? active->GetInstanceID() : 0;
+    currentCameraID = GetCameraRegistry().GetCurrentCameraInstanceID();
+    device.GetViewport(viewport);
+    world = device.GetWorldMatrix();
+    view = device.GetViewMatrix();
+    projection = device.GetProjectionMatrix();
+}
+
+void CameraRenderState::Restore() const
+{
+    CameraRegistry& registry = GetCameraRegistry();
+    Camera* camera = PPtr<Camera>::FromInstanceID(currentCameraID).Resolve();
+    registry.SetCurrentCamera(camera);
+    if (camera != nullptr)
+        camera->SetupRender(0);
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(ResolveRenderTexture(activeRenderTextureID), 0, -1, kSetActiveKeepViewport);
+    device.SetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    device.SetProjectionMatrix(projection);
+    UpdateFrustumPlanes(device);
+}
+
 void Camera::Render(CameraCullingResults& results, int renderFlags)
 {
+    using namespace CameraRenderDetail;
     const CameraRenderFunctions& functions = GetCameraRenderFunctions();
-    if (m_IsRendering)
-        return;
     if (functions.render != nullptr)
     {
+        if (m_IsRendering)
+            return;
         m_IsRendering = true;
         const int selfID = GetInstanceID();
         functions.render(*this, results, renderFlags);
-        if (PPtr<Camera>::FromInstanceID(selfID).Resolve() != this)
+        if (!IsAlive(selfID, this))
             return;
         m_IsRendering = false;
+        if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+            m_IntermediateRenderers->Clear(0);
+        return;
     }
+
+    if (!IsValidToRender() || !results.isValid)
+    {
+        // The camera's one-frame renderers go even when it draws nothing, or they pile up.
+        if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
+            m_IntermediateRenderers->Clear(0);
+        return;
+    }
+    if (m_IsRendering)
+    {
+        WarningStringObject(kRenderWhileRenderingMessage, GetInstanceID());
+        return;
+    }
+    m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    m_LastPosition = position;
+
+    const int selfID = GetInstanceID();
+    GetCameraRegistry().SetCurrentCamera(this);
+    UpdateDepthTextures(results);
+    SetupRender((renderFlags & kSetupRenderSetTarget) | kSetupRenderPrepareImageFilters);
+    if (!DoRender(results, nullptr, renderFlags))
+        return;
+
+    const bool standaloneOrEnabled = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
+    if (standaloneOrEnabled)
+    {
+        if (results.replacementShader == nullptr)
+        {
+            // The flare layer draws its flares here, then the "OnRenderObject" behaviours run.
+            GetCameraRegistry().CallRenderObjectCallbacks();
+            if (!IsAlive(selfID, this))
+                return;
+        }
+        // The image effects finish into the camera's target here.
+    }
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+    // The GUI layer draws here unless kRenderFlagExplicitShaderReplace is set.
+
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->Clear(0);
+    m_RenderLoop->ReleaseTemporaryTextures();
+    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
+    pool.ReleaseTemporary(m_DepthTexture);
+    pool.ReleaseTemporary(m_DepthNormalsTexture);
+    m_DepthTexture = m_DepthNormalsTexture = nullptr;
+}
+
+bool Camera::DoRender(CameraCullingResults& results, void (*renderFunction)(Camera& camera, CameraCullingResults& results), int renderFlags)
+{
+    using namespace CameraRenderDetail;
+    if (!IsValidToRender())
+        return true;
+    const int selfID = GetInstanceID();
+    const bool messages = (renderFlags & kRenderFlagExplicitShaderReplace) == 0;
+    MessageData data;
+    if (messages)
+    {
+        SendMessageAny(kOnPreRender, data);
+        if (!IsAlive(selfID, this))
+            return false;
+    }
+    if (renderFunction != nullptr)
+        renderFunction(*this, results);
+    else
+        DoRenderLoop(*m_RenderLoop, results.sceneCullParameters.renderPath, results);
+    if (messages)
+    {
+        SendMessageAny(kOnPostRender, data);
+        if (!IsAlive(selfID, this))
+            return false;
+    }
+    GetGfxDevice().SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    return true;
+}
+
+Rectf Camera::GetRenderViewport() const
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* bound = device.GetActiveRenderTexture();
+    if (bound == nullptr)
+        return ToRectf(GetCameraRegistry().GetCurrentPixelViewport());
+    if (bound != GetTargetTexture())
+        return Rectf(0.0f, 0.0f, (float)bound->GetWidth(), (float)bound->GetHeight());
+    return ToRectf(RoundRectToPixels(GetPixelRect(true)));
+}
+
+void Camera::SetupRender(int setupFlags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_HDRActive = IsHDRActive();
+    // With kSetupRenderPrepareImageFilters the image effects make their targets here, and the
+    // current target becomes their first texture when they have one.
+    m_CurrentTargetTexture = GetTargetTexture();
+
+    CameraRegistry& registry = GetCameraRegistry();
+    registry.SetCurrentPixelViewport(RoundRectToPixels(GetPixelRect(false)));
+
+    if (setupFlags & kSetupRenderSetTarget)
+    {
+        m_CurrentTargetTexture = RenderTexture::EnsureCreated(m_CurrentTargetTexture);
+        if (m_CurrentTargetTexture != nullptr)
+        {
+            const RenderSurfaceHandle color = m_CurrentTargetTexture->GetColorSurfaceHandle();
+            const int face = m_CurrentTargetTexture->GetDimension() == kTexDimCUBE ? m_CurrentCubeFace : -1;
+            SetRenderTargets(1, &color, m_CurrentTargetTexture->GetDepthSurfaceHandle(), m_CurrentTargetTexture, 0, (CubemapFace)face, 0);
+        }
+        else if (m_TargetBuffersOriginatedFrom != nullptr)
+        {
+            m_CurrentTargetTexture = m_TargetBuffersOriginatedFrom;
+            SetRenderTargets(m_TargetColorBufferCount, m_TargetColorBuffer, m_TargetDepthBuffer, m_TargetBuffersOriginatedFrom, 0, kCubeFaceUnknown, 0);
+        }
+        else
+        {
+            // The device's own: the stored back-buffer surfaces may be an earlier device's.
+            const RenderSurfaceHandle color = device.GetBackBufferColorSurface();
+            SetRenderTargets(1, &color, device.GetBackBufferDepthSurface(), nullptr, 0, kCubeFaceUnknown, 0);
+        }
+        if (m_TargetDisplay == 0)
+        {
+            const RectInt viewport = FlipRectForDevice(device, RoundRectToPixels(GetRenderViewport()));
+            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        }
+    }
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetViewMatrix(GetWorldToCameraMatrix());
+    SetCameraShaderProperties();
+}
+
+void Camera::SetCameraShaderProperties()
+{
+    using namespace CameraRenderDetail;
+    GfxDevice& device = GetGfxDevice();
+    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    const CameraShaderParams& p = GetCameraShaderParams();
+    const Transform* transform = TransformOf(*this);
+    const Vector3f position = GetPosition();
+    values.SetVectorParam(p.worldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f::identity;
+    const Matrix4x4f localToWorld = transform != nullptr ? transform->GetLocalToWorldMatrixNoScale() : Matrix4x4f::identity;
+    values.SetMatrixParam(p.worldToCamera, worldToLocal);
+    values.SetMatrixParam(p.cameraToWorld, localToWorld);
+    UpdateFrustumPlanes(device);
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const double seconds = time != nullptr ? time->GetTimeSinceLevelLoad() : 0.0;
+    const float t = (float)seconds;
+    values.SetVectorParam(p.time, Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
+    values.SetVectorParam(p.sinTime, Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
+    values.SetVectorParam(p.cosTime, Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
+    values.SetVectorParam(p.piTime, Vector4f(PiMod(seconds), PiMod(2.0 * seconds), PiMod(3.0 * seconds), PiMod(4.0 * seconds)));
+    const float d = ClampDeltaTime(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const float s = ClampDeltaTime(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f);
+    values.SetVectorParam(p.deltaTime, Vector4f(d, 1.0f / d, s, 1.0f / s));
+
+    const float zNear = GetProjectionNear();
+    const float zFar = GetProjectionFar();
+    values.SetVectorParam(p.projectionParams, Vector4f(device.GetFlipProjectionY() ? -1.0f : 1.0f, zNear, zFar, 1.0f / zFar));
+    const Rectf pixels = GetPixelRect(true);
+    values.SetVectorParam(p.screenParams, Vector4f(pixels.width, pixels.height, 1.0f + 1.0f / pixels.width, 1.0f + 1.0f / pixels.height));
+    const float ratio = zFar / zNear;
+    values.SetVectorParam(p.zBufferParams, Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / zFar, ratio / zFar));
+    const float grey = GetActiveColorSpace() == kLinearColorSpace ? kLinearGrey : 0.5f;
+    values.SetVectorParam(p.colorSpaceGrey, Vector4f(grey, grey, grey, 0.5f));
+
+    if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet())
+    {
+        Matrix4x4f flipY;
+        flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+        const Matrix4x4f reflection = localToWorld * flipY;
+        globals->SetMatrix(ShaderLab::FastPropertyName("_Reflection"), 16, reflection.GetPtr());
+    }
+}
+
+void Camera::UpdateDepthTextures(CameraCullingResults& results)
+{
+    using namespace CameraRenderDetail;
+    const int softParticles = CreateShaderKeyword("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(softParticles);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const bool soft = quality != nullptr && quality->GetCurrent().softParticles;
+    const int path = CalculateRenderingPath();
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    int mode = m_DepthTextureMode;
+    if (soft && path == kRenderPathPrePass)
+        g_ShaderKeywords.Enable(softParticles);
+    if (path == kRenderPathPrePass)
+    {
+        if (caps.hasStencilDepthTexture)
+            mode &= ~kDepthTexDepthBit;
+        else
+            mode |= kDepthTexDepthBit;
+        mode &= ~kDepthTexDepthNormalsBit;
+    }
+    if (mode == 0 || !RenderTexture::IsEnabled() || caps.shaderCaps < 20 || !caps.supportsRenderTextureFormat[kRTFormatDepthTexture])
+        return;
+    if (soft && (mode & kDepthTexDepthBit))
+        g_ShaderKeywords.Enable(softParticles);
+    if (!IsValidToRender())
+        return;
+    if (mode & kDepthTexDepthBit)
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepthTexture, FindSupportedShader("Hidden/Camera-DepthTexture"), ColorRGBAf(1, 1, 1, 1),
+                           "_CameraDepthTexture");
+    if (mode & kDepthTexDepthNormalsBit)
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, FindSupportedShader("Hidden/Camera-DepthNormalTexture"),
+                           ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    const int renderer = GetGfxDevice().GetRenderer();
+    if ((mode & kDepthTexDepthBit) && (renderer == 8 || renderer == 10 || renderer == 11))
+        RenderTexture::SetActive(m_CurrentTargetTexture);
+}
+
+void Camera::RenderDepthTexture(CameraCullingResults& results, RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+                                const char* property)
+{
+    if (shader == nullptr)
+        return;
+    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
+    pool.ReleaseTemporary(slot);
+    slot = pool.GetTemporary(-1, -1, kDepthFormat16, format, 0, kRTReadWriteLinear, 1);
+    if (slot == nullptr)
+        return;
+    slot->SetFilterMode(0);
+    RenderTexture::SetActive(slot);
+    GfxDevice& device = GetGfxDevice();
+    const float color[4] = { clearColor.r, clearColor.g, clearColor.b, clearColor.a };
+    device.Clear(kGfxClearAll, color, 1.0f, 0);
+    SetupRender(0);
+    RenderNodesWithReplacement(results.visibleRenderers, shader, "RenderType");
+    device.SetWorldMatrixAndType(Matrix4x4f::identity, 0);
+    if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet())
+        globals->SetTexture(ShaderLab::FastPropertyName(property), slot);
+}
+
+void Camera::ClearWithRect(uint32_t mask, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RectInt r = FlipRectForDevice(device, RoundRectToPixels(rect));
+    device.SetScissorRect(r.x, r.y, r.width, r.height);
+    const uint64_t start = GetHostTicks();
+    const float values[4] = { color.r, color.g, color.b, color.a };
+    device.Clear(mask, values, 1.0f, 0);
+    device.GetFrameStats().frame.clearTicks += (int64_t)(GetHostTicks() - start);
+    device.DisableScissor();
+}
+
+void Camera::Clear(bool colorOnly)
+{
+    using namespace CameraRenderDetail;
+    uint32_t mask = ClearMaskOf(m_ClearFlags);
+    if (colorOnly)
+        mask &= kGfxClearColor;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        color = ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
+    // The viewport SetupRender set, not the whole target: cameras sharing a target keep what
+    // the others drew.
+    ClearWithRect(mask, GetRenderViewport(), color);
+}
+
+void Camera::DoClear()
+{
+    uint32_t mask = 0;
+    switch (m_ClearFlags)
+    {
+        case kSkybox: mask = GetSkyboxMaterial() != nullptr ? (kGfxClearDepth | kGfxClearStencil) : kGfxClearAll; break;
+        case kSolidColor: mask = kGfxClearAll; break;
+        case kDepthOnly: mask = kGfxClearDepth | kGfxClearStencil; break;
+        default: break;
+    }
+    if (mask != 0)
+        ClearWithRect(mask, GetRenderViewport(), m_BackGroundColor);
+    RenderSkybox();
+}
+
+Duroz::Material* Camera::GetSkyboxMaterial() const
+{
+    // The Skybox component and the render settings' skybox come with skybox drawing; until then
+    // a skybox clear clears to the background colour.
+    return nullptr;
+}
+
+void Camera::RenderSkybox()
+{
+    if (m_ClearFlags != kSkybox || GetSkyboxMaterial() == nullptr)
+        return;
+    // Skybox drawing goes here.
+}
+
+void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const core::string& replacementTag)
+{
+    using namespace CameraRenderDetail;
+    SyncPendingSceneWork();
+    const bool restore = (renderFlags & kRenderFlagDontRestore) == 0;
+    CameraRenderState state;
+    if (restore)
+        state.Save();
+    GetCameraRegistry().SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+
+    const int selfID = GetInstanceID();
+    CameraCullingResults results;
+    const int cullFlags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    const bool hasTag = replacementShader != nullptr && !replacementTag.empty();
+    CustomCull(cullFlags, results, replacementShader, hasTag ? ShaderLab::GetShaderTagID(replacementTag.c_str()) : 0, hasTag);
+
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    if (device.IsValidState() && IsAlive(selfID, this))
+        Render(results, renderFlags | kRenderFlagStandalone | (replacementShader != nullptr ? kRenderFlagExplicitShaderReplace : 0));
+    // Also after a frame the device could not draw: the caller's state comes back either way.
+    if (restore)
+        state.Restore();
+    if (beganFrame)
+        device.EndFrame();
+}
+
+void Camera::SetupCurrent()
+{
+    GetCameraRegistry().SetCurrentCamera(this);
+    SetupRender(kSetupRenderSetTarget);
+}
+
+bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
+{
+    using namespace CameraRenderDetail;
+    if (cube == nullptr || cube->GetDimension() != kTexDimCUBE)
+    {
+        ErrorStringObject("Render texture must be a cubemap", GetInstanceID());
+        return false;
+    }
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    if (!RenderTexture::IsEnabled() || !caps.hasRenderToCubemap || caps.buggyCubemapRendering)
+        return false;
+
+    CameraRenderState state;
+    state.Save();
+    GetCameraRegistry().SetCurrentCamera(this);
+    const PPtr<RenderTexture> savedTarget = m_TargetTexture;
+    const float savedFieldOfView = m_FieldOfView;
+    const float savedAspect = m_Aspect;
+    const bool savedImplicitAspect = m_ImplicitAspect;
+    const int savedPath = m_RenderingPath;
+    m_TargetTexture = cube;
+    m_FieldOfView = 90.0f;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = false;
+    MarkProjectionDirty();
+    if (CalculateRenderingPath() == kRenderPathPrePass)
+        m_RenderingPath = kRenderPathForward;
+
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+        device.BeginFrame();
+    const int selfID = GetInstanceID();
+    const Vector3f position = GetPosition();
+    const int cullFlags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    bool alive = true;
+    for (int face = 0; face < 6 && alive; face++)
+    {
+        if ((faceMask & (1 << face)) == 0)
+            continue;
+        m_CurrentCubeFace = face;
+        RenderTexture::SetActive(cube, 0, face, 0);
+        device.SetUserBackfaceMode(true);
+        SetWorldToCameraMatrix(CubeFaceWorldToCamera(face, position));
+        CameraCullingResults results;
+        CustomCull(cullFlags, results);
+        alive = IsAlive(selfID, this);
+        if (alive)
+            Render(results, kRenderFlagStandalone);
+        alive = alive && IsAlive(selfID, this);
+    }
+    if (alive)
+    {
+        m_CurrentCubeFace = -1;
+        ResetWorldToCameraMatrix();
+        m_RenderingPath = savedPath;
+        m_FieldOfView = savedFieldOfView;
+        m_Aspect = savedAspect;
+        m_ImplicitAspect = savedImplicitAspect;
+        m_TargetTexture = savedTarget;
+        MarkProjectionDirty();
+    }
+    state.Restore();
+    device.SetUserBackfaceMode(false);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
 }
 
 void Camera::StereoRender(int renderFlags)

@@ -19,6 +19,11 @@ class IntermediateRenderers;
 class RenderTexture;
 class Shader;
 struct CameraCullingResults;
+struct RenderLoop;
+namespace Duroz
+{
+    class Material;
+}
 struct Plane;
 struct SceneCullingParameters;
 struct RenderSurfaceBase;
@@ -72,11 +77,24 @@ public:
         kMaxColorSurfaces = 4,
         kLayerCount = 32
     };
-    // The render flag the registry's passes give Render.
+    // Flags of Render; the registry's passes give kRenderFlagSetRenderTarget.
     enum
     {
+        // Renders although disabled; the GUI layer, flares and image effects too.
+        kRenderFlagStandalone = 1,
         kRenderFlagSetRenderTarget = 2,
+        // Standalone only: the camera and device state are not put back afterwards.
+        kRenderFlagDontRestore = 8,
+        // No "OnPreRender"/"OnPostRender" and no GUI layer.
+        kRenderFlagExplicitShaderReplace = 0x20,
         kRenderFlagKeepIntermediateRenderers = 0x40
+    };
+    // Flags of SetupRender.
+    enum
+    {
+        kSetupRenderSetTarget = 2,
+        kSetupRenderPrepareImageFilters = 4,
+        kSetupRenderImageFilterOpaqueTarget = 0x10
     };
 
     Camera(MemoryLabel label, CreationMode mode);
@@ -225,6 +243,36 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
     void Render(CameraCullingResults& results, int renderFlags);
     void StereoRender(int renderFlags);
+    // "OnPreRender", the function (the render loop of the cull's path when null), "OnPostRender".
+    // False when the camera was destroyed meanwhile.
+    bool DoRender(CameraCullingResults& results, void (*renderFunction)(Camera& camera, CameraCullingResults& results), int renderFlags);
+    // The current target, the registry's pixel viewport, with kSetupRenderSetTarget the bound
+    // target and viewport; then the matrices and the built-in shader values.
+    void SetupRender(int setupFlags);
+    void SetCameraShaderProperties();
+    // The depth and depth-normals textures the camera's depth texture mode asks for.
+    void UpdateDepthTextures(CameraCullingResults& results);
+    // The camera's viewport on the bound target, before the device's flip.
+    Rectf GetRenderViewport() const;
+    // Clears the render viewport by the clear flags (colour only: at most the colour).
+    void Clear(bool colorOnly);
+    // Behaviour code's clear: the skybox clear keeps the colour when a skybox is drawn.
+    void DoClear();
+    // Mask 1 colour, 2 depth, 4 stencil, within the rectangle (flipped for the device).
+    static void ClearWithRect(uint32_t mask, const Rectf& rect, const ColorRGBAf& color);
+    // The skybox material of the camera's game object or of the render settings; null for none.
+    Duroz::Material* GetSkyboxMaterial() const;
+    // Draws the skybox when the camera clears to one.
+    void RenderSkybox();
+    // Behaviour code's renders: Render (2), RenderWithShader (2, shader, tag), RenderDontRestore
+    // (10). Culls and renders even a disabled camera, then puts back what it changed.
+    void StandaloneRender(int renderFlags, Shader* replacementShader, const core::string& replacementTag);
+    void SetupCurrent();
+    // The faces of the mask into a cube render texture at field of view 90 and aspect 1; the
+    // camera's settings come back afterwards.
+    bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    bool IsRendering() const { return m_IsRendering; }
 
     // Everything but the matrices, the layer cull distances and m_HDR; the transform follows.
     void CopyFrom(const Camera& other);
@@ -240,6 +288,8 @@ private:
     // Out of the registry and back in, when the camera is there.
     void ReregisterInRegistry();
     static void OnTransformChanged(Object* receiver, int messageID, struct MessageData* data);
+    void RenderDepthTexture(CameraCullingResults& results, RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+                            const char* property);
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;
@@ -255,6 +305,7 @@ private:
     RenderTexture* m_DepthNormalsTexture;
     RenderTexture* m_CurrentTargetTexture;
     IntermediateRenderers* m_IntermediateRenderers;
+    RenderLoop* m_RenderLoop;
     uint32_t m_TargetDisplay;
     PPtr<Shader> m_ReplacementShader;
     core::string m_ReplacementTag;
@@ -295,6 +346,21 @@ private:
     bool m_ClearStencilAfterLightingPass;
     float m_StereoSeparation;
     float m_StereoConvergence;
+};
+
+// What a standalone render puts back: the active render texture, the current camera, the
+// viewport and the device's matrices.
+struct CameraRenderState
+{
+    int activeRenderTextureID;
+    int currentCameraID;
+    int viewport[4];
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+
+    void Save();
+    void Restore() const;
 };
 
 // What the registry's passes run for a camera, filled by the culling and render-sequence code;

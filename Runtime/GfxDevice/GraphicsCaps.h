@@ -77,7 +77,10 @@ struct GraphicsCapabilities
     bool hasMipLevelBias;
     bool hasMipMaxLevel;
     bool hasMultiSample;
+    // Multisampled render textures; with auto-resolve a multisampled colour surface samples
+    // as its texture, without it a separate resolve surface holds the texture.
     bool hasMultiSampleRenderToTexture;
+    bool hasMultiSampleAutoResolve;
     bool hasBlendSquare;
     bool hasSeparateAlphaBlend;
     bool hasBlendSub;
@@ -87,6 +90,7 @@ struct GraphicsCapabilities
     bool supportsTextureFormat[kTexFormatFlagCount];
     bool supportsRenderTextureFormat[kRTFormatFlagCount];
     bool has3DTexture;
+    bool hasRenderTo3DTexture;
     int npot; // 1 restricted, 2 full
     int npotRT;
     // Restricted NPOT support does not cover compressed formats.
@@ -111,6 +115,12 @@ struct GraphicsCapabilities
     bool hasPrePassRenderLoop; // derived after device creation
     int sparseTextures;
     bool disableScreenSpaceShadows;
+    // Device quirks of render textures: the depth buffer cannot be a texture of its own, cube
+    // and volume render textures take no mip chain, cube faces do not render.
+    bool buggyNoDepthBufferTexture;
+    bool buggyMipmappedCubeRenderTextures;
+    bool buggyMipmapped3DRenderTextures;
+    bool buggyCubemapRendering;
     int physicalMemoryMB; // 0 when the memory query gave no size
     GraphicsCapsGLES gles;
 
@@ -133,6 +143,7 @@ struct GraphicsCapabilities
         , hasMipMaxLevel(false)
         , hasMultiSample(false)
         , hasMultiSampleRenderToTexture(false)
+        , hasMultiSampleAutoResolve(false)
         , hasBlendSquare(false)
         , hasSeparateAlphaBlend(false)
         , hasBlendSub(false)
@@ -140,6 +151,7 @@ struct GraphicsCapabilities
         , hasBlendLogicOps(false)
         , hasRenderTargetMipMaps(false)
         , has3DTexture(false)
+        , hasRenderTo3DTexture(false)
         , npot(0)
         , npotRT(0)
         , npotRestrictedExcludesCompressed(false)
@@ -160,6 +172,10 @@ struct GraphicsCapabilities
         , hasPrePassRenderLoop(false)
         , sparseTextures(0)
         , disableScreenSpaceShadows(false)
+        , buggyNoDepthBufferTexture(false)
+        , buggyMipmappedCubeRenderTextures(false)
+        , buggyMipmapped3DRenderTextures(false)
+        , buggyCubemapRendering(false)
         , physicalMemoryMB(0)
     {
         for (int i = 0; i < kTexFormatFlagCount; ++i)

@@ -150,6 +150,9 @@ namespace
         RunHook(GetRendererHooks().updatePendingSceneNodes);
         RunAfterLoadingCalls();
         ApplyQualitySettings();
+        // The loaded level starts with an empty temporary render-texture pool.
+        if (void (*age)(int) = GetCameraHooks().ageUnusedRenderTextures)
+            age(0);
     }
 
     void IntegrateLoadedLevel(const core::string& levelPath, LoadAwakeQueue& queue)

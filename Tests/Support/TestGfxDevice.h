@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 
 class TestGfxDevice : public NullGfxDevice
 {
@@ -58,6 +60,29 @@ public:
         int dataSize, width, height, depth, format, mipCount;
         uint32_t uploadFlags;
     };
+    // Render surfaces are made only when makeSurfaces is set; they live as long as the device.
+    struct SurfaceCall
+    {
+        bool color;
+        TextureID texture;
+        int width, height, samples, dim, format;
+        uint32_t flags;
+    };
+    struct TargetsCall
+    {
+        int count;
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        int mip, face;
+        uint32_t flags;
+    };
+    struct ClearCall
+    {
+        uint32_t flags;
+        float color[4];
+        bool scissor;
+        int scissorRect[4];
+    };
     struct SparseTileCall
     {
         TextureID texture;
@@ -83,6 +108,17 @@ public:
     std::vector<UploadCubeCall> uploadCubeCalls;
     std::vector<Upload3DCall> upload3DCalls;
     std::vector<SparseTileCall> sparseTileCalls;
+    bool makeSurfaces = false;
+    std::vector<SurfaceCall> surfaceCalls;
+    std::vector<TargetsCall> targetsCalls;
+    std::vector<ClearCall> clearCalls;
+    std::vector<std::unique_ptr<RenderSurfaceBase>> surfaces;
+    RenderSurfaceHandle activeColor, activeDepth;
+    // Answers IsRenderTargetSizeSupported when set.
+    std::function<bool(int width, int height)> sizeSupported;
+    int viewport[4] = {};
+    bool scissorOn = false;
+    int scissorRect[4] = {};
     // What CreateSparseTexture answers.
     SparseTextureInfo sparseTileSize = { 1, 1 };
     // Runs inside each UploadTexture2D, after it is recorded.
@@ -158,9 +194,81 @@ public:
         NullGfxDevice::DeleteTexture(texture);
         deletedTextures.push_back(texture);
     }
-    void SetRenderTargets(int count, RenderSurfaceHandle*, RenderSurfaceHandle, int, CubemapFace) override
+    void SetRenderTargets(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mip, CubemapFace face) override
+    {
+        SetRenderTargetsWithFlags(count, colors, depth, mip, face, 0);
+    }
+    void SetRenderTargetsWithFlags(int count, RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int mip, CubemapFace face,
+                                   uint32_t flags) override
     {
         calls.push_back("SetRenderTargets " + std::to_string(count));
+        activeColor = colors != nullptr && count > 0 ? colors[0] : RenderSurfaceHandle();
+        activeDepth = depth;
+        targetsCalls.push_back({ count, activeColor.object, depth.object, mip, (int)face, flags });
+    }
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override { return index == 0 ? activeColor : RenderSurfaceHandle(); }
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override { return activeDepth; }
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int, TextureDimension dim,
+                                                 RenderTextureFormat format, uint32_t flags) override
+    {
+        surfaceCalls.push_back({ true, texture, width, height, samples, (int)dim, format, flags });
+        return MakeSurface(texture, width, height, samples, flags, true);
+    }
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, TextureDimension dim,
+                                                 DepthBufferFormat depthFormat, uint32_t flags) override
+    {
+        surfaceCalls.push_back({ false, texture, width, height, samples, (int)dim, (int)depthFormat, flags });
+        return MakeSurface(texture, width, height, samples, flags, false);
+    }
+    bool IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat format, DepthBufferFormat depthFormat) override
+    {
+        return sizeSupported ? sizeSupported(width, height) : NullGfxDevice::IsRenderTargetSizeSupported(width, height, format, depthFormat);
+    }
+    void SetViewport(int x, int y, int width, int height) override
+    {
+        viewport[0] = x;
+        viewport[1] = y;
+        viewport[2] = width;
+        viewport[3] = height;
+    }
+    void GetViewport(int values[4]) const override
+    {
+        for (int i = 0; i < 4; i++)
+            values[i] = viewport[i];
+    }
+    void SetScissorRect(int x, int y, int width, int height) override
+    {
+        scissorOn = true;
+        scissorRect[0] = x;
+        scissorRect[1] = y;
+        scissorRect[2] = width;
+        scissorRect[3] = height;
+    }
+    void DisableScissor() override { scissorOn = false; }
+    bool IsScissorEnabled() const override { return scissorOn; }
+    void GetScissorRect(int values[4]) const override
+    {
+        for (int i = 0; i < 4; i++)
+            values[i] = scissorRect[i];
+    }
+    void Clear(uint32_t flags, const float color[4], float, int) override
+    {
+        ClearCall call = { flags, { color[0], color[1], color[2], color[3] }, scissorOn, { scissorRect[0], scissorRect[1], scissorRect[2], scissorRect[3] } };
+        clearCalls.push_back(call);
+    }
+    RenderSurfaceHandle MakeSurface(TextureID texture, int width, int height, int samples, uint32_t flags, bool color)
+    {
+        if (!makeSurfaces)
+            return RenderSurfaceHandle();
+        surfaces.push_back(std::make_unique<RenderSurfaceBase>());
+        RenderSurfaceBase& surface = *surfaces.back();
+        surface.textureID = texture;
+        surface.width = width;
+        surface.height = height;
+        surface.samples = samples;
+        surface.flags = flags;
+        surface.colorSurface = color;
+        return RenderSurfaceHandle(&surface);
     }
     void PresentFrame() override
     {

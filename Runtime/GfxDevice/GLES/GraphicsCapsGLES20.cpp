@@ -233,6 +233,8 @@ void InitGfxCapsGLES20Base(GraphicsCapabilities& caps)
     DetectGLESMultisampling(gles.hasAppleMSAA, gles.hasImgMSAA, sampleLimit);
     gles.sampleLimitEnum = sampleLimit;
     caps.hasMultiSampleRenderToTexture = gles.hasImgMSAA;
+    // Multisampled render-to-texture resolves as it samples; Mesa offers neither extension.
+    caps.hasMultiSampleAutoResolve = gles.hasImgMSAA;
     caps.hasMultiSample = gles.hasAppleMSAA || gles.hasImgMSAA;
     DetectGLRendererAndVendor(caps);
     gles.halfFloatType = GL_HALF_FLOAT_OES;
@@ -264,7 +266,9 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     caps.hasBlendMinMax = HasGLExtension("GL_EXT_blend_minmax");
     caps.hasBlendLogicOps = false;
     caps.hasRenderTargetMipMaps = true;
-    caps.has3DTexture = false;
+    caps.has3DTexture = caps.hasRenderTo3DTexture = false;
+    caps.buggyNoDepthBufferTexture = caps.buggyMipmappedCubeRenderTextures = caps.buggyMipmapped3DRenderTextures = false;
+    caps.buggyCubemapRendering = false;
     caps.npot = HasGLExtension("GL_OES_texture_npot") || HasGLExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.npotRT = caps.npot;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;

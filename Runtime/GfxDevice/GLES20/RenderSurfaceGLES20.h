@@ -8,13 +8,14 @@
 #include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
-// Create flags of render surfaces.
+// Create flags of render surfaces, as render textures pass them (bit 1 mip maps, bit 2 sRGB,
+// bit 3 depth comparison, bit 7 automatic mip generation).
 enum
 {
-    kSurfaceCreateMipmap = 1 << 0,
-    kSurfaceCreateSRGB = 1 << 1,
-    kSurfaceCreateShadowmap = 1 << 2,
-    kSurfaceCreateAutoGenMips = 1 << 6
+    kSurfaceCreateMipmap = 1 << 1,
+    kSurfaceCreateSRGB = 1 << 2,
+    kSurfaceCreateShadowmap = 1 << 3,
+    kSurfaceCreateAutoGenMips = 1 << 7
 };
 
 struct RenderSurfaceGLES20 : public RenderSurfaceBase

@@ -30,7 +30,9 @@ void InitGfxCapsGLES30Base(GraphicsCapabilities& caps)
     GraphicsCapsGLES& gles = caps.gles;
     LoadGLES30EntryPoints();
     caps.hasMultiSample = true;
+    // Mesa gives GL ES 3.0 no multisampled textures: render textures stay single-sampled.
     caps.hasMultiSampleRenderToTexture = false;
+    caps.hasMultiSampleAutoResolve = false;
     DetectGLRendererAndVendor(caps);
     if (gles.maxAttributes > kMaxVertexAttributesGLES30)
         gles.maxAttributes = kMaxVertexAttributesGLES30;
@@ -71,7 +73,10 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.hasMipLevelBias = caps.hasMipMaxLevel = true;
     caps.hasBlendSquare = caps.hasSeparateAlphaBlend = caps.hasBlendSub = caps.hasBlendMinMax = true;
     caps.has3DTexture = true;
+    caps.hasRenderTo3DTexture = false;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.buggyNoDepthBufferTexture = caps.buggyMipmappedCubeRenderTextures = caps.buggyMipmapped3DRenderTextures = false;
+    caps.buggyCubemapRendering = false;
     caps.hasRenderTargetStencil = caps.hasStencilInDepthTexture = true;
     caps.hasNativeDepthTexture = caps.hasStencilDepthTexture = caps.hasNativeShadowMap = true;
     caps.hasTwoSidedStencil = caps.hasVertexHalf = true;

@@ -585,7 +585,7 @@ namespace
 }
 
 // After the load the device state is invalidated, then one particle pass runs through the hooks
-// the player loop uses.
+// the player loop uses; the temporary render textures left over go last.
 TEST_F(PlayerLoadingTest, ALoadedLevelInvalidatesTheDeviceStateAndRunsOneParticlePass)
 {
     SerializedFileBuilder& town = m_Data->AddLevel("level0");
@@ -599,13 +599,16 @@ TEST_F(PlayerLoadingTest, ALoadedLevelInvalidatesTheDeviceStateAndRunsOneParticl
                                         [] { gPostLoadSteps.push_back("sync"); }, [] { gPostLoadSteps.push_back("legacy"); } };
     const RendererHooks savedRenderers = GetRendererHooks();
     GetRendererHooks().updatePendingSceneNodes = [] { gPostLoadSteps.push_back("scene nodes"); };
+    const CameraHooks savedCameras = GetCameraHooks();
+    GetCameraHooks().ageUnusedRenderTextures = [](int age) { gPostLoadSteps.push_back("age textures " + std::to_string(age)); };
 
     const bool loaded = LoadTown(kLoadLevel);
+    GetCameraHooks() = savedCameras;
     GetRendererHooks() = savedRenderers;
     GetParticleHooks() = ParticleHooks{};
     SetGfxDevice(nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ((std::vector<std::string>{ "invalidate", "begin", "end", "legacy", "sync", "scene nodes" }), gPostLoadSteps);
+    EXPECT_EQ((std::vector<std::string>{ "invalidate", "begin", "end", "legacy", "sync", "scene nodes", "age textures 0" }), gPostLoadSteps);
 }
 
 TEST_F(PlayerLoadingTest, AnAdditiveLoadSendsNoLevelMessageAndKeepsTheLoadedLevel)

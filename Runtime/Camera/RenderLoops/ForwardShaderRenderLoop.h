@@ -1,0 +1,39 @@
+// The forward path: every render object of a list draws its forward passes (a shader without
+// forward passes falls back to its vertex-lit sub-shader) in the path's sort order, with the
+// render-queue callbacks between queues. Per-object lights, lightmaps and shadows join here.
+#pragma once
+
+#include <cstdint>
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Core/Math/Vector4f.h"
+
+struct ObjectLightsBlock;
+
+// Draws the list; clear: the camera clears after the list's shadow maps are made.
+void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, bool linear, bool clear);
+
+// Whether a pass of that light mode and required options draws for the object.
+bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps,
+                       bool vertexLitFallback, bool hasPixelLights);
+
+// What the previous draw set up; the next draw with an equal state skips its pass set-up.
+struct ForwardDrawState
+{
+    int rendererType;
+    int transformType;
+    float inverseScale;
+    float lodFade;
+    const Duroz::Material* material;
+    const Shader* shader;
+    int subShaderIndex;
+    int lightMode;
+    int passIndex;
+    const ObjectLightsBlock* lights;
+    bool receiveShadows;
+    int lightmapIndex;
+    Vector4f lightmapST;
+    int customPropertiesHash;
+
+    static ForwardDrawState None();
+    bool Equals(const ForwardDrawState& other) const;
+};

@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
+#include "Tests/Support/ShaderStateDevice.h"
+
+namespace
+{
+    // Appends its name and key to the log when the render loop invokes it.
+    class LoggingRenderable : public Renderable
+    {
+    public:
+        LoggingRenderable(std::vector<std::string>& log, const char* name)
+            : m_Log(log)
+            , m_Name(name) {}
+        void RenderRenderable(const CameraCullingResults&) override { m_Log.push_back(m_Name); }
+
+    private:
+        std::vector<std::string>& m_Log;
+        std::string m_Name;
+    };
+
+    // Recording renderers in front of an orthographic camera on a recording device.
+    class RenderLoopTest : public MeshRendererTest
+    {
+    protected:
+        void SetUp() override
+        {
+            MeshRendererTest::SetUp();
+            m_SavedCaps = GetGraphicsCaps();
+            GetGraphicsCaps() = GraphicsCapabilities();
+            SetGfxDevice(&device);
+            scene.Begin();
+            GetCameraRegistry().SetWindowRect(Rectf(0, 0, 32, 32));
+            camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+            plain = scene.MakeShader("Shader \"Test/Plain\" { SubShader { Pass { } } }");
+        }
+        void TearDown() override
+        {
+            for (LoggingRenderable* renderable : m_Renderables)
+            {
+                GetCameraRegistry().RemoveRenderable(renderable);
+                delete renderable;
+            }
+            scene.End();
+            MeshRendererTest::TearDown();
+            CameraScene::FlushScene();
+            SetGfxDevice(nullptr);
+            GetGraphicsCaps() = m_SavedCaps;
+            g_ShaderKeywords.Reset();
+        }
+
+        Duroz::Material* MaterialAtQueue(int queue, Shader* shader = nullptr)
+        {
+            Duroz::Material* material = CameraScene::MakeMaterial(shader != nullptr ? shader : plain);
+            material->SetCustomRenderQueue(queue);
+            return material;
+        }
+        DrawRecordingRenderer& Add(const char* name, float z, std::initializer_list<Duroz::Material*> materials, float x = 0.0f)
+        {
+            return scene.AddRecorder(name, draws, Vector3f(x, 0, z), materials);
+        }
+        void AddCallback(const char* name, int queue)
+        {
+            m_Renderables.push_back(new LoggingRenderable(draws, name));
+            GetCameraRegistry().AddRenderable(m_Renderables.back(), queue);
+        }
+        void Render()
+        {
+            draws.clear();
+            CameraScene::CullAndRender(*camera);
+        }
+
+        ShaderStateDevice device;
+        CameraScene scene;
+        Camera* camera = nullptr;
+        Shader* plain = nullptr;
+        std::vector<std::string> draws;
+
+    private:
+        GraphicsCapabilities m_SavedCaps;
+        std::vector<LoggingRenderable*> m_Renderables;
+    };
+
+    RenderObjectData ObjectAt(float distance, int queue = 3000)
+    {
+        RenderObjectData object = {};
+        object.distance = distance;
+        object.queue = queue;
+        object.lightmapIndex = 255;
+        return object;
+    }
+
+    std::vector<int> SortedIndices(RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
+    {
+        RenderPassRecords records(kMemTempAlloc);
+        for (uint32_t i = 0; i < objects.size(); i++)
+            records.push_back(RenderPassRecord{ (int32_t)i, kForwardFirstPassBit | kVertexFirstPassBit });
+        SortRenderPassRecords(records, objects, kind);
+        std::vector<int> order;
+        for (const RenderPassRecord& record : records)
+            order.push_back(record.objectIndex);
+        return order;
+    }
+}
+
+TEST_F(RenderLoopTest, QueueCallbacksRunAfterTheObjectsOfTheirQueueAndOnceInTheirList)
+{
+    Add("geometry", 0, { MaterialAtQueue(2000) });
+    Add("alphaTest", 0, { MaterialAtQueue(2450) });
+    Add("last opaque", 0, { MaterialAtQueue(2500) });
+    Add("transparent", 0, { MaterialAtQueue(3000) });
+    Add("after", 0, { MaterialAtQueue(3001) });
+    AddCallback("callback 2450", 2450);
+    AddCallback("halo 3000", 3000);
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "geometry", "alphaTest", "callback 2450", "last opaque", "transparent", "halo 3000", "after" }), draws);
+}
+
+TEST_F(RenderLoopTest, ACallbackWithoutLaterObjectsRunsAfterTheListAndOneBelowTheListIsPassedOver)
+{
+    Add("geometry", 0, { MaterialAtQueue(2000) });
+    Add("transparent", 0, { MaterialAtQueue(3000) });
+    AddCallback("background 1000", 1000);
+    AddCallback("halo 3000", 3000);
+    AddCallback("overlay 4999", 4999);
+    AddCallback("beyond 5000", 5000);
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "background 1000", "geometry", "transparent", "halo 3000", "overlay 4999" }), draws);
+}
+
+TEST_F(RenderLoopTest, QueuesUpTo2500AreOpaqueAndOneMaterialSlotMakesOneObject)
+{
+    Duroz::Material* opaque = MaterialAtQueue(2500);
+    Duroz::Material* transparent = MaterialAtQueue(2501);
+    Duroz::Material* first = MaterialAtQueue(0);
+    Add("three slots", 0, { opaque, transparent, first });
+    Render();
+    const RenderLoop& loop = camera->GetRenderLoop();
+    ASSERT_EQ(2u, loop.objectLists[kOpaqueList].size());
+    ASSERT_EQ(1u, loop.objectLists[kTransparentList].size());
+    EXPECT_EQ(0, loop.objectLists[kOpaqueList][0].materialIndex);
+    EXPECT_EQ(2500, loop.objectLists[kOpaqueList][0].queue);
+    EXPECT_EQ(2, loop.objectLists[kOpaqueList][1].materialIndex);
+    EXPECT_EQ(0, loop.objectLists[kOpaqueList][1].queue);
+    EXPECT_EQ(1, loop.objectLists[kTransparentList][0].materialIndex);
+    EXPECT_EQ(loop.objectLists[kOpaqueList][0].node, loop.objectLists[kTransparentList][0].node);
+    // Queue 0 draws first; the three draws are the renderer's three subsets.
+    EXPECT_EQ((std::vector<std::string>{ "three slots#2", "three slots", "three slots#1" }), draws);
+}
+
+TEST_F(RenderLoopTest, OpaqueObjectsDrawNearestFirstAndTransparentOnesFarthestFirst)
+{
+    Duroz::Material* opaque = MaterialAtQueue(2000);
+    Add("far", 20, { opaque });
+    Add("near", 5, { opaque });
+    Add("middle", 10, { opaque });
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "near", "middle", "far" }), draws);
+
+    Duroz::Material* transparent = MaterialAtQueue(3000);
+    Add("far glass", 30, { transparent });
+    Add("near glass", 2, { transparent }, 8.0f);
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "near", "middle", "far", "far glass", "near glass" }), draws)
+        << "orthographic sort: the view depth decides, not the lateral offset";
+}
+
+TEST_F(RenderLoopTest, SortingLayerAndOrderOutrankTheQueue)
+{
+    DrawRecordingRenderer& top = Add("top layer, queue 1000", 0, { MaterialAtQueue(1000) });
+    Add("default layer, queue 2000", 0, { MaterialAtQueue(2000) });
+    DrawRecordingRenderer& ordered = Add("default layer, order 1, queue 1500", 0, { MaterialAtQueue(1500) });
+    top.SetSortingLayerAndOrder(1, 0);
+    ordered.SetSortingLayerAndOrder(0, 1);
+    DrawRecordingRenderer& below = Add("layer -1, queue 2400", 0, { MaterialAtQueue(2400) });
+    below.SetSortingLayerAndOrder(-1, 0);
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "layer -1, queue 2400", "default layer, queue 2000", "default layer, order 1, queue 1500",
+                                         "top layer, queue 1000" }),
+              draws);
+}
+
+TEST_F(RenderLoopTest, EqualDrawStatesShareOnePassSetUpAndEveryObjectStillDraws)
+{
+    Duroz::Material* shared = MaterialAtQueue(2000);
+    Add("a", 5, { shared });
+    Add("b", 6, { shared });
+    Render();
+    EXPECT_EQ(2u, draws.size());
+    EXPECT_EQ(1, device.blendSets) << "the second object reuses the pass the first set up";
+
+    device.blendSets = 0;
+    Add("other material", 7, { MaterialAtQueue(2000) });
+    Render();
+    EXPECT_EQ(3u, draws.size());
+    EXPECT_EQ(2, device.blendSets);
+}
+
+TEST_F(RenderLoopTest, ForwardPassesAndTheVertexLitFallbackDrawWhatTheFilterLets)
+{
+    Shader* forward = scene.MakeShader("Shader \"Test/Forward\" { SubShader { Pass { } Pass { Tags { \"LightMode\"=\"ForwardBase\" } } "
+                                       "Pass { Tags { \"LightMode\"=\"ForwardAdd\" } } Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }");
+    Shader* vertexLit = scene.MakeShader("Shader \"Test/VertexLit\" { SubShader { Pass { Tags { \"LightMode\"=\"Vertex\" } } "
+                                         "Pass { Tags { \"LightMode\"=\"VertexLM\" } } } }");
+    Shader* vegetation = scene.MakeShader("Shader \"Test/Vegetation\" { SubShader { Pass { Tags { \"RequireOptions\"=\"SoftVegetation\" } } } }");
+    Add("forward", 5, { MaterialAtQueue(2000, forward) });
+    Add("vertex lit", 6, { MaterialAtQueue(2001, vertexLit) });
+    DrawRecordingRenderer& lightmapped = Add("lightmapped", 7, { MaterialAtQueue(2002, vertexLit) });
+    lightmapped.SetLightmap(0);
+    Add("vegetation", 8, { MaterialAtQueue(2003, vegetation) });
+    Render();
+    // Always and ForwardBase, no pixel lights so no ForwardAdd; one vertex pass each; soft
+    // vegetation is off.
+    EXPECT_EQ((std::vector<std::string>{ "forward", "forward", "vertex lit", "lightmapped" }), draws);
+}
+
+TEST_F(RenderLoopTest, TheForwardPassFilter)
+{
+    const struct
+    {
+        uint32_t available, required;
+        int mode;
+        bool lightmapped, rgbm, fallback, pixelLights, expected;
+    } cases[] = {
+        { 0, 0, ShaderLab::kLightModeAlways, false, false, false, false, true },
+        { 0, 0, ShaderLab::kLightModeForwardBase, false, false, false, false, true },
+        { 0, 0, ShaderLab::kLightModeForwardAdd, false, false, false, false, false },
+        { 0, 0, ShaderLab::kLightModeForwardAdd, false, false, false, true, true },
+        { 0, 0, ShaderLab::kLightModeVertex, false, false, false, false, false },
+        { 0, 1, ShaderLab::kLightModeAlways, false, false, false, false, false },
+        { 1, 1, ShaderLab::kLightModeAlways, false, false, false, false, true },
+        { 0, 0, ShaderLab::kLightModeVertex, false, false, true, false, true },
+        { 0, 0, ShaderLab::kLightModeVertex, true, false, true, false, false },
+        { 0, 0, ShaderLab::kLightModeVertexLM, true, false, true, false, true },
+        { 0, 0, ShaderLab::kLightModeVertexLM, true, true, true, false, false },
+        { 0, 0, ShaderLab::kLightModeVertexLMRGBM, true, true, true, false, true },
+        { 0, 0, ShaderLab::kLightModeForwardBase, false, false, true, false, false },
+        { 0, 0, ShaderLab::kLightModeAlways, true, false, true, false, true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ForwardPassFilter(c.available, c.required, c.mode, c.lightmapped, c.rgbm, c.fallback, c.pixelLights))
+            << "mode " << c.mode << " required " << c.required << " fallback " << c.fallback << " lightmapped " << c.lightmapped;
+}
+
+TEST_F(RenderLoopTest, TheLODFadeSwitchesItsKeywordAndReachesTheObjectScale)
+{
+    const int keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
+    const struct
+    {
+        float fade;
+        bool enabled;
+    } cases[] = { { 0.999f, false }, { 0.5f, true }, { 1.0f, true }, { 0.0f, true } };
+    for (const auto& c : cases)
+    {
+        SetObjectScaleAndLODFade(device, c.fade, 0.25f);
+        EXPECT_EQ(c.enabled, g_ShaderKeywords.IsEnabled(keyword)) << c.fade;
+        const Vector4f scale = device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
+        EXPECT_FLOAT_EQ(c.fade, scale.z);
+        EXPECT_FLOAT_EQ(0.25f, scale.w);
+    }
+}
+
+TEST_F(RenderLoopTest, ANaNDistanceSortsAfterEveryNumberInBothDirections)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RenderObjectDataContainer objects(kMemTempAlloc);
+    for (float d : { nan, 3.0f, nan, 1.0f, 2.0f })
+        objects.push_back(ObjectAt(d));
+    EXPECT_EQ((std::vector<int>{ 3, 4, 1, 0, 2 }), SortedIndices(objects, RenderPassRecordOrder::kForwardTransparent));
+    EXPECT_EQ((std::vector<int>{ 1, 4, 3, 0, 2 }), SortedIndices(objects, RenderPassRecordOrder::kForwardOpaque));
+    EXPECT_EQ((std::vector<int>{ 3, 4, 1, 0, 2 }), SortedIndices(objects, RenderPassRecordOrder::kVertexTransparent));
+
+    // Many NaNs among numbers keep the sort within its range (an inconsistent order would not).
+    RenderObjectDataContainer many(kMemTempAlloc);
+    for (int i = 0; i < 200; i++)
+        many.push_back(ObjectAt(i % 3 == 0 ? nan : (float)(i % 17)));
+    const std::vector<int> order = SortedIndices(many, RenderPassRecordOrder::kForwardTransparent);
+    ASSERT_EQ(200u, order.size());
+    for (size_t i = 1; i < order.size(); i++)
+        EXPECT_GE(CompareRenderDistance(many[order[i]].distance, many[order[i - 1]].distance, true), 0) << i;
+}
+
+TEST_F(RenderLoopTest, StaticBatchesAndLightmapsGroupOpaqueDraws)
+{
+    RenderObjectDataContainer objects(kMemTempAlloc);
+    RenderObjectData a = ObjectAt(1.0f, 2000), b = ObjectAt(5.0f, 2000), c = ObjectAt(3.0f, 2000);
+    a.lightmapIndex = 2;
+    b.staticBatchIndex = 7;
+    c.staticBatchIndex = 3;
+    for (const RenderObjectData& o : { a, b, c })
+        objects.push_back(o);
+    // The lightmapped object first, then the static batches descending on forward, ascending on
+    // vertex lit; the distance does not decide before them.
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2 }), SortedIndices(objects, RenderPassRecordOrder::kForwardOpaque));
+    EXPECT_EQ((std::vector<int>{ 0, 2, 1 }), SortedIndices(objects, RenderPassRecordOrder::kVertexOpaque));
+}
+
+TEST_F(RenderLoopTest, TheCameraReturnsEveryTemporaryTextureItBorrowedBeyondEight)
+{
+    RenderLoop& loop = camera->GetRenderLoop();
+    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
+    for (int i = 0; i < 10; i++)
+        loop.AddTemporaryTexture(pool.GetTemporary(8 + i, 8, 0, 0, 0, 0, 1));
+    EXPECT_EQ(10, pool.GetHandedOutCount());
+    loop.ReleaseTemporaryTextures();
+    EXPECT_EQ(0, pool.GetHandedOutCount());
+    EXPECT_EQ(10, pool.GetFreeCount());
+    EXPECT_TRUE(loop.temporaryTextures.empty());
+}
+
+TEST_F(RenderLoopTest, ReplacementDrawsOrderBySubShaderThenNearestAndDrawEveryPass)
+{
+    Shader* replacement = scene.MakeShader("Shader \"Test/Replace\" { SubShader { Tags { \"RenderType\"=\"B\" } Pass { } } "
+                                           "SubShader { Tags { \"RenderType\"=\"A\" } Pass { } Pass { } } }");
+    Shader* typeA = scene.MakeShader("Shader \"Test/TypeA\" { SubShader { Tags { \"RenderType\"=\"A\" } Pass { } } }");
+    Shader* typeB = scene.MakeShader("Shader \"Test/TypeB\" { SubShader { Tags { \"RenderType\"=\"B\" } Pass { } } }");
+    Shader* untagged = scene.MakeShader("Shader \"Test/Untagged\" { SubShader { Pass { } } }");
+    Add("a near", 1, { MaterialAtQueue(2000, typeA) });
+    Add("b far", 9, { MaterialAtQueue(2000, typeB) });
+    Add("b near", 2, { MaterialAtQueue(2000, typeB) });
+    Add("untagged", 3, { MaterialAtQueue(2000, untagged) });
+    GetCameraRegistry().SetCurrentCamera(camera);
+    CameraCullingResults results;
+    camera->Cull(results);
+    draws.clear();
+    RenderNodesWithReplacement(results.visibleRenderers, replacement, "RenderType");
+    EXPECT_EQ((std::vector<std::string>{ "b near", "b far", "a near", "a near" }), draws);
+
+    draws.clear();
+    RenderNodesWithReplacement(results.visibleRenderers, replacement, "");
+    EXPECT_EQ(4u, draws.size()) << "without a tag every object draws the first sub-shader";
+}
