@@ -35,5 +35,9 @@ namespace RivizAdudiv
         // Brings back the three matrices of the matching PushMatrix.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void PopMatrix();
+
+        // Clears depth and stencil when asked, then draws the camera's sky (nothing without one).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearWithSkybox(bool clearDepth, Camera camera);
     }
 }

@@ -83,5 +83,12 @@ namespace RivizAdudiv
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+
+        // The level's sky, drawn by cameras that clear with a skybox and have none of their own.
+        public static extern Material skybox
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
     }
 }

@@ -351,6 +351,11 @@ namespace
         LoadOrtho(-1.0f, 100.0f, false, GetGfxDevice());
     }
 
+    void GL_ClearWithSkybox(MonoBoolean clearDepth, MonoObject* camera)
+    {
+        ClearWithSkybox(clearDepth != 0, CameraOf(camera));
+    }
+
     void GL_LoadPixelMatrix()
     {
         Camera* current = GetCameraRegistry().GetCurrentCamera();
@@ -459,6 +464,7 @@ namespace
         { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", (const void*)&GL_INTERNAL_CALL_Viewport },
         { "RivizAdudiv.GL::PushMatrix", (const void*)&GL_PushMatrix },
         { "RivizAdudiv.GL::PopMatrix", (const void*)&GL_PopMatrix },
+        { "RivizAdudiv.GL::ClearWithSkybox", (const void*)&GL_ClearWithSkybox },
     };
 #undef DUROZ_CAMERA_ACCESSORS
 #undef DUROZ_CAMERA_CALL

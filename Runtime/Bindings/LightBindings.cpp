@@ -1,15 +1,17 @@
-// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and
-// "RivizAdudiv.Graphics::SetupVertexLights".
+// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings",
+// "RivizAdudiv.Skybox" and "RivizAdudiv.Graphics::SetupVertexLights".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -224,6 +226,39 @@ namespace
             settings->SetAmbientLight(*value);
     }
 
+    Duroz::Material* MaterialOf(MonoObject* material)
+    {
+        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(material));
+        return native != nullptr && native->IsDerivedFrom(kClassID_Material) ? static_cast<Duroz::Material*>(native) : nullptr;
+    }
+
+    MonoObject* RenderSettings_get_skybox()
+    {
+        RenderSettings* settings = GetRenderSettingsPtr();
+        return settings != nullptr ? GetScriptingObject(settings->GetSkyboxMaterial()) : nullptr;
+    }
+    void RenderSettings_set_skybox(MonoObject* material)
+    {
+        if (RenderSettings* settings = GetRenderSettingsPtr())
+            settings->SetSkyboxMaterial(MaterialOf(material));
+    }
+
+    Skybox* SkyboxOrRaise(MonoObject* self)
+    {
+        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
+        return CheckNullOrRaise(native != nullptr && native->IsDerivedFrom(kClassID_Skybox) ? static_cast<Skybox*>(native) : nullptr);
+    }
+    MonoObject* Skybox_get_material(MonoObject* self)
+    {
+        Skybox* skybox = SkyboxOrRaise(self);
+        return skybox != nullptr ? GetScriptingObject(skybox->GetMaterial()) : nullptr;
+    }
+    void Skybox_set_material(MonoObject* self, MonoObject* material)
+    {
+        if (Skybox* skybox = SkyboxOrRaise(self))
+            skybox->SetMaterial(MaterialOf(material));
+    }
+
 #define DUROZ_LIGHT_CALL(name)                                  \
     {                                                           \
         "RivizAdudiv.Light::" #name, (const void*)&Light_##name \
@@ -264,6 +299,9 @@ namespace
         DUROZ_RENDER_SETTINGS_ACCESSORS(haloStrength),
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareStrength),
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareFadeSpeed),
+        DUROZ_RENDER_SETTINGS_ACCESSORS(skybox),
+        { "RivizAdudiv.Skybox::get_material", (const void*)&Skybox_get_material },
+        { "RivizAdudiv.Skybox::set_material", (const void*)&Skybox_set_material },
         { "RivizAdudiv.Graphics::SetupVertexLights", (const void*)&Graphics_SetupVertexLights },
     };
 #undef DUROZ_RENDER_SETTINGS_ACCESSORS

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
@@ -1457,16 +1459,43 @@ void Camera::DoClear()
 
 Duroz::Material* Camera::GetSkyboxMaterial() const
 {
-    // The Skybox component and the render settings' skybox come with skybox drawing; until then
-    // a skybox clear clears to the background colour.
-    return nullptr;
+    // The camera's own enabled Skybox with a material, else the level's.
+    if (Duroz::GameObject* gameObject = GetGameObject())
+    {
+        Skybox* skybox = gameObject->QueryComponent<Skybox>();
+        if (skybox != nullptr && skybox->GetEnabled())
+        {
+            if (Duroz::Material* material = skybox->GetMaterial())
+                return material;
+        }
+    }
+    RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
 }
 
 void Camera::RenderSkybox()
 {
-    if (m_ClearFlags != kSkybox || GetSkyboxMaterial() == nullptr)
+    if (m_ClearFlags != kSkybox)
         return;
-    // Skybox drawing goes here.
+    RenderSkyboxMaterial(GetSkyboxMaterial(), *this);
+}
+
+void ClearWithSkybox(bool clearDepth, Camera* camera)
+{
+    if (camera == nullptr)
+        return;
+    Duroz::Material* material = camera->GetSkyboxMaterial();
+    if (material == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(camera->GetSkyboxProjectionMatrix(camera->GetNear()));
+    device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    if (clearDepth)
+    {
+        const float transparentBlack[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        device.Clear(kGfxClearDepth | kGfxClearStencil, transparentBlack, 1.0f, 0);
+    }
+    RenderSkyboxMaterial(material, *camera);
 }
 
 void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const core::string& replacementTag)

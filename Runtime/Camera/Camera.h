@@ -372,3 +372,7 @@ struct CameraRenderFunctions
     void (*stereoRender)(Camera& camera, int renderFlags);
 };
 CameraRenderFunctions& GetCameraRenderFunctions();
+
+// Behaviour code's sky clear: the camera's skybox drawn with its sky projection, after clearing
+// depth and stencil when asked; nothing without a camera or a sky material.
+void ClearWithSkybox(bool clearDepth, Camera* camera);

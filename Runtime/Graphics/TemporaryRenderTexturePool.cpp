@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include <cstdio>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -26,7 +27,6 @@ namespace TemporaryRenderTexturePoolDetail
         return PPtr<RenderTexture>::FromInstanceID(instanceID).Resolve();
     }
 
-    bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     int RelativeSize(int requested, int cameraSize)
     {

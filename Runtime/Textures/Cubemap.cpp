@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Core/Math/MathUtility.h"
 
 #include <cstring>
 #include "Runtime/Core/Math/Color.h"
@@ -15,7 +16,6 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(Cubemap)
 
 namespace
 {
-    bool CubemapIsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     // Sides: 0 left column, 1 right column, 2 top row, 3 bottom row.
     const int kCubemapNeighbours[6][4][2] = {
@@ -63,7 +63,7 @@ Cubemap::~Cubemap() = default;
 
 bool Cubemap::InitTexture(int width, int height, int format, int flags, int, intptr_t nativeTexture)
 {
-    if (!CubemapIsPowerOfTwo(width) || !CubemapIsPowerOfTwo(height))
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
     {
         ErrorStringObject("Texture has non-power of two size", GetInstanceID());
         return false;

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include <algorithm>
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -25,7 +26,6 @@ namespace RenderTextureDetail
 
     const int kMinimumShrunkSize = 4;
 
-    bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     int ColorBytesPerPixel(int format)
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Sprite.h"
+#include "Runtime/Core/Math/MathUtility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ namespace
     const size_t kMaxSpriteMeshVertices = 65536;
     const size_t kStoredSpriteVertexBytes = 12;
 
-    bool SpriteIsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
     // The vertex and index arrays of a sprite whose data lies in the active resource image: each
     // is a count and a byte offset in the stream. The image serves both, then is released.
@@ -115,7 +115,7 @@ void SpriteRenderData::UpdateUVs()
         if (tex == nullptr)
             return;
         float width = (float)tex->GetDataWidth(), height = (float)tex->GetDataHeight();
-        const bool powerOfTwo = SpriteIsPowerOfTwo(tex->GetDataWidth()) && SpriteIsPowerOfTwo(tex->GetDataHeight());
+        const bool powerOfTwo = IsPowerOfTwo(tex->GetDataWidth()) && IsPowerOfTwo(tex->GetDataHeight());
         if (tex->GetDimension() == kTexDim2D && !powerOfTwo && !tex->IsNonPowerOfTwoSupported())
         {
             width = (float)tex->GetGLWidth();

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Core/Math/MathUtility.h"
 
 #include <cstring>
 #include <type_traits>
@@ -32,7 +33,6 @@ namespace
         return list;
     }
 
-    bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
     int NextPowerOfTwo(int value)
     {
         int result = 1;

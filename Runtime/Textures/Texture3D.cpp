@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Core/Math/MathUtility.h"
 
 #include <cstring>
 #include <type_traits>
@@ -21,7 +22,6 @@ namespace
     const int kTexture3DMaxSide = 1024;
     const int kTexture3DMaxFormat = kTexFormatAlphaLum16;
 
-    bool Texture3DIsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
     int Texture3DMipSide(int side, int mip) { return (side >> mip) > 1 ? side >> mip : 1; }
 
     bool Texture3DFormatIsValid(int format) { return format >= 1 && format <= kTexture3DMaxFormat && IsValidTextureFormat(format); }
@@ -102,7 +102,7 @@ uint64_t Texture3D::CalculateDataSize(int width, int height, int depth, int form
 
 bool Texture3D::InitTexture(int width, int height, int depth, int format, bool mipmap)
 {
-    if (!Texture3DIsPowerOfTwo(width) || !Texture3DIsPowerOfTwo(height) || !Texture3DIsPowerOfTwo(depth))
+    if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || !IsPowerOfTwo(depth))
     {
         ErrorStringObject("Texture3D has non-power of two size", GetInstanceID());
         return false;
@@ -261,7 +261,7 @@ void Texture3D::Transfer(TransferFunction& transfer)
         const char* refusal = nullptr;
         if (count != 0)
         {
-            if (!Texture3DIsPowerOfTwo(m_Width) || !Texture3DIsPowerOfTwo(m_Height) || !Texture3DIsPowerOfTwo(m_Depth) ||
+            if (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || !IsPowerOfTwo(m_Depth) ||
                 m_Width > kTexture3DMaxSide || m_Height > kTexture3DMaxSide || m_Depth > kTexture3DMaxSide)
                 refusal = "width, height or depth out of range";
             else if (!Texture3DFormatIsValid((int)m_Format))

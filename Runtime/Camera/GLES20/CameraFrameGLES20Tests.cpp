@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
@@ -209,4 +210,28 @@ TEST_F(CameraFrameGLES20Test, RenderWithShaderDrawsOnlyObjectsWhoseRenderTypeMat
     camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, replacement, "RenderType");
     ShowFrame();
     EXPECT_TRUE(FrameShows(6, 9, 14, 17, kGreen, kBlack));
+}
+
+TEST_F(CameraFrameGLES20Test, ASkyboxCameraDrawsItsOwnSkyAfterTheOpaqueObjects)
+{
+    Shader* green = scene.MakeShader(UnlitShader("Test/GreenUnderSky", "vec4(0.0, 1.0, 0.0, 1.0)"));
+    Shader* blueSky = scene.MakeShader(UnlitShader("Test/BlueSky", "vec4(0.0, 0.0, 1.0, 1.0)", "", "ZWrite Off"));
+    CameraScene::MakeQuad("quad", 4, Vector3f(0, 0, 0), CameraScene::MakeMaterial(green));
+    Camera* camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSkybox, ColorRGBAf(1, 0, 0, 1));
+
+    // Without a sky material the skybox clear is the background colour.
+    GetCameraRegistry().RenderCameras();
+    ShowFrame();
+    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kRed));
+
+    Skybox* skybox = static_cast<Skybox*>(AddComponent(*camera->GetGameObject(), kClassID_Skybox, nullptr));
+    skybox->SetMaterial(CameraScene::MakeMaterial(blueSky));
+    EXPECT_EQ(skybox->GetMaterial(), camera->GetSkyboxMaterial());
+    GetCameraRegistry().RenderCameras();
+    ShowFrame();
+    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kBlue));
+
+    // A disabled Skybox gives way to the level's sky, here none.
+    skybox->SetEnabled(false);
+    EXPECT_EQ(nullptr, camera->GetSkyboxMaterial());
 }

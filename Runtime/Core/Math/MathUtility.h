@@ -16,6 +16,7 @@ inline float Abs(float v) { return std::fabs(v); }
 inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float from, float to, float t) { return from + (to - from) * t; }
+inline bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 inline bool CompareApproximately(float a, float b, float epsilon = kEpsilon)
 {
