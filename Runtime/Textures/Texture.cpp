@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/Properties/TexEnvHooks.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Texture)
@@ -367,6 +368,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture.UnloadFromGfxDevice(false);
         texture.UploadToGfxDevice();
     });
+    ProceduralMaterial::ReloadAllMaterials(true, true);
 }
 
 int Texture::GetMasterTextureLimit()
@@ -435,4 +437,5 @@ void Texture::ReloadAllTextures(bool unload, bool upload, bool forceUnload)
         if (upload)
             texture.UploadToGfxDevice();
     });
+    ProceduralMaterial::ReloadAllMaterials(unload, upload);
 }
