@@ -206,11 +206,21 @@ bool LoadCachedOutputs(ProceduralMaterial& material, SubstanceUIDSet& cached)
         results[texture] = buffer;
         cached.insert(texture->GetPackageOutputUID());
     }
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->SetCurrentResults(results);
+    auto freeResults = [&results] {
+        for (auto& entry : results)
+            FreeWithLabel(entry.second.pixels, kMemSubstance);
+    };
     if (names.empty())
     {
+        freeResults();
         DeleteFileOrDirectory(folder);
+        return false;
+    }
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system == nullptr || !system->SetCurrentResults(results))
+    {
+        // Nobody takes the pixels over.
+        freeResults();
         return false;
     }
     const int now = (int)std::time(nullptr);

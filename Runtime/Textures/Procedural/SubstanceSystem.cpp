@@ -665,11 +665,13 @@ void SubstanceSystem::ApplyGenerationBudget()
     UpdateMemoryBudget(current, true, false);
 }
 
-void SubstanceSystem::SetCurrentResults(const SubstanceResults& results)
+bool SubstanceSystem::SetCurrentResults(const SubstanceResults& results)
 {
     Mutex::AutoLock lock(m_CurrentMutex);
-    if (m_CurrentRequest != nullptr)
-        m_CurrentRequest->results = results;
+    if (m_CurrentRequest == nullptr)
+        return false;
+    m_CurrentRequest->results = results;
+    return true;
 }
 
 void SubstanceSystem::ClearOutputMap()

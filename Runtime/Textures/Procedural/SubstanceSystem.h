@@ -66,12 +66,15 @@ public:
     void WaitForLoadBatch(LoadProgress* progress);
     int WaitForMaterial(ProceduralMaterial* material);
     void IncrementLoadBatch() { m_LoadBatch.fetch_add(1); }
+    // From the worker's wake-up until it has finished that batch.
+    bool IsWakePending() const { return m_WakePending.load() != 0; }
     int GetLoadBatch() const { return m_LoadBatch.load(); }
 
     // Worker.
     void UpdateMemoryBudget(ProceduralMaterial* material, bool forComputation, bool raiseLevel);
     void ApplyGenerationBudget();
-    void SetCurrentResults(const SubstanceResults& results);
+    // False without a current request.
+    bool SetCurrentResults(const SubstanceResults& results);
     void ClearOutputMap();
     void MapOutput(uint32_t uid, ProceduralTexture* texture);
     ProceduralMaterial* GetCurrentMaterial();
