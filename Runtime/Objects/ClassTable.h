@@ -125,7 +125,7 @@
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
-    X(158, WebCamTexture, Global, Texture, 0, TexturePlaceholder)                         \
+    X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \
     X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
     X(171, SparseTexture, Global, Texture, 0, Defined)                                    \

@@ -195,3 +195,48 @@ TEST_F(ProceduralMaterialTest, TheStoredFormRoundTripsWithItsReadRules)
     EXPECT_EQ(texture->GetInstanceID(), read->GetTextureReferences()[0].GetInstanceID());
     EXPECT_EQ(0, std::memcmp(material->GetHash().bytes, read->GetHash().bytes, 16));
 }
+
+TEST_F(ProceduralMaterialTest, AnimatedMaterialsTakeTheTimeAtTheirUpdateRate)
+{
+    ProceduralMaterial* material = Unlinked({ MakeInput("$time", 0, 1) });
+    material->SetAnimationUpdateRate(100);
+    material->UpdateAnimation(1.0f);
+    EXPECT_FLOAT_EQ(1.0f, material->GetProceduralFloat("$time"));
+    material->UpdateAnimation(1.05f);
+    EXPECT_FLOAT_EQ(1.0f, material->GetProceduralFloat("$time")) << "within the rate";
+    material->UpdateAnimation(1.2f);
+    EXPECT_FLOAT_EQ(1.2f, material->GetProceduralFloat("$time"));
+    material->UpdateAnimation(0.5f);
+    EXPECT_FLOAT_EQ(0.5f, material->GetProceduralFloat("$time")) << "time going back is taken at once";
+    material->SetAnimationUpdateRate(0);
+    material->UpdateAnimation(9.0f);
+    EXPECT_FLOAT_EQ(0.5f, material->GetProceduralFloat("$time")) << "a rate of 0 turns updates off";
+}
+
+TEST_F(ProceduralMaterialTest, AMasterLimitChangeRegeneratesGeneratedOutputs)
+{
+    SubstanceArchive* package = MakePackage();
+    ProceduralTexture* output = MakeOutput(20);
+    ProceduralMaterial* material = MakeMaterial(package, { output }, PackageInputs());
+    ASSERT_TRUE(LoadAndGenerate(material));
+    ASSERT_EQ(1u, UploadsOf(output->GetTextureID()).size());
+    Texture::SetMasterTextureLimit(1, true);
+    GetSubstanceSystem()->WaitForMaterial(material);
+    const std::vector<TestGfxDevice::Upload2DCall> uploads = UploadsOf(output->GetTextureID());
+    ASSERT_EQ(2u, uploads.size());
+    EXPECT_EQ(1u, uploads[1].uploadFlags) << "the forgotten parameters make the texture anew";
+}
+
+TEST_F(ProceduralMaterialTest, APackageThatGoesLeavesItsMaterialsWithoutIt)
+{
+    SubstanceArchive* package = MakePackage();
+    ProceduralMaterial* material = MakeMaterial(package, { MakeOutput(20) }, PackageInputs());
+    material->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_TRUE(material->IsProcessing()) << "waiting to be linked";
+    DestroySingleObject(package);
+    EXPECT_FALSE(material->IsProcessing());
+    EXPECT_EQ(nullptr, material->GetPackage());
+    material->RebuildTextures();
+    GetSubstanceSystem()->WaitForMaterial(material);
+    EXPECT_TRUE(material->HasFlags(kProceduralFlagBroken)) << "nothing to link";
+}
