@@ -240,3 +240,21 @@ TEST_F(ProceduralMaterialTest, APackageThatGoesLeavesItsMaterialsWithoutIt)
     GetSubstanceSystem()->WaitForMaterial(material);
     EXPECT_TRUE(material->HasFlags(kProceduralFlagBroken)) << "nothing to link";
 }
+
+TEST_F(ProceduralMaterialTest, ATextureInputFillsTheSlotOfItsImageInput)
+{
+    // A texture-typed input that is not an image comes first: the slots follow image inputs.
+    SubstanceInput notImage = MakeInput("first", 3, 40, {}, kSubstanceTypeTexture);
+    SubstanceInput image = MakeInput("second", 5, 41, {}, kSubstanceTypeTexture);
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), { MakeOutput(20) }, { notImage, image });
+    material->ResolveReferences(false);
+    ASSERT_EQ(1u, material->GetImageSlots().size());
+    Texture2D* texture = NewTexture(2, 2, kTexFormatRGBA32);
+    material->SetProceduralTexture("second", texture);
+    EXPECT_EQ(texture, material->GetImageSlots()[0].texture);
+    EXPECT_EQ(texture, material->GetProceduralTexture("second"));
+    Texture2D* other = NewTexture(2, 2, kTexFormatRGBA32);
+    material->SetProceduralTexture("first", other);
+    EXPECT_EQ(texture, material->GetImageSlots()[0].texture) << "an input without a slot fills none";
+    EXPECT_EQ(nullptr, material->GetProceduralTexture("first")) << "not an image input";
+}
