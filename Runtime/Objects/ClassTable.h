@@ -125,7 +125,7 @@
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
-    X(158, WebCamTexture, Global, Texture, 0, TexturePlaceholder)                         \
+    X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \
     X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
     X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
     X(171, SparseTexture, Global, Texture, 0, Defined)                                    \
@@ -143,9 +143,9 @@
     X(183, Cloth, Global, Behaviour, 1, Placeholder)                                      \
     X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \
     X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \
-    X(184, SubstanceArchive, Global, NamedObject, 0, Placeholder)                         \
-    X(185, ProceduralMaterial, Global, Material, 0, TexturePlaceholder)                   \
-    X(186, ProceduralTexture, Global, Texture, 0, TexturePlaceholder)                     \
+    X(184, SubstanceArchive, Global, NamedObject, 0, Defined)                             \
+    X(185, ProceduralMaterial, Global, Material, 0, Defined)                              \
+    X(186, ProceduralTexture, Global, Texture, 0, Defined)                                \
     X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
     X(192, OcclusionArea, Global, Component, 0, Placeholder)                              \
     X(193, Tree, Global, Component, 0, Placeholder)                                       \

@@ -3,11 +3,10 @@
 
 namespace
 {
-    SubstanceSystem* gSubstanceSystem = nullptr;
     PendingTextureUploader gPendingTextureUploader = nullptr;
 }
 
-void LoadingProgress::Count(LoadingProgress* record, float n)
+void LoadProgress::Advance(LoadProgress* record, float n)
 {
     if (record == nullptr)
         return;
@@ -16,14 +15,10 @@ void LoadingProgress::Count(LoadingProgress* record, float n)
         *record->progress = record->total == 0.0f ? 1.0f : record->done * record->scale / record->total;
 }
 
-SubstanceSystem* GetSubstanceSystem()
+SubstanceLoadHooks& GetSubstanceLoadHooks()
 {
-    return gSubstanceSystem;
-}
-
-void SetSubstanceSystem(SubstanceSystem* system)
-{
-    gSubstanceSystem = system;
+    static SubstanceLoadHooks hooks = {};
+    return hooks;
 }
 
 void SetPendingTextureUploader(PendingTextureUploader uploader)

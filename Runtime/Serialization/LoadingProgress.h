@@ -1,24 +1,24 @@
 // What loading needs of the texture layer: the progress record that loads count into, the
-// upload of textures waiting for the main thread, and the procedural-material system, which
-// exists only once the texture layer has created one.
+// procedural-texture system's load-batch calls (filled while the system exists) and the
+// upload of textures waiting for the main thread.
 #pragma once
 
-struct LoadingProgress
+struct LoadProgress
 {
-    LoadingProgress()
+    LoadProgress()
         : progress(nullptr)
         , scale(1.0f)
         , total(0.0f)
         , done(0.0f) {}
-    LoadingProgress(float* progressValue, float progressScale, float progressTotal)
+    LoadProgress(float* progressValue, float progressScale, float progressTotal)
         : progress(progressValue)
         , scale(progressScale)
         , total(progressTotal)
         , done(0.0f) {}
 
     // Adds n to done, never beyond total, and publishes the fraction.
-    static void Count(LoadingProgress* record, float n);
-    void Count(float n) { Count(this, n); }
+    static void Advance(LoadProgress* record, float n);
+    void Advance(float n) { Advance(this, n); }
 
     float* progress;
     float scale;
@@ -26,21 +26,18 @@ struct LoadingProgress
     float done;
 };
 
-class SubstanceSystem
+// SubstanceSystem's operations that loading calls; all empty while no system exists.
+struct SubstanceLoadHooks
 {
-public:
-    virtual ~SubstanceSystem() {}
-    // Loading thread, at the start of a level or asset load.
-    virtual void BeginLoad() = 0;
-    virtual bool IsIdle() = 0;
-    virtual void Update(bool stopping) = 0;
-    // Until idle; counts finished work into the record when one is given.
-    virtual void WaitForLoad(LoadingProgress* progress) = 0;
+    // Loading thread, when a level-load operation starts.
+    void (*incrementLoadBatch)();
+    bool (*isLoadBatchDone)();
+    // Main thread; stop is true only while the preload manager shuts down.
+    void (*update)(bool stop);
+    // Until the current batch is done; counts prepared materials into the record when given.
+    void (*waitForLoadBatch)(LoadProgress* progress);
 };
-
-// Null until the texture layer installs its system.
-SubstanceSystem* GetSubstanceSystem();
-void SetSubstanceSystem(SubstanceSystem* system);
+SubstanceLoadHooks& GetSubstanceLoadHooks();
 
 // Main thread. Textures wait for upload only once the texture layer exists; it installs the
 // step that uploads them.

@@ -74,11 +74,11 @@ public:
     Object* ReadObject(int instanceID);
     // Loading thread: read outside the map; the main thread awakes it later.
     Object* ReadObjectThreaded(int instanceID);
-    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadingProgress* progress);
+    void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);
     // count -1 reads every object of the file (localIDs and outInstanceIDs unused). With
     // preallocate the IDs are a block: the objects stop being tied to the file afterwards.
     void LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
-                                    int count, bool preallocate, LoadingProgress* progress);
+                                    int count, bool preallocate, LoadProgress* progress);
 
     // Main thread, never blocks: awakes ready objects until the budget is spent.
     void IntegrateThreadedObjects(float budgetSeconds);

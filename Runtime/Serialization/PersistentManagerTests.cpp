@@ -549,7 +549,7 @@ TEST_F(PersistentManagerTest, AWholeFileReadOnTheLoadingThreadWaitsForItsAwakeIn
         EXPECT_EQ(2 * (5 - local), ID(path, local));
 
     float published = 0.0f;
-    LoadingProgress progress(&published, 0.5f, 0.0f);
+    LoadProgress progress(&published, 0.5f, 0.0f);
     PM().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, &progress);
     EXPECT_FLOAT_EQ(4.0f, progress.total);
     EXPECT_FLOAT_EQ(4.0f, progress.done);
@@ -708,7 +708,7 @@ TEST_F(PersistentManagerTest, LoadingAListSkipsNullLoadedUnknownAndRepeatedIDs)
 
     const int list[] = { 0, a, b, a, 99998, c };
     float published = 0.0f;
-    LoadingProgress progress(&published, 1.0f, 6.0f);
+    LoadProgress progress(&published, 1.0f, 6.0f);
     PM().LoadObjectsThreaded(list, 6, &progress);
     EXPECT_FLOAT_EQ(6.0f, progress.done);
     EXPECT_FLOAT_EQ(1.0f, published);

@@ -82,7 +82,7 @@ void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, int count)
     ClearLoadedInstanceIDs(instanceIDs, count);
 }
 
-void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadingProgress* progress)
+void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress)
 {
     if (instanceIDs == nullptr || count <= 0)
         return;
@@ -100,12 +100,12 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
             file = FileOfIdentifier(instanceID, identifier);
         if (file == nullptr)
         {
-            LoadingProgress::Count(progress, 1);
+            LoadProgress::Advance(progress, 1);
             continue;
         }
         m_LoadingStack.push_back(identifier.serializedFileIndex);
         ReadThreadedEntry(*file, identifier.localIdentifierInFile, instanceID, true);
-        LoadingProgress::Count(progress, 1);
+        LoadProgress::Advance(progress, 1);
         m_LoadingStack.pop_back();
     }
 
@@ -114,7 +114,7 @@ void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count, L
 }
 
 void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, const LocalIdentifierInFileType* localIDs, int* outInstanceIDs,
-                                                   int count, bool preallocate, LoadingProgress* progress)
+                                                   int count, bool preallocate, LoadProgress* progress)
 {
     if (count < -1 || (count > 0 && localIDs == nullptr))
         return;
@@ -167,11 +167,11 @@ void PersistentManager::LoadFileCompletelyThreaded(const core::string& path, con
         const int instanceID = ids[i];
         if (instanceID == 0 || IsInCurrentBatch(instanceID))
         {
-            LoadingProgress::Count(progress, 1);
+            LoadProgress::Advance(progress, 1);
             continue;
         }
         ReadThreadedEntry(*file, locals[i], instanceID, !preallocated);
-        LoadingProgress::Count(progress, 1);
+        LoadProgress::Advance(progress, 1);
     }
     m_LoadingStack.pop_back();
 

@@ -47,14 +47,14 @@ namespace
 
     void BeginProceduralLoad()
     {
-        if (SubstanceSystem* substance = GetSubstanceSystem())
-            substance->BeginLoad();
+        if (SubstanceLoadHooks& substance = GetSubstanceLoadHooks(); substance.incrementLoadBatch != nullptr)
+            substance.incrementLoadBatch();
     }
 
-    void FinishProceduralLoad(LoadingProgress* progress)
+    void FinishProceduralLoad(LoadProgress* progress)
     {
-        if (SubstanceSystem* substance = GetSubstanceSystem())
-            substance->WaitForLoad(progress);
+        if (SubstanceLoadHooks& substance = GetSubstanceLoadHooks(); substance.waitForLoadBatch != nullptr)
+            substance.waitForLoadBatch(progress);
     }
 }
 
@@ -123,7 +123,7 @@ void PreloadLevelOperation::Perform()
     if (!m_LevelPath.empty())
         SelectLevelObjects(selected);
 
-    LoadingProgress progress(GetProgressPointer(), 0.9f, (float)(m_PreloadList.size() + selected.size()));
+    LoadProgress progress(GetProgressPointer(), 0.9f, (float)(m_PreloadList.size() + selected.size()));
     persistent->LoadObjectsThreaded(m_PreloadList.data(), (int)m_PreloadList.size(), &progress);
 
     if (m_LevelPath.empty())
@@ -298,11 +298,9 @@ void PreloadManager::UpdatePreloadingSingleStep(bool stopping)
     StartThreadIfNeeded();
 
     UploadPendingTextures();
-    if (SubstanceSystem* substance = GetSubstanceSystem())
-    {
-        if (!substance->IsIdle())
-            substance->Update(stopping);
-    }
+    const SubstanceLoadHooks& substance = GetSubstanceLoadHooks();
+    if (substance.isLoadBatchDone != nullptr && substance.update != nullptr && !substance.isLoadBatchDone())
+        substance.update(stopping);
 
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->IntegrateThreadedObjects(GetIntegrationBudget(GetThreadPriority()));

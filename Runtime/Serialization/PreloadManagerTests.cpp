@@ -7,6 +7,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Tests/Support/CurrentThreadName.h"
 
@@ -269,4 +270,27 @@ TEST_F(PreloadManagerTest, AResourceRequestWithNothingToLoadIsDoneAtOnce)
     EXPECT_TRUE(finished->IsDone());
     EXPECT_FALSE(finished->NeedsMainThreadIntegration());
     finished->Release();
+}
+
+namespace
+{
+    bool gPreloadBatchDone = true;
+    std::vector<int> gPreloadProceduralUpdates;
+    bool PreloadTestBatchDone() { return gPreloadBatchDone; }
+    void PreloadTestProceduralUpdate(bool stop) { gPreloadProceduralUpdates.push_back(stop ? 1 : 0); }
+}
+
+TEST_F(PreloadManagerTest, TheStepUpdatesTheProceduralSystemOnlyWhileItsLoadBatchIsNotDone)
+{
+    const SubstanceLoadHooks saved = GetSubstanceLoadHooks();
+    GetSubstanceLoadHooks() = SubstanceLoadHooks{ nullptr, &PreloadTestBatchDone, &PreloadTestProceduralUpdate, nullptr };
+    gPreloadProceduralUpdates.clear();
+    gPreloadBatchDone = true;
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    EXPECT_TRUE(gPreloadProceduralUpdates.empty());
+    gPreloadBatchDone = false;
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    GetPreloadManager().UpdatePreloadingSingleStep(true);
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), gPreloadProceduralUpdates);
+    GetSubstanceLoadHooks() = saved;
 }

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Texture.h"
 
 // A saved property name is stored as its text and interned again when read.
@@ -267,6 +268,8 @@ namespace Duroz
     }
 
     DUROZ_IMPLEMENT_SERIALIZE(Material)
+    // The procedural material's walk starts with this one.
+    DUROZ_INSTANTIATE_TRANSFER(Material)
 
     Material::Material(MemoryLabel label, CreationMode mode)
         : Super(label, mode)
@@ -377,8 +380,9 @@ namespace Duroz
         if (!quiet && !IsWorldPlaying())
             ErrorStringObject(kMaterialEditModeInstanceMessage, ownerID);
 
-        // Procedural sources copy as plain materials: they have no copy of their own yet.
-        Material* copy = CreateObjectFromCode<Material>(kAwakeCreatedByCode, kMemBaseObject);
+        Material* copy = source->GetClassID() == kClassID_ProceduralMaterial
+            ? ProceduralMaterial::CreateInstanceCopy(*static_cast<ProceduralMaterial*>(source))
+            : CreateObjectFromCode<Material>(kAwakeCreatedByCode, kMemBaseObject);
         if (copy == nullptr)
             return nullptr;
         core::string name(source->GetName());

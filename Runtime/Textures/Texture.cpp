@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Properties/TexEnvHooks.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Texture)
@@ -373,6 +374,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture.UnloadFromGfxDevice(false);
         texture.UploadToGfxDevice();
     });
+    ProceduralMaterial::ReloadAllMaterials(true, true);
 }
 
 int Texture::GetMasterTextureLimit()
@@ -441,4 +443,5 @@ void Texture::ReloadAllTextures(bool unload, bool upload, bool forceUnload)
         if (upload)
             texture.UploadToGfxDevice();
     });
+    ProceduralMaterial::ReloadAllMaterials(unload, upload);
 }

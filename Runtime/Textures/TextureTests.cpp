@@ -3,6 +3,7 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Textures/Procedural/ProceduralTexture.h"
 #include "Runtime/Textures/TexturePlaceholders.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
 

@@ -270,7 +270,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
-             "Sprite": 213}
+             "Sprite": 213, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -968,6 +968,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["lighting"] = o["lighting"]
         if "sprite" in o:
             item["sprite"] = o["sprite"]
+        if "procedural" in o:
+            item["procedural"] = o["procedural"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1380,6 +1382,94 @@ def _v9_le_sprites():
                                                        "rect": [8.0, 4.0, 40.0, 36.0]}),
     ]
     return ok("v9_le_sprites.assets", serialized_file(objects))
+
+
+PROCEDURAL_STRUCTS = {
+    "SubstanceValue": [("scalar[0]", "float"), ("scalar[1]", "float"), ("scalar[2]", "float"), ("scalar[3]", "float"),
+                       ("texture", "PPtr<Texture2D>")],
+    "SubstanceEnumItem": [("value", "int"), ("text", "string")],
+    "SubstanceInput": [("name", "string"), ("label", "string"), ("group", "string"), ("type", "int"),
+                       ("value", "SubstanceValue"), ("internalType", "int"), ("internalIndex", "unsigned int"),
+                       ("internalIdentifier", "unsigned int"), ("componentLabels", "vector<string>"),
+                       ("minimum", "float"), ("maximum", "float"), ("step", "float"), ("flags", "unsigned int"),
+                       ("alteredTexturesUID", "set<unsigned int>"), ("enumValues", "vector<SubstanceEnumItem>")],
+    "Hash128": [("bytes[%d]" % i, "UInt8") for i in range(16)],
+    "TextureParameters": [("width", "int"), ("height", "int"), ("mipLevels", "int"), ("textureFormat", "int")],
+}
+STRUCTS.update(PROCEDURAL_STRUCTS)
+
+
+def substance_input(name, type_, internal_type, index, identifier, values=(0.0, 0.0, 0.0, 0.0), flags=8,
+                    minimum=-3.4028234663852886e38, maximum=3.4028234663852886e38, altered=(), enums=()):
+    return [name, "label " + name, "", type_, list(values) + [[0, 0]], internal_type, index, identifier,
+            ["x"], minimum, maximum, 0.0, flags, sorted(altered), [list(e) for e in enums]]
+
+
+def procedural_material(name, textures, flags, behavior, package, inputs, prototype, hash_bytes, rate=42):
+    return material(name, (0, 0)) + [
+        ("m_Width", "int", 9),
+        ("m_Height", "int", 10),
+        ("m_GenerateMipmaps", "bool", True),
+        ("", "align", None),
+        ("m_Textures", "vector<PPtr<ProceduralTexture>>", [list(t) for t in textures]),
+        ("m_Flags", "unsigned int", flags),
+        ("m_LoadingBehavior", "int", behavior),
+        ("m_SubstancePackage", "PPtr<SubstanceArchive>", list(package)),
+        ("m_Inputs", "vector<SubstanceInput>", inputs),
+        ("m_PrototypeName", "string", prototype),
+        ("m_AnimationUpdateRate", "int", rate),
+        ("m_Hash", "Hash128", list(hash_bytes)),
+    ]
+
+
+def procedural_texture(name, uid, format_, baked, parameters, alpha_source=0, lightmap=0):
+    return [
+        ("m_Name", "string", name),
+        ("m_SubstanceMaterial", "PPtr<ProceduralMaterial>", [0, 0]),
+        ("m_SubstanceTextureUID", "UInt64", uid),
+        ("Type", "int", 1),
+        ("AlphaSource", "int", alpha_source),
+        ("m_AlphaSourceUID", "UInt64", 0),
+        ("AlphaSourceIsGrayscale", "bool", False),
+        ("", "align", None),
+        ("m_Mipmaps", "int", 1),
+        ("Format", "int", format_),
+        ("m_TextureSettings", "GLTextureSettings", [2, 3, 0.5, 1]),
+        ("m_BakedData", "vector<UInt8>", list(baked)),
+        ("", "align", None),
+        ("m_BakedParameters", "TextureParameters", list(parameters)),
+        ("m_LightmapFormat", "int", lightmap),
+        ("m_ColorSpace", "int", 0),
+    ]
+
+
+@case("v9_le_procedural", "Version 9, little-endian: a procedural package, material and textures laid out field by "
+      "field (\"procedural\": what reading must give)")
+def _v9_le_procedural():
+    package_text = b"kitpackage 1\ngraph Fixture\ninput 7 3 tint\noutput 70 2 2 color 7\n"
+    inputs = [
+        substance_input("tint", 3, 3, 0, 7, (0.25, 0.5, 0.75, 1.0), flags=0x2 | 0x4 | 0x10, minimum=0.0, maximum=1.0,
+                        altered=(70,)),
+        substance_input("mode", 7, 4, 1, 8, (5.0, 0.0, 0.0, 0.0), flags=0x4, enums=((1, "one"), (5, "five"))),
+    ]
+    baked = bytes([0x10, 0x20, 0x30, 0x40] * 4)
+    objects = [
+        obj(1, "SubstanceArchive", [("m_Name", "string", "Pack"), ("m_PackageData", "vector<UInt8>", list(package_text)),
+                                    ("", "align", None)],
+            note="the package text", procedural={"package": package_text.decode("ascii")}),
+        obj(2, "ProceduralMaterial",
+            procedural_material("Named", [(0, 0)], 0x1 | 0x1000 | 0x10000, 4, (0, 0), inputs, "", range(1, 17)),
+            note="flags 0x1 and 0x10000 stored; inputs with 0x4; no prototype name",
+            procedural={"flags": 0x1000, "input_flags": [0x2 | 0x8 | 0x10, 0x8], "prototype": "Named",
+                        "cache_folder": "12345678910111213141516", "width": 9, "height": 10}),
+        obj(3, "ProceduralTexture", procedural_texture("Baked", (70 << 32) | 70, 7, baked, (2, 2, 1, 4)),
+            note="Format 7 stored; 2 x 2 RGBA32 baked pixels",
+            procedural={"format": 0, "baked_uploaded": True, "package_uid": 70}),
+        obj(4, "ProceduralTexture", procedural_texture("Short", 71 << 32, 1, baked, (4, 4, 1, 4)),
+            note="baked parameters say 4 x 4 RGBA32, the data holds 2 x 2",
+            procedural={"format": 1, "baked_uploaded": False, "package_uid": 71}),
+    ]
+    return ok("v9_le_procedural.assets", serialized_file(objects))
 
 
 @case("v9_be_basic", "v9_le_basic with big-endian metadata and object data (endianness byte 1): the "

@@ -47,6 +47,13 @@ public:
         int skipMipLevels, usage, colorSpace;
     };
 
+    struct SubUpload2DCall
+    {
+        TextureID texture;
+        std::vector<uint8_t> data;
+        int mipLevel, x, y, width, height, format;
+    };
+
     struct UploadCubeCall
     {
         TextureID texture;
@@ -104,6 +111,7 @@ public:
     std::vector<TransformCall> transformCalls;
     std::vector<TextureParamsCall> textureParamsCalls;
     std::vector<Upload2DCall> upload2DCalls;
+    std::vector<SubUpload2DCall> subUpload2DCalls;
     std::vector<TextureID> deletedTextures;
     std::vector<UploadCubeCall> uploadCubeCalls;
     std::vector<Upload3DCall> upload3DCalls;
@@ -173,6 +181,14 @@ public:
         upload2DCalls.push_back(call);
         if (onUpload2D)
             onUpload2D();
+    }
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int size, int mipLevel, int x, int y, int width, int height,
+                                TextureFormat format, TextureColorSpace) override
+    {
+        SubUpload2DCall call = { texture, {}, mipLevel, x, y, width, height, (int)format };
+        if (data != nullptr && size > 0)
+            call.data.assign(data, data + size);
+        subUpload2DCalls.push_back(call);
     }
     void UploadTextureCube(TextureID texture, const uint8_t*, int size, int faceDataSize, int faceSize, TextureFormat format, int mipCount,
                            uint32_t uploadFlags, TextureColorSpace colorSpace) override
