@@ -41,6 +41,14 @@ COMPARISONS = [
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
      "WebDecode_CompressedFileStream", "WebDecode_Liblzma", 1.2),
+    ("cull 10000 renderers for a camera vs the same plane tests on a packed box array",
+     "CullRenderers_CameraCull", "CullRenderers_PlaneLoop", 1.3),
+    ("read a 65000-vertex mesh from its serialized form vs copying the same bytes",
+     "ReadMesh_Mesh", "ReadMesh_CopyBytes", 3.0),
+    ("convert 1024x1024 RGBA32 to RGB565, pixel converter vs a per-pixel loop",
+     "ConvertRGB565_PixelConverter", "ConvertRGB565_PixelLoop", 1.0),
+    ("convert 1024x1024 RGBA32 to ARGB4444, pixel converter vs a per-pixel loop",
+     "ConvertARGB4444_PixelConverter", "ConvertARGB4444_PixelLoop", 1.0),
 ]
 
 # Shown for information, without a limit.
@@ -51,9 +59,13 @@ INFORMATION = [
      "ReadObjects_ColdDiskFile", "ReadObjects_CreateFromCode"),
     ("decode 32 MiB web-file container with the CRC check vs liblzma into one buffer",
      "WebDecodeWithCRC_CompressedFileStream", "WebDecode_Liblzma"),
+    ("parse a 2000-line shader text (ours: one parse) vs scanning its tokens alone",
+     "ParseShader_ParseShaderText", "ParseShader_ScanTokens"),
+    ("material SetFloat of 8 floats, by property name vs by property ID",
+     "MaterialSetFloat_ByName", "MaterialSetFloat_ByPropertyID"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
 
 
 def quantile(sorted_values, fraction):

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Camera.h"
@@ -7,10 +8,13 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Renderer.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace SceneCullingDetail
 {
-    bool BoxInsidePlanes(const AABB& box, const Plane* planes, int count)
+    inline bool BoxInsidePlanes(const AABB& box, const Plane* planes, int count)
     {
         const Vector3f& c = box.m_Center;
         const Vector3f& e = box.m_Extent;
@@ -23,7 +27,87 @@ namespace SceneCullingDetail
         return true;
     }
 
-    bool PassesNodeFilter(const SceneCullingParameters& p, const RendererSceneNode& node, const AABB& box)
+#if defined(__SSE2__)
+    // Four boxes meet each plane in one step, without a branch per plane. Each lane sums in the
+    // order of BoxInsidePlanes, so both answer alike for every box.
+    class BoxPlaneTest
+    {
+    public:
+        BoxPlaneTest(const Plane* planes, int count)
+            : m_Planes(planes)
+            , m_Count(count)
+        {
+            for (int k = 0; k < count; k++)
+            {
+                const Vector3f& n = planes[k].normal;
+                const float values[kComponents] = { n.x, n.y, n.z, planes[k].distance, std::fabs(n.x), std::fabs(n.y), std::fabs(n.z) };
+                for (int c = 0; c < kComponents; c++)
+                    m_Lanes[k][c] = _mm_set1_ps(values[c]);
+            }
+        }
+
+        int GetPlaneCount() const { return m_Count; }
+        bool Contains(const AABB& box) const { return BoxInsidePlanes(box, m_Planes, m_Count); }
+
+        // Bit b set when boxes[b] is inside; Planes is the plane count, or 0 to read it at run time.
+        template<int Planes>
+        int ContainsFour(const AABB* boxes) const
+        {
+            static_assert(sizeof(AABB) == 6 * sizeof(float), "boxes are six packed floats");
+            const float* f = &boxes[0].m_Center.x;
+            const __m128 b0 = _mm_loadu_ps(f), b1 = _mm_loadu_ps(f + 4), b2 = _mm_loadu_ps(f + 8);
+            const __m128 b3 = _mm_loadu_ps(f + 12), b4 = _mm_loadu_ps(f + 16), b5 = _mm_loadu_ps(f + 20);
+            // Centre x, y, z and extent x of each box by rows, then transposed; extent y and z
+            // gathered apart.
+            __m128 cx = b0, cy = _mm_shuffle_ps(b1, b2, _MM_SHUFFLE(1, 0, 3, 2)), cz = b3, ex = _mm_shuffle_ps(b4, b5, _MM_SHUFFLE(1, 0, 3, 2));
+            _MM_TRANSPOSE4_PS(cx, cy, cz, ex);
+            const __m128 yz01 = _mm_shuffle_ps(b1, b2, _MM_SHUFFLE(3, 2, 1, 0));
+            const __m128 yz23 = _mm_shuffle_ps(b4, b5, _MM_SHUFFLE(3, 2, 1, 0));
+            const __m128 ey = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 ez = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+            const int count = Planes > 0 ? Planes : m_Count;
+            __m128 outside = _mm_setzero_ps();
+            for (int k = 0; k < count; k++)
+            {
+                const __m128* l = m_Lanes[k];
+                __m128 t = _mm_mul_ps(l[0], cx);
+                t = _mm_add_ps(t, _mm_mul_ps(l[1], cy));
+                t = _mm_add_ps(t, _mm_mul_ps(l[2], cz));
+                t = _mm_add_ps(t, l[3]);
+                t = _mm_add_ps(t, _mm_mul_ps(l[4], ex));
+                t = _mm_add_ps(t, _mm_mul_ps(l[5], ey));
+                t = _mm_add_ps(t, _mm_mul_ps(l[6], ez));
+                outside = _mm_or_ps(outside, _mm_cmplt_ps(t, _mm_setzero_ps()));
+            }
+            return ~_mm_movemask_ps(outside) & 0xF;
+        }
+
+    private:
+        enum
+        {
+            kComponents = 7
+        };
+        __m128 m_Lanes[SceneCullingParameters::kMaxCullingPlanes][kComponents];
+        const Plane* m_Planes;
+        int m_Count;
+    };
+#else
+    class BoxPlaneTest
+    {
+    public:
+        BoxPlaneTest(const Plane* planes, int count)
+            : m_Planes(planes)
+            , m_Count(count) {}
+        int GetPlaneCount() const { return m_Count; }
+        bool Contains(const AABB& box) const { return BoxInsidePlanes(box, m_Planes, m_Count); }
+
+    private:
+        const Plane* m_Planes;
+        int m_Count;
+    };
+#endif
+
+    inline bool PassesNodeFilter(const SceneCullingParameters& p, const RendererSceneNode& node, const AABB& box)
     {
         if (node.renderer == nullptr || node.pendingRemoval)
             return false;
@@ -43,11 +127,54 @@ namespace SceneCullingDetail
         }
         if (p.layerCull == kLayerCullPlanar)
         {
+            // A layer without a distance of its own ends at the far plane, tested already.
+            if (p.cullingPlaneCount > 5 && distance == p.cullingPlanes[5].distance)
+                return true;
             Plane far = p.cullingPlanes[5];
             far.distance = distance;
             return BoxInsidePlanes(box, &far, 1);
         }
         return true;
+    }
+
+    // Appends box i when its node passes the filter; false once the list is full.
+    inline bool AddIfPasses(const SceneCullingParameters& parameters, const CullingSourceNodes& source, int i, int* indices, int& size, int capacity)
+    {
+        if (size >= capacity)
+            return false;
+        if (PassesNodeFilter(parameters, source.nodes[i], source.bounds[i]))
+            indices[size++] = i;
+        return true;
+    }
+
+    // The list is kept in locals: its stores could otherwise change what the loop reads.
+    template<int Planes>
+    void CullSource(const SceneCullingParameters& parameters, const BoxPlaneTest& planes, const CullingSourceNodes& source, VisibleIndexList& list)
+    {
+        const int count = source.count;
+        const int capacity = list.capacity;
+        int* indices = list.indices;
+        int size = list.size;
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4)
+        {
+            for (int inside = planes.ContainsFour<Planes>(source.bounds + i); inside != 0; inside &= inside - 1)
+            {
+                if (!AddIfPasses(parameters, source, i + __builtin_ctz((unsigned)inside), indices, size, capacity))
+                {
+                    list.size = size;
+                    return;
+                }
+            }
+        }
+#endif
+        for (; i < count; i++)
+        {
+            if (planes.Contains(source.bounds[i]) && !AddIfPasses(parameters, source, i, indices, size, capacity))
+                break;
+        }
+        list.size = size;
     }
 
     // The handle of a record that stands for an intermediate renderer.
@@ -182,42 +309,50 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     RendererScene& scene = GetRendererScene();
 
     // Frustum, then the node filter; occlusion culling waits for the occlusion kit.
+    const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
+    int visibleCount = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
-        const CullingSourceNodes& source = parameters.renderers[s];
-        VisibleIndexList& list = results.visible[s];
-        for (int i = 0; i < source.count && list.size < list.capacity; i++)
-        {
-            if (!BoxInsidePlanes(source.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
-                continue;
-            if (!PassesNodeFilter(parameters, source.nodes[i], source.bounds[i]))
-                continue;
-            list.indices[list.size++] = i;
-        }
+        // A camera culls with its six frustum planes.
+        if (planes.GetPlaneCount() == 6)
+            CullSource<6>(parameters, planes, parameters.renderers[s], results.visible[s]);
+        else
+            CullSource<0>(parameters, planes, parameters.renderers[s], results.visible[s]);
+        visibleCount += results.visible[s].size;
     }
 
     // One record per visible node; the scene handle lets records of removed nodes go later.
+    // Records of intermediate renderers are written now, the others once, after the messages.
+    const uint32_t firstRecord = results.visibleRenderers.size();
+    results.visibleRenderers.resize_uninitialized(firstRecord + (uint32_t)visibleCount);
+    VisibleRenderer* records = results.visibleRenderers.data() + firstRecord;
     dynamic_array<int> recordHandles(kMemTempAlloc);
+    recordHandles.resize_uninitialized((uint32_t)visibleCount);
+    dynamic_array<BaseRenderer*> recordRenderers(kMemTempAlloc);
+    recordRenderers.resize_uninitialized((uint32_t)visibleCount);
     dynamic_array<CallbackNode> callbacks(kMemTempAlloc);
     const int staticCount = scene.GetStaticObjectCount();
+    int recordIndex = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
         const CullingSourceNodes& source = parameters.renderers[s];
         const VisibleIndexList& list = results.visible[s];
-        for (int v = 0; v < list.size; v++)
+        // Intermediate renderers are fixed at creation; a camera destroyed by a message
+        // takes its own with it, so they are not reached after the messages.
+        const bool intermediate = s == kSceneIntermediateRenderers || s == kCameraIntermediateRenderers;
+        for (int v = 0; v < list.size; v++, recordIndex++)
         {
             const RendererSceneNode& node = source.nodes[list.indices[v]];
-            VisibleRenderer record = {};
-            record.renderer = node.renderer;
-            record.reserved = 0;
-            // Intermediate renderers are fixed at creation; a camera destroyed by a message
-            // takes its own with it, so they are not reached after the messages.
-            const bool intermediate = s == kSceneIntermediateRenderers || s == kCameraIntermediateRenderers;
+            recordRenderers[(uint32_t)recordIndex] = node.renderer;
             if (intermediate)
+            {
+                VisibleRenderer& record = records[recordIndex];
                 record.transformInfo = node.renderer->GetUpdatedTransformInfo();
-            results.visibleRenderers.push_back(record);
+                record.renderer = node.renderer;
+                record.reserved = 0;
+            }
             const int handle = s == kStaticRenderers ? list.indices[v] : s == kDynamicRenderers ? list.indices[v] + staticCount : intermediate ? kIntermediateRecord : -1;
-            recordHandles.push_back(handle);
+            recordHandles[(uint32_t)recordIndex] = handle;
             if (node.needsCullCallback && handle >= 0)
                 callbacks.push_back(CallbackNode{ s, handle });
         }
@@ -226,6 +361,9 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     if (parameters.cullLights)
         CullVisibleLights(parameters, results);
 
+    // Visible nodes had a renderer and no pending removal; only the hooks and messages below
+    // can change that, and then they queue removals.
+    const int pendingBefore = scene.GetPendingRemovalCount();
     const VisibleIndexList& staticList = results.visible[kStaticRenderers];
     const VisibleIndexList& dynamicList = results.visible[kDynamicRenderers];
     scene.UpdateVisibility(staticList.indices, staticList.size, dynamicList.indices, dynamicList.size);
@@ -246,16 +384,26 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     scene.Lock(false);
 
     // Records of nodes that became pending go; the rest take the renderer's transform info.
-    uint32_t kept = 0;
-    for (uint32_t r = 0; r < results.visibleRenderers.size(); r++)
+    const bool removalsQueued = scene.GetPendingRemovalCount() != pendingBefore;
+    uint32_t kept = firstRecord;
+    const uint32_t recordCount = results.visibleRenderers.size();
+    VisibleRenderer* all = results.visibleRenderers.data();
+    for (uint32_t r = firstRecord; r < recordCount; r++)
     {
-        const int handle = recordHandles[r];
-        if (handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
+        const int handle = recordHandles[r - firstRecord];
+        if (removalsQueued && handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
             continue;
-        VisibleRenderer& record = results.visibleRenderers[kept++];
-        record = results.visibleRenderers[r];
-        if (handle != kIntermediateRecord)
-            record.transformInfo = record.renderer->GetUpdatedTransformInfo();
+        VisibleRenderer& record = all[kept++];
+        if (handle == kIntermediateRecord)
+        {
+            if (&record != &all[r])
+                record = all[r];
+            continue;
+        }
+        BaseRenderer* renderer = recordRenderers[r - firstRecord];
+        record.transformInfo = renderer->GetUpdatedTransformInfo();
+        record.renderer = renderer;
+        record.reserved = 0;
     }
     results.visibleRenderers.resize_uninitialized(kept);
 }

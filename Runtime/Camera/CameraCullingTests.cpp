@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestBaseRenderer.h"
@@ -147,6 +149,62 @@ TEST_F(CameraCullingTest, FrustumAndCullingMaskDecideWhatIsSeen)
     // The record carries the renderer's transform info.
     ASSERT_EQ(1u, results.visibleRenderers.size());
     EXPECT_FLOAT_EQ(10.0f, results.visibleRenderers[0].transformInfo.worldAABB.m_Center.z);
+}
+
+// Boxes scattered around a turned camera, more than fill whole groups of four: culling sees
+// exactly those inside every plane, in scene order.
+TEST_F(CameraCullingTest, ScatteredBoxesAreSeenExactlyWhenInsideEveryPlane)
+{
+    Camera* camera = MakeCullingCamera();
+    Transform* transform = TransformOf(camera->GetGameObject());
+    transform->SetPosition(Vector3f(3, 1, -2));
+    transform->SetRotation(Quaternionf(0, std::sin(0.26f), 0, std::cos(0.26f)));
+    uint32_t state = 5;
+    auto next = [&state](float low, float high) {
+        state = state * 1664525u + 1013904223u;
+        return low + (high - low) * (float)(state >> 8) / 16777216.0f;
+    };
+    std::vector<TestBaseRenderer*> boxes;
+    // Long thin boxes of every orientation: many straddle a plane, and whether they reach
+    // inside depends on each extent.
+    for (int i = 0; i < 403; i++)
+    {
+        const Vector3f center(next(-60, 60), next(-30, 30), i % 10 == 0 ? next(900, 1100) : next(-40, 80));
+        Vector3f extent(next(0.1f, 1), next(0.1f, 1), next(0.1f, 1));
+        extent[i % 3] *= 15.0f;
+        m_Renderers.push_back(std::make_unique<TestBaseRenderer>(AABB(center, extent)));
+        boxes.push_back(m_Renderers.back().get());
+        boxes.back()->handle = GetRendererScene().AddRenderer(boxes.back());
+    }
+
+    SceneCullingParameters parameters;
+    camera->CalculateCullingParameters(parameters);
+    ASSERT_EQ(6, parameters.cullingPlaneCount);
+    std::vector<const BaseRenderer*> expected;
+    for (const TestBaseRenderer* box : boxes)
+    {
+        bool inside = true;
+        for (int k = 0; k < parameters.cullingPlaneCount; k++)
+        {
+            const Plane& plane = parameters.cullingPlanes[k];
+            const Vector3f& n = plane.normal;
+            const Vector3f& c = box->box.m_Center;
+            const Vector3f& e = box->box.m_Extent;
+            inside = inside && Dot(n, c) + plane.distance + std::fabs(n.x) * e.x + std::fabs(n.y) * e.y + std::fabs(n.z) * e.z >= 0.0f;
+        }
+        if (inside)
+            expected.push_back(box);
+    }
+    ASSERT_LT(40u, expected.size());
+    ASSERT_GT(363u, expected.size());
+
+    CameraCullingResults results;
+    camera->Cull(results);
+    ASSERT_TRUE(results.isValid);
+    std::vector<const BaseRenderer*> seen;
+    for (const VisibleRenderer& visible : results.visibleRenderers)
+        seen.push_back(visible.renderer);
+    EXPECT_EQ(expected, seen);
 }
 
 TEST_F(CameraCullingTest, LayerDistancesArePlanarOrSpherical)

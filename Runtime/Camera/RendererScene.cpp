@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RendererScene.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
@@ -135,14 +136,18 @@ void RendererScene::UpdateVisibility(const int* staticVisible, int staticCount, 
     for (int i = 0; i < dynamicCount; i++)
         m_Visible[dynamicVisible[i] + staticOffset] |= kVisibleThisFrame;
     Lock(true);
-    // Hooks may destroy renderers: their nodes lose the renderer but stay until unlocked.
-    for (int i = 0; i < (int)m_Nodes.size(); i++)
+    // Hooks may destroy renderers: their nodes lose the renderer but stay until unlocked, so
+    // the arrays keep their place. Few nodes are newly seen in a frame: memchr finds them.
+    uint8_t* visible = m_Visible.data();
+    const size_t count = std::min<size_t>(m_Visible.size(), m_Nodes.size());
+    uint8_t* found = count > 0 ? static_cast<uint8_t*>(memchr(visible, kVisibleThisFrame, count)) : nullptr;
+    while (found != nullptr)
     {
-        if (m_Visible[i] != kVisibleThisFrame)
-            continue;
-        m_Visible[i] |= kBecameVisibleSent;
-        if (BaseRenderer* renderer = m_Nodes[i].renderer)
+        const size_t i = (size_t)(found - visible);
+        *found |= kBecameVisibleSent;
+        if (BaseRenderer* renderer = m_Nodes[(uint32_t)i].renderer)
             renderer->BecameVisible();
+        found = i + 1 < count ? static_cast<uint8_t*>(memchr(found + 1, kVisibleThisFrame, count - i - 1)) : nullptr;
     }
     Lock(false);
 }

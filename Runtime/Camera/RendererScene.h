@@ -37,6 +37,8 @@ public:
     void ProcessPendingRemovals();
     void Lock(bool lock) { m_LockCount += lock ? 1 : -1; }
     bool IsLocked() const { return m_LockCount > 0; }
+    // Grows only while locked: removals asked for then wait here.
+    int GetPendingRemovalCount() const { return (int)m_PendingRemovals.size(); }
 
     // Sets "seen this frame" for the listed nodes (dynamic indices offset by the static count),
     // then, locked, tells renderers seen for the first time since they were last unseen.

@@ -1431,16 +1431,20 @@ bool Mesh::CheckLoadedData()
         refusal = "an odd index byte count";
     else if (!m_Skin.empty() && m_Skin.size() != vertexCount)
         refusal = "skin entries other than one per vertex";
-    if (refusal == nullptr)
+    if (refusal == nullptr && indexBytes >= 2)
     {
-        const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
-        for (uint32_t i = 0; i < indexBytes / 2 && refusal == nullptr; i++)
+        // The largest index, in one pass without an early exit, so that it vectorizes.
+        const uint8_t* bytes = m_IndexBuffer.data();
+        const uint32_t indexCount = indexBytes / 2;
+        uint16_t highest = 0;
+        for (uint32_t i = 0; i < indexCount; i++)
         {
             uint16_t index;
-            std::memcpy(&index, indices + i, 2);
-            if (index >= vertexCount)
-                refusal = "an index past the vertices";
+            std::memcpy(&index, bytes + 2 * i, 2);
+            highest = index > highest ? index : highest;
         }
+        if (highest >= vertexCount)
+            refusal = "an index past the vertices";
     }
     for (uint32_t s = 0; s < m_SubMeshes.size() && refusal == nullptr; s++)
     {

@@ -54,14 +54,16 @@ public:
             ResizeArray(data, 0);
             return;
         }
-        ResizeArray(data, static_cast<size_t>(count));
         if constexpr (IsBulkSerializable<Element>::value)
         {
+            // Every byte is read or, past the end, zeroed: nothing to initialise first.
+            ResizeArrayForOverwrite(data, static_cast<size_t>(count));
             if (count > 0)
                 ReadDirect(&*data.begin(), sizeof(Element) * static_cast<size_t>(count));
         }
         else
         {
+            ResizeArray(data, static_cast<size_t>(count));
             for (typename T::iterator i = data.begin(); i != data.end(); ++i)
                 SerializeTraits<Element>::Transfer(*i, *this);
         }
@@ -142,6 +144,10 @@ private:
     static void ResizeArray(dynamic_array<T>& data, size_t size) { data.resize_initialized(static_cast<uint32_t>(size)); }
     template<class Traits, class A>
     static void ResizeArray(std::basic_string<char, Traits, A>& data, size_t size) { data.resize(size); }
+    template<class T>
+    static void ResizeArrayForOverwrite(T& data, size_t size) { ResizeArray(data, size); }
+    template<class T>
+    static void ResizeArrayForOverwrite(dynamic_array<T>& data, size_t size) { data.resize_uninitialized(static_cast<uint32_t>(size)); }
 
     CachedReader m_Cache;
 };

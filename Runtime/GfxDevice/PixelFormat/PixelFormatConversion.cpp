@@ -3,6 +3,9 @@
 #include <cstring>
 #include <mutex>
 #include "Runtime/Core/Utility/LogAssert.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -145,13 +148,21 @@ namespace
         int bytes;
         uint32_t r, g, b, a;
     };
-    constexpr StdLayout kStd[kStandardPixelFormatCount] = {
+    // After the standard formats: R, G, B, A in memory order, the layout textures are most
+    // often converted from. Only converted from, where alpha narrows or keeps its width, so its
+    // dedicated rows give exactly the generic converter's pixels.
+    enum
+    {
+        kLayoutBytesRGBA = kStandardPixelFormatCount
+    };
+    constexpr StdLayout kStd[kStandardPixelFormatCount + 1] = {
         { 1, 0xE0, 0x1C, 0x03, 0 },
         { 2, 0xF800, 0x07E0, 0x001F, 0 },
         { 3, 0xFF0000, 0xFF00, 0xFF, 0 },
         { 2, 0x7C00, 0x03E0, 0x001F, 0x8000 },
         { 2, 0x0F00, 0x00F0, 0x000F, 0xF000 },
         { 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u },
+        { 4, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u },
     };
 
     constexpr int CTop(uint32_t m) { return m == 0 ? -1 : (m & 0x80000000u ? 31 : CTop(m << 1) - 1); }
@@ -207,24 +218,77 @@ namespace
             AlphaFixed<kStd[S].a, kStd[D].a>(p);
     }
 
+#if defined(__SSE2__)
+    // MoveFixed on four pixels at once.
+    template<uint32_t S, uint32_t D>
+    inline __m128i MoveFixedLanes(__m128i p)
+    {
+        constexpr int shift = CTopFixed(D) - CTopFixed(S);
+        if constexpr (S == 0 || D == 0)
+            return _mm_setzero_si128();
+        else if constexpr (shift >= 0)
+            return _mm_and_si128(_mm_slli_epi32(p, shift), _mm_set1_epi32((int)(D & (S << shift))));
+        else
+            return _mm_and_si128(_mm_srli_epi32(p, -shift), _mm_set1_epi32((int)(D & (S >> -shift))));
+    }
+
+    // Four 32-bit pixels to 16-bit values in 32-bit lanes, sign-extended from 16 bits so that the
+    // signed pack keeps each as it is. Alpha only narrows here, where AlphaFixed is the same
+    // top-bit move as the colour channels.
+    template<int S, int D>
+    inline __m128i ConvertWideLanes(__m128i p)
+    {
+        constexpr StdLayout s = kStd[S], d = kStd[D];
+        static_assert(s.bytes == 4 && d.bytes == 2 && (s.a == 0 || CWidth(d.a) <= CWidth(s.a)), "a narrowing 4 to 2 byte conversion");
+        const __m128i fill = _mm_set1_epi32(s.a == 0 ? (int)d.a : 0);
+        const __m128i out = _mm_or_si128(_mm_or_si128(MoveFixedLanes<s.r, d.r>(p), MoveFixedLanes<s.g, d.g>(p)),
+                                         _mm_or_si128(_mm_or_si128(MoveFixedLanes<s.b, d.b>(p), MoveFixedLanes<s.a, d.a>(p)), fill));
+        return _mm_srai_epi32(_mm_slli_epi32(out, 16), 16);
+    }
+
+    // 32-bit pixels to 16-bit ones, eight at a time; returns how many were done.
+    template<int S, int D>
+    int ConvertWideToNarrowLanes(const uint8_t* src, uint8_t* dst, int count)
+    {
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i low = ConvertWideLanes<S, D>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i)));
+            const __m128i high = ConvertWideLanes<S, D>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i + 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i), _mm_packs_epi32(low, high));
+        }
+        return i;
+    }
+#endif
+
     template<int S, int D>
     void DedicatedRow(const PixelFormatBlitter&, const BlitRow& row)
     {
         constexpr int sb = kStd[S].bytes, db = kStd[D].bytes;
+        // In locals: stores through the byte pointers could otherwise change them.
+        const int count = row.count;
         const uint8_t* src = row.source;
         uint8_t* dst = row.destination;
-        for (int i = 0; i < row.count; ++i, src += sb, dst += db)
-            StorePixel<db>(dst, ConvertStandard<S, D>(LoadPixel<sb>(src)));
+        int i = 0;
+#if defined(__SSE2__)
+        if constexpr (sb == 4 && db == 2)
+            i = ConvertWideToNarrowLanes<S, D>(src, dst, count);
+#endif
+        for (; i < count; ++i)
+            StorePixel<db>(dst + i * db, ConvertStandard<S, D>(LoadPixel<sb>(src + i * sb)));
     }
 
     template<int S, int D>
     void DedicatedScaleRow(const PixelFormatBlitter&, const BlitRow& row)
     {
         constexpr int sb = kStd[S].bytes, db = kStd[D].bytes;
+        const int count = row.count;
+        const uint8_t* src = row.source;
+        const uint32_t step = row.xStep;
         uint8_t* dst = row.destination;
         uint32_t x = row.xStart;
-        for (int i = 0; i < row.count; ++i, dst += db, x += row.xStep)
-            StorePixel<db>(dst, ConvertStandard<S, D>(LoadPixel<sb>(row.source + (x >> 16) * sb)));
+        for (int i = 0; i < count; ++i, dst += db, x += step)
+            StorePixel<db>(dst, ConvertStandard<S, D>(LoadPixel<sb>(src + (x >> 16) * sb)));
     }
 
     template<int S, int D>
@@ -256,6 +320,7 @@ namespace
         DUROZ_DEDICATED_ROW(4, scaled),
         DUROZ_DEDICATED_ROW(5, scaled),
     };
+    const PixelRowConverter kDedicatedFromBytesRGBA[kStandardPixelFormatCount] = DUROZ_DEDICATED_ROW(kLayoutBytesRGBA, plain);
 #undef DUROZ_DEDICATED_ROW
 
     // ---- generic masked converters ----
@@ -274,14 +339,17 @@ namespace
     template<int SB, int DB, bool Grey, bool Scale>
     void GenericRow(const PixelFormatBlitter& b, const BlitRow& row)
     {
+        const int count = row.count;
+        const uint8_t* source = row.source;
+        const uint32_t step = row.xStep;
         uint8_t* dst = row.destination;
         uint32_t x = row.xStart;
-        for (int i = 0; i < row.count; ++i, dst += DB)
+        for (int i = 0; i < count; ++i, dst += DB)
         {
-            const uint8_t* src = Scale ? row.source + (x >> 16) * SB : row.source + i * SB;
+            const uint8_t* src = Scale ? source + (x >> 16) * SB : source + i * SB;
             const uint32_t p = LoadPixel<SB>(src);
             StorePixel<DB>(dst, Grey ? GenericGreyPixel(b, p) : GenericPixel(b, p));
-            x += row.xStep;
+            x += step;
         }
     }
 
@@ -416,6 +484,17 @@ namespace
     }
 
     void PrepareStandardFormats() { std::call_once(gStandardOnce, BuildStandardFormats); }
+
+    bool IsBytesRGBA(const PixelFormat& format)
+    {
+        static const PixelFormat bytesRGBA = [] {
+            const StdLayout& l = kStd[kLayoutBytesRGBA];
+            PixelFormat f;
+            InitPixelFormat(f, 8 * l.bytes, l.r, l.g, l.b, l.a, kPixelFormatInteger);
+            return f;
+        }();
+        return PixelFormatEquals(format, bytesRGBA);
+    }
 
     // The colour of a fill in the buffer's format (the colour is 8-8-8-8).
     uint32_t ConvertFillColor(const PixelFormat& f, uint32_t color)
@@ -612,6 +691,8 @@ void SetupPixelFormatBlitter(PixelFormatBlitter& b, const PixelFormat& destinati
     const int s = FindStandardPixelFormat(source), d = FindStandardPixelFormat(destination);
     if (s >= 0 && d >= 0 && s != d)
         b.rowConverter = scale ? kDedicatedScale[s][d] : kDedicated[s][d];
+    else if (s < 0 && d >= 0 && !scale && IsBytesRGBA(source))
+        b.rowConverter = kDedicatedFromBytesRGBA[d];
     else if (destinationSingle)
         b.rowConverter = scale ? GenericConverter<true, true>(sourceBytes, destinationBytes) : GenericConverter<true, false>(sourceBytes, destinationBytes);
     else

@@ -147,6 +147,59 @@ TEST(PixelFormatConversion, GenericConverterAlignsTopBits)
     EXPECT_EQ(0xF008u, ConvertOne(0x80FF0000u, Standard(kPixelFormat8888), rgba4444));
 }
 
+// Rows of every length up to two blocks of eight, so that whole blocks and the pixels after
+// them are both checked against the rule: each channel keeps its top bits, missing alpha is
+// opaque.
+TEST(PixelFormatConversion, WideToSixteenBitRowsKeepTheTopBitsAtEveryLength)
+{
+    PixelFormat bytesRGBA;
+    InitPixelFormat(bytesRGBA, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u, kPixelFormatInteger);
+    const PixelFormat sources[] = { Standard(kPixelFormat8888), bytesRGBA };
+    const int destinations[] = { kPixelFormat565, kPixelFormat1555, kPixelFormat4444 };
+    auto topBits = [](uint32_t pixel, uint32_t from, uint32_t to) {
+        uint8_t fromWidth, fromTop, toWidth, toTop;
+        AnalyzeChannelMask(from, fromWidth, fromTop);
+        AnalyzeChannelMask(to, toWidth, toTop);
+        if (to == 0)
+            return 0u;
+        if (from == 0)
+            return to;
+        const uint32_t value = (pixel & from) >> (fromTop + 1 - fromWidth);
+        return (value >> (fromWidth - toWidth)) << (toTop + 1 - toWidth);
+    };
+    uint32_t state = 99;
+    for (const PixelFormat& from : sources)
+    {
+        for (int to : destinations)
+        {
+            const PixelFormat& destination = Standard(to);
+            for (int width = 1; width <= 17; ++width)
+            {
+                Image src(width, 2, from), dst(width, 2, destination);
+                for (int y = 0; y < 2; ++y)
+                {
+                    for (int x = 0; x < width; ++x)
+                    {
+                        state = state * 1664525u + 1013904223u;
+                        src.Set(x, y, state);
+                    }
+                }
+                BlitPixelBuffer(dst.Buffer(), src.Buffer(), 0);
+                for (int y = 0; y < 2; ++y)
+                {
+                    for (int x = 0; x < width; ++x)
+                    {
+                        const uint32_t p = src.Get(x, y);
+                        const uint32_t expected = topBits(p, from.RedMask(), destination.RedMask()) | topBits(p, from.GreenMask(), destination.GreenMask()) |
+                            topBits(p, from.BlueMask(), destination.BlueMask()) | topBits(p, from.AlphaMask(), destination.AlphaMask());
+                        ASSERT_EQ(expected, dst.Get(x, y)) << "to " << to << " from red 0x" << std::hex << from.RedMask() << std::dec << ", width " << width << ", pixel " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(PixelFormatConversion, SixteenBitRowsKeepEachPixelsAlphaAtAnyAlignment)
 {
     for (int offset = 0; offset < 2; ++offset)
