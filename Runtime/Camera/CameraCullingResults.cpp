@@ -206,36 +206,48 @@ namespace SceneCullingDetail
         return context;
     }
 
-    // The camera's visible lights, then the lights of each visible record, whose transform
-    // info is brought up to date first.
-    void CullVisibleLights(const SceneCullingParameters& p, CameraCullingResults& results)
+    // The camera's visible lights, then the lights of each new record (records before
+    // firstRecord get none), from its renderer's up-to-date transform info.
+    void CullVisibleLights(const SceneCullingParameters& p, uint32_t firstRecord, BaseRenderer* const* renderers, uint32_t count, CameraCullingResults& results)
     {
         results.activeLights.Clear();
         results.perObjectLightIndices.clear();
         results.perObjectLightOffsets.clear();
         if (p.camera != nullptr)
             CullLights(p.cullingPlanes, p.cullingPlaneCount, LightCullingContextOf(*p.camera, p), results.activeLights);
-        for (VisibleRenderer& record : results.visibleRenderers)
-            record.transformInfo = record.renderer->GetUpdatedTransformInfo();
         if (!p.needsPerObjectLights)
             return;
-        const uint32_t count = results.visibleRenderers.size();
         results.perObjectLightIndices.reserve(count * 3);
-        results.perObjectLightOffsets.reserve(count + 1);
+        results.perObjectLightOffsets.reserve(firstRecord + count + 1);
+        for (uint32_t r = 0; r < firstRecord; r++)
+            results.perObjectLightOffsets.push_back(0);
         const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
         const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmaps;
-        for (const VisibleRenderer& record : results.visibleRenderers)
+        for (uint32_t r = 0; r < count; r++)
         {
             results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
-            const BaseRenderer& renderer = *record.renderer;
+            BaseRenderer& renderer = *renderers[r];
             const uint32_t layer = renderer.GetLayer();
             // Light probes do not exist yet, so only lightmaps bake an object's lights.
             const bool baked = renderer.IsLightmapped();
-            const BaseRenderer::TransformInfo& info = record.transformInfo;
+            const BaseRenderer::TransformInfo& info = renderer.GetUpdatedTransformInfo();
             CullLightsForObject(results.activeLights, info.worldAABB, info.localAABB, info.worldMatrix, info.invScale, renderer.GetRendererType(),
                                 layer < 32 ? 1u << layer : 0u, baked, dual, results.perObjectLightIndices);
         }
         results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
+    }
+
+    // Keeps record `from`'s light slice as record `to`'s; slices only ever move down.
+    void MoveLightSlice(CameraCullingResults& results, uint32_t from, uint32_t to)
+    {
+        dynamic_array<int>& offsets = results.perObjectLightOffsets;
+        dynamic_array<int>& indices = results.perObjectLightIndices;
+        const int begin = offsets[from];
+        const int end = offsets[from + 1];
+        const int start = offsets[to];
+        for (int i = begin; i < end; i++)
+            indices[(uint32_t)(start + i - begin)] = indices[(uint32_t)i];
+        offsets[to + 1] = start + (end - begin);
     }
 }
 
@@ -359,7 +371,8 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     }
 
     if (parameters.cullLights)
-        CullVisibleLights(parameters, results);
+        CullVisibleLights(parameters, firstRecord, recordRenderers.data(), (uint32_t)visibleCount, results);
+    const bool lightSlices = results.perObjectLightOffsets.size() == firstRecord + (uint32_t)visibleCount + 1;
 
     // Visible nodes had a renderer and no pending removal; only the hooks and messages below
     // can change that, and then they queue removals.
@@ -383,7 +396,8 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     }
     scene.Lock(false);
 
-    // Records of nodes that became pending go; the rest take the renderer's transform info.
+    // Records of nodes that became pending go, with their light slices; the rest take the
+    // renderer's transform info.
     const bool removalsQueued = scene.GetPendingRemovalCount() != pendingBefore;
     uint32_t kept = firstRecord;
     const uint32_t recordCount = results.visibleRenderers.size();
@@ -393,6 +407,8 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
         const int handle = recordHandles[r - firstRecord];
         if (removalsQueued && handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
             continue;
+        if (lightSlices && removalsQueued)
+            MoveLightSlice(results, r, kept);
         VisibleRenderer& record = all[kept++];
         if (handle == kIntermediateRecord)
         {
@@ -406,4 +422,9 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
         record.reserved = 0;
     }
     results.visibleRenderers.resize_uninitialized(kept);
+    if (lightSlices)
+    {
+        results.perObjectLightOffsets.resize_uninitialized(kept + 1);
+        results.perObjectLightIndices.resize_uninitialized((uint32_t)results.perObjectLightOffsets[kept]);
+    }
 }

@@ -242,6 +242,33 @@ TEST_F(LightCullingTest, EachVisibleRendererGetsTheLightsThatReachIt)
     EXPECT_EQ((std::vector<Light*>{ directional, reaching }), reached);
 }
 
+TEST_F(LightCullingTest, ARecordDroppedDuringTheCullTakesItsLightsWithIt)
+{
+    Light* nearLast = MakeLight(Light::kPoint, Vector3f(0, 0, 30));
+    nearLast->SetRange(2.0f);
+    TestBaseRenderer& first = AddBox(Vector3f(0, 0, 10));
+    TestBaseRenderer& dropped = AddBox(Vector3f(0, 0, 20));
+    TestBaseRenderer& last = AddBox(Vector3f(0, 0, 30));
+    // Seeing the first renderer removes the second while the scene is locked.
+    first.onBecameVisible = [&] {
+        GetRendererScene().RemoveRenderer(dropped.handle);
+        dropped.handle = -1;
+    };
+    CameraCullingResults results;
+    Cull(results);
+    ASSERT_EQ(2u, results.visibleRenderers.size());
+    EXPECT_EQ(&first, results.visibleRenderers[0].renderer);
+    EXPECT_EQ(&last, results.visibleRenderers[1].renderer);
+    ASSERT_EQ(3u, results.perObjectLightOffsets.size());
+    EXPECT_EQ((uint32_t)results.perObjectLightOffsets[2], results.perObjectLightIndices.size());
+    EXPECT_TRUE(LightsOf(results, 0).empty());
+    ASSERT_EQ(1u, LightsOf(results, 1).size());
+    EXPECT_EQ(nearLast, results.activeLights.lights[(uint32_t)LightsOf(results, 1)[0]].light);
+    first.onBecameVisible = nullptr;
+    // As the camera registry does after each camera.
+    GetRendererScene().ProcessPendingRemovals();
+}
+
 TEST_F(LightCullingTest, SingleLightmapsKeepAutomaticBakedLightsOffLightmappedObjects)
 {
     LightmapSettings* lightmaps = Create<LightmapSettings>();
