@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,21 @@ TEST_F(AppControllerTest, ALifeFromLaunchToTerminationCallsTheEngineInOrder)
                                           "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
                                           "-> applicationWillTerminate()\n"))
         << out;
+}
+
+TEST_F(AppControllerTest, ResigningActiveAfterTheStartStopsThePlayingMovie)
+{
+    testing::internal::CaptureStdout();
+    Start();
+    GetShellHooks().stopCurrentMovie = [] { Trace().push_back("stop movie"); };
+    Trace().push_back("-- resign");
+    m_App->Resign();
+    testing::internal::GetCapturedStdout();
+    // Paused first, the movie stopped before the paused frame is drawn.
+    std::vector<std::string> resign = TraceFrom("-- resign");
+    resign.erase(std::remove(resign.begin(), resign.end(), std::string("sync")), resign.end());
+    ASSERT_GE(resign.size(), 4u);
+    EXPECT_EQ((std::vector<std::string>{ "-- resign", "pause 2", "stop movie", "frame" }), std::vector<std::string>(resign.begin(), resign.begin() + 4));
 }
 
 TEST_F(AppControllerTest, TheLaunchStartsDeviceOrientationNotifications)

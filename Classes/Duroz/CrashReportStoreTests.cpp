@@ -93,6 +93,22 @@ TEST_F(CrashReportStoreTest, ACrashedChildsReportIsListedAndReadWithTextAndTime)
     EXPECT_NE(std::string::npos, std::string(text.c_str()).find("SIGSEGV"));
 }
 
+TEST_F(CrashReportStoreTest, AReportWithoutATimestampReadsWithTimeZero)
+{
+    // The message in wire form: version 1, signal 7 (SIGBUS), process 77, frames 0x1000 and
+    // 0x2000 packed, frame count 2; no timestamp.
+    const unsigned char bytes[] = {0x08, 0x01, 0x18, 0x07, 0x30, 0x4d, 0x42, 0x04, 0x80, 0x20, 0x80, 0x40, 0x48, 0x02};
+    WriteFile("untimed.crash", std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)));
+    double time = -1;
+    core::string text;
+    ASSERT_TRUE(GetCrashReportData("untimed.crash", time, text));
+    EXPECT_EQ(0.0, time);
+    const std::string shown = text.c_str();
+    EXPECT_NE(std::string::npos, shown.find("[77]")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("SIGBUS")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("0x0000000000002000")) << shown;
+}
+
 TEST_F(CrashReportStoreTest, ACorruptOrMissingReportPrintsTheFailureAndLeavesTheOutputs)
 {
     WriteFile("bad.crash", "not a report");

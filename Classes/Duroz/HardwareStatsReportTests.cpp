@@ -10,8 +10,14 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Web/WWW.h"
+#include "Runtime/GfxDevice/GLES/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/PlayerState.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Tests/Support/GLTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/PlayerStateTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -248,4 +254,39 @@ TEST_F(HardwareStatsReportTest, AStoredNoOrOtherTextStillReports)
         ReleaseHardwareStatsRequest(m_Holder);
         EXPECT_EQ(nullptr, m_Holder);
     }
+}
+
+TEST_F(HardwareStatsReportTest, TheEngineHookReportsWhatTheGLES20ProbeFoundAndCleanupReleasesIt)
+{
+    GLTestFixture::PrepareEnvironment(2);
+    GLContextEGL context;
+    ASSERT_TRUE(context.Create(2));
+    ASSERT_TRUE(context.MakeCurrent());
+    ResetGLExtensionCache();
+    GetGraphicsCaps() = GraphicsCapabilities();
+    {
+        ConsoleCapture quiet;
+        InitGfxCapsGLES20(GetGraphicsCaps());
+    }
+    ASSERT_EQ(0u, GetGraphicsCaps().deviceVersionString.find("OpenGL ES 2.0 ")) << GetGraphicsCaps().deviceVersionString.c_str();
+
+    const EngineLifecycleHooks savedEngine = GetEngineLifecycleHooks();
+    const PlayerStateHooks savedState = GetPlayerStateHooks();
+    InstallHardwareStatsHooks();
+    GetEngineLifecycleHooks().startHardwareStatsReport();
+    EXPECT_NE(nullptr, GetHardwareStatsRequest());
+    EXPECT_EQ("yes", std::string(GetPrefsString("StatsDone").c_str()));
+    const bool arrived = WaitForRequests(1);
+    GetPlayerStateHooks().releaseHardwareStatsReport();
+    EXPECT_EQ(nullptr, GetHardwareStatsRequest());
+    GetEngineLifecycleHooks() = savedEngine;
+    GetPlayerStateHooks() = savedState;
+    ResetGLExtensionCache();
+    GLContextEGL::ClearCurrent();
+    context.Destroy();
+
+    ASSERT_TRUE(arrived);
+    const std::string body = m_Server.Requests()[0].body;
+    EXPECT_EQ("OpenGL+ES+2.0", Field(body, "gfxversion")) << "the driver text leaves the version";
+    EXPECT_EQ("16779456", Field(body, "flags")) << "depth textures, no shadow samplers";
 }

@@ -105,6 +105,36 @@ TEST_F(WebViewControllerTest, AFailedLoadShowsTheRedPageAndCloseStillDismissesAn
     EXPECT_EQ(kPlayerRunning, GetPlayerState());
 }
 
+TEST_F(WebViewControllerTest, AFailureWhoseDescriptionHoldsMarkupShowsItAsText)
+{
+    WebViewController controller;
+    controller.Load("http://127.0.0.1:1/");
+    WebView& view = *controller.GetWebView();
+    ASSERT_NE(nullptr, view.GetDelegate());
+    view.StopLoading();
+    struct Case
+    {
+        const char* description;
+        const char* shown;
+    } cases[] = {
+        {"<b>", "&lt;b&gt;"},
+        {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"a & b", "a &amp; b"},
+    };
+    for (const Case& c : cases)
+    {
+        URLError error;
+        error.localizedDescription = c.description;
+        view.GetDelegate()->WebViewDidFailLoadWithError(view, error);
+        EXPECT_EQ(std::string("<html><center><font size=+5 color='red'>An error occurred:<br>") + c.shown + "</font></center></html>",
+                  Text(view.GetPageText()))
+            << c.description;
+        EXPECT_EQ("", Text(view.GetPageURL()));
+    }
+    controller.Action();
+    EXPECT_TRUE(m_Window.GetSubviews().empty());
+}
+
 TEST(ApplicationOpenURL, HandsValidURLsToTheSystem)
 {
     ResetExternalURLsForTesting();

@@ -48,6 +48,12 @@ TEST_F(SkinnedMeshRendererTest, SettingAWeightGrowsTheWeightsWithZerosToTheChann
     renderer->SetBlendShapeWeight(2, 75.5f);
     EXPECT_EQ(75.5f, renderer->GetBlendShapeWeight(2));
     EXPECT_EQ(3u, renderer->GetBlendShapeWeights().size());
+
+    // The last channel first, on a renderer with no stored weights.
+    SkinnedMeshRenderer* fresh = CreateRenderer(CreateMesh({ MakeBlendShapeChannel("A"), MakeBlendShapeChannel("B"), MakeBlendShapeChannel("C") }));
+    ASSERT_TRUE(fresh->GetBlendShapeWeights().empty());
+    fresh->SetBlendShapeWeight(2, 50.0f);
+    EXPECT_EQ((std::vector<float>{ 0.0f, 0.0f, 50.0f }), std::vector<float>(fresh->GetBlendShapeWeights().begin(), fresh->GetBlendShapeWeights().end()));
 }
 
 TEST_F(SkinnedMeshRendererTest, WeightAtOrBeyondTheCountIsRefusedWithAnError)
