@@ -419,6 +419,46 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_CalculateObliqueMatrix(Camera self, ref Vector4 clipPlane, out Matrix4x4 value);
 
+        // Every object draws with the sub-shader of the shader whose tag value matches its own;
+        // an empty tag draws every object with the first sub-shader.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetReplacementShader(Shader shader, string replacementTag);
+
+        // Renders now, also when the camera is disabled; the current camera, target, viewport and
+        // matrices are put back afterwards.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Render();
+
+        // As Render, with the replacement shader and without "OnPreRender" and "OnPostRender".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderWithShader(Shader shader, string replacementTag);
+
+        // As Render, leaving the camera current and its target bound.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RenderDontRestore();
+
+        // Clears by the clear flags and draws the skybox.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void DoClear();
+
+        // Makes the camera current and binds its target, viewport and matrices.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetupCurrent(Camera cur);
+
+        public bool RenderToCubemap(RenderTexture cubemap)
+        {
+            return Internal_RenderToCubemapRT(cubemap, 63);
+        }
+
+        // Bit i of faceMask renders face i (+X, -X, +Y, -Y, +Z, -Z).
+        public bool RenderToCubemap(RenderTexture cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapRT(cubemap, faceMask);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal extern bool IsFiltered(GameObject go);
     }

@@ -1,6 +1,6 @@
 // The internal calls of "RivizAdudiv.Camera" (settings, matrices, rectangles, targets,
-// conversions and the registry's cameras) and of "RivizAdudiv.GL" (orthographic matrices, the
-// viewport and the matrix stacks).
+// conversions, renders on demand and the registry's cameras) and of "RivizAdudiv.GL"
+// (orthographic matrices, the viewport and the matrix stacks).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -14,6 +14,7 @@
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -341,6 +342,75 @@ namespace
             camera->ResetReplacementShader();
     }
 
+    Shader* ShaderOf(MonoObject* wrapper)
+    {
+        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper));
+        return native != nullptr && native->IsDerivedFrom(kClassID_Shader) ? static_cast<Shader*>(native) : nullptr;
+    }
+
+    core::string TagOf(MonoString* tag)
+    {
+        return tag != nullptr ? ScriptingStringToUTF8(tag) : core::string();
+    }
+
+    void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoString* tag)
+    {
+        if (Camera* camera = CameraOrRaise(self))
+            camera->SetReplacementShader(ShaderOf(shader), TagOf(tag).c_str());
+    }
+
+    void Camera_Render(MonoObject* self)
+    {
+        if (Camera* camera = CameraOrRaise(self))
+            camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, core::string());
+    }
+
+    // Without a shader this is a plain render.
+    void Camera_RenderWithShader(MonoObject* self, MonoObject* shader, MonoString* tag)
+    {
+        if (Camera* camera = CameraOrRaise(self))
+            camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, ShaderOf(shader), TagOf(tag));
+    }
+
+    void Camera_RenderDontRestore(MonoObject* self)
+    {
+        if (Camera* camera = CameraOrRaise(self))
+            camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget | Camera::kRenderFlagDontRestore, nullptr, core::string());
+    }
+
+    void Camera_DoClear(MonoObject* self)
+    {
+        if (Camera* camera = CameraOrRaise(self))
+            camera->DoClear();
+    }
+
+    // Null leaves no current camera and the back buffer bound.
+    void Camera_SetupCurrent(MonoObject* current)
+    {
+        if (Camera* camera = CameraOf(current))
+        {
+            camera->SetupCurrent();
+            return;
+        }
+        GetCameraRegistry().SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(nullptr, 0, -1, 0);
+    }
+
+    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        Camera* camera = CameraOrRaise(self);
+        if (camera == nullptr)
+            return 0;
+        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(texture));
+        RenderTexture* cube = native != nullptr && native->IsDerivedFrom(kClassID_RenderTexture) ? static_cast<RenderTexture*>(native) : nullptr;
+        if (cube == nullptr)
+        {
+            ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
+            return 0;
+        }
+        return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+    }
+
     MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*)
     {
         return 1;
@@ -457,6 +527,13 @@ namespace
         DUROZ_CAMERA_CALL(set_layerCullDistances),
         DUROZ_CAMERA_CALL(CopyFrom),
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ResetReplacementShader),
+        DUROZ_CAMERA_CALL(SetReplacementShader),
+        DUROZ_CAMERA_CALL(Render),
+        DUROZ_CAMERA_CALL(RenderWithShader),
+        DUROZ_CAMERA_CALL(RenderDontRestore),
+        DUROZ_CAMERA_CALL(DoClear),
+        DUROZ_CAMERA_CALL(SetupCurrent),
+        DUROZ_CAMERA_CALL(Internal_RenderToCubemapRT),
         DUROZ_CAMERA_CALL(IsFiltered),
         { "RivizAdudiv.GL::LoadOrtho", (const void*)&GL_LoadOrtho },
         { "RivizAdudiv.GL::LoadPixelMatrix", (const void*)&GL_LoadPixelMatrix },

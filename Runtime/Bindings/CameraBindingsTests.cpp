@@ -6,9 +6,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ShaderStateDevice.h"
 
 namespace
 {
@@ -195,4 +199,188 @@ TEST_F(CameraBindingsTest, GLPopMatrixBringsBackTheThreeMatricesOfThePush)
     // Nothing pushed: each stack reports on its own.
     CallCameraCallOf("UtilityCalls", "PopMatrix");
     EXPECT_EQ(3, log.Count("Matrix stack empty"));
+}
+
+namespace
+{
+    // Cameras rendered from behaviour code on a device that makes render surfaces.
+    class CameraRenderCallsTest : public CameraBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CameraBindingsTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            GraphicsCapabilities& caps = GetGraphicsCaps();
+            caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+            caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.npotRT = 2;
+            device.makeSurfaces = true;
+            SetGfxDevice(&device);
+        }
+        void TearDown() override
+        {
+            CameraBindingsTest::TearDown();
+            SetGfxDevice(nullptr);
+        }
+
+        // A camera with a behaviour of the class given.
+        Camera* MakeScriptedCamera(const char* behaviour)
+        {
+            Camera* camera = MakeCamera();
+            AddBehaviour(camera->GetGameObject(), MakeScript(behaviour));
+            return camera;
+        }
+        RenderTexture* MakeRenderTexture(int dimension)
+        {
+            RenderTexture* texture = Make<RenderTexture>();
+            texture->SetWidth(16);
+            texture->SetHeight(16);
+            texture->SetDimension(dimension);
+            return texture;
+        }
+        static void Call(const char* method, Camera* camera)
+        {
+            void* arguments[1] = { camera != nullptr ? GetScriptingObject(camera) : nullptr };
+            CallCameraCall(method, arguments, 1);
+        }
+
+        ShaderStateDevice device;
+    };
+}
+
+TEST_F(CameraRenderCallsTest, RenderCallsDrawTheCameraOnDemandWithOrWithoutItsMessages)
+{
+    Camera* camera = MakeScriptedCamera("RenderMessages");
+    camera->SetEnabled(false);
+    Camera* current = MakeCamera();
+    Shader* replacement = Make<Shader>();
+    replacement->SetScript("Shader \"Test/Replacement\" { SubShader { Pass { } } }");
+    MonoObject* tag = (MonoObject*)CreateScriptingStringFromCString("RenderType");
+    const struct
+    {
+        const char* call;
+        Shader* shader;
+        const char* messages;
+        bool stayCurrent;
+    } cases[] = {
+        { "Render", nullptr, "pre;post", false },
+        { "RenderWithShader", replacement, "", false },
+        { "RenderWithShader", nullptr, "pre;post", false },
+        { "RenderDontRestore", nullptr, "pre;post", true },
+    };
+    for (const auto& c : cases)
+    {
+        GetCameraRegistry().SetCurrentCamera(current);
+        TakeRecorded();
+        if (std::string(c.call) == "RenderWithShader")
+        {
+            void* arguments[3] = { GetScriptingObject(camera), c.shader != nullptr ? GetScriptingObject(c.shader) : nullptr, tag };
+            CallCameraCall(c.call, arguments, 3);
+        }
+        else
+            Call(c.call, camera);
+        EXPECT_EQ(c.messages, TakeRecorded()) << c.call << (c.shader != nullptr ? " with a shader" : "");
+        EXPECT_EQ(c.stayCurrent ? camera : current, GetCameraRegistry().GetCurrentCamera()) << c.call;
+        EXPECT_FALSE(camera->IsRendering()) << c.call;
+    }
+
+    Call("SetupCurrent", camera);
+    EXPECT_EQ(camera, GetCameraRegistry().GetCurrentCamera());
+    RenderTexture* target = MakeRenderTexture(kTexDim2D);
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    Call("SetupCurrent", nullptr);
+    EXPECT_EQ(nullptr, GetCameraRegistry().GetCurrentCamera());
+    EXPECT_EQ(nullptr, GetGfxDevice().GetActiveRenderTexture()) << "the back buffer is bound";
+}
+
+TEST_F(CameraRenderCallsTest, RenderingFromTheCamerasOwnPostRenderWarnsAndDrawsNothingMore)
+{
+    Camera* camera = MakeScriptedCamera("RenderAgainInPostRender");
+    LogEntryCapture log;
+    Call("Render", camera);
+    EXPECT_EQ("post", TakeRecorded()) << "the inner render sends nothing";
+    EXPECT_EQ(1, log.Count("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camear.CopyFrom) if you "
+                           "wish to do this.",
+                           kLogModeWarning))
+        << log.Describe();
+    EXPECT_FALSE(camera->IsRendering());
+}
+
+TEST_F(CameraRenderCallsTest, RenderToCubemapTakesACubeTextureAndRendersTheFacesOfTheMask)
+{
+    Camera* camera = MakeScriptedCamera("RenderMessages");
+    const struct
+    {
+        int dimension;
+        int mask;
+        bool rendered;
+        int faces;
+        const char* error;
+    } cases[] = {
+        { kTexDimCUBE, 63, true, 6, nullptr },
+        { kTexDimCUBE, 0x5, true, 2, nullptr },
+        { kTexDim2D, 63, false, 0, "Render texture must be a cubemap" },
+        { 0, 63, false, 0, "Cubemap must not be null" },
+    };
+    for (const auto& c : cases)
+    {
+        RenderTexture* texture = c.dimension != 0 ? MakeRenderTexture(c.dimension) : nullptr;
+        int mask = c.mask;
+        void* arguments[3] = { GetScriptingObject(camera), texture != nullptr ? GetScriptingObject(texture) : nullptr, &mask };
+        LogEntryCapture log;
+        TakeRecorded();
+        MonoObject* result = CallCameraCall("RenderToCubemap", arguments, 3);
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.rendered, *(MonoBoolean*)mono_object_unbox(result) != 0) << c.mask;
+        std::string expected;
+        for (int i = 0; i < c.faces; i++)
+            expected += i == 0 ? "pre;post" : ";pre;post";
+        EXPECT_EQ(expected, TakeRecorded()) << c.mask;
+        EXPECT_EQ(c.error != nullptr ? 1u : 0u, log.Size()) << log.Describe();
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(1, log.Count(c.error)) << log.Describe();
+        }
+    }
+    EXPECT_FLOAT_EQ(60.0f, camera->GetFov()) << "the field of view comes back";
+}
+
+TEST_F(CameraRenderCallsTest, DoClearClearsByTheFlagsAndTheReplacementShaderIsStored)
+{
+    Camera* camera = MakeCamera();
+    const struct
+    {
+        int clearFlags;
+        uint32_t mask;
+    } cases[] = {
+        { Camera::kSolidColor, kGfxClearAll },
+        { Camera::kSkybox, kGfxClearAll },
+        { Camera::kDepthOnly, kGfxClearDepth | kGfxClearStencil },
+        { Camera::kDontClear, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        camera->SetClearFlags(c.clearFlags);
+        device.clearCalls.clear();
+        Call("DoClear", camera);
+        if (c.mask == 0)
+        {
+            EXPECT_TRUE(device.clearCalls.empty()) << c.clearFlags;
+        }
+        else
+        {
+            ASSERT_EQ(1u, device.clearCalls.size()) << c.clearFlags;
+            EXPECT_EQ(c.mask, device.clearCalls[0].flags) << c.clearFlags;
+        }
+    }
+
+    Shader* replacement = Make<Shader>();
+    replacement->SetScript("Shader \"Test/Stored\" { SubShader { Pass { } } }");
+    void* arguments[3] = { GetScriptingObject(camera), GetScriptingObject(replacement), CreateScriptingStringFromCString("RenderType") };
+    CallCameraCall("SetReplacementShader", arguments, 3);
+    EXPECT_EQ(replacement->GetInstanceID(), camera->GetReplacementShaderInstanceID());
+    EXPECT_EQ("RenderType", std::string(camera->GetReplacementTag().c_str()));
 }

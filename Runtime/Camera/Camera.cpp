@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Math/MathUtility.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
@@ -1490,6 +1491,7 @@ void ClearWithSkybox(bool clearDepth, Camera* camera)
     GfxDevice& device = GetGfxDevice();
     device.SetProjectionMatrix(camera->GetSkyboxProjectionMatrix(camera->GetNear()));
     device.SetViewMatrix(camera->GetWorldToCameraMatrix());
+    UpdateFrustumPlanes(device);
     if (clearDepth)
     {
         const float transparentBlack[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -1606,9 +1608,59 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
 
 void Camera::StereoRender(int renderFlags)
 {
+    using namespace CameraRenderDetail;
     const CameraRenderFunctions& functions = GetCameraRenderFunctions();
     if (functions.stereoRender != nullptr)
+    {
         functions.stereoRender(*this, renderFlags);
+        return;
+    }
+    const CameraStereoParameters stereo = GetStereoParameters();
+    const Matrix4x4f savedView = GetWorldToCameraMatrix();
+    const Matrix4x4f savedProjection = GetProjectionMatrix();
+    const bool implicitView = m_ImplicitWorldToCameraMatrix;
+    const bool implicitProjection = m_ImplicitProjectionMatrix;
+    const float halfTan = std::tan(stereo.fieldOfView * 0.5f * kDeg2Rad);
+    const float denominator = stereo.aspect * stereo.zNear * halfTan;
+    float shift = 0.0f;
+    if (denominator != 0.0f && stereo.convergence != 0.0f)
+        shift = -(stereo.zNear * stereo.separation * 0.5f / stereo.convergence) / denominator;
+    const int selfID = GetInstanceID();
+
+    Matrix4x4f views[2], projections[2];
+    CameraCullingResults results[2];
+    bool alive = true;
+    for (int eye = 0; eye < 2 && alive; eye++)
+    {
+        const float side = (float)(2 * eye - 1);
+        views[eye] = savedView;
+        views[eye].m_Data[12] += stereo.separation * 0.5f * side;
+        projections[eye] = savedProjection;
+        projections[eye].m_Data[8] += shift * side;
+        SetWorldToCameraMatrix(views[eye]);
+        SetProjectionMatrix(projections[eye]);
+        Cull(results[eye]);
+        alive = IsAlive(selfID, this);
+    }
+    // This platform has one eye buffer: both eyes draw into it, the left first.
+    for (int eye = 0; eye < 2 && alive && GetEnabled(); eye++)
+    {
+        SetWorldToCameraMatrix(views[eye]);
+        SetProjectionMatrix(projections[eye]);
+        Render(results[eye], renderFlags | (eye == 0 ? kRenderFlagKeepIntermediateRenderers : 0));
+        alive = IsAlive(selfID, this);
+    }
+    if (!alive)
+        return;
+    // Also for a disabled camera: it must not keep the right eye's matrices.
+    if (implicitView)
+        ResetWorldToCameraMatrix();
+    else
+        SetWorldToCameraMatrix(savedView);
+    if (implicitProjection)
+        ResetProjectionMatrix();
+    else
+        SetProjectionMatrix(savedProjection);
 }
 
 void Camera::CopyFrom(const Camera& other)

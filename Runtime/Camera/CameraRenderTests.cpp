@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
 #include "Runtime/Player/TimeManager.h"
@@ -22,6 +27,10 @@ namespace
         float fieldOfView;
         float aspect;
         int face;
+        // What the eye of a stereo render changes, and the camera's one-frame renderers.
+        float viewX;
+        float projectionShift;
+        int intermediateRenderers;
     };
 
     std::vector<CameraMessage>& CameraMessages()
@@ -54,7 +63,8 @@ namespace
         const ShaderStateDevice* device = CurrentDevice();
         const int face = device != nullptr && !device->targetsCalls.empty() ? device->targetsCalls.back().face : -2;
         CameraMessages().push_back(CameraMessage{ messageID == kOnPreRender.messageID ? "OnPreRender" : "OnPostRender", camera->GetFov(),
-                                                  camera->GetAspect(), face });
+                                                  camera->GetAspect(), face, camera->GetWorldToCameraMatrix().m_Data[12],
+                                                  camera->GetProjectionMatrix().m_Data[8], camera->GetIntermediateRenderers().GetRendererCount() });
         if (CameraMessageAction())
             CameraMessageAction()(*camera, messageID);
     }
@@ -187,6 +197,16 @@ TEST_F(CameraRenderTest, DeltaTimeValuesAreClampedAfterALongFrame)
     EXPECT_FLOAT_EQ(32.0f, screen.x);
     EXPECT_FLOAT_EQ(1.0f + 1.0f / 32.0f, screen.z);
     EXPECT_FLOAT_EQ(0.5f, BuiltinVector("duroz_ColorSpaceGrey").x);
+
+    SetPlayerColorSpaceQuery([]() { return (int)kLinearColorSpace; });
+    SetSRGBReadWriteQuery([]() { return true; });
+    camera->SetupRender(0);
+    SetPlayerColorSpaceQuery(nullptr);
+    SetSRGBReadWriteQuery(nullptr);
+    const Vector4f grey = BuiltinVector("duroz_ColorSpaceGrey");
+    EXPECT_FLOAT_EQ(0.21404114f, grey.x) << "sRGB 0.5 made linear";
+    EXPECT_FLOAT_EQ(0.21404114f, grey.z);
+    EXPECT_FLOAT_EQ(0.5f, grey.w);
 }
 
 TEST_F(CameraRenderTest, AStandaloneRenderPutsBackTheCurrentCameraTargetViewportAndMatrices)
@@ -384,5 +404,125 @@ TEST_F(CameraRenderTest, ADepthTextureIsDrawnWithItsReplacementShaderAndGoesBack
         EXPECT_EQ(kRTFormatDepthTexture, depth->GetColorFormat());
         EXPECT_EQ(32, depth->GetWidth());
         EXPECT_EQ(0, GetTemporaryRenderTexturePool().GetHandedOutCount()) << "returned after the render";
+    }
+}
+
+TEST_F(CameraRenderTest, AStereoRenderDrawsEachEyeWithItsOffsetThenPutsTheMatricesBack)
+{
+    Camera* camera = MakeCamera("camera");
+    camera->SetOrthographic(false);
+    camera->SetFov(60);
+    camera->SetStereoSeparation(0.2f);
+    camera->SetStereoConvergence(10.0f);
+    TransformOf(camera->GetGameObject())->SetPosition(Vector3f(3, 0, -10));
+    const Matrix4x4f view = camera->GetWorldToCameraMatrix();
+    const Matrix4x4f projection = camera->GetProjectionMatrix();
+    // Element 8 moves by (near × separation / 2 / convergence) / (aspect × near × tan(fov / 2)).
+    const float shift = (0.2f * 0.5f / 10.0f) / (camera->GetAspect() * std::tan(30.0f * 3.14159265f / 180.0f));
+    DrawMeshIntermediate(Matrix4x4f::identity, nullptr, PPtr<Duroz::Material>(), 0, true, true, 0, camera);
+
+    for (bool enabled : { true, false })
+    {
+        CameraMessages().clear();
+        camera->SetEnabled(enabled);
+        camera->StereoRender(Camera::kRenderFlagSetRenderTarget);
+        std::vector<CameraMessage> pre;
+        for (const CameraMessage& m : CameraMessages())
+        {
+            if (m.message == "OnPreRender")
+                pre.push_back(m);
+        }
+        ASSERT_EQ(enabled ? 2u : 0u, pre.size()) << "a disabled camera culls its eyes and draws none";
+        if (enabled)
+        {
+            EXPECT_FLOAT_EQ(view.m_Data[12] - 0.1f, pre[0].viewX) << "the left eye first";
+            EXPECT_FLOAT_EQ(view.m_Data[12] + 0.1f, pre[1].viewX);
+            EXPECT_NEAR(projection.m_Data[8] + shift, pre[0].projectionShift, 1e-6f);
+            EXPECT_NEAR(projection.m_Data[8] - shift, pre[1].projectionShift, 1e-6f);
+            EXPECT_EQ(1, pre[1].intermediateRenderers) << "the first eye keeps the camera's one-frame renderers for the second";
+            EXPECT_EQ(0, camera->GetIntermediateRenderers().GetRendererCount()) << "the second eye clears them";
+        }
+        EXPECT_TRUE(camera->IsImplicitWorldToCamera()) << enabled;
+        EXPECT_TRUE(camera->IsImplicitProjection()) << enabled;
+        EXPECT_TRUE(SameMatrix(view, camera->GetWorldToCameraMatrix())) << enabled;
+        EXPECT_TRUE(SameMatrix(projection, camera->GetProjectionMatrix())) << enabled;
+    }
+}
+
+TEST_F(CameraRenderTest, TheDeferredPathLeavesTheDepthNormalsToItselfAndTheDepthToTheDeviceWhenItCan)
+{
+    GraphicsCapabilities& caps = GetGraphicsCaps();
+    caps.supportsRenderTextureFormat[kRTFormatDepthTexture] = true;
+    caps.hasPrePassRenderLoop = true;
+    scene.MakeShader("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Pass { } } }", "Hidden/Camera-DepthTexture");
+    scene.MakeShader("Shader \"Hidden/Camera-DepthNormalTexture\" { SubShader { Pass { } } }", "Hidden/Camera-DepthNormalTexture");
+    Camera* camera = MakeCamera("camera");
+    camera->SetOrthographic(false);
+    const ShaderLab::FastPropertyName depthName("_CameraDepthTexture"), normalsName("_CameraDepthNormalsTexture");
+    auto rendered = [](const ShaderLab::FastPropertyName& name) {
+        const ShaderLab::TexEnv* env = ShaderLab::GetGlobalPropertySheet()->GetTexEnv(name);
+        return env != nullptr && env->texture != nullptr;
+    };
+    const struct
+    {
+        int path;
+        int mode;
+        bool depthReadable;
+        bool depth, normals;
+    } cases[] = {
+        { Camera::kRenderPathForward, Camera::kDepthTexDepthNormalsBit, false, false, true },
+        { Camera::kRenderPathPrePass, Camera::kDepthTexDepthNormalsBit, false, true, false },
+        { Camera::kRenderPathPrePass, Camera::kDepthTexDepthNormalsBit, true, false, false },
+        { Camera::kRenderPathPrePass, Camera::kDepthTexDepthBit, true, false, false },
+        { Camera::kRenderPathForward, Camera::kDepthTexDepthBit | Camera::kDepthTexDepthNormalsBit, true, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        caps.hasStencilDepthTexture = c.depthReadable;
+        camera->SetRenderingPath(c.path);
+        camera->SetDepthTextureMode(c.mode);
+        ShaderLab::GetGlobalPropertySheet()->SetTexture(depthName, nullptr);
+        ShaderLab::GetGlobalPropertySheet()->SetTexture(normalsName, nullptr);
+        CameraScene::CullAndRender(*camera);
+        EXPECT_EQ(c.depth, rendered(depthName)) << "path " << c.path << " mode " << c.mode << " readable " << c.depthReadable;
+        EXPECT_EQ(c.normals, rendered(normalsName)) << "path " << c.path << " mode " << c.mode << " readable " << c.depthReadable;
+    }
+    ShaderLab::GetGlobalPropertySheet()->SetTexture(depthName, nullptr);
+    ShaderLab::GetGlobalPropertySheet()->SetTexture(normalsName, nullptr);
+    GetTemporaryRenderTexturePool().ReleaseAll();
+}
+
+TEST_F(CameraRenderTest, ClearWithSkyboxDrawsTheSkyWithItsProjectionAndItsFrustumPlanes)
+{
+    Camera* camera = MakeCamera("camera", Camera::kSkybox);
+    camera->SetOrthographic(false);
+    device.SetProjectionMatrix(Matrix4x4f::identity);
+    ClearWithSkybox(true, nullptr);
+    ClearWithSkybox(true, camera);
+    EXPECT_TRUE(device.clearCalls.empty()) << "no camera or no sky material: nothing";
+    EXPECT_TRUE(SameMatrix(Matrix4x4f::identity, device.GetProjectionMatrix()));
+
+    Skybox* skybox = static_cast<Skybox*>(AddComponent(*camera->GetGameObject(), kClassID_Skybox, nullptr));
+    skybox->SetMaterial(CameraScene::MakeMaterial(scene.MakeShader("Shader \"Test/Sky\" { SubShader { Pass { } } }")));
+    for (bool clearDepth : { false, true })
+    {
+        device.clearCalls.clear();
+        ClearWithSkybox(clearDepth, camera);
+        ASSERT_EQ(clearDepth ? 1u : 0u, device.clearCalls.size());
+        if (clearDepth)
+        {
+            EXPECT_EQ((uint32_t)(kGfxClearDepth | kGfxClearStencil), device.clearCalls[0].flags);
+            EXPECT_EQ(0.0f, device.clearCalls[0].color[3]);
+        }
+        EXPECT_TRUE(SameMatrix(camera->GetSkyboxProjectionMatrix(camera->GetNear()), device.GetProjectionMatrix())) << clearDepth;
+        EXPECT_TRUE(SameMatrix(camera->GetWorldToCameraMatrix(), device.GetViewMatrix())) << clearDepth;
+        Plane planes[6];
+        ExtractProjectionPlanes(device.GetDeviceProjectionMatrix() * device.GetViewMatrix(), planes);
+        for (int i = 0; i < 6; i++)
+        {
+            const Vector4f plane = BuiltinVector(("duroz_CameraWorldClipPlanes" + std::to_string(i)).c_str());
+            EXPECT_FLOAT_EQ(planes[i].distance, plane.w) << "plane " << i << " follows the sky's projection";
+            EXPECT_FLOAT_EQ(planes[i].normal.z, plane.z) << "plane " << i;
+        }
     }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -246,4 +250,213 @@ TEST_F(LODGroupTest, AGroupWithoutLevelsNeverShowsALevelAndDestroyedRenderersLea
     group->SetLODs(nullptr, 0);
     EXPECT_EQ(0.0f, GetLODGroupManagerPtr()->GetRecord(group->GetLODGroupIndex()).cullDistanceSquared);
     EXPECT_EQ(0, MaskAt(*group, 0.0f));
+}
+
+namespace
+{
+    // The stored form laid out by hand: the owner, the point, size, transition height, the
+    // levels and the enabled byte with nothing after it.
+    class StoredLODGroup
+    {
+    public:
+        template<class T>
+        void Put(T value)
+        {
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+            for (size_t i = 0; i < sizeof(T); i++)
+                m_Bytes.push_back(bytes[i]);
+        }
+        // Outside a serialized file a reference is (instance ID, 0).
+        void Level(float height, std::initializer_list<int32_t> rendererIDs)
+        {
+            Put(height);
+            Put((int32_t)rendererIDs.size());
+            for (int32_t instanceID : rendererIDs)
+            {
+                Put(instanceID);
+                Put((int32_t)0);
+            }
+        }
+        dynamic_array<uint8_t> Bytes() const
+        {
+            dynamic_array<uint8_t> out(kMemTempAlloc);
+            for (uint8_t b : m_Bytes)
+                out.push_back(b);
+            return out;
+        }
+
+    private:
+        std::vector<uint8_t> m_Bytes;
+    };
+
+    StoredLODGroup StoredGroup(int levels, uint8_t enabled)
+    {
+        StoredLODGroup stored;
+        stored.Put((int32_t)0);
+        stored.Put((int32_t)0);
+        for (float v : { 1.0f, 2.0f, 3.0f, 4.0f, 0.25f })
+            stored.Put(v);
+        stored.Put((int32_t)levels);
+        for (int i = 0; i < levels; i++)
+        {
+            if (i == 0)
+                stored.Level(0.5f, { 1234, 0 });
+            else
+                stored.Level(0.5f / (float)(i + 1), {});
+        }
+        stored.Put(enabled);
+        return stored;
+    }
+
+    std::vector<uint8_t> ToVector(const dynamic_array<uint8_t>& bytes)
+    {
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+}
+
+TEST_F(LODGroupTest, TheStoredFormReadsEveryFieldAndWritesBackByteForByte)
+{
+    const dynamic_array<uint8_t> bytes = StoredGroup(2, 0).Bytes();
+    ASSERT_EQ(8u + 20u + 4u + (4u + 4u + 16u) + (4u + 4u) + 1u, bytes.size());
+    LODGroup* group = Create<LODGroup>();
+    ReadObjectFromBuffer(*group, bytes);
+    EXPECT_EQ(Vector3f(1, 2, 3), group->GetLocalReferencePoint());
+    EXPECT_EQ(4.0f, group->GetSize());
+    EXPECT_EQ(0.25f, group->GetScreenRelativeTransitionHeight());
+    ASSERT_EQ(2, group->GetLODCount());
+    EXPECT_EQ(0.5f, group->GetLOD(0).screenRelativeHeight);
+    ASSERT_EQ(2u, group->GetLOD(0).renderers.size());
+    EXPECT_EQ(1234, group->GetLOD(0).renderers[0].renderer.GetInstanceID());
+    EXPECT_EQ(0.25f, group->GetLOD(1).screenRelativeHeight);
+    EXPECT_TRUE(group->GetLOD(1).renderers.empty());
+    EXPECT_FALSE(group->GetEnabled());
+
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*group, written);
+    EXPECT_EQ(ToVector(bytes), ToVector(written)) << "the enabled byte ends the object, unaligned";
+    DestroySingleObject(group);
+}
+
+TEST_F(LODGroupTest, TheTypeTreeNamesTheLevelsAndFlagsThePointAndTheEnabledByte)
+{
+    LODGroup* group = Create<LODGroup>();
+    TypeTree tree;
+    GenerateTypeTree(*group, tree);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name.c_str());
+    EXPECT_EQ((std::vector<std::string>{ "m_GameObject", "m_LocalReferencePoint", "m_Size", "m_ScreenRelativeTransitionHeight", "m_LODs", "m_Enabled" }),
+              names);
+    const struct
+    {
+        const char* path;
+        const char* type;
+        int flags;
+    } nodes[] = {
+        { "m_LocalReferencePoint", "Vector3f", 0x200000 },
+        { "m_LocalReferencePoint.x", "float", -1 },
+        { "m_Size", "float", 0 },
+        { "m_ScreenRelativeTransitionHeight", "float", 0 },
+        { "m_Enabled", "bool", kHideInEditorMask },
+    };
+    for (const auto& n : nodes)
+    {
+        const TypeTree* node = FindTypeTreeByPath(tree, n.path);
+        ASSERT_NE(nullptr, node) << n.path;
+        EXPECT_EQ(std::string(n.type), node->m_Type.c_str()) << n.path;
+        if (n.flags >= 0)
+        {
+            EXPECT_EQ(n.flags, node->m_MetaFlag & (0x200000 | kHideInEditorMask)) << n.path;
+        }
+    }
+    EXPECT_EQ(0, FindTypeTreeByPath(tree, "m_Enabled")->m_MetaFlag & kAlignBytesFlag);
+
+    // The level records inside the array node.
+    std::vector<std::string> types;
+    for (const TypeTree* node = FindTypeTreeByPath(tree, "m_LODs"); node != nullptr && !node->m_Children.empty();
+         node = &node->m_Children.back())
+        types.push_back(node->m_Type.c_str());
+    ASSERT_GE(types.size(), 5u);
+    EXPECT_EQ("vector", types[0]);
+    EXPECT_NE(types.end(), std::find(types.begin(), types.end(), std::string("LOD")));
+    const TypeTree* level = FindTypeTreeByPath(tree, "m_LODs");
+    while (level != nullptr && std::string(level->m_Type.c_str()) != "LOD")
+        level = level->m_Children.empty() ? nullptr : &level->m_Children.back();
+    ASSERT_NE(nullptr, level);
+    ASSERT_EQ(2u, level->m_Children.size());
+    EXPECT_EQ("screenRelativeHeight", std::string(level->m_Children.front().m_Name.c_str()));
+    EXPECT_EQ("renderers", std::string(level->m_Children.back().m_Name.c_str()));
+    const TypeTree* entry = &level->m_Children.back();
+    while (entry != nullptr && std::string(entry->m_Type.c_str()) != "LODRenderer")
+        entry = entry->m_Children.empty() ? nullptr : &entry->m_Children.back();
+    ASSERT_NE(nullptr, entry);
+    ASSERT_EQ(1u, entry->m_Children.size());
+    EXPECT_EQ("renderer", std::string(entry->m_Children.front().m_Name.c_str()));
+    EXPECT_EQ("PPtr<Renderer>", std::string(entry->m_Children.front().m_Type.c_str()));
+    DestroySingleObject(group);
+}
+
+TEST_F(LODGroupTest, MoreThanEightStoredLevelsAreCutToEight)
+{
+    LODGroup* group = Create<LODGroup>();
+    ReadObjectFromBuffer(*group, StoredGroup(9, 1).Bytes());
+    ASSERT_EQ(9, group->GetLODCount());
+    group->CheckConsistency();
+    EXPECT_EQ(8, group->GetLODCount());
+    EXPECT_FLOAT_EQ(0.5f / 8.0f, group->GetLOD(7).screenRelativeHeight) << "the first eight stay";
+    DestroySingleObject(group);
+}
+
+TEST_F(LODGroupTest, RecalculateBoundsFitsTheLevelsRenderersInTheGroupsSpace)
+{
+    LODGroup* group = MakeGroup("group", Vector3f(10, 0, 0));
+    TransformOf(group->GetGameObject())->SetLocalScale(Vector3f(2, 2, 2));
+    group->RecalculateBounds();
+    EXPECT_EQ(Vector3f(0, 0, 0), group->GetLocalReferencePoint()) << "no renderers";
+    EXPECT_FLOAT_EQ(0.5f, group->GetSize()) << "size 1 over the world scale";
+
+    // Quads of 0.4 × 0.4 at x 11 and at (7, 2): in the group's space x -1.6 to 0.6, y -0.1 to 1.1.
+    MeshRenderer* right = MakeRenderer("right");
+    MeshRenderer* left = MakeRenderer("left");
+    TransformOf(right->GetGameObject())->SetPosition(Vector3f(11, 0, 0));
+    TransformOf(left->GetGameObject())->SetPosition(Vector3f(7, 2, 0));
+    SetLevels(*group, { { right }, {}, { left } });
+    group->ForceLOD(1);
+    group->RecalculateBounds();
+    const Vector3f point = group->GetLocalReferencePoint();
+    EXPECT_NEAR(-0.5f, point.x, 1e-5f);
+    EXPECT_NEAR(0.5f, point.y, 1e-5f);
+    EXPECT_NEAR(0.0f, point.z, 1e-5f);
+    EXPECT_NEAR(2.2f / 2.0f, group->GetSize(), 1e-5f) << "the largest side over the world scale";
+    const LODGroupRecord& record = GetLODGroupManagerPtr()->GetRecord(group->GetLODGroupIndex());
+    EXPECT_NEAR(9.0f, record.worldReferencePoint.x, 1e-5f) << "the record follows the new point";
+    EXPECT_NEAR(2.2f / 0.6f, record.distances[0], 1e-4f);
+    EXPECT_EQ(0u, record.forceLODLevelMask) << "the new size registers again";
+}
+
+TEST_F(LODGroupTest, RenderersThatLeaveAndReenterTheSceneOrAGroupThatIsDeactivatedKeepTheirLevels)
+{
+    LODGroup* group = MakeGroup("group");
+    MeshRenderer* renderer = MakeRenderer("r");
+    SetLevels(*group, { { renderer }, {}, { renderer } });
+    ASSERT_EQ(5u, NodeMask(*renderer));
+
+    renderer->SetEnabled(false);
+    ProcessPendingRendererUpdates();
+    EXPECT_FALSE(renderer->IsInScene());
+    renderer->SetEnabled(true);
+    ProcessPendingRendererUpdates();
+    ASSERT_TRUE(renderer->IsInScene());
+    EXPECT_EQ(5u, NodeMask(*renderer)) << "the group answers for a renderer entering the scene";
+    EXPECT_EQ((uint32_t)group->GetLODGroupIndex(), GetRendererScene().GetNodeLODGroupIndex(renderer->GetSceneHandle()));
+
+    GameObject* holder = group->GetGameObject();
+    holder->SetActive(false);
+    EXPECT_EQ(-1, group->GetLODGroupIndex());
+    EXPECT_EQ(nullptr, renderer->GetLODGroup());
+    EXPECT_EQ(0u, NodeMask(*renderer));
+    holder->SetActive(true);
+    EXPECT_GE(group->GetLODGroupIndex(), 1);
+    EXPECT_EQ(group, renderer->GetLODGroup());
+    EXPECT_EQ(5u, NodeMask(*renderer));
 }

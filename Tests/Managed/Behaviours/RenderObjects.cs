@@ -33,6 +33,30 @@ namespace DurozTests
         }
     }
 
+    // Records its camera's render messages.
+    public class RenderMessages : MonoBehaviour
+    {
+        void OnPreRender()
+        {
+            Recorder.Record("pre");
+        }
+
+        void OnPostRender()
+        {
+            Recorder.Record("post");
+        }
+    }
+
+    // Asks its camera to render again while it is rendering.
+    public class RenderAgainInPostRender : MonoBehaviour
+    {
+        void OnPostRender()
+        {
+            Recorder.Record("post");
+            GetComponent<RivizAdudiv.Camera>().Render();
+        }
+    }
+
     // Camera calls as behaviour code makes them, with what they raise as
     // "<exception class>|<message>", or "none".
     public static class CameraCalls
@@ -73,6 +97,41 @@ namespace DurozTests
         public static void SetTargetBuffers(RivizAdudiv.Camera camera, int count)
         {
             camera.SetTargetBuffers(new RenderBuffer[count], new RenderBuffer());
+        }
+
+        public static void Render(RivizAdudiv.Camera camera)
+        {
+            camera.Render();
+        }
+
+        public static void RenderWithShader(RivizAdudiv.Camera camera, Shader shader, string tag)
+        {
+            camera.RenderWithShader(shader, tag);
+        }
+
+        public static void RenderDontRestore(RivizAdudiv.Camera camera)
+        {
+            camera.RenderDontRestore();
+        }
+
+        public static void DoClear(RivizAdudiv.Camera camera)
+        {
+            camera.DoClear();
+        }
+
+        public static void SetupCurrent(RivizAdudiv.Camera camera)
+        {
+            RivizAdudiv.Camera.SetupCurrent(camera);
+        }
+
+        public static bool RenderToCubemap(RivizAdudiv.Camera camera, RenderTexture texture, int faceMask)
+        {
+            return faceMask == 63 ? camera.RenderToCubemap(texture) : camera.RenderToCubemap(texture, faceMask);
+        }
+
+        public static void SetReplacementShader(RivizAdudiv.Camera camera, Shader shader, string tag)
+        {
+            camera.SetReplacementShader(shader, tag);
         }
 
         public static float FieldOfViewAfter(RivizAdudiv.Camera camera, float value)
