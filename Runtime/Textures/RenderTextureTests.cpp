@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
@@ -460,4 +464,34 @@ TEST_F(RenderTextureLifecycleTest, ScriptTexturesMarkTheirSurfacesAndStencilNeed
     shallow->SetDepthFormat(kDepthFormat16);
     EXPECT_FALSE(RenderTexture::SupportsStencil(shallow));
     EXPECT_EQ(m_Device.GetBackBufferDepthFormat() == kDepthFormat24, RenderTexture::SupportsStencil(nullptr));
+}
+
+TEST_F(RenderTextureLifecycleTest, AGlobalShaderTextureShowsTheWholeTextureUntransformed)
+{
+    ShaderLab::InitGlobalState();
+    const ShaderLab::FastPropertyName name("_GrabTexture");
+    ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet();
+    ASSERT_NE(nullptr, globals);
+    RenderTexture* texture = Make(16, 16);
+    globals->SetTextureWithScaleAndOffset(name, texture, 2.0f, 3.0f, 0.5f, 0.25f);
+    ShaderLab::TexEnv* environment = globals->GetTexEnv(name);
+    ASSERT_NE(nullptr, environment);
+    environment->SetTexGen(3);
+    Matrix4x4f skewed = Matrix4x4f::identity;
+    skewed[4] = 0.5f;
+    environment->SetMatrix(skewed.GetPtr());
+
+    texture->SetGlobalShaderProperty(name);
+    environment = globals->GetTexEnv(name);
+    ASSERT_NE(nullptr, environment);
+    EXPECT_EQ(texture, environment->texture);
+    EXPECT_EQ(texture->GetTextureID(), environment->textureID);
+    EXPECT_EQ(-1, environment->texGen);
+    EXPECT_TRUE(environment->isIdentity);
+    EXPECT_FLOAT_EQ(0.0f, environment->matrix[4]);
+    EXPECT_FLOAT_EQ(1.0f, environment->scale[0]);
+    EXPECT_FLOAT_EQ(1.0f, environment->scale[1]);
+    EXPECT_FLOAT_EQ(0.0f, environment->offset[0]);
+    EXPECT_FLOAT_EQ(0.0f, environment->offset[1]);
+    ShaderLab::CleanupGlobalState();
 }

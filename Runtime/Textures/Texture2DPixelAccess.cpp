@@ -216,11 +216,11 @@ void Texture2D::ReadPixels(int imageIndex, int left, int bottom, int width, int 
         ErrorStringObject(kTexture2DNoImageReference, GetInstanceID());
         return;
     }
-    if (device.GetActiveRenderTexture() == nullptr)
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (device.GetActiveRenderTexture() == nullptr && registry != nullptr)
     {
-        const CameraRegistry& registry = GetCameraRegistry();
-        left += registry.GetBackBufferOffsetX();
-        bottom += registry.GetBackBufferOffsetY();
+        left += registry->GetBackBufferOffsetX();
+        bottom += registry->GetBackBufferOffsetY();
     }
     int copiedWidth = left < 0 ? width + left : width;
     if (destX + copiedWidth > dataWidth)
