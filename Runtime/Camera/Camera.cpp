@@ -44,6 +44,8 @@
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Camera)
@@ -1539,7 +1541,6 @@ void Camera::SetupCurrent()
 
 bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
 {
-    using namespace CameraRenderDetail;
     if (cube == nullptr || cube->GetDimension() != kTexDimCUBE)
     {
         ErrorStringObject("Render texture must be a cubemap", GetInstanceID());
@@ -1548,7 +1549,50 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     if (!RenderTexture::IsEnabled() || !caps.hasRenderToCubemap || caps.buggyCubemapRendering)
         return false;
+    RenderCubeFaces(cube, nullptr, faceMask);
+    return true;
+}
 
+bool Camera::RenderToCubemap(Cubemap* cube, int faceMask)
+{
+    if (cube == nullptr)
+    {
+        ErrorStringObject("Cubemap is null", GetInstanceID());
+        return false;
+    }
+    const int format = cube->GetTextureFormat();
+    if (format != kTexFormatRGB24 && format != kTexFormatARGB32)
+    {
+        ErrorStringObject("Unsupported cubemap format - needs to be ARGB32 or RGB24", GetInstanceID());
+        return false;
+    }
+    if (!RenderTexture::IsEnabled())
+        return false;
+    const int size = cube->GetDataWidth();
+    TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
+    // A size below 1 would ask the pool for the current camera's size.
+    RenderTexture* target = size >= 1 ? pool.GetTemporary(size, size, kDepthFormat16, kRTFormatARGB32, 0, kRTReadWriteDefault, 1) : nullptr;
+    if (target == nullptr)
+    {
+        ErrorStringObject("Error while rendering to cubemap - failed to get temporary render texture", GetInstanceID());
+        return false;
+    }
+    // Behaviour code may destroy either while the faces render.
+    const PPtr<RenderTexture> targetRef = PPtr<RenderTexture>::FromInstanceID(target->GetInstanceID());
+    const PPtr<Cubemap> cubeRef = PPtr<Cubemap>::FromInstanceID(cube->GetInstanceID());
+    RenderCubeFaces(target, cube, faceMask);
+    pool.ReleaseTemporary(targetRef.Resolve());
+    if (Cubemap* faces = cubeRef.Resolve())
+    {
+        faces->SetStoredColorSpaceNoDirty(1);
+        faces->UpdateImageData();
+    }
+    return true;
+}
+
+void Camera::RenderCubeFaces(RenderTexture* target, Cubemap* readInto, int faceMask)
+{
+    using namespace CameraRenderDetail;
     CameraRenderState state;
     state.Save();
     GetCameraRegistry().SetCurrentCamera(this);
@@ -1557,7 +1601,7 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     const float savedAspect = m_Aspect;
     const bool savedImplicitAspect = m_ImplicitAspect;
     const int savedPath = m_RenderingPath;
-    m_TargetTexture = cube;
+    m_TargetTexture = target;
     m_FieldOfView = 90.0f;
     m_Aspect = 1.0f;
     m_ImplicitAspect = false;
@@ -1570,6 +1614,10 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     if (beganFrame)
         device.BeginFrame();
     const int selfID = GetInstanceID();
+    const PPtr<Cubemap> readIntoRef = PPtr<Cubemap>::FromInstanceID(readInto != nullptr ? readInto->GetInstanceID() : 0);
+    const int size = target->GetWidth();
+    if (readInto != nullptr)
+        RenderTexture::SetActive(target, 0, -1, 0);
     const Vector3f position = GetPosition();
     const int cullFlags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
     bool alive = true;
@@ -1578,7 +1626,8 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
         if ((faceMask & (1 << face)) == 0)
             continue;
         m_CurrentCubeFace = face;
-        RenderTexture::SetActive(cube, 0, face, 0);
+        if (readInto == nullptr)
+            RenderTexture::SetActive(target, 0, face, 0);
         device.SetUserBackfaceMode(true);
         SetWorldToCameraMatrix(CubeFaceWorldToCamera(face, position));
         CameraCullingResults results;
@@ -1587,6 +1636,12 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
         if (alive)
             Render(results, kRenderFlagStandalone);
         alive = alive && IsAlive(selfID, this);
+        if (!alive || readInto == nullptr)
+            continue;
+        Cubemap* faces = readIntoRef.Resolve();
+        if (faces == nullptr)
+            break;
+        faces->ReadPixels(face, 0, 0, size, size, 0, 0, device.GetFlipProjectionY(), false);
     }
     if (alive)
     {
@@ -1603,7 +1658,6 @@ bool Camera::RenderToCubemap(RenderTexture* cube, int faceMask)
     device.SetUserBackfaceMode(false);
     if (beganFrame)
         device.EndFrame();
-    return true;
 }
 
 void Camera::StereoRender(int renderFlags)

@@ -15,6 +15,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
+class Cubemap;
 class IntermediateRenderers;
 class RenderTexture;
 class Shader;
@@ -271,6 +272,9 @@ public:
     // The faces of the mask into a cube render texture at field of view 90 and aspect 1; the
     // camera's settings come back afterwards.
     bool RenderToCubemap(RenderTexture* cube, int faceMask);
+    // The same through a temporary 2D render texture of the cube map's size, read back into each
+    // face (ARGB32 and RGB24 cube maps only); the cube map is uploaded afterwards.
+    bool RenderToCubemap(Cubemap* cube, int faceMask);
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     bool IsRendering() const { return m_IsRendering; }
 
@@ -290,6 +294,9 @@ private:
     static void OnTransformChanged(Object* receiver, int messageID, struct MessageData* data);
     void RenderDepthTexture(CameraCullingResults& results, RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
                             const char* property);
+    // The faces of the mask into the target: a cube render texture face by face, or, with a cube
+    // map to read into, the 2D target read back into that face after each render.
+    void RenderCubeFaces(RenderTexture* target, Cubemap* readInto, int faceMask);
 
     mutable Matrix4x4f m_WorldToCameraMatrix;
     mutable Matrix4x4f m_ProjectionMatrix;

@@ -51,6 +51,15 @@ public:
     const Rectf& GetWindowRect() const { return m_WindowRect; }
     const RectInt& GetCurrentPixelViewport() const { return m_CurrentPixelViewport; }
     void SetCurrentPixelViewport(const RectInt& viewport) { m_CurrentPixelViewport = viewport; }
+    // Where the current view starts in the back buffer; read-backs of the back buffer add it.
+    // (0, 0) unless a view is placed inside a larger back buffer.
+    void SetBackBufferOffset(int x, int y)
+    {
+        m_BackBufferOffsetX = x;
+        m_BackBufferOffsetY = y;
+    }
+    int GetBackBufferOffsetX() const { return m_BackBufferOffsetX; }
+    int GetBackBufferOffsetY() const { return m_BackBufferOffsetY; }
 
     Camera* GetCurrentCamera() const;
     int GetCurrentCameraInstanceID() const { return m_CurrentCamera; }
@@ -93,6 +102,8 @@ private:
     bool m_Iterating;
     Rectf m_WindowRect;
     RectInt m_CurrentPixelViewport;
+    int m_BackBufferOffsetX = 0;
+    int m_BackBufferOffsetY = 0;
     Renderables m_Renderables;
     // Newest registration at the front.
     RenderObjectNode m_RenderObjects;

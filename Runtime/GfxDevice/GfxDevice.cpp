@@ -105,6 +105,7 @@ void GfxDevice::OnCreate()
     m_IsRecording = false;
     m_IsThreadable = false;
     m_FlipProjectionY = false;
+    m_GrabCount = 0;
     m_BackBufferDepthFormat = kDepthFormatNone;
     if (m_VBOList == nullptr)
         m_VBOList = DUROZ_NEW(VBOListNode, kMemGfxDevice)();

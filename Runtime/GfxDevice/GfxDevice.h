@@ -307,6 +307,9 @@ public:
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(RenderTexture* rt) { m_ActiveRenderTexture = rt; }
     bool GetFlipProjectionY() const { return m_FlipProjectionY; }
+    // Copies of the current target into render textures (grab passes), since the device began.
+    int GetGrabCount() const { return m_GrabCount; }
+    void CountGrab() { m_GrabCount++; }
     GfxDeviceRenderer GetRenderer() const { return (GfxDeviceRenderer)m_Renderer; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLConventions; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
@@ -364,6 +367,7 @@ protected:
     BuiltinShaderParamIndices m_NoBuiltinBindings;
     MaterialPropertyBlock m_PendingProperties;
     bool m_FlipProjectionY;
+    int m_GrabCount;
     int m_Renderer;
     bool m_UsesOpenGLConventions;
     bool m_UsesHalfTexelOffset;

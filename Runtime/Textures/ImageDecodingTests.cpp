@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-#include <jpeglib.h>
 #include "Runtime/Textures/Image/ImageEncoding.h"
 #include "Runtime/Textures/Image/PixelImage.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -19,41 +17,6 @@ namespace
         std::ifstream in(ImageFixtureFolder() + "/" + name, std::ios::binary);
         EXPECT_TRUE(in.good()) << name;
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // A one-component JPEG made with the library directly (the engine's encoder writes colour).
-    std::vector<uint8_t> ImageDecodingGreyJPEG(int width, int height, uint8_t value, bool ramp = false)
-    {
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = (JDIMENSION)width;
-        info.image_height = (JDIMENSION)height;
-        info.input_components = 1;
-        info.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 95, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<uint8_t> row((size_t)width, value);
-        while (info.next_scanline < info.image_height)
-        {
-            if (ramp)
-            {
-                for (int x = 0; x < width; ++x)
-                    row[(size_t)x] = (uint8_t)((x * 37 + (int)info.next_scanline * 11) & 0xFF);
-            }
-            JSAMPROW rows[1] = { row.data() };
-            jpeg_write_scanlines(&info, rows, 1);
-        }
-        jpeg_finish_compress(&info);
-        std::vector<uint8_t> out(buffer, buffer + size);
-        jpeg_destroy_compress(&info);
-        free(buffer);
-        return out;
     }
 
     class ImageDecodingTest : public TexturesTest
@@ -161,9 +124,9 @@ TEST_F(ImageDecodingTest, LoadersFailOnTheirOwn)
     EXPECT_EQ(4, texture->GetDataWidth());
 }
 
-TEST_F(ImageDecodingTest, JPEGsLoadAsRGB24)
+TEST_F(ImageDecodingTest, JPEGsLoadAsRGB24BottomRowFirst)
 {
-    Texture2D* grey = Load(ImageDecodingGreyJPEG(8, 8, 0x80));
+    Texture2D* grey = Load(ImageDecodingFixture("grey_8x8.jpg"));
     ASSERT_EQ(kTexFormatRGB24, grey->GetTextureFormat());
     ASSERT_EQ(8, grey->GetDataWidth());
     const uint8_t* texel = Row(grey, 3) + 9;
@@ -171,7 +134,19 @@ TEST_F(ImageDecodingTest, JPEGsLoadAsRGB24)
     EXPECT_EQ(texel[1], texel[2]);
     EXPECT_NEAR(0x80, texel[0], 2);
 
-    // Red over blue survives an encode and a decode in order.
+    // The file's top half is red: rows 4 to 7 of the texture.
+    Texture2D* colour = Load(ImageDecodingFixture("red_over_blue_8x8.jpg"));
+    ASSERT_EQ(kTexFormatRGB24, colour->GetTextureFormat());
+    ASSERT_EQ(8, colour->GetDataHeight());
+    const uint8_t* bottom = Row(colour, 1) + 3;
+    const uint8_t* top = Row(colour, 6) + 3;
+    EXPECT_LT(bottom[0], 60);
+    EXPECT_GT(bottom[2], 200);
+    EXPECT_GT(top[0], 200);
+    EXPECT_LT(top[1], 60);
+    EXPECT_LT(top[2], 60);
+
+    // Red over blue survives the engine's encode and decode in order.
     PixelImageBuffer image(8, 8, kTexFormatRGB24);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
@@ -185,19 +160,17 @@ TEST_F(ImageDecodingTest, JPEGsLoadAsRGB24)
     ASSERT_TRUE(EncodeImageToJPG(image, jpeg, 95));
     Texture2D* decoded = Load(std::vector<uint8_t>(jpeg.begin(), jpeg.end()));
     ASSERT_EQ(kTexFormatRGB24, decoded->GetTextureFormat());
-    const uint8_t* bottom = Row(decoded, 1) + 3;
-    const uint8_t* top = Row(decoded, 6) + 3;
-    EXPECT_GT(bottom[0], 200);
-    EXPECT_LT(bottom[2], 60);
-    EXPECT_GT(top[2], 200);
-    EXPECT_LT(top[0], 60);
+    const uint8_t* red = Row(decoded, 1) + 3;
+    const uint8_t* blue = Row(decoded, 6) + 3;
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[2], 60);
+    EXPECT_GT(blue[2], 200);
+    EXPECT_LT(blue[0], 60);
 }
 
 TEST_F(ImageDecodingTest, TruncatedJPEGsAreCompleted)
 {
-    std::vector<uint8_t> jpeg = ImageDecodingGreyJPEG(64, 64, 0, true);
-    jpeg.resize(jpeg.size() * 3 / 4);
-    Texture2D* texture = Load(jpeg);
+    Texture2D* texture = Load(ImageDecodingFixture("truncated_64x64.jpg"));
     EXPECT_EQ(64, texture->GetDataWidth()) << "the fake end marker finishes the image";
     EXPECT_EQ(kTexFormatRGB24, texture->GetTextureFormat());
 }

@@ -2,11 +2,16 @@
 #include "Runtime/Core/Math/MathUtility.h"
 #include <algorithm>
 #include "Runtime/Core/Math/ColorSpace.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(RenderTexture)
 
@@ -21,11 +26,26 @@ namespace RenderTextureDetail
         kColorPlaceholder = 0x40,
         kColorGenerateMips = 0x80,
         kDepthShadowMap = 0x08,
-        kDepthShared = 0x20
+        kDepthShared = 0x20,
+        // The two lowest surface bits of a scripts' texture.
+        kScriptSurfaceFlags = 0x02,
+        kScriptSurfaceMask = 0x03
     };
 
     const int kMinimumShrunkSize = 4;
 
+    bool gRenderTexturesEnabled = true;
+
+    RenderTexture::ListNode& AllRenderTextures()
+    {
+        static RenderTexture::ListNode head;
+        if (!head.IsInList())
+            head.MakeEmptyHead();
+        return head;
+    }
+
+    void ForgetAllRenderTextures() { AllRenderTextures().UnlinkMembers(); }
+    RegisterRuntimeInitializeAndCleanup sRenderTextureListCleanup(nullptr, ForgetAllRenderTextures, 0);
 
     int ColorBytesPerPixel(int format)
     {
@@ -43,6 +63,11 @@ namespace RenderTextureDetail
         return format >= 0 && format < kRTFormatFlagCount && GetGraphicsCaps().supportsRenderTextureFormat[format];
     }
 
+    bool IsHalfFloatFormat(int format)
+    {
+        return format == kRTFormatARGBHalf || format == kRTFormatRGHalf || format == kRTFormatRHalf;
+    }
+
     bool FailCreate(const char* message, int instanceID)
     {
         ErrorStringObject(message, instanceID);
@@ -52,21 +77,21 @@ namespace RenderTextureDetail
 
 using namespace RenderTextureDetail;
 
-int GetRenderTextureMemorySize(int width, int height, int volumeDepth, int format, int depthFormat, int dimension, bool mipMap)
+int64_t GetRenderTextureMemorySize(int width, int height, int volumeDepth, int format, int depthFormat, int dimension, bool mipMap)
 {
     const GraphicsCapabilities& caps = GetGraphicsCaps();
     int colorBytes = ColorBytesPerPixel(format);
     if ((format == kRTFormatDepthTexture && caps.hasNativeDepthTexture) || (format == kRTFormatShadowMapTexture && caps.hasNativeShadowMap))
         colorBytes = 0;
-    int64_t size = (int64_t)width * height * colorBytes;
+    const int64_t pixels = (int64_t)std::max(width, 0) * std::max(height, 0);
+    int64_t size = pixels * colorBytes;
     if (dimension == kTexDimCUBE)
         size *= 6;
     else if (dimension == kTexDim3D)
         size *= std::max(volumeDepth, 1);
     if (caps.hasRenderTargetMipMaps && mipMap)
         size += size / 3;
-    size += (int64_t)width * height * DepthBytesPerPixel(depthFormat);
-    return (int)std::min<int64_t>(size, 0x7FFFFFFF);
+    return size + pixels * DepthBytesPerPixel(depthFormat);
 }
 
 RenderTexture::RenderTexture(MemoryLabel label, CreationMode mode)
@@ -82,6 +107,7 @@ RenderTexture::RenderTexture(MemoryLabel label, CreationMode mode)
     , m_GenerateMips(true)
     , m_SRGB(false)
     , m_EnableRandomWrite(false)
+    , m_CreatedFromScript(false)
     , m_DepthSurfaceFlag(false)
     , m_FlipProjection(true)
     , m_SecondaryTexID(GetGfxDevice().CreateTextureID())
@@ -89,6 +115,7 @@ RenderTexture::RenderTexture(MemoryLabel label, CreationMode mode)
     , m_DepthTextureInUse(false)
 {
     m_TextureSettings.m_WrapMode = 1;
+    m_ListNode.texture = this;
 }
 
 RenderTexture::~RenderTexture()
@@ -98,25 +125,52 @@ RenderTexture::~RenderTexture()
 
 bool RenderTexture::ReleaseBeforeDelete()
 {
-    GfxDevice& device = GetGfxDevice();
-    // A destroyed texture must not stay the device's target of record.
-    if (device.GetActiveRenderTexture() == this)
-        device.SetActiveRenderTexture(nullptr);
-    ReleaseSurfaces();
+    Release();
+    m_ListNode.RemoveFromList();
     if (m_SecondaryTexID != 0)
     {
         TextureIDMapErase(m_SecondaryTexID);
-        device.FreeTextureID(m_SecondaryTexID);
+        GetGfxDevice().FreeTextureID(m_SecondaryTexID);
         m_SecondaryTexID = 0;
     }
     return Super::ReleaseBeforeDelete();
 }
 
+void RenderTexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_Width = std::max(m_Width, 1);
+    m_Height = std::max(m_Height, 1);
+    m_VolumeDepth = std::max(m_VolumeDepth, 1);
+    m_AntiAliasing = std::min(std::max(m_AntiAliasing, 1), 8);
+    const bool depthFormat = IsDepthRenderTextureFormat(m_ColorFormat);
+    if (depthFormat)
+        m_MipMap = false;
+    if (m_Dimension == kTexDimCUBE)
+        m_Height = m_Width;
+    if ((!IsPowerOfTwoSized() && m_TextureSettings.m_WrapMode == kTexWrapRepeat) || depthFormat)
+        m_TextureSettings.m_WrapMode = kTexWrapClamp;
+    if ((IsHalfFloatFormat(m_ColorFormat) || depthFormat) && !GetGraphicsCaps().gles.hasHalfFloatLinear)
+        m_TextureSettings.m_FilterMode = kTexFilterNearest;
+    if (!m_ListNode.IsInList())
+        m_ListNode.InsertBefore(AllRenderTextures());
+    UpdateTexelSize();
+}
+
+int64_t RenderTexture::GetMemorySize() const
+{
+    return GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat, m_Dimension, m_MipMap) *
+           std::max(m_AntiAliasing, 1);
+}
+
 uint32_t RenderTexture::GetRuntimeMemorySize() const
 {
-    const int64_t size = (int64_t)GetRenderTextureMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat, m_DepthFormat, m_Dimension, m_MipMap) *
-                         std::max(m_AntiAliasing, 1);
-    return (uint32_t)std::min<int64_t>(size, 0x7FFFFFFF);
+    return (uint32_t)std::min<int64_t>(GetMemorySize(), UINT32_MAX);
+}
+
+bool RenderTexture::IsPowerOfTwoSized() const
+{
+    return IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
 }
 
 void RenderTexture::ApplySettings()
@@ -132,7 +186,35 @@ void RenderTexture::ApplySettings()
 
 bool RenderTexture::IsEnabled()
 {
-    return GetGraphicsCaps().hasRenderToTexture;
+    return GetGraphicsCaps().hasRenderToTexture && gRenderTexturesEnabled;
+}
+
+void RenderTexture::SetEnabled(bool enabled)
+{
+    if (!enabled)
+        ReleaseAll();
+    gRenderTexturesEnabled = enabled;
+}
+
+void RenderTexture::ReleaseAll()
+{
+    SetActive(nullptr, 0, -1, 0);
+    ListNode& head = AllRenderTextures();
+    for (ListNode* node = head.next; node != &head;)
+    {
+        ListNode* next = node->next;
+        node->texture->Release();
+        node = next;
+    }
+}
+
+int RenderTexture::GetLiveCount()
+{
+    int count = 0;
+    const ListNode& head = AllRenderTextures();
+    for (const ListNode* node = head.next; node != &head; node = node->next)
+        count++;
+    return count;
 }
 
 bool RenderTexture::RefuseWhenCreated(const char* message) const
@@ -191,6 +273,16 @@ bool RenderTexture::SetDimension(int dimension)
     return true;
 }
 
+bool RenderTexture::SetVolumeDepth(int depth)
+{
+    if (depth == m_VolumeDepth)
+        return true;
+    if (RefuseWhenCreated("Setting volume depth of already created render texture is not supported!"))
+        return false;
+    m_VolumeDepth = depth;
+    return true;
+}
+
 bool RenderTexture::SetAntiAliasing(int samples)
 {
     if (samples != 1 && samples != 2 && samples != 4 && samples != 8)
@@ -206,6 +298,34 @@ bool RenderTexture::SetAntiAliasing(int samples)
     return true;
 }
 
+bool RenderTexture::SetMipMap(bool mipMap)
+{
+    const GraphicsCapabilities& caps = GetGraphicsCaps();
+    const bool stored = mipMap && caps.hasRenderTargetMipMaps && !(m_Dimension == kTexDimCUBE && caps.buggyMipmappedCubeRenderTextures) &&
+                        !(m_Dimension == kTexDim3D && caps.buggyMipmapped3DRenderTextures);
+    if (stored == m_MipMap)
+        return true;
+    if (RefuseWhenCreated("Setting mipmap mode of render texture that is loaded not supported!"))
+        return false;
+    m_MipMap = stored;
+    return true;
+}
+
+bool RenderTexture::SetGenerateMips(bool generate)
+{
+    if (!generate && m_MipMap && m_DepthFormat != kDepthFormatNone)
+    {
+        WarningStringObject("Mipmapped RenderTextures with manual mip generation can't have depth buffer", GetInstanceID());
+        generate = true;
+    }
+    if (generate == m_GenerateMips)
+        return true;
+    if (RefuseWhenCreated("Can't change mipmap generation of already created RenderTexture"))
+        return false;
+    m_GenerateMips = generate;
+    return true;
+}
+
 bool RenderTexture::SetSRGBReadWrite(bool srgb)
 {
     const bool stored = srgb && GetActiveColorSpace() == kLinearColorSpace && m_ColorFormat != GetGfxDevice().GetDefaultHDRRTFormat();
@@ -214,6 +334,16 @@ bool RenderTexture::SetSRGBReadWrite(bool srgb)
     if (RefuseWhenCreated("Changing srgb mode of render texture that is loaded not supported!"))
         return false;
     m_SRGB = stored;
+    return true;
+}
+
+bool RenderTexture::SetEnableRandomWrite(bool enable)
+{
+    if (enable == m_EnableRandomWrite)
+        return true;
+    if (RefuseWhenCreated("Can't change random write mode of already created render texture!"))
+        return false;
+    m_EnableRandomWrite = enable;
     return true;
 }
 
@@ -256,7 +386,7 @@ bool RenderTexture::Create()
 
     if (!IsFormatSupported(m_ColorFormat))
         return FailCreate("RenderTexture.Create failed: format unsupported.", id);
-    const bool powerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    const bool powerOfTwo = IsPowerOfTwoSized();
     if (!powerOfTwo && caps.npotRT == 0)
         return FailCreate("RenderTexture.Create failed: non-power-of-two sizes not supported.", id);
     if (cube && (!caps.hasRenderToCubemap || IsDepthRenderTextureFormat(m_ColorFormat)))
@@ -315,12 +445,30 @@ bool RenderTexture::Create()
         ReleaseSurfaces();
         return FailCreate("RenderTexture.Create failed", id);
     }
-    m_RegisteredMemorySize = (int)GetRuntimeMemorySize();
+    m_RegisteredMemorySize = GetMemorySize();
     device.GetFrameStats().renderTextureBytes += m_RegisteredMemorySize;
+    if (m_CreatedFromScript)
+    {
+        if (m_ColorHandle.IsValid())
+            device.SetSurfaceFlags(m_ColorHandle, kScriptSurfaceFlags, ~(uint32_t)kScriptSurfaceMask);
+        if (m_DepthHandle.IsValid())
+            device.SetSurfaceFlags(m_DepthHandle, kScriptSurfaceFlags, ~(uint32_t)kScriptSurfaceMask);
+    }
     SetStoredColorSpaceNoDirty(m_SRGB ? 1 : 0);
     ApplySettings();
     UpdateTexelSize();
     return true;
+}
+
+void RenderTexture::Release()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (device.GetActiveRenderTexture() == this)
+    {
+        ErrorStringObject("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
+        device.SetActiveRenderTexture(nullptr);
+    }
+    ReleaseSurfaces();
 }
 
 void RenderTexture::ReleaseSurfaces()
@@ -366,6 +514,11 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, ui
     return SetRenderTargets(1, &color, depth, created, mip, (CubemapFace)face, flags);
 }
 
+void RenderTexture::UpdateSRGBWrite(const RenderTexture* texture)
+{
+    GetGfxDevice().SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace && (texture == nullptr || texture->m_SRGB));
+}
+
 void RenderTexture::ResolveAntiAliasedSurface()
 {
     if (m_ResolveHandle.IsValid())
@@ -387,3 +540,129 @@ void RenderTexture::DiscardContents(bool color, bool depth)
     if (depth && m_DepthHandle.IsValid())
         device.DiscardContents(m_DepthHandle);
 }
+
+void RenderTexture::DiscardContents(RenderTexture* texture, bool color, bool depth)
+{
+    if (texture != nullptr)
+    {
+        texture->DiscardContents(color, depth);
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle backColor = device.GetBackBufferColorSurface();
+    RenderSurfaceHandle backDepth = device.GetBackBufferDepthSurface();
+    if (color && backColor.IsValid())
+        device.DiscardContents(backColor);
+    if (depth && backDepth.IsValid())
+        device.DiscardContents(backDepth);
+}
+
+void RenderTexture::MarkRestoreExpected(RenderTexture* texture)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (texture == nullptr)
+    {
+        device.MarkRestoreExpected(device.GetBackBufferColorSurface());
+        device.MarkRestoreExpected(device.GetBackBufferDepthSurface());
+        return;
+    }
+    if (!texture->IsCreated())
+        return;
+    const RenderSurfaceHandle surfaces[3] = { texture->m_ColorHandle, texture->m_ResolveHandle, texture->m_DepthHandle };
+    for (const RenderSurfaceHandle& surface : surfaces)
+    {
+        if (surface.IsValid())
+            device.MarkRestoreExpected(surface);
+    }
+}
+
+void RenderTexture::GrabPixels(int x, int y, int width, int height)
+{
+    if (EnsureCreated(this) == nullptr)
+        return;
+    // A single-sample colour surface holds the texture even when samples were asked for.
+    const RenderSurfaceHandle target = m_AntiAliasing >= 2 && m_ResolveHandle.IsValid() ? m_ResolveHandle : m_ColorHandle;
+    if (!target.IsValid())
+        return;
+    if (x < 0)
+    {
+        width += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        height += y;
+        y = 0;
+    }
+    width = std::min(width, m_Width);
+    height = std::min(height, m_Height);
+    GfxDevice& device = GetGfxDevice();
+    device.GrabIntoRenderTexture(target, m_DepthHandle, x, y, width, height);
+    device.CountGrab();
+}
+
+void RenderTexture::CorrectVerticalTexelSize(bool shouldBePositive)
+{
+    if (GetGfxDevice().UsesOpenGLTextureCoords())
+        return;
+    const float magnitude = m_TexelSizeY < 0.0f ? -m_TexelSizeY : m_TexelSizeY;
+    m_TexelSizeY = shouldBePositive ? magnitude : -magnitude;
+}
+
+void RenderTexture::SetGlobalShaderProperty(const ShaderLab::FastPropertyName& name)
+{
+    ShaderLab::PropertySheet* sheet = ShaderLab::GetGlobalPropertySheet();
+    if (sheet == nullptr)
+        return;
+    ShaderLab::TexEnv* environment = sheet->SetTexture(name, this);
+    if (environment == nullptr)
+        return;
+    environment->SetMatrix(Matrix4x4f::identity.GetPtr());
+    environment->SetTexGen(-1);
+    environment->isIdentity = true;
+    environment->SetScale(1.0f, 1.0f);
+    environment->SetOffset(0.0f, 0.0f);
+}
+
+bool RenderTexture::SupportsStencil(const RenderTexture* texture)
+{
+    const int depthFormat = texture != nullptr ? texture->m_DepthFormat : (int)GetGfxDevice().GetBackBufferDepthFormat();
+    return GetGraphicsCaps().hasRenderTargetStencil && depthFormat == kDepthFormat24;
+}
+
+void RenderTexture::GetTexelOffset(float& x, float& y) const
+{
+    const bool halfTexel = GetGfxDevice().UsesHalfTexelOffset();
+    x = halfTexel ? m_TexelSizeX * 0.5f : 0.0f;
+    y = halfTexel ? m_TexelSizeY * 0.5f : 0.0f;
+}
+
+RenderSurfaceHandle RenderTexture::GetColorBuffer()
+{
+    return EnsureCreated(this) != nullptr ? m_ColorHandle : RenderSurfaceHandle();
+}
+
+RenderSurfaceHandle RenderTexture::GetDepthBuffer()
+{
+    return EnsureCreated(this) != nullptr ? m_DepthHandle : RenderSurfaceHandle();
+}
+
+template<class TransferFunction>
+void RenderTexture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsRemapPPtrTransfer())
+        return;
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_AntiAliasing, "m_AntiAliasing");
+    transfer.Transfer(m_DepthFormat, "m_DepthFormat");
+    transfer.Transfer(m_ColorFormat, "m_ColorFormat");
+    transfer.Transfer(m_MipMap, "m_MipMap");
+    transfer.Transfer(m_GenerateMips, "m_GenerateMips");
+    transfer.Transfer(m_SRGB, "m_SRGB");
+    transfer.Align();
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+}
+
+DUROZ_IMPLEMENT_SERIALIZE(RenderTexture)

@@ -1,6 +1,7 @@
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cstring>
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -214,6 +215,12 @@ void Texture2D::ReadPixels(int imageIndex, int left, int bottom, int width, int 
     {
         ErrorStringObject(kTexture2DNoImageReference, GetInstanceID());
         return;
+    }
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (device.GetActiveRenderTexture() == nullptr && registry != nullptr)
+    {
+        left += registry->GetBackBufferOffsetX();
+        bottom += registry->GetBackBufferOffsetY();
     }
     int copiedWidth = left < 0 ? width + left : width;
     if (destX + copiedWidth > dataWidth)

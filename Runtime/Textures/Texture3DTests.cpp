@@ -49,6 +49,19 @@ TEST_F(Texture3DTest, InitTextureRefusesWhatVolumesCannotBe)
     }
 }
 
+TEST_F(Texture3DTest, AVolumeTooLargeToHoldKeepsTheOldOne)
+{
+    Texture3D* volume = Create<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 4, kTexFormatRGBA32, false));
+    const uint8_t* data = volume->GetImageData();
+    // 1024 cubed at four bytes: 4 GiB, more than the data size can count.
+    EXPECT_FALSE(volume->InitTexture(1024, 1024, 1024, kTexFormatRGBA32, false));
+    EXPECT_EQ(4, volume->GetDataWidth());
+    EXPECT_EQ(4, volume->GetDepth());
+    EXPECT_EQ(256u, volume->GetDataSize());
+    EXPECT_EQ(data, volume->GetImageData());
+}
+
 TEST_F(Texture3DTest, MipLevelsAreStackedSlices)
 {
     Texture3D* volume = Create<Texture3D>();

@@ -1,6 +1,7 @@
-"""Writes small PNG files for the image loaders' tests, built from the format's own rules
-(signature, chunks with CRC, zlib-compressed filtered scanlines) with nothing but the standard
-library, so the engine's encoder plays no part in them.
+"""Writes small image files for the image loaders' tests: PNG files built from the format's own
+rules (signature, chunks with CRC, zlib-compressed filtered scanlines) with nothing but the
+standard library, and JPEG files compressed by cjpeg from PPM and PGM images made here, so the
+engine's encoders play no part in them.
 
 Usage: png_image_gen.py --out DIR
 """
@@ -8,7 +9,11 @@ import argparse
 import json
 import os
 import struct
+import subprocess
+import tempfile
 import zlib
+
+CJPEG = "/usr/bin/cjpeg"
 
 
 def chunk(kind, payload):
@@ -24,6 +29,23 @@ def png(width, height, bit_depth, color_type, rows, extra=(), interlace=0):
     for kind, payload in extra:
         out += chunk(kind, payload)
     return out + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+def jpeg(netpbm, *options):
+    """netpbm: a PPM (colour) or PGM (grey) image; cjpeg compresses it."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "in.pnm")
+        with open(source, "wb") as f:
+            f.write(netpbm)
+        return subprocess.run([CJPEG, *options, source], check=True, capture_output=True).stdout
+
+
+def ppm(width, height, pixel):
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(c for y in range(height) for x in range(width) for c in pixel(x, y))
+
+
+def pgm(width, height, value):
+    return b"P5\n%d %d\n255\n" % (width, height) + bytes(value(x, y) for y in range(height) for x in range(width))
 
 
 CASES = {
@@ -42,6 +64,14 @@ CASES = {
     "truncated_4x4.png": lambda: png(4, 4, 8, 6, [bytes(range(16))] * 4)[:60],
     # Wider than a texture may be.
     "too_wide_10001x1.png": lambda: png(10001, 1, 8, 0, [bytes(10001)]),
+    # Top half red, bottom half blue; no chroma subsampling, so the halves stay apart.
+    "red_over_blue_8x8.jpg": lambda: jpeg(ppm(8, 8, lambda x, y: (255, 0, 0) if y < 4 else (0, 0, 255)),
+                                          "-quality", "95", "-sample", "1x1,1x1,1x1"),
+    # One grey component.
+    "grey_8x8.jpg": lambda: jpeg(pgm(8, 8, lambda x, y: 0x80), "-quality", "95"),
+    # A grey ramp cut after three quarters of its bytes: the decoder runs out of data.
+    "truncated_64x64.jpg": lambda: (lambda whole: whole[:len(whole) * 3 // 4])(
+        jpeg(pgm(64, 64, lambda x, y: (x * 37 + y * 11) & 0xFF), "-quality", "95")),
 }
 
 

@@ -357,7 +357,7 @@ class PngImageFixtures(unittest.TestCase):
         for name, size in self.manifest.items():
             blob = self.read(name)
             self.assertEqual(len(blob), size)
-            if name.startswith("truncated"):
+            if name.startswith("truncated") or not name.endswith(".png"):
                 continue
             with self.subTest(name):
                 chunks = png_chunks(blob)
@@ -373,6 +373,32 @@ class PngImageFixtures(unittest.TestCase):
         chunks = png_chunks(self.read("truncated_4x4.png"))
         self.assertEqual(chunks[-1][0], b"IDAT")
         self.assertIsNone(chunks[-1][1])
+
+    def test_whole_jpegs_decode_to_their_images(self):
+        expected = {"red_over_blue_8x8.jpg": (b"P6", 8, 8, 3), "grey_8x8.jpg": (b"P5", 8, 8, 1)}
+        for name, (magic, width, height, channels) in expected.items():
+            with self.subTest(name):
+                blob = self.read(name)
+                self.assertEqual(blob[:2], b"\xff\xd8")
+                self.assertEqual(blob[-2:], b"\xff\xd9")
+                decoded = subprocess.run(["/usr/bin/djpeg", "-pnm"], input=blob, check=True, capture_output=True).stdout
+                header = decoded.split(b"\n", 3)
+                self.assertEqual(header[0], magic)
+                self.assertEqual(header[1], b"%d %d" % (width, height))
+                pixels = header[3]
+                self.assertEqual(len(pixels), width * height * channels)
+        pixels = subprocess.run(["/usr/bin/djpeg", "-pnm"], input=self.read("red_over_blue_8x8.jpg"), check=True,
+                                capture_output=True).stdout.split(b"\n", 3)[3]
+        top, bottom = pixels[:3], pixels[-3:]
+        self.assertGreater(top[0], 200)
+        self.assertLess(top[2], 60)
+        self.assertGreater(bottom[2], 200)
+        self.assertLess(bottom[0], 60)
+
+    def test_the_truncated_jpeg_has_no_end_marker(self):
+        blob = self.read("truncated_64x64.jpg")
+        self.assertEqual(blob[:2], b"\xff\xd8")
+        self.assertNotEqual(blob[-2:], b"\xff\xd9")
 
 
 class AssetSourceFixtures(unittest.TestCase):

@@ -90,6 +90,22 @@ public:
         bool scissor;
         int scissorRect[4];
     };
+    struct GrabCall
+    {
+        RenderSurfaceBase* color;
+        RenderSurfaceBase* depth;
+        int x, y, width, height;
+    };
+    struct SurfaceFlagsCall
+    {
+        RenderSurfaceBase* surface;
+        uint32_t flags, keepFlags;
+    };
+    struct ResolveCall
+    {
+        RenderSurfaceBase* source;
+        RenderSurfaceBase* destination;
+    };
     struct SparseTileCall
     {
         TextureID texture;
@@ -120,6 +136,9 @@ public:
     std::vector<SurfaceCall> surfaceCalls;
     std::vector<TargetsCall> targetsCalls;
     std::vector<ClearCall> clearCalls;
+    std::vector<GrabCall> grabCalls;
+    std::vector<SurfaceFlagsCall> surfaceFlagsCalls;
+    std::vector<ResolveCall> resolveCalls;
     std::vector<std::unique_ptr<RenderSurfaceBase>> surfaces;
     RenderSurfaceHandle activeColor, activeDepth;
     // Answers IsRenderTargetSizeSupported when set.
@@ -271,6 +290,18 @@ public:
     {
         ClearCall call = { flags, { color[0], color[1], color[2], color[3] }, scissorOn, { scissorRect[0], scissorRect[1], scissorRect[2], scissorRect[3] } };
         clearCalls.push_back(call);
+    }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override
+    {
+        grabCalls.push_back({ color.object, depth.object, x, y, width, height });
+    }
+    void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) override
+    {
+        surfaceFlagsCalls.push_back({ surface.object, flags, keepFlags });
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        resolveCalls.push_back({ source.object, destination.object });
     }
     RenderSurfaceHandle MakeSurface(TextureID texture, int width, int height, int samples, uint32_t flags, bool color)
     {

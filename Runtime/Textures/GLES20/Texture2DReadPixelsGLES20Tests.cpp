@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -93,4 +94,15 @@ TEST_F(Texture2DReadPixelsGLES20Test, AlphaTexturesReadOnThisDevice)
     texture->ReadPixels(0, 0, 0, 4, 1, 0, 0, false, false);
     EXPECT_EQ(0, log.Count("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
     EXPECT_EQ(255, texture->GetRawImageData()[0]);
+}
+
+TEST_F(Texture2DReadPixelsGLES20Test, TheViewsBackBufferOffsetIsAdded)
+{
+    Texture2D* texture = NewTexture(kTexFormatARGB32);
+    GetCameraRegistry().SetBackBufferOffset(4, 0);
+    texture->ReadPixels(0, 0, 0, 2, 1, 0, 0, false, false);
+    GetCameraRegistry().SetBackBufferOffset(0, 0);
+    const uint8_t* row = texture->GetRawImageData();
+    EXPECT_EQ(4 * 8, row[1]) << "texture column 0 holds frame column 4";
+    EXPECT_EQ(5 * 8, row[4 + 1]);
 }

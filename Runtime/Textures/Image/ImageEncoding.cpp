@@ -165,8 +165,12 @@ bool EncodeImageToPNG(const PixelImage& image, dynamic_array<uint8_t>& out)
     PixelImage::BlitFrom(converted, image, 0);
     out.reserve(out.size() + kImageEncodingPNGReserve);
     const size_t before = out.size();
+    // A failed encoding leaves the output as it was.
     if (!EncodePNGRows(converted, out))
+    {
+        out.resize_uninitialized(before);
         return false;
+    }
     return out.size() > before;
 }
 
@@ -181,7 +185,13 @@ bool EncodeImageToJPG(const PixelImage& image, dynamic_array<uint8_t>& out, int 
     PixelImage::BlitFrom(converted, image, 0);
     dynamic_array<JOCTET> staging(kMemTempAlloc);
     staging.resize_uninitialized(kImageEncodingJPGStaging);
-    return EncodeJPGRows(converted, out, quality, staging.data());
+    const size_t before = out.size();
+    if (!EncodeJPGRows(converted, out, quality, staging.data()))
+    {
+        out.resize_uninitialized(before);
+        return false;
+    }
+    return true;
 }
 
 bool SaveImageToPNGFile(const PixelImage& image, const core::string& path)

@@ -137,6 +137,18 @@ TEST(ImageEncoding, JPEGsStartAndEndWithTheirMarkers)
     EXPECT_EQ(0xD9, large[large.size() - 1]);
 }
 
+TEST(ImageEncoding, ALibraryErrorIsAFailureThatWritesNothing)
+{
+    // Wider than a JPEG can be: the library refuses at the start of compression.
+    PixelImageBuffer wide(70000, 1, kTexFormatRGB24);
+    std::memset(wide.GetData(), 0x40, (size_t)wide.GetRowBytes());
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    out.push_back(0x5A);
+    EXPECT_FALSE(EncodeImageToJPG(wide, out, 75));
+    ASSERT_EQ(1u, out.size()) << "what was there before stays, nothing is added";
+    EXPECT_EQ(0x5A, out[0]);
+}
+
 TEST(ImageEncoding, PNGFilesAreWritten)
 {
     const std::string folder = MakeTemporaryFolder("image-encoding");
