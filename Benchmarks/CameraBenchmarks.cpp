@@ -1,14 +1,29 @@
 // Culling the renderer scene for one camera against a plain loop of the same plane tests over
-// a packed array of the same boxes.
+// a packed array of the same boxes; building and sorting a camera's render objects against a
+// sort of their keys alone; one camera render of mesh renderers on a device that only records
+// against issuing the same draws to that device straight; and a whole frame on Mesa's GL ES 2.0
+// against the same frame with no GL, which leaves the engine's share.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
+#include "Platform/Graphics/GLApi.h"
+#include "Platform/Graphics/GLContextEGL.h"
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/RecordingGfxDevice.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -19,6 +34,13 @@
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -183,5 +205,455 @@ namespace
     }
 }
 
+namespace
+{
+    using Material = Duroz::Material;
+
+    // A shader of one pass without programs, which the recording device supports.
+    Shader* MakeShader(const char* name)
+    {
+        Shader* shader = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+        shader->SetScript(core::string("Shader \"") + name + "\" { SubShader { Pass { } } }");
+        return shader;
+    }
+
+    // A unit quad facing -z, with normals and texture coordinates.
+    Mesh* MakeQuadMesh()
+    {
+        const Vector3f corners[4] = { Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(0.5f, -0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.0f), Vector3f(-0.5f, 0.5f, 0.0f) };
+        const Vector3f normals[4] = { Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1) };
+        const Vector2f uvs[4] = { Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1) };
+        const uint32_t triangles[6] = { 0, 2, 1, 0, 3, 2 };
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetUV(0, uvs, 4);
+        mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // Quads on a grid in the plane z = 0, 2 apart, each drawn with one of the materials in turn,
+    // and a camera on the z axis in front of them that sees them all, on the recording device.
+    struct QuadGrid
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use{ device };
+        std::vector<GameObject*> gameObjects;
+        std::vector<Shader*> shaders;
+        std::vector<Material*> materials;
+        Mesh* mesh = nullptr;
+        Camera* camera = nullptr;
+        Rectf savedWindow;
+
+        QuadGrid(int columns, int rows, int shaderCount, int materialCount)
+        {
+            StartEngineOnce();
+            savedWindow = GetCameraRegistry().GetWindowRect();
+            GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
+            for (int i = 0; i < shaderCount; i++)
+                shaders.push_back(MakeShader(i == 0 ? "Bench/First" : "Bench/Second"));
+            for (int i = 0; i < materialCount; i++)
+                materials.push_back(Material::CreateMaterial(shaders[(size_t)i % shaders.size()], 0));
+            mesh = MakeQuadMesh();
+            const float spacing = 2.0f;
+            for (int row = 0; row < rows; row++)
+            {
+                for (int column = 0; column < columns; column++)
+                {
+                    GameObject* gameObject =
+                        MakeGameObject(Vector3f(((float)column - 0.5f * (columns - 1)) * spacing, ((float)row - 0.5f * (rows - 1)) * spacing, 0.0f));
+                    MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(*gameObject, kClassID_MeshFilter, nullptr));
+                    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*gameObject, kClassID_MeshRenderer, nullptr));
+                    filter->SetSharedMesh(mesh);
+                    renderer->SetMaterialCount(1);
+                    const Material* material = materials[(size_t)(row * columns + column) % materials.size()];
+                    renderer->SetMaterial(PPtr<Material>::FromInstanceID(material->GetInstanceID()), 0);
+                    gameObjects.push_back(gameObject);
+                }
+            }
+            // A field of view of 90 degrees sees the whole grid from this far.
+            const float half = 0.5f * spacing * (float)(columns > rows ? columns : rows) + 1.0f;
+            GameObject* holder = MakeGameObject(Vector3f(0.0f, 0.0f, -1.5f * half));
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(90.0f);
+            camera->SetNear(0.3f);
+            camera->SetFar(10.0f * half);
+            camera->SetClearFlags(Camera::kDontClear);
+            gameObjects.push_back(holder);
+            ProcessPendingRendererUpdates();
+            GetRendererScene().UpdateDirtyBounds();
+            GetCameraRegistry().SetCurrentCamera(camera);
+        }
+        ~QuadGrid()
+        {
+            GetCameraRegistry().SetCurrentCamera(nullptr);
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(mesh);
+            for (Material* material : materials)
+                DestroySingleObject(material);
+            for (Shader* shader : shaders)
+                DestroySingleObject(shader);
+            GetRendererScene().ProcessPendingRemovals();
+            GetCameraRegistry().SetWindowRect(savedWindow);
+        }
+        bool Supported() const
+        {
+            for (const Shader* shader : shaders)
+            {
+                if (shader->GetRuntimeShader() == nullptr || !shader->IsSupported())
+                    return false;
+            }
+            return true;
+        }
+    };
+
+    enum
+    {
+        kSortColumns = 100,
+        kSortRows = 100,
+        kSortObjects = kSortColumns * kSortRows
+    };
+
+    // The pass records the forward path makes for one-pass shaders: one per object.
+    void MakeForwardRecords(const RenderObjectDataContainer& objects, RenderPassRecords& records)
+    {
+        records.resize_uninitialized(0);
+        for (uint32_t k = 0; k < objects.size(); k++)
+            records.push_back(RenderPassRecord{ (int32_t)k, (uint32_t)ShaderLab::kLightModeAlways << kLightModeShift | kForwardFirstPassBit });
+    }
+
+    // Distances in the order an opaque list draws them: larger (nearer) first, as increasing
+    // unsigned numbers.
+    uint32_t NearFirst(float distance)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &distance, 4);
+        const uint32_t ascending = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        return ~ascending;
+    }
+
+    // The keys of the same order: material (by shader, then material), distance, list position.
+    std::vector<uint64_t> SortKeys(const RenderObjectDataContainer& objects)
+    {
+        std::vector<std::pair<int, int>> groups;
+        for (const RenderObjectData& object : objects)
+            groups.push_back(std::make_pair(object.shader->GetInstanceID(), object.material->GetInstanceID()));
+        std::sort(groups.begin(), groups.end());
+        groups.erase(std::unique(groups.begin(), groups.end()), groups.end());
+        std::vector<uint64_t> keys;
+        for (uint32_t k = 0; k < objects.size(); k++)
+        {
+            const RenderObjectData& object = objects[k];
+            const uint64_t group =
+                (uint64_t)(std::lower_bound(groups.begin(), groups.end(), std::make_pair(object.shader->GetInstanceID(), object.material->GetInstanceID())) -
+                           groups.begin());
+            keys.push_back(group << 48 | (uint64_t)NearFirst(object.distance) << 16 | k);
+        }
+        return keys;
+    }
+
+    void BuildSortRenderObjects_RenderLoop(benchmark::State& state)
+    {
+        QuadGrid grid(kSortColumns, kSortRows, 2, 4);
+        CameraCullingResults results;
+        grid.camera->Cull(results);
+        if (!grid.Supported() || !results.isValid || results.visibleRenderers.size() != (size_t)kSortObjects)
+        {
+            state.SkipWithError("the camera does not see every quad with a supported shader");
+            return;
+        }
+        RenderLoop& loop = grid.camera->GetRenderLoop();
+        RenderPassRecords records(kMemTempAlloc);
+        records.reserve(kSortObjects);
+        for (auto _ : state)
+        {
+            loop.PrepareFrame();
+            BuildRenderObjects(loop, results);
+            MakeForwardRecords(loop.objectLists[kOpaqueList], records);
+            SortRenderPassRecords(records, loop.objectLists[kOpaqueList], RenderPassRecordOrder::kForwardOpaque);
+            benchmark::DoNotOptimize(records.data());
+        }
+        // The order is the keys' order.
+        std::vector<uint64_t> keys = SortKeys(loop.objectLists[kOpaqueList]);
+        std::sort(keys.begin(), keys.end());
+        bool same = records.size() == keys.size();
+        for (size_t i = 0; same && i < keys.size(); i++)
+            same = (uint64_t)records[i].objectIndex == (keys[i] & 0xFFFF);
+        if (!same)
+            state.SkipWithError("the render loop's order differs from the keys' order");
+        state.SetItemsProcessed(state.iterations() * kSortObjects);
+    }
+
+    void BuildSortRenderObjects_StdSortKeys(benchmark::State& state)
+    {
+        QuadGrid grid(kSortColumns, kSortRows, 2, 4);
+        CameraCullingResults results;
+        grid.camera->Cull(results);
+        RenderLoop& loop = grid.camera->GetRenderLoop();
+        loop.PrepareFrame();
+        BuildRenderObjects(loop, results);
+        const std::vector<uint64_t> keys = SortKeys(loop.objectLists[kOpaqueList]);
+        std::vector<uint64_t> sorted(keys.size());
+        for (auto _ : state)
+        {
+            std::memcpy(sorted.data(), keys.data(), keys.size() * sizeof(uint64_t));
+            std::sort(sorted.begin(), sorted.end());
+            benchmark::DoNotOptimize(sorted.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kSortObjects);
+    }
+
+    enum
+    {
+        kRenderColumns = 40,
+        kRenderRows = 25,
+        kRenderObjects = kRenderColumns * kRenderRows
+    };
+
+    void RenderCamera_Camera(benchmark::State& state)
+    {
+        QuadGrid grid(kRenderColumns, kRenderRows, 1, 1);
+        if (!grid.Supported())
+        {
+            state.SkipWithError("the shader is not supported on the recording device");
+            return;
+        }
+        for (auto _ : state)
+        {
+            grid.device.ClearDraws();
+            CameraCullingResults results;
+            grid.camera->Cull(results);
+            grid.camera->Render(results, Camera::kRenderFlagSetRenderTarget);
+        }
+        if (grid.device.GetDraws().size() != (size_t)kRenderObjects)
+            state.SkipWithError("the render did not draw every quad once");
+        state.SetItemsProcessed(state.iterations() * kRenderObjects);
+    }
+
+    void RenderCamera_DirectDraws(benchmark::State& state)
+    {
+        QuadGrid grid(kRenderColumns, kRenderRows, 1, 1);
+        {
+            CameraCullingResults results;
+            grid.camera->Cull(results);
+            grid.camera->Render(results, Camera::kRenderFlagSetRenderTarget);
+        }
+        const std::vector<RecordingGfxDevice::Draw> draws = grid.device.GetDraws();
+        if (draws.size() != (size_t)kRenderObjects)
+        {
+            state.SkipWithError("the render did not draw every quad once");
+            return;
+        }
+        Material& material = *grid.materials[0];
+        Shader* shader = grid.shaders[0];
+        GfxDevice& device = grid.device;
+        for (auto _ : state)
+        {
+            grid.device.ClearDraws();
+            const VertexChannelBindings* channels = material.ApplyPassOfShader(0, shader, 0);
+            if (channels == nullptr)
+                break;
+            for (const RecordingGfxDevice::Draw& draw : draws)
+            {
+                device.SetWorldMatrixAndType(draw.world, draw.transformType);
+                const_cast<VBO*>(static_cast<const VBO*>(draw.buffer))
+                    ->DrawIndexed(*channels, draw.firstIndexByte, draw.indexCount, draw.topology, draw.firstVertex, draw.vertexCount);
+            }
+        }
+        if (grid.device.GetDraws().size() != draws.size())
+            state.SkipWithError("the pass did not apply");
+        state.SetItemsProcessed(state.iterations() * kRenderObjects);
+    }
+}
+
+namespace
+{
+    enum
+    {
+        kFrameWidth = 320,
+        kFrameHeight = 240
+    };
+
+    // The picture of the sample scene's first stage, made in code: a camera clearing to a sky
+    // colour in front of one unlit quad showing a texture whose orientation can be told.
+    struct SampleScene
+    {
+        std::vector<GameObject*> gameObjects;
+        Shader* shader = nullptr;
+        Material* material = nullptr;
+        Texture2D* texture = nullptr;
+        Mesh* mesh = nullptr;
+        Camera* camera = nullptr;
+        Rectf savedWindow;
+
+        SampleScene()
+        {
+            StartEngineOnce();
+            savedWindow = GetCameraRegistry().GetWindowRect();
+            GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, (float)kFrameWidth, (float)kFrameHeight));
+            shader = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+            shader->SetScript("Shader \"Sample/Unlit\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
+                              "SubShader { Pass { Cull Off Fog { Mode Off } SetTexture [_MainTex] { combine texture } } } }");
+            texture = static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+            texture->InitTexture(64, 64, kTexFormatRGBA32);
+            uint8_t* pixels = texture->GetRawImageData();
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 64; x++, pixels += 4)
+                {
+                    // An L of white on dark blue: its corner shows where the rows start.
+                    const bool mark = (x < 12 && y < 52) || (y < 12 && x < 40);
+                    pixels[0] = mark ? 255 : 20;
+                    pixels[1] = mark ? 255 : 30;
+                    pixels[2] = mark ? 255 : 120;
+                    pixels[3] = 255;
+                }
+            texture->UpdateImageData();
+            material = Material::CreateMaterial(shader, 0);
+            material->SetTexture(ShaderLab::FastPropertyName("_MainTex"), texture);
+            mesh = MakeQuadMesh();
+            GameObject* quad = MakeGameObject(Vector3f(0.0f, 0.0f, 0.0f));
+            MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(*quad, kClassID_MeshFilter, nullptr));
+            MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*quad, kClassID_MeshRenderer, nullptr));
+            filter->SetSharedMesh(mesh);
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(PPtr<Material>::FromInstanceID(material->GetInstanceID()), 0);
+            gameObjects.push_back(quad);
+            GameObject* holder = MakeGameObject(Vector3f(0.0f, 0.0f, -2.0f));
+            camera = static_cast<Camera*>(AddComponent(*holder, kClassID_Camera, nullptr));
+            camera->SetFov(60.0f);
+            camera->SetNear(0.3f);
+            camera->SetFar(100.0f);
+            camera->SetClearFlags(Camera::kSolidColor);
+            camera->SetBackgroundColor(ColorRGBAf(0.45f, 0.65f, 0.95f, 1.0f));
+            gameObjects.push_back(holder);
+            ProcessPendingRendererUpdates();
+            GetRendererScene().UpdateDirtyBounds();
+        }
+        ~SampleScene()
+        {
+            DestroyGameObjects(gameObjects);
+            DestroySingleObject(mesh);
+            DestroySingleObject(material);
+            DestroySingleObject(texture);
+            DestroySingleObject(shader);
+            GetRendererScene().ProcessPendingRemovals();
+            GetCameraRegistry().SetWindowRect(savedWindow);
+        }
+        bool Supported() const { return shader->GetRuntimeShader() != nullptr && shader->IsSupported(); }
+    };
+
+    // A surfaceless GL ES 2.0 context on Mesa with the target the shell draws into, and the GL
+    // ES 2.0 device on it.
+    struct MesaDevice
+    {
+        GLContextEGL context;
+        GLuint framebuffer = 0, color = 0, depthStencil = 0;
+        GfxDevice* device = nullptr;
+        GraphicsCapabilities savedCaps;
+        bool ready = false;
+
+        MesaDevice()
+        {
+            setenv("EGL_PLATFORM", "surfaceless", 0);
+            setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+            if (!context.Create(2, nullptr, false) || !context.MakeCurrent())
+                return;
+            gGL.glGenFramebuffers(1, &framebuffer);
+            gGL.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            gGL.glGenRenderbuffers(1, &color);
+            gGL.glBindRenderbuffer(GL_RENDERBUFFER, color);
+            gGL.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, kFrameWidth, kFrameHeight);
+            gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            gGL.glGenRenderbuffers(1, &depthStencil);
+            gGL.glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+            gGL.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, kFrameWidth, kFrameHeight);
+            gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+            gGL.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+            if (gGL.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                return;
+            gGL.glViewport(0, 0, kFrameWidth, kFrameHeight);
+            savedCaps = GetGraphicsCaps();
+            ResetGLExtensionCache();
+            device = CreateGfxDeviceGLES20();
+            SetGfxDevice(device);
+            ClearFixedFunctionPrograms(true);
+            ready = device != nullptr;
+        }
+        ~MesaDevice()
+        {
+            ClearFixedFunctionPrograms(true);
+            SetGfxDevice(nullptr);
+            if (device != nullptr)
+                DUROZ_DELETE(device, kMemGfxDevice);
+            if (device != nullptr)
+            {
+                GetGraphicsCaps() = savedCaps;
+                ResetGLExtensionCache();
+            }
+            if (framebuffer != 0)
+            {
+                gGL.glDeleteRenderbuffers(1, &color);
+                gGL.glDeleteRenderbuffers(1, &depthStencil);
+                gGL.glDeleteFramebuffers(1, &framebuffer);
+            }
+            context.Destroy();
+        }
+    };
+
+    // The cameras render, and the frame is read back as the shell presents it.
+    void FrameOfSampleScene_MesaGLES20(benchmark::State& state)
+    {
+        std::unique_ptr<MesaDevice> mesa(new MesaDevice());
+        if (!mesa->ready)
+        {
+            state.SkipWithError("no GL ES 2.0 context on Mesa");
+            return;
+        }
+        bool drew = false;
+        {
+            SampleScene scene;
+            std::vector<uint8_t> frame((size_t)kFrameWidth * kFrameHeight * 4);
+            auto drawFrame = [&] {
+                gGL.glBindFramebuffer(GL_FRAMEBUFFER, mesa->framebuffer);
+                GetCameraRegistry().RenderCameras();
+                gGL.glBindFramebuffer(GL_FRAMEBUFFER, mesa->framebuffer);
+                gGL.glReadPixels(0, 0, kFrameWidth, kFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+            };
+            // The first frame compiles the programs; the frames after it are what a scene costs.
+            drawFrame();
+            for (auto _ : state)
+                drawFrame();
+            // The quad's middle shows the texture's dark blue, the corners the sky.
+            const uint8_t* middle = &frame[((size_t)(kFrameHeight / 2) * kFrameWidth + kFrameWidth / 2) * 4];
+            const uint8_t* corner = frame.data();
+            drew = scene.Supported() && middle[2] > 100 && middle[0] < 60 && corner[2] > 200 && corner[0] > 90;
+        }
+        if (!drew)
+            state.SkipWithError("the frame does not show the quad over the sky");
+        state.SetLabel("wall clock");
+    }
+
+    void FrameOfSampleScene_NoGL(benchmark::State& state)
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        SampleScene scene;
+        for (auto _ : state)
+        {
+            device.ClearDraws();
+            GetCameraRegistry().RenderCameras();
+        }
+        if (device.GetDraws().size() != 1)
+            state.SkipWithError("the frame did not draw the quad once");
+    }
+}
+
 BENCHMARK(CullRenderers_CameraCull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CullRenderers_PlaneLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildSortRenderObjects_RenderLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BuildSortRenderObjects_StdSortKeys)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderCamera_Camera)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderCamera_DirectDraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameOfSampleScene_MesaGLES20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameOfSampleScene_NoGL)->Unit(benchmark::kMicrosecond);

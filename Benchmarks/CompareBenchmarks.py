@@ -49,6 +49,21 @@ COMPARISONS = [
      "ConvertRGB565_PixelConverter", "ConvertRGB565_PixelLoop", 1.0),
     ("convert 1024x1024 RGBA32 to ARGB4444, pixel converter vs a per-pixel loop",
      "ConvertARGB4444_PixelConverter", "ConvertARGB4444_PixelLoop", 1.0),
+    ("build and sort the render objects of 10000 opaque objects vs std::sort of the same 64-bit keys",
+     "BuildSortRenderObjects_RenderLoop", "BuildSortRenderObjects_StdSortKeys", 1.5),
+    ("one camera render of 1000 mesh renderers, one material, recording device vs the same draws straight",
+     "RenderCamera_Camera", "RenderCamera_DirectDraws", 2.0),
+    ("dynamic batching of 300 small quads, the device's batcher vs copying and transforming in a loop",
+     "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
+    ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
+     "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
+]
+
+# (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
+# judged on the per-repetition times divided by the items, by the same quartile rule.
+PER_ITEM = [
+    ("one camera render of 1000 mesh renderers: time per object",
+     "RenderCamera_Camera", 1000, 1000.0),
 ]
 
 # Shown for information, without a limit.
@@ -63,6 +78,8 @@ INFORMATION = [
      "ParseShader_ParseShaderText", "ParseShader_ScanTokens"),
     ("material SetFloat of 8 floats, by property name vs by property ID",
      "MaterialSetFloat_ByName", "MaterialSetFloat_ByPropertyID"),
+    ("a frame of the sample scene's first stage on Mesa GL ES 2.0 (wall clock) vs the same frame without GL",
+     "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
 PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
@@ -203,6 +220,20 @@ def main():
         print("%-80s %12s %12s %7.3f %7.3f %7.3f %6s  %s (n=%d)"
               % (title, format_time(ours_median), format_time(baseline_median), median, q1, q3,
                  shown_limit, verdict, len(ratios)))
+    for title, name, items, limit_ns in PER_ITEM:
+        if arguments.filter and not re.search(arguments.filter, name):
+            continue
+        times = sorted(t / items for t in results.get(name, {}).values())
+        if not times:
+            print("%-80s  no result: %s" % (title, errors.get(name, "not run")))
+            failures += 1
+            continue
+        median, q1, q3 = quantile(times, 0.5), quantile(times, 0.25), quantile(times, 0.75)
+        verdict = "ok" if q3 <= limit_ns else ("missed" if q1 > limit_ns else "unsteady")
+        failures += 1 if verdict == "missed" else 0
+        print("%-80s %12s %12s %7s %7s %7s %6s  %s (n=%d; q1 %s, q3 %s)"
+              % (title, format_time(median), "-", "-", "-", "-", format_time(limit_ns), verdict, len(times),
+                 format_time(q1), format_time(q3)))
     return 1 if failures else 0
 
 

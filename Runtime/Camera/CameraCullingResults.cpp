@@ -217,6 +217,13 @@ namespace SceneCullingDetail
             CullLights(p.cullingPlanes, p.cullingPlaneCount, LightCullingContextOf(*p.camera, p), results.activeLights);
         if (!p.needsPerObjectLights)
             return;
+        // Without lights every record's slice is empty; the records take their transform info
+        // after the cull in any case.
+        if (results.activeLights.lights.empty())
+        {
+            results.perObjectLightOffsets.resize_initialized(firstRecord + count + 1, 0);
+            return;
+        }
         results.perObjectLightIndices.reserve(count * 3);
         results.perObjectLightOffsets.reserve(firstRecord + count + 1);
         for (uint32_t r = 0; r < firstRecord; r++)

@@ -242,6 +242,25 @@ TEST_F(LightCullingTest, EachVisibleRendererGetsTheLightsThatReachIt)
     EXPECT_EQ((std::vector<Light*>{ directional, reaching }), reached);
 }
 
+TEST_F(LightCullingTest, WithoutLightsEveryVisibleRendererHasAnEmptySlice)
+{
+    for (int i = 0; i < 3; i++)
+        AddBox(Vector3f((float)i, 0, 10));
+    CameraCullingResults results;
+    EXPECT_TRUE(Cull(results).empty());
+    ASSERT_EQ(3u, results.visibleRenderers.size());
+    ASSERT_EQ(4u, results.perObjectLightOffsets.size());
+    for (uint32_t i = 0; i < 4; i++)
+        EXPECT_EQ(0, results.perObjectLightOffsets[i]) << i;
+    EXPECT_TRUE(results.perObjectLightIndices.empty());
+    // A light added later reaches them again.
+    MakeLight(Light::kDirectional);
+    Cull(results);
+    ASSERT_EQ(4u, results.perObjectLightOffsets.size());
+    for (uint32_t i = 0; i < 3; i++)
+        EXPECT_EQ(1u, LightsOf(results, i).size()) << i;
+}
+
 TEST_F(LightCullingTest, ARecordDroppedDuringTheCullTakesItsLightsWithIt)
 {
     Light* nearLast = MakeLight(Light::kPoint, Vector3f(0, 0, 30));

@@ -208,9 +208,261 @@ bool RenderPassRecordOrder::operator()(const RenderPassRecord& ra, const RenderP
     return ra.objectIndex < rb.objectIndex;
 }
 
+namespace RenderLoopDetail
+{
+    // The fields of one record that the order compares before the distance (head) and after it
+    // (tail), each turned so that a smaller value draws first. An opaque list compares them all
+    // before its distance: there the head holds every field and the tail is empty.
+    struct SortFields
+    {
+        enum
+        {
+            kMaxFields = 10
+        };
+        int64_t values[kMaxFields];
+        int count;
+
+        bool operator==(const SortFields& other) const
+        {
+            return count == other.count && std::memcmp(values, other.values, sizeof(int64_t) * (size_t)count) == 0;
+        }
+        bool operator<(const SortFields& other) const
+        {
+            return std::lexicographical_compare(values, values + count, other.values, other.values + other.count);
+        }
+    };
+
+    void GetSortFields(RenderPassRecordOrder::Kind kind, const RenderPassRecord& record, const RenderObjectDataContainer& objects, SortFields& head,
+                       SortFields& tail)
+    {
+        const RenderObjectData& o = objects[record.objectIndex];
+        const bool forward = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kForwardTransparent;
+        const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
+        head.count = tail.count = 0;
+        head.values[head.count++] = SortingLayer(o.sortingKey);
+        head.values[head.count++] = SortingOrder(o.sortingKey);
+        head.values[head.count++] = o.queue;
+        SortFields& rest = opaque ? head : tail;
+        const uint32_t firstPass = forward ? kForwardFirstPassBit : kVertexFirstPassBit;
+        rest.values[rest.count++] = (record.data & firstPass) != 0 ? 0 : 1;
+        rest.values[rest.count++] = o.lightmapIndex;
+        rest.values[rest.count++] = forward ? -(int64_t)o.staticBatchIndex : (int64_t)o.staticBatchIndex;
+        // Equal batches decide here: the material slot counts only between unbatched objects.
+        rest.values[rest.count++] = o.staticBatchIndex == 0 ? o.materialIndex : 0;
+        if (forward)
+            rest.values[rest.count++] = ShaderID(o);
+        rest.values[rest.count++] = MaterialID(o);
+        rest.values[rest.count++] = record.data & kPassIndexMask;
+    }
+
+    // The distance as an unsigned number in draw order; NaN after every number, -0 as 0.
+    uint32_t DistanceKey(float distance, bool ascending)
+    {
+        if (std::isnan(distance))
+            return 0xFFFFFFFFu;
+        if (distance == 0.0f)
+            distance = 0.0f;
+        uint32_t bits;
+        std::memcpy(&bits, &distance, sizeof(bits));
+        const uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+        return ascending ? key : 0xFFFFFFFFu - key;
+    }
+
+    // Sorts unique keys into ascending order: least significant byte first, passing over the
+    // bytes that all keys share. Keys made of ranks, distances and positions leave most bytes
+    // varying, where this beats comparison sorting by the comparisons it does not make.
+    void RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count)
+    {
+        uint32_t counts[8][256];
+        std::memset(counts, 0, sizeof(counts));
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = keys[i];
+            for (int b = 0; b < 8; b++)
+                counts[b][(key >> (8 * b)) & 0xFF]++;
+        }
+        uint64_t* from = keys;
+        uint64_t* to = scratch;
+        for (int b = 0; b < 8; b++)
+        {
+            uint32_t* digit = counts[b];
+            if (digit[(from[0] >> (8 * b)) & 0xFF] == count)
+                continue;
+            uint32_t offset = 0;
+            for (int d = 0; d < 256; d++)
+            {
+                const uint32_t n = digit[d];
+                digit[d] = offset;
+                offset += n;
+            }
+            for (size_t i = 0; i < count; i++)
+            {
+                const uint64_t key = from[i];
+                to[digit[(key >> (8 * b)) & 0xFF]++] = key;
+            }
+            std::swap(from, to);
+        }
+        if (from != keys)
+            std::memcpy(keys, from, count * sizeof(uint64_t));
+    }
+
+    int BitsFor(uint64_t largest)
+    {
+        int bits = 0;
+        while (bits < 64 && (largest >> bits) != 0)
+            bits++;
+        return bits;
+    }
+
+    // What the order reads of a record besides its distance and object.
+    struct SortSignature
+    {
+        const Duroz::Material* material;
+        const Shader* shader;
+        int32_t queue;
+        uint32_t sortingKey;
+        int32_t staticBatchIndex;
+        uint16_t lightmapIndex;
+        uint16_t materialIndex;
+        uint32_t passData;
+
+        bool operator==(const SortSignature& o) const
+        {
+            return material == o.material && shader == o.shader && queue == o.queue && sortingKey == o.sortingKey &&
+                   staticBatchIndex == o.staticBatchIndex && lightmapIndex == o.lightmapIndex && materialIndex == o.materialIndex &&
+                   passData == o.passData;
+        }
+    };
+
+    SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
+    {
+        const RenderObjectData& o = objects[record.objectIndex];
+        return SortSignature{ o.material,      o.shader,        o.queue,         o.sortingKey, o.staticBatchIndex,
+                              o.lightmapIndex, o.materialIndex, record.data & (kPassIndexMask | kForwardFirstPassBit | kVertexFirstPassBit) };
+    }
+
+    // The distinct signatures of a list, each ranked by the fields before and after the
+    // distance; a list of few materials has few.
+    class SortGroups
+    {
+    public:
+        enum
+        {
+            kMaxGroups = 64
+        };
+        // False when there are more than the groups kept.
+        bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
+                  RenderPassRecordOrder::Kind kind, uint32_t& group)
+        {
+            if (m_Count > 0 && m_Signatures[m_Last] == signature)
+            {
+                group = m_Last;
+                return true;
+            }
+            for (uint32_t i = 0; i < m_Count; i++)
+            {
+                if (m_Signatures[i] == signature)
+                {
+                    group = m_Last = i;
+                    return true;
+                }
+            }
+            if (m_Count == kMaxGroups)
+                return false;
+            m_Signatures[m_Count] = signature;
+            GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
+            group = m_Last = m_Count++;
+            return true;
+        }
+        // Dense ranks of the groups' fields before (head) and after (tail) the distance; the
+        // largest rank given is returned.
+        uint32_t RankHeads(uint32_t ranks[kMaxGroups]) const { return Rank(m_Heads, ranks); }
+        uint32_t RankTails(uint32_t ranks[kMaxGroups]) const { return Rank(m_Tails, ranks); }
+
+    private:
+        uint32_t Rank(const SortFields* fields, uint32_t ranks[kMaxGroups]) const
+        {
+            uint32_t order[kMaxGroups];
+            for (uint32_t i = 0; i < m_Count; i++)
+                order[i] = i;
+            std::sort(order, order + m_Count, [fields](uint32_t a, uint32_t b) { return fields[a] < fields[b]; });
+            uint32_t rank = 0;
+            for (uint32_t i = 0; i < m_Count; i++)
+            {
+                if (i > 0 && fields[order[i - 1]] < fields[order[i]])
+                    rank++;
+                ranks[order[i]] = rank;
+            }
+            return rank;
+        }
+
+        SortSignature m_Signatures[kMaxGroups];
+        SortFields m_Heads[kMaxGroups];
+        SortFields m_Tails[kMaxGroups];
+        uint32_t m_Count = 0;
+        uint32_t m_Last = 0;
+    };
+
+    // The order of the comparison as one 64-bit key per record: head rank, distance, tail rank,
+    // then the position (records come in object order, which breaks the last ties as the
+    // comparison does). False, with nothing changed, when a list does not fit that form.
+    bool SortRenderPassRecordsByKey(RenderPassRecords& records, const RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
+    {
+        const size_t count = records.size();
+        for (size_t i = 1; i < count; i++)
+        {
+            if (records[i].objectIndex < records[i - 1].objectIndex)
+                return false;
+        }
+        const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
+        dynamic_array<uint32_t> groups(kMemTempAlloc);
+        groups.resize_uninitialized(count);
+        SortGroups found;
+        for (size_t i = 0; i < count; i++)
+        {
+            if (!found.Find(GetSortSignature(records[i], objects), records[i], objects, kind, groups[i]))
+                return false;
+        }
+        uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
+        const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
+        const int positionBits = BitsFor(count - 1);
+        if (positionBits + headBits + tailBits + 32 > 64)
+            return false;
+        dynamic_array<uint64_t> keys(kMemTempAlloc);
+        keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t distance = DistanceKey(objects[records[i].objectIndex].distance, !opaque);
+            uint64_t key = headRanks[groups[i]];
+            key = key << 32 | distance;
+            key = key << tailBits | tailRanks[groups[i]];
+            keys[i] = key << positionBits | i;
+        }
+        // Short lists sort faster by comparison.
+        if (count < 256)
+            std::sort(keys.begin(), keys.end());
+        else
+        {
+            dynamic_array<uint64_t> scratch(kMemTempAlloc);
+            scratch.resize_uninitialized(count);
+            RadixSortKeys(keys.data(), scratch.data(), count);
+        }
+        RenderPassRecords sorted(kMemTempAlloc);
+        sorted.resize_uninitialized(count);
+        const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
+        for (size_t i = 0; i < count; i++)
+            sorted[i] = records[(size_t)(keys[i] & positionMask)];
+        std::memcpy(records.data(), sorted.data(), count * sizeof(RenderPassRecord));
+        return true;
+    }
+}
+
 void SortRenderPassRecords(RenderPassRecords& records, const RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
 {
-    std::sort(records.begin(), records.end(), RenderPassRecordOrder(kind, objects));
+    if (records.size() < 2)
+        return;
+    if (!SortRenderPassRecordsByKey(records, objects, kind))
+        std::sort(records.begin(), records.end(), RenderPassRecordOrder(kind, objects));
 }
 
 RenderQueueCallbackCursor::RenderQueueCallbackCursor(const CameraCullingResults& cullResults, int queueMin, int queueMax)
@@ -250,11 +502,59 @@ void RenderQueueCallbackCursor::Finish()
     RunBelow(m_QueueMax);
 }
 
+namespace RenderLoopDetail
+{
+    // What a material slot draws with in this list: the material, the shader, the sub-shader and
+    // the queue, or nothing. Renderers mostly share few materials, so answers are kept for the
+    // next slots of the same material.
+    struct SlotMaterial
+    {
+        bool known = false;
+        int instanceID = 0;
+        Duroz::Material* material = nullptr;
+        Shader* shader = nullptr;
+        int subShader = -1;
+        int queue = 0;
+        bool drawn = false;
+    };
+
+    void ResolveSlot(const BaseRenderer& renderer, int slot, const CameraCullingResults& cullResults, SlotMaterial& out)
+    {
+        out.known = true;
+        out.drawn = false;
+        Duroz::Material* material = ResolveSlotMaterial(renderer, slot);
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
+            return;
+        Shader* replacement = cullResults.replacementShader;
+        int subShader = -1;
+        if (replacement != nullptr)
+        {
+            const bool replacementTag = cullResults.replacementHasTag;
+            subShader = replacementTag ? MatchReplacementSubShader(*shader, *replacement, cullResults.replacementTagID) : 0;
+            if (subShader < 0 || replacement->GetRuntimeShader() == nullptr)
+                return;
+        }
+        int queue = material->GetCustomRenderQueue();
+        if (queue < 0)
+            queue = replacement != nullptr ? replacement->GetRuntimeShader()->GetRenderQueue(subShader) : shader->GetRuntimeShader()->GetRenderQueue();
+        out.material = material;
+        out.shader = replacement != nullptr ? replacement : shader;
+        out.subShader = subShader;
+        out.queue = queue;
+        out.drawn = true;
+    }
+}
+
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
 {
-    Shader* replacement = cullResults.replacementShader;
-    const bool replacementTag = replacement != nullptr && cullResults.replacementHasTag;
     const Matrix4x4f& m = loop.worldToCamera;
+    // The answers for the materials seen last, by instance ID.
+    enum
+    {
+        kKeptMaterials = 16
+    };
+    SlotMaterial kept[kKeptMaterials];
     for (VisibleRenderer& node : cullResults.visibleRenderers)
     {
         const float inverseScale = node.transformInfo.invScale;
@@ -272,34 +572,30 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; i++)
         {
-            Duroz::Material* material = ResolveSlotMaterial(*renderer, i);
-            Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-            if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
-                continue;
-            int subShader = -1;
-            if (replacement != nullptr)
+            const int instanceID = renderer->GetMaterial(i).GetInstanceID();
+            SlotMaterial& last = kept[((uint32_t)instanceID * 2654435761u) >> 28];
+            // An empty slot is resolved each time: it draws with the built-in material.
+            if (!last.known || instanceID == 0 || instanceID != last.instanceID)
             {
-                subShader = replacementTag ? MatchReplacementSubShader(*shader, *replacement, cullResults.replacementTagID) : 0;
-                if (subShader < 0 || replacement->GetRuntimeShader() == nullptr)
-                    continue;
+                ResolveSlot(*renderer, i, cullResults, last);
+                last.instanceID = instanceID;
             }
-            int queue = material->GetCustomRenderQueue();
-            if (queue < 0)
-                queue = replacement != nullptr ? replacement->GetRuntimeShader()->GetRenderQueue(subShader) : shader->GetRuntimeShader()->GetRenderQueue();
+            if (!last.drawn)
+                continue;
             RenderObjectData object;
-            object.material = material;
-            object.queue = queue;
+            object.material = last.material;
+            object.queue = last.queue;
             object.subsetIndex = (uint16_t)renderer->GetSubsetIndex(i);
-            object.subShaderIndex = (int16_t)subShader;
+            object.subShaderIndex = (int16_t)last.subShader;
             object.materialIndex = (uint16_t)i;
             object.lightmapIndex = (uint16_t)renderer->GetLightmapIndexInt();
             object.staticBatchIndex = staticBatch;
             object.distance = base - bias;
             object.viewDepth = -t;
             object.node = &node;
-            object.shader = replacement != nullptr ? replacement : shader;
+            object.shader = last.shader;
             object.sortingKey = renderer->GetSortKey();
-            loop.objectLists[queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList].push_back(object);
+            loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList].push_back(object);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -338,4 +339,82 @@ TEST_F(RenderLoopTest, ReplacementDrawsOrderBySubShaderThenNearestAndDrawEveryPa
     draws.clear();
     RenderNodesWithReplacement(results.visibleRenderers, replacement, "");
     EXPECT_EQ(4u, draws.size()) << "without a tag every object draws the first sub-shader";
+}
+
+TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Shader* second = scene.MakeShader("Shader \"Test/Second\" { SubShader { Pass { } } }");
+    const std::vector<Duroz::Material*> materials = { MaterialAtQueue(-1), MaterialAtQueue(-1), MaterialAtQueue(-1, second), nullptr };
+    const float distances[] = { 1.0f, -1.0f, 0.0f, -0.0f, 2.5f, nan, -1e30f, std::numeric_limits<float>::infinity(), 1.0f };
+    const uint32_t sortKeys[] = { 0x00010000u, 0x0000FFFFu, 0xFFFF0001u, 0 };
+    const int queues[] = { 1000, 2450, 3000, 2000 };
+    const int batches[] = { 7, -3, 0 };
+    const uint16_t lightmaps[] = { 3, 255 };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    // The last entry of each table is the value of a field that does not vary.
+    auto pick = [&next](const auto& values, bool varies) {
+        const uint32_t count = (uint32_t)(sizeof(values) / sizeof(values[0]));
+        return values[varies ? next(count) : count - 1];
+    };
+    const RenderPassRecordOrder::Kind kinds[] = { RenderPassRecordOrder::kForwardOpaque, RenderPassRecordOrder::kForwardTransparent,
+                                                  RenderPassRecordOrder::kVertexOpaque, RenderPassRecordOrder::kVertexTransparent };
+    enum
+    {
+        kMaterials = 1,
+        kLayersAndQueues = 2,
+        kBatchesAndLightmaps = 4,
+        kManySlots = 8,
+        kAll = 15
+    };
+    // Lists of few field sets, and lists of more than a key ranks or out of object order.
+    struct Case
+    {
+        int objects;
+        int varies;
+        bool reversed;
+    };
+    const Case cases[] = { { 2, kAll, false },        { 400, kMaterials, false }, { 400, kLayersAndQueues, false },
+                           { 400, kBatchesAndLightmaps, false }, { 400, kAll, false }, { 400, kMaterials, true } };
+    for (const Case& c : cases)
+    {
+        RenderObjectDataContainer objects(kMemTempAlloc);
+        RenderPassRecords records(kMemTempAlloc);
+        for (int i = 0; i < c.objects; i++)
+        {
+            RenderObjectData object = ObjectAt(pick(distances, true), pick(queues, (c.varies & kLayersAndQueues) != 0));
+            object.sortingKey = pick(sortKeys, (c.varies & kLayersAndQueues) != 0);
+            object.staticBatchIndex = pick(batches, (c.varies & kBatchesAndLightmaps) != 0);
+            object.lightmapIndex = pick(lightmaps, (c.varies & kBatchesAndLightmaps) != 0);
+            object.materialIndex = (uint16_t)((c.varies & kManySlots) != 0 ? next(200) : ((c.varies & kBatchesAndLightmaps) != 0 ? next(2) : 0));
+            object.material = (c.varies & kMaterials) != 0 ? materials[next((uint32_t)materials.size())] : materials[0];
+            object.shader = object.material != nullptr ? object.material->GetShader() : nullptr;
+            objects.push_back(object);
+            // One or two passes, the first flagged as first.
+            const uint32_t passes = 1 + next(2);
+            for (uint32_t p = 0; p < passes; p++)
+                records.push_back(RenderPassRecord{ i, p | (p == 0 ? kForwardFirstPassBit | kVertexFirstPassBit : 0u) });
+        }
+        if (c.reversed)
+            std::reverse(records.begin(), records.end());
+        for (RenderPassRecordOrder::Kind kind : kinds)
+        {
+            RenderPassRecords expected(kMemTempAlloc);
+            expected.assign(records.begin(), records.end());
+            std::sort(expected.begin(), expected.end(), RenderPassRecordOrder(kind, objects));
+            RenderPassRecords sorted(kMemTempAlloc);
+            sorted.assign(records.begin(), records.end());
+            SortRenderPassRecords(sorted, objects, kind);
+            ASSERT_EQ(expected.size(), sorted.size());
+            int differences = 0;
+            for (size_t i = 0; i < expected.size(); i++)
+                differences += expected[i].objectIndex != sorted[i].objectIndex || expected[i].data != sorted[i].data;
+            EXPECT_EQ(0, differences) << c.objects << " objects, fields varying " << c.varies << ", kind " << (int)kind
+                                      << (c.reversed ? ", out of order" : "");
+        }
+    }
 }

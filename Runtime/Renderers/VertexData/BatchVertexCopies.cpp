@@ -29,21 +29,11 @@ size_t AppendBatchIndices(uint16_t* buffer, size_t cursor, const uint16_t* sourc
 
 namespace
 {
-    // Two indices per 32-bit step, each half wrapping on its own.
+    // Each index wraps on its own; the compiler widens the loop for long runs, and the short
+    // runs of small batched meshes pay no set-up.
     void OffsetIndices(uint16_t* destination, const uint16_t* source, size_t count, uint16_t offset)
     {
-        const uint32_t both = (uint32_t)offset | ((uint32_t)offset << 16);
-        size_t i = 0;
-        for (; i + 1 < count; i += 2)
-        {
-            uint32_t pair;
-            std::memcpy(&pair, source + i, 4);
-            const uint32_t low = ((pair & 0xFFFFu) + (both & 0xFFFFu)) & 0xFFFFu;
-            const uint32_t high = ((pair & 0xFFFF0000u) + (both & 0xFFFF0000u)) & 0xFFFF0000u;
-            pair = low | high;
-            std::memcpy(destination + i, &pair, 4);
-        }
-        if (i < count)
+        for (size_t i = 0; i < count; i++)
             destination[i] = (uint16_t)(source[i] + offset);
     }
 }
@@ -91,16 +81,23 @@ void TransformBatchVertexChannels(const VertexData& data, void* destination, con
                                   uint32_t vertexCount, uint32_t channelMask)
 {
     StrideIterator in[kVertexChannelCount];
-    bool notInterleaved = false;
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
         in[c].pointer = nullptr;
         in[c].stride = 0;
-        if (!(channelMask & (1u << c)) || !data.HasChannel(c) || data.GetDataPtr() == nullptr)
+    }
+    bool notInterleaved = false;
+    const uint8_t* base = data.GetDataPtr();
+    // Only the channels asked for that the data has.
+    for (uint32_t wanted = base != nullptr ? channelMask & data.GetChannelMask() & ((1u << kVertexChannelCount) - 1) : 0; wanted != 0;
+         wanted &= wanted - 1)
+    {
+        const int c = __builtin_ctz(wanted);
+        if (!data.HasChannel(c))
             continue;
         const ChannelInfo& channel = data.GetChannel(c);
         const StreamInfo& stream = data.GetStream(channel.stream);
-        in[c].pointer = data.GetDataPtr() + stream.offset + (size_t)firstVertex * stream.stride + channel.offset;
+        in[c].pointer = base + stream.offset + (size_t)firstVertex * stream.stride + channel.offset;
         in[c].stride = stream.stride;
         if (channel.stream != 0)
             notInterleaved = true;

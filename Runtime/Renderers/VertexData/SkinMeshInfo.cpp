@@ -140,15 +140,41 @@ namespace
         }
     }
 
-    bool InfluencesInRange(const SkinMeshInfo& info)
+    // Every bone index within the matrices: the kernels do not check. The indices alone are
+    // looked at; blending every matrix here would double the work of the skinning.
+    template<class Record, int Bones>
+    bool IndicesInRange(const Record* records, int vertexCount, uint32_t boneCount, int32_t (*index)(const Record&, int))
     {
-        for (int v = 0; v < info.vertexCount; ++v)
+        for (int v = 0; v < vertexCount; ++v)
         {
-            float m[16];
-            if (!BlendedMatrix(info, v, m))
+            bool outside = false;
+            for (int i = 0; i < Bones; ++i)
+                outside |= (uint32_t)index(records[v], i) >= boneCount;
+            if (outside)
                 return false;
         }
         return true;
+    }
+
+    bool InfluencesInRange(const SkinMeshInfo& info)
+    {
+        if (info.boneCount <= 0)
+            return false;
+        const uint32_t bones = (uint32_t)info.boneCount;
+        switch (info.bonesPerVertex)
+        {
+            case 1:
+                return IndicesInRange<int32_t, 1>(static_cast<const int32_t*>(info.influences), info.vertexCount, bones,
+                                                  [](const int32_t& r, int) { return r; });
+            case 2:
+                return IndicesInRange<BoneInfluence2, 2>(static_cast<const BoneInfluence2*>(info.influences), info.vertexCount, bones,
+                                                         [](const BoneInfluence2& r, int i) { return r.boneIndex[i]; });
+            case 4:
+                return IndicesInRange<BoneInfluence, 4>(static_cast<const BoneInfluence*>(info.influences), info.vertexCount, bones,
+                                                        [](const BoneInfluence& r, int i) { return r.boneIndex[i]; });
+            default:
+                return false;
+        }
     }
 
     // Packed position [normal [tangent]] vertices go to the vectorised kernels.

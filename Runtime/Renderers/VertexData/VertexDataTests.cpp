@@ -269,6 +269,54 @@ namespace
         EXPECT_EQ(std::vector<float>(6, 0.0f), broken.Run(12));
     }
 
+    TEST(DeformSkinnedMesh, AnyIndexOutsideTheMatricesOfAnyRecordFormLeavesOnlyItsVertex)
+    {
+        // Packed 40-byte vertices go to the kernels unless some index is outside; then every
+        // other vertex is still skinned, as the kernels would.
+        struct Case
+        {
+            int bonesPerVertex, slot, index;
+        };
+        const Case cases[] = { { 1, 0, 3 }, { 1, 0, -1 }, { 2, 1, 3 }, { 2, 0, -5 }, { 4, 3, 3 }, { 4, 2, 1000 }, { 4, 1, -1 } };
+        for (const Case& c : cases)
+        {
+            SkinCase good(3, 40, true, true, 3);
+            SkinCase bad(3, 40, true, true, 3);
+            std::vector<int32_t> singles(3, 1);
+            std::vector<BoneInfluence2> pairs(3, BoneInfluence2{ { 0.25f, 0.75f }, { 1, 2 } });
+            for (SkinCase* skin : { &good, &bad })
+            {
+                skin->info.bonesPerVertex = c.bonesPerVertex;
+                if (c.bonesPerVertex == 1)
+                    skin->info.influences = skin == &good ? singles.data() : nullptr;
+                else if (c.bonesPerVertex == 2)
+                    skin->info.influences = skin == &good ? pairs.data() : nullptr;
+            }
+            std::vector<int32_t> badSingles = singles;
+            std::vector<BoneInfluence2> badPairs = pairs;
+            if (c.bonesPerVertex == 1)
+            {
+                badSingles[1] = c.index;
+                bad.info.influences = badSingles.data();
+            }
+            else if (c.bonesPerVertex == 2)
+            {
+                badPairs[1].boneIndex[c.slot] = c.index;
+                bad.info.influences = badPairs.data();
+            }
+            else
+                bad.influences[1].boneIndex[c.slot] = c.index;
+            const std::vector<float> expected = good.Run(40);
+            const std::vector<float> out = bad.Run(40);
+            for (int k = 0; k < 10; ++k)
+            {
+                EXPECT_NEAR(expected[k], out[k], 1e-4f) << c.bonesPerVertex << " bones, vertex 0, " << k;
+                EXPECT_EQ(0.0f, out[10 + k]) << c.bonesPerVertex << " bones, index " << c.index << " in slot " << c.slot;
+                EXPECT_NEAR(expected[20 + k], out[20 + k], 1e-4f) << c.bonesPerVertex << " bones, vertex 2, " << k;
+            }
+        }
+    }
+
     TEST(SkinMeshInfoBlock, MatricesThenWeights)
     {
         SkinMeshInfo info;

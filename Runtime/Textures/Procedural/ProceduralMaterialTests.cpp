@@ -1,8 +1,10 @@
 // The procedural material's inputs, settings, instance copies and stored form.
 #include <gtest/gtest.h>
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Procedural/ProceduralTestFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ShaderStateDevice.h"
 
 namespace
 {
@@ -257,4 +259,38 @@ TEST_F(ProceduralMaterialTest, ATextureInputFillsTheSlotOfItsImageInput)
     material->SetProceduralTexture("first", other);
     EXPECT_EQ(texture, material->GetImageSlots()[0].texture) << "an input without a slot fills none";
     EXPECT_EQ(nullptr, material->GetProceduralTexture("first")) << "not an image input";
+}
+
+TEST_F(ProceduralMaterialTest, AnInstancesOwnTexturesTakeOverTheTexturePropertiesThatShowedTheSources)
+{
+    // A device that makes texture combiners lets the shader's pass be supported.
+    ShaderStateDevice shaderDevice;
+    SetGfxDevice(&shaderDevice);
+    Shader* shader = static_cast<Shader*>(CreateObjectFromClassID(kClassID_Shader, 0, kMemBaseObject, kCreateObjectDefault));
+    const bool parsed = shader->SetScript("Shader \"Procedural/Two\" { Properties { _MainTex (\"Albedo\", 2D) = \"white\" {} "
+                                          "_Detail (\"Detail\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+    SetGfxDevice(&m_Device);
+    ASSERT_TRUE(parsed);
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    SubstanceArchive* package = MakePackage();
+    ProceduralTexture* albedo = MakeOutput(20, 1, "Albedo");
+    ProceduralMaterial* source = MakeMaterial(package, { albedo }, PackageInputs());
+    source->SetShader(shader);
+    ASSERT_TRUE(LoadAndGenerate(source));
+    const ShaderLab::FastPropertyName mainTex("_MainTex"), detail("_Detail");
+    Texture2D* other = NewTexture(2, 2, kTexFormatRGBA32);
+    source->SetTexture(mainTex, albedo);
+    source->SetTexture(detail, other);
+
+    ProceduralMaterial* copy = static_cast<ProceduralMaterial*>(Duroz::Material::CreateInstance(source, Create<Duroz::Material>(), true));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(albedo, copy->GetTexture(mainTex));
+    copy->RebuildTextures();
+    GetSubstanceSystem()->WaitForMaterial(copy);
+    ProceduralTexture* own = copy->GetTextures()[0];
+    ASSERT_NE(albedo, own);
+    EXPECT_EQ(own, copy->GetTexture(mainTex)) << "the property that showed the source shows the copy's own";
+    EXPECT_EQ(other, copy->GetTexture(detail)) << "another texture stays";
+    EXPECT_EQ(albedo, source->GetTexture(mainTex)) << "the source keeps its own";
+    EXPECT_EQ(0, own->GetUploadFlags() & ProceduralTexture::kTakeOverMaterialProperties) << "taken over once";
 }

@@ -138,15 +138,20 @@ void SubstanceSystem::ProcessNextRequest()
         material->FreeImageInputBuffers();
         material->ClearFlags(kProceduralFlagBatchEnd);
     }
-    if (integrate)
+    // The request leaves the current slot and enters the finished list in one step under the
+    // current-request lock: the main thread may integrate and delete it at once, and readers
+    // that look at the current request, then at the finished list, always find it in one.
     {
-        Mutex::AutoLock lock(m_FinishedMutex);
-        m_FinishedList.push_back(request);
+        Mutex::AutoLock currentLock(m_CurrentMutex);
+        if (integrate)
+        {
+            Mutex::AutoLock lock(m_FinishedMutex);
+            m_FinishedList.push_back(request);
+        }
+        m_CurrentRequest = nullptr;
     }
-    else
+    if (!integrate)
         DeleteRequest(request, true);
-    Mutex::AutoLock lock(m_CurrentMutex);
-    m_CurrentRequest = nullptr;
 }
 
 void SubstanceSystem::PrepareQueuedMaterials()
@@ -531,13 +536,14 @@ bool SubstanceSystem::IsIdle()
         if (!m_RequestQueue.empty())
             return false;
     }
+    // In the order requests travel: the current one before the finished list.
     {
-        Mutex::AutoLock lock(m_FinishedMutex);
-        if (!m_FinishedList.empty())
+        Mutex::AutoLock lock(m_CurrentMutex);
+        if (m_CurrentRequest != nullptr)
             return false;
     }
-    Mutex::AutoLock lock(m_CurrentMutex);
-    return m_CurrentRequest == nullptr;
+    Mutex::AutoLock lock(m_FinishedMutex);
+    return m_FinishedList.empty();
 }
 
 bool SubstanceSystem::IsProcessing(ProceduralMaterial* material)
@@ -573,15 +579,19 @@ bool SubstanceSystem::IsLoadBatchDone()
                 return false;
         }
     }
-    for (auto list : { std::make_pair(&m_ChangeList, &m_ChangeListMutex), std::make_pair(&m_RequestQueue, &m_RequestQueueMutex),
-                       std::make_pair(&m_FinishedList, &m_FinishedMutex) })
+    for (auto list : { std::make_pair(&m_ChangeList, &m_ChangeListMutex), std::make_pair(&m_RequestQueue, &m_RequestQueueMutex) })
     {
         Mutex::AutoLock lock(*list.second);
         if (std::any_of(list.first->begin(), list.first->end(), inBatch))
             return false;
     }
-    Mutex::AutoLock lock(m_CurrentMutex);
-    return m_CurrentRequest == nullptr || !inBatch(m_CurrentRequest);
+    {
+        Mutex::AutoLock lock(m_CurrentMutex);
+        if (m_CurrentRequest != nullptr && inBatch(m_CurrentRequest))
+            return false;
+    }
+    Mutex::AutoLock lock(m_FinishedMutex);
+    return std::none_of(m_FinishedList.begin(), m_FinishedList.end(), inBatch);
 }
 
 void SubstanceSystem::WaitForLoadBatch(LoadProgress* progress)

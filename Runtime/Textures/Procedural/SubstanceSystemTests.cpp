@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/LoadingProgress.h"
 #include "Runtime/Textures/Procedural/ProceduralTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -315,4 +316,73 @@ TEST_F(SubstanceSystemTest, WaitingForTheLoadBatchCountsPreparedMaterials)
     EXPECT_FLOAT_EQ(0.25f, published);
     EXPECT_NE(nullptr, first->GetKitHandle());
     EXPECT_NE(nullptr, second->GetKitHandle());
+}
+
+TEST_F(SubstanceSystemTest, AChangeBeforeTheLinkAppliesAtOnceAndReachesTheFirstGeneration)
+{
+    ProceduralMaterial* busy = LinkedMaterial("Busy");
+    SubstanceSystem& system = *GetSubstanceSystem();
+    SubstanceKit::SetStartHook(&SystemTestHoldStart, &m_Gate);
+    SetTint(busy, 0, 1, 0, 1);
+    busy->RebuildTextures();
+    system.Update(false);
+    ASSERT_TRUE(SystemTestWaitFor([&] { return m_Gate.entered.load(); }));
+
+    // The worker is held: the new material waits to be linked.
+    ProceduralMaterial* waiting = MakeMaterial(m_Package, { MakeOutput(20, 1, "Waiting") }, PackageInputs(), kProceduralGenerate, "Waiting");
+    waiting->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_TRUE(system.IsProcessing(waiting));
+    ASSERT_EQ(nullptr, waiting->GetKitHandle());
+    SetTint(waiting, 1, 0, 0, 1);
+    float tint[4];
+    waiting->GetProceduralVector("tint", tint);
+    EXPECT_EQ(1.0f, tint[0]) << "no request exists to carry it";
+    system.Update(false);
+    waiting->GetProceduralVector("tint", tint);
+    EXPECT_EQ(1.0f, tint[0]) << "an applied value is not a change the next Update drops";
+
+    m_Gate.open.store(true);
+    system.WaitForMaterial(busy);
+    system.WaitForMaterial(waiting);
+    const std::vector<uint8_t> pixels = LastPixelsOf(OutputOf(waiting));
+    ASSERT_EQ(16u, pixels.size());
+    EXPECT_EQ((std::vector<uint8_t>{ 255, 0, 0, 255 }), std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+    EXPECT_EQ(255, LastPixelsOf(OutputOf(busy))[1]);
+}
+
+TEST_F(SubstanceSystemTest, AnimatedMaterialsTakeTheGameTimeOnlyFromAnUpdateThatGoesOn)
+{
+    const char kAnimated[] = "kitpackage 1\n"
+                             "graph Bricks\n"
+                             "input 10 3 tint\n"
+                             "input 15 0 $time\n"
+                             "output 20 2 2 color 10\n";
+    m_Package = MakePackage(kAnimated);
+    ProceduralMaterial* material =
+        MakeMaterial(m_Package, { MakeOutput(20) }, { MakeInput("tint", 3, 10, { 20 }), MakeInput("$time", 0, 15, { 20 }) });
+    material->SetFlags(kProceduralFlagAnimated);
+    TimeManager* time = Create<TimeManager>();
+    SetTimeManager(time);
+    struct Restore
+    {
+        ~Restore() { SetTimeManager(nullptr); }
+    } restore;
+    time->SetTime(2.0);
+    SubstanceSystem& system = *GetSubstanceSystem();
+    // The wait of the first generation sets the waiting flag: its Updates animate nothing.
+    ASSERT_TRUE(LoadAndGenerate(material));
+    EXPECT_EQ(0.0f, material->GetProceduralFloat("$time"));
+    EXPECT_FALSE(system.IsProcessing(material));
+
+    system.Update(true);
+    EXPECT_FALSE(system.IsProcessing(material)) << "a stopping Update does not animate";
+    system.Update(false);
+    EXPECT_TRUE(system.IsProcessing(material)) << "the time change comes with a rebuild";
+    system.WaitForMaterial(material);
+    EXPECT_FLOAT_EQ(2.0f, material->GetProceduralFloat("$time"));
+
+    // Within the update rate nothing is sent.
+    time->SetTime(2.01);
+    system.Update(false);
+    EXPECT_FALSE(system.IsProcessing(material));
 }

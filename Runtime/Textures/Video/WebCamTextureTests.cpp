@@ -1,6 +1,7 @@
 // Webcam textures over the camera layer: devices and their names, the capture a Play makes,
 // frames reaching the texture, the readable state, rotation and pixel reads.
 #include <gtest/gtest.h>
+#include <climits>
 #include "Platform/Capture/CaptureSession.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Textures/TexturesTestFixture.h"
@@ -281,4 +282,35 @@ TEST_F(WebCamTextureTest, TheVideoServicesStandBehindTheAudioModule)
     services->StopVideoTextures();
     EXPECT_FALSE(texture->IsCreated());
     EXPECT_EQ(nullptr, texture->GetImageBuffer());
+}
+
+TEST_F(WebCamTextureTest, APictureWhoseBufferCannotBeCountedMakesNeitherBufferNorTexture)
+{
+    struct Case
+    {
+        int npot, width, height;
+        const char* message;
+    };
+    const Case cases[] = { { 2, 4, INT_MAX, "integer overflow in addition" },
+                           { 2, 65536, 65536, "integer overflow in multiplication" },
+                           { 2, 32768, 32767, "integer overflow in multiplication" },
+                           { 0, 4, INT_MAX, "integer overflow in multiplication" } };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().npot = c.npot;
+        WebCamTexture* texture = WebCamTexture::Create("", 0, 0, 0);
+        LogEntryCapture log;
+        texture->InitVideoMemory(c.width, c.height);
+        EXPECT_EQ(1, log.Count(c.message, kLogModeError)) << c.width << " x " << c.height << "\n" << log.Describe();
+        EXPECT_EQ(nullptr, texture->GetImageBuffer());
+        EXPECT_TRUE(UploadsOf(texture->GetTextureID()).empty()) << c.width << " x " << c.height;
+    }
+    // A countable picture is made as usual.
+    GetGraphicsCaps().npot = 2;
+    WebCamTexture* texture = WebCamTexture::Create("", 0, 0, 0);
+    LogEntryCapture log;
+    texture->InitVideoMemory(3, 5);
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+    ASSERT_NE(nullptr, texture->GetImageBuffer());
+    EXPECT_EQ(1u, UploadsOf(texture->GetTextureID()).size());
 }
