@@ -562,6 +562,27 @@ namespace
                 const std::string path = "/gameObjects/" + std::to_string(i);
                 source.roots.push_back(&ReadGameObject(source, list[i], path, path, 1));
             }
+            for (json::const_iterator it = source.document.begin(); it != source.document.end(); ++it)
+            {
+                if (it.key() != "gameObjects" && it.key() != "settings")
+                    Fail(source.path, "/" + it.key(), "unknown key '" + it.key() + "' of a scene");
+            }
+            // The level's own managers (its render settings): one of each class, in the level.
+            json::const_iterator settings = source.document.find("settings");
+            if (settings == source.document.end())
+                return;
+            if (!settings->is_object())
+                Fail(source.path, "/settings", "value '" + settings->dump() + "' is not an object");
+            for (json::const_iterator it = settings->begin(); it != settings->end(); ++it)
+            {
+                const std::string path = "/settings/" + it.key();
+                const int classID = StringToClassID(it.key().c_str());
+                if (classID < 0 || classID == kClassID_LevelGameManager || !IsDerivedFrom(classID, kClassID_LevelGameManager))
+                    Fail(source.path, path, "'" + it.key() + "' is not a manager of a level (RenderSettings, LightmapSettings, ...)");
+                if (!it.value().is_object())
+                    Fail(source.path, path, "value '" + it.value().dump() + "' is not an object");
+                NewEntry(source, it.value(), path, it.key(), nullptr);
+            }
         }
 
         // Depth 1 is a root; the root's path names where a too deep nesting starts.

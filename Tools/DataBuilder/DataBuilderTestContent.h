@@ -142,7 +142,10 @@ namespace DataBuilderContent
     },
     { "name": "PairA", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairB", "self": "PairA" }] },
     { "name": "PairB", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairA", "self": "PairB" }] }
-  ]
+  ],
+  "settings": {
+    "RenderSettings": { "m_Fog": true, "m_FogMode": 2, "m_FogDensity": 0.125, "m_FogColor": { "r": 0.5, "g": 0.25, "b": 1, "a": 1 } }
+  }
 })";
 
     const char* const kFarScene = R"({ "gameObjects": [{ "name": "Beacon", "components": [{ "class": "Transform", "m_LocalPosition": { "x": 9, "y": 0, "z": 0 } }] }] })";
