@@ -18,6 +18,7 @@ dimmed reference) are written beside the test's output.
     golden.py sample --build BUILD --source SOURCE --out FOLDER
     golden.py readme --source SOURCE
     golden.py rewrite --build BUILD --source SOURCE    every reference and the README picture
+    golden.py self-test                                  the comparison at its limits
 """
 
 import argparse
@@ -342,6 +343,60 @@ def command_rewrite(args):
     return 0
 
 
+def command_self_test(args):
+    """The comparison at its stated limits, on made-up images."""
+    failures = []
+    reference = Image(20, 30, [(100, 150, 200)] * 600)
+
+    def frame_with(changes, factor=2):
+        pixels = list(reference.pixels)
+        for index, pixel in changes:
+            pixels[index] = pixel
+        big = [pixels[(y // factor) * 20 + x // factor] for y in range(30 * factor) for x in range(20 * factor)]
+        return Image(20 * factor, 30 * factor, big)
+
+    cases = [
+        ("equal", frame_with([]), 0),
+        ("a channel off by the tolerance", frame_with([(5, (100 + TOLERANCE, 150, 200 - TOLERANCE))]), 0),
+        ("a channel off by one more", frame_with([(5, (100, 150 + TOLERANCE + 1, 200))]), 1),
+        ("three pixels off", frame_with([(i, (0, 0, 0)) for i in (1, 50, 599)]), 3),
+    ]
+    for name, frame, expected in cases:
+        _, differing, diff = compare(frame, reference)
+        if differing != expected:
+            failures.append("%s: %d pixels differ, not %d" % (name, differing, expected))
+        red = sum(1 for p in diff.pixels if p == (255, 0, 0))
+        if red != expected:
+            failures.append("%s: the difference marks %d pixels, not %d" % (name, red, expected))
+    # The mean of each 2 x 2 block, rounded: a block of 0, 0, 255, 255 is 128.
+    half = shrink(Image(2, 2, [(0, 0, 0), (0, 0, 0), (255, 255, 255), (255, 255, 255)]), 1, 1)
+    if half.pixels != [(128, 128, 128)]:
+        failures.append("a 2 x 2 block shrinks to %s" % (half.pixels,))
+    try:
+        shrink(Image(3, 4, [(0, 0, 0)] * 12), 2, 2)
+        failures.append("a 3 x 4 frame shrank to 2 x 2")
+    except ValueError:
+        pass
+    # The share: 19 of 38400 pixels may differ, 20 may not.
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        big = Image(160, 240, [(10, 20, 30)] * 38400)
+        write_png(os.path.join(work, "reference.png"), big)
+        for count, matches in ((19, True), (20, False)):
+            pixels = list(big.pixels)
+            for i in range(count):
+                pixels[i * 97] = (200, 20, 30)
+            write_png(os.path.join(work, "frame.png"), Image(160, 240, pixels))
+            if check(os.path.join(work, "frame.png"), os.path.join(work, "reference.png"), work, "self") != matches:
+                failures.append("%d differing pixels of 38400 %s" % (count, "failed" if matches else "passed"))
+        if not os.path.exists(os.path.join(work, "self.diff.png")) or not os.path.exists(os.path.join(work, "self.actual.png")):
+            failures.append("a mismatch wrote no frame and difference")
+        elif read_png(os.path.join(work, "self.diff.png")).at(97 % 160, 97 // 160) != (255, 0, 0):
+            failures.append("the difference does not show a differing pixel")
+    for failure in failures:
+        print("error:", failure)
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     commands = parser.add_subparsers(dest="command", required=True)
@@ -350,6 +405,7 @@ def main():
     c.add_argument("reference")
     c.add_argument("--out", default=".")
     c.set_defaults(run=command_compare)
+    commands.add_parser("self-test").set_defaults(run=command_self_test)
     for name, function in (("stage", command_stage), ("sample", command_sample), ("rewrite", command_rewrite), ("readme", command_readme)):
         c = commands.add_parser(name)
         if name == "stage":
