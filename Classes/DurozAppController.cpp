@@ -2,6 +2,7 @@
 #include <cstdio>
 #include "Classes/iPhoneInput.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/PlayerRunOptions.h"
 #include "Classes/ScopedEAGLContext.h"
 #include "Classes/ShellHooks.h"
 #include "Classes/ShellState.h"
@@ -291,7 +292,7 @@ void DurozAppController::DisplayLinkFired(void* self)
 
 void DurozAppController::RepaintDisplayLink()
 {
-    if (GetShellState().didResignActive)
+    if (GetShellState().didResignActive || IsPlayerRunEnding())
         return;
     Repaint();
     const ShellHooks& shell = GetShellHooks();
@@ -310,7 +311,13 @@ void DurozAppController::Repaint()
         shell.orientView(requested);
     Run(shell.recreateSurfaceIfNeeded);
     UpdateDeviceInput();
+    // A paused player runs no frame, so none is presented.
+    const bool presents = GetShellEngineHooks().getPlayerState() == kPlayerRunning;
+    if (presents)
+        WillPresentPlayerFrame();
     RunPlayerFrame();
+    if (presents)
+        DidPresentPlayerFrame();
 }
 
 void DurozAppController::CallbackGfxInited()

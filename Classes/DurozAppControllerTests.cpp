@@ -12,6 +12,7 @@
 #include "Classes/iPhoneInput.h"
 #include "Classes/DurozAppController.h"
 #include "Classes/PlayerLaunch.h"
+#include "Classes/PlayerRunOptions.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
 #include "Classes/ShellHooks.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Screenshot.h"
 #include "Runtime/Renderers/SystemFontCatalogue.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tests/Support/FakeApp.h"
@@ -391,6 +393,125 @@ TEST_F(AppControllerTest, SigtermRunsWillTerminateAndTheApplicationExitsZero)
             exit(status);
         },
         testing::ExitedWithCode(0), "-> applicationWillTerminate\\(\\)\n.*\\[cleanup full forced\\]\\[process cleanup\\]$");
+}
+
+namespace
+{
+    // The command line's frame count and screenshot file over the recording engine. A frame
+    // records the screenshot asked of it, then lets the null device fail the capture, which
+    // clears the request.
+    class RunOptionsTest : public AppControllerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            AppControllerTest::SetUp();
+            ResetPlayerRunForTesting();
+            GetShellEngineHooks().playerLoop = [] {
+                if (IsScreenshotPending())
+                {
+                    Trace().push_back(std::string("screenshot ") + GetPendingScreenshotPath().c_str());
+                    CaptureScreenshot();
+                }
+                StubLoop();
+            };
+        }
+        void TearDown() override
+        {
+            ResetPlayerRunForTesting();
+            AppControllerTest::TearDown();
+        }
+        void Run(const std::vector<const char*>& arguments)
+        {
+            std::vector<const char*> argv = { "duroz-player" };
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            PlayerRunOptions options;
+            std::string error;
+            ASSERT_TRUE(ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << error;
+            SetPlayerRunOptions(options);
+            testing::internal::CaptureStdout();
+            Start();
+            for (int refresh = 0; refresh < 20 && !m_App->Get().IsTerminated(); ++refresh)
+            {
+                m_Clock.Refresh(1);
+                m_App->Turn();
+            }
+            m_Output = testing::internal::GetCapturedStdout();
+        }
+        std::string m_Output;
+    };
+}
+
+TEST_F(RunOptionsTest, AFrameCountEndsTheApplicationAfterItsLastFrameAsSigtermDoes)
+{
+    Run({ "--frames", "3", "--screenshot", "/tmp/duroz-frame.png" });
+    EXPECT_TRUE(m_App->Get().IsTerminated());
+    EXPECT_EQ(3, GetPresentedPlayerFrames());
+    EXPECT_EQ(3, std::count(Trace().begin(), Trace().end(), "present"));
+    const std::vector<std::string> tail = TraceFrom("screenshot /tmp/duroz-frame.png");
+    EXPECT_EQ(std::vector<std::string>({ "screenshot /tmp/duroz-frame.png", "frame", "present", "cleanup full forced", "process cleanup" }), tail)
+        << "only the last frame is captured, and the termination follows it";
+    EXPECT_NE(std::string::npos, m_Output.find("-> applicationWillTerminate()")) << m_Output;
+}
+
+TEST_F(RunOptionsTest, WithoutAFrameCountEveryFrameReplacesTheScreenshotAndTheWindowsCloseEndsTheRun)
+{
+    Run({ "--screenshot", "frame.png", "--window" });
+    EXPECT_FALSE(m_App->Get().IsTerminated());
+    const int frames = GetPresentedPlayerFrames();
+    EXPECT_GE(frames, 5);
+    char folder[4096];
+    ASSERT_NE(nullptr, getcwd(folder, sizeof(folder)));
+    EXPECT_EQ(frames, std::count(Trace().begin(), Trace().end(), std::string("screenshot ") + folder + "/frame.png"))
+        << "a relative file is named from the current folder";
+
+    EndPlayerRun();
+    m_Clock.Refresh(2);
+    EXPECT_EQ(frames, GetPresentedPlayerFrames()) << "no frame between the close and the termination";
+    m_App->Turn();
+    EXPECT_TRUE(m_App->Get().IsTerminated());
+    EXPECT_EQ("process cleanup", Trace().back());
+}
+
+TEST(PlayerRunOptions, ParsesFramesScreenshotAndWindowAndRefusesMalformedValues)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        bool parsed;
+        int frames;
+        bool window;
+        const char* screenshot;
+        const char* error;
+    } cases[] = {
+        { {}, true, 0, false, "", "" },
+        { { "--frames", "12" }, true, 12, false, "", "" },
+        { { "-batchmode", "--window", "--screenshot", "/x/a.png" }, true, 0, true, "/x/a.png", "" },
+        { { "--frames" }, false, 0, false, "", "--frames needs a number of frames from 1 to 1000000" },
+        { { "--frames", "0" }, false, 0, false, "", "--frames needs a number of frames from 1 to 1000000, not '0'" },
+        { { "--frames", "-4" }, false, 0, false, "", "not '-4'" },
+        { { "--frames", "3x" }, false, 0, false, "", "not '3x'" },
+        { { "--frames", "99999999999999999999" }, false, 0, false, "", "not '99999999999999999999'" },
+        { { "--screenshot" }, false, 0, false, "", "--screenshot needs the name of the PNG file to write" },
+        { { "--screenshot", "" }, false, 0, false, "", "--screenshot needs the name" },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<const char*> argv = { "duroz-player" };
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        PlayerRunOptions options;
+        std::string error;
+        const std::string shown = c.arguments.empty() ? std::string("(none)") : std::string(c.arguments[0]) + " ...";
+        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
+        if (!c.parsed)
+        {
+            EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+            continue;
+        }
+        EXPECT_EQ(c.frames, options.frames) << shown;
+        EXPECT_EQ(c.window, options.window) << shown;
+        EXPECT_EQ(std::string(c.screenshot), options.screenshot) << shown;
+    }
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include "Classes/AppShell.h"
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
@@ -10,6 +11,7 @@
 #include "Classes/Duroz/RenderPluginDelegate.h"
 #include "Classes/iPhoneWWW.h"
 #include "Classes/DurozAppController.h"
+#include "Classes/PlayerRunOptions.h"
 #include "Classes/UI/DurozViewHierarchy.h"
 #include "Classes/WindowTouches.h"
 #include "Platform/Application/Application.h"
@@ -21,8 +23,30 @@
 // The WWW transport registers itself with start-up; naming its create function links it in.
 __attribute__((used)) static const WWWCreateFunction kWWWTransport = CreateiPhoneWWW;
 
+namespace
+{
+    // Closing the window ends the application as SIGTERM does.
+    void EndOnWindowClose(void*)
+    {
+        EndPlayerRun();
+    }
+}
+
 int main(int argc, char** argv)
 {
+    PlayerRunOptions options;
+    std::string error;
+    if (!ParsePlayerRunOptions(argc, argv, options, error))
+    {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    // DUROZ_WINDOW too asks for the window.
+    const char* window = std::getenv("DUROZ_WINDOW");
+    if (window != nullptr && window[0] != '\0' && window[0] != '0')
+        options.window = true;
+    SetPlayerRunOptions(options);
+
     InitAppShell();
     InstallViewHierarchyHooks();
     SetProcessInitializeFunction(&PlayerProcessInitialize);
@@ -41,12 +65,14 @@ int main(int argc, char** argv)
     InstallGameCenterFrameCall();
     InstallHardwareStatsHooks();
     InstallMovieShellHooks();
-    // Headless unless asked: DUROZ_WINDOW shows the presented frames in a window.
-    const char* window = std::getenv("DUROZ_WINDOW");
-    if (window != nullptr && window[0] != '\0' && window[0] != '0')
+    // Headless unless asked; a window asked for that cannot open ends the start (its reason is
+    // printed).
+    if (options.window)
     {
-        if (PresentWindow::Open("Duroz"))
-            ConnectWindowTouches();
+        if (!PresentWindow::Open("Duroz"))
+            return 1;
+        ConnectWindowTouches();
+        PresentWindow::SetCloseCallback(&EndOnWindowClose, nullptr);
     }
     ApplicationMain(argc, argv, *controller);
     return 0;

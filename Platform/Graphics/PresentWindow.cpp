@@ -21,10 +21,24 @@ namespace
         const GLLayer* layer = nullptr;
         int shownFrames = 0;
         bool buttonDown = false;
+        bool closed = false;
     };
     WindowState gWindow;
     PresentWindow::MouseCallback gMouseCallback = nullptr;
     void* gMouseUserData = nullptr;
+    PresentWindow::CloseCallback gCloseCallback = nullptr;
+    void* gCloseUserData = nullptr;
+
+    // The window manager's close button gives a window event, then (for the last window) a
+    // quit event: one close either way.
+    void SendClose()
+    {
+        if (gWindow.closed)
+            return;
+        gWindow.closed = true;
+        if (gCloseCallback != nullptr)
+            gCloseCallback(gCloseUserData);
+    }
 
     void SendMouse(int phase, int x, int y)
     {
@@ -85,6 +99,8 @@ bool PresentWindow::Open(const char* title)
     // Software all the way: the window surface must not be made through a GL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SIGINT and SIGTERM stay the application's own (its run loop reads them).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         ErrorString(Format("The window could not be opened: %s", SDL_GetError()).c_str());
@@ -125,6 +141,12 @@ void PresentWindow::SetMouseCallback(MouseCallback callback, void* userData)
     gMouseUserData = userData;
 }
 
+void PresentWindow::SetCloseCallback(CloseCallback callback, void* userData)
+{
+    gCloseCallback = callback;
+    gCloseUserData = userData;
+}
+
 void PresentWindow::PumpEvents()
 {
     if (gWindow.window == nullptr)
@@ -152,6 +174,13 @@ void PresentWindow::PumpEvents()
                     gWindow.buttonDown = false;
                     SendMouse(3, event.button.x, event.button.y);
                 }
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                    SendClose();
+                break;
+            case SDL_QUIT:
+                SendClose();
                 break;
             default:
                 break;

@@ -16,6 +16,9 @@ public:
     static void SetMouseCallback(MouseCallback callback, void* userData);
     // Hands the window's pending mouse events to the callback; each shown frame does it too.
     static void PumpEvents();
+    // Told once when the user closes the window (the window stays until Close).
+    using CloseCallback = void (*)(void* userData);
+    static void SetCloseCallback(CloseCallback callback, void* userData);
 
     // False, with a message, when there is no display to open a window on.
     static bool Open(const char* title);

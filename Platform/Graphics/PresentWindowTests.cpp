@@ -142,3 +142,30 @@ namespace
         }
     }
 }
+
+namespace
+{
+    TEST_F(PresentWindowTest, TheCloseButtonIsReportedOnce)
+    {
+        ASSERT_TRUE(PresentWindow::Open("Duroz"));
+        int closes = 0;
+        PresentWindow::SetCloseCallback([](void* count) { ++*static_cast<int*>(count); }, &closes);
+        PresentWindow::PumpEvents();
+        EXPECT_EQ(0, closes) << "opening is no close";
+
+        // What SDL makes of the window manager's close: the window's event, then the quit that
+        // the last window's close brings.
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        event.window.windowID = SDL_GetWindowID(SDL_GetWindowFromID(1));
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(1, SDL_PushEvent(&quit));
+        PresentWindow::PumpEvents();
+        PresentWindow::SetCloseCallback(nullptr, nullptr);
+        EXPECT_EQ(1, closes);
+        EXPECT_TRUE(PresentWindow::IsOpen()) << "the window stays until the application ends";
+    }
+}

@@ -209,7 +209,11 @@ namespace
 
 void QueueScreenshot(const core::string& name, int superSize)
 {
-    const core::string path = AppendPathName(SystemFolders::Get(SystemFolders::kDocuments), name);
+    QueueScreenshotAtPath(AppendPathName(SystemFolders::Get(SystemFolders::kDocuments), name), superSize);
+}
+
+void QueueScreenshotAtPath(const core::string& path, int superSize)
+{
     FreePendingPath();
     gPendingPath = static_cast<char*>(DUROZ_MALLOC(kMemUtility, path.size() + 1));
     memcpy(gPendingPath, path.c_str(), path.size() + 1);

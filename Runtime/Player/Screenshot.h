@@ -8,6 +8,8 @@
 // The path is the Documents folder joined with the name; a later request replaces a pending
 // one. The factor is clamped to 0..16.
 void QueueScreenshot(const core::string& name, int superSize);
+// The same with the file's whole path, as the shell's command line names it.
+void QueueScreenshotAtPath(const core::string& path, int superSize);
 bool IsScreenshotPending();
 // At present time, on the main thread, with the frame's colour buffer bound.
 void CaptureScreenshot();

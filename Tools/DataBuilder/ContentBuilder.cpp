@@ -23,6 +23,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Objects/Transform.h"
@@ -34,8 +35,11 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
 #include "Tools/DataBuilder/FontSource.h"
 #include "Tools/DataBuilder/GltfSource.h"
@@ -203,6 +207,9 @@ namespace
             StartRuntime();
 
             m_Data.reset(new PlayerDataBuilder());
+            // Made first: the content refers to them by name.
+            if (!m_Data->AddDefaultBuiltinResources())
+                Fail(kContentFile, "", "the engine's built-in resources could not be made");
             LoadAssemblies();
             ReadTagsAndLayers();
             ReadSources();
@@ -218,13 +225,22 @@ namespace
             }
             ParseShaders();
             for (Entry* entry : m_Entries)
-                FillEntry(*entry);
+            {
+                if (!entry->object->IsDerivedFrom(kClassID_Sprite))
+                    FillEntry(*entry);
+            }
+            // Sprites read their textures' pixels and sizes: those are filled by now.
+            for (Entry* entry : m_Entries)
+            {
+                if (entry->object->IsDerivedFrom(kClassID_Sprite))
+                    FillEntry(*entry);
+            }
             for (Entry* entry : m_Entries)
                 AttachComponents(*entry);
             for (Entry* entry : m_Entries)
                 AttachChildren(*entry);
             AddResources();
-            m_Data->AddDefaultBuiltinResources();
+            MapShaderNames();
             if (!m_Data->Write(m_Staging.string()))
                 Fail(kContentFile, "", "writing the data into " + m_Staging.string() + " failed");
             m_Data.reset();
@@ -546,6 +562,27 @@ namespace
                 const std::string path = "/gameObjects/" + std::to_string(i);
                 source.roots.push_back(&ReadGameObject(source, list[i], path, path, 1));
             }
+            for (json::const_iterator it = source.document.begin(); it != source.document.end(); ++it)
+            {
+                if (it.key() != "gameObjects" && it.key() != "settings")
+                    Fail(source.path, "/" + it.key(), "unknown key '" + it.key() + "' of a scene");
+            }
+            // The level's own managers (its render settings): one of each class, in the level.
+            json::const_iterator settings = source.document.find("settings");
+            if (settings == source.document.end())
+                return;
+            if (!settings->is_object())
+                Fail(source.path, "/settings", "value '" + settings->dump() + "' is not an object");
+            for (json::const_iterator it = settings->begin(); it != settings->end(); ++it)
+            {
+                const std::string path = "/settings/" + it.key();
+                const int classID = StringToClassID(it.key().c_str());
+                if (classID < 0 || classID == kClassID_LevelGameManager || !IsDerivedFrom(classID, kClassID_LevelGameManager))
+                    Fail(source.path, path, "'" + it.key() + "' is not a manager of a level (RenderSettings, LightmapSettings, ...)");
+                if (!it.value().is_object())
+                    Fail(source.path, path, "value '" + it.value().dump() + "' is not an object");
+                NewEntry(source, it.value(), path, it.key(), nullptr);
+            }
         }
 
         // Depth 1 is a root; the root's path names where a too deep nesting starts.
@@ -720,6 +757,8 @@ namespace
             SourceFile* source = nullptr;
             std::string name = reference;
             const size_t hash = reference.find('#');
+            if (hash != std::string::npos && reference.compare(0, hash, BuiltinResources::kFileName) == 0)
+                return ResolveBuiltin(reference, reference.substr(hash + 1), type, file, path, referrer);
             if (hash != std::string::npos)
             {
                 std::map<std::string, std::unique_ptr<SourceFile>>::iterator found = m_Sources.find(fs::path(reference.substr(0, hash)).stem().string());
@@ -741,10 +780,19 @@ namespace
             std::pair<std::multimap<std::string, Entry*>::iterator, std::multimap<std::string, Entry*>::iterator> named = source->byName.equal_range(name);
             if (named.first == named.second)
                 Fail(file, path, "reference '" + reference + "' names no object");
-            if (std::next(named.first) != named.second)
-                Fail(file, path, "reference '" + reference + "' names more than one object");
-            Entry* target = named.first->second;
-            Object* object = Pick(*target, type);
+            // Objects of one name are told apart by the class the field wants.
+            Entry* target = nullptr;
+            Object* object = nullptr;
+            for (std::multimap<std::string, Entry*>::iterator it = named.first; it != named.second; ++it)
+            {
+                Object* picked = Pick(*it->second, type);
+                if (picked == nullptr)
+                    continue;
+                if (object != nullptr)
+                    Fail(file, path, "reference '" + reference + "' names more than one " + (type.empty() ? std::string("object") : type));
+                target = it->second;
+                object = picked;
+            }
             if (object == nullptr)
                 Fail(file, path, "reference '" + reference + "' names no " + type);
             if (referrer != nullptr && referrer != target->file)
@@ -758,6 +806,43 @@ namespace
                 referrer->builder->Reference(object->GetInstanceID(), stored->file->name, stored->localID);
             }
             return object->GetInstanceID();
+        }
+
+        // An engine built-in by the name its table gives it, of the class the field wants.
+        int ResolveBuiltin(const std::string& reference, const std::string& name, const std::string& type, const std::string& file,
+                           const std::string& path, OutputFile* referrer)
+        {
+            const int classID = StringToClassID((!type.empty() && type[0] == '$' ? type.substr(1) : type).c_str());
+            for (const BuiltinResource& builtin : m_Data->GetBuiltinResources())
+            {
+                if (builtin.name != name || classID < 0 || !builtin.object->IsDerivedFrom(classID))
+                    continue;
+                if (referrer != nullptr)
+                    referrer->builder->Reference(builtin.object->GetInstanceID(), BuiltinResources::kStoredPath, builtin.localID);
+                return builtin.object->GetInstanceID();
+            }
+            Fail(file, path, "reference '" + reference + "' names no built-in " + type);
+        }
+
+        // Shader.Find and the engine's own look-ups by name find the content's shaders and the
+        // built-in ones through the ScriptMapper.
+        void MapShaderNames()
+        {
+            ScriptMapper& mapper = m_Data->GetGlobalManager<ScriptMapper>();
+            for (const BuiltinResource& builtin : m_Data->GetBuiltinResources())
+            {
+                if (builtin.shaderName.empty())
+                    continue;
+                m_Data->mainData.Reference(builtin.object->GetInstanceID(), BuiltinResources::kStoredPath, builtin.localID);
+                mapper.AddShader(*static_cast<Shader*>(builtin.object), builtin.shaderName.c_str());
+            }
+            for (const std::pair<const std::string, Entry*>& named : m_ShadersByName)
+            {
+                const Entry& entry = *named.second;
+                if (entry.file->name != "mainData")
+                    m_Data->mainData.Reference(entry.object->GetInstanceID(), entry.file->name, entry.localID);
+                mapper.AddShader(*static_cast<Shader*>(entry.object), named.first.c_str());
+            }
         }
 
         // The script class without its namespace, as a field's type names it.
@@ -988,6 +1073,11 @@ namespace
                     FillShader(entry, source, fields, reserved, className);
                     return true;
                 }
+                if (object.IsDerivedFrom(kClassID_Sprite))
+                {
+                    FillSprite(static_cast<Sprite&>(object), entry, source, fields, reserved, className);
+                    return true;
+                }
                 if (!entry.source->contains("file"))
                     return false;
                 std::string shown;
@@ -1142,6 +1232,54 @@ namespace
             }
         }
 
+        // A sprite names its texture, and the pivot and mesh kind it is made with; the builder
+        // makes its mesh, UVs and offset as the engine's own sprite code does.
+        void FillSprite(Sprite& sprite, Entry& entry, SourceFile& source, json& fields, std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_Offset", "m_RD" });
+            json::iterator texture = fields.find("texture");
+            if (texture == fields.end())
+                throw ContentError(entry.jsonPath, "a sprite needs its 'texture'");
+            const std::string reference = NeedString(*texture, source.path, entry.jsonPath + "/texture");
+            fields.erase(texture);
+            Vector2f pivot(0.5f, 0.5f);
+            json::iterator given = fields.find("pivot");
+            if (given != fields.end())
+            {
+                const std::string at = entry.jsonPath + "/pivot";
+                if (!given->is_object() || !given->contains("x") || !given->contains("y") || given->size() != 2 || !(*given)["x"].is_number() ||
+                    !(*given)["y"].is_number())
+                    throw ContentError(at, "value '" + given->dump() + "' is not a pivot { \"x\": ..., \"y\": ... }");
+                pivot = Vector2f((*given)["x"].get<float>(), (*given)["y"].get<float>());
+                fields.erase(given);
+            }
+            int meshType = 0;
+            json::iterator kind = fields.find("meshType");
+            if (kind != fields.end())
+            {
+                if (*kind == "FullRect")
+                    meshType = 0;
+                else if (*kind == "Tight")
+                    meshType = Sprite::kMeshTight;
+                else
+                    throw ContentError(entry.jsonPath + "/meshType", "value '" + kind->dump() + "' is not one of FullRect, Tight");
+                fields.erase(kind);
+            }
+            const bool hasRect = fields.contains("m_Rect");
+            Fill(sprite, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            const int textureID = Resolve(reference, "Texture2D", source.path, entry.jsonPath + "/texture", entry.file);
+            Texture2D& image = *static_cast<Texture2D*>(FindObjectByInstanceID(textureID));
+            const Rectf whole(0.0f, 0.0f, (float)image.GetDataWidth(), (float)image.GetDataHeight());
+            const Rectf rect = hasRect ? sprite.GetRect() : whole;
+            if (rect.width <= 0.0f || rect.height <= 0.0f || rect.x < 0.0f || rect.y < 0.0f || rect.x + rect.width > whole.width ||
+                rect.y + rect.height > whole.height)
+                throw ContentError(entry.jsonPath + "/m_Rect", "the rectangle is not inside the texture's " + std::to_string((int)whole.width) + " x " +
+                                                                   std::to_string((int)whole.height) + " pixels");
+            if (!(sprite.GetPixelsToUnits() > 0.0f))
+                throw ContentError(entry.jsonPath + "/m_PixelsToUnits", "a sprite needs more than 0 pixels to a unit");
+            sprite.Initialize(&image, rect, pivot, sprite.GetPixelsToUnits(), sprite.GetExtrude(), meshType, sprite.GetBorder());
+        }
+
         static GltfSelector Selector(json& fields, const char* key, const std::string& path)
         {
             GltfSelector selector;
@@ -1222,6 +1360,7 @@ namespace
                 Object* texture = entry.file->builder->Create(kClassID_Texture2D, name.c_str());
                 if (texture == nullptr)
                     throw ContentError(filePath, "the font's texture cannot be made");
+                BuiltinResources::MakeEmptyGlyphTexture(*static_cast<Texture2D*>(texture));
                 entry.file->builder->Store(entry.file->nextID++, *texture);
                 font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
             }

@@ -13,7 +13,15 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Objects/CreateObjectFromCode.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -357,4 +365,150 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     Texture* glyphs = sans->GetTexture();
     ASSERT_NE(nullptr, glyphs) << "a dynamic font gets the texture its glyphs go into";
     EXPECT_EQ("Sans Texture", std::string(glyphs->GetName()));
+}
+
+// A sprite is made in the builder as the engine makes it from the same texture and settings.
+TEST_F(DataBuilderAssetsRoundTrip, SpritesHaveTheMeshTheEngineMakesFromTheirTexture)
+{
+    Sprite* chip = Find<Sprite>("Pattern");
+    Texture2D* pattern = Find<Texture2D>("Pattern");
+    ASSERT_NE(nullptr, chip);
+    ASSERT_NE(nullptr, pattern);
+    EXPECT_EQ(pattern, (Texture2D*)chip->GetRenderData().texture);
+    EXPECT_EQ(Rectf(2, 0, 6, 4), chip->GetRect());
+    // Pivot (0, 0): the rectangle's centre is 3 and 2 pixels right of and above it.
+    EXPECT_FLOAT_EQ(-3.0f, chip->GetOffset().x);
+    EXPECT_FLOAT_EQ(-2.0f, chip->GetOffset().y);
+    EXPECT_FLOAT_EQ(4.0f, chip->GetPixelsToUnits());
+
+    Sprite* expected = CreateObjectFromCode<Sprite>();
+    expected->Initialize(pattern, Rectf(2, 0, 6, 4), Vector2f(0, 0), 4.0f, 0, 0, Vector4f(0, 0, 0, 0));
+    const SpriteRenderData& made = chip->GetRenderData();
+    const SpriteRenderData& engine = expected->GetRenderData();
+    ASSERT_EQ(engine.vertices.size(), made.vertices.size());
+    for (size_t v = 0; v < made.vertices.size(); v++)
+    {
+        EXPECT_FLOAT_EQ(engine.vertices[v].pos.x, made.vertices[v].pos.x) << v;
+        EXPECT_FLOAT_EQ(engine.vertices[v].pos.y, made.vertices[v].pos.y) << v;
+    }
+    EXPECT_EQ(std::vector<uint16_t>(engine.indices.begin(), engine.indices.end()), std::vector<uint16_t>(made.indices.begin(), made.indices.end()));
+    EXPECT_EQ(engine.uvTransform, made.uvTransform);
+    EXPECT_EQ(engine.settingsRaw, made.settingsRaw);
+    EXPECT_EQ(expected->GetBounds().m_Extent, chip->GetBounds().m_Extent);
+    DestroySingleObject(expected);
+
+    // Without a rectangle the whole texture; a tight mesh needs 32 x 32 pixels, so 5 x 3 keeps
+    // the quad.
+    Sprite* whole = Find<Sprite>("Whole");
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(Rectf(0, 0, 5, 3), whole->GetRect());
+    EXPECT_EQ(2u, whole->GetExtrude());
+    EXPECT_EQ(4u, whole->GetRenderData().vertices.size());
+    EXPECT_EQ(0u, whole->GetRenderData().settingsRaw & SpriteRenderData::kTightMesh);
+}
+
+// The built-in file holds what the engine asks for by name: the default font with its material
+// and shader, the spot cookie, the primitives' meshes and the sprites' material; the shader map
+// finds built-in and content shaders by the names they declare.
+TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShadersByTheirOwn)
+{
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    Font* arial = table.GetResource<Font>("Arial.ttf");
+    ASSERT_NE(nullptr, arial);
+    EXPECT_EQ(arial, GetBuiltinFont());
+    Duroz::Material* text = table.GetResource<Duroz::Material>("Arial.ttf");
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ(text, (Duroz::Material*)arial->GetDefaultMaterial());
+    ASSERT_NE(nullptr, text->GetShader());
+    EXPECT_EQ(table.GetResource<Shader>("Font.shader"), text->GetShader());
+    EXPECT_EQ("Text/Font", std::string(text->GetShader()->GetShaderName().c_str()));
+    EXPECT_EQ(table.GetResource<Texture2D>("Arial.ttf"), text->GetTexture(ShaderLab::FastPropertyName("_MainTex")));
+
+    // The scene's renderer refers to the built-ins by their table names.
+    Duroz::GameObject* stage = nullptr;
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    FindObjectsOfType(kClassID_GameObject, &gameObjects, false);
+    for (Object* object : gameObjects)
+    {
+        if (strcmp(object->GetName(), "Stage") == 0)
+            stage = static_cast<Duroz::GameObject*>(object);
+    }
+    ASSERT_NE(nullptr, stage);
+    MeshRenderer* renderer = stage->QueryComponentExact<MeshRenderer>();
+    MeshFilter* filter = stage->QueryComponentExact<MeshFilter>();
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_NE(nullptr, filter);
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(text, (Duroz::Material*)renderer->GetMaterial(0));
+    EXPECT_EQ(table.GetResource<Mesh>("Quad.fbx"), (Mesh*)filter->GetSharedMesh());
+
+    Texture2D* cookie = table.GetResource<Texture2D>("Soft.psd");
+    ASSERT_NE(nullptr, cookie);
+    EXPECT_EQ(kTexFormatAlpha8, cookie->GetTextureFormat());
+    EXPECT_EQ(64, cookie->GetDataWidth());
+    EXPECT_TRUE(cookie->HasMipMap());
+    ASSERT_NE(nullptr, cookie->GetRawImageData());
+    EXPECT_GT(cookie->GetRawImageData()[32 * 64 + 32], 250) << "bright in the middle";
+    EXPECT_EQ(0, cookie->GetRawImageData()[0]) << "dark at the border";
+
+    // Meshes: vertex counts, extents, and every triangle facing away from the centre.
+    const struct
+    {
+        const char* name;
+        uint32_t vertices;
+        Vector3f extent;
+    } meshes[] = {
+        { "Cube.fbx", 24, Vector3f(0.5f, 0.5f, 0.5f) },       { "Quad.fbx", 4, Vector3f(0.5f, 0.5f, 0) },
+        { "New-Plane.fbx", 121, Vector3f(5, 0, 5) },          { "New-Sphere.fbx", 17 * 25, Vector3f(0.5f, 0.5f, 0.5f) },
+        { "New-Cylinder.fbx", 2 * 21 + 2 * 22, Vector3f(0.5f, 1, 0.5f) }, { "New-Capsule.fbx", 18 * 25, Vector3f(0.5f, 1, 0.5f) },
+    };
+    for (const auto& m : meshes)
+    {
+        SCOPED_TRACE(m.name);
+        Mesh* mesh = table.GetResource<Mesh>(m.name);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(m.vertices, mesh->GetVertexCount());
+        for (int axis = 0; axis < 3; axis++)
+            EXPECT_NEAR(m.extent[axis], mesh->GetLocalAABB().m_Extent[axis], 1e-3f) << axis;
+        EXPECT_NE(0u, mesh->GetAvailableChannels() & (1u << kChannelTangent));
+        std::vector<Vector3f> positions(mesh->GetVertexCount()), normals(mesh->GetVertexCount());
+        mesh->GetVertices(positions.data());
+        mesh->GetNormals(normals.data());
+        MeshIndices32 indices(kMemTempAlloc);
+        mesh->GetSubMeshTriangles(indices, 0);
+        ASSERT_EQ(0u, indices.size() % 3);
+        for (size_t i = 0; i < indices.size(); i += 3)
+        {
+            const Vector3f& a = positions[indices[i]];
+            const Vector3f facing = Cross(positions[indices[i + 1]] - a, positions[indices[i + 2]] - a);
+            if (SqrMagnitude(facing) < 1e-10f)
+                continue; // the poles' collapsed triangles
+            EXPECT_GT(Dot(facing, normals[indices[i]]), 0.0f) << "triangle " << i / 3;
+        }
+    }
+
+    Duroz::Material* sprites = table.GetResource<Duroz::Material>("Sprites-Default.mat");
+    ASSERT_NE(nullptr, sprites);
+    EXPECT_EQ(table.GetResource<Shader>("Sprites-Default.shader"), sprites->GetShader());
+
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    ASSERT_NE(nullptr, mapper);
+    const struct
+    {
+        const char* declared;
+        Shader* expected;
+    } shaders[] = {
+        { "Hidden/Camera-DepthTexture", table.GetResource<Shader>("Camera-DepthTexture.shader") },
+        { "Hidden/Camera-DepthNormalTexture", table.GetResource<Shader>("Camera-DepthNormalTexture.shader") },
+        { "Text/Font", table.GetResource<Shader>("Font.shader") },
+        { "Sprites/Tinted", table.GetResource<Shader>("Sprites-Default.shader") },
+        { "Test/Unlit", Find<Shader>("Unlit") },
+        { "Test/Base", Find<Shader>("Base") },
+    };
+    for (const auto& s : shaders)
+    {
+        ASSERT_NE(nullptr, s.expected) << s.declared;
+        EXPECT_EQ(s.expected, mapper->FindShader(s.declared)) << s.declared;
+        EXPECT_EQ(s.declared, std::string(s.expected->GetShaderName().c_str())) << "the text parses to its name";
+    }
 }

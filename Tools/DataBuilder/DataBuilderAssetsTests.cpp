@@ -99,6 +99,22 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
         { "a font file FreeType cannot read", "Art/DejaVuSans.ttf", "not a font",
           { "/objects/10 (Sans)/file: 'DejaVuSans.ttf' is not a font: FreeType cannot read it as a font" } },
         { "a missing image", "Art/Art.json", Replaced(art, "pattern_rgb_5x3.png", "gone.png"), { "/objects/1 (Odd)/file: cannot read 'gone.png'" } },
+        { "a sprite without its texture", "Art/Art.json", Replaced(art, "\"texture\": \"Odd\", ", ""),
+          { "/objects/12 (Whole): a sprite needs its 'texture'" } },
+        { "a sprite naming something else as its texture", "Art/Art.json", Replaced(art, "\"texture\": \"Odd\"", "\"texture\": \"Walk\""),
+          { "/objects/12 (Whole)/texture: reference 'Walk' names no Texture2D" } },
+        { "a sprite mesh of no kind", "Art/Art.json", Replaced(art, "\"Tight\"", "\"Round\""),
+          { "/objects/12 (Whole)/meshType: value '\"Round\"' is not one of FullRect, Tight" } },
+        { "a sprite pivot that is no point", "Art/Art.json", Replaced(art, "\"pivot\": { \"x\": 0, \"y\": 0 }", "\"pivot\": [0, 0]"),
+          { "/objects/11 (Pattern)/pivot: value '[0,0]' is not a pivot" } },
+        { "a sprite rectangle outside its texture", "Art/Art.json", Replaced(art, "\"width\": 6", "\"width\": 7"),
+          { "/objects/11 (Pattern)/m_Rect: the rectangle is not inside the texture's 8 x 4 pixels" } },
+        { "a sprite of no pixels to a unit", "Art/Art.json", Replaced(art, "\"m_PixelsToUnits\": 4", "\"m_PixelsToUnits\": 0"),
+          { "/objects/11 (Pattern)/m_PixelsToUnits: a sprite needs more than 0 pixels to a unit" } },
+        { "a derived sprite field", "Art/Art.json", Replaced(art, "\"m_PixelsToUnits\": 4", "\"m_Offset\": { \"x\": 1, \"y\": 1 }"),
+          { "/objects/11 (Pattern)/m_Offset: field 'm_Offset' of class Sprite is set by the builder" } },
+        { "two textures of one name", "Art/Art.json", Replaced(art, "\"name\": \"Odd\"", "\"name\": \"Pattern\""),
+          { "/objects/6 (Quad)/m_SavedProperties/m_TexEnvs", "reference 'Pattern' names more than one Texture" } },
     };
     for (const BadSource& bad : cases)
     {
@@ -117,6 +133,20 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
             EXPECT_NE(std::string::npos, errors[0].find(part)) << errors[0] << "\nwants: " << part;
         EXPECT_TRUE(before == FolderContents(m_Data)) << "the earlier data folder changed";
     }
+}
+
+TEST_F(DataBuilderAssets, AReferenceToABuiltInTheEngineLacksGivesOneLine)
+{
+    const std::string scene = "Scenes/Stage.json";
+    WriteText(m_Content + "/" + scene, Replaced(scene, "#Quad.fbx", "#Triangle.fbx"));
+    const BuildResult result = RunBuilder(m_Content, m_Data);
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    const std::vector<std::string> errors = ErrorLines(result.output);
+    ASSERT_EQ(1u, errors.size()) << result.output;
+    EXPECT_EQ("error: Scenes/Stage.json: /gameObjects/0 (Stage)/components/0 (MeshFilter)/m_Mesh: reference 'duroz default resources#Triangle.fbx' "
+              "names no built-in Mesh",
+              errors[0]);
+    EXPECT_FALSE(std::filesystem::exists(m_Data));
 }
 
 // Run under a cap far below the claimed sizes: an allocation of the claim would end the run in
@@ -148,6 +178,27 @@ TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocate
         for (const std::string& part : bad.expected)
             EXPECT_NE(std::string::npos, errors[0].find(part)) << errors[0] << "\nwants: " << part;
         EXPECT_FALSE(std::filesystem::exists(m_Data));
+    }
+}
+
+// The sample as the build makes it: compiled script, scenes, assets and built-in resources.
+TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
+{
+    const std::string sample = std::string(DUROZ_SOURCE_DIR) + "/Content/Sample";
+    for (const char* folder : { "/SampleA", "/SampleB" })
+    {
+        const BuildResult result = RunBuilder(sample, m_Root + folder);
+        ASSERT_EQ(0, result.exitCode) << result.output;
+    }
+    const std::map<std::string, std::string> first = FolderContents(m_Root + "/SampleA");
+    const std::map<std::string, std::string> second = FolderContents(m_Root + "/SampleB");
+    EXPECT_EQ(1u, first.count("Managed/DurozSample.dll"));
+    EXPECT_EQ(1u, first.count("duroz default resources"));
+    ASSERT_EQ(first.size(), second.size());
+    for (const std::pair<const std::string, std::string>& file : first)
+    {
+        ASSERT_EQ(1u, second.count(file.first)) << file.first;
+        EXPECT_TRUE(file.second == second.at(file.first)) << file.first << " differs";
     }
 }
 

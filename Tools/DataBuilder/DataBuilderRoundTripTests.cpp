@@ -10,6 +10,7 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/TagManager.h"
@@ -297,6 +298,11 @@ TEST_F(DataBuilderRoundTrip, EveryFieldOfTheSourcesLoadsBack)
     ASSERT_NE(nullptr, childTransform);
     EXPECT_EQ(hubTransform, childTransform->GetParent());
     ExpectMatches(SourceFields(child["components"][0]), DecodeObject(*childTransform), "Child/Transform");
+
+    // The level's render settings are the scene's.
+    RenderSettings* settings = GetRenderSettingsPtr();
+    ASSERT_NE(nullptr, settings);
+    ExpectMatches(json::parse(kHubScene)["settings"]["RenderSettings"], DecodeObject(*settings), "RenderSettings");
 
     // Shared assets and resources.
     TextAsset* greeting = static_cast<TextAsset*>(FindNamed(kClassID_TextAsset, "Greeting"));

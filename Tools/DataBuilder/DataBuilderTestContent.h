@@ -142,7 +142,10 @@ namespace DataBuilderContent
     },
     { "name": "PairA", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairB", "self": "PairA" }] },
     { "name": "PairB", "components": [{ "class": "Transform" }, { "class": "MonoBehaviour", "script": "BuilderTest.Pair", "other": "PairA", "self": "PairB" }] }
-  ]
+  ],
+  "settings": {
+    "RenderSettings": { "m_Fog": true, "m_FogMode": 2, "m_FogDensity": 0.125, "m_FogColor": { "r": 0.5, "g": 0.25, "b": 1, "a": 1 } }
+  }
 })";
 
     const char* const kFarScene = R"({ "gameObjects": [{ "name": "Beacon", "components": [{ "class": "Transform", "m_LocalPosition": { "x": 9, "y": 0, "z": 0 } }] }] })";
@@ -168,7 +171,11 @@ namespace DataBuilderContent
     // Content whose assets come from files of their own: images, shaders, a material, models,
     // a clip and a font. The images and models are the fixture generator's.
     const char* const kAssetContent = R"({ "levels": ["Scenes/Stage.json"], "assets": ["Art/Art.json"] })";
-    const char* const kAssetScene = R"({ "gameObjects": [{ "name": "Stage" }] })";
+    // The stage draws the engine's built-in quad with the default font's material.
+    const char* const kAssetScene = R"({ "gameObjects": [{ "name": "Stage", "components": [
+  { "class": "MeshFilter", "m_Mesh": "duroz default resources#Quad.fbx" },
+  { "class": "MeshRenderer", "m_Materials": ["duroz default resources#Arial.ttf"] }
+] }] })";
 
     const char* const kUnlitShader =
         "Shader \"Test/Unlit\" {\n"
@@ -199,7 +206,10 @@ namespace DataBuilderContent
   { "class": "Mesh", "name": "Body", "file": "figure.gltf", "mesh": "Body" },
   { "class": "Mesh", "name": "Crate", "file": "crate.obj" },
   { "class": "AnimationClip", "name": "Walk", "file": "figure.gltf", "animation": "Walk", "m_WrapMode": 2 },
-  { "class": "Font", "name": "Sans", "file": "DejaVuSans.ttf", "m_FontSize": 20 }
+  { "class": "Font", "name": "Sans", "file": "DejaVuSans.ttf", "m_FontSize": 20 },
+  { "class": "Sprite", "name": "Pattern", "texture": "Pattern", "pivot": { "x": 0, "y": 0 }, "m_PixelsToUnits": 4,
+    "m_Rect": { "x": 2, "y": 0, "width": 6, "height": 4 } },
+  { "class": "Sprite", "name": "Whole", "texture": "Odd", "meshType": "Tight", "m_Extrude": 2 }
 ] })";
 
     const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -153,6 +153,12 @@ TEST_F(DataBuilderTest, BadSourcesGiveOneMessageAndLeaveTheEarlierDataAlone)
         { "a file outside the content", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"../Far.json\""), { "error: content.json: /levels/1: path '../Far.json' is outside the content folder" } },
         { "too deep a nesting", "Scenes/Hub.json", NestedScene(100000), { "error: Scenes/Hub.json: /gameObjects/0: game objects nested more than 1000 levels deep" } },
         { "one level too deep", "Scenes/Hub.json", NestedScene(kMaximumGameObjectDepth + 1), { "nested more than 1000 levels deep" } },
+        { "a level manager no level has", "Scenes/Hub.json", replaced("\"RenderSettings\": {", "\"TimeManager\": {"),
+          { "error: Scenes/Hub.json: /settings/TimeManager: 'TimeManager' is not a manager of a level" } },
+        { "an unknown render setting", "Scenes/Hub.json", replaced("\"m_FogDensity\"", "\"m_FogThickness\""),
+          { "/settings/RenderSettings/m_FogThickness: unknown field 'm_FogThickness' of class RenderSettings" } },
+        { "an unknown key of a scene", "Scenes/Hub.json", replaced("\"settings\": {", "\"setting\": {"),
+          { "error: Scenes/Hub.json: /setting: unknown key 'setting' of a scene" } },
         { "an empty tag name", "content.json", std::string(kContent).replace(std::string(kContent).find("[\"Enemy\"]"), 9, "[\"Enemy\", \"\"]"), { "error: content.json: /tags/1: a tag needs a name" } },
         { "a missing level file", "content.json", std::string(kContent).replace(std::string(kContent).find("\"Scenes/Far.json\""), 17, "\"Scenes/Gone.json\""), { "error: content.json: /levels/1: cannot read 'Scenes/Gone.json'" } },
     };

@@ -147,17 +147,11 @@ void PlayerDataBuilder::RemoveGlobalManager(int classID)
     m_Removed.push_back(classID);
 }
 
-void PlayerDataBuilder::AddDefaultBuiltinResources()
+bool PlayerDataBuilder::AddDefaultBuiltinResources()
 {
-    Object* errorShader = builtinResources.Add(kClassID_Shader, 17, "Internal-ErrorShader");
-    if (errorShader != nullptr)
-        TextAsset::SetScriptUnfiltered(*static_cast<TextAsset*>(errorShader), kBuiltinErrorShaderText);
-    builtinResources.Add(kClassID_Material, 10100, "Font Material");
-    builtinResources.Add(kClassID_Shader, 10101, "Font");
-    Object* font = builtinResources.Add(kClassID_Font, 10102, "Arial");
-    Object* texture = builtinResources.Add(kClassID_Texture2D, 10103, "Font Texture");
-    if (font != nullptr)
-        MakeDefaultFont(*static_cast<Font*>(font), texture);
+    if (!m_Builtins.empty())
+        return true;
+    return BuiltinResources::Add(builtinResources, m_Builtins);
 }
 
 // The default font is dynamic and renders with Liberation Sans Regular, metric twin of the

@@ -11,6 +11,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Serialization/SerializedFileWriter.h"
+#include "Tools/DataBuilder/BuiltinResources.h"
 
 namespace Duroz
 {
@@ -97,9 +98,10 @@ public:
 
     // Leaves a global manager out of "mainData"; call before Write.
     void RemoveGlobalManager(int classID);
-    // The built-in resources a test needs: the default font (material, shader, font, texture)
-    // and the error shader, named as the engine's own.
-    void AddDefaultBuiltinResources();
+    // The engine's built-in resources (BuiltinResources.h), once; false when one could not be
+    // made.
+    bool AddDefaultBuiltinResources();
+    const std::vector<BuiltinResource>& GetBuiltinResources() const { return m_Builtins; }
     static void MakeDefaultFont(Font& font, Object* texture);
     // The PreloadData of the shared assets lists these.
     void Preload(PPtr<Object> asset);
@@ -122,4 +124,5 @@ private:
     std::vector<int> m_Removed;
     class PreloadData* m_PreloadData;
     std::map<std::string, std::unique_ptr<SerializedFileBuilder>> m_Levels;
+    std::vector<BuiltinResource> m_Builtins;
 };

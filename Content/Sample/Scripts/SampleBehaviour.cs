@@ -3,11 +3,12 @@ using RivizAdudiv;
 
 namespace DurozSample
 {
-    // The behaviour of the sample's first level: it says where it is in its life and asks the
-    // player to quit after the frames its scene gives it.
+    // The behaviour of the sample's level: it says where it is in its life. The player decides
+    // how long the scene runs (its frame count, the window, a signal).
     public class SampleBehaviour : MonoBehaviour
     {
-        public int framesBeforeQuit;
+        // Updates past these go unreported, so that a long run in a window stays quiet.
+        public int reportedUpdates = 3;
         int updates;
 
         void Awake()
@@ -28,12 +29,8 @@ namespace DurozSample
         void Update()
         {
             updates++;
-            Console.WriteLine("SampleBehaviour: Update " + updates);
-            if (updates == framesBeforeQuit)
-            {
-                Console.WriteLine("SampleBehaviour: Application.Quit");
-                Application.Quit();
-            }
+            if (updates <= reportedUpdates)
+                Console.WriteLine("SampleBehaviour: Update " + updates);
         }
 
         void OnApplicationQuit()

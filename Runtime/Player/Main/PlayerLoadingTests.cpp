@@ -384,9 +384,11 @@ TEST_F(PlayerLoadingTest, BuiltinResourcesAreFoundByNameAndClassAndResourcesByPa
     EXPECT_EQ(nullptr, table.GetResource(kClassID_Shader, "Arial.ttf"));
     EXPECT_NE(nullptr, table.GetResource<Shader>("Internal-ErrorShader.shader"));
 
+    // Listed in the table, not made by the builder.
     ScopedLogCapture log;
-    EXPECT_EQ(nullptr, table.GetResource(kClassID_Mesh, "Cube.fbx"));
-    EXPECT_TRUE(log.Contains("The resource Cube.fbx could not be loaded from the resource file!"));
+    EXPECT_EQ(nullptr, table.GetResource(kClassID_Mesh, "icosphere.fbx"));
+    EXPECT_TRUE(log.Contains("The resource icosphere.fbx could not be loaded from the resource file!"));
+    EXPECT_NE(nullptr, table.GetResource(kClassID_Mesh, "Cube.fbx"));
 
     Object* logo = LoadResource("Textures/Logo", kClassID_Texture2D);
     ASSERT_NE(nullptr, logo);

@@ -1,0 +1,131 @@
+#include "Classes/PlayerRunOptions.h"
+#include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include "Platform/Application/Application.h"
+#include "Platform/Application/RunLoop.h"
+#include "Runtime/Player/Screenshot.h"
+
+namespace
+{
+    const long kMaximumFrames = 1000000;
+
+    PlayerRunOptions gOptions;
+    int gPresented = 0;
+    bool gEnding = false;
+
+    void TerminateApplication(void*)
+    {
+        if (Application* application = Application::Shared())
+            application->Terminate();
+    }
+
+    std::string Absolute(const std::string& path)
+    {
+        if (!path.empty() && path[0] == '/')
+            return path;
+        char folder[PATH_MAX];
+        if (getcwd(folder, sizeof(folder)) == nullptr)
+            return path;
+        return std::string(folder) + "/" + path;
+    }
+
+    bool ParseFrames(const char* text, int& frames)
+    {
+        if (text == nullptr || *text < '0' || *text > '9')
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const long value = strtol(text, &end, 10);
+        if (errno != 0 || *end != '\0' || value < 1 || value > kMaximumFrames)
+            return false;
+        frames = (int)value;
+        return true;
+    }
+}
+
+bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error)
+{
+    options = PlayerRunOptions();
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i] != nullptr ? argv[i] : "";
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (strcmp(argument, "--window") == 0)
+            options.window = true;
+        else if (strcmp(argument, "--frames") == 0)
+        {
+            if (!ParseFrames(value, options.frames))
+            {
+                error = std::string("--frames needs a number of frames from 1 to ") + std::to_string(kMaximumFrames) +
+                        (value != nullptr ? std::string(", not '") + value + "'" : std::string());
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "--screenshot") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--screenshot needs the name of the PNG file to write";
+                return false;
+            }
+            options.screenshot = Absolute(value);
+            ++i;
+        }
+    }
+    return true;
+}
+
+void SetPlayerRunOptions(const PlayerRunOptions& options)
+{
+    gOptions = options;
+}
+
+const PlayerRunOptions& GetPlayerRunOptions()
+{
+    return gOptions;
+}
+
+void WillPresentPlayerFrame()
+{
+    // Without a frame count any frame may be the last: each one replaces the file.
+    if (gEnding || gOptions.screenshot.empty())
+        return;
+    if (gOptions.frames == 0 || gPresented + 1 == gOptions.frames)
+        QueueScreenshotAtPath(core::string(gOptions.screenshot.c_str()), 0);
+}
+
+void DidPresentPlayerFrame()
+{
+    gPresented++;
+    if (gOptions.frames != 0 && gPresented >= gOptions.frames)
+        EndPlayerRun();
+}
+
+bool IsPlayerRunEnding()
+{
+    return gEnding;
+}
+
+int GetPresentedPlayerFrames()
+{
+    return gPresented;
+}
+
+void EndPlayerRun()
+{
+    if (gEnding)
+        return;
+    gEnding = true;
+    RunLoop::Main().Post(&TerminateApplication, nullptr);
+}
+
+void ResetPlayerRunForTesting()
+{
+    gOptions = PlayerRunOptions();
+    gPresented = 0;
+    gEnding = false;
+}

@@ -1,0 +1,40 @@
+// What the player's command line asks of a run: how many frames to present before the
+// application ends (as SIGTERM ends it), whether to show them in a window, and a PNG file that
+// gets the last presented frame through the engine's screenshot path. Main thread only.
+#pragma once
+
+#include <string>
+
+struct PlayerRunOptions
+{
+    // 0: no limit; the run ends with Application.Quit, a signal or the window's close.
+    int frames = 0;
+    bool window = false;
+    // Absolute; empty for none.
+    std::string screenshot;
+};
+
+// "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder) and
+// "--window"; other arguments are the engine's. False, with the reason, for a missing or
+// malformed value.
+bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
+
+// The options of this run; the defaults (no limit, no file) until set.
+void SetPlayerRunOptions(const PlayerRunOptions& options);
+const PlayerRunOptions& GetPlayerRunOptions();
+
+// Around each frame the shell presents: before it, the screenshot is asked for when the frame
+// may be the last; after it, the frame is counted and the last one ends the application on the
+// next run-loop turn.
+void WillPresentPlayerFrame();
+void DidPresentPlayerFrame();
+// The run is ending: the shell presents no more frames.
+bool IsPlayerRunEnding();
+int GetPresentedPlayerFrames();
+
+// Ends the application on the next run-loop turn as SIGTERM does (the window's close button);
+// no frame is presented in between.
+void EndPlayerRun();
+
+// Test control: back to the defaults, nothing counted.
+void ResetPlayerRunForTesting();

@@ -1,0 +1,292 @@
+#!/usr/bin/python3
+"""Writes the sample's images and models: the pattern and sprite textures (PNG), the house and
+the walking figure (glTF 2.0 with binary buffers). Run it after changing a shape here; the
+files it writes are the sources the data builder reads, and they are kept in the repository so
+that a person can edit them as they are. Standard library only, the same bytes on every run.
+
+    /usr/bin/python3 Content/Sample/make_sources.py
+"""
+
+import json
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+# --- PNG ---------------------------------------------------------------------------------
+
+def write_png(path, width, height, rows, alpha):
+    """rows: height lists of width (r, g, b[, a]) tuples, top row first."""
+    channels = 4 if alpha else 3
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)
+        for pixel in row:
+            raw.extend(pixel[:channels])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if alpha else 2, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def pattern_pixel(x, y):
+    """64 x 64, top row y = 0. A checker of 8-pixel cells, four corner squares of four colours
+    and an arrow pointing up: no flip or turn of the image looks like the image itself."""
+    corners = {
+        (0, 0): (214, 48, 49),     # top left: red
+        (1, 0): (46, 160, 67),     # top right: green
+        (0, 1): (38, 84, 196),     # bottom left: blue
+        (1, 1): (242, 196, 36),    # bottom right: yellow
+    }
+    if (x < 14 or x >= 50) and (y < 14 or y >= 50):
+        return corners[(1 if x >= 50 else 0, 1 if y >= 50 else 0)]
+    # The arrow: a head from y 12 to 28 widening downwards, a shaft to y 54.
+    ink = (34, 36, 58)
+    if 12 <= y < 28 and abs(x - 31.5) <= (y - 12) * 0.75 + 0.5:
+        return ink
+    if 28 <= y < 54 and 27 <= x < 37:
+        return ink
+    if ((x // 8) + (y // 8)) % 2 == 0:
+        return (238, 228, 204)
+    return (198, 186, 160)
+
+
+def sprite_pixel(x, y):
+    """32 x 32 with alpha: a diamond, lighter on its upper left half, on a clear ground."""
+    cx, cy = 15.5, 15.5
+    d = abs(x - cx) + abs(y - cy)
+    if d > 14.5:
+        return (0, 0, 0, 0)
+    if d > 12.5:
+        return (120, 28, 90, 255)
+    if (x - cx) + (y - cy) < 0:
+        return (248, 120, 200, 255)
+    return (206, 60, 150, 255)
+
+
+# --- glTF --------------------------------------------------------------------------------
+
+class GltfWriter:
+    """One buffer file, its views and accessors; everything little-endian and 4-byte aligned."""
+
+    FLOAT, UBYTE, USHORT = 5126, 5121, 5123
+
+    def __init__(self, name):
+        self.name = name
+        self.data = bytearray()
+        self.views = []
+        self.accessors = []
+
+    def _view(self, blob):
+        while len(self.data) % 4:
+            self.data.append(0)
+        self.views.append({"buffer": 0, "byteOffset": len(self.data), "byteLength": len(blob)})
+        self.data.extend(blob)
+        return len(self.views) - 1
+
+    def floats(self, values, kind, with_bounds=False):
+        width = {"SCALAR": 1, "VEC2": 2, "VEC3": 3, "VEC4": 4, "MAT4": 16}[kind]
+        flat = [float(v) for value in values for v in (value if isinstance(value, (list, tuple)) else [value])]
+        accessor = {"bufferView": self._view(struct.pack("<%df" % len(flat), *flat)), "componentType": self.FLOAT,
+                    "count": len(flat) // width, "type": kind}
+        if with_bounds:
+            columns = [flat[i::width] for i in range(width)]
+            accessor["min"] = [min(c) for c in columns]
+            accessor["max"] = [max(c) for c in columns]
+        self.accessors.append(accessor)
+        return len(self.accessors) - 1
+
+    def integers(self, values, kind, component):
+        width = {"SCALAR": 1, "VEC4": 4}[kind]
+        flat = [v for value in values for v in (value if isinstance(value, (list, tuple)) else [value])]
+        code = "B" if component == self.UBYTE else "H"
+        self.accessors.append({"bufferView": self._view(struct.pack("<%d%s" % (len(flat), code), *flat)),
+                               "componentType": component, "count": len(flat) // width, "type": kind})
+        return len(self.accessors) - 1
+
+    def write(self, document):
+        document["asset"] = {"version": "2.0", "generator": "Content/Sample/make_sources.py"}
+        document["buffers"] = [{"uri": self.name + ".bin", "byteLength": len(self.data)}]
+        document["bufferViews"] = self.views
+        document["accessors"] = self.accessors
+        with open(os.path.join(HERE, "Models", self.name + ".bin"), "wb") as out:
+            out.write(bytes(self.data))
+        with open(os.path.join(HERE, "Models", self.name + ".gltf"), "w") as out:
+            json.dump(document, out, indent=1, sort_keys=True)
+            out.write("\n")
+
+
+def add_box(mesh, low, high, color, joint=None):
+    """Six faces with their own normals, counter-clockwise seen from outside (glTF's front)."""
+    (x0, y0, z0), (x1, y1, z1) = low, high
+    faces = [
+        ((1, 0, 0), [(x1, y0, z1), (x1, y0, z0), (x1, y1, z0), (x1, y1, z1)]),
+        ((-1, 0, 0), [(x0, y0, z0), (x0, y0, z1), (x0, y1, z1), (x0, y1, z0)]),
+        ((0, 1, 0), [(x0, y1, z1), (x1, y1, z1), (x1, y1, z0), (x0, y1, z0)]),
+        ((0, -1, 0), [(x0, y0, z0), (x1, y0, z0), (x1, y0, z1), (x0, y0, z1)]),
+        ((0, 0, 1), [(x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)]),
+        ((0, 0, -1), [(x1, y0, z0), (x0, y0, z0), (x0, y1, z0), (x1, y1, z0)]),
+    ]
+    for normal, corners in faces:
+        add_quad(mesh, corners, normal, color, joint)
+
+
+def add_quad(mesh, corners, normal, color, joint=None):
+    base = len(mesh["positions"])
+    for corner, uv in zip(corners, [(0, 1), (1, 1), (1, 0), (0, 0)]):
+        mesh["positions"].append(corner)
+        mesh["normals"].append(normal)
+        mesh["uvs"].append(uv)
+        mesh["colors"].append(color)
+        if joint is not None:
+            mesh["joints"].append((joint, 0, 0, 0))
+            mesh["weights"].append((1.0, 0.0, 0.0, 0.0))
+    mesh["indices"].extend([base, base + 1, base + 2, base, base + 2, base + 3])
+
+
+def new_mesh():
+    return {"positions": [], "normals": [], "uvs": [], "colors": [], "joints": [], "weights": [], "indices": []}
+
+
+def normalize(v):
+    length = math.sqrt(sum(c * c for c in v))
+    return tuple(c / length for c in v)
+
+
+def primitive(writer, mesh):
+    attributes = {
+        "POSITION": writer.floats(mesh["positions"], "VEC3", with_bounds=True),
+        "NORMAL": writer.floats(mesh["normals"], "VEC3"),
+        "TEXCOORD_0": writer.floats(mesh["uvs"], "VEC2"),
+        "COLOR_0": writer.floats(mesh["colors"], "VEC4"),
+    }
+    if mesh["joints"]:
+        attributes["JOINTS_0"] = writer.integers(mesh["joints"], "VEC4", GltfWriter.UBYTE)
+        attributes["WEIGHTS_0"] = writer.floats(mesh["weights"], "VEC4")
+    return {"attributes": attributes, "indices": writer.integers(mesh["indices"], "SCALAR", GltfWriter.USHORT), "mode": 4}
+
+
+def write_house():
+    """A small house, 2 wide, 1.6 deep, front towards -z: walls with a door, and a roof. Two
+    primitives, so two sub-meshes for two materials."""
+    writer = GltfWriter("House")
+    walls = new_mesh()
+    add_box(walls, (-1.0, 0.0, -0.8), (1.0, 1.2, 0.8), (0.93, 0.87, 0.74, 1.0))
+    # The door, just in front of the front wall.
+    add_quad(walls, [(-0.2, 0.0, -0.81), (-0.55, 0.0, -0.81), (-0.55, 0.75, -0.81), (-0.2, 0.75, -0.81)], (0, 0, -1), (0.42, 0.27, 0.16, 1.0))
+    # A window beside it.
+    add_quad(walls, [(0.7, 0.45, -0.81), (0.2, 0.45, -0.81), (0.2, 0.9, -0.81), (0.7, 0.9, -0.81)], (0, 0, -1), (0.55, 0.75, 0.9, 1.0))
+    roof = new_mesh()
+    red = (0.72, 0.22, 0.18, 1.0)
+    # Two slopes over the ridge at y 2 along z, and the two gables.
+    left = normalize((-0.8, 1.1, 0.0))
+    right = normalize((0.8, 1.1, 0.0))
+    add_quad(roof, [(-1.15, 1.2, -0.9), (-1.15, 1.2, 0.9), (0.0, 2.0, 0.9), (0.0, 2.0, -0.9)], left, red)
+    add_quad(roof, [(1.15, 1.2, 0.9), (1.15, 1.2, -0.9), (0.0, 2.0, -0.9), (0.0, 2.0, 0.9)], right, red)
+    for z, normal in ((-0.8, (0, 0, -1)), (0.8, (0, 0, 1))):
+        base = len(roof["positions"])
+        corners = [(1.0, 1.2, z), (-1.0, 1.2, z), (0.0, 2.0, z)] if z < 0 else [(-1.0, 1.2, z), (1.0, 1.2, z), (0.0, 2.0, z)]
+        for corner, uv in zip(corners, [(0, 1), (1, 1), (0.5, 0)]):
+            roof["positions"].append(corner)
+            roof["normals"].append(normal)
+            roof["uvs"].append(uv)
+            roof["colors"].append((0.93, 0.87, 0.74, 1.0))
+        roof["indices"].extend([base, base + 1, base + 2])
+    writer.write({
+        "scene": 0,
+        "scenes": [{"nodes": [0]}],
+        "nodes": [{"name": "House", "mesh": 0}],
+        "meshes": [{"name": "House", "primitives": [primitive(writer, walls), primitive(writer, roof)]}],
+    })
+
+
+# The figure's joints: name, parent, position in the model (bind pose, no rotation).
+JOINTS = [
+    ("Hips", None, (0.0, 1.0, 0.0)),
+    ("Spine", "Hips", (0.0, 1.2, 0.0)),
+    ("Head", "Spine", (0.0, 1.75, 0.0)),
+    ("LeftLeg", "Hips", (0.14, 0.95, 0.0)),
+    ("RightLeg", "Hips", (-0.14, 0.95, 0.0)),
+    ("LeftArm", "Spine", (0.34, 1.65, 0.0)),
+    ("RightArm", "Spine", (-0.34, 1.65, 0.0)),
+]
+
+
+def axis_angle_x(degrees):
+    half = math.radians(degrees) / 2.0
+    return (math.sin(half), 0.0, 0.0, math.cos(half))
+
+
+def write_figure():
+    """A figure of boxes, 2.1 tall, each box bound to one joint, and "Walk": one second of
+    walking in place (legs and arms swing about x, the hips bob)."""
+    writer = GltfWriter("Figure")
+    index = {name: i for i, (name, _, _) in enumerate(JOINTS)}
+    body = new_mesh()
+    shirt, skin, trousers = (0.2, 0.45, 0.75, 1.0), (0.96, 0.78, 0.62, 1.0), (0.25, 0.25, 0.32, 1.0)
+    add_box(body, (-0.26, 0.95, -0.13), (0.26, 1.7, 0.13), shirt, index["Spine"])
+    add_box(body, (-0.16, 1.74, -0.15), (0.16, 2.1, 0.15), skin, index["Head"])
+    add_box(body, (0.05, 0.0, -0.08), (0.23, 0.95, 0.08), trousers, index["LeftLeg"])
+    add_box(body, (-0.23, 0.0, -0.08), (-0.05, 0.95, 0.08), trousers, index["RightLeg"])
+    add_box(body, (0.27, 1.05, -0.06), (0.41, 1.7, 0.06), shirt, index["LeftArm"])
+    add_box(body, (-0.41, 1.05, -0.06), (-0.27, 1.7, 0.06), shirt, index["RightArm"])
+
+    nodes = [{"name": "Body", "mesh": 0, "skin": 0}]
+    for name, parent, position in JOINTS:
+        origin = (0.0, 0.0, 0.0) if parent is None else dict((n, p) for n, _, p in JOINTS)[parent]
+        node = {"name": name, "translation": [position[i] - origin[i] for i in range(3)]}
+        children = [1 + index[child] for child, p, _ in JOINTS if p == name]
+        if children:
+            node["children"] = children
+        nodes.append(node)
+    inverse_binds = []
+    for _, _, (x, y, z) in JOINTS:
+        # Column-major: the translation is the last column.
+        inverse_binds.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1])
+
+    times = [0.0, 0.25, 0.5, 0.75, 1.0]
+    swing = [0.0, 28.0, 0.0, -28.0, 0.0]
+    time_accessor = writer.floats(times, "SCALAR", with_bounds=True)
+    samplers, channels = [], []
+
+    def animate(joint, path, values):
+        samplers.append({"input": time_accessor, "output": writer.floats(values, "VEC4" if path == "rotation" else "VEC3"),
+                         "interpolation": "LINEAR"})
+        channels.append({"sampler": len(samplers) - 1, "target": {"node": 1 + index[joint], "path": path}})
+
+    animate("LeftLeg", "rotation", [axis_angle_x(a) for a in swing])
+    animate("RightLeg", "rotation", [axis_angle_x(-a) for a in swing])
+    animate("LeftArm", "rotation", [axis_angle_x(-a * 0.8) for a in swing])
+    animate("RightArm", "rotation", [axis_angle_x(a * 0.8) for a in swing])
+    animate("Hips", "translation", [(0.0, 1.0 + 0.04 * abs(math.sin(math.pi * 2 * t)), 0.0) for t in times])
+
+    writer.write({
+        "scene": 0,
+        "scenes": [{"nodes": [0, 1]}],
+        "nodes": nodes,
+        "meshes": [{"name": "Figure", "primitives": [primitive(writer, body)]}],
+        "skins": [{"name": "Figure", "joints": [1 + i for i in range(len(JOINTS))], "skeleton": 1,
+                   "inverseBindMatrices": writer.floats(inverse_binds, "MAT4")}],
+        "animations": [{"name": "Walk", "samplers": samplers, "channels": channels}],
+    })
+
+
+def main():
+    write_png(os.path.join(HERE, "Textures", "Pattern.png"), 64, 64,
+              [[pattern_pixel(x, y) for x in range(64)] for y in range(64)], alpha=False)
+    write_png(os.path.join(HERE, "Textures", "Gem.png"), 32, 32,
+              [[sprite_pixel(x, y) for x in range(32)] for y in range(32)], alpha=True)
+    write_house()
+    write_figure()
+
+
+if __name__ == "__main__":
+    main()

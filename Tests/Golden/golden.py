@@ -1,0 +1,430 @@
+#!/usr/bin/python3
+"""The sample's frames against their reference images.
+
+The sample scene (Content/Sample/Scenes/Sample.json) groups its objects under root game objects
+named "Stage N"; stage N's frame shows the roots of stages up to N and every root that is no
+stage. Each stage has a reference here, "StageN.png". A stage is rendered by the player on data
+the data builder makes from a copy of the content with the later stages left out, headless on
+Mesa, and its last frame is written through the engine's screenshot path.
+
+A frame is compared at the reference's size (the reference is the frame shrunk by a whole
+factor, each pixel the mean of its block): a pixel differs when one of its red, green and blue
+values differs by more than TOLERANCE; the frame matches when at most SHARE of its pixels
+differ. On a mismatch the shrunk frame and a difference image (differing pixels red over the
+dimmed reference) are written beside the test's output.
+
+    golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
+    golden.py stage N --build BUILD --source SOURCE --out FOLDER [--api 2|3] [--edit-pattern]
+    golden.py sample --build BUILD --source SOURCE --out FOLDER
+    golden.py readme --source SOURCE
+    golden.py rewrite --build BUILD --source SOURCE    every reference and the README picture
+    golden.py self-test                                  the comparison at its limits
+"""
+
+import argparse
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+# llvmpipe draws the same frame on one machine; other CPUs may round an edge or a blend by a
+# step. Small, but not zero.
+TOLERANCE = 3
+SHARE = 0.0005
+FRAMES = 3
+STAGE_PREFIX = "Stage "
+README_PICTURE = "Content/Sample/Frame.png"
+
+
+# --- PNG ---------------------------------------------------------------------------------
+
+class Image:
+    def __init__(self, width, height, pixels):
+        self.width = width
+        self.height = height
+        self.pixels = pixels  # rows top first, (r, g, b) tuples
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is not a PNG file")
+    offset, idat, header = 8, bytearray(), None
+    while offset + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[offset:offset + 8])
+        body = data[offset + 8:offset + 8 + length]
+        offset += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.extend(body)
+        elif kind == b"IEND":
+            break
+    if header is None:
+        raise ValueError(path + " has no header")
+    width, height, depth, color, _, _, interlace = header
+    channels = {2: 3, 6: 4}.get(color)
+    if depth != 8 or channels is None or interlace != 0:
+        raise ValueError(path + ": only 8-bit RGB or RGBA without interlacing is read here")
+    raw = zlib.decompress(bytes(idat))
+    stride = width * channels
+    previous = bytearray(stride)
+    pixels = []
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+            elif kind != 0:
+                raise ValueError(path + ": unknown row filter %d" % kind)
+        for x in range(width):
+            pixels.append(tuple(line[x * channels:x * channels + 3]))
+        previous = line
+    return Image(width, height, pixels)
+
+
+def write_png(path, image):
+    raw = bytearray()
+    for y in range(image.height):
+        raw.append(0)
+        for x in range(image.width):
+            raw.extend(image.at(x, y))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def shrink(image, width, height):
+    """The image at width x height when its sides are that times a whole factor."""
+    if image.width % width or image.height % height or image.width // width != image.height // height:
+        raise ValueError("a %dx%d frame is no whole multiple of a %dx%d reference" % (image.width, image.height, width, height))
+    f = image.width // width
+    if f == 1:
+        return image
+    pixels, area = [], f * f
+    for y in range(height):
+        for x in range(width):
+            sums = [0, 0, 0]
+            for j in range(f):
+                row = (y * f + j) * image.width + x * f
+                for i in range(f):
+                    p = image.pixels[row + i]
+                    sums[0] += p[0]
+                    sums[1] += p[1]
+                    sums[2] += p[2]
+            pixels.append(tuple((s + area // 2) // area for s in sums))
+    return Image(width, height, pixels)
+
+
+def compare(frame, reference):
+    """The frame at the reference's size, the count of differing pixels and the diff image."""
+    actual = shrink(frame, reference.width, reference.height)
+    differing, diff = 0, []
+    for a, r in zip(actual.pixels, reference.pixels):
+        if max(abs(a[0] - r[0]), abs(a[1] - r[1]), abs(a[2] - r[2])) > TOLERANCE:
+            differing += 1
+            diff.append((255, 0, 0))
+        else:
+            grey = (r[0] * 77 + r[1] * 150 + r[2] * 29) >> 8
+            diff.append((grey // 3 + 40,) * 3)
+    return actual, differing, Image(reference.width, reference.height, diff)
+
+
+def check(frame_path, reference_path, out_folder, name):
+    """True when the frame matches; prints what it found either way."""
+    frame, reference = read_png(frame_path), read_png(reference_path)
+    actual, differing, diff = compare(frame, reference)
+    allowed = int(SHARE * reference.width * reference.height)
+    print("%s: %d of %d pixels differ by more than %d (at most %d may)" %
+          (name, differing, reference.width * reference.height, TOLERANCE, allowed))
+    if differing <= allowed:
+        return True
+    if out_folder:
+        os.makedirs(out_folder, exist_ok=True)
+        actual_path = os.path.join(out_folder, name + ".actual.png")
+        diff_path = os.path.join(out_folder, name + ".diff.png")
+        write_png(actual_path, actual)
+        write_png(diff_path, diff)
+        print("%s: the frame is %s, the difference %s" % (name, actual_path, diff_path))
+    return False
+
+
+# --- Rendering a stage -------------------------------------------------------------------
+
+def stage_number(name):
+    if not name.startswith(STAGE_PREFIX):
+        return None
+    try:
+        return int(name[len(STAGE_PREFIX):])
+    except ValueError:
+        return None
+
+
+def stages(source):
+    with open(os.path.join(source, "Content/Sample/Scenes/Sample.json")) as f:
+        scene = json.load(f)
+    return sorted(n for n in (stage_number(o.get("name", "")) for o in scene["gameObjects"]) if n is not None)
+
+
+def reference_path(source, stage):
+    return os.path.join(source, "Tests/Golden/Stage%d.png" % stage)
+
+
+def run(command, environment, what):
+    result = subprocess.run(command, env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    output = result.stdout.decode("utf-8", "replace")
+    if result.returncode != 0:
+        sys.stdout.write(output)
+        raise RuntimeError("%s exited with %d" % (what, result.returncode))
+    return output
+
+
+def environment(api):
+    env = dict(os.environ)
+    env.update({"EGL_PLATFORM": "surfaceless", "MESA_GLES_VERSION_OVERRIDE": "%d.0" % api, "MESA_SHADER_CACHE_DISABLE": "true",
+                "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+    env.pop("DUROZ_WINDOW", None)
+    return env
+
+
+def play(player, frame_path, api):
+    """Runs the player for the sample's frames; its output, checked for a manager made in code."""
+    output = run([player, "--frames", str(FRAMES), "--screenshot", frame_path], environment(api), "the player")
+    if "Loading manager failed" in output:
+        sys.stdout.write(output)
+        raise RuntimeError("the player made a global manager from code")
+    wanted = {2: "Creating OpenGLES2.0 graphics device", 3: "Creating OpenGL ES 3.0 graphics device"}[api]
+    if wanted not in output:
+        sys.stdout.write(output)
+        raise RuntimeError("the player did not say '%s'" % wanted)
+    if not os.path.exists(frame_path):
+        sys.stdout.write(output)
+        raise RuntimeError("the player wrote no frame")
+    return output
+
+
+def edit_pattern(path):
+    """Paints an 8 x 8 block of the pattern texture magenta, as a person editing it might."""
+    image = read_png(path)
+    pixels = list(image.pixels)
+    for y in range(28, 36):
+        for x in range(40, 48):
+            pixels[y * image.width + x] = (255, 0, 255)
+    write_png(path, Image(image.width, image.height, pixels))
+
+
+def render_stage(build, source, stage, work, api, edit=False):
+    """Stage's frame as the player writes it, from content with the later stages left out."""
+    content = os.path.join(work, "Content")
+    shutil.copytree(os.path.join(source, "Content/Sample"), content)
+    scene_path = os.path.join(content, "Scenes/Sample.json")
+    with open(scene_path) as f:
+        scene = json.load(f)
+    scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
+    with open(scene_path, "w") as f:
+        json.dump(scene, f, indent=1)
+    if api == 3:
+        with open(os.path.join(content, "content.json")) as f:
+            description = json.load(f)
+        description.setdefault("settings", {}).setdefault("PlayerSettings", {})["targetGlesGraphics"] = 2
+        with open(os.path.join(content, "content.json"), "w") as f:
+            json.dump(description, f, indent=1)
+    if edit:
+        edit_pattern(os.path.join(content, "Textures/Pattern.png"))
+    # The player reads the Data folder beside its program.
+    app = os.path.join(work, "App")
+    os.makedirs(app)
+    player = os.path.join(app, "duroz-player")
+    shutil.copy2(os.path.join(build, "duroz-player"), player)
+    run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
+        environment(api), "the data builder")
+    frame = os.path.join(work, "frame.png")
+    play(player, frame, api)
+    return frame
+
+
+def command_stage(args):
+    name = "Stage%d%s%s" % (args.stage, "" if args.api == 2 else ".GLES30", ".edited" if args.edit_pattern else "")
+    reference = reference_path(args.source, args.stage)
+    if not os.path.exists(reference):
+        print("%s: no reference %s; make it with Tests/Golden/rewrite" % (name, reference))
+        return 1
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        frame = render_stage(args.build, args.source, args.stage, work, args.api, args.edit_pattern)
+        matches = check(frame, reference, args.out, name)
+    if args.edit_pattern:
+        # The edit must show: a mismatch, and a difference image with the block in it.
+        diff = os.path.join(args.out, name + ".diff.png")
+        if matches or not os.path.exists(diff):
+            print("%s: the edited texture went unnoticed" % name)
+            return 1
+        image = read_png(diff)
+        red = [(x, y) for y in range(image.height) for x in range(image.width) if image.at(x, y) == (255, 0, 0)]
+        xs, ys = [p[0] for p in red], [p[1] for p in red]
+        print("%s: the difference shows %d pixels in x %d..%d, y %d..%d" % (name, len(red), min(xs), max(xs), min(ys), max(ys)))
+        # The block is one square of the quad: together, and far smaller than the frame.
+        if (max(xs) - min(xs)) > 20 or (max(ys) - min(ys)) > 20:
+            print("%s: the difference is not the one block" % name)
+            return 1
+        return 0
+    return 0 if matches else 1
+
+
+def command_sample(args):
+    """The sample data the build made, run as scripts/run runs it, against the last stage."""
+    last = stages(args.source)[-1]
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        frame = os.path.join(work, "frame.png")
+        play(os.path.join(args.build, "duroz-player"), frame, 2)
+        return 0 if check(frame, reference_path(args.source, last), args.out, "Sample") else 1
+
+
+def command_compare(args):
+    return 0 if check(args.frame, args.reference, args.out, os.path.splitext(os.path.basename(args.frame))[0]) else 1
+
+
+def command_readme(args):
+    listed = stages(args.source)
+    golden = os.path.join(args.source, "Tests/Golden")
+    referenced = sorted(stage_number(n[:-4].replace("Stage", STAGE_PREFIX)) for n in os.listdir(golden)
+                        if n.endswith(".png") and stage_number(n[:-4].replace("Stage", STAGE_PREFIX)) is not None)
+    if referenced != listed:
+        print("the scene's stages are %s, the references' %s; Tests/Golden/rewrite makes them agree" % (listed, referenced))
+        return 1
+    last = listed[-1]
+    picture, reference = read_png(os.path.join(args.source, README_PICTURE)), read_png(reference_path(args.source, last))
+    if (picture.width, picture.height, picture.pixels) != (reference.width, reference.height, reference.pixels):
+        print("%s differs from Stage%d.png; Tests/Golden/rewrite makes both" % (README_PICTURE, last))
+        return 1
+    print("%s equals Stage%d.png" % (README_PICTURE, last))
+    return 0
+
+
+def command_rewrite(args):
+    listed = stages(args.source)
+    for stage in listed:
+        with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+            frame = read_png(render_stage(args.build, args.source, stage, work, 2))
+            # Half the player's 320 x 480 portrait frame: at most 320 x 240.
+            reference = shrink(frame, frame.width // 2, frame.height // 2)
+            write_png(reference_path(args.source, stage), reference)
+            print("wrote", reference_path(args.source, stage))
+    for name in os.listdir(os.path.join(args.source, "Tests/Golden")):
+        number = stage_number(name[:-4].replace("Stage", STAGE_PREFIX)) if name.endswith(".png") else None
+        if number is not None and number not in listed:
+            os.remove(os.path.join(args.source, "Tests/Golden", name))
+            print("removed", name)
+    shutil.copyfile(reference_path(args.source, listed[-1]), os.path.join(args.source, README_PICTURE))
+    print("wrote", os.path.join(args.source, README_PICTURE))
+    return 0
+
+
+def command_self_test(args):
+    """The comparison at its stated limits, on made-up images."""
+    failures = []
+    reference = Image(20, 30, [(100, 150, 200)] * 600)
+
+    def frame_with(changes, factor=2):
+        pixels = list(reference.pixels)
+        for index, pixel in changes:
+            pixels[index] = pixel
+        big = [pixels[(y // factor) * 20 + x // factor] for y in range(30 * factor) for x in range(20 * factor)]
+        return Image(20 * factor, 30 * factor, big)
+
+    cases = [
+        ("equal", frame_with([]), 0),
+        ("a channel off by the tolerance", frame_with([(5, (100 + TOLERANCE, 150, 200 - TOLERANCE))]), 0),
+        ("a channel off by one more", frame_with([(5, (100, 150 + TOLERANCE + 1, 200))]), 1),
+        ("three pixels off", frame_with([(i, (0, 0, 0)) for i in (1, 50, 599)]), 3),
+    ]
+    for name, frame, expected in cases:
+        _, differing, diff = compare(frame, reference)
+        if differing != expected:
+            failures.append("%s: %d pixels differ, not %d" % (name, differing, expected))
+        red = sum(1 for p in diff.pixels if p == (255, 0, 0))
+        if red != expected:
+            failures.append("%s: the difference marks %d pixels, not %d" % (name, red, expected))
+    # The mean of each 2 x 2 block, rounded: a block of 0, 0, 255, 255 is 128.
+    half = shrink(Image(2, 2, [(0, 0, 0), (0, 0, 0), (255, 255, 255), (255, 255, 255)]), 1, 1)
+    if half.pixels != [(128, 128, 128)]:
+        failures.append("a 2 x 2 block shrinks to %s" % (half.pixels,))
+    try:
+        shrink(Image(3, 4, [(0, 0, 0)] * 12), 2, 2)
+        failures.append("a 3 x 4 frame shrank to 2 x 2")
+    except ValueError:
+        pass
+    # The share: 19 of 38400 pixels may differ, 20 may not.
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        big = Image(160, 240, [(10, 20, 30)] * 38400)
+        write_png(os.path.join(work, "reference.png"), big)
+        for count, matches in ((19, True), (20, False)):
+            pixels = list(big.pixels)
+            for i in range(count):
+                pixels[i * 97] = (200, 20, 30)
+            write_png(os.path.join(work, "frame.png"), Image(160, 240, pixels))
+            if check(os.path.join(work, "frame.png"), os.path.join(work, "reference.png"), work, "self") != matches:
+                failures.append("%d differing pixels of 38400 %s" % (count, "failed" if matches else "passed"))
+        if not os.path.exists(os.path.join(work, "self.diff.png")) or not os.path.exists(os.path.join(work, "self.actual.png")):
+            failures.append("a mismatch wrote no frame and difference")
+        elif read_png(os.path.join(work, "self.diff.png")).at(97 % 160, 97 // 160) != (255, 0, 0):
+            failures.append("the difference does not show a differing pixel")
+    for failure in failures:
+        print("error:", failure)
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    commands = parser.add_subparsers(dest="command", required=True)
+    c = commands.add_parser("compare")
+    c.add_argument("frame")
+    c.add_argument("reference")
+    c.add_argument("--out", default=".")
+    c.set_defaults(run=command_compare)
+    commands.add_parser("self-test").set_defaults(run=command_self_test)
+    for name, function in (("stage", command_stage), ("sample", command_sample), ("rewrite", command_rewrite), ("readme", command_readme)):
+        c = commands.add_parser(name)
+        if name == "stage":
+            c.add_argument("stage", type=int)
+            c.add_argument("--api", type=int, choices=(2, 3), default=2)
+            c.add_argument("--edit-pattern", action="store_true")
+        if name != "readme":
+            c.add_argument("--build", required=True)
+        if name in ("stage", "sample"):
+            c.add_argument("--out", required=True)
+        c.add_argument("--source", required=True)
+        c.set_defaults(run=function)
+    args = parser.parse_args()
+    try:
+        return args.run(args)
+    except (RuntimeError, ValueError, OSError) as failure:
+        print("error:", failure)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,658 @@
+#include "Tools/DataBuilder/BuiltinResources.h"
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/TextAsset.h"
+#include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/DataBuilder/FieldsFromJson.h"
+#include "Tools/DataBuilder/FontSource.h"
+#include "Tools/DataBuilder/MeshGeometry.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/TextureSource.h"
+
+const char* const BuiltinResources::kFileName = "duroz default resources";
+const char* const BuiltinResources::kStoredPath = "library/duroz default resources";
+
+namespace
+{
+    const float kPi = 3.14159265358979f;
+
+    // --- Shaders -------------------------------------------------------------------------
+
+    // Glyphs from the font texture's alpha in the vertex colour times _Color.
+    const char* const kFontShader = R"(Shader "Text/Font" {
+Properties {
+ _MainTex ("Font Texture", 2D) = "white" {}
+ _Color ("Text Color", Color) = (1,1,1,1)
+}
+SubShader {
+ Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+ Pass {
+  Cull Off ZWrite Off Fog { Mode Off }
+  Blend SrcAlpha OneMinusSrcAlpha
+  Program "vp" {
+   SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform lowp vec4 _Color;
+varying lowp vec4 color;
+varying mediump vec2 uv;
+void main ()
+{
+  color = _glesColor * _Color;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 color;
+varying mediump vec2 uv;
+void main ()
+{
+  gl_FragData[0] = vec4 (color.rgb, color.a * texture2D (_MainTex, uv).a);
+}
+#endif
+" }
+   SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform lowp vec4 _Color;
+out lowp vec4 color;
+out mediump vec2 uv;
+void main ()
+{
+  color = _glesColor * _Color;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in lowp vec4 color;
+in mediump vec2 uv;
+out mediump vec4 _glesFragData;
+void main ()
+{
+  _glesFragData = vec4 (color.rgb, color.a * texture (_MainTex, uv).a);
+}
+#endif
+" }
+  }
+ }
+}
+}
+)";
+
+    // Sprites: the texture times the renderer's colour (in the vertices) and _Color, blended.
+    const char* const kSpriteShader = R"(Shader "Sprites/Tinted" {
+Properties {
+ _MainTex ("Sprite Texture", 2D) = "white" {}
+ _Color ("Tint", Color) = (1,1,1,1)
+}
+SubShader {
+ Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+ Pass {
+  Cull Off ZWrite Off Fog { Mode Off }
+  Blend SrcAlpha OneMinusSrcAlpha
+  Program "vp" {
+   SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform lowp vec4 _Color;
+varying lowp vec4 color;
+varying mediump vec2 uv;
+void main ()
+{
+  color = _glesColor * _Color;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 color;
+varying mediump vec2 uv;
+void main ()
+{
+  gl_FragData[0] = texture2D (_MainTex, uv) * color;
+}
+#endif
+" }
+   SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform lowp vec4 _Color;
+out lowp vec4 color;
+out mediump vec2 uv;
+void main ()
+{
+  color = _glesColor * _Color;
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in lowp vec4 color;
+in mediump vec2 uv;
+out mediump vec4 _glesFragData;
+void main ()
+{
+  _glesFragData = texture (_MainTex, uv) * color;
+}
+#endif
+" }
+  }
+ }
+}
+}
+)";
+
+    // Opaque objects' linear depth (0 at the eye, 1 at the far plane) packed into 8-bit RGBA;
+    // where depth textures exist the depth buffer is what is read.
+    const char* const kDepthShader = R"(Shader "Hidden/Camera-DepthTexture" {
+SubShader {
+ Tags { "RenderType"="Opaque" }
+ Pass {
+  Fog { Mode Off }
+  Program "vp" {
+   SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp vec4 _ProjectionParams;
+varying highp float depth;
+void main ()
+{
+  depth = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+varying highp float depth;
+void main ()
+{
+  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  gl_FragData[0] = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+" }
+   SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp vec4 _ProjectionParams;
+out highp float depth;
+void main ()
+{
+  depth = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+in highp float depth;
+out mediump vec4 _glesFragData;
+void main ()
+{
+  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  _glesFragData = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+}
+#endif
+" }
+  }
+ }
+}
+}
+)";
+
+    // Opaque objects' view-space normal (projected from the sphere onto a plane, in RG) and
+    // linear depth (16 bits, in BA).
+    const char* const kDepthNormalShader = R"(Shader "Hidden/Camera-DepthNormalTexture" {
+SubShader {
+ Tags { "RenderType"="Opaque" }
+ Pass {
+  Fog { Mode Off }
+  Program "vp" {
+   SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 glstate_matrix_invtrans_modelview0;
+uniform highp vec4 _ProjectionParams;
+varying highp vec4 normalDepth;
+void main ()
+{
+  normalDepth.xyz = normalize (mat3 (glstate_matrix_invtrans_modelview0) * _glesNormal);
+  normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+varying highp vec4 normalDepth;
+void main ()
+{
+  highp vec3 n = normalize (normalDepth.xyz);
+  highp vec2 plane = n.xy / ((n.z + 1.0) * 1.7777) * 0.5 + 0.5;
+  highp vec2 depth = fract (vec2 (1.0, 255.0) * normalDepth.w);
+  depth.x -= depth.y / 255.0;
+  gl_FragData[0] = vec4 (plane, depth);
+}
+#endif
+" }
+   SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 glstate_matrix_modelview0;
+uniform highp mat4 glstate_matrix_invtrans_modelview0;
+uniform highp vec4 _ProjectionParams;
+out highp vec4 normalDepth;
+void main ()
+{
+  normalDepth.xyz = normalize (mat3 (glstate_matrix_invtrans_modelview0) * _glesNormal);
+  normalDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+in highp vec4 normalDepth;
+out mediump vec4 _glesFragData;
+void main ()
+{
+  highp vec3 n = normalize (normalDepth.xyz);
+  highp vec2 plane = n.xy / ((n.z + 1.0) * 1.7777) * 0.5 + 0.5;
+  highp vec2 depth = fract (vec2 (1.0, 255.0) * normalDepth.w);
+  depth.x -= depth.y / 255.0;
+  _glesFragData = vec4 (plane, depth);
+}
+#endif
+" }
+  }
+ }
+}
+}
+)";
+
+    // --- Meshes --------------------------------------------------------------------------
+    // Made in the engine's own left-handed space: a triangle (a, b, c) faces where
+    // (b - a) x (c - a) points.
+
+    struct MeshMaker
+    {
+        MeshGeometry geometry;
+
+        MeshMaker() { geometry.subMeshes.resize(1); }
+
+        uint32_t Vertex(const Vector3f& position, const Vector3f& normal, const Vector2f& uv)
+        {
+            geometry.positions.push_back(position);
+            geometry.normals.push_back(normal);
+            geometry.uv0.push_back(uv);
+            return (uint32_t)geometry.positions.size() - 1;
+        }
+        void Triangle(uint32_t a, uint32_t b, uint32_t c)
+        {
+            std::vector<uint32_t>& indices = geometry.subMeshes[0].indices;
+            indices.push_back(a);
+            indices.push_back(b);
+            indices.push_back(c);
+        }
+        // Corners in order round the face, seen from the side it faces: (a, b, c) and (a, c, d).
+        void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+        {
+            Triangle(a, b, c);
+            Triangle(a, c, d);
+        }
+
+        // Each vertex's tangent along its growing u, from the triangles that use it.
+        void Tangents()
+        {
+            const size_t count = geometry.positions.size();
+            std::vector<Vector3f> u(count, Vector3f(0, 0, 0)), v(count, Vector3f(0, 0, 0));
+            const std::vector<uint32_t>& indices = geometry.subMeshes[0].indices;
+            for (size_t i = 0; i + 2 < indices.size(); i += 3)
+            {
+                const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+                const Vector3f e1 = geometry.positions[b] - geometry.positions[a], e2 = geometry.positions[c] - geometry.positions[a];
+                const Vector2f t1 = geometry.uv0[b] - geometry.uv0[a], t2 = geometry.uv0[c] - geometry.uv0[a];
+                const float d = t1.x * t2.y - t2.x * t1.y;
+                if (std::fabs(d) < 1e-12f)
+                    continue;
+                const Vector3f du = (e1 * t2.y - e2 * t1.y) / d, dv = (e2 * t1.x - e1 * t2.x) / d;
+                for (uint32_t index : { a, b, c })
+                {
+                    u[index] += du;
+                    v[index] += dv;
+                }
+            }
+            geometry.tangents.resize(count);
+            for (size_t i = 0; i < count; i++)
+            {
+                const Vector3f& n = geometry.normals[i];
+                Vector3f t = u[i] - n * Dot(n, u[i]);
+                const float length = Magnitude(t);
+                t = length > 1e-6f ? t / length : (std::fabs(n.x) < 0.9f ? Normalize(Cross(n, Vector3f(1, 0, 0))) : Normalize(Cross(n, Vector3f(0, 1, 0))));
+                const float w = Dot(Cross(n, t), v[i]) < 0.0f ? -1.0f : 1.0f;
+                geometry.tangents[i] = Vector4f(t.x, t.y, t.z, w);
+            }
+        }
+    };
+
+    // A unit quad in x and y, facing -z, where a camera at the origin looks.
+    MeshGeometry MakeQuad()
+    {
+        MeshMaker m;
+        const Vector3f n(0, 0, -1);
+        const uint32_t a = m.Vertex(Vector3f(-0.5f, -0.5f, 0), n, Vector2f(0, 0));
+        const uint32_t b = m.Vertex(Vector3f(-0.5f, 0.5f, 0), n, Vector2f(0, 1));
+        const uint32_t c = m.Vertex(Vector3f(0.5f, 0.5f, 0), n, Vector2f(1, 1));
+        const uint32_t d = m.Vertex(Vector3f(0.5f, -0.5f, 0), n, Vector2f(1, 0));
+        m.Quad(a, b, c, d);
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // A unit cube about the origin, each face with its own four vertices.
+    MeshGeometry MakeCube()
+    {
+        MeshMaker m;
+        // Each face: its normal and two axes such that normal = up x right.
+        const Vector3f faces[6][3] = {
+            { Vector3f(0, 0, -1), Vector3f(1, 0, 0), Vector3f(0, 1, 0) },  { Vector3f(0, 0, 1), Vector3f(-1, 0, 0), Vector3f(0, 1, 0) },
+            { Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0) },   { Vector3f(-1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0) },
+            { Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1) },   { Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1) },
+        };
+        for (const auto& face : faces)
+        {
+            const Vector3f& n = face[0];
+            const Vector3f& right = face[1];
+            const Vector3f& up = face[2];
+            const Vector3f centre = n * 0.5f;
+            const uint32_t a = m.Vertex(centre - right * 0.5f - up * 0.5f, n, Vector2f(0, 0));
+            const uint32_t b = m.Vertex(centre - right * 0.5f + up * 0.5f, n, Vector2f(0, 1));
+            const uint32_t c = m.Vertex(centre + right * 0.5f + up * 0.5f, n, Vector2f(1, 1));
+            const uint32_t d = m.Vertex(centre + right * 0.5f - up * 0.5f, n, Vector2f(1, 0));
+            m.Quad(a, b, c, d);
+        }
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // 10 x 10 units in x and z facing up, a grid of 10 x 10 cells.
+    MeshGeometry MakePlane()
+    {
+        MeshMaker m;
+        const int cells = 10;
+        for (int j = 0; j <= cells; j++)
+        {
+            for (int i = 0; i <= cells; i++)
+                m.Vertex(Vector3f(-5.0f + i, 0, -5.0f + j), Vector3f(0, 1, 0), Vector2f((float)i / cells, (float)j / cells));
+        }
+        for (int j = 0; j < cells; j++)
+        {
+            for (int i = 0; i < cells; i++)
+            {
+                const uint32_t a = (uint32_t)(j * (cells + 1) + i);
+                // Seen from above, with x right and z up: a, a + row, a + row + 1, a + 1.
+                m.Quad(a, a + cells + 1, a + cells + 2, a + 1);
+            }
+        }
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // A surface of revolution about y: the profile's points (radius, height, normal's radius
+    // part, normal's height part, v), turned in segments; a closed ring repeats its first column.
+    struct ProfilePoint
+    {
+        float radius, height, normalRadius, normalHeight, v;
+    };
+    void Revolve(MeshMaker& m, const std::vector<ProfilePoint>& profile, int segments)
+    {
+        const uint32_t first = (uint32_t)m.geometry.positions.size();
+        for (const ProfilePoint& p : profile)
+        {
+            for (int s = 0; s <= segments; s++)
+            {
+                const float angle = 2.0f * kPi * (float)s / (float)segments;
+                const float x = std::cos(angle), z = std::sin(angle);
+                m.Vertex(Vector3f(p.radius * x, p.height, p.radius * z), Normalize(Vector3f(p.normalRadius * x, p.normalHeight, p.normalRadius * z)),
+                         Vector2f(1.0f - (float)s / (float)segments, p.v));
+            }
+        }
+        const uint32_t row = (uint32_t)segments + 1;
+        for (size_t r = 0; r + 1 < profile.size(); r++)
+        {
+            for (int s = 0; s < segments; s++)
+            {
+                const uint32_t a = first + (uint32_t)r * row + (uint32_t)s;
+                // The profile runs upwards and the angle turns from +x to +z: seen from outside,
+                // a, a + row, a + row + 1, a + 1 go round the cell the facing way.
+                m.Quad(a, a + row, a + row + 1, a + 1);
+            }
+        }
+    }
+
+    // A disc at height y facing up or down.
+    void Cap(MeshMaker& m, float radius, float y, bool up, int segments)
+    {
+        const Vector3f n(0, up ? 1.0f : -1.0f, 0);
+        const uint32_t centre = m.Vertex(Vector3f(0, y, 0), n, Vector2f(0.5f, 0.5f));
+        const uint32_t first = (uint32_t)m.geometry.positions.size();
+        for (int s = 0; s <= segments; s++)
+        {
+            const float angle = 2.0f * kPi * (float)s / (float)segments;
+            m.Vertex(Vector3f(radius * std::cos(angle), y, radius * std::sin(angle)), n,
+                     Vector2f(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)));
+        }
+        for (int s = 0; s < segments; s++)
+        {
+            if (up)
+                m.Triangle(centre, first + (uint32_t)s + 1, first + (uint32_t)s);
+            else
+                m.Triangle(centre, first + (uint32_t)s, first + (uint32_t)s + 1);
+        }
+    }
+
+    // Half a sphere's profile from the equator (or the pole) on, about a centre height.
+    void SphereProfile(std::vector<ProfilePoint>& profile, float radius, float centre, float fromAngle, float toAngle, int rings, float v0, float v1)
+    {
+        for (int r = 0; r <= rings; r++)
+        {
+            const float t = (float)r / (float)rings;
+            const float angle = fromAngle + (toAngle - fromAngle) * t;
+            const float c = std::cos(angle), s = std::sin(angle);
+            profile.push_back(ProfilePoint{ radius * c, centre + radius * s, c, s, v0 + (v1 - v0) * t });
+        }
+    }
+
+    // Radius 0.5 about the origin.
+    MeshGeometry MakeSphere()
+    {
+        MeshMaker m;
+        std::vector<ProfilePoint> profile;
+        SphereProfile(profile, 0.5f, 0.0f, -kPi / 2, kPi / 2, 16, 0.0f, 1.0f);
+        Revolve(m, profile, 24);
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // Radius 0.5, from y -1 to 1, with its two caps.
+    MeshGeometry MakeCylinder()
+    {
+        MeshMaker m;
+        Revolve(m, { ProfilePoint{ 0.5f, -1.0f, 1, 0, 0 }, ProfilePoint{ 0.5f, 1.0f, 1, 0, 1 } }, 20);
+        Cap(m, 0.5f, 1.0f, true, 20);
+        Cap(m, 0.5f, -1.0f, false, 20);
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // Radius 0.5 and 2 tall: half spheres on a cylinder from y -0.5 to 0.5.
+    MeshGeometry MakeCapsule()
+    {
+        MeshMaker m;
+        std::vector<ProfilePoint> profile;
+        SphereProfile(profile, 0.5f, -0.5f, -kPi / 2, 0.0f, 8, 0.0f, 0.25f);
+        SphereProfile(profile, 0.5f, 0.5f, 0.0f, kPi / 2, 8, 0.75f, 1.0f);
+        Revolve(m, profile, 24);
+        m.Tangents();
+        return m.geometry;
+    }
+
+    // --- Textures ------------------------------------------------------------------------
+
+    // The default spot cookie: a round, soft light, nothing at its border.
+    void MakeSoftCookie(Texture2D& texture)
+    {
+        DecodedImage image;
+        image.width = image.height = 64;
+        image.hasAlpha = true;
+        image.pixels.resize(64 * 64 * 4);
+        for (int y = 0; y < 64; y++)
+        {
+            for (int x = 0; x < 64; x++)
+            {
+                const float dx = (x + 0.5f - 32.0f) / 30.0f, dy = (y + 0.5f - 32.0f) / 30.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float light = d >= 1.0f ? 0.0f : (1.0f - d * d) * (1.0f - d * d);
+                uint8_t* pixel = &image.pixels[(size_t)(y * 64 + x) * 4];
+                pixel[0] = pixel[1] = pixel[2] = 255;
+                pixel[3] = (uint8_t)std::lround(light * 255.0f);
+            }
+        }
+        texture.GetSettings().m_WrapMode = 1;
+        TextureSource::Fill(texture, image, kTexFormatAlpha8, true, "Soft.psd");
+    }
+
+    struct Maker
+    {
+        SerializedFileBuilder& file;
+        std::vector<BuiltinResource>& made;
+        bool ok = true;
+
+        Object* Add(int classID, int localID, const char* objectName, const char* tableName, const char* shaderName = "")
+        {
+            Object* object = file.Add(classID, localID, objectName);
+            if (object == nullptr)
+            {
+                ok = false;
+                return nullptr;
+            }
+            made.push_back(BuiltinResource{ tableName, classID, localID, object, shaderName });
+            return object;
+        }
+
+        void AddShader(int localID, const char* objectName, const char* tableName, const char* shaderName, const char* text)
+        {
+            if (Object* shader = Add(kClassID_Shader, localID, objectName, tableName, shaderName))
+                TextAsset::SetScriptUnfiltered(*static_cast<TextAsset*>(shader), text);
+        }
+
+        void AddMesh(int localID, const char* objectName, const char* tableName, const MeshGeometry& geometry)
+        {
+            Object* mesh = Add(kClassID_Mesh, localID, objectName, tableName);
+            if (mesh == nullptr)
+                return;
+            try
+            {
+                geometry.Store(*static_cast<Mesh*>(mesh), tableName);
+            }
+            catch (const ContentError&)
+            {
+                ok = false;
+            }
+        }
+    };
+
+    void SetMainTexture(Duroz::Material& material, Shader* shader, Object* texture)
+    {
+        material.SetShader(shader);
+        DurozTexEnv& main = material.GetSavedProperties().m_TexEnvs[ShaderLab::FastPropertyName("_MainTex")];
+        main.m_Texture = PPtr<Texture>::FromInstanceID(texture != nullptr ? texture->GetInstanceID() : 0);
+    }
+}
+
+void BuiltinResources::MakeEmptyGlyphTexture(Texture2D& texture)
+{
+    DecodedImage image;
+    image.width = image.height = 1;
+    image.hasAlpha = true;
+    image.pixels.assign(4, 0);
+    TextureSource::Fill(texture, image, kTexFormatAlpha8, false, "glyph texture");
+}
+
+bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made)
+{
+    Maker maker{ file, made };
+    maker.AddShader(17, "Internal-ErrorShader", "Internal-ErrorShader.shader", "Hidden/InternalErrorShader", kBuiltinErrorShaderText);
+    maker.AddShader(61, "Camera-DepthTexture", "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthShader);
+    maker.AddShader(62, "Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalShader);
+
+    if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
+        MakeSoftCookie(*static_cast<Texture2D*>(cookie));
+
+    Object* fontMaterial = maker.Add(kClassID_Material, 10100, "Font Material", "Arial.ttf");
+    maker.AddShader(10101, "Font", "Font.shader", "Text/Font", kFontShader);
+    Object* font = maker.Add(kClassID_Font, 10102, "Arial", "Arial.ttf");
+    Object* fontTexture = maker.Add(kClassID_Texture2D, 10103, "Font Texture", "Arial.ttf");
+    if (font != nullptr)
+    {
+        PlayerDataBuilder::MakeDefaultFont(*static_cast<Font*>(font), fontTexture);
+        if (fontMaterial != nullptr)
+            static_cast<Font*>(font)->SetDefaultMaterial(PPtr<Duroz::Material>::FromInstanceID(fontMaterial->GetInstanceID()));
+    }
+    // After the font, which makes its texture anew when its face is set.
+    if (fontTexture != nullptr)
+        MakeEmptyGlyphTexture(*static_cast<Texture2D*>(fontTexture));
+
+    maker.AddMesh(10202, "Cube", "Cube.fbx", MakeCube());
+    maker.AddMesh(10206, "Cylinder", "New-Cylinder.fbx", MakeCylinder());
+    maker.AddMesh(10207, "Sphere", "New-Sphere.fbx", MakeSphere());
+    maker.AddMesh(10208, "Capsule", "New-Capsule.fbx", MakeCapsule());
+    maker.AddMesh(10209, "Plane", "New-Plane.fbx", MakePlane());
+    maker.AddMesh(10210, "Quad", "Quad.fbx", MakeQuad());
+
+    maker.AddShader(10753, "Sprites-Default", "Sprites-Default.shader", "Sprites/Tinted", kSpriteShader);
+    Object* spriteMaterial = maker.Add(kClassID_Material, 10754, "Sprites-Default", "Sprites-Default.mat");
+
+    // The materials last: their shaders are complete by now.
+    auto shaderOf = [&](int localID) -> Shader* {
+        for (const BuiltinResource& resource : made)
+        {
+            if (resource.localID == localID)
+                return static_cast<Shader*>(resource.object);
+        }
+        return nullptr;
+    };
+    if (fontMaterial != nullptr)
+        SetMainTexture(*static_cast<Duroz::Material*>(fontMaterial), shaderOf(10101), fontTexture);
+    if (spriteMaterial != nullptr)
+        SetMainTexture(*static_cast<Duroz::Material*>(spriteMaterial), shaderOf(10753), nullptr);
+    return maker.ok;
+}

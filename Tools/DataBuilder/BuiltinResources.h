@@ -1,0 +1,37 @@
+// The engine's built-in resources as the data builder writes them into "duroz default
+// resources": shaders from their text, meshes and textures made here, the default font and its
+// material. Each is stored under the local ID the engine's built-in table gives its name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Object;
+class SerializedFileBuilder;
+class Texture2D;
+
+struct BuiltinResource
+{
+    // As the engine's table and Resources.GetBuiltinResource name it ("Arial.ttf").
+    std::string name;
+    int classID;
+    int localID;
+    Object* object;
+    // The name a shader declares; empty for other classes.
+    std::string shaderName;
+};
+
+namespace BuiltinResources
+{
+    // The file name content refers to them by: "duroz default resources#Quad.fbx".
+    extern const char* const kFileName;
+    // The path other files store for the built-in file.
+    extern const char* const kStoredPath;
+
+    // Makes every resource in the file; false when one cannot be made.
+    bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
+
+    // A dynamic font's glyph texture before its first glyph: one clear Alpha8 pixel, so that it
+    // loads with an image (the font sizes it anew when it draws).
+    void MakeEmptyGlyphTexture(Texture2D& texture);
+}
