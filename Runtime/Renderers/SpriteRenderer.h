@@ -63,5 +63,9 @@ private:
     ColorRGBAf m_Color;
 };
 
+// The default sprite material's shader: the sprite's texture times the vertex colour, blended
+// over what is behind it, both faces, no depth writes.
+extern const char* const kDefaultSpriteShaderText;
+
 // "_MainTex" and "_MainTex_TexelSize" of the texture, or texture 0 and a zero vector without one.
 void SetSpriteTextureProperties(MaterialPropertyBlock& block, Texture2D* texture);

@@ -9,8 +9,10 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Font.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/FontSource.h"
 
@@ -158,6 +160,13 @@ void PlayerDataBuilder::AddDefaultBuiltinResources()
     Object* texture = builtinResources.Add(kClassID_Texture2D, 10103, "Font Texture");
     if (font != nullptr)
         MakeDefaultFont(*static_cast<Font*>(font), texture);
+    // Sprite renderers added at run time draw with this material.
+    Object* spriteShader = builtinResources.Add(kClassID_Shader, 10753, "Sprites-Default");
+    Object* spriteMaterial = builtinResources.Add(kClassID_Material, 10754, "Sprites-Default");
+    if (spriteShader != nullptr)
+        TextAsset::SetScriptUnfiltered(*static_cast<TextAsset*>(spriteShader), kDefaultSpriteShaderText);
+    if (spriteShader != nullptr && spriteMaterial != nullptr)
+        static_cast<Duroz::Material*>(spriteMaterial)->SetShader(static_cast<Shader*>(spriteShader));
 }
 
 // The default font is dynamic and renders with Liberation Sans Regular, metric twin of the
