@@ -523,7 +523,7 @@ TEST_F(SpriteRendererTest, RenderersAddedAtRunTimeTakeTheDefaultSpriteMaterial)
     ASSERT_EQ(1, after->GetMaterialCount());
     EXPECT_EQ(materialID, after->GetMaterial(0).GetInstanceID());
     SpriteRenderer* loaded = Create<SpriteRenderer>();
-    EXPECT_EQ(0, loaded->GetMaterialCount()) << "only components added at run time";
+    EXPECT_EQ(0, loaded->GetMaterialCount()) << "an object read or made without the component defaults has none";
 
     // Without the resource the lookup says so and later renderers get an empty slot again.
     DestroySingleObject(material);
