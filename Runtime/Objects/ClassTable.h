@@ -159,7 +159,7 @@
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \
     X(208, NavMeshObstacle, Global, Behaviour, 0, Placeholder)                            \
-    X(212, SpriteRenderer, Global, Renderer, 0, RendererPlaceholder)                      \
+    X(212, SpriteRenderer, Global, Renderer, 0, Defined)                                  \
     X(213, Sprite, Global, NamedObject, 0, Defined)                                       \
     X(220, LightProbeGroup, Global, Behaviour, 0, Placeholder)                            \
     X(221, AnimatorOverrideController, Global, RuntimeAnimatorController, 0, Placeholder) \

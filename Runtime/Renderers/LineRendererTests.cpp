@@ -9,6 +9,7 @@
 #include "Runtime/Renderers/StripRenderersTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Tests/Support/LinearColorSpaceScope.h"
 #include "Tests/Support/SerializedFixtureObjects.h"
 #include "Tests/Support/StoredBytes.h"
 
@@ -17,22 +18,6 @@ namespace
     const char* const kNegativeCount = "LineRenderer.SetVertexCount: Vertex count can't be set to negative value!";
     const char* const kIndexOutOfBounds = "LineRenderer.SetPosition index out of bounds!";
     const int kLineMeta = 0x800;
-
-    // The player renders in linear space while it lives.
-    class LinearColorSpaceScope
-    {
-    public:
-        LinearColorSpaceScope()
-        {
-            SetPlayerColorSpaceQuery([] { return (int)kLinearColorSpace; });
-            SetSRGBReadWriteQuery([] { return true; });
-        }
-        ~LinearColorSpaceScope()
-        {
-            SetPlayerColorSpaceQuery(nullptr);
-            SetSRGBReadWriteQuery(nullptr);
-        }
-    };
 
     const SerializedFixtureObject* StoredLine(const std::vector<SerializedFixtureObject>& objects, const std::string& note)
     {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/WorldPlayState.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/StripRenderersTestFixture.h"
 #include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -315,4 +317,28 @@ TEST_F(TrailRendererTest, StoredTrailsReadAndWriteBack)
         checked++;
     }
     EXPECT_EQ(2, checked);
+}
+
+TEST_F(TrailRendererTest, TheStripRenderersRegisterTheirOwnSizesUnderTheRenderer)
+{
+    const struct
+    {
+        int classID;
+        const char* name;
+        int size;
+    } cases[] = {
+        { 96, "TrailRenderer", (int)sizeof(TrailRenderer) },
+        { 120, "LineRenderer", (int)sizeof(LineRenderer) },
+    };
+    for (const auto& c : cases)
+    {
+        const RTTI* rtti = ClassIDToRTTI(c.classID);
+        ASSERT_NE(nullptr, rtti) << c.name;
+        EXPECT_STREQ(c.name, rtti->className);
+        EXPECT_EQ(c.size, rtti->size) << c.name << ": this build's own size";
+        EXPECT_EQ(kClassID_Renderer, rtti->base->classID) << c.name;
+        EXPECT_FALSE(rtti->isAbstract) << c.name;
+        EXPECT_NE(nullptr, rtti->factory) << c.name;
+    }
+    EXPECT_EQ(kRendererTrail, MakeTrail()->GetRendererType());
 }

@@ -3,12 +3,12 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 
 namespace
 {
     const int kParticleMeshRenderMode = 4;
 
-    BatchRenderer::MultiDraw gSpriteMultiDraw = nullptr;
     BatchRenderer::MultiDraw gParticleMultiDraw = nullptr;
     BatchRenderer::ParticleRenderModeQuery gParticleRenderMode = nullptr;
 
@@ -35,9 +35,7 @@ BatchRenderer::BatchRenderer()
 
 void BatchRenderer::SetMultiDrawRoutine(RendererType kind, MultiDraw routine)
 {
-    if (kind == kRendererSprite)
-        gSpriteMultiDraw = routine;
-    else if (kind == kRendererParticleSystem)
+    if (kind == kRendererParticleSystem)
         gParticleMultiDraw = routine;
 }
 
@@ -86,7 +84,7 @@ void BatchRenderer::Flush()
         if (m_Kind == kRendererMesh)
             routine = &MeshRenderer::RenderMultiple;
         else if (m_Kind == kRendererSprite)
-            routine = gSpriteMultiDraw;
+            routine = &SpriteRenderer::RenderMultiple;
         else if (m_Kind == kRendererParticleSystem)
             routine = gParticleMultiDraw;
         if (routine != nullptr)

@@ -37,8 +37,8 @@ public:
 
     int GetCollectedCount() const { return (int)m_Entries.size(); }
 
-    // The sprite and particle-system kinds' routines, set by their renderers; without one a
-    // kind's records draw one by one. The mesh kind's is the mesh renderer's own.
+    // The particle-system kind's routine, set by its renderer; without one its records draw
+    // one by one. The mesh and sprite kinds' are their renderers' own.
     static void SetMultiDrawRoutine(RendererType kind, MultiDraw routine);
     static void SetParticleRenderModeQuery(ParticleRenderModeQuery query);
 

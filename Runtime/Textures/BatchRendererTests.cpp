@@ -28,9 +28,9 @@ namespace
 
     int ParticleModeOf(const BaseRenderer& renderer) { return static_cast<const KindRenderer&>(renderer).particleMode; }
 
-    void RecordSpriteRun(const BatchInstanceData* entries, int count, const VertexChannelBindings&)
+    void RecordParticleRun(const BatchInstanceData* entries, int count, const VertexChannelBindings&)
     {
-        std::string run = "sprite run";
+        std::string run = "particle run";
         for (int i = 0; i < count; i++)
             run += " " + static_cast<KindRenderer*>(entries[i].renderer)->name;
         Drawn().push_back(run);
@@ -56,7 +56,7 @@ namespace
         }
         void TearDown() override
         {
-            BatchRenderer::SetMultiDrawRoutine(kRendererSprite, nullptr);
+            BatchRenderer::SetMultiDrawRoutine(kRendererParticleSystem, nullptr);
             BatchRenderer::SetParticleRenderModeQuery(nullptr);
             MeshRendererTest::TearDown();
             gCalls = nullptr;
@@ -100,20 +100,20 @@ TEST_F(BatchRendererTest, AnotherKindFlushesTheMeshesThroughTheMeshMultiDraw)
 
 TEST_F(BatchRendererTest, RunsOfAKindGoToItsRoutineOrDrawOneByOne)
 {
-    KindRenderer a("a", kRendererSprite), b("b", kRendererSprite), c("c", kRendererSprite);
+    KindRenderer a("a", kRendererParticleSystem), b("b", kRendererParticleSystem), c("c", kRendererParticleSystem);
     BatchRenderer batcher;
     batcher.Add(a, 0, &bindings, Matrix4x4f::identity, 0);
     batcher.Add(b, 1, &bindings, Matrix4x4f::identity, 0);
     batcher.Flush();
-    EXPECT_EQ((std::vector<std::string>{ "World 0", "a 0", "World 0", "b 1" }), Calls()) << "no sprite routine yet";
+    EXPECT_EQ((std::vector<std::string>{ "World 0", "a 0", "World 0", "b 1" }), Calls()) << "no particle routine yet";
 
-    BatchRenderer::SetMultiDrawRoutine(kRendererSprite, &RecordSpriteRun);
+    BatchRenderer::SetMultiDrawRoutine(kRendererParticleSystem, &RecordParticleRun);
     batcher.Add(a, 0, &bindings, Matrix4x4f::identity, 0);
     batcher.Add(b, 0, &bindings, Matrix4x4f::identity, 0);
     VertexChannelBindings other = bindings;
     other.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
     batcher.Add(c, 0, &other, Matrix4x4f::identity, 0);
-    EXPECT_EQ((std::vector<std::string>{ "sprite run a b" }), Calls()) << "other bindings flush";
+    EXPECT_EQ((std::vector<std::string>{ "particle run a b" }), Calls()) << "other bindings flush";
     batcher.Flush();
     EXPECT_EQ((std::vector<std::string>{ "World 0", "c 0" }), Calls());
 }

@@ -154,6 +154,7 @@ TEST_F(ImmediateDrawingTest, ProceduralDrawsCountAndCheckTheDevice)
     EXPECT_EQ(before.drawCalls + 1, after.drawCalls);
     EXPECT_EQ(before.vertices + 6, after.vertices);
     EXPECT_EQ(before.primitives + 6, after.primitives);
+    EXPECT_EQ(before.primitivesSecondTally + 6, after.primitivesSecondTally);
     GetGraphicsCaps().hasInstancing = true;
     DrawProcedural(kPrimitiveTriangles, 6, 3);
     EXPECT_EQ(before.vertices + 24, device.GetFrameStats().frame.vertices);
@@ -170,9 +171,14 @@ TEST_F(ImmediateDrawingTest, ProceduralDrawsCountAndCheckTheDevice)
         EXPECT_EQ(2u, log.Size());
     }
     EXPECT_TRUE(device.calls.empty());
-    const int drawCalls = device.GetFrameStats().frame.drawCalls;
+    const GfxDeviceStats::FrameCounters beforeIndirect = device.GetFrameStats().frame;
     DrawProceduralIndirect(kPrimitiveTriangles, &buffer, 16);
     EXPECT_EQ((std::vector<std::string>{ "Indirect 16" }), device.calls);
-    EXPECT_EQ(drawCalls + 1, device.GetFrameStats().frame.drawCalls);
+    const GfxDeviceStats::FrameCounters& afterIndirect = device.GetFrameStats().frame;
+    // Each of the four counters grows by one: the draws, and the three geometry tallies.
+    EXPECT_EQ(beforeIndirect.drawCalls + 1, afterIndirect.drawCalls);
+    EXPECT_EQ(beforeIndirect.primitives + 1, afterIndirect.primitives);
+    EXPECT_EQ(beforeIndirect.primitivesSecondTally + 1, afterIndirect.primitivesSecondTally);
+    EXPECT_EQ(beforeIndirect.vertices + 1, afterIndirect.vertices);
     buffer.Release();
 }

@@ -169,6 +169,8 @@ Sprite::Sprite(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_PixelsToUnits(100.0f)
     , m_Extrude(0)
+    , m_CPUFence(0)
+    , m_HasCPUFence(false)
 {
     m_Users.MakeEmptyHead();
 }

@@ -98,6 +98,15 @@ public:
     // Renderers that draw the sprite; told when it is destroyed.
     void AddUser(ObjectUserNode& node) { node.InsertBefore(m_Users); }
 
+    // The device fence of the last batch that read the mesh.
+    void SetCPUFence(uint32_t fence)
+    {
+        m_CPUFence = fence;
+        m_HasCPUFence = true;
+    }
+    uint32_t GetCPUFence() const { return m_CPUFence; }
+    bool HasCPUFence() const { return m_HasCPUFence; }
+
     const Rectf& GetRect() const { return m_Rect; }
     const Vector2f& GetOffset() const { return m_Offset; }
     const Vector4f& GetBorder() const { return m_Border; }
@@ -112,6 +121,8 @@ private:
     uint32_t m_Extrude;
     SpriteRenderData m_RD;
     ObjectUserNode m_Users;
+    uint32_t m_CPUFence;
+    bool m_HasCPUFence;
 };
 
 // floor/ceil of the rectangle's edges, then x1 and y1 limited to the texture. True when the

@@ -270,7 +270,7 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
-             "Sprite": 213, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
+             "Sprite": 213, "SpriteRenderer": 212, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -352,6 +352,15 @@ def trail_renderer(game_object_ref, time, start_width, end_width, colors, min_ve
         ("m_Colors", "Gradient", [rgba32(*c) for c in colors]),
         ("m_MinVertexDistance", "float", min_vertex_distance),
         ("m_Autodestruct", "bool", autodestruct),
+    ]
+
+
+def sprite_renderer(game_object_ref, sprite_ref, color, **renderer_fields):
+    """The sprite reference and the tint (four floats), aligned after them."""
+    return renderer(game_object_ref, **renderer_fields) + [
+        ("m_Sprite", "PPtr<Sprite>", list(sprite_ref)),
+        ("m_Color", "ColorRGBA", list(color)),
+        ("", "align", None),
     ]
 
 
@@ -1382,6 +1391,27 @@ def _v9_le_sprites():
                                                        "rect": [8.0, 4.0, 40.0, 36.0]}),
     ]
     return ok("v9_le_sprites.assets", serialized_file(objects))
+
+
+@case("v9_le_sprite_renderers", "Version 9, little-endian: a sprite renderer tinted and naming a sprite of the same "
+      "file, and one without a sprite, laid out field by field; the renderers read them and write them back byte "
+      "for byte")
+def _v9_le_sprite_renderers():
+    quad = sprite("tinted quad", (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), (0.0, 0.0, 0.0, 0.0), 100.0, 0, (0, 0),
+                  [(-0.32, 0.16, 0.0), (0.32, 0.16, 0.0), (-0.32, -0.16, 0.0), (0.32, -0.16, 0.0)], [0, 1, 2, 2, 1, 3],
+                  (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), 0x80, (100.0, 32.0, 100.0, 16.0))
+    objects = [
+        obj(1, "GameObject", game_object("Sprites", [(4, (0, 2)), (212, (0, 4)), (212, (0, 5))])),
+        obj(2, "Transform", transform((0, 1))),
+        obj(3, "Sprite", quad),
+        obj(4, "SpriteRenderer", sprite_renderer((0, 1), (0, 3), (0.25, 0.5, 0.75, 0.5), cast_shadows=False,
+                                                 receive_shadows=False, sorting_order=7),
+            note="tinted, with a sprite"),
+        obj(5, "SpriteRenderer", sprite_renderer((0, 1), (0, 0), (1.0, 1.0, 1.0, 1.0), cast_shadows=False,
+                                                 receive_shadows=False),
+            note="without a sprite"),
+    ]
+    return ok("v9_le_sprite_renderers.assets", serialized_file(objects))
 
 
 PROCEDURAL_STRUCTS = {

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
 #include "Runtime/Shaders/Shader.h"
@@ -88,77 +89,6 @@ out mediump vec4 _glesFragData;
 void main ()
 {
   _glesFragData = vec4 (color.rgb, color.a * texture (_MainTex, uv).a);
-}
-#endif
-" }
-  }
- }
-}
-}
-)";
-
-    // Sprites: the texture times the renderer's colour (in the vertices) and _Color, blended.
-    const char* const kSpriteShader = R"(Shader "Sprites/Tinted" {
-Properties {
- _MainTex ("Sprite Texture", 2D) = "white" {}
- _Color ("Tint", Color) = (1,1,1,1)
-}
-SubShader {
- Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
- Pass {
-  Cull Off ZWrite Off Fog { Mode Off }
-  Blend SrcAlpha OneMinusSrcAlpha
-  Program "vp" {
-   SubProgram "gles " { "!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-attribute vec4 _glesMultiTexCoord0;
-uniform highp mat4 glstate_matrix_mvp;
-uniform lowp vec4 _Color;
-varying lowp vec4 color;
-varying mediump vec2 uv;
-void main ()
-{
-  color = _glesColor * _Color;
-  uv = _glesMultiTexCoord0.xy;
-  gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-varying lowp vec4 color;
-varying mediump vec2 uv;
-void main ()
-{
-  gl_FragData[0] = texture2D (_MainTex, uv) * color;
-}
-#endif
-" }
-   SubProgram "gles3 " { "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform highp mat4 glstate_matrix_mvp;
-uniform lowp vec4 _Color;
-out lowp vec4 color;
-out mediump vec2 uv;
-void main ()
-{
-  color = _glesColor * _Color;
-  uv = _glesMultiTexCoord0.xy;
-  gl_Position = glstate_matrix_mvp * _glesVertex;
-}
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-in lowp vec4 color;
-in mediump vec2 uv;
-out mediump vec4 _glesFragData;
-void main ()
-{
-  _glesFragData = texture (_MainTex, uv) * color;
 }
 #endif
 " }
@@ -638,7 +568,8 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddMesh(10209, "Plane", "New-Plane.fbx", MakePlane());
     maker.AddMesh(10210, "Quad", "Quad.fbx", MakeQuad());
 
-    maker.AddShader(10753, "Sprites-Default", "Sprites-Default.shader", "Sprites/Tinted", kSpriteShader);
+    // Sprite renderers added at run time draw with the engine's own sprite shader.
+    maker.AddShader(10753, "Sprites-Default", "Sprites-Default.shader", "Sprites/Default", kDefaultSpriteShaderText);
     Object* spriteMaterial = maker.Add(kClassID_Material, 10754, "Sprites-Default", "Sprites-Default.mat");
 
     // The materials last: their shaders are complete by now.

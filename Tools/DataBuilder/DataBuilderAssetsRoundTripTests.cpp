@@ -501,7 +501,7 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Camera-DepthTexture", table.GetResource<Shader>("Camera-DepthTexture.shader") },
         { "Hidden/Camera-DepthNormalTexture", table.GetResource<Shader>("Camera-DepthNormalTexture.shader") },
         { "Text/Font", table.GetResource<Shader>("Font.shader") },
-        { "Sprites/Tinted", table.GetResource<Shader>("Sprites-Default.shader") },
+        { "Sprites/Default", table.GetResource<Shader>("Sprites-Default.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },
         { "Test/Base", Find<Shader>("Base") },
     };

@@ -32,6 +32,8 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Player/EngineLifecycleHooks.h"
@@ -369,6 +371,7 @@ TEST_F(PlayerLoadingTest, TagsLayersAndSortingLayersComeFromTheStoredTagManager)
 
 TEST_F(PlayerLoadingTest, BuiltinResourcesAreFoundByNameAndClassAndResourcesByPath)
 {
+    InstallGlobalCallbackHooks();
     ASSERT_TRUE(Start());
     BuiltinResourceTable& table = GetBuiltinResourceTable();
     Object* font = table.GetResource(kClassID_Font, "Arial.ttf");
@@ -383,6 +386,12 @@ TEST_F(PlayerLoadingTest, BuiltinResourcesAreFoundByNameAndClassAndResourcesByPa
     EXPECT_EQ(15, font->GetHideFlags()) << "built-in resources are hidden";
     EXPECT_EQ(nullptr, table.GetResource(kClassID_Shader, "Arial.ttf"));
     EXPECT_NE(nullptr, table.GetResource<Shader>("Internal-ErrorShader.shader"));
+    // The default sprite material, looked up once graphics started.
+    Duroz::Material* sprites = table.GetResource<Duroz::Material>("Sprites-Default.mat");
+    ASSERT_NE(nullptr, sprites);
+    EXPECT_EQ(table.GetResource<Shader>("Sprites-Default.shader"), sprites->GetShader());
+    EXPECT_STREQ("Sprites/Default", sprites->GetShader()->GetShaderName().c_str());
+    EXPECT_EQ(sprites, SpriteRenderer::GetDefaultSpriteMaterial().Resolve());
 
     // Listed in the table, not made by the builder.
     ScopedLogCapture log;
