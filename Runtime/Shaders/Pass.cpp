@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/Pass.h"
 
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -37,15 +38,21 @@ namespace ShaderLab
             return *a == *b;
         }
 
-        // Hashes a buffer that lives on the stack while small enough.
+        // Hashes a buffer that lives on the stack while small enough. The fill returns where
+        // its bytes end: only written bytes are hashed, so the key never depends on garbage.
         template<class Fill>
         uint32_t HashBuffer(size_t size, Fill fill)
         {
             alignas(16) uint8_t stack[kStackHashBytes];
             const size_t rounded = (size + 15) & ~(size_t)15;
             uint8_t* buffer = rounded <= kStackHashBytes ? stack : (uint8_t*)DUROZ_MALLOC_ALIGNED(kMemTempAlloc, rounded, 16);
-            fill(buffer);
-            const uint32_t hash = MurmurHash2A(buffer, size, kHashSeed);
+            const uint8_t* end = fill(buffer);
+            const size_t written = std::min((size_t)(end - buffer), size);
+            // GCC cannot see that the fill wrote every byte up to its end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+            const uint32_t hash = MurmurHash2A(buffer, written, kHashSeed);
+#pragma GCC diagnostic pop
             if (buffer != stack)
                 DUROZ_FREE(kMemTempAlloc, buffer);
             return hash;
@@ -268,6 +275,7 @@ namespace ShaderLab
                 if (sub != nullptr && values != nullptr)
                     cursor = sub->GetParams(0).PrepareValues(*values, cursor);
             }
+            return cursor;
         });
     }
 
@@ -310,6 +318,7 @@ namespace ShaderLab
                 const float value = values != nullptr ? *values->FindValue(names[i]) : 0.0f;
                 std::memcpy(buffer + i * sizeof(uint32_t), &value, sizeof(uint32_t));
             }
+            return buffer + names.size() * sizeof(uint32_t);
         });
     }
 }
