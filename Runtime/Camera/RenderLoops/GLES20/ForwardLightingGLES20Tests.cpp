@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraRenderTestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
@@ -214,4 +215,75 @@ TEST_F(ForwardLightingGLES20Test, AVertexLitCameraLightsTheQuadWithDeviceLights)
     ShowFrame();
     const std::vector<uint8_t> lit = ReadPixels(16, 16, 1, 1);
     EXPECT_GT((int)lit[0], (int)unlit[0] + 40);
+}
+
+namespace
+{
+    // What the forward path asked of the shadow hooks.
+    struct ShadowRequests
+    {
+        int maps = 0;
+        const Light* light = nullptr;
+        MinMaxBox bounds;
+        bool excludeLightmapped = false;
+        int keywordSets = 0;
+        int keywordClears = 0;
+    };
+    ShadowRequests& Requests()
+    {
+        static ShadowRequests requests;
+        return requests;
+    }
+
+    // Shadows supported, every object in range, and no caster ever found.
+    void InstallShadowHooks()
+    {
+        Requests() = ShadowRequests();
+        ForwardShadowHooks& hooks = GetForwardShadowHooks();
+        hooks.deviceSupportsShadows = []() { return true; };
+        hooks.isObjectWithinShadowRange = [](const void*, const AABB&) { return true; };
+        hooks.renderShadowMap = [](void*, const ShadowedLightRecord& record, const MinMaxBox& bounds, bool excludeLightmapped, ShadowCascades&) {
+            ShadowRequests& r = Requests();
+            r.maps++;
+            r.light = record.light->light;
+            r.bounds = bounds;
+            r.excludeLightmapped = excludeLightmapped;
+            return (RenderTexture*)nullptr;
+        };
+        hooks.setShadowKeywords = [](int, int, bool, bool) { Requests().keywordSets++; };
+        hooks.clearShadowKeywords = []() { Requests().keywordClears++; };
+    }
+}
+
+TEST_F(ForwardLightingGLES20Test, TheMainShadowedLightAsksForAMapAroundItsReceiversAndWithoutCastersDrawsUnshadowed)
+{
+    quality->GetCurrent().shadows = 1;
+    quality->GetCurrent().shadowDistance = 50.0f;
+    InstallShadowHooks();
+    Shader* shader = scene.MakeShader("Shader \"Test/LitBase\" { SubShader { " + ProgramPass("ForwardBase", kDiffuse) + " } }");
+    Duroz::Material* material = CameraScene::MakeMaterial(shader);
+    CameraScene::MakeQuad("quad", 8, Vector3f(0, 0, 0), material);
+    Light* light = MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 0.5f);
+    light->SetShadows(ShadowSettings::kHardShadows);
+    Camera* camera = MakeCamera();
+
+    CameraScene::CullAndRender(*camera);
+    ShowFrame();
+    const ShadowRequests opaque = Requests();
+    EXPECT_GT(RedAt(16, 16), 100) << "no caster: the quad is lit";
+
+    material->SetCustomRenderQueue(3000);
+    Requests() = ShadowRequests();
+    CameraScene::CullAndRender(*camera);
+    const int transparentMaps = Requests().maps;
+    GetForwardShadowHooks() = ForwardShadowHooks{};
+
+    ASSERT_EQ(1, opaque.maps);
+    EXPECT_EQ(light, opaque.light);
+    EXPECT_NEAR(-8.01f, opaque.bounds.m_Min.x, 1e-4f);
+    EXPECT_NEAR(8.01f, opaque.bounds.m_Max.y, 1e-4f);
+    EXPECT_TRUE(opaque.excludeLightmapped) << "not dual lightmaps in forward";
+    EXPECT_EQ(1, opaque.keywordSets);
+    EXPECT_GE(opaque.keywordClears, 2) << "after the map and at the end";
+    EXPECT_EQ(0, transparentMaps) << "a transparent list renders no shadow maps";
 }
