@@ -3,7 +3,9 @@
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
+#include "Tests/Support/StoredBytes.h"
 
 namespace
 {
@@ -217,4 +219,76 @@ TEST_F(LightProbesTest, TheLightmapSettingsHoldTheScenesProbes)
     EXPECT_EQ(probes, settings->GetLightProbes());
     settings->SetLightProbes(nullptr);
     EXPECT_EQ(nullptr, settings->GetLightProbes());
+}
+
+namespace
+{
+    // The stored form of the fixture's set, by hand: name, positions, coefficient sets, cells
+    // (8 ints, then the matrix row by row), hull rays.
+    StoredBytes StoredForm(const dynamic_array<Vector3f>& positions, const dynamic_array<LightProbeCoefficients>& coefficients,
+                           const dynamic_array<Tetrahedron>& cells, const dynamic_array<Vector3f>& rays)
+    {
+        StoredBytes bytes;
+        bytes.String("probes");
+        bytes.Int((int32_t)positions.size());
+        for (const Vector3f& p : positions)
+            bytes.Float(p.x).Float(p.y).Float(p.z);
+        bytes.Int((int32_t)coefficients.size());
+        for (const LightProbeCoefficients& set : coefficients)
+        {
+            for (float value : set.sh)
+                bytes.Float(value);
+        }
+        bytes.Int((int32_t)cells.size());
+        for (const Tetrahedron& cell : cells)
+        {
+            for (int i = 0; i < 4; i++)
+                bytes.Int(cell.indices[i]);
+            for (int i = 0; i < 4; i++)
+                bytes.Int(cell.neighbors[i]);
+            for (int row = 0; row < 3; row++)
+            {
+                for (int column = 0; column < 4; column++)
+                    bytes.Float(cell.matrix.Get(row, column));
+            }
+        }
+        bytes.Int((int32_t)rays.size());
+        for (const Vector3f& r : rays)
+            bytes.Float(r.x).Float(r.y).Float(r.z);
+        return bytes;
+    }
+}
+
+TEST_F(LightProbesTest, TheStoredFormReadsBackAndAProbeIndexOutOfRangeLeavesNoCells)
+{
+    const StoredBytes bytes = StoredForm(positions, coefficients, cells, rays);
+    Load();
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    WriteObjectToBuffer(*probes, written);
+    EXPECT_EQ(bytes.Bytes().size() - 8, written.size()) << "the writer stores the same fields; only the name differs";
+
+    LightProbes* read = Create<LightProbes>();
+    ReadObjectFromBuffer(*read, bytes.Array());
+    read->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_STREQ("probes", read->GetName());
+    ASSERT_EQ(4, read->GetProbeCount());
+    EXPECT_EQ(5, read->GetCellCount());
+    EXPECT_EQ(1.0f, read->GetPositions()[1].x);
+    EXPECT_EQ(coefficients[3].sh[26], read->GetCoefficients()[3].sh[26]);
+    EXPECT_EQ(-2, read->GetCells()[1].indices[3]);
+    EXPECT_EQ(1.0f, read->GetCells()[1].matrix.Get(1, 3));
+    EXPECT_EQ(1.0f, read->GetHullRays()[3].z);
+
+    cells[2].indices[0] = 7;
+    LightProbes* broken = Create<LightProbes>();
+    LogEntryCapture log;
+    ReadObjectFromBuffer(*broken, StoredForm(positions, coefficients, cells, rays).Array());
+    broken->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    EXPECT_EQ(1u, log.Entries().size());
+    EXPECT_EQ(0, broken->GetCellCount());
+    float sh[27], weights[4], t = 0;
+    int cell = 0;
+    GetInterpolatedLightProbe(broken, Vector3f(0.1f, 0.1f, 0.1f), nullptr, sh, cell, weights, t);
+    EXPECT_EQ(-1, cell);
+    EXPECT_EQ(0.0f, sh[0]);
 }
