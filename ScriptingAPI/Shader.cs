@@ -1,6 +1,11 @@
+using System.Runtime.CompilerServices;
+
 namespace RivizAdudiv
 {
     public sealed class Shader : Object
     {
+        // Compiles every program of every loaded shader now rather than at first use.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WarmupAllShaders();
     }
 }

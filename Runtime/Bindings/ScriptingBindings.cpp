@@ -14,6 +14,7 @@ void InitializeScriptingBindings()
     RegisterScriptObjectBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
+    RegisterLightmapBindings();
     RegisterMathfBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();

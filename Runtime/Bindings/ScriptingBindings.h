@@ -22,6 +22,9 @@ void RegisterScriptObjectBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
+// "RivizAdudiv.LightmapSettings", "RivizAdudiv.LightProbes", "RivizAdudiv.LightProbeGroup" and
+// "RivizAdudiv.Shader::WarmupAllShaders".
+void RegisterLightmapBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();

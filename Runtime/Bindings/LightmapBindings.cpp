@@ -1,0 +1,168 @@
+// The internal calls of "RivizAdudiv.LightmapSettings", "RivizAdudiv.LightProbes",
+// "RivizAdudiv.LightProbeGroup" and "RivizAdudiv.Shader::WarmupAllShaders".
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/ShaderWarmup.h"
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Renderers/Renderer.h"
+
+namespace
+{
+    MonoClass* LightmapCommonClass(MonoClass* CommonScriptingClasses::*member)
+    {
+        MonoManager* manager = GetMonoManager();
+        return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
+    }
+
+    template<class T>
+    T* NativeOf(MonoObject* wrapper, int classID)
+    {
+        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper));
+        return native != nullptr && native->IsDerivedFrom(classID) ? static_cast<T*>(native) : nullptr;
+    }
+
+    LightProbes* ProbesOrRaise(MonoObject* self)
+    {
+        return CheckNullOrRaise(NativeOf<LightProbes>(self, kClassID_LightProbes));
+    }
+
+    MonoArray* FloatArray(const float* values, size_t count)
+    {
+        MonoClass* floatClass = LightmapCommonClass(&CommonScriptingClasses::floatSingle);
+        if (floatClass == nullptr)
+            return nullptr;
+        MonoArray* array = CreateScriptingArray(floatClass, count);
+        if (array != nullptr && count > 0)
+            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(float), 0), values, sizeof(float) * count);
+        return array;
+    }
+
+    MonoArray* Vector3Array(const Vector3f* values, size_t count)
+    {
+        MonoClass* vectorClass = LightmapCommonClass(&CommonScriptingClasses::vector3);
+        if (vectorClass == nullptr)
+            return nullptr;
+        MonoArray* array = CreateScriptingArray(vectorClass, count);
+        if (array != nullptr && count > 0)
+            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), values, sizeof(Vector3f) * count);
+        return array;
+    }
+
+    int LightmapSettings_get_lightmapsMode()
+    {
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        return settings != nullptr ? settings->GetLightmapsMode() : LightmapSettings::kDualLightmaps;
+    }
+    void LightmapSettings_set_lightmapsMode(int mode)
+    {
+        if (mode < 0 || mode > LightmapSettings::kRNMLightmaps)
+        {
+            ErrorString("Invalid value for lightmapsmode");
+            return;
+        }
+        if (LightmapSettings* settings = GetLightmapSettingsPtr())
+            settings->SetLightmapsMode(mode);
+    }
+    int LightmapSettings_get_bakedColorSpace()
+    {
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        return settings != nullptr ? settings->GetBakedColorSpace() : 0;
+    }
+    void LightmapSettings_set_bakedColorSpace(int) {}
+    MonoObject* LightmapSettings_get_lightProbes()
+    {
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        return settings != nullptr ? GetScriptingObject(settings->GetLightProbes()) : nullptr;
+    }
+    void LightmapSettings_set_lightProbes(MonoObject* probes)
+    {
+        if (LightmapSettings* settings = GetLightmapSettingsPtr())
+            settings->SetLightProbes(NativeOf<LightProbes>(probes, kClassID_LightProbes));
+    }
+
+    void LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe(MonoObject* self, const Vector3f* position, MonoObject* renderer, MonoArray* coefficients)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        if (probes == nullptr)
+            return;
+        if (coefficients == nullptr || GetScriptingArrayLength(coefficients) < 27)
+        {
+            RaiseSystemException("ArgumentException", "Coefficients array must have 9*3 elements");
+            return;
+        }
+        float sh[27];
+        float weights[4];
+        float t = 0.0f;
+        int cell = -1;
+        Renderer* nativeRenderer = NativeOf<Renderer>(renderer, kClassID_Renderer);
+        GetInterpolatedLightProbe(probes, *position, nativeRenderer, sh, cell, weights, t);
+        std::memcpy(ScriptingArrayElementAddressSized(coefficients, sizeof(float), 0), sh, sizeof(sh));
+    }
+    MonoArray* LightProbes_get_positions(MonoObject* self)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        return probes != nullptr ? Vector3Array(probes->GetPositions().data(), probes->GetPositions().size()) : nullptr;
+    }
+    MonoArray* LightProbes_get_coefficients(MonoObject* self)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        if (probes == nullptr)
+            return nullptr;
+        const dynamic_array<LightProbeCoefficients>& sets = probes->GetCoefficients();
+        return FloatArray(sets.empty() ? nullptr : sets[0].sh, sets.size() * 27);
+    }
+    void LightProbes_set_coefficients(MonoObject* self, MonoArray* values)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        if (probes == nullptr)
+            return;
+        const int count = values != nullptr ? (int)GetScriptingArrayLength(values) : 0;
+        probes->SetCoefficients(values != nullptr && count > 0 ? reinterpret_cast<const float*>(ScriptingArrayElementAddressSized(values, sizeof(float), 0)) : nullptr,
+                                count);
+    }
+    int LightProbes_get_count(MonoObject* self)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        return probes != nullptr ? probes->GetProbeCount() : 0;
+    }
+    int LightProbes_get_cellCount(MonoObject* self)
+    {
+        LightProbes* probes = ProbesOrRaise(self);
+        return probes != nullptr ? probes->GetCellCount() : 0;
+    }
+
+    MonoArray* LightProbeGroup_get_probePositions(MonoObject*) { return Vector3Array(nullptr, 0); }
+    void LightProbeGroup_set_probePositions(MonoObject*, MonoArray*) {}
+
+    void Shader_WarmupAllShaders() { WarmupAllShaders(); }
+
+    const ScriptingInternalCall kLightmapBindings[] = {
+        { "RivizAdudiv.LightmapSettings::get_lightmapsMode", (const void*)&LightmapSettings_get_lightmapsMode },
+        { "RivizAdudiv.LightmapSettings::set_lightmapsMode", (const void*)&LightmapSettings_set_lightmapsMode },
+        { "RivizAdudiv.LightmapSettings::get_bakedColorSpace", (const void*)&LightmapSettings_get_bakedColorSpace },
+        { "RivizAdudiv.LightmapSettings::set_bakedColorSpace", (const void*)&LightmapSettings_set_bakedColorSpace },
+        { "RivizAdudiv.LightmapSettings::get_lightProbes", (const void*)&LightmapSettings_get_lightProbes },
+        { "RivizAdudiv.LightmapSettings::set_lightProbes", (const void*)&LightmapSettings_set_lightProbes },
+        { "RivizAdudiv.LightProbes::INTERNAL_CALL_GetInterpolatedLightProbe", (const void*)&LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe },
+        { "RivizAdudiv.LightProbes::get_positions", (const void*)&LightProbes_get_positions },
+        { "RivizAdudiv.LightProbes::get_coefficients", (const void*)&LightProbes_get_coefficients },
+        { "RivizAdudiv.LightProbes::set_coefficients", (const void*)&LightProbes_set_coefficients },
+        { "RivizAdudiv.LightProbes::get_count", (const void*)&LightProbes_get_count },
+        { "RivizAdudiv.LightProbes::get_cellCount", (const void*)&LightProbes_get_cellCount },
+        { "RivizAdudiv.LightProbeGroup::get_probePositions", (const void*)&LightProbeGroup_get_probePositions },
+        { "RivizAdudiv.LightProbeGroup::set_probePositions", (const void*)&LightProbeGroup_set_probePositions },
+        { "RivizAdudiv.Shader::WarmupAllShaders", (const void*)&Shader_WarmupAllShaders },
+    };
+}
+
+void RegisterLightmapBindings()
+{
+    RegisterScriptingInternalCalls(kLightmapBindings, sizeof(kLightmapBindings) / sizeof(kLightmapBindings[0]));
+}
