@@ -957,8 +957,8 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     p.renderers[kTerrainRenderers] = CullingSourceNodes{ results.terrainBounds.data(), results.terrainNodes.data(), 0 };
     CreateVisibleIndexLists(p, results);
     CalculateCullingParameters(p);
-    // Frustum-only: the level carries no occlusion data on this platform.
-    p.useOcclusionCulling = false;
+    // Occlusion culling needs the level's occlusion data bound in the scene.
+    p.useOcclusionCulling = (cullFlags & kCullFlagOcclusionCull) != 0 && scene.GetOcclusionQuery() != nullptr;
     p.results = &results;
     p.camera = this;
     p.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
