@@ -255,6 +255,9 @@ void ImageFilters::ReleaseTarget(RenderTexture*& texture)
 
 void ImageFilters::ReleaseTargets()
 {
+    // Cameras outlive the pool at shut-down; by then they hold no targets.
+    if (m_FirstTarget == nullptr && m_SecondTarget == nullptr)
+        return;
     TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
     if (m_ResultTarget != nullptr && (m_ResultTarget == m_FirstTarget || m_ResultTarget == m_SecondTarget))
         m_ResultTarget = nullptr;
