@@ -89,6 +89,44 @@ namespace RivizAdudiv
             Internal_DrawMeshMatrix(ref arguments, properties, material, mesh, camera);
         }
 
+        // A copy through the engine's copy shader; a null destination is the screen.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Blit(Texture source, RenderTexture dest);
+
+        public static void Blit(Texture source, RenderTexture dest, Material mat)
+        {
+            Blit(source, dest, mat, -1);
+        }
+
+        // Pass -1 draws every pass of the material in order.
+        public static void Blit(Texture source, RenderTexture dest, Material mat, int pass)
+        {
+            Internal_BlitMaterial(source, dest, mat, pass, true);
+        }
+
+        public static void Blit(Texture source, Material mat)
+        {
+            Blit(source, mat, -1);
+        }
+
+        // Into the render target that is active now.
+        public static void Blit(Texture source, Material mat, int pass)
+        {
+            Internal_BlitMaterial(source, null, mat, pass, false);
+        }
+
+        // Every pass once, texture unit i sampling at offsets[i] texels.
+        public static void BlitMultiTap(Texture source, RenderTexture dest, Material mat, params Vector2[] offsets)
+        {
+            Internal_BlitMultiTap(source, dest, mat, offsets);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitMaterial(Texture source, RenderTexture dest, Material mat, int pass, bool setRT);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
+
         // The level's ambient light and the lights, in order, as fixed-function vertex lights.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetupVertexLights(Light[] lights);

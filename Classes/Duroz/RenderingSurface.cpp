@@ -488,7 +488,7 @@ void BlitTargetToSystem(unsigned texture, int targetW, int targetH, int systemW,
     const float clear[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
     device.Clear(kGfxClearColor, clear, 1.0f, 0);
     device.SetDepthState(device.CreateDepthState(GfxDepthState(false, 0)));
-    BlitTexture(blitID);
+    BlitTextureFixedFunction(blitID);
 
     if (hooks.setWindowRect != nullptr)
         hooks.setWindowRect(window);

@@ -1,9 +1,12 @@
-// The internal calls of "RivizAdudiv.Graphics" that queue a mesh for this frame, and of
+// The internal calls of "RivizAdudiv.Graphics" that queue a mesh for this frame or blit, and of
 // "RivizAdudiv.MaterialPropertyBlock", whose native block such a draw copies.
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace
 {
@@ -75,6 +79,35 @@ namespace
         DrawMesh(arguments->matrix, arguments->layer, arguments->submeshIndex, arguments->castShadows != 0, arguments->receiveShadows != 0, properties, material, mesh, camera);
     }
 
+    void Graphics_Blit(MonoObject* source, MonoObject* dest)
+    {
+        BlitTexture(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest));
+    }
+
+    void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* dest, MonoObject* mat, int pass, MonoBoolean setRT)
+    {
+        Duroz::Material* material = NativeOfWrapper<Duroz::Material>(mat);
+        if (material == nullptr)
+        {
+            ErrorString("Graphics.Blit: material is null");
+            return;
+        }
+        BlitMaterial(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest), material, pass, setRT != 0);
+    }
+
+    void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* dest, MonoObject* mat, MonoArray* offsets)
+    {
+        Duroz::Material* material = NativeOfWrapper<Duroz::Material>(mat);
+        if (material == nullptr)
+        {
+            ErrorString("Graphics.BlitMultiTap: material is null");
+            return;
+        }
+        const int count = offsets != nullptr ? (int)GetScriptingArrayLength(offsets) : 0;
+        const Vector2f* taps = count > 0 ? reinterpret_cast<const Vector2f*>(ScriptingArrayElementAddressSized(offsets, sizeof(Vector2f), 0)) : nullptr;
+        BlitMultiTap(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest), material, taps != nullptr ? count : 0, taps);
+    }
+
     void MaterialPropertyBlock_InitBlock(MonoObject* self)
     {
         if (self == nullptr || BlockOf(self) != nullptr)
@@ -115,6 +148,9 @@ namespace
     const ScriptingInternalCall kGraphicsBindings[] = {
         { "RivizAdudiv.Graphics::Internal_DrawMeshTR", (const void*)&Graphics_Internal_DrawMeshTR },
         { "RivizAdudiv.Graphics::Internal_DrawMeshMatrix", (const void*)&Graphics_Internal_DrawMeshMatrix },
+        { "RivizAdudiv.Graphics::Blit", (const void*)&Graphics_Blit },
+        { "RivizAdudiv.Graphics::Internal_BlitMaterial", (const void*)&Graphics_Internal_BlitMaterial },
+        { "RivizAdudiv.Graphics::Internal_BlitMultiTap", (const void*)&Graphics_Internal_BlitMultiTap },
         { "RivizAdudiv.MaterialPropertyBlock::InitBlock", (const void*)&MaterialPropertyBlock_InitBlock },
         { "RivizAdudiv.MaterialPropertyBlock::DestroyBlock", (const void*)&MaterialPropertyBlock_DestroyBlock },
         { "RivizAdudiv.MaterialPropertyBlock::AddFloat", (const void*)&MaterialPropertyBlock_AddFloat },

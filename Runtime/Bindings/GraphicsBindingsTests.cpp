@@ -4,12 +4,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -231,4 +234,32 @@ TEST_F(GraphicsBindingsTest, ABlockWithoutItsNativePartIsNoBlock)
     ASSERT_NE(nullptr, renderer);
     EXPECT_EQ(nullptr, renderer->GetCustomProperties());
     EXPECT_EQ("System.NullReferenceException|GetRef", ToText(CallTestStatic("DrawMeshCalls", "AddToReleasedBlock", nullptr, 0)));
+}
+
+TEST_F(GraphicsBindingsTest, BlitsWithoutAMaterialSaySoAndDrawNothing)
+{
+    ScopedLogCapture log;
+    CallTestStatic("BlitCalls", "WithoutMaterial", nullptr, 0);
+    EXPECT_EQ(1, log.Count("Graphics.Blit: material is null"));
+    EXPECT_EQ(1, log.Count("Graphics.BlitMultiTap: material is null"));
+}
+
+TEST_F(GraphicsBindingsTest, ImageEffectBehavioursJoinTheirCamerasStageByTheirAttributes)
+{
+    Camera* camera = MakeCamera();
+    GameObject* holder = camera->GetGameObject();
+    MonoBehaviour* opaque = AddBehaviour(holder, MakeScript("OpaqueEffect"));
+    MonoBehaviour* toLow = AddBehaviour(holder, MakeScript("ToLowRangeEffect"));
+    const ImageFilters& filters = camera->GetRenderLoop().imageFilters;
+    ASSERT_EQ(1u, filters.GetAfterOpaqueFilters().size());
+    ASSERT_EQ(1u, filters.GetFinalFilters().size());
+    EXPECT_EQ(opaque, filters.GetAfterOpaqueFilters()[0].behaviour);
+    EXPECT_FALSE(filters.GetAfterOpaqueFilters()[0].transformsToLDR);
+    EXPECT_EQ(toLow, filters.GetFinalFilters()[0].behaviour);
+    EXPECT_TRUE(filters.GetFinalFilters()[0].transformsToLDR);
+    EXPECT_FALSE(filters.GetFinalFilters()[0].afterOpaque);
+
+    toLow->SetEnabled(false);
+    EXPECT_TRUE(filters.GetFinalFilters().empty());
+    EXPECT_EQ(1u, filters.GetAfterOpaqueFilters().size());
 }

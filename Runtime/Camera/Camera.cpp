@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/Skybox.h"
@@ -309,6 +310,7 @@ void Camera::InitializeClass()
     hooks.setNormalizedViewportRect = &HookSetNormalizedViewportRect;
     hooks.clearTargetsDrawingInto = &HookClearTargetsDrawingInto;
     GetRenderObjectHooks() = RenderObjectHooks{ &HookAddRenderObject, &HookRemoveRenderObject };
+    InstallImageFilterHooks();
 }
 
 void Camera::CleanupClass()
@@ -328,6 +330,17 @@ void Camera::CleanupClass()
     hooks.setNormalizedViewportRect = nullptr;
     hooks.clearTargetsDrawingInto = nullptr;
     GetRenderObjectHooks() = RenderObjectHooks{};
+    RemoveImageFilterHooks();
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    m_RenderLoop->imageFilters.AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(Behaviour* behaviour, void (*callback)(Behaviour*, RenderTexture*, RenderTexture*))
+{
+    m_RenderLoop->imageFilters.RemoveImageFilter(behaviour, callback);
 }
 
 // Matrices.
@@ -944,8 +957,8 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     p.renderers[kTerrainRenderers] = CullingSourceNodes{ results.terrainBounds.data(), results.terrainNodes.data(), 0 };
     CreateVisibleIndexLists(p, results);
     CalculateCullingParameters(p);
-    // Frustum-only: the level carries no occlusion data on this platform.
-    p.useOcclusionCulling = false;
+    // Occlusion culling needs the level's occlusion data bound in the scene.
+    p.useOcclusionCulling = (cullFlags & kCullFlagOcclusionCull) != 0 && scene.GetOcclusionQuery() != nullptr;
     p.results = &results;
     p.camera = this;
     p.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;
@@ -1217,7 +1230,7 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
             if (!IsAlive(selfID, this))
                 return;
         }
-        // The image effects finish into the camera's target here.
+        RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
@@ -1226,6 +1239,8 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->Clear(0);
     m_RenderLoop->ReleaseTemporaryTextures();
+    // A render that skipped the final stage still gives the image effects' textures back.
+    m_RenderLoop->imageFilters.ReleaseTargets();
     TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
     pool.ReleaseTemporary(m_DepthTexture);
     pool.ReleaseTemporary(m_DepthNormalsTexture);
@@ -1275,9 +1290,27 @@ void Camera::SetupRender(int setupFlags)
 {
     GfxDevice& device = GetGfxDevice();
     m_HDRActive = IsHDRActive();
-    // With kSetupRenderPrepareImageFilters the image effects make their targets here, and the
-    // current target becomes their first texture when they have one.
-    m_CurrentTargetTexture = GetTargetTexture();
+    // The scene goes into the image effects' texture when they have one, unless they copy the
+    // back buffer afterwards (grab).
+    ImageFilters& filters = m_RenderLoop->imageFilters;
+    const bool needsFilterTarget = CameraNeedsImageFilterTarget(*this);
+    if (setupFlags & kSetupRenderPrepareImageFilters)
+        filters.Prepare(needsFilterTarget, m_HDRActive, CameraImageFilterAntiAliasing(*this));
+    RenderTexture* targetTexture = GetTargetTexture();
+    m_CurrentTargetTexture = nullptr;
+    if (!CameraUsesImageFilterGrab(*this))
+    {
+        if (setupFlags & kSetupRenderImageFilterOpaqueTarget)
+            m_CurrentTargetTexture = filters.GetTargetAfterOpaque(needsFilterTarget, false);
+        else
+        {
+            m_CurrentTargetTexture = filters.GetTargetBeforeOpaque();
+            if (m_CurrentTargetTexture != nullptr && targetTexture != nullptr && (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+                BlitTexture(targetTexture, m_CurrentTargetTexture);
+        }
+    }
+    if (m_CurrentTargetTexture == nullptr)
+        m_CurrentTargetTexture = targetTexture;
 
     CameraRegistry& registry = GetCameraRegistry();
     registry.SetCurrentPixelViewport(RoundRectToPixels(GetPixelRect(false)));

@@ -20,6 +20,7 @@ class IntermediateRenderers;
 class RenderTexture;
 class Shader;
 struct CameraCullingResults;
+struct ImageFilter;
 struct RenderLoop;
 namespace Duroz
 {
@@ -282,6 +283,9 @@ public:
     void CopyFrom(const Camera& other);
 
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    // Image effects of behaviours on the camera's game object, in their component order.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Behaviour* behaviour, void (*callback)(Behaviour*, RenderTexture*, RenderTexture*));
 
 private:
     void MarkProjectionDirty()

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
@@ -327,13 +328,25 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     using namespace SceneCullingDetail;
     RendererScene& scene = GetRendererScene();
 
-    // Frustum, then the node filter; occlusion culling waits for the occlusion kit.
+    // The occlusion kit first when the level has data; when it cannot answer, the frustum.
+    bool occlusionAnswered = false;
+    if (parameters.useOcclusionCulling)
+    {
+        const float position[3] = { parameters.position.x, parameters.position.y, parameters.position.z };
+        occlusionAnswered = OcclusionKit::QueryBoxes(scene.GetOcclusionQuery(), parameters.worldToClipMatrix.GetPtr(), position);
+        if (!occlusionAnswered)
+            parameters.useOcclusionCulling = false;
+    }
     const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
+    // Every box the kit answered for is visible to it: only the node filter remains.
+    const BoxPlaneTest noPlanes(parameters.cullingPlanes, 0);
     int visibleCount = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
+        if (occlusionAnswered)
+            CullSource<0>(parameters, noPlanes, parameters.renderers[s], results.visible[s]);
         // A camera culls with its six frustum planes.
-        if (planes.GetPlaneCount() == 6)
+        else if (planes.GetPlaneCount() == 6)
             CullSource<6>(parameters, planes, parameters.renderers[s], results.visible[s]);
         else
             CullSource<0>(parameters, planes, parameters.renderers[s], results.visible[s]);

@@ -1,11 +1,14 @@
 #include "Runtime/Camera/RendererScene.h"
 #include <algorithm>
 #include <cstring>
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Components/SceneSettings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Player/CameraHooks.h"
+#include "Runtime/Renderers/Renderer.h"
 
 namespace RendererSceneDetail
 {
@@ -49,12 +52,146 @@ RendererScene::RendererScene()
     , m_DirtyNodes(kMemDynamicArray)
     , m_LockCount(0)
     , m_RebuildPending(false)
+    , m_Tome(nullptr)
+    , m_TomeWord(0)
+    , m_StaticCount(0)
+    , m_Query(nullptr)
+    , m_QueryMemory(nullptr)
+    , m_PortalStates(nullptr)
 {
 }
 
 RendererScene::~RendererScene()
 {
     m_IntermediateRenderers.Clear(0);
+    OcclusionKit::DestroyQuery(m_Query);
+    if (m_QueryMemory != nullptr)
+        DUROZ_FREE(kMemCulling, m_QueryMemory);
+    if (m_PortalStates != nullptr)
+        DUROZ_FREE(kMemCulling, m_PortalStates);
+}
+
+void RendererScene::InvalidateStatic()
+{
+    ClearStatic();
+    m_RebuildPending = true;
+}
+
+void RendererScene::RebuildIfNeeded()
+{
+    if (!m_RebuildPending)
+        return;
+    m_RebuildPending = false;
+    RebuildStatic();
+}
+
+void RendererScene::SetPortalOpen(int portalIndex, bool open)
+{
+    if (m_Query == nullptr)
+        return;
+    if (portalIndex < 0 || portalIndex >= OcclusionKit::GetGateCount(m_Tome))
+    {
+        ErrorString("Invalid portal index");
+        return;
+    }
+    OcclusionKit::SetGateOpen(m_Query, portalIndex, open);
+}
+
+void RendererScene::ClearStatic()
+{
+    m_Tome = nullptr;
+    m_TomeWord = 0;
+    m_StaticCount = 0;
+    OcclusionKit::DestroyQuery(m_Query);
+    m_Query = nullptr;
+    if (m_QueryMemory != nullptr)
+        DUROZ_FREE(kMemCulling, m_QueryMemory);
+    m_QueryMemory = nullptr;
+    if (m_PortalStates != nullptr)
+        DUROZ_FREE(kMemCulling, m_PortalStates);
+    m_PortalStates = nullptr;
+    for (RendererSceneNode& node : m_Nodes)
+        node.staticIndex = -1;
+    // Occlusion slots without a renderer go; a moved node is looked at again in its new slot.
+    for (int i = 0; i < (int)m_Nodes.size();)
+    {
+        if (m_Nodes[i].renderer == nullptr && !m_Nodes[i].pendingRemoval)
+            RemoveRenderer(i);
+        else
+            i++;
+    }
+}
+
+void RendererScene::SwapNodes(int a, int b)
+{
+    std::swap(m_Nodes[a], m_Nodes[b]);
+    std::swap(m_Bounds[a], m_Bounds[b]);
+    std::swap(m_Visible[a], m_Visible[b]);
+    if (m_Nodes[a].renderer != nullptr)
+        m_Nodes[a].renderer->SetSceneHandle(a);
+    if (m_Nodes[b].renderer != nullptr)
+        m_Nodes[b].renderer->SetSceneHandle(b);
+}
+
+void RendererScene::RebuildStatic()
+{
+    UpdateDirtyBounds();
+    ClearStatic();
+    SceneSettings* settings = GetSceneSettingsPtr();
+    const OcclusionKit::Tome* tome = settings != nullptr ? settings->GetTome() : nullptr;
+    if (tome == nullptr)
+        return;
+    m_Tome = tome;
+    m_TomeWord = settings->GetTomeWord();
+
+    const SceneSettings::Renderers& statics = settings->GetStaticRenderers();
+    const int objectCount = OcclusionKit::GetObjectCount(tome);
+    for (int i = 0; i < objectCount; i++)
+    {
+        const int user = OcclusionKit::GetObjectUserIndex(tome, i);
+        Renderer* renderer = user >= 0 && user < (int)statics.size() ? PPtr<Renderer>(statics[user]).Resolve() : nullptr;
+        int handle = renderer != nullptr ? renderer->GetSceneHandle() : -1;
+        if (handle < 0 || handle >= (int)m_Nodes.size() || m_Nodes[handle].renderer != renderer || m_Nodes[handle].staticIndex != -1)
+        {
+            RendererSceneNode node = {};
+            node.staticIndex = -1;
+            m_Nodes.push_back(node);
+            m_Bounds.push_back(AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)));
+            m_Visible.push_back(0);
+            handle = (int)m_Nodes.size() - 1;
+        }
+        m_Nodes[handle].staticIndex = i;
+    }
+    for (int n = 0; n < (int)m_Nodes.size(); n++)
+    {
+        while (m_Nodes[n].staticIndex != -1 && m_Nodes[n].staticIndex != n)
+            SwapNodes(n, m_Nodes[n].staticIndex);
+    }
+    m_StaticCount = objectCount;
+
+    const size_t kQueryMemorySize = 102400;
+    m_QueryMemory = DUROZ_MALLOC(kMemCulling, kQueryMemorySize);
+    m_Query = OcclusionKit::CreateQuery(tome, m_QueryMemory, kQueryMemorySize);
+
+    const int gateCount = OcclusionKit::GetGateCount(tome);
+    const SceneSettings::Portals& portals = settings->GetPortals();
+    if (gateCount == 0 || portals.empty())
+        return;
+    m_PortalStates = static_cast<uint8_t*>(DUROZ_MALLOC(kMemCulling, (size_t)gateCount));
+    memset(m_PortalStates, 0, (size_t)gateCount);
+    OcclusionKit::SetGateStates(m_Query, m_PortalStates);
+    for (int i = 0; i < gateCount; i++)
+    {
+        // The user index counts the static renderers first; gates outside the list stay closed.
+        const int index = OcclusionKit::GetGateUserIndex(tome, i) - (int)statics.size();
+        if (index < 0 || index >= (int)portals.size())
+            continue;
+        if (OcclusionPortal* portal = PPtr<OcclusionPortal>(portals[index]).Resolve())
+        {
+            portal->SetPortalIndex(i);
+            OcclusionKit::SetGateOpen(m_Query, i, portal->IsOpen());
+        }
+    }
 }
 
 int RendererScene::AddRenderer(BaseRenderer* renderer)

@@ -11,6 +11,11 @@
 #include "Runtime/Core/Utility/dynamic_array.h"
 
 class BaseRenderer;
+namespace OcclusionKit
+{
+    struct Query;
+    struct Tome;
+}
 
 class RendererScene
 {
@@ -47,16 +52,22 @@ public:
     // became invisible; the bytes then move on by one frame.
     void EndFrameVisibility();
 
-    // Nothing to bind without the occlusion kit: every node stays dynamic.
-    void InvalidateStatic() { m_RebuildPending = true; }
-    void RebuildIfNeeded() { m_RebuildPending = false; }
+    // The level's occlusion data changed: the static part goes now and is bound again before
+    // the next camera.
+    void InvalidateStatic();
+    void RebuildIfNeeded();
     bool IsRebuildPending() const { return m_RebuildPending; }
+    bool UsesOcclusionData(const OcclusionKit::Tome* tome, int tomeWord) const { return tome != nullptr && m_Tome == tome && m_TomeWord == tomeWord; }
+    const OcclusionKit::Tome* GetOcclusionTome() const { return m_Tome; }
+    OcclusionKit::Query* GetOcclusionQuery() const { return m_Query; }
+    // "Invalid portal index" for a gate the data lacks.
+    void SetPortalOpen(int portalIndex, bool open);
 
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
 
     int GetNodeCount() const { return (int)m_Nodes.size(); }
-    int GetStaticObjectCount() const { return 0; }
+    int GetStaticObjectCount() const { return m_StaticCount; }
     int GetDynamicObjectCount() const { return GetNodeCount() - GetStaticObjectCount(); }
     const RendererSceneNode* GetNodes() const { return m_Nodes.data(); }
     const AABB* GetBounds() const { return m_Bounds.data(); }
@@ -88,8 +99,18 @@ private:
     dynamic_array<AABB> m_Bounds;
     dynamic_array<uint8_t> m_Visible;
     dynamic_array<int> m_DirtyNodes;
+    void ClearStatic();
+    void RebuildStatic();
+    void SwapNodes(int a, int b);
+
     int m_LockCount;
     bool m_RebuildPending;
+    const OcclusionKit::Tome* m_Tome;
+    int m_TomeWord;
+    int m_StaticCount;
+    OcclusionKit::Query* m_Query;
+    void* m_QueryMemory;
+    uint8_t* m_PortalStates;
 };
 
 RendererScene& GetRendererScene();

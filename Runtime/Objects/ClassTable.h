@@ -35,10 +35,10 @@
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
     X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
-    X(29, SceneSettings, Global, LevelGameManager, 0, Placeholder)                        \
+    X(29, SceneSettings, Global, LevelGameManager, 0, Defined)                            \
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
     X(33, MeshFilter, Global, Component, 0, Defined)                                      \
-    X(41, OcclusionPortal, Global, Component, 0, Placeholder)                             \
+    X(41, OcclusionPortal, Global, Component, 0, Defined)                                 \
     X(45, Skybox, Global, Behaviour, 0, Defined)                                          \
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
     X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
@@ -147,7 +147,7 @@
     X(185, ProceduralMaterial, Global, Material, 0, Defined)                              \
     X(186, ProceduralTexture, Global, Texture, 0, Defined)                                \
     X(191, OffMeshLink, Global, Behaviour, 0, Placeholder)                                \
-    X(192, OcclusionArea, Global, Component, 0, Placeholder)                              \
+    X(192, OcclusionArea, Global, Component, 0, Defined)                                  \
     X(193, Tree, Global, Component, 0, Placeholder)                                       \
     X(194, NavMesh, Global, NamedObject, 0, Placeholder)                                  \
     X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \

@@ -28,15 +28,15 @@ namespace
 
     // A component with a value and two references, which checks at its awake that what it
     // refers to already has its fields.
-    class CloneTestLink : public OcclusionArea
+    class CloneTestLink : public Pipeline
     {
     public:
         CloneTestLink(MemoryLabel label, CreationMode mode)
-            : OcclusionArea(label, mode) {}
+            : Pipeline(label, mode) {}
 
         void AwakeFromLoad(AwakeFromLoadMode mode) override
         {
-            OcclusionArea::AwakeFromLoad(mode);
+            Pipeline::AwakeFromLoad(mode);
             awakeModes.push_back(mode);
             CloneTestLink* partner = static_cast<CloneTestLink*>(m_Partner.Resolve());
             partnerValueAtAwake = partner != nullptr ? partner->m_Value : -1;
@@ -51,7 +51,7 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            OcclusionArea::Transfer(transfer);
+            Pipeline::Transfer(transfer);
             TRANSFER(m_Value);
             TRANSFER(m_Partner);
             TRANSFER(m_Asset);
@@ -86,13 +86,13 @@ namespace
         {
             HierarchyTest::SetUp();
             // Restored when the fixture goes, after TearDown has destroyed the objects.
-            m_LinkFactory.emplace(kClassID_OcclusionArea, &ProduceObject<CloneTestLink>);
+            m_LinkFactory.emplace(kClassID_Pipeline, &ProduceObject<CloneTestLink>);
             m_FlareFactory.emplace(kClassID_Flare, &ProduceObject<CloneTestFlare>);
         }
 
         static CloneTestLink* AddLink(GameObject* gameObject, int value)
         {
-            CloneTestLink* link = static_cast<CloneTestLink*>(CreateObjectFromClassID(kClassID_OcclusionArea, 0, kMemBaseObject, kCreateObjectDefault));
+            CloneTestLink* link = static_cast<CloneTestLink*>(CreateObjectFromClassID(kClassID_Pipeline, 0, kMemBaseObject, kCreateObjectDefault));
             link->m_Value = value;
             gameObject->AddComponentInternal(*link);
             link->awakeModes.clear();
@@ -103,7 +103,7 @@ namespace
         {
             for (int i = 0; i < gameObject->GetComponentCount(); i++)
             {
-                if (gameObject->GetComponentClassIDAtIndex(i) == kClassID_OcclusionArea)
+                if (gameObject->GetComponentClassIDAtIndex(i) == kClassID_Pipeline)
                     return static_cast<CloneTestLink*>(gameObject->GetComponentPtrAtIndex(i));
             }
             return nullptr;
@@ -147,7 +147,7 @@ TEST_F(CloneTest, CloningAChildComponentCopiesItsSubtreeAndNotItsParents)
 
     Object* result = CloneObject(*link);
     ASSERT_NE(nullptr, result);
-    ASSERT_EQ(kClassID_OcclusionArea, result->GetClassID());
+    ASSERT_EQ(kClassID_Pipeline, result->GetClassID());
     EXPECT_LT(result->GetInstanceID(), 0);
     GameObject* clone = static_cast<CloneTestLink*>(result)->GetGameObject();
     ASSERT_NE(nullptr, clone);

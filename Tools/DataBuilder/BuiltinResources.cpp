@@ -157,6 +157,65 @@ void main ()
 }
 )";
 
+    // The copy blits and image effects draw with: the source texture as it is.
+    const char* const kBlitCopyShader = R"(Shader "Hidden/BlitCopy" {
+Properties {
+ _MainTex ("Texture", 2D) = "white" {}
+}
+SubShader {
+ Pass {
+  ZTest Always Cull Off ZWrite Off
+  Fog { Mode Off }
+  Program "vp" {
+   SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main ()
+{
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying highp vec2 uv;
+void main ()
+{
+  gl_FragData[0] = texture2D (_MainTex, uv);
+}
+#endif
+" }
+   SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main ()
+{
+  uv = _glesMultiTexCoord0.xy;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+in highp vec2 uv;
+out mediump vec4 _glesFragData;
+void main ()
+{
+  _glesFragData = texture (_MainTex, uv);
+}
+#endif
+" }
+  }
+ }
+}
+}
+)";
+
     // Opaque objects' view-space normal (projected from the sphere onto a plane, in RG) and
     // linear depth (16 bits, in BA).
     const char* const kDepthNormalShader = R"(Shader "Hidden/Camera-DepthNormalTexture" {
@@ -543,6 +602,7 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddShader(17, "Internal-ErrorShader", "Internal-ErrorShader.shader", "Hidden/InternalErrorShader", kBuiltinErrorShaderText);
     maker.AddShader(61, "Camera-DepthTexture", "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthShader);
     maker.AddShader(62, "Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalShader);
+    maker.AddShader(66, "Internal-BlitCopy", "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopyShader);
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

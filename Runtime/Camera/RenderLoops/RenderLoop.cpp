@@ -625,7 +625,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cul
     device.SetSRGBWrite(linear);
     loop.camera->RenderSkybox();
     device.SetSRGBWrite(false);
-    // The camera's after-opaque image filters run here.
+    RenderImageFilters(loop, loop.camera->GetTargetTexture(), true);
 
     loop.queueMin = kGeometryQueueIndexMax + 1;
     loop.queueMax = kQueueIndexMax;

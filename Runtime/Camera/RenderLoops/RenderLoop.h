@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -85,8 +86,10 @@ struct RenderLoop
     RenderObjectDataContainer objectLists[2];
     // Textures borrowed from the pool for this camera's render.
     dynamic_array<RenderTexture*> temporaryTextures;
+    ImageFilters imageFilters;
 
     explicit RenderLoop(Camera& owningCamera);
+    ImageFilters& GetImageFilters() { return imageFilters; }
 
     // The camera's matrices, rectangle and position; both lists and the borrowed textures empty.
     void PrepareFrame();

@@ -177,4 +177,27 @@ namespace DurozTests
             return text != null ? text : raised;
         }
     }
+
+    // Graphics.Blit and BlitMultiTap without a material.
+    public static class BlitCalls
+    {
+        public static void WithoutMaterial()
+        {
+            Graphics.Blit(null, (Material)null, 0);
+            Graphics.BlitMultiTap(null, null, null, new Vector2[1]);
+        }
+    }
+
+    // Image effects of either stage, as the camera lists them.
+    public class OpaqueEffect : MonoBehaviour
+    {
+        [ImageEffectOpaque]
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { }
+    }
+
+    public class ToLowRangeEffect : MonoBehaviour
+    {
+        [ImageEffectTransformsToLDR]
+        void OnRenderImage(RenderTexture source, RenderTexture destination) { }
+    }
 }
