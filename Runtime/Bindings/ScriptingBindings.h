@@ -25,3 +25,5 @@ void RegisterLightBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
+// "RivizAdudiv.SystemInfo::get_supportsShadows".
+void RegisterSystemInfoBindings();

@@ -109,6 +109,10 @@ struct GraphicsCapabilities
     bool hasNativeDepthTexture;
     bool hasStencilDepthTexture;
     bool hasNativeShadowMap;
+    // Hardware filtering of native shadow map lookups.
+    bool hasShadowFilteringHW;
+    // Soft shadows are never drawn (both GL ES devices).
+    bool disableSoftShadows;
     bool clearWholeRenderTargets;
     bool hasTwoSidedStencil;
     bool hasVertexHalf;
@@ -121,6 +125,9 @@ struct GraphicsCapabilities
     bool buggyMipmappedCubeRenderTextures;
     bool buggyMipmapped3DRenderTextures;
     bool buggyCubemapRendering;
+    // Native shadow maps must not be filtered; spot lights must not use them.
+    bool buggyNoShadowFiltering;
+    bool buggySpotNativeShadowMap;
     int physicalMemoryMB; // 0 when the memory query gave no size
     GraphicsCapsGLES gles;
 
@@ -166,6 +173,8 @@ struct GraphicsCapabilities
         , hasNativeDepthTexture(false)
         , hasStencilDepthTexture(false)
         , hasNativeShadowMap(false)
+        , hasShadowFilteringHW(false)
+        , disableSoftShadows(false)
         , clearWholeRenderTargets(false)
         , hasTwoSidedStencil(false)
         , hasVertexHalf(false)
@@ -176,6 +185,8 @@ struct GraphicsCapabilities
         , buggyMipmappedCubeRenderTextures(false)
         , buggyMipmapped3DRenderTextures(false)
         , buggyCubemapRendering(false)
+        , buggyNoShadowFiltering(false)
+        , buggySpotNativeShadowMap(false)
         , physicalMemoryMB(0)
     {
         for (int i = 0; i < kTexFormatFlagCount; ++i)

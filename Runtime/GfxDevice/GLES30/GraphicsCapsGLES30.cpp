@@ -87,6 +87,8 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.hasRenderTargetMipMaps = false;
     caps.hasSRGBReadWrite = false;
     caps.disableScreenSpaceShadows = false;
+    caps.hasShadowFilteringHW = false;
+    caps.disableSoftShadows = true;
     caps.hasBlendLogicOps = false;
 
     bool* formats = caps.supportsTextureFormat;
