@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -295,6 +296,7 @@ void Camera::InitializeClass()
         handler->RegisterMessageCallback(kClassID_Camera, kOnTransformChanged, &Camera::OnTransformChanged, kMessageParameterNone);
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
 
+    InstallForwardShadowHooks();
     CameraHooks& hooks = GetCameraHooks();
     hooks.renderOffscreenCameras = &HookRenderOffscreenCameras;
     hooks.renderCameras = &HookRenderCameras;
@@ -314,6 +316,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
+    RemoveForwardShadowHooks();
     CameraHooks& hooks = GetCameraHooks();
     hooks.renderOffscreenCameras = nullptr;
     hooks.renderCameras = nullptr;

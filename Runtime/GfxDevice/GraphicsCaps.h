@@ -113,6 +113,9 @@ struct GraphicsCapabilities
     bool hasShadowFilteringHW;
     // Soft shadows are never drawn (both GL ES devices).
     bool disableSoftShadows;
+    // Directional shadow maps are first collected into a screen-space texture (neither GL ES
+    // device does).
+    bool hasShadowCollectorPass;
     bool clearWholeRenderTargets;
     bool hasTwoSidedStencil;
     bool hasVertexHalf;
@@ -175,6 +178,7 @@ struct GraphicsCapabilities
         , hasNativeShadowMap(false)
         , hasShadowFilteringHW(false)
         , disableSoftShadows(false)
+        , hasShadowCollectorPass(false)
         , clearWholeRenderTargets(false)
         , hasTwoSidedStencil(false)
         , hasVertexHalf(false)

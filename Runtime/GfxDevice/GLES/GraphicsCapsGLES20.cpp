@@ -332,6 +332,7 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     caps.disableScreenSpaceShadows = true;
     caps.hasShadowFilteringHW = false;
     caps.disableSoftShadows = true;
+    caps.hasShadowCollectorPass = false;
     gles.hasNVNonLinearDepth = HasGLExtension("GL_NV_depth_nonlinear");
 
     const GLESEntryPoints& entry = GetGLES20EntryPoints();

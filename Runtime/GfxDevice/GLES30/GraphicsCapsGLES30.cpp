@@ -89,6 +89,7 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.disableScreenSpaceShadows = false;
     caps.hasShadowFilteringHW = false;
     caps.disableSoftShadows = true;
+    caps.hasShadowCollectorPass = false;
     caps.hasBlendLogicOps = false;
 
     bool* formats = caps.supportsTextureFormat;
