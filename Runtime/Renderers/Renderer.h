@@ -115,6 +115,9 @@ public:
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
     bool GetUseLightProbes() const { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    // The light probe cell the renderer was last found in; -1 for none.
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int index) { m_LastLightProbeTetIndex = index; }
 
     // The static batch root (or the hidden identity transform) for batched renderers.
     Transform& GetTransform();

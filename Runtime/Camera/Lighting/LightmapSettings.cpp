@@ -1,10 +1,12 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include <algorithm>
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Player/CameraHooks.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Textures/Texture2D.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
 
@@ -28,6 +30,7 @@ namespace
 
 LightmapSettings::LightmapSettings(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
+    , m_TextureIDs(label)
     , m_Lightmaps(label)
     , m_LightmapsMode(kDualLightmaps)
     , m_BakedColorSpace(0)
@@ -38,6 +41,38 @@ LightmapSettings::LightmapSettings(MemoryLabel label, CreationMode mode)
 void LightmapSettings::SetLightmaps(const Lightmaps& lightmaps)
 {
     m_Lightmaps.assign(lightmaps.begin(), lightmaps.end());
+    RebuildLightmapCache();
+}
+
+void LightmapSettings::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    RebuildLightmapCache();
+}
+
+void LightmapSettings::SetLightProbes(LightProbes* probes)
+{
+    m_LightProbes = PPtr<LightProbes>::FromInstanceID(probes != nullptr ? probes->GetInstanceID() : 0);
+}
+
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes.Resolve();
+}
+
+void LightmapSettings::RebuildLightmapCache()
+{
+    m_TextureIDs.clear();
+    m_TextureIDs.resize_initialized(m_Lightmaps.size() * 3, 0);
+    for (uint32_t i = 0; i < m_Lightmaps.size(); i++)
+    {
+        const PPtr<Texture2D>* textures[3] = { &m_Lightmaps[i].m_Lightmap, &m_Lightmaps[i].m_IndirectLightmap, &m_Lightmaps[i].m_ThirdLightmap };
+        for (int t = 0; t < 3; t++)
+        {
+            const Texture2D* texture = textures[t]->Resolve();
+            m_TextureIDs[i * 3 + t] = texture != nullptr ? texture->GetTextureID() : 0;
+        }
+    }
 }
 
 void LightmapSettings::AppendLightmaps(const Lightmaps& lightmaps)
@@ -56,6 +91,7 @@ void LightmapSettings::AppendLightmaps(const Lightmaps& lightmaps)
     m_Lightmaps.resize_initialized((uint32_t)(current + appended), LightmapData());
     for (int i = 0; i < appended; i++)
         m_Lightmaps[current + i] = lightmaps[i];
+    RebuildLightmapCache();
 }
 
 template<class TransferFunction>

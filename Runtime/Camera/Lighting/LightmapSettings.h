@@ -1,10 +1,11 @@
 // LightmapSettings: the level's baked lightmaps, which renderers select with their lightmap
-// index, and the lightmaps mode. So far the stored form and the list operations; the device
-// texture cache comes with lightmapped drawing.
+// index, the lightmaps mode and the light probe set. The device texture IDs of every lightmap
+// are cached so that a draw's lightmap set-up resolves no objects.
 #pragma once
 
 #include <cstdint>
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialization/TransferBase.h"
@@ -47,6 +48,7 @@ public:
     using Lightmaps = dynamic_array<LightmapData>;
 
     LightmapSettings(MemoryLabel label, CreationMode mode);
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     const Lightmaps& GetLightmaps() const { return m_Lightmaps; }
     void SetLightmaps(const Lightmaps& lightmaps);
@@ -54,12 +56,25 @@ public:
     void AppendLightmaps(const Lightmaps& lightmaps);
     int GetLightmapsMode() const { return m_LightmapsMode; }
     void SetLightmapsMode(int mode) { m_LightmapsMode = mode; }
+    int GetBakedColorSpace() const { return m_BakedColorSpace; }
+    void SetUseDualLightmapsInForwardFlag(bool use) { m_UseDualLightmapsInForward = use; }
+    // Dual lightmaps with the forward switch on.
+    bool GetUseDualLightmapsInForward() const { return m_LightmapsMode == kDualLightmaps && m_UseDualLightmapsInForward; }
+
+    void SetLightProbes(LightProbes* probes);
+    LightProbes* GetLightProbes() const;
+
+    // Three device texture IDs per lightmap (lightmap, indirect, third), 0 for a missing one.
+    int GetCachedLightmapCount() const { return (int)(m_TextureIDs.size() / 3); }
+    const TextureID* GetCachedTextureIDs(int lightmap) const { return m_TextureIDs.data() + lightmap * 3; }
+    void RebuildLightmapCache();
 
     // Fills the level loader's lightmap hooks.
     static void InitializeClass();
     static void CleanupClass();
 
 private:
+    dynamic_array<TextureID> m_TextureIDs;
     PPtr<LightProbes> m_LightProbes;
     Lightmaps m_Lightmaps;
     int32_t m_LightmapsMode;

@@ -69,3 +69,45 @@ TEST_F(LightmapSettingsTest, AppendedLightmapsFollowTheCurrentOnesUpToTheLimit)
         }
     }
 }
+
+TEST_F(LightmapSettingsTest, ANewSettingsHasNoProbesAndDualLightmapsInForwardOnlyInDualMode)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    EXPECT_EQ(nullptr, settings->GetLightProbes());
+    EXPECT_EQ(0, settings->GetBakedColorSpace());
+    EXPECT_FALSE(settings->GetUseDualLightmapsInForward()) << "the switch starts off";
+    settings->SetUseDualLightmapsInForwardFlag(true);
+    const struct
+    {
+        int mode;
+        bool expected;
+    } cases[] = { { LightmapSettings::kSingleLightmaps, false }, { LightmapSettings::kDualLightmaps, true }, { LightmapSettings::kDirectionalLightmaps, false } };
+    for (const auto& c : cases)
+    {
+        settings->SetLightmapsMode(c.mode);
+        EXPECT_EQ(c.expected, settings->GetUseDualLightmapsInForward()) << c.mode;
+    }
+}
+
+TEST_F(LightmapSettingsTest, TheCacheHoldsEveryLightmapsThreeTextureIDsWithZeroForAMissingOne)
+{
+    LightmapSettings* settings = Create<LightmapSettings>();
+    Texture2D* first = Create<Texture2D>();
+    Texture2D* second = Create<Texture2D>();
+    ASSERT_NE(first->GetTextureID(), second->GetTextureID());
+    LightmapSettings::Lightmaps lightmaps = MakeLightmaps(2);
+    lightmaps[0].m_Lightmap = first;
+    lightmaps[0].m_IndirectLightmap = second;
+    lightmaps[1].m_IndirectLightmap = first;
+    settings->SetLightmaps(lightmaps);
+    ASSERT_EQ(2, settings->GetCachedLightmapCount());
+    EXPECT_EQ(first->GetTextureID(), settings->GetCachedTextureIDs(0)[0]);
+    EXPECT_EQ(second->GetTextureID(), settings->GetCachedTextureIDs(0)[1]);
+    EXPECT_EQ(0, settings->GetCachedTextureIDs(0)[2]) << "the third texture is never assigned";
+    EXPECT_EQ(0, settings->GetCachedTextureIDs(1)[0]);
+    EXPECT_EQ(first->GetTextureID(), settings->GetCachedTextureIDs(1)[1]);
+
+    settings->AppendLightmaps(MakeLightmaps(1));
+    EXPECT_EQ(3, settings->GetCachedLightmapCount()) << "appending rebuilds the cache";
+    EXPECT_EQ(0, settings->GetCachedTextureIDs(2)[0]);
+}

@@ -429,3 +429,11 @@ void SetupFixedFunctionLights(int count, const int* indices, const ActiveLights&
     }
     GetGfxDevice().DisableLights(std::max(used, 0));
 }
+
+void SetupFixedFunctionLights(int count, const ActiveLight* const* lights)
+{
+    const int used = std::min(count, (int)GetGraphicsCaps().maxLights);
+    for (int i = 0; i < used; i++)
+        lights[i]->light->ApplyVertexLight(i, lights[i]->visibilityFade);
+    GetGfxDevice().DisableLights(std::max(used, 0));
+}

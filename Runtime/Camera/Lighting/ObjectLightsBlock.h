@@ -60,3 +60,5 @@ void SetupForwardBaseLights(const ObjectLightsBlock& block);
 void SetupForwardAddLight(const Light& light, float intensityFactor);
 // indices as SelectVertexLights stored them after the count.
 void SetupFixedFunctionLights(int count, const int* indices, const ActiveLights& lights);
+// The same from a light block's pointers (the forward path's vertex-lit fallback).
+void SetupFixedFunctionLights(int count, const ActiveLight* const* lights);

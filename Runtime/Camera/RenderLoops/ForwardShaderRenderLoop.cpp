@@ -1,9 +1,21 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include <cmath>
+#include <cstring>
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/Lighting/ObjectLightsBlock.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
+#include "Runtime/Camera/RenderLoops/LightmapSetup.h"
+#include "Runtime/Shaders/Properties/ColorSpaceConversion.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Shaders/Properties/FastPropertyName.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
@@ -15,7 +27,6 @@ namespace ForwardShaderRenderLoopDetail
 {
     enum
     {
-        kOptionSoftVegetation = 1,
         kForwardPathIndex = 2,
         kVertexPathIndex = 0,
         kVertexLightmappedPathIndex = 1,
@@ -30,24 +41,164 @@ namespace ForwardShaderRenderLoopDetail
         int subShaderIndex;
     };
 
-    uint32_t AvailableOptions()
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr && quality->GetCurrent().softVegetation ? kOptionSoftVegetation : 0;
-    }
-
     bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
 
-    // Draws the records in order; the previous draw's pass set-up is kept for an equal state.
-    void RenderForwardPasses(RenderLoop& loop, RenderObjectDataContainer& objects, const dynamic_array<ObjectDrawInfo>& drawInfo,
-                             const RenderPassRecords& records, bool sRGBWrite, bool clear)
+    // One call's working state; every array is temporary.
+    struct ForwardRenderState
     {
+        RenderLoop& loop;
+        RenderObjectDataContainer& objects;
+        dynamic_array<ObjectDrawInfo> drawInfo;
+        dynamic_array<uint8_t> lightBuffer;
+        RenderPassRecords records;
+        MinMaxBox receiverBounds;
+        dynamic_array<ShadowedLightRecord> shadowedLights;
+        dynamic_array<int> shadowRangeObjects;
+        // Objects outside shadow range receive no shadows.
+        dynamic_array<uint8_t> withinShadowRange;
+        const ActiveLight* mainShadowedLight;
+
+        ForwardRenderState(RenderLoop& l, RenderObjectDataContainer& o)
+            : loop(l)
+            , objects(o)
+            , drawInfo(kMemTempAlloc)
+            , lightBuffer(kMemTempAlloc)
+            , records(kMemTempAlloc)
+            , shadowedLights(kMemTempAlloc)
+            , shadowRangeObjects(kMemTempAlloc)
+            , withinShadowRange(kMemTempAlloc)
+            , mainShadowedLight(nullptr)
+        {
+        }
+
+        const ObjectLightsBlock& Block(int objectIndex) const { return GetObjectLightsBlock(lightBuffer, (uint32_t)drawInfo[objectIndex].lightOffset); }
+    };
+
+    void ClearShadowKeywords()
+    {
+        const ForwardShadowHooks& hooks = GetForwardShadowHooks();
+        if (hooks.clearShadowKeywords != nullptr)
+            hooks.clearShadowKeywords();
+    }
+
+    void SetShadowKeywords(int lightType, int shadowType, bool screenSpace, bool soft)
+    {
+        const ForwardShadowHooks& hooks = GetForwardShadowHooks();
+        if (hooks.setShadowKeywords != nullptr)
+            hooks.setShadowKeywords(lightType, shadowType, screenSpace, soft);
+    }
+
+    void Grow(MinMaxBox& box, const AABB& bounds)
+    {
+        box.Encapsulate(bounds.m_Center - bounds.m_Extent);
+        box.Encapsulate(bounds.m_Center + bounds.m_Extent);
+    }
+
+    MinMaxBox Padded(const MinMaxBox& box)
+    {
+        const Vector3f pad(0.01f, 0.01f, 0.01f);
+        return MinMaxBox(box.m_Min - pad, box.m_Max + pad);
+    }
+
+    void ReleaseTexture(RenderTexture* texture)
+    {
+        if (texture != nullptr)
+            GetTemporaryRenderTexturePool().ReleaseTemporary(texture);
+    }
+
+    void RenderForwardShadowMap(ForwardRenderState& state, ShadowedLightRecord& record, void* shadowCull, bool soft, bool dualLightmaps,
+                                ShadowCascades& cascades)
+    {
+        const ForwardShadowHooks& hooks = GetForwardShadowHooks();
+        const Light& light = *record.light->light;
+        SetShadowKeywords(light.GetType(), light.GetShadows(), false, soft);
+        GetGfxDevice().SetViewMatrix(state.loop.worldToCamera);
+        record.texture = nullptr;
+        if (hooks.renderShadowMap != nullptr)
+            record.texture = hooks.renderShadowMap(shadowCull, record, record.receiverBounds, !dualLightmaps, cascades);
+        if (record.texture != nullptr)
+            record.worldToShadow = cascades.worldToShadow[0];
+        const bool collects = hooks.deviceCollectsScreenSpaceShadows != nullptr && hooks.deviceCollectsScreenSpaceShadows();
+        if (collects && record.texture != nullptr && light.GetType() == Light::kDirectional && hooks.collectScreenSpaceShadows != nullptr)
+        {
+            SetShadowKeywords(Light::kDirectional, light.GetShadows(), false, soft);
+            record.texture = hooks.collectScreenSpaceShadows(state.loop, state.objects, state.shadowRangeObjects.data(), (int)state.shadowRangeObjects.size(),
+                                                             record.texture, *record.light, cascades, soft, dualLightmaps, false);
+        }
+        else
+            ClearShadowKeywords();
+    }
+
+    ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
+    {
+        const RenderObjectData& object = s.objects[record.objectIndex];
+        const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
+        const VisibleRenderer& node = *object.node;
+        const BaseRenderer& renderer = *node.renderer;
+        ForwardDrawState state;
+        state.rendererType = (int)renderer.GetRendererType();
+        state.transformType = node.transformInfo.transformType;
+        state.inverseScale = info.inverseScale;
+        state.lodFade = info.lodFade;
+        state.material = object.material;
+        state.shader = object.shader;
+        state.subShaderIndex = info.subShaderIndex;
+        state.lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
+        state.passIndex = (int)(record.data & kPassIndexMask);
+        state.lights = &s.Block(record.objectIndex);
+        state.receiveShadows = receiveShadows;
+        state.lightmapIndex = object.lightmapIndex;
+        state.lightmapST = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        return state;
+    }
+
+    void RenderForwardPasses(ForwardRenderState& s, RenderTexture* deferredMainShadow, bool afterPrePass, bool sRGBWrite, bool clear)
+    {
+        RenderLoop& loop = s.loop;
         GfxDevice& device = GetGfxDevice();
+        const ForwardShadowHooks& hooks = GetForwardShadowHooks();
         const bool scissorWasOn = device.IsScissorEnabled();
         int scissor[4];
         device.GetScissorRect(scissor);
-        // Shadow maps of the main and the pixel lights are made here, then the camera's target
-        // is bound again.
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const bool softAllowed = quality != nullptr && quality->GetCurrent().shadows > 1 && quality->GetCurrent().shadowDistance > 0.0f &&
+                                 !(hooks.deviceRefusesSoftShadows != nullptr && hooks.deviceRefusesSoftShadows());
+        const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+        const bool dualInForward = lightmaps != nullptr && lightmaps->GetUseDualLightmapsInForward();
+
+        // Shadow maps first: they bind targets of their own.
+        const bool shadowsPrepared = s.mainShadowedLight != nullptr || !s.shadowedLights.empty();
+        ShadowedLightRecord mainRecord = { s.mainShadowedLight, nullptr, Matrix4x4f::identity, MinMaxBox() };
+        bool mainFromDeferred = false;
+        if (s.mainShadowedLight != nullptr)
+        {
+            const bool collects = hooks.deviceCollectsScreenSpaceShadows != nullptr && hooks.deviceCollectsScreenSpaceShadows();
+            if (collects && deferredMainShadow != nullptr)
+            {
+                mainRecord.texture = deferredMainShadow;
+                mainFromDeferred = true;
+            }
+            else
+            {
+                mainRecord.receiverBounds = Padded(s.receiverBounds);
+                ShadowCascades cascades = {};
+                RenderForwardShadowMap(s, mainRecord, loop.shadowCullData, softAllowed, dualInForward, cascades);
+                if (mainRecord.texture == nullptr)
+                    s.mainShadowedLight = nullptr;
+            }
+        }
+        for (ShadowedLightRecord& record : s.shadowedLights)
+        {
+            record.receiverBounds = Padded(record.receiverBounds);
+            ShadowCascades cascades = {};
+            RenderForwardShadowMap(s, record, loop.shadowCullData, softAllowed, false, cascades);
+        }
+        if (shadowsPrepared)
+        {
+            loop.camera->SetupRender(Camera::kSetupRenderSetTarget);
+            ClearShadowKeywords();
+        }
 
         device.SetViewMatrix(loop.worldToCamera);
         ForwardDrawState previous = ForwardDrawState::None();
@@ -56,51 +207,83 @@ namespace ForwardShaderRenderLoopDetail
         if (clear)
             loop.camera->Clear(false);
 
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const bool renderTexture = loop.camera->GetCurrentTargetTexture() != nullptr;
+        const int viewport[4] = { (int)loop.renderRect.x, (int)loop.renderRect.y, (int)loop.renderRect.width, (int)loop.renderRect.height };
         const VertexChannelBindings* channels = nullptr;
-        for (const RenderPassRecord& record : records)
+        for (const RenderPassRecord& record : s.records)
         {
-            RenderObjectData& object = objects[record.objectIndex];
-            const ObjectDrawInfo& info = drawInfo[record.objectIndex];
+            RenderObjectData& object = s.objects[record.objectIndex];
+            const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
+            const ObjectLightsBlock& block = s.Block(record.objectIndex);
             VisibleRenderer& node = *object.node;
             BaseRenderer& renderer = *node.renderer;
             const int lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
             const int passIndex = (int)(record.data & kPassIndexMask);
 
             callbacks.BeforeQueue(object.queue);
-            // Shadows are received once the list's shadow maps exist.
-            const bool receiveShadows = false;
+            const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && s.withinShadowRange[record.objectIndex] != 0;
             const bool staticBatched = object.staticBatchIndex != 0;
-
-            ForwardDrawState state;
-            state.rendererType = (int)renderer.GetRendererType();
-            state.transformType = node.transformInfo.transformType;
-            state.inverseScale = info.inverseScale;
-            state.lodFade = info.lodFade;
-            state.material = object.material;
-            state.shader = object.shader;
-            state.subShaderIndex = info.subShaderIndex;
-            state.lightMode = lightMode;
-            state.passIndex = passIndex;
-            state.lights = nullptr;
-            state.receiveShadows = receiveShadows;
-            state.lightmapIndex = object.lightmapIndex;
-            state.lightmapST = staticBatched ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
-            state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+            const ForwardDrawState state = StateOf(s, record, receiveShadows);
 
             bool setupNeeded = true;
             if (lightMode != ShaderLab::kLightModeForwardAdd && state.Equals(previous))
+            {
                 setupNeeded = false;
+                // The batch is flushed here once dynamic batching exists; draws go out one by one.
+                (void)afterPrePass;
+                (void)staticBatched;
+            }
             else
                 previous = state;
 
-            // The ambient light of the render settings is set here.
+            if (settings != nullptr)
+                settings->SetupAmbient();
             SetObjectScaleAndLODFade(device, info.lodFade, info.inverseScale);
             BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
 
             if (lightMode == ShaderLab::kLightModeForwardAdd)
             {
-                // One draw per pixel light of the object's light block; without per-object
-                // lights there is none.
+                const ActiveLight* const* lights = block.GetLights();
+                for (int i = 0; i < block.pixelLightCount; i++)
+                {
+                    const ActiveLight& active = *lights[i];
+                    const Light& light = *active.light;
+                    const float factor = i == block.pixelLightCount - 1 ? block.lastPixelLightFade : 1.0f;
+                    SetupForwardAddLight(light, factor);
+                    const bool directional = light.GetType() == Light::kDirectional;
+                    if (!directional)
+                        SetLightScissorRect(active.screenRect, viewport, renderTexture, device);
+                    bool keywordsSet = false;
+                    if (receiveShadows && light.GetShadows() != ShadowSettings::kNoShadows)
+                    {
+                        for (const ShadowedLightRecord& shadowed : s.shadowedLights)
+                        {
+                            if (shadowed.light == &active && shadowed.texture != nullptr)
+                            {
+                                SetupShadowReceiver(*loop.camera, light, shadowed.texture, shadowed.worldToShadow, false);
+                                SetShadowKeywords(light.GetType(), light.GetShadows(), directional, softAllowed);
+                                keywordsSet = true;
+                                break;
+                            }
+                        }
+                    }
+                    const VertexChannelBindings* addChannels = object.material->ApplyPassOfShader(passIndex, object.shader, info.subShaderIndex);
+                    if (addChannels != nullptr)
+                    {
+                        SetWorldTransform(device, node.transformInfo.worldMatrix, node.transformInfo.transformType);
+                        renderer.Render(object.subsetIndex, *addChannels);
+                    }
+                    if (keywordsSet)
+                        ClearShadowKeywords();
+                    if (!directional)
+                    {
+                        if (scissorWasOn)
+                            device.SetScissorRect(scissor[0], scissor[1], scissor[2], scissor[3]);
+                        else
+                            device.DisableScissor();
+                    }
+                }
                 continue;
             }
             if (setupNeeded)
@@ -110,34 +293,50 @@ namespace ForwardShaderRenderLoopDetail
                     case ShaderLab::kLightModeVertex:
                     case ShaderLab::kLightModeVertexLM:
                     case ShaderLab::kLightModeVertexLMRGBM:
-                        // Lightmaps and the object's vertex lights as fixed-function lights.
                         device.SetWorldMatrix(Matrix4x4f::identity);
-                        device.DisableLights(0);
+                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, true);
+                        SetupFixedFunctionLights(block.vertexLightCount, block.GetVertexLights());
                         break;
                     case ShaderLab::kLightModeForwardBase:
-                        // The base lights, lightmaps and the main light's shadow.
                         device.SetWorldMatrix(Matrix4x4f::identity);
+                        SetupForwardBaseLights(block);
+                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, false);
+                        if (receiveShadows && s.mainShadowedLight != nullptr && s.mainShadowedLight == block.mainLight)
+                        {
+                            const Light& main = *block.mainLight->light;
+                            SetupShadowReceiver(*loop.camera, main, mainRecord.texture, mainRecord.worldToShadow, false);
+                            SetShadowKeywords(main.GetType(), main.GetShadows(), true, softAllowed);
+                        }
                         break;
                     default:
-                        // No fixed-function lights and zero spherical harmonics; lightmaps.
+                    {
                         device.DisableLights(0);
+                        const float zeros[27] = {};
+                        SetSHConstants(zeros);
+                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, false);
                         break;
+                    }
                 }
                 channels = object.material->ApplyPassOfShader(passIndex, object.shader, info.subShaderIndex);
             }
             if (channels != nullptr)
             {
-                // Draws go out one by one; dynamic batching gathers them here.
                 SetWorldTransform(device, node.transformInfo.worldMatrix, node.transformInfo.transformType);
                 renderer.Render(object.subsetIndex, *channels);
             }
+            if (lightMode == ShaderLab::kLightModeForwardBase)
+                ClearShadowKeywords();
         }
 
+        ClearShadowKeywords();
         if (scissorWasOn)
             device.SetScissorRect(scissor[0], scissor[1], scissor[2], scissor[3]);
         else
             device.DisableScissor();
-        // The list's shadow textures go back to the pool here.
+        if (!mainFromDeferred)
+            ReleaseTexture(mainRecord.texture);
+        for (ShadowedLightRecord& record : s.shadowedLights)
+            ReleaseTexture(record.texture);
         callbacks.Finish();
         device.SetSRGBWrite(false);
         device.SetViewMatrix(loop.worldToCamera);
@@ -189,9 +388,21 @@ ForwardDrawState ForwardDrawState::None()
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    // Objects without light blocks (no per-object lights yet) light alike.
-    if (lights != nullptr || o.lights != nullptr)
+    if (lights == nullptr || o.lights == nullptr)
         return false;
+    if (lights != o.lights)
+    {
+        const ObjectLightsBlock& a = *lights;
+        const ObjectLightsBlock& b = *o.lights;
+        if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
+            return false;
+        if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(void*) * (size_t)(a.pixelLightCount + a.vertexLightCount)) != 0)
+            return false;
+        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
+            return false;
+        if (!FloatsClose(a.lastPixelLightFade, b.lastPixelLightFade, 1e-6f) || !FloatsClose(a.lastVertexLightFade, b.lastVertexLightFade, 1e-6f))
+            return false;
+    }
     return rendererType == o.rendererType && transformType == o.transformType && material == o.material && shader == o.shader &&
            subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
            FloatsClose(inverseScale, o.inverseScale, 1e-6f) && FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows &&
@@ -199,23 +410,76 @@ bool ForwardDrawState::Equals(const ForwardDrawState& o) const
            lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
 }
 
-// After the deferred pre-pass only statically batched objects batch together; draws go out one
-// by one for now, so that flag changes nothing yet.
-void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool, bool linear, bool clear)
+void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow, bool noFade)
 {
-    // Shadows of the list's lights are decided here (opaque lists only).
-    const uint32_t available = AvailableOptions();
+    using ShaderLab::FastPropertyName;
+    ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet();
+    if (globals == nullptr)
+        return;
+    globals->SetMatrix(FastPropertyName("_World2Shadow"), 1, worldToShadow.GetPtr());
+    globals->SetTexture(FastPropertyName("_ShadowMapTexture"), texture);
+    if (light.GetType() == Light::kPoint)
+    {
+        const Vector3f& p = light.GetWorldPosition();
+        globals->SetVector(FastPropertyName("_LightPositionRange"), Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
+    }
+    Vector4f fade(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4f centerAndType(0.0f, 0.0f, 0.0f, 0.0f);
+    const ForwardShadowHooks& hooks = GetForwardShadowHooks();
+    if (hooks.computeShadowFade != nullptr)
+        hooks.computeShadowFade(camera, light, fade, centerAndType);
+    globals->SetVector(FastPropertyName("duroz_LightmapFade"), fade);
+    globals->SetVector(FastPropertyName("_LightShadowData"), noFade ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
+    globals->SetVector(FastPropertyName("duroz_ShadowFadeCenterAndType"), centerAndType);
+    const float w = texture != nullptr && texture->GetWidth() > 0 ? (float)texture->GetWidth() : 1.0f;
+    const float h = texture != nullptr && texture->GetHeight() > 0 ? (float)texture->GetHeight() : 1.0f;
+    const float a = 0.5f / w;
+    const float b = 0.5f / h;
+    globals->SetVector(FastPropertyName("_ShadowOffsets0"), Vector4f(-a, -b, 0.0f, 0.0f));
+    globals->SetVector(FastPropertyName("_ShadowOffsets1"), Vector4f(a, -b, 0.0f, 0.0f));
+    globals->SetVector(FastPropertyName("_ShadowOffsets2"), Vector4f(-a, b, 0.0f, 0.0f));
+    globals->SetVector(FastPropertyName("_ShadowOffsets3"), Vector4f(a, b, 0.0f, 0.0f));
+}
+
+void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, bool linear, bool clear)
+{
+    RenderForwardObjects(loop, objects, opaque, afterPrePass, nullptr, linear, clear);
+}
+
+void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, RenderTexture* deferredMainShadow,
+                          bool linear, bool clear)
+{
+    const ForwardShadowHooks& hooks = GetForwardShadowHooks();
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const float shadowDistance = quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    const bool shadows = opaque && hooks.deviceSupportsShadows != nullptr && hooks.deviceSupportsShadows() && quality != nullptr &&
+                         quality->GetCurrent().shadows != 0 && shadowDistance > 0.0f;
+    const uint32_t available = GetAvailablePassOptions();
     // Neither GL ES device reports RGBM lightmaps.
     const bool rgbmLightmaps = false;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    ColorRGBAf ambient(0.0f, 0.0f, 0.0f, 0.0f);
+    if (settings != nullptr)
+    {
+        ambient = settings->GetAmbientLight();
+        if (linear)
+            ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
+    }
+    const int pixelLightLimit = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    const bool dualLightmaps = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() == LightmapSettings::kDualLightmaps;
+    const CameraCullingResults& culled = *loop.cullResults;
+    const ActiveLights& lights = culled.activeLights;
 
-    dynamic_array<ObjectDrawInfo> drawInfo(kMemTempAlloc);
-    drawInfo.reserve(objects.size());
-    RenderPassRecords records(kMemTempAlloc);
-    records.reserve(objects.size());
+    ForwardRenderState s(loop, objects);
+    s.drawInfo.reserve(objects.size());
+    s.lightBuffer.reserve(objects.size() * sizeof(ObjectLightsBlock));
+    s.records.reserve(objects.size());
+    s.withinShadowRange.resize_initialized(objects.size(), 0);
     for (uint32_t k = 0; k < objects.size(); k++)
     {
         const RenderObjectData& object = objects[k];
-        ObjectDrawInfo& info = drawInfo.push_back(ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 });
+        ObjectDrawInfo& info = s.drawInfo.push_back(ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 });
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
         const ShaderLab::RuntimeShader* runtime = object.shader->GetRuntimeShader();
         if (runtime == nullptr)
@@ -231,14 +495,74 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         }
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
             continue;
-        info.subShaderIndex = subShader;
-        // The object's lights are selected into the light buffer here; shadow receivers and
-        // casters within shadow range are collected.
-        info.inverseScale = object.node->transformInfo.invScale;
-        info.lodFade = GetLODFade(*object.node);
-
         const ShaderLab::SubShader& sub = runtime->GetSubShader(subShader);
-        const bool hasPixelLights = false;
+        info.subShaderIndex = subShader;
+        info.lightOffset = (int)s.lightBuffer.size();
+
+        const VisibleRenderer& node = *object.node;
+        const size_t nodeIndex = (size_t)(object.node - culled.visibleRenderers.data());
+        const int* lightIndices = nullptr;
+        int lightCount = 0;
+        if (nodeIndex < culled.visibleRenderers.size() && nodeIndex + 1 < culled.perObjectLightOffsets.size())
+        {
+            const int begin = culled.perObjectLightOffsets[nodeIndex];
+            lightCount = culled.perObjectLightOffsets[nodeIndex + 1] - begin;
+            lightIndices = culled.perObjectLightIndices.data() + begin;
+        }
+        const bool noAddPasses = fallback || !sub.HasForwardAddPass();
+        SelectForwardObjectLights(s.lightBuffer, lightIndices, lightCount, lights, node, lightmapped, dualLightmaps, fallback, pixelLightLimit,
+                                  noAddPasses, ambient);
+        const ObjectLightsBlock& block = GetObjectLightsBlock(s.lightBuffer, (uint32_t)info.lightOffset);
+
+        const AABB& bounds = node.transformInfo.worldAABB;
+        if (shadows && hooks.isObjectWithinShadowRange != nullptr && hooks.isObjectWithinShadowRange(loop.shadowCullData, bounds))
+        {
+            s.shadowRangeObjects.push_back((int)k);
+            s.withinShadowRange[k] = 1;
+            if (node.renderer->GetReceiveShadows())
+            {
+                if (block.mainLight != nullptr && block.mainLight->light->GetShadows() != ShadowSettings::kNoShadows)
+                {
+                    if (s.mainShadowedLight == nullptr)
+                        s.mainShadowedLight = block.mainLight;
+                    if (block.mainLight == s.mainShadowedLight)
+                        Grow(s.receiverBounds, bounds);
+                }
+                if (!fallback && sub.GetForwardAddShadows())
+                {
+                    const ActiveLight* const* pixelLights = block.GetLights();
+                    for (int i = 0; i < block.pixelLightCount; i++)
+                    {
+                        const ActiveLight* active = pixelLights[i];
+                        const Light& light = *active->light;
+                        if (light.GetShadows() == ShadowSettings::kNoShadows)
+                            continue;
+                        ShadowedLightRecord* found = nullptr;
+                        for (ShadowedLightRecord& record : s.shadowedLights)
+                        {
+                            if (record.light == active)
+                                found = &record;
+                        }
+                        if (found != nullptr)
+                        {
+                            Grow(found->receiverBounds, bounds);
+                            continue;
+                        }
+                        const Vector3f viewPosition = loop.worldToCamera.MultiplyPoint3(light.GetWorldPosition());
+                        if (light.GetType() == Light::kDirectional || -viewPosition.z - light.GetRange() <= shadowDistance)
+                        {
+                            ShadowedLightRecord record = { active, nullptr, Matrix4x4f::identity, MinMaxBox() };
+                            Grow(record.receiverBounds, bounds);
+                            s.shadowedLights.push_back(record);
+                        }
+                    }
+                }
+            }
+        }
+        info.inverseScale = node.transformInfo.invScale;
+        info.lodFade = GetLODFade(node);
+
+        const bool hasPixelLights = block.pixelLightCount > 0;
         int drawable = 0;
         for (int j = 0; j < sub.GetPassCount() && drawable < kMaxCountedPasses; j++)
         {
@@ -259,12 +583,12 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
             if (drawable == kMaxCountedPasses)
                 data |= kForwardSeveralPassesBit;
             first = false;
-            records.push_back(RenderPassRecord{ (int32_t)k, data });
+            s.records.push_back(RenderPassRecord{ (int32_t)k, data });
         }
     }
-    SortRenderPassRecords(records, objects, opaque ? RenderPassRecordOrder::kForwardOpaque : RenderPassRecordOrder::kForwardTransparent);
+    SortRenderPassRecords(s.records, objects, opaque ? RenderPassRecordOrder::kForwardOpaque : RenderPassRecordOrder::kForwardTransparent);
 
     RenderTexture* target = loop.camera->GetCurrentTargetTexture();
     const bool sRGBWrite = linear && (target == nullptr || target->GetSRGBReadWrite());
-    RenderForwardPasses(loop, objects, drawInfo, records, sRGBWrite, clear);
+    RenderForwardPasses(s, deferredMainShadow, afterPrePass, sRGBWrite, clear);
 }

@@ -8,9 +8,18 @@
 #include "Runtime/Core/Math/Vector4f.h"
 
 struct ObjectLightsBlock;
+class Light;
+struct Matrix4x4f;
 
 // Draws the list; clear: the camera clears after the list's shadow maps are made.
+// deferredMainShadow: the deferred path's screen-space shadow of the main light, or null.
+void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, RenderTexture* deferredMainShadow,
+                          bool linear, bool clear);
 void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, bool linear, bool clear);
+
+// The receiver's shadow values: the matrix, the shadow map, the point light's range, the fade
+// vectors and the four sampling offsets of the map's half texel.
+void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow, bool noFade);
 
 // Whether a pass of that light mode and required options draws for the object.
 bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int lightMode, bool lightmapped, bool rgbmLightmaps,

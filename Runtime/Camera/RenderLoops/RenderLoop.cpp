@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -600,7 +601,7 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
     }
 }
 
-void DoRenderLoop(RenderLoop& loop, int, CameraCullingResults& cullResults)
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cullResults)
 {
     GfxDevice& device = GetGfxDevice();
     loop.cullResults = &cullResults;
@@ -612,11 +613,14 @@ void DoRenderLoop(RenderLoop& loop, int, CameraCullingResults& cullResults)
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     // The opaque list goes to the camera's rendering path, the transparent one to the vertex-lit
-    // or forward path. Until the vertex-lit and deferred-lighting paths exist the forward path
-    // draws both lists for every path.
+    // or forward path. Until the deferred-lighting path exists the forward path draws for it.
+    const bool vertexLit = renderingPath == Camera::kRenderPathVertex;
     loop.queueMin = kQueueIndexMin;
     loop.queueMax = kGeometryQueueIndexMax + 1;
-    RenderForwardObjects(loop, loop.objectLists[kOpaqueList], true, false, linear, true);
+    if (vertexLit)
+        RenderVertexLitObjects(loop, loop.objectLists[kOpaqueList], true, linear, true);
+    else
+        RenderForwardObjects(loop, loop.objectLists[kOpaqueList], true, false, linear, true);
 
     device.SetSRGBWrite(linear);
     loop.camera->RenderSkybox();
@@ -625,7 +629,10 @@ void DoRenderLoop(RenderLoop& loop, int, CameraCullingResults& cullResults)
 
     loop.queueMin = kGeometryQueueIndexMax + 1;
     loop.queueMax = kQueueIndexMax;
-    RenderForwardObjects(loop, loop.objectLists[kTransparentList], false, false, linear, false);
+    if (vertexLit)
+        RenderVertexLitObjects(loop, loop.objectLists[kTransparentList], false, linear, false);
+    else
+        RenderForwardObjects(loop, loop.objectLists[kTransparentList], false, false, linear, false);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -416,5 +419,149 @@ TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
             EXPECT_EQ(0, differences) << c.objects << " objects, fields varying " << c.varies << ", kind " << (int)kind
                                       << (c.reversed ? ", out of order" : "");
         }
+    }
+}
+
+namespace
+{
+    // A vertex-lit camera over the recording renderers; lightmaps from the level's settings.
+    class VertexLitRenderLoopTest : public RenderLoopTest
+    {
+    protected:
+        void SetUp() override
+        {
+            RenderLoopTest::SetUp();
+            camera->SetRenderingPath(Camera::kRenderPathVertex);
+            m_SavedLightmaps = GetManagerFromContext(ManagerContext::kLightmapSettings);
+            lightmaps = Create<LightmapSettings>();
+            SetManagerPtrInContext(ManagerContext::kLightmapSettings, lightmaps);
+            // Alpha references tell the two passes apart.
+            shader = scene.MakeShader("Shader \"Test/VertexLM\" { SubShader { "
+                                      "Pass { Tags { \"LightMode\"=\"Vertex\" } AlphaTest Greater 0.25 } "
+                                      "Pass { Tags { \"LightMode\"=\"VertexLM\" } AlphaTest Greater 0.75 } } }");
+        }
+        void TearDown() override
+        {
+            SetManagerPtrInContext(ManagerContext::kLightmapSettings, m_SavedLightmaps);
+            RenderLoopTest::TearDown();
+        }
+        // count lightmap sets, the last one without its lightmap texture when asked.
+        void MakeLightmaps(int count, bool lastWithoutTexture)
+        {
+            LightmapSettings::Lightmaps sets(kMemTempAlloc);
+            sets.resize_initialized((uint32_t)count, LightmapData());
+            for (int i = 0; i < count; i++)
+            {
+                if (!(lastWithoutTexture && i == count - 1))
+                    sets[i].m_Lightmap = Create<Texture2D>();
+            }
+            lightmaps->SetLightmaps(sets);
+        }
+
+        LightmapSettings* lightmaps = nullptr;
+        Shader* shader = nullptr;
+
+    private:
+        Object* m_SavedLightmaps = nullptr;
+    };
+}
+
+TEST_F(VertexLitRenderLoopTest, AnObjectUsesItsLightmapPassOnlyWhenItsLightmapHasATexture)
+{
+    // Lightmap sets, the object's index, and the alpha reference of the pass drawn.
+    const struct
+    {
+        int sets;
+        bool lastWithoutTexture;
+        int index;
+        float alphaRef;
+    } cases[] = { { 0, false, 255, 0.25f }, { 2, false, 1, 0.75f }, { 2, false, 2, 0.25f }, { 2, true, 1, 0.25f } };
+    DrawRecordingRenderer& object = Add("object", 0, { MaterialAtQueue(2000, shader) });
+    for (const auto& c : cases)
+    {
+        MakeLightmaps(c.sets, c.lastWithoutTexture);
+        object.SetLightmap(c.index);
+        device.alphaRef = -1.0f;
+        Render();
+        EXPECT_EQ(1u, draws.size()) << c.sets << " sets, index " << c.index;
+        EXPECT_FLOAT_EQ(c.alphaRef, device.alphaRef) << c.sets << " sets, index " << c.index;
+    }
+}
+
+TEST_F(VertexLitRenderLoopTest, ConsecutiveObjectsWithOneMaterialShareOnePassSetUp)
+{
+    Duroz::Material* shared = MaterialAtQueue(2000, shader);
+    Add("a", 5, { shared });
+    Add("b", 6, { shared });
+    device.blendSets = 0;
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "a", "b" }), draws);
+    EXPECT_EQ(1, device.blendSets);
+
+    Add("c", 7, { MaterialAtQueue(2000, shader) });
+    device.blendSets = 0;
+    Render();
+    EXPECT_EQ(3u, draws.size());
+    EXPECT_EQ(2, device.blendSets) << "another material sets its pass up again";
+}
+
+TEST_F(VertexLitRenderLoopTest, AShaderWithoutAVertexLitSubShaderDrawsNothing)
+{
+    Add("forward only", 0, { MaterialAtQueue(2000, scene.MakeShader("Shader \"Test/Base\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } } } }")) });
+    Add("always", 1, { MaterialAtQueue(2000, scene.MakeShader("Shader \"Test/Always\" { SubShader { Pass { Tags { \"LightMode\"=\"Always\" } } } }")) });
+    Render();
+    EXPECT_EQ((std::vector<std::string>{ "always" }), draws);
+}
+
+TEST(VertexLitPassFilterTest, LightModesAndOptions)
+{
+    // Light mode, required options, lightmapped, RGBM, expected.
+    const struct
+    {
+        int mode;
+        uint32_t required;
+        bool lightmapped;
+        bool rgbm;
+        bool expected;
+    } cases[] = {
+        { ShaderLab::kLightModeAlways, 0, true, false, true },     { ShaderLab::kLightModeVertex, 0, false, false, true },
+        { ShaderLab::kLightModeVertex, 0, true, false, false },    { ShaderLab::kLightModeVertexLM, 0, true, false, true },
+        { ShaderLab::kLightModeVertexLM, 0, false, false, false }, { ShaderLab::kLightModeVertexLM, 0, true, true, false },
+        { ShaderLab::kLightModeVertexLMRGBM, 0, true, true, true }, { ShaderLab::kLightModeForwardBase, 0, false, false, false },
+        { ShaderLab::kLightModeAlways, 1, false, false, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, VertexLitPassFilter(0, c.required, c.mode, c.lightmapped, c.rgbm)) << c.mode << " " << c.required;
+}
+
+TEST(ForwardPassFilterTest, LightModesOptionsAndTheVertexLitFallback)
+{
+    const struct
+    {
+        int mode;
+        uint32_t available;
+        uint32_t required;
+        bool lightmapped;
+        bool fallback;
+        bool pixelLights;
+        bool expected;
+    } cases[] = {
+        { ShaderLab::kLightModeAlways, 0, 0, false, false, false, true },
+        { ShaderLab::kLightModeForwardBase, 0, 0, false, false, false, true },
+        { ShaderLab::kLightModeForwardAdd, 0, 0, false, false, false, false },
+        { ShaderLab::kLightModeForwardAdd, 0, 0, false, false, true, true },
+        { ShaderLab::kLightModeVertex, 0, 0, false, false, false, false },
+        { ShaderLab::kLightModeForwardBase, 0, 1, false, false, false, false },
+        { ShaderLab::kLightModeForwardBase, 1, 1, false, false, false, true },
+        { ShaderLab::kLightModeVertex, 0, 0, false, true, false, true },
+        { ShaderLab::kLightModeVertex, 0, 0, true, true, false, false },
+        { ShaderLab::kLightModeVertexLM, 0, 0, true, true, false, true },
+        { ShaderLab::kLightModeForwardBase, 0, 0, false, true, true, false },
+        { ShaderLab::kLightModeAlways, 0, 0, true, true, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.expected, ForwardPassFilter(c.available, c.required, c.mode, c.lightmapped, false, c.fallback, c.pixelLights))
+            << "mode " << c.mode << " required " << c.required << " fallback " << c.fallback;
     }
 }
