@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/ShadowTestFixture.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"

@@ -12,7 +12,7 @@
 namespace
 {
     // A caster pass that writes depth only through the device's matrices.
-    const char* const kCasterShader =
+    const char* const kDepthCasterShader =
         "Shader \"Test/GLCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
         "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
         "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
@@ -46,7 +46,7 @@ namespace
             SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
             camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, 0), 5, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
             camera->SetOrthographic(false);
-            Shader* caster = scene.MakeShader(kCasterShader);
+            Shader* caster = scene.MakeShader(kDepthCasterShader);
             ASSERT_TRUE(caster->IsSupported());
             CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, 10), CameraScene::MakeMaterial(caster));
         }

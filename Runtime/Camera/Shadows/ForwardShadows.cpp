@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
@@ -58,26 +59,6 @@ namespace ForwardShadowsDetail
         CalculateShadowFadeParams(camera, light.GetShadowSettings().m_Strength, fade, centerAndType);
     }
 
-    struct ReceiverParams
-    {
-        int world2Shadow, lightPositionRange, lightmapFade, lightShadowData, fadeCenterAndType;
-        int offsets[4];
-    };
-
-    ReceiverParams GetReceiverParams()
-    {
-        ReceiverParams p = {};
-        FindBuiltinMatrixParam("_World2Shadow", &p.world2Shadow);
-        FindBuiltinVectorParam("_LightPositionRange", &p.lightPositionRange);
-        FindBuiltinVectorParam("duroz_LightmapFade", &p.lightmapFade);
-        FindBuiltinVectorParam("_LightShadowData", &p.lightShadowData);
-        FindBuiltinVectorParam("duroz_ShadowFadeCenterAndType", &p.fadeCenterAndType);
-        const char* const offsets[4] = { "_ShadowOffsets0", "_ShadowOffsets1", "_ShadowOffsets2", "_ShadowOffsets3" };
-        for (int i = 0; i < 4; i++)
-            FindBuiltinVectorParam(offsets[i], &p.offsets[i]);
-        return p;
-    }
-
     struct CollectorItem
     {
         uint32_t key;
@@ -105,37 +86,6 @@ namespace ForwardShadowsDetail
     {
         return CollectScreenSpaceShadows(loop, objects, shadowRangeObjects, shadowRangeCount, shadowMap, light, cascades, soft, dualLightmaps,
                                          clear);
-    }
-}
-
-void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* shadowMap, const Matrix4x4f& worldToShadow, bool noFade)
-{
-    using namespace ForwardShadowsDetail;
-    GfxDevice& device = GetGfxDevice();
-    BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
-    static const ReceiverParams params = GetReceiverParams();
-    values.SetMatrixParam(params.world2Shadow, worldToShadow);
-    static const ShaderLab::FastPropertyName mapName("_ShadowMapTexture");
-    if (shadowMap != nullptr)
-        shadowMap->SetGlobalShaderProperty(mapName);
-    if (light.GetType() == kLightPoint)
-    {
-        const Vector3f& p = light.GetWorldPosition();
-        values.SetVectorParam(params.lightPositionRange, Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
-    }
-    Vector4f fade, centerAndType;
-    CalculateShadowFadeParams(camera, light.GetShadowSettings().m_Strength, fade, centerAndType);
-    values.SetVectorParam(params.lightmapFade, fade);
-    values.SetVectorParam(params.lightShadowData, noFade ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
-    values.SetVectorParam(params.fadeCenterAndType, centerAndType);
-    if (shadowMap != nullptr)
-    {
-        const float a = 0.5f / (float)shadowMap->GetWidth();
-        const float b = 0.5f / (float)shadowMap->GetHeight();
-        values.SetVectorParam(params.offsets[0], Vector4f(-a, -b, 0.0f, 0.0f));
-        values.SetVectorParam(params.offsets[1], Vector4f(a, -b, 0.0f, 0.0f));
-        values.SetVectorParam(params.offsets[2], Vector4f(-a, b, 0.0f, 0.0f));
-        values.SetVectorParam(params.offsets[3], Vector4f(a, b, 0.0f, 0.0f));
     }
 }
 

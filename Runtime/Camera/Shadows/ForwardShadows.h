@@ -1,5 +1,5 @@
-// The shadow steps of the forward path: the receivers' shadow values, the collection of a
-// directional shadow map into a screen-space texture, and the forward path's shadow hooks.
+// The shadow steps of the forward path: the collection of a directional shadow map into a
+// screen-space texture, and the forward path's shadow hooks.
 #pragma once
 
 #include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
@@ -9,7 +9,6 @@ class Light;
 class RenderTexture;
 struct ActiveLight;
 
-void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* shadowMap, const Matrix4x4f& worldToShadow, bool noFade);
 // Takes the shadow map; hands back the screen-space texture (blurred for soft shadows).
 RenderTexture* CollectScreenSpaceShadows(RenderLoop& loop, RenderObjectDataContainer& objects, const int* shadowRangeObjects, int shadowRangeCount,
                                          RenderTexture* shadowMap, const ActiveLight& light, const ShadowCascades& cascades, bool soft,
