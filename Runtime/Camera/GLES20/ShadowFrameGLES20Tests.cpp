@@ -22,6 +22,22 @@ namespace
         "void main ()\n{\n  highp float d = texture2D(_ShadowMapTexture, xlv_shadow.xy).x;\n"
         "  lowp float atten = d < xlv_shadow.z ? _LightShadowData.x : 1.0;\n  gl_FragData[0] = vec4(vec3(0.2 + 0.8 * atten), 1.0);\n}\n#endif\n\" } } } } }";
 
+    // Ambient 0.2 in the base pass; each pixel light adds 0.8 where its projective shadow map
+    // holds nothing nearer, what the shadow strength leaves of it elsewhere.
+    const char* const kAddReceiverShader =
+        "Shader \"Test/AddReceiver\" { SubShader { "
+        "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off Fog { Mode Off } "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(0.2, 0.2, 0.2, 1.0);\n}\n#endif\n\" } } } "
+        "Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"true\" } Cull Off Fog { Mode Off } Blend One One ZWrite Off "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\nuniform highp mat4 _World2Shadow;\nvarying highp vec4 xlv_shadow;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n  xlv_shadow = _World2Shadow * (_Object2World * _glesVertex);\n}\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp sampler2D _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\nvarying highp vec4 xlv_shadow;\n"
+        "void main ()\n{\n  highp vec3 c = xlv_shadow.xyz / xlv_shadow.w;\n  highp float d = texture2D(_ShadowMapTexture, c.xy).x;\n"
+        "  lowp float atten = d < c.z ? _LightShadowData.x : 1.0;\n  gl_FragData[0] = vec4(vec3(0.8 * atten), 1.0);\n}\n#endif\n\" } } } } }";
+
     // Seen only by lights: it has no pass the camera draws.
     const char* const kOnlyCasterShader =
         "Shader \"Test/OnlyCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
@@ -57,12 +73,12 @@ namespace
             level.shadowCascades = 1;
             level.shadowResolution = 3;
             SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-            Shader* receiver = scene.MakeShader(kReceiverShader);
+            receiver = scene.MakeShader(kReceiverShader);
             ASSERT_TRUE(receiver->IsSupported());
             Shader* caster = scene.MakeShader(kOnlyCasterShader);
             ASSERT_TRUE(caster->IsSupported());
             casterMaterial = CameraScene::MakeMaterial(caster);
-            CameraScene::MakeQuad("plane", 16, Vector3f(0, 0, 10), CameraScene::MakeMaterial(receiver));
+            plane = CameraScene::MakeQuad("plane", 16, Vector3f(0, 0, 10), CameraScene::MakeMaterial(receiver));
             camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
             Duroz::GameObject* gameObject = CameraScene::MakeGameObject("sun", Vector3f(0, 0, 0));
             sun = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
@@ -114,6 +130,8 @@ namespace
         Object* m_SavedQuality = nullptr;
         QualitySettings* quality = nullptr;
         Duroz::Material* casterMaterial = nullptr;
+        Shader* receiver = nullptr;
+        MeshRenderer* plane = nullptr;
         Camera* camera = nullptr;
         Light* sun = nullptr;
     };
@@ -133,4 +151,27 @@ TEST_F(ShadowFrameGLES20Test, AQuadBetweenTheLightAndAPlaneDarkensThePlaneUnderI
     sun->SetShadowStrength(0.5f);
     RenderFrame();
     EXPECT_TRUE(FrameShows(153, 255)) << "half strength, half way";
+}
+
+TEST_F(ShadowFrameGLES20Test, ASpotLightsCasterShadowsWhatItsAddPassLights)
+{
+    sun->SetEnabled(false);
+    Shader* additive = scene.MakeShader(kAddReceiverShader);
+    ASSERT_TRUE(additive->IsSupported());
+    plane->SetMaterial(PPtr<Duroz::Material>::FromInstanceID(CameraScene::MakeMaterial(additive)->GetInstanceID()), 0);
+    Duroz::GameObject* gameObject = CameraScene::MakeGameObject("spot", Vector3f(0, 0, -5));
+    Light* spot = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+    spot->SetType(Light::kSpot);
+    spot->SetRange(30.0f);
+    spot->SetSpotAngle(90.0f);
+    spot->SetShadows(1);
+    // Ten from the light, its shadow on the plane fifteen away is half as large again.
+    CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, 5), casterMaterial);
+    RenderFrame();
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+    auto grey = [&](int x, int y) { return (int)pixels[(size_t)(y * kFramebufferSize + x) * 4]; };
+    EXPECT_NEAR(51, grey(15, 15), 2) << "under the caster";
+    EXPECT_NEAR(51, grey(16, 17), 2);
+    EXPECT_NEAR(255, grey(9, 16), 2) << "lit beside the shadow";
+    EXPECT_NEAR(255, grey(22, 16), 2);
 }
