@@ -38,6 +38,33 @@ namespace
         "void main ()\n{\n  highp vec3 c = xlv_shadow.xyz / xlv_shadow.w;\n  highp float d = texture2D(_ShadowMapTexture, c.xy).x;\n"
         "  lowp float atten = d < c.z ? _LightShadowData.x : 1.0;\n  gl_FragData[0] = vec4(vec3(0.8 * atten), 1.0);\n}\n#endif\n\" } } } } }";
 
+    // A point light's add pass: lit where the cube map's distance (over the range) is not
+    // nearer than the fragment's own.
+    const char* const kCubeReceiverShader =
+        "Shader \"Test/CubeReceiver\" { SubShader { "
+        "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off Fog { Mode Off } "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(0.2, 0.2, 0.2, 1.0);\n}\n#endif\n\" } } } "
+        "Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"true\" } Cull Off Fog { Mode Off } Blend One One ZWrite Off "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\nuniform highp vec4 _LightPositionRange;\nvarying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n  xlv_toFragment = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;\n}\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp samplerCube _ShadowMapTexture;\nuniform highp vec4 _LightShadowData;\nuniform highp vec4 _LightPositionRange;\n"
+        "varying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  highp float own = length(xlv_toFragment) * _LightPositionRange.w;\n"
+        "  highp float stored = textureCube(_ShadowMapTexture, xlv_toFragment).x;\n"
+        "  lowp float atten = stored < own - 0.02 ? _LightShadowData.x : 1.0;\n  gl_FragData[0] = vec4(vec3(0.8 * atten), 1.0);\n}\n#endif\n\" } } } } }";
+
+    // Writes its distance from the point light over the range into the cube map.
+    const char* const kDistanceCasterShader =
+        "Shader \"Test/DistanceCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\nuniform highp vec4 _LightPositionRange;\nvarying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n  xlv_toFragment = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;\n}\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp vec4 _LightPositionRange;\nvarying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  gl_FragData[0] = vec4(length(xlv_toFragment) * _LightPositionRange.w);\n}\n#endif\n\" } } } } }";
+
     // Seen only by lights: it has no pass the camera draws.
     const char* const kOnlyCasterShader =
         "Shader \"Test/OnlyCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
@@ -167,6 +194,29 @@ TEST_F(ShadowFrameGLES20Test, ASpotLightsCasterShadowsWhatItsAddPassLights)
     spot->SetShadows(1);
     // Ten from the light, its shadow on the plane fifteen away is half as large again.
     CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, 5), casterMaterial);
+    RenderFrame();
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+    auto grey = [&](int x, int y) { return (int)pixels[(size_t)(y * kFramebufferSize + x) * 4]; };
+    EXPECT_NEAR(51, grey(15, 15), 2) << "under the caster";
+    EXPECT_NEAR(51, grey(16, 17), 2);
+    EXPECT_NEAR(255, grey(9, 16), 2) << "lit beside the shadow";
+    EXPECT_NEAR(255, grey(22, 16), 2);
+}
+
+TEST_F(ShadowFrameGLES20Test, APointLightsCubeMapShadowsWhatItsAddPassLights)
+{
+    sun->SetEnabled(false);
+    Shader* cubeReceiver = scene.MakeShader(kCubeReceiverShader);
+    ASSERT_TRUE(cubeReceiver->IsSupported());
+    Shader* distanceCaster = scene.MakeShader(kDistanceCasterShader);
+    ASSERT_TRUE(distanceCaster->IsSupported());
+    plane->SetMaterial(PPtr<Duroz::Material>::FromInstanceID(CameraScene::MakeMaterial(cubeReceiver)->GetInstanceID()), 0);
+    Duroz::GameObject* gameObject = CameraScene::MakeGameObject("point", Vector3f(0, 0, -5));
+    Light* point = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+    point->SetType(Light::kPoint);
+    point->SetRange(30.0f);
+    point->SetShadows(1);
+    CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, 5), CameraScene::MakeMaterial(distanceCaster));
     RenderFrame();
     const std::vector<uint8_t> pixels = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
     auto grey = [&](int x, int y) { return (int)pixels[(size_t)(y * kFramebufferSize + x) * 4]; };
