@@ -18,4 +18,5 @@ void InitializeScriptingBindings()
     RegisterMathfBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
+    RegisterSystemInfoBindings();
 }

@@ -28,3 +28,5 @@ void RegisterLightmapBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
+// "RivizAdudiv.SystemInfo::get_supportsShadows".
+void RegisterSystemInfoBindings();

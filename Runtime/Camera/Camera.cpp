@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraCullingResults.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/CameraDisplayHooks.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
@@ -295,6 +297,7 @@ void Camera::InitializeClass()
         handler->RegisterMessageCallback(kClassID_Camera, kOnTransformChanged, &Camera::OnTransformChanged, kMessageParameterNone);
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
 
+    InstallForwardShadowHooks();
     CameraHooks& hooks = GetCameraHooks();
     hooks.renderOffscreenCameras = &HookRenderOffscreenCameras;
     hooks.renderCameras = &HookRenderCameras;
@@ -315,6 +318,7 @@ void Camera::InitializeClass()
 
 void Camera::CleanupClass()
 {
+    RemoveForwardShadowHooks();
     CameraHooks& hooks = GetCameraHooks();
     hooks.renderOffscreenCameras = nullptr;
     hooks.renderCameras = nullptr;
@@ -989,6 +993,15 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
         results.replacementShader = shader;
         results.replacementHasTag = !m_ReplacementTag.empty();
         results.replacementTagID = results.replacementHasTag ? ShaderLab::GetShaderTagID(m_ReplacementTag.c_str()) : 0;
+    }
+
+    if ((cullFlags & kCullFlagNeedsLighting) != 0)
+    {
+        results.shadowCullData = DUROZ_NEW(ShadowCullData, kMemCulling)();
+        SetupShadowCullData(*this, p.position, results.replacementShader, results.replacementTagID, results.replacementHasTag, p,
+                            *results.shadowCullData);
+        if (p.useOcclusionCulling)
+            results.shadowCullData->visibilityForShadowCulling = &results;
     }
 
     CullScene(p, results);

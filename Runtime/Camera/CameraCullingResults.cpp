@@ -3,8 +3,10 @@
 #include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
@@ -188,7 +190,7 @@ namespace SceneCullingDetail
         int index;
     };
 
-    LightCullingContext LightCullingContextOf(const Camera& camera, const SceneCullingParameters& p)
+    LightCullingContext LightCullingContextOf(const Camera& camera, const SceneCullingParameters& p, const ShadowCullData* shadows)
     {
         LightCullingContext context = {};
         context.cullingMask = p.cullingMask;
@@ -203,7 +205,12 @@ namespace SceneCullingDetail
         context.clippingNear = camera.GetNear();
         const QualitySettings* quality = GetQualitySettingsPtr();
         context.shadowDistance = quality != nullptr ? quality->GetCurrentShadowDistance() : QualitySetting().shadowDistance;
-        context.useShadowCullingSphere = false;
+        context.useShadowCullingSphere = shadows != nullptr && shadows->useSphereCulling;
+        if (context.useShadowCullingSphere)
+        {
+            context.shadowCullingCenter = shadows->shadowCullCenter;
+            context.shadowCullingRadius = shadows->shadowCullRadius;
+        }
         return context;
     }
 
@@ -215,7 +222,7 @@ namespace SceneCullingDetail
         results.perObjectLightIndices.clear();
         results.perObjectLightOffsets.clear();
         if (p.camera != nullptr)
-            CullLights(p.cullingPlanes, p.cullingPlaneCount, LightCullingContextOf(*p.camera, p), results.activeLights);
+            CullLights(p.cullingPlanes, p.cullingPlaneCount, LightCullingContextOf(*p.camera, p, results.shadowCullData), results.activeLights);
         if (!p.needsPerObjectLights)
             return;
         // Without lights every record's slice is empty; the records take their transform info
@@ -245,6 +252,30 @@ namespace SceneCullingDetail
         results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
     }
 
+    // The visible lights that may cast shadows in this camera get a slot of the shadowed list.
+    void AssignShadowedLights(CameraCullingResults& results)
+    {
+        results.shadowedLights.clear();
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int shadows = quality != nullptr ? quality->GetCurrent().shadows : QualitySetting().shadows;
+        dynamic_array<ActiveLight>& lights = results.activeLights.lights;
+        for (uint32_t i = 0; i < lights.size(); i++)
+        {
+            ActiveLight& entry = lights[i];
+            entry.shadowedLight = nullptr;
+            if (shadows == 0 || !entry.insideShadowRange || !entry.onScreen || entry.light == nullptr || entry.light->GetShadows() == 0)
+                continue;
+            results.shadowedLights.push_back((int)i);
+        }
+        // Pointers once the list no longer grows.
+        uint32_t slot = 0;
+        for (uint32_t i = 0; i < lights.size() && slot < results.shadowedLights.size(); i++)
+        {
+            if ((uint32_t)results.shadowedLights[slot] == i)
+                lights[i].shadowedLight = &results.shadowedLights[slot++];
+        }
+    }
+
     // Keeps record `from`'s light slice as record `to`'s; slices only ever move down.
     void MoveLightSlice(CameraCullingResults& results, uint32_t from, uint32_t to)
     {
@@ -268,6 +299,7 @@ CameraCullingResults::CameraCullingResults()
     , lodFades(kMemCulling)
     , terrainNodes(kMemCulling)
     , terrainBounds(kMemCulling)
+    , shadowCullData(nullptr)
 {
     for (VisibleIndexList& list : visible)
         list = VisibleIndexList{ nullptr, 0, 0 };
@@ -306,6 +338,11 @@ void CameraCullingResults::Destroy()
     lodFades.clear();
     terrainNodes.clear();
     terrainBounds.clear();
+    if (shadowCullData != nullptr)
+    {
+        DUROZ_DELETE(shadowCullData, kMemCulling);
+        shadowCullData = nullptr;
+    }
     Init();
 }
 
@@ -321,6 +358,14 @@ void CreateVisibleIndexLists(const SceneCullingParameters& parameters, CameraCul
         list.size = 0;
         list.capacity = count;
     }
+}
+
+void CullNodesByPlanes(const SceneCullingParameters& parameters, VisibleIndexList lists[kCullingSourceCount])
+{
+    using namespace SceneCullingDetail;
+    const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
+    for (int s = 0; s < kCullingSourceCount; s++)
+        CullSource<0>(parameters, planes, parameters.renderers[s], lists[s]);
 }
 
 void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results)
@@ -391,7 +436,10 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     }
 
     if (parameters.cullLights)
+    {
         CullVisibleLights(parameters, firstRecord, recordRenderers.data(), (uint32_t)visibleCount, results);
+        AssignShadowedLights(results);
+    }
     const bool lightSlices = results.perObjectLightOffsets.size() == firstRecord + (uint32_t)visibleCount + 1;
 
     // Visible nodes had a renderer and no pending removal; only the hooks and messages below

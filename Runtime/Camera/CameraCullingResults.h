@@ -14,6 +14,7 @@
 
 class Camera;
 struct CameraCullingResults;
+struct ShadowCullData;
 class Shader;
 
 // Culling works on five sources of nodes, always in this order.
@@ -121,6 +122,8 @@ struct CameraCullingResults
     dynamic_array<float> lodFades;
     dynamic_array<RendererSceneNode> terrainNodes;
     dynamic_array<AABB> terrainBounds;
+    // Made when the cull prepares shadow-caster culling; owned, freed by Destroy.
+    ShadowCullData* shadowCullData;
     Shader* replacementShader;
     int replacementTagID;
     bool replacementHasTag;
@@ -133,3 +136,5 @@ void CreateVisibleIndexLists(const SceneCullingParameters& parameters, CameraCul
 // visible lights and each record's lights, then the visibility hooks and "OnWillRenderObject"
 // with the scene locked.
 void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results);
+// Appends each source's nodes inside every culling plane that pass the node filter.
+void CullNodesByPlanes(const SceneCullingParameters& parameters, VisibleIndexList lists[kCullingSourceCount]);

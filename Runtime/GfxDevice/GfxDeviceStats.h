@@ -28,6 +28,8 @@ public:
         // further[2]: render objects the camera sorted and drew.
         int further[5];
         int64_t clearTicks;
+        // Shadow-caster draws queued into shadow maps.
+        int shadowCasters;
     };
 
     GfxDeviceStats();
@@ -49,6 +51,7 @@ public:
     void AddDrawnPrimitives(int primitives, int vertexCount);
     // One mesh the device skinned: the vertex count goes on each of the three vertex words.
     void AddDeviceSkinnedMesh(int vertexCount);
+    void AddShadowCasters(int count) { frame.shadowCasters += count; }
 
     FrameCounters frame;
     int screenWidth;

@@ -109,6 +109,13 @@ struct GraphicsCapabilities
     bool hasNativeDepthTexture;
     bool hasStencilDepthTexture;
     bool hasNativeShadowMap;
+    // Hardware filtering of native shadow map lookups.
+    bool hasShadowFilteringHW;
+    // Soft shadows are never drawn (both GL ES devices).
+    bool disableSoftShadows;
+    // Directional shadow maps are first collected into a screen-space texture (neither GL ES
+    // device does).
+    bool hasShadowCollectorPass;
     bool clearWholeRenderTargets;
     bool hasTwoSidedStencil;
     bool hasVertexHalf;
@@ -121,6 +128,9 @@ struct GraphicsCapabilities
     bool buggyMipmappedCubeRenderTextures;
     bool buggyMipmapped3DRenderTextures;
     bool buggyCubemapRendering;
+    // Native shadow maps must not be filtered; spot lights must not use them.
+    bool buggyNoShadowFiltering;
+    bool buggySpotNativeShadowMap;
     int physicalMemoryMB; // 0 when the memory query gave no size
     GraphicsCapsGLES gles;
 
@@ -166,6 +176,9 @@ struct GraphicsCapabilities
         , hasNativeDepthTexture(false)
         , hasStencilDepthTexture(false)
         , hasNativeShadowMap(false)
+        , hasShadowFilteringHW(false)
+        , disableSoftShadows(false)
+        , hasShadowCollectorPass(false)
         , clearWholeRenderTargets(false)
         , hasTwoSidedStencil(false)
         , hasVertexHalf(false)
@@ -176,6 +189,8 @@ struct GraphicsCapabilities
         , buggyMipmappedCubeRenderTextures(false)
         , buggyMipmapped3DRenderTextures(false)
         , buggyCubemapRendering(false)
+        , buggyNoShadowFiltering(false)
+        , buggySpotNativeShadowMap(false)
         , physicalMemoryMB(0)
     {
         for (int i = 0; i < kTexFormatFlagCount; ++i)

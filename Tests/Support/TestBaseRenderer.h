@@ -41,6 +41,7 @@ public:
     void SetSceneHandle(int h) override { handle = h; }
 
     void MarkDirty() { m_BoundsDirty = true; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
     void SetProperties(MaterialPropertyBlock* block) { m_CustomProperties = block; }
 
     AABB box;

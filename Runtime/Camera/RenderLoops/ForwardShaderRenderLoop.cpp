@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/LightmapSetup.h"
 #include "Runtime/Shaders/Properties/ColorSpaceConversion.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Shaders/Properties/FastPropertyName.h"
@@ -416,29 +417,42 @@ void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture
     ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet();
     if (globals == nullptr)
         return;
-    globals->SetMatrix(FastPropertyName("_World2Shadow"), 1, worldToShadow.GetPtr());
+    // Built-in names are read from the device's values, never from the sheet.
+    BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    auto setVector = [&](const char* name, const Vector4f& value) {
+        const FastPropertyName property(name);
+        if (property.IsBuiltin())
+            builtins.SetVectorParam(property.BuiltinIndex(), value);
+        else
+            globals->SetVector(property, value);
+    };
+    const FastPropertyName world2Shadow("_World2Shadow");
+    if (world2Shadow.IsBuiltin())
+        builtins.SetMatrixParam(world2Shadow.BuiltinIndex(), worldToShadow);
+    else
+        globals->SetMatrix(world2Shadow, 1, worldToShadow.GetPtr());
     globals->SetTexture(FastPropertyName("_ShadowMapTexture"), texture);
     if (light.GetType() == Light::kPoint)
     {
         const Vector3f& p = light.GetWorldPosition();
-        globals->SetVector(FastPropertyName("_LightPositionRange"), Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
+        setVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
     }
     Vector4f fade(0.0f, 0.0f, 0.0f, 0.0f);
     Vector4f centerAndType(0.0f, 0.0f, 0.0f, 0.0f);
     const ForwardShadowHooks& hooks = GetForwardShadowHooks();
     if (hooks.computeShadowFade != nullptr)
         hooks.computeShadowFade(camera, light, fade, centerAndType);
-    globals->SetVector(FastPropertyName("duroz_LightmapFade"), fade);
-    globals->SetVector(FastPropertyName("_LightShadowData"), noFade ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
-    globals->SetVector(FastPropertyName("duroz_ShadowFadeCenterAndType"), centerAndType);
+    setVector("duroz_LightmapFade", fade);
+    setVector("_LightShadowData", noFade ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
+    setVector("duroz_ShadowFadeCenterAndType", centerAndType);
     const float w = texture != nullptr && texture->GetWidth() > 0 ? (float)texture->GetWidth() : 1.0f;
     const float h = texture != nullptr && texture->GetHeight() > 0 ? (float)texture->GetHeight() : 1.0f;
     const float a = 0.5f / w;
     const float b = 0.5f / h;
-    globals->SetVector(FastPropertyName("_ShadowOffsets0"), Vector4f(-a, -b, 0.0f, 0.0f));
-    globals->SetVector(FastPropertyName("_ShadowOffsets1"), Vector4f(a, -b, 0.0f, 0.0f));
-    globals->SetVector(FastPropertyName("_ShadowOffsets2"), Vector4f(-a, b, 0.0f, 0.0f));
-    globals->SetVector(FastPropertyName("_ShadowOffsets3"), Vector4f(a, b, 0.0f, 0.0f));
+    setVector("_ShadowOffsets0", Vector4f(-a, -b, 0.0f, 0.0f));
+    setVector("_ShadowOffsets1", Vector4f(a, -b, 0.0f, 0.0f));
+    setVector("_ShadowOffsets2", Vector4f(-a, b, 0.0f, 0.0f));
+    setVector("_ShadowOffsets3", Vector4f(a, b, 0.0f, 0.0f));
 }
 
 void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, bool opaque, bool afterPrePass, bool linear, bool clear)

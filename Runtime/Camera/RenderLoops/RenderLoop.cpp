@@ -605,7 +605,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cul
 {
     GfxDevice& device = GetGfxDevice();
     loop.cullResults = &cullResults;
-    loop.shadowCullData = nullptr;
+    loop.shadowCullData = cullResults.shadowCullData;
     const bool wireframe = device.GetWireframe();
 
     loop.PrepareFrame();

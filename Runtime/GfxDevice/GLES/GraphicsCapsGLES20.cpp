@@ -330,6 +330,9 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     caps.hasVertexHalf = HasGLExtension("GL_OES_vertex_half_float");
     caps.hasSRGBReadWrite = HasGLExtension("GL_EXT_sRGB") && HasGLExtension("GL_NV_sRGB_formats");
     caps.disableScreenSpaceShadows = true;
+    caps.hasShadowFilteringHW = false;
+    caps.disableSoftShadows = true;
+    caps.hasShadowCollectorPass = false;
     gles.hasNVNonLinearDepth = HasGLExtension("GL_NV_depth_nonlinear");
 
     const GLESEntryPoints& entry = GetGLES20EntryPoints();

@@ -87,6 +87,9 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.hasRenderTargetMipMaps = false;
     caps.hasSRGBReadWrite = false;
     caps.disableScreenSpaceShadows = false;
+    caps.hasShadowFilteringHW = false;
+    caps.disableSoftShadows = true;
+    caps.hasShadowCollectorPass = false;
     caps.hasBlendLogicOps = false;
 
     bool* formats = caps.supportsTextureFormat;
