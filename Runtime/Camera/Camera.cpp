@@ -3,6 +3,8 @@
 #include <cmath>
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/CameraDisplayHooks.h"
+#include "Runtime/Camera/Components/Flare.h"
+#include "Runtime/Camera/Components/GUIElement.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -1212,7 +1214,10 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
     {
         if (results.replacementShader == nullptr)
         {
-            // The flare layer draws its flares here, then the "OnRenderObject" behaviours run.
+            Duroz::GameObject* gameObject = GetGameObject();
+            FlareLayer* flareLayer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+            if (flareLayer != nullptr && flareLayer->GetEnabled())
+                GetFlareManager().RenderFlares();
             GetCameraRegistry().CallRenderObjectCallbacks();
             if (!IsAlive(selfID, this))
                 return;
@@ -1221,7 +1226,17 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
-    // The GUI layer draws here unless kRenderFlagExplicitShaderReplace is set.
+    if ((renderFlags & kRenderFlagExplicitShaderReplace) == 0 && standaloneOrEnabled)
+    {
+        Duroz::GameObject* gameObject = GetGameObject();
+        GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+        if (layer != nullptr && layer->GetEnabled())
+        {
+            layer->RenderGUILayer();
+            if (!IsAlive(selfID, this))
+                return;
+        }
+    }
 
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->Clear(0);
