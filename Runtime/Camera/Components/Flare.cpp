@@ -334,13 +334,13 @@ FlareManager& GetFlareManager()
 {
     if (gFlareManager == nullptr)
         gFlareManager = new (NewWithLabel(sizeof(FlareManager), kMemRenderer, true, alignof(FlareManager), "", __LINE__)) FlareManager();
-    if (gFlareManager->m_Material.Resolve() == nullptr)
+    if (gFlareManager->GetMaterial() == nullptr)
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
         if (Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Flare") : nullptr)
         {
             Duroz::Material* material = Duroz::Material::CreateMaterial(shader, 13);
-            gFlareManager->m_Material.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+            gFlareManager->m_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
         }
     }
     return *gFlareManager;
@@ -348,8 +348,7 @@ FlareManager& GetFlareManager()
 
 Duroz::Material* FlareManager::GetMaterial() const
 {
-    PPtr<Duroz::Material> copy = m_Material;
-    return copy.Resolve();
+    return PPtr<Duroz::Material>::FromInstanceID(m_MaterialID).Resolve();
 }
 
 int FlareManager::AddFlare()
@@ -540,7 +539,8 @@ void FlareManager::DrawFlare(Flare& flare, const Vector3f& p, float intensity, c
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
     const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
     void* memory = nullptr;
-    if (!vbo.GetChunk(mask, (uint32_t)(elements.size() * 4), 0, kDrawQuads, &memory, nullptr))
+    void* noIndices = nullptr;
+    if (!vbo.GetChunk(mask, (uint32_t)(elements.size() * 4), 0, kDrawQuads, &memory, &noIndices))
         return;
     FlareVertex* out = static_cast<FlareVertex*>(memory);
     for (const FlareElement& element : elements)

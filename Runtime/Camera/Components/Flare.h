@@ -173,7 +173,7 @@ private:
 
     std::vector<Entry> m_Entries;
     std::map<const Camera*, std::vector<float>> m_Brightness;
-    PPtr<Duroz::Material> m_Material;
+    int m_MaterialID = 0;
     int m_LastPassCount = 0;
 };
 

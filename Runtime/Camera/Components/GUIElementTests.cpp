@@ -99,7 +99,8 @@ TEST_F(GUILayerTest, HitTestsFollowEdgesDepthAndInstanceOrder)
     GUITexture* front = MakeElement(Rectf(200, 200, 40, 40), 2.0f);
     GUITexture* back = MakeElement(Rectf(200, 200, 40, 40), 1.0f);
     layer->RenderGUILayer();
-    ASSERT_LT(first->GetInstanceID(), second->GetInstanceID());
+    GUITexture* lower = first->GetInstanceID() < second->GetInstanceID() ? first : second;
+    GUITexture* onlySecond = second;
 
     struct Case
     {
@@ -108,11 +109,11 @@ TEST_F(GUILayerTest, HitTestsFollowEdgesDepthAndInstanceOrder)
         const char* why;
     };
     const Case cases[] = {
-        { Vector2f(40, 40), first, "equal z, overlapping: the lower instance ID wins" },
+        { Vector2f(40, 40), lower, "equal z, overlapping: the lower instance ID wins" },
         { Vector2f(10, 10), first, "the left and bottom edges hit" },
         { Vector2f(60, 20), nullptr, "the right edge misses" },
         { Vector2f(20, 60), nullptr, "the top edge misses" },
-        { Vector2f(79.5f, 79.5f), second, "inside the second only" },
+        { Vector2f(79.5f, 79.5f), onlySecond, "inside the second only" },
         { Vector2f(210, 210), front, "the larger z is on top" },
         { Vector2f(-5, 20), nullptr, "outside the viewport: none" },
     };

@@ -18,7 +18,10 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(GUIText)
 namespace
 {
     // Kept once found; a failed lookup is tried again at the next use.
-    PPtr<Font> gGUITextDefaultFont;
+    // An instance ID, never a pointer: the font may be destroyed meanwhile.
+    int gGUITextDefaultFontID = 0;
+
+    Font* GUITextDefaultFont() { return PPtr<Font>::FromInstanceID(gGUITextDefaultFontID).Resolve(); }
 
     float GUITextSnap(float v) { return std::floor(v + 0.5f); }
 
@@ -59,7 +62,7 @@ GUIText::GUIText(MemoryLabel label, CreationMode mode)
 
 void GUIText::CleanupClass()
 {
-    gGUITextDefaultFont = PPtr<Font>();
+    gGUITextDefaultFontID = 0;
 }
 
 void GUIText::Reset()
@@ -100,12 +103,12 @@ Font* GUIText::GetFont() const
     PPtr<Font> copy = m_Font;
     if (Font* font = copy.Resolve())
         return font;
-    if (gGUITextDefaultFont.Resolve() == nullptr)
+    if (GUITextDefaultFont() == nullptr)
     {
         Font* font = static_cast<Font*>(GetBuiltinResourceTable().GetResource(kClassID_Font, "Arial.ttf"));
-        gGUITextDefaultFont.SetInstanceID(font != nullptr ? font->GetInstanceID() : 0);
+        gGUITextDefaultFontID = font != nullptr ? font->GetInstanceID() : 0;
     }
-    return gGUITextDefaultFont.Resolve();
+    return GUITextDefaultFont();
 }
 
 void GUIText::SetFont(Font* font)
@@ -129,7 +132,7 @@ void GUIText::GetFontAndMaterial(Font*& outFont, Duroz::Material*& outMaterial) 
     }
     outFont = nullptr;
     outMaterial = nullptr;
-    if (gGUITextDefaultFont.Resolve() == nullptr)
+    if (GUITextDefaultFont() == nullptr)
     {
         Font* loaded = static_cast<Font*>(GetBuiltinResourceTable().GetResource(kClassID_Font, "Arial.ttf"));
         if (loaded == nullptr)
@@ -137,14 +140,14 @@ void GUIText::GetFontAndMaterial(Font*& outFont, Duroz::Material*& outMaterial) 
             DUROZ_LOG_ENTRY("Couldn't load default font!", kLogModeLog, 0);
             return;
         }
-        gGUITextDefaultFont.SetInstanceID(loaded->GetInstanceID());
+        gGUITextDefaultFontID = loaded->GetInstanceID();
         if (loaded->GetDefaultMaterial().Resolve() == nullptr)
         {
             DUROZ_LOG_ENTRY("Couldn't load default font material!", kLogModeLog, 0);
             return;
         }
     }
-    Font* defaultFont = gGUITextDefaultFont.Resolve();
+    Font* defaultFont = GUITextDefaultFont();
     outFont = font != nullptr ? font : defaultFont;
     outMaterial = material != nullptr ? material : (defaultFont != nullptr ? defaultFont->GetDefaultMaterial().Resolve() : nullptr);
 }

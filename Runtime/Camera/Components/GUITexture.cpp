@@ -30,7 +30,8 @@ namespace
 
     const uint32_t kGUITextureChannels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
 
-    PPtr<Duroz::Material> gGUITextureMaterial;
+    // An instance ID, never a pointer: the material may be destroyed meanwhile.
+    int gGUITextureMaterialID = 0;
 
     ShaderLab::FastPropertyName GUITextureMainTexName()
     {
@@ -96,11 +97,11 @@ namespace
 
 Duroz::Material* GetGUITextureMaterial()
 {
-    if (Duroz::Material* material = gGUITextureMaterial.Resolve())
+    if (Duroz::Material* material = PPtr<Duroz::Material>::FromInstanceID(gGUITextureMaterialID).Resolve())
         return material;
     Shader* shader = static_cast<Shader*>(GetBuiltinResourceTable().GetResource(kClassID_Shader, "Internal-GUITexture.shader"));
     Duroz::Material* material = Duroz::Material::CreateMaterial(shader, 13);
-    gGUITextureMaterial.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    gGUITextureMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
 
@@ -122,7 +123,7 @@ GUITexture::GUITexture(MemoryLabel label, CreationMode mode)
 
 void GUITexture::CleanupClass()
 {
-    gGUITextureMaterial = PPtr<Duroz::Material>();
+    gGUITextureMaterialID = 0;
 }
 
 void GUITexture::Reset()

@@ -33,7 +33,8 @@ namespace
     };
     static_assert(sizeof(HaloVertex) == 24, "position, colour and one texture coordinate");
 
-    PPtr<Duroz::Material> gHaloMaterial;
+    // An instance ID, never a pointer: the material may be destroyed meanwhile.
+    int gHaloMaterialID = 0;
 
     uint32_t HaloLayerMaskOf(const Duroz::Component& component)
     {
@@ -67,14 +68,14 @@ HaloManager* GetHaloManagerPtr()
 
 Duroz::Material* GetHaloMaterial()
 {
-    if (Duroz::Material* material = gHaloMaterial.Resolve())
+    if (Duroz::Material* material = PPtr<Duroz::Material>::FromInstanceID(gHaloMaterialID).Resolve())
         return material;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-Halo") : nullptr;
     if (shader == nullptr)
         return nullptr;
     Duroz::Material* material = Duroz::Material::CreateMaterial(shader, 13);
-    gHaloMaterial.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
+    gHaloMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
 }
 
@@ -240,7 +241,8 @@ void HaloManager::RenderRenderable(const CameraCullingResults& cullResults)
     const int count = std::min((int)m_Records.size(), kMaxHalosPerDraw);
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
     void* memory = nullptr;
-    if (!vbo.GetChunk(channels, (uint32_t)(count * kVerticesPerHalo), 0, kDrawTriangleStrip, &memory, nullptr))
+    void* noIndices = nullptr;
+    if (!vbo.GetChunk(channels, (uint32_t)(count * kVerticesPerHalo), 0, kDrawTriangleStrip, &memory, &noIndices))
         return;
 
     const uint32_t cullingMask = camera->GetCullingMask();

@@ -16,7 +16,17 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/ChunkRecordingDevice.h"
 #include "Tests/Support/GameObjectTestFixture.h"
+#include "Tests/Support/ShaderStateDevice.h"
 #include "Tests/Support/SerializedFixtureObjects.h"
+
+// Applies passes as a real device does, so that drawing code gets channels to draw with.
+class OverlayDevice : public ShaderStateDevice
+{
+public:
+    DynamicVBO& GetDynamicVBO() override { return chunkVBO; }
+
+    RecordedChunkVBO chunkVBO;
+};
 
 class OverlayTest : public HierarchyTest
 {
@@ -101,7 +111,7 @@ protected:
 
     static std::vector<uint8_t> BytesOf(const SerializedFixtureObject& object) { return std::vector<uint8_t>(object.bytes.begin(), object.bytes.end()); }
 
-    ChunkRecordingDevice device;
+    OverlayDevice device;
     bool m_OwnPersistentManager = false;
 
 private:
