@@ -976,6 +976,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["renderer"] = o["renderer"]
         if "lighting" in o:
             item["lighting"] = o["lighting"]
+        if "overlay" in o:
+            item["overlay"] = o["overlay"]
         if "sprite" in o:
             item["sprite"] = o["sprite"]
         if "procedural" in o:

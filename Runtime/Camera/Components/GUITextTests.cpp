@@ -103,16 +103,17 @@ TEST_F(GUITextTest, PixelCorrectUpperLeftTextSitsAtTheSnappedPixel)
 {
     GUIText* text = MakeText("hello", Vector3f(0.5f, 0.5f, 0.0f), MakeFont());
     text->RenderGUIElement(Rectf(0, 0, 320, 480));
-    EXPECT_EQ(160.0f, device.view.Get(0, 3));
-    EXPECT_EQ(240.0f, device.view.Get(1, 3));
-    EXPECT_EQ(-1.0f, device.view.Get(1, 1)) << "mesh y runs down the screen";
-    ASSERT_FALSE(device.chunkVBO.chunks.empty());
-    EXPECT_GT(device.chunkVBO.chunks.back().draws, 0);
+    ASSERT_EQ(1u, device.chunkVBO.viewsAtDraw.size());
+    const Matrix4x4f& view = device.chunkVBO.viewsAtDraw.back();
+    EXPECT_EQ(160.0f, view.Get(0, 3));
+    EXPECT_EQ(240.0f, view.Get(1, 3));
+    EXPECT_EQ(-1.0f, view.Get(1, 1)) << "mesh y runs down the screen";
 
     text->SetPixelOffset(Vector2f(0.4f, 0.6f));
     text->RenderGUIElement(Rectf(0, 0, 320, 480));
-    EXPECT_EQ(160.0f, device.view.Get(0, 3));
-    EXPECT_EQ(241.0f, device.view.Get(1, 3));
+    ASSERT_EQ(2u, device.chunkVBO.viewsAtDraw.size());
+    EXPECT_EQ(160.0f, device.chunkVBO.viewsAtDraw.back().Get(0, 3));
+    EXPECT_EQ(241.0f, device.chunkVBO.viewsAtDraw.back().Get(1, 3));
 }
 
 TEST_F(GUITextTest, RightAlignmentMovesTheMeshButNotTheScreenRectangle)
@@ -123,7 +124,8 @@ TEST_F(GUITextTest, RightAlignmentMovesTheMeshButNotTheScreenRectangle)
     EXPECT_EQ(Rectf(160, 230, 40, 10), left) << "upper anchors hang below the position";
     text->SetAlignment(2);
     text->RenderGUIElement(Rectf(0, 0, 320, 480));
-    EXPECT_EQ(200.0f, device.view.Get(0, 3)) << "moved by the width, 40";
+    ASSERT_FALSE(device.chunkVBO.viewsAtDraw.empty());
+    EXPECT_EQ(200.0f, device.chunkVBO.viewsAtDraw.back().Get(0, 3)) << "moved by the width, 40";
     EXPECT_EQ(left, text->GetScreenRect(Rectf(0, 0, 320, 480)));
 }
 

@@ -23,9 +23,28 @@
 class OverlayDevice : public ShaderStateDevice
 {
 public:
+    // Keeps the view matrix each chunk was drawn with.
+    class ChunkVBO : public RecordedChunkVBO
+    {
+    public:
+        explicit ChunkVBO(OverlayDevice& device)
+            : m_Device(device) {}
+        void DrawChunk(const VertexChannelBindings& channels) override
+        {
+            RecordedChunkVBO::DrawChunk(channels);
+            viewsAtDraw.push_back(m_Device.GetViewMatrix());
+        }
+        std::vector<Matrix4x4f> viewsAtDraw;
+
+    private:
+        OverlayDevice& m_Device;
+    };
+
+    OverlayDevice()
+        : chunkVBO(*this) {}
     DynamicVBO& GetDynamicVBO() override { return chunkVBO; }
 
-    RecordedChunkVBO chunkVBO;
+    ChunkVBO chunkVBO;
 };
 
 class OverlayTest : public HierarchyTest
@@ -45,18 +64,16 @@ protected:
         GetCameraRegistry().SetWindowRect(m_SavedWindow);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
-        if (m_OwnPersistentManager)
-            DeletePersistentManager();
     }
 
     // The shader the built-in table lists under the name, made from the text; null when the
-    // table does not list it.
+    // table does not list it. A persistent manager made here stays for the process: its
+    // deletion would also clear the field renames the classes registered.
     Shader* MakeBuiltinShader(const char* name, const std::string& text)
     {
         if (GetPersistentManager() == nullptr)
         {
             CreatePathNamePersistentManager();
-            m_OwnPersistentManager = true;
         }
         if (!GetBuiltinResourceTable().IsFilled())
             FillBuiltinResourceTable();
@@ -112,7 +129,6 @@ protected:
     static std::vector<uint8_t> BytesOf(const SerializedFixtureObject& object) { return std::vector<uint8_t>(object.bytes.begin(), object.bytes.end()); }
 
     OverlayDevice device;
-    bool m_OwnPersistentManager = false;
 
 private:
     GraphicsCapabilities m_SavedCaps;

@@ -31,6 +31,9 @@ namespace
             GameObject* gameObject = MakeGameObject("projector");
             Projector* projector = static_cast<Projector*>(AddComponent(*gameObject, kClassID_Projector, nullptr));
             projector->SetMaterial(material);
+            // The queue is taken when it registers.
+            projector->SetEnabled(false);
+            projector->SetEnabled(true);
             return projector;
         }
 
