@@ -25,3 +25,4 @@ void RegisterLightBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
+void RegisterOverlayBindings();
