@@ -1,16 +1,20 @@
 // The internal calls of the screen overlays and scene effects: "RivizAdudiv.WindZone",
 // "RivizAdudiv.Projector", "RivizAdudiv.LensFlare", "RivizAdudiv.GUILayer",
-// "RivizAdudiv.GUIElement" and "RivizAdudiv.GUITexture".
+// "RivizAdudiv.GUIElement", "RivizAdudiv.GUIText" and "RivizAdudiv.GUITexture".
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Components/GUIElement.h"
+#include "Runtime/Camera/Components/GUIText.h"
 #include "Runtime/Camera/Components/GUITexture.h"
 #include "Runtime/Camera/Components/Projector.h"
 #include "Runtime/Camera/Components/WindZone.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Renderers/Font.h"
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -53,6 +57,13 @@ namespace
     DUROZ_OVERLAY_PROPERTY(Projector, aspectRatio, float, GetAspectRatio, SetAspectRatio)
     DUROZ_OVERLAY_PROPERTY(Projector, orthographicSize, float, GetOrthographicSize, SetOrthographicSize)
     DUROZ_OVERLAY_PROPERTY(Projector, ignoreLayers, int, GetIgnoreLayers, SetIgnoreLayers)
+
+    DUROZ_OVERLAY_PROPERTY(GUIText, alignment, int, GetAlignment, SetAlignment)
+    DUROZ_OVERLAY_PROPERTY(GUIText, anchor, int, GetAnchor, SetAnchor)
+    DUROZ_OVERLAY_PROPERTY(GUIText, lineSpacing, float, GetLineSpacing, SetLineSpacing)
+    DUROZ_OVERLAY_PROPERTY(GUIText, tabSize, float, GetTabSize, SetTabSize)
+    DUROZ_OVERLAY_PROPERTY(GUIText, fontSize, int, GetFontSize, SetFontSize)
+    DUROZ_OVERLAY_PROPERTY(GUIText, fontStyle, int, GetFontStyle, SetFontStyle)
 
     DUROZ_OVERLAY_PROPERTY(LensFlare, brightness, float, GetBrightness, SetBrightness)
     DUROZ_OVERLAY_PROPERTY(LensFlare, fadeSpeed, float, GetFadeSpeed, SetFadeSpeed)
@@ -142,6 +153,90 @@ namespace
             texture->SetPixelInset(*value);
     }
 
+    MonoBoolean GUIText_get_richText(MonoObject* self)
+    {
+        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        return text != nullptr && text->GetRichText() ? 1 : 0;
+    }
+
+    void GUIText_set_richText(MonoObject* self, MonoBoolean value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetRichText(value != 0);
+    }
+
+    MonoString* GUIText_get_text(MonoObject* self)
+    {
+        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        return text != nullptr ? CreateScriptingString(text->GetText()) : nullptr;
+    }
+
+    void GUIText_set_text(MonoObject* self, MonoString* value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetText(ScriptingStringToUTF8(value));
+    }
+
+    MonoObject* GUIText_get_font(MonoObject* self)
+    {
+        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        return text != nullptr ? GetScriptingObject(text->GetFont()) : nullptr;
+    }
+
+    void GUIText_set_font(MonoObject* self, MonoObject* font)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetFont(OverlayComponentOf<Font>(font));
+    }
+
+    // The text's own copy of its material (or of the built-in font material), so that changes
+    // made through it touch this text only.
+    MonoObject* GUIText_get_material(MonoObject* self)
+    {
+        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        if (text == nullptr)
+            return nullptr;
+        Duroz::Material* material = text->GetMaterial();
+        if (material == nullptr)
+            material = static_cast<Duroz::Material*>(GetBuiltinResourceTable().GetResource(kClassID_Material, "Font.mat"));
+        if (material == nullptr)
+            return nullptr;
+        Duroz::Material* own = Duroz::Material::CreateInstance(material, text, false);
+        if (own != nullptr && own != material)
+            text->SetMaterial(own);
+        return GetScriptingObject(own);
+    }
+
+    void GUIText_set_material(MonoObject* self, MonoObject* material)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetMaterial(OverlayComponentOf<Duroz::Material>(material));
+    }
+
+    void GUIText_Internal_GetPixelOffset(MonoObject* self, Vector2f* value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            *value = text->GetPixelOffset();
+    }
+
+    void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(MonoObject* self, const Vector2f* value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetPixelOffset(*value);
+    }
+
+    void GUIText_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            *value = text->GetColor().ToColorRGBAf();
+    }
+
+    void GUIText_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
+    {
+        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+            text->SetColor(ColorRGBA32(*value));
+    }
+
 #define DUROZ_OVERLAY_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, (const void*)&cls##_##name }
 #define DUROZ_OVERLAY_ACCESSORS(cls, name) DUROZ_OVERLAY_CALL(cls, get_##name), DUROZ_OVERLAY_CALL(cls, set_##name)
     const ScriptingInternalCall kOverlayBindings[] = {
@@ -166,6 +261,20 @@ namespace
         DUROZ_OVERLAY_CALL(GUILayer, INTERNAL_CALL_HitTest),
         DUROZ_OVERLAY_CALL(GUIElement, INTERNAL_CALL_HitTest),
         DUROZ_OVERLAY_CALL(GUIElement, GetScreenRect),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, text),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, material),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, font),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, alignment),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, anchor),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, lineSpacing),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, tabSize),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, fontSize),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, fontStyle),
+        DUROZ_OVERLAY_ACCESSORS(GUIText, richText),
+        DUROZ_OVERLAY_CALL(GUIText, Internal_GetPixelOffset),
+        DUROZ_OVERLAY_CALL(GUIText, INTERNAL_CALL_Internal_SetPixelOffset),
+        DUROZ_OVERLAY_CALL(GUIText, INTERNAL_get_color),
+        DUROZ_OVERLAY_CALL(GUIText, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_pixelInset),
