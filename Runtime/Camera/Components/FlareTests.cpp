@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Components/OverlayTestFixture.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/WorldPlayState.h"
@@ -211,4 +212,22 @@ TEST_F(FlareTest, AReusedHandleRestartsAtZero)
     LensFlare* second = MakeLensFlare(10.0f);
     EXPECT_EQ(handle, second->GetHandle());
     EXPECT_EQ(0.0f, BrightnessOf(*second));
+}
+
+TEST_F(FlareTest, ALightWithAFlareFadesAndDrawsThroughTheManager)
+{
+    GameObject* gameObject = MakeGameObject("light");
+    TransformOf(gameObject)->SetPosition(Vector3f(0, 0, 10));
+    Light* light = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+    light->SetFlare(flare);
+    int used = 0;
+    for (const FlareManager::Entry& entry : GetFlareManager().GetEntries())
+        used += entry.used && entry.flare == flare->GetInstanceID() ? 1 : 0;
+    EXPECT_EQ(1, used);
+    RenderAfter(0.2);
+    EXPECT_EQ(1, DrawnChunks());
+    light->SetEnabled(false);
+    device.chunkVBO.chunks.clear();
+    RenderAfter(0.2);
+    EXPECT_EQ(0, DrawnChunks()) << "a disabled light gives its flare back";
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Components/Halo.h"
 #include "Runtime/Camera/Components/OverlayTestFixture.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 
@@ -155,4 +156,17 @@ TEST_F(HaloTest, OnlyTheFirst3120RecordsAreLookedAt)
     const RecordedChunkVBO::Chunk& chunk = Render();
     EXPECT_EQ(3120u * 21u, chunk.maxVertices);
     EXPECT_EQ(3120u * 21u, chunk.vertices);
+}
+
+TEST_F(HaloTest, ALightsHaloIsARecordOfTheScenesManager)
+{
+    GameObject* gameObject = MakeGameObject("light");
+    TransformOf(gameObject)->SetPosition(Vector3f(1, 2, 3));
+    Light* light = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+    EXPECT_TRUE(manager->GetRecords().empty());
+    light->SetDrawHalo(true);
+    ASSERT_EQ(1u, manager->GetRecords().size());
+    EXPECT_EQ(Vector3f(1, 2, 3), manager->GetRecords()[0].position);
+    light->SetEnabled(false);
+    EXPECT_TRUE(manager->GetRecords().empty()) << "a disabled light gives its halo back";
 }
