@@ -1,6 +1,8 @@
 // The internal calls of the screen overlays and scene effects: "RivizAdudiv.WindZone",
 // "RivizAdudiv.Projector", "RivizAdudiv.LensFlare", "RivizAdudiv.GUILayer",
-// "RivizAdudiv.GUIElement", "RivizAdudiv.GUIText" and "RivizAdudiv.GUITexture".
+// "RivizAdudiv.GUIElement", "RivizAdudiv.GUIText", "RivizAdudiv.GUITexture" and
+// "RivizAdudiv.Graphics::DrawTexture".
+#include <cstring>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Components/Flare.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Camera/Components/GUITexture.h"
 #include "Runtime/Camera/Components/Projector.h"
 #include "Runtime/Camera/Components/WindZone.h"
+#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Texture.h"
 
 namespace
 {
@@ -237,6 +241,62 @@ namespace
             text->SetColor(ColorRGBA32(*value));
     }
 
+    // Where the fields of the managed "InternalDrawTextureArguments" lie, read from the runtime
+    // once: every domain loads the same engine assembly, so the layout does not change.
+    struct DrawTextureLayout
+    {
+        int screenRect = -1, texture = -1, sourceRect = -1, leftBorder = -1, rightBorder = -1, topBorder = -1, bottomBorder = -1,
+            color = -1, mat = -1;
+        bool IsComplete() const
+        {
+            return screenRect >= 0 && texture >= 0 && sourceRect >= 0 && leftBorder >= 0 && rightBorder >= 0 && topBorder >= 0 &&
+                   bottomBorder >= 0 && color >= 0 && mat >= 0;
+        }
+    };
+
+    const DrawTextureLayout* GetDrawTextureLayout()
+    {
+        static DrawTextureLayout layout;
+        if (layout.IsComplete())
+            return &layout;
+        MonoManager* manager = GetMonoManager();
+        MonoClass* klass = manager != nullptr ? manager->FindEngineClass("InternalDrawTextureArguments", true) : nullptr;
+        if (klass == nullptr)
+            return nullptr;
+        layout.screenRect = GetScriptingValueTypeFieldOffset(klass, "screenRect");
+        layout.texture = GetScriptingValueTypeFieldOffset(klass, "texture");
+        layout.sourceRect = GetScriptingValueTypeFieldOffset(klass, "sourceRect");
+        layout.leftBorder = GetScriptingValueTypeFieldOffset(klass, "leftBorder");
+        layout.rightBorder = GetScriptingValueTypeFieldOffset(klass, "rightBorder");
+        layout.topBorder = GetScriptingValueTypeFieldOffset(klass, "topBorder");
+        layout.bottomBorder = GetScriptingValueTypeFieldOffset(klass, "bottomBorder");
+        layout.color = GetScriptingValueTypeFieldOffset(klass, "color");
+        layout.mat = GetScriptingValueTypeFieldOffset(klass, "mat");
+        return layout.IsComplete() ? &layout : nullptr;
+    }
+
+    template<class T>
+    T ReadDrawTextureField(const char* record, int offset)
+    {
+        T value;
+        std::memcpy(&value, record + offset, sizeof(value));
+        return value;
+    }
+
+    void Graphics_DrawTexture(const void* arguments)
+    {
+        const DrawTextureLayout* layout = GetDrawTextureLayout();
+        if (layout == nullptr || arguments == nullptr)
+            return;
+        const char* record = static_cast<const char*>(arguments);
+        Texture* texture = OverlayComponentOf<Texture>(ReadDrawTextureField<MonoObject*>(record, layout->texture));
+        Duroz::Material* material = OverlayComponentOf<Duroz::Material>(ReadDrawTextureField<MonoObject*>(record, layout->mat));
+        DrawGUITexture(ReadDrawTextureField<Rectf>(record, layout->screenRect), texture, ReadDrawTextureField<Rectf>(record, layout->sourceRect),
+                       ReadDrawTextureField<int32_t>(record, layout->leftBorder), ReadDrawTextureField<int32_t>(record, layout->rightBorder),
+                       ReadDrawTextureField<int32_t>(record, layout->topBorder), ReadDrawTextureField<int32_t>(record, layout->bottomBorder),
+                       ReadDrawTextureField<ColorRGBA32>(record, layout->color), material);
+    }
+
 #define DUROZ_OVERLAY_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, (const void*)&cls##_##name }
 #define DUROZ_OVERLAY_ACCESSORS(cls, name) DUROZ_OVERLAY_CALL(cls, get_##name), DUROZ_OVERLAY_CALL(cls, set_##name)
     const ScriptingInternalCall kOverlayBindings[] = {
@@ -279,6 +339,7 @@ namespace
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_pixelInset),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_set_pixelInset),
+        DUROZ_OVERLAY_CALL(Graphics, DrawTexture),
     };
 #undef DUROZ_OVERLAY_ACCESSORS
 #undef DUROZ_OVERLAY_CALL
