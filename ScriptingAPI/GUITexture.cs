@@ -5,6 +5,8 @@ namespace RivizAdudiv
     // A texture drawn as a flat rectangle on the screen.
     public sealed class GUITexture : GUIElement
     {
+        public extern Texture texture { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+
         public Color color
         {
             get { Color value; INTERNAL_get_color(out value); return value; }

@@ -241,6 +241,18 @@ namespace
             text->SetColor(ColorRGBA32(*value));
     }
 
+    MonoObject* GUITexture_get_texture(MonoObject* self)
+    {
+        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        return element != nullptr ? GetScriptingObject(element->GetTexture()) : nullptr;
+    }
+
+    void GUITexture_set_texture(MonoObject* self, MonoObject* texture)
+    {
+        if (GUITexture* element = OverlayComponentOrRaise<GUITexture>(self))
+            element->SetTexture(OverlayComponentOf<Texture>(texture));
+    }
+
     // Where the fields of the managed "InternalDrawTextureArguments" lie, read from the runtime
     // once: every domain loads the same engine assembly, so the layout does not change.
     struct DrawTextureLayout
@@ -335,6 +347,7 @@ namespace
         DUROZ_OVERLAY_CALL(GUIText, INTERNAL_CALL_Internal_SetPixelOffset),
         DUROZ_OVERLAY_CALL(GUIText, INTERNAL_get_color),
         DUROZ_OVERLAY_CALL(GUIText, INTERNAL_set_color),
+        DUROZ_OVERLAY_ACCESSORS(GUITexture, texture),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_pixelInset),
