@@ -97,6 +97,18 @@ namespace
             projector->SetMaterial(OverlayComponentOf<Duroz::Material>(material));
     }
 
+    MonoObject* LensFlare_get_flare(MonoObject* self)
+    {
+        LensFlare* lensFlare = OverlayComponentOrRaise<LensFlare>(self);
+        return lensFlare != nullptr ? GetScriptingObject(lensFlare->GetFlare()) : nullptr;
+    }
+
+    void LensFlare_set_flare(MonoObject* self, MonoObject* flare)
+    {
+        if (LensFlare* lensFlare = OverlayComponentOrRaise<LensFlare>(self))
+            lensFlare->SetFlare(OverlayComponentOf<Flare>(flare));
+    }
+
     void LensFlare_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
     {
         if (LensFlare* flare = OverlayComponentOrRaise<LensFlare>(self))
@@ -326,6 +338,7 @@ namespace
         DUROZ_OVERLAY_ACCESSORS(Projector, orthographicSize),
         DUROZ_OVERLAY_ACCESSORS(Projector, ignoreLayers),
         DUROZ_OVERLAY_ACCESSORS(Projector, material),
+        DUROZ_OVERLAY_ACCESSORS(LensFlare, flare),
         DUROZ_OVERLAY_ACCESSORS(LensFlare, brightness),
         DUROZ_OVERLAY_ACCESSORS(LensFlare, fadeSpeed),
         DUROZ_OVERLAY_CALL(LensFlare, INTERNAL_get_color),
