@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Components/GUITexture.h"
 #include "Runtime/Camera/Components/Projector.h"
 #include "Runtime/Camera/Components/WindZone.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -265,6 +266,36 @@ namespace
             element->SetTexture(OverlayComponentOf<Texture>(texture));
     }
 
+    // A new managed RectOffset holding the four borders.
+    MonoObject* GUITexture_get_border(MonoObject* self)
+    {
+        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        MonoManager* manager = GetMonoManager();
+        MonoClass* klass = manager != nullptr ? manager->FindEngineClass("RectOffset", true) : nullptr;
+        if (element == nullptr || klass == nullptr)
+            return nullptr;
+        MonoObject* result = InstantiateScriptingObject(klass);
+        CallDefaultConstructorAndLog(result);
+        RectOffset* offset = static_cast<RectOffset*>(GetScriptingPtrField(result));
+        if (offset != nullptr)
+            element->GetBorders(offset->left, offset->right, offset->top, offset->bottom);
+        return result;
+    }
+
+    void GUITexture_set_border(MonoObject* self, MonoObject* border)
+    {
+        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        if (element == nullptr)
+            return;
+        const RectOffset* offset = static_cast<const RectOffset*>(GetScriptingPtrField(border));
+        if (offset == nullptr)
+        {
+            RaiseNullExceptionNoMessage();
+            return;
+        }
+        element->SetBorders(offset->left, offset->right, offset->top, offset->bottom);
+    }
+
     // Where the fields of the managed "InternalDrawTextureArguments" lie, read from the runtime
     // once: every domain loads the same engine assembly, so the layout does not change.
     struct DrawTextureLayout
@@ -361,6 +392,7 @@ namespace
         DUROZ_OVERLAY_CALL(GUIText, INTERNAL_get_color),
         DUROZ_OVERLAY_CALL(GUIText, INTERNAL_set_color),
         DUROZ_OVERLAY_ACCESSORS(GUITexture, texture),
+        DUROZ_OVERLAY_ACCESSORS(GUITexture, border),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_set_color),
         DUROZ_OVERLAY_CALL(GUITexture, INTERNAL_get_pixelInset),

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include "Runtime/Camera/Components/GUITexture.h"
 #include "Runtime/Camera/Components/WindZone.h"
+#include "Runtime/IMGUI/Style/RectOffset.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -59,4 +62,26 @@ TEST_F(OverlayBindingsTest, WindZonePropertiesReachTheComponent)
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(7.5f, *static_cast<float*>(mono_object_unbox(result)));
     EXPECT_EQ(7.5f, zone->GetRadius());
+}
+
+TEST_F(OverlayBindingsTest, AGUITexturesBordersTravelAsARectOffset)
+{
+    GameObject* gameObject = MakeGameObject();
+    GUITexture* element = static_cast<GUITexture*>(AddComponent(*gameObject, kClassID_GUITexture, nullptr));
+    element->SetBorders(1, 2, 3, 4);
+    void* arguments[2] = { GetScriptingObject(element), nullptr };
+    MonoObject* border = CallTestStatic("OverlayCalls", "GetBorder", arguments, 1);
+    RectOffset* offset = static_cast<RectOffset*>(GetScriptingPtrField(border));
+    ASSERT_NE(nullptr, offset);
+    EXPECT_EQ(1, offset->left);
+    EXPECT_EQ(2, offset->right);
+    EXPECT_EQ(3, offset->top);
+    EXPECT_EQ(4, offset->bottom);
+
+    *offset = RectOffset{ 5, 6, 7, 8 };
+    arguments[1] = border;
+    CallTestStatic("OverlayCalls", "SetBorder", arguments, 2);
+    int left, right, top, bottom;
+    element->GetBorders(left, right, top, bottom);
+    EXPECT_EQ((std::vector<int>{ 5, 6, 7, 8 }), (std::vector<int>{ left, right, top, bottom }));
 }

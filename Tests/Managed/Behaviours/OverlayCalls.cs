@@ -15,6 +15,16 @@ namespace DurozTests
             Graphics.DrawTexture(rect, texture);
         }
 
+        public static RectOffset GetBorder(GUITexture texture)
+        {
+            return texture.border;
+        }
+
+        public static void SetBorder(GUITexture texture, RectOffset border)
+        {
+            texture.border = border;
+        }
+
         public static float SetAndGetRadius(WindZone zone, float radius)
         {
             zone.radius = radius;
