@@ -22,8 +22,100 @@ namespace RivizAdudiv
         public int receiveShadows;
     }
 
+    // What DrawTexture hands the engine, by reference.
+    internal struct InternalDrawTextureArguments
+    {
+        public Rect screenRect;
+        public Texture texture;
+        public Rect sourceRect;
+        public int leftBorder;
+        public int rightBorder;
+        public int topBorder;
+        public int bottomBorder;
+        public Color32 color;
+        public Material mat;
+    }
+
     public sealed class Graphics
     {
+        public static void DrawTexture(Rect screenRect, Texture texture)
+        {
+            DrawTexture(screenRect, texture, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
+        {
+            DrawTexture(screenRect, texture, 0, 0, 0, 0, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
+        {
+            DrawTexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            Rect whole;
+            whole.m_XMin = 0;
+            whole.m_YMin = 0;
+            whole.m_Width = 1;
+            whole.m_Height = 1;
+            DrawTexture(screenRect, texture, whole, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
+        {
+            Color32 grey;
+            grey.r = 128;
+            grey.g = 128;
+            grey.b = 128;
+            grey.a = 128;
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, grey, mat);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color)
+        {
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, color, null);
+        }
+
+        public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color color, Material mat)
+        {
+            Color32 converted;
+            converted.r = (byte)(ClampToUnit(color.r) * 255);
+            converted.g = (byte)(ClampToUnit(color.g) * 255);
+            converted.b = (byte)(ClampToUnit(color.b) * 255);
+            converted.a = (byte)(ClampToUnit(color.a) * 255);
+            DrawTexture(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, converted, mat);
+        }
+
+        static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Color32 color, Material mat)
+        {
+            InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+            arguments.screenRect = screenRect;
+            arguments.texture = texture;
+            arguments.sourceRect = sourceRect;
+            arguments.leftBorder = leftBorder;
+            arguments.rightBorder = rightBorder;
+            arguments.topBorder = topBorder;
+            arguments.bottomBorder = bottomBorder;
+            arguments.color = color;
+            arguments.mat = mat;
+            DrawTexture(ref arguments);
+        }
+
+        static float ClampToUnit(float value)
+        {
+            return value < 0 ? 0 : (value > 1 ? 1 : value);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void DrawTexture(ref InternalDrawTextureArguments arguments);
+
         // Queued for this frame: drawn by the camera given, or by every camera that renders
         // the frame when it is null.
         public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, Material material, int layer)

@@ -19,4 +19,5 @@ void InitializeScriptingBindings()
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
+    RegisterOverlayBindings();
 }

@@ -30,3 +30,4 @@ void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
+void RegisterOverlayBindings();

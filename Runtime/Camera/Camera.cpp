@@ -5,6 +5,8 @@
 #include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/CameraDisplayHooks.h"
+#include "Runtime/Camera/Components/Flare.h"
+#include "Runtime/Camera/Components/GUIElement.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -1238,7 +1240,10 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
     {
         if (results.replacementShader == nullptr)
         {
-            // The flare layer draws its flares here, then the "OnRenderObject" behaviours run.
+            Duroz::GameObject* gameObject = GetGameObject();
+            FlareLayer* flareLayer = gameObject != nullptr ? gameObject->QueryComponent<FlareLayer>() : nullptr;
+            if (flareLayer != nullptr && flareLayer->GetEnabled())
+                GetFlareManager().RenderFlares();
             GetCameraRegistry().CallRenderObjectCallbacks();
             if (!IsAlive(selfID, this))
                 return;
@@ -1247,7 +1252,17 @@ void Camera::Render(CameraCullingResults& results, int renderFlags)
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
-    // The GUI layer draws here unless kRenderFlagExplicitShaderReplace is set.
+    if ((renderFlags & kRenderFlagExplicitShaderReplace) == 0 && standaloneOrEnabled)
+    {
+        Duroz::GameObject* gameObject = GetGameObject();
+        GUILayer* layer = gameObject != nullptr ? gameObject->QueryComponent<GUILayer>() : nullptr;
+        if (layer != nullptr && layer->GetEnabled())
+        {
+            layer->RenderGUILayer();
+            if (!IsAlive(selfID, this))
+                return;
+        }
+    }
 
     if ((renderFlags & kRenderFlagKeepIntermediateRenderers) == 0)
         m_IntermediateRenderers->Clear(0);

@@ -47,7 +47,10 @@ enum BuiltinShaderMatrixParam
     kShaderMatViewProj = 2,
     kShaderMatWorldToCamera = 3,
     kShaderMatCameraToWorld = 4,
-    kShaderMatWorldToShadow = 5
+    kShaderMatWorldToShadow = 5,
+    kShaderMatProjector = 10,
+    kShaderMatProjectorDistance = 11,
+    kShaderMatProjectorClip = 12
 };
 
 enum BuiltinShaderInstanceMatrixParam

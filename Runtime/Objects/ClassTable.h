@@ -61,7 +61,7 @@
     X(88, ParticleEmitter, Global, Component, 1, Placeholder)                             \
     X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder)              \
     X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Defined)                       \
-    X(92, GUILayer, Global, Behaviour, 0, Placeholder)                                    \
+    X(92, GUILayer, Global, Behaviour, 0, Defined)                                        \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Defined)                            \
     X(95, Animator, Global, Behaviour, 0, Placeholder)                                    \
     X(96, TrailRenderer, Global, Renderer, 0, Defined)                                    \
@@ -72,14 +72,14 @@
     X(111, Animation, Global, Behaviour, 0, Placeholder)                                  \
     X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \
-    X(119, Projector, Global, Behaviour, 0, Placeholder)                                  \
+    X(119, Projector, Global, Behaviour, 0, Defined)                                      \
     X(120, LineRenderer, Global, Renderer, 0, Defined)                                    \
-    X(122, Halo, Global, Behaviour, 0, Placeholder)                                       \
-    X(123, LensFlare, Global, Behaviour, 0, Placeholder)                                  \
-    X(124, FlareLayer, Global, Behaviour, 0, Placeholder)                                 \
+    X(122, Halo, Global, Behaviour, 0, Defined)                                           \
+    X(123, LensFlare, Global, Behaviour, 0, Defined)                                      \
+    X(124, FlareLayer, Global, Behaviour, 0, Defined)                                     \
     X(125, HaloLayer, Global, Behaviour, 0, Placeholder)                                  \
     X(126, NavMeshLayers, Global, GlobalGameManager, 0, Placeholder)                      \
-    X(127, HaloManager, Global, LevelGameManager, 0, Placeholder)                         \
+    X(127, HaloManager, Global, LevelGameManager, 0, Defined)                             \
     X(129, PlayerSettings, Global, GlobalGameManager, 0, Defined)                         \
     X(130, NamedObject, Global, EditorExtension, 1, Defined)                              \
     X(21, Material, Duroz, NamedObject, 0, Defined)                                       \
@@ -99,11 +99,11 @@
     X(109, CGProgram, Global, TextAsset, 0, Defined)                                      \
     X(115, MonoScript, Global, TextAsset, 0, Defined)                                     \
     X(117, Texture3D, Global, Texture, 0, Defined)                                        \
-    X(121, Flare, Global, NamedObject, 0, Placeholder)                                    \
+    X(121, Flare, Global, NamedObject, 0, Defined)                                        \
     X(128, Font, Global, NamedObject, 0, Defined)                                         \
-    X(133, GUIElement, Global, Behaviour, 1, Placeholder)                                 \
-    X(131, GUITexture, Global, GUIElement, 0, Placeholder)                                \
-    X(132, GUIText, Global, GUIElement, 0, Placeholder)                                   \
+    X(133, GUIElement, Global, Behaviour, 1, Defined)                                     \
+    X(131, GUITexture, Global, GUIElement, 0, Defined)                                    \
+    X(132, GUIText, Global, GUIElement, 0, Defined)                                       \
     X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder)                           \
     X(135, SphereCollider, Global, Collider, 0, Placeholder)                              \
     X(136, CapsuleCollider, Global, Collider, 0, Placeholder)                             \
@@ -139,7 +139,7 @@
     X(168, AudioEchoFilter, Global, AudioFilter, 0, Placeholder)                          \
     X(169, AudioLowPassFilter, Global, AudioFilter, 0, Placeholder)                       \
     X(170, AudioDistortionFilter, Global, AudioFilter, 0, Placeholder)                    \
-    X(182, WindZone, Global, Behaviour, 0, Placeholder)                                   \
+    X(182, WindZone, Global, Behaviour, 0, Defined)                                       \
     X(183, Cloth, Global, Behaviour, 1, Placeholder)                                      \
     X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \
     X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \

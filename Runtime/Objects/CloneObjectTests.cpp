@@ -60,11 +60,11 @@ namespace
     };
 
     // A named asset with a value and a reference to itself.
-    class CloneTestFlare : public Flare
+    class CloneTestAsset : public PhysicMaterial
     {
     public:
-        CloneTestFlare(MemoryLabel label, CreationMode mode)
-            : Flare(label, mode) {}
+        CloneTestAsset(MemoryLabel label, CreationMode mode)
+            : PhysicMaterial(label, mode) {}
 
         int32_t m_Value = 0;
         PPtr<Object> m_Self;
@@ -72,7 +72,7 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            Flare::Transfer(transfer);
+            PhysicMaterial::Transfer(transfer);
             TRANSFER(m_Value);
             TRANSFER(m_Self);
         }
@@ -87,7 +87,7 @@ namespace
             HierarchyTest::SetUp();
             // Restored when the fixture goes, after TearDown has destroyed the objects.
             m_LinkFactory.emplace(kClassID_Pipeline, &ProduceObject<CloneTestLink>);
-            m_FlareFactory.emplace(kClassID_Flare, &ProduceObject<CloneTestFlare>);
+            m_AssetFactory.emplace(kClassID_PhysicMaterial, &ProduceObject<CloneTestAsset>);
         }
 
         static CloneTestLink* AddLink(GameObject* gameObject, int value)
@@ -128,7 +128,7 @@ namespace
         static int LiveObjectCount() { return FindObjectsOfType(kClassID_Object, nullptr, false); }
 
         std::optional<ScopedFactoryOverride> m_LinkFactory;
-        std::optional<ScopedFactoryOverride> m_FlareFactory;
+        std::optional<ScopedFactoryOverride> m_AssetFactory;
     };
 
     using Names = std::vector<std::string>;
@@ -229,10 +229,10 @@ TEST_F(CloneTest, AnAssetClonesAloneWithItsOwnReferencesFollowingIt)
 {
     Object* mesh = CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault);
     mesh->SetName("mesh");
-    CloneTestFlare* flare = static_cast<CloneTestFlare*>(CreateObjectFromClassID(kClassID_Flare, 0, kMemBaseObject, kCreateObjectDefault));
-    flare->SetName("flare");
-    flare->m_Value = 5;
-    flare->m_Self = flare;
+    CloneTestAsset* asset = static_cast<CloneTestAsset*>(CreateObjectFromClassID(kClassID_PhysicMaterial, 0, kMemBaseObject, kCreateObjectDefault));
+    asset->SetName("asset");
+    asset->m_Value = 5;
+    asset->m_Self = asset;
     const int before = LiveObjectCount();
 
     Object* meshClone = CloneObject(*mesh);
@@ -242,13 +242,13 @@ TEST_F(CloneTest, AnAssetClonesAloneWithItsOwnReferencesFollowingIt)
     EXPECT_STREQ("mesh", mesh->GetName());
     EXPECT_EQ(before + 1, LiveObjectCount());
 
-    CloneTestFlare* flareClone = static_cast<CloneTestFlare*>(CloneObject(*flare));
-    ASSERT_NE(nullptr, flareClone);
+    CloneTestAsset* assetClone = static_cast<CloneTestAsset*>(CloneObject(*asset));
+    ASSERT_NE(nullptr, assetClone);
     EXPECT_EQ(before + 2, LiveObjectCount());
-    EXPECT_STREQ("flare(Clone)", flareClone->GetName());
-    EXPECT_EQ(5, flareClone->m_Value);
-    EXPECT_EQ(flareClone, flareClone->m_Self.Resolve());
-    EXPECT_EQ(flare, flare->m_Self.Resolve());
+    EXPECT_STREQ("asset(Clone)", assetClone->GetName());
+    EXPECT_EQ(5, assetClone->m_Value);
+    EXPECT_EQ(assetClone, assetClone->m_Self.Resolve());
+    EXPECT_EQ(asset, asset->m_Self.Resolve());
 }
 
 TEST_F(CloneTest, AnObjectTheRegistryCannotProduceGivesNullAndNoObjects)

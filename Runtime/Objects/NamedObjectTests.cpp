@@ -31,20 +31,20 @@ TEST_F(NamedObjectTest, SettingTheSameNameAgainKeepsTheText)
 
 TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
 {
-    Flare* flare = Create<Flare>();
-    flare->SetName("Logo!");
+    PhysicMaterial* asset = Create<PhysicMaterial>();
+    asset->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    WriteObjectToBuffer(*flare, bytes);
+    WriteObjectToBuffer(*asset, bytes);
     const uint8_t expected[] = { 5, 0, 0, 0, 'L', 'o', 'g', 'o', '!', 0, 0, 0 };
     ASSERT_EQ(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
-    Flare* copy = Create<Flare>();
+    PhysicMaterial* copy = Create<PhysicMaterial>();
     ReadObjectFromBuffer(*copy, bytes);
     EXPECT_STREQ("Logo!", copy->GetName());
 
     TypeTree tree;
-    GenerateTypeTree(*flare, tree);
+    GenerateTypeTree(*asset, tree);
     ASSERT_EQ(1u, tree.m_Children.size());
     EXPECT_EQ("m_Name", tree.m_Children.front().m_Name);
     EXPECT_EQ("string", tree.m_Children.front().m_Type);

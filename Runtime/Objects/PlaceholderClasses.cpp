@@ -5,8 +5,6 @@ namespace
     // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
-    X(Halo, kOnTransformChanged, 0)                                  \
-    X(LensFlare, kOnTransformChanged, 0)                             \
     X(Collider, kOnTransformChanged, 100000)                         \
     X(RaycastCollider, kOnTransformChanged, 100000)                  \
     X(WheelCollider, kOnTransformChanged, 100000)                    \

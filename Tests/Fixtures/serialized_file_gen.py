@@ -270,7 +270,8 @@ def texture2d(name, width, height, complete_size, texture_format, image_hex, mip
 CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Texture2D": 28, "AssetBundle": 142,
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
-             "Sprite": 213, "SpriteRenderer": 212, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
+             "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
+             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -975,6 +976,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["renderer"] = o["renderer"]
         if "lighting" in o:
             item["lighting"] = o["lighting"]
+        if "overlay" in o:
+            item["overlay"] = o["overlay"]
         if "sprite" in o:
             item["sprite"] = o["sprite"]
         if "procedural" in o:
@@ -1372,6 +1375,133 @@ def _v9_le_lighting():
             lighting={"round_trip": True, "ambient": [0.1, 0.3, 0.5, 1.0], "field_name": "m_Ambient"}),
     ]
     return ok("v9_le_lighting.assets", serialized_file(objects))
+
+
+def behaviour_part(enabled=1):
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", enabled), ("(align)", "align", None)]
+
+
+STRUCTS["FlareElement"] = [("m_ImageIndex", "unsigned int"), ("m_Position", "float"), ("m_Size", "float"),
+                           ("m_Color", "ColorRGBA"), ("m_UseLightColor", "bool"), ("m_Rotate", "bool"),
+                           ("m_Zoom", "bool"), ("m_Fade", "bool")]
+
+
+def flare(name="", texture=(0, 0), layout=0, elements=((0, 0.0, 0.5, (1.0, 1.0, 1.0, 0.0), True, False, True, True),),
+          use_fog=True):
+    """Flare: the name, the texture, its layout, 32 bytes per element, the fog flag."""
+    return [
+        ("m_Name", "string", name),
+        ("m_FlareTexture", "PPtr<Texture>", list(texture)),
+        ("m_TextureLayout", "int", layout),
+        ("m_Elements", "vector<FlareElement>", [[e[0], e[1], e[2], list(e[3]), e[4], e[5], e[6], e[7]] for e in elements]),
+        ("m_UseFog", "bool", use_fog),
+    ]
+
+
+def lens_flare(flare_ref=(0, 0), color=(1.0, 1.0, 1.0, 0.0), brightness=1.0, fade_speed=3.0, ignore_layers=6,
+               directional=False):
+    return behaviour_part() + [
+        ("m_Flare", "PPtr<Flare>", list(flare_ref)),
+        ("m_Color", "ColorRGBA", list(color)),
+        ("m_Brightness", "float", brightness),
+        ("m_FadeSpeed", "float", fade_speed),
+        ("m_IgnoreLayers", "BitField", [ignore_layers]),
+        ("m_Directional", "bool", directional),
+    ]
+
+
+def halo(color=(128, 128, 128, 255), size=5.0):
+    return behaviour_part() + [("m_Color", "unsigned int", rgba32(*color)), ("m_Size", "float", size)]
+
+
+def projector(near=0.1, far=100.0, fov=60.0, aspect=1.0, orthographic=False, ortho_size=10.0, material=(0, 0),
+              ignore_layers=0, ortho_name="m_Orthographic", ortho_size_name="m_OrthographicSize"):
+    """Projector, version 2: the flag aligned; older files name the two orthographic fields differently."""
+    return behaviour_part() + [
+        ("m_NearClipPlane", "float", near),
+        ("m_FarClipPlane", "float", far),
+        ("m_FieldOfView", "float", fov),
+        ("m_AspectRatio", "float", aspect),
+        (ortho_name, "bool", orthographic),
+        ("(align)", "align", None),
+        (ortho_size_name, "float", ortho_size),
+        ("m_Material", "PPtr<Material>", list(material)),
+        ("m_IgnoreLayers", "BitField", [ignore_layers]),
+    ]
+
+
+def gui_text(text="", anchor=0, alignment=0, pixel_offset=(0.0, 0.0), line_spacing=1.0, tab_size=4.0, font=(0, 0),
+             material=(0, 0), font_size=0, font_style=0, color=(255, 255, 255, 255), pixel_correct=True,
+             rich_text=True):
+    """GUIText, version 3: the text aligned, then the layout settings, the two flags last."""
+    return behaviour_part() + [
+        ("m_Text", "string", text),
+        ("m_Anchor", "SInt16", anchor),
+        ("m_Alignment", "SInt16", alignment),
+        ("m_PixelOffset", "Vector2f", list(pixel_offset)),
+        ("m_LineSpacing", "float", line_spacing),
+        ("m_TabSize", "float", tab_size),
+        ("m_Font", "PPtr<Font>", list(font)),
+        ("m_Material", "PPtr<Material>", list(material)),
+        ("m_FontSize", "int", font_size),
+        ("m_FontStyle", "int", font_style),
+        ("m_Color", "unsigned int", rgba32(*color)),
+        ("m_PixelCorrect", "bool", pixel_correct),
+        ("m_RichText", "bool", rich_text),
+    ]
+
+
+def gui_texture(texture=(0, 0), color=(0.5, 0.5, 0.5, 0.5), inset=(0.0, 0.0, 0.0, 0.0), borders=(0, 0, 0, 0)):
+    return behaviour_part() + [
+        ("m_Texture", "PPtr<Texture>", list(texture)),
+        ("m_Color", "ColorRGBA", list(color)),
+        ("m_PixelInset", "Rectf", list(inset)),
+        ("m_LeftBorder", "int", borders[0]),
+        ("m_RightBorder", "int", borders[1]),
+        ("m_TopBorder", "int", borders[2]),
+        ("m_BottomBorder", "int", borders[3]),
+    ]
+
+
+def wind_zone(mode=0, radius=20.0, main=1.0, turbulence=1.0, pulse_magnitude=0.5, pulse_frequency=0.01):
+    return behaviour_part() + [
+        ("m_Mode", "int", mode),
+        ("m_Radius", "float", radius),
+        ("m_WindMain", "float", main),
+        ("m_WindTurbulence", "float", turbulence),
+        ("m_WindPulseMagnitude", "float", pulse_magnitude),
+        ("m_WindPulseFrequency", "float", pulse_frequency),
+    ]
+
+
+@case("v9_le_overlays", "Version 9, little-endian: the stored forms of reset screen overlays and scene effects "
+      "(flare, lens flare, halo, projector, GUI text, GUI texture, wind zone), then projectors that load "
+      "corrected, one under the older orthographic field names, and a GUI text with every field set "
+      "(\"overlay\": what each object must load as)")
+def _v9_le_overlays():
+    objects = [
+        obj(1, "Flare", flare(), note="reset flare", overlay={"round_trip": True}),
+        obj(2, "LensFlare", lens_flare(), note="reset lens flare", overlay={"round_trip": True}),
+        obj(3, "Halo", halo(), note="reset halo", overlay={"round_trip": True}),
+        obj(4, "Projector", projector(), note="reset projector", overlay={"round_trip": True}),
+        obj(5, "GUIText", gui_text(), note="reset GUI text", overlay={"round_trip": True}),
+        obj(6, "GUITexture", gui_texture(), note="reset GUI texture", overlay={"round_trip": True}),
+        obj(7, "WindZone", wind_zone(), note="reset wind zone", overlay={"round_trip": True}),
+        obj(8, "Projector", projector(near=0.0, far=0.0), note="perspective near 0, far 0",
+            overlay={"round_trip": False, "near": 0.01, "far": 0.02}),
+        obj(9, "Projector", projector(near=5.0, far=4.995, orthographic=True), note="orthographic near 5, far 4.995",
+            overlay={"round_trip": False, "near": 5.0, "far": 4.99}),
+        obj(10, "Projector", projector(orthographic=True, ortho_size=3.5, ortho_name="m_IsOrthoGraphic",
+                                       ortho_size_name="m_OrthoGraphicSize"),
+            note="older orthographic field names", overlay={"round_trip": True, "orthographic": True, "size": 3.5,
+                                                            "field_names": ["m_IsOrthoGraphic", "m_OrthoGraphicSize"]}),
+        obj(11, "GUIText", gui_text(text="Score: 12", anchor=4, alignment=1, pixel_offset=(2.0, -3.0), line_spacing=1.5,
+                                    tab_size=8.0, font_size=20, font_style=1, color=(10, 20, 30, 40),
+                                    pixel_correct=False, rich_text=False),
+            note="every field set", overlay={"round_trip": True, "text": "Score: 12", "anchor": 4, "alignment": 1,
+                                             "color": [10, 20, 30, 40], "font_size": 20}),
+    ]
+    return ok("v9_le_overlays.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

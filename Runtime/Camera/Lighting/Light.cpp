@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Lighting/LightEffectsHooks.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"

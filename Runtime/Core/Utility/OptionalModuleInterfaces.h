@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
 namespace Duroz
@@ -47,10 +48,19 @@ public:
                                     const void* /*tangents*/, int /*stride*/) {}
 };
 
+struct RaycastHitInfo
+{
+    Vector3f point;
+    float distance = 0.0f;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() {}
+    // True when a collider on a layer of the mask lies along the ray (unit direction) within
+    // the distance; the nearest hit goes to hit when given.
+    virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHitInfo* hit) = 0;
 };
 
 class ITerrainManager

@@ -157,7 +157,8 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Light, "RivizAdudiv.Light" },
         // No managed class of their own: the nearest engine base that has one.
         { kClassID_MeshFilter, "RivizAdudiv.Component" },
-        { kClassID_Projector, "RivizAdudiv.Behaviour" },
+        { kClassID_Projector, "RivizAdudiv.Projector" },
+        { kClassID_HaloLayer, "RivizAdudiv.Behaviour" },
         { kClassID_MonoScript, "RivizAdudiv.Object" },
         { kClassID_MonoManager, "RivizAdudiv.Object" },
     };

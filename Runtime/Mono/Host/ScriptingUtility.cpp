@@ -433,6 +433,14 @@ int GetScriptingValueArrayFieldOffset(MonoArray* array, const char* fieldName)
     return (int)mono_field_get_offset(field) - (int)sizeof(MonoObject);
 }
 
+int GetScriptingValueTypeFieldOffset(MonoClass* valueType, const char* fieldName)
+{
+    MonoClassField* field = valueType != nullptr ? mono_class_get_field_from_name(valueType, fieldName) : nullptr;
+    if (field == nullptr)
+        return -1;
+    return (int)mono_field_get_offset(field) - (int)sizeof(MonoObject);
+}
+
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index)
 {
     return mono_array_get(array, MonoObject*, index);

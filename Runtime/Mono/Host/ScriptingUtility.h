@@ -98,6 +98,8 @@ char* ScriptingArrayElementAddressSized(MonoArray* array, int elementSize, uintp
 // object header), both from the runtime; -1 for other arrays and for a field the type lacks.
 int GetScriptingValueArrayElementSize(MonoArray* array);
 int GetScriptingValueArrayFieldOffset(MonoArray* array, const char* fieldName);
+// The offset of a field inside an unboxed value of the value type; -1 when it has none.
+int GetScriptingValueTypeFieldOffset(MonoClass* valueType, const char* fieldName);
 MonoObject* ScriptingArrayGetObject(MonoArray* array, uintptr_t index);
 void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* value);
 // Elements of pointer size (references and native pointers; 8 bytes here). A stored pointer goes
