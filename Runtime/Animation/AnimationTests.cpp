@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -248,4 +249,22 @@ TEST_F(AnimationComponentTest, DeactivationStopsEveryState)
     animation->Deactivate(0);
     EXPECT_FALSE(animation->IsPlaying());
     EXPECT_TRUE(animation->GetSampleData().boundCurves.empty());
+}
+
+TEST_F(AnimationComponentTest, UpdatingAllAdvancesTheListOfTheCurrentStep)
+{
+    Give({ MakeClip("a", 1.0f, 0, 1, kWrapModeLoop) });
+    PlayAt("a");
+    AnimationState* state = animation->GetState("a");
+    TimeManager* time = GetTimeManagerPtr();
+    const double now = time != nullptr ? time->GetCurTime() : 0.0;
+    const bool fixed = time != nullptr && time->IsInsideFixedStep();
+    animation->SetAnimatePhysics(!fixed);
+    ASSERT_TRUE(animation->IsInUpdateList());
+    state->SetLastGlobalTime(now - 5.0);
+    Animation::UpdateAll();
+    EXPECT_EQ(now - 5.0, state->GetLastGlobalTime()) << "the other list waits";
+    animation->SetAnimatePhysics(fixed);
+    Animation::UpdateAll();
+    EXPECT_EQ(now, state->GetLastGlobalTime());
 }
