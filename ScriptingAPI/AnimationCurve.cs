@@ -8,9 +8,14 @@ namespace RivizAdudiv
     {
         internal IntPtr m_Ptr;
 
+        public AnimationCurve(params Keyframe[] keys)
+        {
+            Init(keys);
+        }
+
         public AnimationCurve()
         {
-            Init();
+            Init(null);
         }
 
         ~AnimationCurve()
@@ -19,7 +24,7 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void Init();
+        extern void Init(Keyframe[] keys);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();

@@ -98,6 +98,8 @@ public:
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
     void SetEffectiveSpeed(float speed) { m_EffectiveSpeed = speed; }
+    // Speed and effective speed without the event-cursor and stop-time updates.
+    void SetSpeedDirect(float speed) { m_Speed = m_EffectiveSpeed = speed; }
     float GetEffectiveSpeed() const { return m_EffectiveSpeed; }
     void Stop();
     void FadeTo(float targetWeight, float fadeLength, bool stopWhenFaded);

@@ -17,4 +17,5 @@ void InitializeScriptingBindings()
     RegisterMathfBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
+    RegisterAnimationBindings();
 }

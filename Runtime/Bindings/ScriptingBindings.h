@@ -25,3 +25,5 @@ void RegisterLightBindings();
 void RegisterMathfBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
+// "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
+void RegisterAnimationBindings();

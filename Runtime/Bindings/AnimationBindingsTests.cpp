@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
+
+namespace
+{
+    class AnimationBindingsTest : public ScriptBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            animation = static_cast<Animation*>(AddComponent(*MakeGameObject(), Animation::kClassID, nullptr));
+            ASSERT_NE(nullptr, animation);
+        }
+
+        AnimationClip* AddClip(const char* name, float start, float stop)
+        {
+            AnimationClip* clip = Make<AnimationClip>();
+            clip->SetName(name);
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(start, 0.0f));
+            curve.AddKey(Keyframe(stop, 1.0f));
+            clip->SetCurve("", 4, 0, "m_LocalPosition.x", &curve);
+            animation->AddClip(*clip, name);
+            return clip;
+        }
+
+        static MonoObject* Call(const char* method, void** arguments, int count)
+        {
+            return CallTestStatic("AnimationCalls", method, arguments, count);
+        }
+        static std::string CallText(const char* method, void** arguments, int count)
+        {
+            return ScriptingStringToUTF8((MonoString*)Call(method, arguments, count)).c_str();
+        }
+        template<class T>
+        static T Unboxed(MonoObject* boxed)
+        {
+            EXPECT_NE(nullptr, boxed);
+            return boxed != nullptr ? *(T*)mono_object_unbox(boxed) : T();
+        }
+        MonoString* Text(const char* text) { return CreateScriptingStringFromCString(text); }
+
+        Animation* animation = nullptr;
+    };
+}
+
+TEST_F(AnimationBindingsTest, StateIndicesOutsideTheStatesRaise)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    MonoObject* self = GetScriptingObject(animation);
+    for (int index : { -1, 1 })
+    {
+        void* arguments[2] = { self, &index };
+        EXPECT_EQ("RivizAdudiv.DevorIdezodera|Animation State out of bounds!", CallText("StateAtIndex", arguments, 2)) << index;
+    }
+    int index = 0;
+    void* arguments[2] = { self, &index };
+    EXPECT_EQ("none", CallText("StateAtIndex", arguments, 2));
+    void* only[1] = { self };
+    EXPECT_EQ(1, Unboxed<int>(Call("StateCount", only, 1)));
+}
+
+TEST_F(AnimationBindingsTest, AStateWhoseClipWasRemovedRaisesGetRef)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    void* arguments[2] = { GetScriptingObject(animation), Text("walk") };
+    EXPECT_EQ("System.NullReferenceException|GetRef;System.NullReferenceException|GetRef", CallText("ReadAfterRemovingTheClip", arguments, 2));
+}
+
+TEST_F(AnimationBindingsTest, NormalizedTimeDividesByTheStopTime)
+{
+    AddClip("walk", 1.0f, 3.0f);
+    float time = 1.5f;
+    void* arguments[3] = { GetScriptingObject(animation), Text("walk"), &time };
+    EXPECT_FLOAT_EQ(0.5f, Unboxed<float>(Call("NormalizedTimeAt", arguments, 3)));
+}
+
+TEST_F(AnimationBindingsTest, AStateKeepsOneWrapperAndPlays)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    void* arguments[2] = { GetScriptingObject(animation), Text("walk") };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("SameWrapperTwice", arguments, 2)) != 0);
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayAndAsk", arguments, 2)) != 0);
+    EXPECT_TRUE(animation->GetState("walk")->GetEnabled());
+}
+
+TEST_F(AnimationBindingsTest, ANullClipRaisesAndVisibilityCullingSwitches)
+{
+    void* self[1] = { GetScriptingObject(animation) };
+    EXPECT_EQ("System.NullReferenceException|", CallText("NullClip", self, 1));
+    MonoBoolean on = 1, off = 0;
+    void* visible[2] = { self[0], &on };
+    EXPECT_EQ(1, Unboxed<int>(Call("CullingAfterVisibility", visible, 2)));
+    void* always[2] = { self[0], &off };
+    EXPECT_EQ(0, Unboxed<int>(Call("CullingAfterVisibility", always, 2)));
+}
+
+TEST_F(AnimationBindingsTest, ACurveMadeWithKeysStoresThemByTime)
+{
+    float first = 2.0f, second = 0.5f;
+    void* arguments[2] = { &first, &second };
+    MonoObject* wrapper = Call("CurveWithKeysAt", arguments, 2);
+    ASSERT_NE(nullptr, wrapper);
+    AnimationCurve* curve = GetScriptEngineValue<AnimationCurve>(wrapper);
+    ASSERT_NE(nullptr, curve);
+    ASSERT_EQ(2, curve->GetKeyCount());
+    EXPECT_EQ(0.5f, curve->GetKey(0).time);
+    EXPECT_EQ(2.0f, curve->GetKey(0).value);
+    EXPECT_EQ(2.0f, curve->GetKey(1).time);
+}

@@ -1,0 +1,6 @@
+namespace RivizAdudiv
+{
+    public sealed class AnimationClip : Motion
+    {
+    }
+}
