@@ -5,6 +5,7 @@
 #include <limits>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveUtility.h"
+#include "Runtime/Animation/AnimationStateNetworkProvider.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/CreateObjectFromCode.h"
@@ -105,6 +106,8 @@ void Animation::InitializeClass()
         new (&gAnimationLists[0]) AnimationListNode();
         new (&gAnimationLists[1]) AnimationListNode();
     }
+    if (GetIAnimationStateNetworkProvider() == nullptr)
+        SetIAnimationStateNetworkProvider(DUROZ_NEW(AnimationStateNetworkProvider, kMemAnimation)());
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     RegisterFieldRename("Animation", "m_AnimateIfVisible", "m_AnimateOnlyIfVisible");
 }
@@ -112,6 +115,11 @@ void Animation::InitializeClass()
 void Animation::CleanupClass()
 {
     AnimationClip::SetClipChangedHook(nullptr);
+    if (IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider())
+    {
+        SetIAnimationStateNetworkProvider(nullptr);
+        DUROZ_DELETE(provider, kMemAnimation);
+    }
     if (gAnimationLists == nullptr)
         return;
     for (int i = 0; i < 2; i++)
@@ -259,7 +267,8 @@ AnimationState* Animation::GetState(const std::string& name)
     BuildStates();
     for (AnimationState* state : m_Sample.states)
     {
-        if (state->GetName() == name)
+        // A state removed while the update walks the states is gone for everyone else.
+        if (state->GetName() == name && !state->IsPendingDeletion())
             return state;
     }
     return nullptr;

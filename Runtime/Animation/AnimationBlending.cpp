@@ -305,6 +305,33 @@ namespace AnimationBlendingDetail
         state.GetCurveArray()[index] = &record.curve;
     }
 
+    // One clip sample written where the bound curve points; the curve's kind decides the type.
+    void WriteTransformSample(const BoundCurve& bound, const Vector3f& value)
+    {
+        if (bound.GetKind() == kBindTransformRotation)
+            return;
+        *static_cast<Vector3f*>(bound.target) = value;
+        if (bound.GetKind() == kBindTransformScale)
+            static_cast<Transform*>(bound.targetObject)->RecalculateTransformType();
+    }
+    void WriteTransformSample(const BoundCurve& bound, const Quaternionf& value)
+    {
+        if (bound.GetKind() == kBindTransformRotation)
+            *static_cast<Quaternionf*>(bound.target) = NormalizeOrIdentity(value);
+    }
+    void WriteTransformSample(const BoundCurve&, float)
+    {
+    }
+    float EvaluateFloatSample(AnimationCurve& curve, float t)
+    {
+        return curve.EvaluateClamp(t);
+    }
+    template<class Curve>
+    float EvaluateFloatSample(Curve&, float)
+    {
+        return 0.0f;
+    }
+
     template<class Visit>
     void ForEachCurveOfClip(AnimationClip& clip, Visit visit)
     {
@@ -453,5 +480,36 @@ void SampleAnimationStates(AnimationSampleData& data, Transform* root)
     AddAdditiveStates(data);
     const int mask = data.transformChangeMask | (data.animatePhysics ? 0x10 : 0);
     for (Transform* transform : data.animatedTransforms)
+        transform->SendTransformChanged(mask);
+}
+
+void SampleAnimation(Duroz::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode)
+{
+    Transform* root = static_cast<Transform*>(gameObject.QueryComponentExactType(4));
+    if (root == nullptr)
+        return;
+    const float t = WrapTime(time, clip.GetRange(), wrapMode);
+    AnimationBinder& binder = GetAnimationBinder();
+    std::vector<Transform*> moved;
+    int mask = 0;
+    ForEachCurveOfClip(clip, [&](const CurveID& id, auto& record) {
+        if (record.curve.GetKeyCount() == 0)
+            return;
+        BoundCurve bound;
+        if (!binder.BindCurve(id, bound, *root))
+            return;
+        const int kind = bound.GetKind();
+        if (kind == kBindTransformPosition || kind == kBindTransformRotation || kind == kBindTransformScale)
+        {
+            Transform* transform = static_cast<Transform*>(bound.targetObject);
+            WriteTransformSample(bound, record.curve.EvaluateClamp(t));
+            if (std::find(moved.begin(), moved.end(), transform) == moved.end())
+                moved.push_back(transform);
+            mask |= kind == kBindTransformPosition ? 1 : (kind == kBindTransformRotation ? 2 : 8);
+        }
+        else if (SetBoundCurveFloatValue(bound, EvaluateFloatSample(record.curve, t)))
+            NotifyBoundCurveTarget(bound);
+    });
+    for (Transform* transform : moved)
         transform->SendTransformChanged(mask);
 }

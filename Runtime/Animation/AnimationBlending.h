@@ -6,8 +6,13 @@
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
+class AnimationClip;
 class AnimationState;
 class Transform;
+namespace Duroz
+{
+    class GameObject;
+}
 
 enum
 {
@@ -38,3 +43,7 @@ void SortAnimationStates(AnimationSampleData& data);
 // Blend weights of states in sort order: the highest layer first up to a total of 1, lower
 // layers share the rest, the result normalised. counting[i] false gives weight 0.
 void CalculateAnimationWeights(AnimationState* const* states, int count, const bool* counting, float* weights);
+
+// Samples the clip once at its wrapped time and writes the values into the game object and the
+// objects below it.
+void SampleAnimation(Duroz::GameObject& gameObject, AnimationClip& clip, float time, int wrapMode);

@@ -273,3 +273,17 @@ TEST_F(AnimationBlendingTest, ADestroyedTargetRebuildsFirst)
     EXPECT_EQ(nullptr, data.boundCurves[0].targetObject);
 }
 
+
+TEST_F(AnimationBlendingTest, SamplingAClipOnceWritesItsWrappedPose)
+{
+    AnimationClip* clip = PositionClip("Arm", Vector3f(0, 0, 0), Vector3f(2, 0, 0));
+    AnimationCurve active;
+    active.AddKey(Keyframe(0.0f, 0.0f));
+    active.AddKey(Keyframe(1.0f, 0.0f));
+    clip->SetCurve("Arm/Hand", 1, 0, "m_IsActive", &active);
+    SampleAnimation(*root->GetGameObject(), *clip, 1.25f, kWrapModeLoop);
+    EXPECT_NEAR(0.5f, arm->GetLocalPosition().x, 1e-5f);
+    EXPECT_FALSE(hand->GetGameObject()->IsActive());
+    SampleAnimation(*root->GetGameObject(), *clip, 1.25f, kWrapModeOnce);
+    EXPECT_NEAR(2.0f, arm->GetLocalPosition().x, 1e-5f);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -267,4 +268,59 @@ TEST_F(AnimationComponentTest, UpdatingAllAdvancesTheListOfTheCurrentStep)
     animation->SetAnimatePhysics(fixed);
     Animation::UpdateAll();
     EXPECT_EQ(now, state->GetLastGlobalTime());
+}
+
+TEST_F(AnimationComponentTest, TheNetworkProviderReadsAndAppliesStates)
+{
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    ASSERT_NE(nullptr, provider);
+    EXPECT_EQ(0, provider->GetNetworkAnimationStateCount(*animation));
+    Give({ MakeClip("a", 2.0f, 0, 1, kWrapModeLoop), MakeClip("b", 2.0f, 0, 1, kWrapModeLoop) });
+    ASSERT_EQ(2, provider->GetNetworkAnimationStateCount(*animation));
+    PlayAt("a");
+    animation->GetState("a")->SetTime(0.5f);
+    NetworkAnimationState records[2] = {};
+    provider->GetNetworkAnimationStates(*animation, records, 2);
+    EXPECT_TRUE(records[0].enabled);
+    EXPECT_EQ(1.0f, records[0].weight);
+    EXPECT_EQ(0.5f, records[0].time);
+    EXPECT_FALSE(records[1].enabled);
+
+    AnimationState* b = animation->GetState("b");
+    b->SetLastGlobalTime(-100.0);
+    TimeManager* time = GetTimeManagerPtr();
+    const double now = time != nullptr ? time->GetCurTime() : -100.0;
+    records[1] = NetworkAnimationState{ true, 0.25f, 1.5f };
+    provider->SetNetworkAnimationStates(*animation, records, 2);
+    EXPECT_TRUE(b->GetEnabled());
+    EXPECT_EQ(0.25f, b->GetWeight());
+    EXPECT_EQ(1.5f, b->GetWrappedTime());
+    EXPECT_EQ(now, b->GetLastGlobalTime()) << "an applied enable does not jump";
+}
+
+TEST_F(AnimationComponentTest, HandlersRemovingClipsDuringTheUpdateDeleteAfterThePass)
+{
+    AnimationClip* a = MakeClip("a", 1.0f, 0, 1, kWrapModeLoop);
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Remove";
+    a->AddEvent(event);
+    AnimationClip* b = MakeClip("b", 1.0f, 0, 1, kWrapModeLoop);
+    Give({ a, b });
+    animation->Blend("a", 1.0f, 0.0f);
+    animation->Blend("b", 1.0f, 0.0f);
+    animation->ResetStatesLastGlobalTime(0.0);
+    static Animation* gTarget = nullptr;
+    gTarget = animation;
+    SetAnimationEventDispatcher([](const AnimationEvent&, AnimationState*, Duroz::Component*) {
+        gTarget->RemoveClip("b");
+        gTarget->RemoveClip("a");
+        gTarget->QueueCrossFade("a", 0.1f, 0, 0);
+        return true;
+    });
+    animation->UpdateAnimation(0.75);
+    SetAnimationEventDispatcher(nullptr);
+    EXPECT_EQ(0, animation->GetStateCount());
+    EXPECT_EQ(0, animation->GetClipCount());
+    EXPECT_TRUE(animation->GetQueue().empty());
 }

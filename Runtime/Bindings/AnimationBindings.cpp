@@ -16,6 +16,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 
 namespace AnimationBindingsDetail
@@ -74,6 +75,16 @@ namespace AnimationBindingsDetail
             std::memcpy(&stored[size_t(i)], ScriptingArrayElementAddressSized(keys, sizeof(Keyframe), i), sizeof(Keyframe));
         std::stable_sort(stored.begin(), stored.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
         curve->InvalidateCache();
+    }
+
+    void GameObject_SampleAnimation(MonoObject* self, MonoObject* clipWrapper, float time)
+    {
+        Duroz::GameObject* gameObject = ScriptingObjectToObjectOrRaise<Duroz::GameObject>(self);
+        if (gameObject == nullptr)
+            return;
+        AnimationClip* clip = ScriptingObjectToObjectOrRaise<AnimationClip>(clipWrapper);
+        if (clip != nullptr)
+            SampleAnimation(*gameObject, *clip, time, clip->GetWrapMode());
     }
 
     MonoObject* Animation_get_clip(MonoObject* self)
@@ -341,6 +352,7 @@ void RegisterAnimationBindings()
     static const ScriptingInternalCall calls[] = {
         { "RivizAdudiv.AnimationCurve::Init", (const void*)&AnimationCurve_Init },
         { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupScriptEngineValue<AnimationCurve> },
+        { "RivizAdudiv.GameObject::SampleAnimation", (const void*)&GameObject_SampleAnimation },
         DUROZ_ANIMATION_CALL("get_clip", Animation_get_clip),
         DUROZ_ANIMATION_CALL("set_clip", Animation_set_clip),
         DUROZ_ANIMATION_CALL("get_playAutomatically", Animation_get_playAutomatically),
