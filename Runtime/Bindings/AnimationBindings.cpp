@@ -1,9 +1,12 @@
-// The internal calls of "RivizAdudiv.Animation", "RivizAdudiv.AnimationState" and the making and
-// release of "RivizAdudiv.AnimationCurve"'s native curve.
+// The internal calls of "RivizAdudiv.Animation", "RivizAdudiv.AnimationState",
+// "RivizAdudiv.AnimationEvent", "RivizAdudiv.AnimationCurve" and
+// "RivizAdudiv.GameObject::SampleAnimation".
 #include <climits>
 #include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationCurveUtility.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
@@ -60,13 +63,9 @@ namespace AnimationBindingsDetail
         state.SetScriptingHandle(0);
     }
 
-    // A new curve; with keys they are copied in and sorted by time.
-    void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
+    void CopyKeysSorted(AnimationCurve& target, MonoArray* keys)
     {
-        InitScriptEngineValue<AnimationCurve>(self);
-        AnimationCurve* curve = GetScriptEngineValue<AnimationCurve>(self);
-        if (curve == nullptr || keys == nullptr)
-            return;
+        AnimationCurve* curve = &target;
         static_assert(sizeof(Keyframe) == 16, "the managed key's layout");
         const uintptr_t count = GetScriptingArrayLength(keys);
         AnimationCurve::KeyframeContainer& stored = curve->GetKeys();
@@ -77,6 +76,15 @@ namespace AnimationBindingsDetail
         curve->InvalidateCache();
     }
 
+    // A new curve; with keys they are copied in and sorted by time.
+    void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
+    {
+        InitScriptEngineValue<AnimationCurve>(self);
+        AnimationCurve* curve = GetScriptEngineValue<AnimationCurve>(self);
+        if (curve != nullptr && keys != nullptr)
+            CopyKeysSorted(*curve, keys);
+    }
+
     void GameObject_SampleAnimation(MonoObject* self, MonoObject* clipWrapper, float time)
     {
         Duroz::GameObject* gameObject = ScriptingObjectToObjectOrRaise<Duroz::GameObject>(self);
@@ -85,6 +93,203 @@ namespace AnimationBindingsDetail
         AnimationClip* clip = ScriptingObjectToObjectOrRaise<AnimationClip>(clipWrapper);
         if (clip != nullptr)
             SampleAnimation(*gameObject, *clip, time, clip->GetWrapMode());
+    }
+
+    // The curve behind a wrapper, or a pending "GetRef".
+    AnimationCurve* Curve(MonoObject* self)
+    {
+        AnimationCurve* curve = self != nullptr ? static_cast<AnimationCurve*>(GetScriptingPtrField(self)) : nullptr;
+        if (curve == nullptr)
+            RaiseNullException("GetRef");
+        return curve;
+    }
+
+    // Raises IndexOutOfRangeException with the call's name outside [0, key count).
+    bool KeyIndexOrRaise(const AnimationCurve& curve, int index, const char* call)
+    {
+        if (index >= 0 && index < curve.GetKeyCount())
+            return true;
+        RaiseOutOfRangeException("%s", call);
+        return false;
+    }
+
+    float AnimationCurve_Evaluate(MonoObject* self, float time)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr ? curve->Evaluate(time) : 0.0f;
+    }
+    int AnimationCurve_AddKey(MonoObject* self, float time, float value)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr ? AddKeyWithSmoothedTangents(*curve, time, value) : -1;
+    }
+    int AnimationCurve_AddKey_Internal(MonoObject* self, const Keyframe* key)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr && key != nullptr ? curve->AddKey(*key) : -1;
+    }
+    int AnimationCurve_MoveKey(MonoObject* self, int index, const Keyframe* key)
+    {
+        AnimationCurve* curve = Curve(self);
+        if (curve == nullptr || !KeyIndexOrRaise(*curve, index, "MoveKey") || key == nullptr)
+            return -1;
+        return MoveCurveKey(*curve, index, *key);
+    }
+    void AnimationCurve_RemoveKey(MonoObject* self, int index)
+    {
+        AnimationCurve* curve = Curve(self);
+        if (curve != nullptr && KeyIndexOrRaise(*curve, index, "RemoveKey"))
+            curve->RemoveKeys(index, index + 1);
+    }
+    int AnimationCurve_get_length(MonoObject* self)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr ? curve->GetKeyCount() : 0;
+    }
+    void AnimationCurve_SetKeys(MonoObject* self, MonoArray* keys)
+    {
+        AnimationCurve* curve = Curve(self);
+        if (curve == nullptr)
+            return;
+        if (keys == nullptr)
+        {
+            RaiseNullException("keys");
+            return;
+        }
+        CopyKeysSorted(*curve, keys);
+    }
+    void AnimationCurve_GetKey_Internal(MonoObject* self, int index, Keyframe* out)
+    {
+        AnimationCurve* curve = Curve(self);
+        if (curve != nullptr && KeyIndexOrRaise(*curve, index, "GetKey") && out != nullptr)
+            *out = curve->GetKey(index);
+    }
+    MonoArray* AnimationCurve_GetKeys(MonoObject* self)
+    {
+        AnimationCurve* curve = Curve(self);
+        MonoManager* manager = GetMonoManager();
+        if (curve == nullptr || manager == nullptr)
+            return nullptr;
+        MonoArray* keys = CreateScriptingArray(manager->GetCommonClasses().keyframe, uintptr_t(curve->GetKeyCount()));
+        for (int i = 0; i < curve->GetKeyCount(); i++)
+            std::memcpy(ScriptingArrayElementAddressSized(keys, sizeof(Keyframe), uintptr_t(i)), &curve->GetKey(i), sizeof(Keyframe));
+        return keys;
+    }
+    void AnimationCurve_SmoothTangents(MonoObject* self, int index, float weight)
+    {
+        AnimationCurve* curve = Curve(self);
+        if (curve != nullptr && KeyIndexOrRaise(*curve, index, "SmoothTangents"))
+        {
+            RecalculateSplineSlope(*curve, index, weight);
+            curve->InvalidateCache();
+        }
+    }
+    int AnimationCurve_get_preWrapMode(MonoObject* self)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr ? curve->GetPreInfinityWrapMode() : 0;
+    }
+    void AnimationCurve_set_preWrapMode(MonoObject* self, int mode)
+    {
+        if (AnimationCurve* curve = Curve(self))
+            curve->SetPreInfinityWrapMode(mode);
+    }
+    int AnimationCurve_get_postWrapMode(MonoObject* self)
+    {
+        AnimationCurve* curve = Curve(self);
+        return curve != nullptr ? curve->GetPostInfinityWrapMode() : 0;
+    }
+    void AnimationCurve_set_postWrapMode(MonoObject* self, int mode)
+    {
+        if (AnimationCurve* curve = Curve(self))
+            curve->SetPostInfinityWrapMode(mode);
+    }
+
+    // The record behind an event wrapper, or a pending "out of scope" error.
+    AnimationEvent* Event(MonoObject* self)
+    {
+        AnimationEvent* event = self != nullptr ? static_cast<AnimationEvent*>(GetScriptingPtrField(self)) : nullptr;
+        if (event == nullptr)
+            RaiseNullException("Animation Event is out of scope");
+        return event;
+    }
+
+    // Events lent to a handler are read-only.
+    AnimationEvent* WritableEvent(MonoObject* self)
+    {
+        AnimationEvent* event = Event(self);
+        if (event != nullptr && GetScriptingIntFieldByName(self, "m_Source", 0) != 1)
+        {
+            RaiseDevorIdezodera("AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data");
+            return nullptr;
+        }
+        return event;
+    }
+
+    void AnimationEvent_Create(MonoObject* self)
+    {
+        if (self != nullptr && GetScriptingPtrField(self) == nullptr)
+            SetScriptingPtrField(self, DUROZ_NEW(AnimationEvent, kMemAnimation)());
+    }
+    void AnimationEvent_Destroy(MonoObject* self)
+    {
+        AnimationEvent* event = self != nullptr ? static_cast<AnimationEvent*>(GetScriptingPtrField(self)) : nullptr;
+        if (event == nullptr)
+            return;
+        SetScriptingPtrField(self, nullptr);
+        DUROZ_DELETE(event, kMemAnimation);
+    }
+
+#define DUROZ_EVENT_PROPERTY(name, type, getter, setter)        \
+    type AnimationEvent_get_##name(MonoObject* self)            \
+    {                                                           \
+        AnimationEvent* event = Event(self);                    \
+        return event != nullptr ? type(getter) : type();        \
+    }                                                           \
+    void AnimationEvent_set_##name(MonoObject* self, type value) \
+    {                                                           \
+        if (AnimationEvent* event = WritableEvent(self))        \
+            setter;                                             \
+    }
+
+    DUROZ_EVENT_PROPERTY(floatParameter, float, event->floatParameter, event->floatParameter = value)
+    DUROZ_EVENT_PROPERTY(intParameter, int, event->intParameter, event->intParameter = value)
+    DUROZ_EVENT_PROPERTY(time, float, event->time, event->time = value)
+    DUROZ_EVENT_PROPERTY(messageOptions, int, event->messageOptions, event->messageOptions = value)
+
+#undef DUROZ_EVENT_PROPERTY
+
+    MonoString* EventText(MonoObject* self, std::string AnimationEvent::*field)
+    {
+        AnimationEvent* event = Event(self);
+        return event != nullptr ? CreateScriptingStringFromCString((event->*field).c_str()) : nullptr;
+    }
+    void SetEventText(MonoObject* self, std::string AnimationEvent::*field, MonoString* value)
+    {
+        if (AnimationEvent* event = WritableEvent(self))
+            event->*field = Text(value);
+    }
+    MonoString* AnimationEvent_get_data(MonoObject* self) { return EventText(self, &AnimationEvent::data); }
+    void AnimationEvent_set_data(MonoObject* self, MonoString* value) { SetEventText(self, &AnimationEvent::data, value); }
+    MonoString* AnimationEvent_get_functionName(MonoObject* self) { return EventText(self, &AnimationEvent::functionName); }
+    void AnimationEvent_set_functionName(MonoObject* self, MonoString* value) { SetEventText(self, &AnimationEvent::functionName, value); }
+    MonoObject* AnimationEvent_get_objectReferenceParameter(MonoObject* self)
+    {
+        AnimationEvent* event = Event(self);
+        return event != nullptr ? GetScriptingObject(FindObjectByInstanceID(event->objectReferenceParameter)) : nullptr;
+    }
+    void AnimationEvent_set_objectReferenceParameter(MonoObject* self, MonoObject* value)
+    {
+        if (AnimationEvent* event = WritableEvent(self))
+        {
+            Object* object = ScriptingObjectToObject<Object>(value);
+            event->objectReferenceParameter = object != nullptr ? object->GetInstanceID() : 0;
+        }
+    }
+    MonoObject* AnimationEvent_get_animationState(MonoObject* self)
+    {
+        AnimationEvent* event = Event(self);
+        return event != nullptr ? StateWrapper(event->stateSender) : nullptr;
     }
 
     MonoObject* Animation_get_clip(MonoObject* self)
@@ -352,6 +557,43 @@ void RegisterAnimationBindings()
     static const ScriptingInternalCall calls[] = {
         { "RivizAdudiv.AnimationCurve::Init", (const void*)&AnimationCurve_Init },
         { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupScriptEngineValue<AnimationCurve> },
+#define DUROZ_EVENT_CALL(name) { "RivizAdudiv.AnimationEvent::" #name, (const void*)&AnimationEvent_##name }
+        DUROZ_EVENT_CALL(Create),
+        DUROZ_EVENT_CALL(Destroy),
+        DUROZ_EVENT_CALL(get_data),
+        DUROZ_EVENT_CALL(set_data),
+        { "RivizAdudiv.AnimationEvent::get_stringParameter", (const void*)&AnimationEvent_get_data },
+        { "RivizAdudiv.AnimationEvent::set_stringParameter", (const void*)&AnimationEvent_set_data },
+        DUROZ_EVENT_CALL(get_floatParameter),
+        DUROZ_EVENT_CALL(set_floatParameter),
+        DUROZ_EVENT_CALL(get_intParameter),
+        DUROZ_EVENT_CALL(set_intParameter),
+        DUROZ_EVENT_CALL(get_objectReferenceParameter),
+        DUROZ_EVENT_CALL(set_objectReferenceParameter),
+        DUROZ_EVENT_CALL(get_functionName),
+        DUROZ_EVENT_CALL(set_functionName),
+        DUROZ_EVENT_CALL(get_time),
+        DUROZ_EVENT_CALL(set_time),
+        DUROZ_EVENT_CALL(get_messageOptions),
+        DUROZ_EVENT_CALL(set_messageOptions),
+        DUROZ_EVENT_CALL(get_animationState),
+#undef DUROZ_EVENT_CALL
+#define DUROZ_CURVE_CALL(name, function) { "RivizAdudiv.AnimationCurve::" name, (const void*)&function }
+        DUROZ_CURVE_CALL("Evaluate", AnimationCurve_Evaluate),
+        DUROZ_CURVE_CALL("AddKey", AnimationCurve_AddKey),
+        DUROZ_CURVE_CALL("INTERNAL_CALL_AddKey_Internal", AnimationCurve_AddKey_Internal),
+        DUROZ_CURVE_CALL("INTERNAL_CALL_MoveKey", AnimationCurve_MoveKey),
+        DUROZ_CURVE_CALL("RemoveKey", AnimationCurve_RemoveKey),
+        DUROZ_CURVE_CALL("get_length", AnimationCurve_get_length),
+        DUROZ_CURVE_CALL("SetKeys", AnimationCurve_SetKeys),
+        DUROZ_CURVE_CALL("GetKey_Internal", AnimationCurve_GetKey_Internal),
+        DUROZ_CURVE_CALL("GetKeys", AnimationCurve_GetKeys),
+        DUROZ_CURVE_CALL("SmoothTangents", AnimationCurve_SmoothTangents),
+        DUROZ_CURVE_CALL("get_preWrapMode", AnimationCurve_get_preWrapMode),
+        DUROZ_CURVE_CALL("set_preWrapMode", AnimationCurve_set_preWrapMode),
+        DUROZ_CURVE_CALL("get_postWrapMode", AnimationCurve_get_postWrapMode),
+        DUROZ_CURVE_CALL("set_postWrapMode", AnimationCurve_set_postWrapMode),
+#undef DUROZ_CURVE_CALL
         { "RivizAdudiv.GameObject::SampleAnimation", (const void*)&GameObject_SampleAnimation },
         DUROZ_ANIMATION_CALL("get_clip", Animation_get_clip),
         DUROZ_ANIMATION_CALL("set_clip", Animation_set_clip),

@@ -2,6 +2,7 @@
 #include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -116,4 +117,56 @@ TEST_F(AnimationBindingsTest, ACurveMadeWithKeysStoresThemByTime)
     EXPECT_EQ(0.5f, curve->GetKey(0).time);
     EXPECT_EQ(2.0f, curve->GetKey(0).value);
     EXPECT_EQ(2.0f, curve->GetKey(1).time);
+}
+
+TEST_F(AnimationBindingsTest, CurveCallsCheckTheirArguments)
+{
+    const struct
+    {
+        int index;
+        const char* raised;
+    } cases[] = { { -1, "System.IndexOutOfRangeException|MoveKey" }, { 1, "System.IndexOutOfRangeException|MoveKey" }, { 0, "none" } };
+    for (const auto& c : cases)
+    {
+        int index = c.index;
+        void* arguments[1] = { &index };
+        EXPECT_EQ(c.raised, CallText("MoveKeyAt", arguments, 1)) << c.index;
+    }
+    EXPECT_EQ(0u, CallText("SetNullKeys", nullptr, 0).find("System.NullReferenceException|"));
+    EXPECT_EQ("1:2;1.5;2System.IndexOutOfRangeException|GetKey", CallText("KeysAfterEdits", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, CurveWrapModesStoreTheirInternalForm)
+{
+    const struct
+    {
+        int mode, stored, read;
+    } cases[] = { { 2, 1, 2 }, { 4, 0, 4 }, { 1, 2, 8 }, { 8, 2, 8 } };
+    for (const auto& c : cases)
+    {
+        int mode = c.mode;
+        void* arguments[1] = { &mode };
+        MonoObject* wrapper = Call("CurveWithPreWrap", arguments, 1);
+        ASSERT_NE(nullptr, wrapper);
+        EXPECT_EQ(c.stored, GetScriptEngineValue<AnimationCurve>(wrapper)->GetPreInfinityInternal()) << c.mode;
+        void* curve[1] = { wrapper };
+        EXPECT_EQ(c.read, Unboxed<int>(Call("PreWrapOf", curve, 1))) << c.mode;
+    }
+}
+
+TEST_F(AnimationBindingsTest, ALentEventIsReadOnlyAndGoesOutOfScope)
+{
+    MonoBehaviour* receiver = AddBehaviour(MakeGameObject(), MakeScript("AnimationEventReceiver"));
+    TakeRecorded();
+    AnimationEvent event;
+    event.functionName = "WritesLent";
+    event.intParameter = 7;
+    EXPECT_TRUE(FireEvent(event, nullptr, *receiver));
+    EXPECT_EQ("WritesLent/7 RivizAdudiv.DevorIdezodera|AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data", TakeRecorded());
+    EXPECT_EQ("System.NullReferenceException|Animation Event is out of scope", CallText("ReadLentAfterTheCall", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, AnEventMadeByScriptStartsEmptyAndTakesValues)
+{
+    EXPECT_EQ("0|||True;s3", CallText("NewEvent", nullptr, 0));
 }

@@ -71,6 +71,61 @@ namespace DurozTests
             return new AnimationCurve(a, b);
         }
 
+        public static string MoveKeyAt(int index)
+        {
+            AnimationCurve curve = new AnimationCurve();
+            curve.AddKey(0.0f, 1.0f);
+            return Run(() => curve.MoveKey(index, new Keyframe()));
+        }
+
+        public static string SetNullKeys()
+        {
+            AnimationCurve curve = new AnimationCurve();
+            return Run(() => curve.keys = null);
+        }
+
+        public static AnimationCurve CurveWithPreWrap(int mode)
+        {
+            AnimationCurve curve = new AnimationCurve();
+            curve.preWrapMode = (WrapMode)mode;
+            return curve;
+        }
+
+        public static int PreWrapOf(AnimationCurve curve)
+        {
+            return (int)curve.preWrapMode;
+        }
+
+        public static string KeysAfterEdits()
+        {
+            Keyframe late = new Keyframe(), early = new Keyframe();
+            late.m_Time = 2.0f;
+            early.m_Time = 1.0f;
+            AnimationCurve curve = new AnimationCurve();
+            curve.keys = new Keyframe[] { late, early };
+            int added = curve.AddKey(1.5f, 3.0f);
+            curve.RemoveKey(0);
+            string text = added + ":" + curve.length;
+            foreach (Keyframe key in curve.keys)
+                text += ";" + key.m_Time;
+            return text + Run(() => { Keyframe k = curve[5]; });
+        }
+
+        public static string ReadLentAfterTheCall()
+        {
+            AnimationEvent lent = AnimationEventReceiver.lastLent;
+            return Run(() => { float time = lent.time; });
+        }
+
+        public static string NewEvent()
+        {
+            AnimationEvent made = new AnimationEvent();
+            string before = made.time + "|" + made.functionName + "|" + made.data + "|" + (made.objectReferenceParameter == null);
+            made.stringParameter = "s";
+            made.intParameter = 3;
+            return before + ";" + made.data + made.intParameter;
+        }
+
         public static int CullingAfterVisibility(Animation animation, bool onlyIfVisible)
         {
             animation.animateOnlyIfVisible = onlyIfVisible;
