@@ -1,5 +1,5 @@
 // The internal calls of "RivizAdudiv.Animation", "RivizAdudiv.AnimationState",
-// "RivizAdudiv.AnimationEvent", "RivizAdudiv.AnimationCurve" and
+// "RivizAdudiv.AnimationClip", "RivizAdudiv.AnimationEvent", "RivizAdudiv.AnimationCurve" and
 // "RivizAdudiv.GameObject::SampleAnimation".
 #include <climits>
 #include <string>
@@ -19,6 +19,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Objects/CreateObjectFromCode.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 
@@ -292,6 +293,104 @@ namespace AnimationBindingsDetail
         return event != nullptr ? StateWrapper(event->stateSender) : nullptr;
     }
 
+    AnimationClip* Clip(MonoObject* self)
+    {
+        return ScriptingObjectToObjectOrRaise<AnimationClip>(self);
+    }
+
+    void AnimationClip_Internal_CreateAnimationClip(MonoObject* self)
+    {
+        AnimationClip* clip = CreateObjectFromCode<AnimationClip>(kAwakeCreatedByEngine, kMemAnimation);
+        if (clip == nullptr || self == nullptr)
+            return;
+        BindScriptingObject(self, clip);
+        clip->AwakeFromLoad(kAwakeCreatedByCode);
+    }
+    float AnimationClip_get_length(MonoObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetLength() : 0.0f;
+    }
+    float AnimationClip_get_startTime(MonoObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetRange().first : 0.0f;
+    }
+    float AnimationClip_get_stopTime(MonoObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetRange().second : 0.0f;
+    }
+    float AnimationClip_get_frameRate(MonoObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetSampleRate() : 0.0f;
+    }
+    void AnimationClip_set_frameRate(MonoObject* self, float rate)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->SetSampleRate(rate);
+    }
+    void AnimationClip_SetCurve(MonoObject* self, MonoString* path, MonoReflectionType* type, MonoString* property, MonoObject* curveWrapper)
+    {
+        AnimationClip* clip = Clip(self);
+        if (clip == nullptr)
+            return;
+        if (CheckNullOrRaise(type) == nullptr)
+            return;
+        MonoClass* klass = ScriptingTypeToClass(type);
+        const int classID = klass != nullptr ? GetClassIDFromScriptingClass(klass) : -1;
+        if (classID == 114)
+        {
+            // Behaviour curves need the script asset of the class, which is not looked up here.
+            ErrorString("The script class couldn't be found");
+            return;
+        }
+        const AnimationCurve* curve = curveWrapper != nullptr ? static_cast<AnimationCurve*>(GetScriptingPtrField(curveWrapper)) : nullptr;
+        clip->SetCurve(core::string(Text(path).c_str()), classID, 0, core::string(Text(property).c_str()), curve);
+    }
+    void AnimationClip_EnsureQuaternionContinuity(MonoObject* self)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->EnsureQuaternionContinuity();
+    }
+    void AnimationClip_ClearCurves(MonoObject* self)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->ClearCurves();
+    }
+    int AnimationClip_get_wrapMode(MonoObject* self)
+    {
+        AnimationClip* clip = Clip(self);
+        return clip != nullptr ? clip->GetWrapMode() : 0;
+    }
+    void AnimationClip_set_wrapMode(MonoObject* self, int mode)
+    {
+        if (AnimationClip* clip = Clip(self))
+            clip->SetWrapMode(mode);
+    }
+    void AnimationClip_AddEvent(MonoObject* self, MonoObject* eventWrapper)
+    {
+        AnimationClip* clip = Clip(self);
+        if (clip == nullptr)
+            return;
+        AnimationEvent* event = eventWrapper != nullptr ? static_cast<AnimationEvent*>(GetScriptingPtrField(eventWrapper)) : nullptr;
+        if (CheckNullOrRaise(event) != nullptr)
+            clip->AddEvent(*event);
+    }
+    void AnimationClip_get_localBounds(MonoObject* self, AABB* out)
+    {
+        AnimationClip* clip = Clip(self);
+        if (clip != nullptr && CheckNullOrRaise(out) != nullptr)
+            *out = clip->GetBounds();
+    }
+    void AnimationClip_set_localBounds(MonoObject* self, const AABB* bounds)
+    {
+        AnimationClip* clip = Clip(self);
+        if (clip != nullptr && CheckNullOrRaise(bounds) != nullptr)
+            clip->SetBounds(*bounds);
+    }
+
     MonoObject* Animation_get_clip(MonoObject* self)
     {
         Animation* animation = Self(self);
@@ -557,6 +656,22 @@ void RegisterAnimationBindings()
     static const ScriptingInternalCall calls[] = {
         { "RivizAdudiv.AnimationCurve::Init", (const void*)&AnimationCurve_Init },
         { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupScriptEngineValue<AnimationCurve> },
+#define DUROZ_CLIP_CALL(name, function) { "RivizAdudiv.AnimationClip::" name, (const void*)&function }
+        DUROZ_CLIP_CALL("Internal_CreateAnimationClip", AnimationClip_Internal_CreateAnimationClip),
+        DUROZ_CLIP_CALL("get_length", AnimationClip_get_length),
+        DUROZ_CLIP_CALL("get_startTime", AnimationClip_get_startTime),
+        DUROZ_CLIP_CALL("get_stopTime", AnimationClip_get_stopTime),
+        DUROZ_CLIP_CALL("get_frameRate", AnimationClip_get_frameRate),
+        DUROZ_CLIP_CALL("set_frameRate", AnimationClip_set_frameRate),
+        DUROZ_CLIP_CALL("SetCurve", AnimationClip_SetCurve),
+        DUROZ_CLIP_CALL("INTERNAL_CALL_EnsureQuaternionContinuity", AnimationClip_EnsureQuaternionContinuity),
+        DUROZ_CLIP_CALL("INTERNAL_CALL_ClearCurves", AnimationClip_ClearCurves),
+        DUROZ_CLIP_CALL("get_wrapMode", AnimationClip_get_wrapMode),
+        DUROZ_CLIP_CALL("set_wrapMode", AnimationClip_set_wrapMode),
+        DUROZ_CLIP_CALL("AddEvent", AnimationClip_AddEvent),
+        DUROZ_CLIP_CALL("INTERNAL_get_localBounds", AnimationClip_get_localBounds),
+        DUROZ_CLIP_CALL("INTERNAL_set_localBounds", AnimationClip_set_localBounds),
+#undef DUROZ_CLIP_CALL
 #define DUROZ_EVENT_CALL(name) { "RivizAdudiv.AnimationEvent::" #name, (const void*)&AnimationEvent_##name }
         DUROZ_EVENT_CALL(Create),
         DUROZ_EVENT_CALL(Destroy),

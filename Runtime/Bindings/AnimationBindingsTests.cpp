@@ -170,3 +170,15 @@ TEST_F(AnimationBindingsTest, AnEventMadeByScriptStartsEmptyAndTakesValues)
 {
     EXPECT_EQ("0|||True;s3", CallText("NewEvent", nullptr, 0));
 }
+
+TEST_F(AnimationBindingsTest, ClipsMadeByScriptTakeCurvesAndEvents)
+{
+    void* self[1] = { GetScriptingObject(animation) };
+    const std::string made = CallText("ClipMadeByScript", self, 1);
+    EXPECT_EQ(0u, made.find("3|1|3|10|2|1|System.NullReferenceException|")) << made;
+    EXPECT_NE(std::string::npos, made.find(";System.NullReferenceException|")) << made;
+    AnimationState* state = animation->GetState("made");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(1u, state->GetClip()->GetEvents().size());
+    EXPECT_EQ(1u, state->GetClip()->GetPositionCurves().size());
+}

@@ -126,6 +126,24 @@ namespace DurozTests
             return before + ";" + made.data + made.intParameter;
         }
 
+        public static string ClipMadeByScript(Animation animation)
+        {
+            AnimationClip clip = new AnimationClip();
+            clip.frameRate = 10.0f;
+            AnimationCurve curve = new AnimationCurve();
+            curve.AddKey(1.0f, 0.0f);
+            curve.AddKey(3.0f, 2.0f);
+            clip.SetCurve("", typeof(Transform), "m_LocalPosition.x", curve);
+            AnimationEvent evt = new AnimationEvent();
+            evt.time = 2.0f;
+            evt.functionName = "Step";
+            clip.AddEvent(evt);
+            clip.wrapMode = WrapMode.Loop;
+            animation.AddClip(clip, "made");
+            string raised = Run(() => clip.SetCurve("", null, "x", curve)) + ";" + Run(() => clip.AddEvent(null));
+            return clip.length + "|" + clip.startTime + "|" + clip.stopTime + "|" + clip.frameRate + "|" + (int)clip.wrapMode + "|" + animation.GetClipCount() + "|" + raised;
+        }
+
         public static int CullingAfterVisibility(Animation animation, bool onlyIfVisible)
         {
             animation.animateOnlyIfVisible = onlyIfVisible;
