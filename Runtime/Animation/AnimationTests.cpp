@@ -324,3 +324,22 @@ TEST_F(AnimationComponentTest, HandlersRemovingClipsDuringTheUpdateDeleteAfterTh
     EXPECT_EQ(0, animation->GetClipCount());
     EXPECT_TRUE(animation->GetQueue().empty());
 }
+
+TEST_F(AnimationComponentTest, RendererVisibilityDecidesWhetherACulledAnimationUpdates)
+{
+    Transform* child = MakeTransform("body", root);
+    Component* renderer = AddRenderer(child->GetGameObject());
+    Give({ MakeClip("walk", 1.0f, 0, 1, kWrapModeLoop) });
+    animation->SetCullingType(Animation::kCullingBasedOnRenderers);
+    ASSERT_EQ(1u, animation->GetCullingRenderers().size());
+    EXPECT_FALSE(animation->IsInUpdateList());
+    Animation::OnRendererEvent(animation, renderer, 0);
+    EXPECT_TRUE(animation->IsVisible());
+    EXPECT_TRUE(animation->IsInUpdateList());
+    // The renderer itself is not seen by any camera: recomputing makes the component invisible.
+    Animation::OnRendererEvent(animation, renderer, 1);
+    EXPECT_FALSE(animation->IsVisible());
+    EXPECT_FALSE(animation->IsInUpdateList());
+    Animation::OnRendererEvent(animation, renderer, 2);
+    EXPECT_TRUE(animation->GetCullingRenderers().empty());
+}
