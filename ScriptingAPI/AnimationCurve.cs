@@ -8,9 +8,14 @@ namespace RivizAdudiv
     {
         internal IntPtr m_Ptr;
 
+        public AnimationCurve(params Keyframe[] keys)
+        {
+            Init(keys);
+        }
+
         public AnimationCurve()
         {
-            Init();
+            Init(null);
         }
 
         ~AnimationCurve()
@@ -19,9 +24,67 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void Init();
+        extern void Init(Keyframe[] keys);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Cleanup();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern float Evaluate(float time);
+
+        public Keyframe[] keys
+        {
+            get { return GetKeys(); }
+            set { SetKeys(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern int AddKey(float time, float value);
+
+        public int AddKey(Keyframe key)
+        {
+            return AddKey_Internal(key);
+        }
+
+        int AddKey_Internal(Keyframe key)
+        {
+            return INTERNAL_CALL_AddKey_Internal(this, ref key);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_AddKey_Internal(AnimationCurve self, ref Keyframe key);
+
+        public int MoveKey(int index, Keyframe key)
+        {
+            return INTERNAL_CALL_MoveKey(this, index, ref key);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_MoveKey(AnimationCurve self, int index, ref Keyframe key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void RemoveKey(int index);
+
+        public Keyframe this[int index]
+        {
+            get { Keyframe key; GetKey_Internal(index, out key); return key; }
+        }
+
+        public extern int length { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetKeys(Keyframe[] keys);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void GetKey_Internal(int index, out Keyframe key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Keyframe[] GetKeys();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SmoothTangents(int index, float weight);
+
+        public extern WrapMode preWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern WrapMode postWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
 }

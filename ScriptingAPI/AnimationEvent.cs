@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
@@ -8,5 +9,33 @@ namespace RivizAdudiv
     {
         internal IntPtr m_Ptr;
         internal int m_Source;
+
+        public AnimationEvent()
+        {
+            m_Source = 1;
+            Create();
+        }
+
+        ~AnimationEvent()
+        {
+            if (m_Source == 1)
+                Destroy();
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Create();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Destroy();
+
+        public extern string data { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern string stringParameter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float floatParameter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern int intParameter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern Object objectReferenceParameter { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern string functionName { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern float time { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern SendMessageOptions messageOptions { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern AnimationState animationState { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 }

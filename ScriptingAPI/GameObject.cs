@@ -140,5 +140,9 @@ namespace RivizAdudiv
         {
             SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
         }
+
+        // Samples the clip once at the time and writes its values into this object and below.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip animation, float time);
     }
 }

@@ -4,6 +4,13 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -29,11 +36,212 @@ namespace
     RegisterRuntimeInitializeAndCleanup sAnimationBindingCacheRegistration(InitializeAnimationBindingCache, CleanupAnimationBindingCache, 0);
 }
 
+namespace AnimationBindingCacheDetail
+{
+    enum
+    {
+        kCacheGameObjectClass = 1,
+        kCacheMonoBehaviourClass = 114,
+        kCacheAnimatorClass = 95,
+        kDoNotAnimateFlag = 0x800000,
+        kByteAsFlag = 0x100
+    };
+
+    uint32_t Continue(uint32_t state, const char* name, bool separator)
+    {
+        if (separator)
+            state = CRC32(state, ".", 1);
+        return CRC32(state, name, std::strlen(name));
+    }
+
+    void CollectFields(const TypeTree& node, uint32_t state, bool root, dynamic_array<BindingField>& out)
+    {
+        for (const TypeTree& child : node.m_Children)
+        {
+            const uint32_t childState = Continue(state, child.m_Name.c_str(), !root);
+            if (child.m_ByteOffset >= 0 && (child.m_MetaFlag & kDoNotAnimateFlag) == 0)
+            {
+                int kind = 0;
+                if (child.m_Type == "float")
+                    kind = kGenericBindFloat;
+                else if (child.m_Type == "bool" || (child.m_Type == "UInt8" && (child.m_MetaFlag & kByteAsFlag) != 0))
+                    kind = kGenericBindBool;
+                if (kind != 0)
+                    out.push_back(BindingField{ CRC32Finish(childState), child.m_ByteOffset, kind });
+            }
+            CollectFields(child, childState, false, out);
+        }
+    }
+}
+using namespace AnimationBindingCacheDetail;
+
+uint32_t AnimationNameHash(const char* text)
+{
+    if (text == nullptr || *text == 0)
+        return 0;
+    return CRC32Finish(CRC32(CRC32Init(), text, std::strlen(text)));
+}
+
+void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out)
+{
+    out.clear();
+    CollectFields(root, CRC32Init(), true, out);
+    std::sort(out.begin(), out.end(), [](const BindingField& a, const BindingField& b) { return a.hash < b.hash; });
+}
+
 AnimationBindingCache::AnimationBindingCache()
     : m_Registrations(kMemAnimation)
 {
     for (IAnimationBinding*& binding : m_CustomBindings)
         binding = nullptr;
+    for (auto*& table : m_ClassFields)
+        table = nullptr;
+    m_IsActiveHash = AnimationNameHash("m_IsActive");
+}
+
+AnimationBindingCache::~AnimationBindingCache()
+{
+    for (auto*& table : m_ClassFields)
+    {
+        if (table != nullptr)
+            DUROZ_DELETE(table, kMemAnimation);
+        table = nullptr;
+    }
+}
+
+const dynamic_array<BindingField>* AnimationBindingCache::GetClassFields(int classID, Object& sample)
+{
+    if (classID < 0 || classID >= kClassFieldTableCount)
+        return nullptr;
+    if (m_ClassFields[classID] == nullptr)
+    {
+        TypeTree tree;
+        GenerateTypeTree(sample, tree);
+        m_ClassFields[classID] = DUROZ_NEW(dynamic_array<BindingField>, kMemAnimation)(kMemAnimation);
+        CollectBindingFields(tree, *m_ClassFields[classID]);
+    }
+    return m_ClassFields[classID];
+}
+
+int AnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    Duroz::GameObject* gameObject = target.GetGameObject();
+    IAnimationBinding* custom = GetCustomBinding(binding.customType);
+    if (gameObject == nullptr || custom == nullptr)
+        return kUnboundProperty;
+    Object* component = nullptr;
+    if (binding.classID == kCacheMonoBehaviourClass)
+    {
+        for (int i = 0; i < gameObject->GetComponentCount() && component == nullptr; i++)
+        {
+            if (gameObject->GetComponentClassIDAtIndex(i) != kCacheMonoBehaviourClass)
+                continue;
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject->GetComponentPtrAtIndex(i));
+            if (behaviour != nullptr && behaviour->GetScript().GetInstanceID() == binding.script)
+                component = behaviour;
+        }
+    }
+    else
+        component = gameObject->QueryComponentImplementation(binding.classID);
+    if (component == nullptr)
+        return kUnboundProperty;
+    GenericBoundCurve scratch;
+    scratch.bindType = binding.customType;
+    scratch.customBinding = custom;
+    scratch.targetObject = component;
+    const int kind = custom->BindValue(*component, binding, scratch);
+    if (kind == kUnboundProperty)
+        return kind;
+    out = scratch;
+    return kind;
+}
+
+int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    out.bindType = 0;
+    if (binding.classID == kCacheAnimatorClass)
+        return kBoundFloatProperty;
+    if (binding.classID == kCacheGameObjectClass)
+    {
+        if (binding.attribute != m_IsActiveHash || binding.path == 0 || target.GetGameObject() == nullptr)
+            return kUnboundProperty;
+        out.targetPtr = nullptr;
+        out.bindType = kGenericBindGameObjectActive;
+        out.customBinding = nullptr;
+        out.targetObject = target.GetGameObject();
+        return kBoundBoolProperty;
+    }
+    if (binding.customType != 0)
+        return BindCustom(binding, target, out);
+    // Script fields live in the managed instance, which this table does not reach.
+    if (binding.classID == kCacheMonoBehaviourClass || target.GetGameObject() == nullptr)
+        return kUnboundProperty;
+    Object* component = target.GetGameObject()->QueryComponentImplementation(binding.classID);
+    if (component == nullptr)
+        return kUnboundProperty;
+    const dynamic_array<BindingField>* fields = GetClassFields(binding.classID, *component);
+    if (fields == nullptr)
+        return kUnboundProperty;
+    auto at = std::lower_bound(fields->begin(), fields->end(), binding.attribute, [](const BindingField& field, uint32_t hash) { return field.hash < hash; });
+    if (at == fields->end() || at->hash != binding.attribute)
+        return kUnboundProperty;
+    out.targetPtr = reinterpret_cast<char*>(component) + at->offset;
+    out.bindType = at->kind;
+    out.targetObject = component;
+    return at->kind == kGenericBindBool ? kBoundBoolProperty : kBoundFloatProperty;
+}
+
+int AnimationBindingCache::BindPPtrGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    if (binding.customType == 0)
+        return kUnboundProperty;
+    return BindCustom(binding, target, out);
+}
+
+void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value)
+{
+    const bool on = value > 0.001f || value < -0.001f;
+    switch (curve.bindType)
+    {
+        case kGenericBindGameObjectActive:
+            static_cast<Duroz::GameObject*>(curve.targetObject)->SetActive(on);
+            break;
+        case kGenericBindBool:
+            *static_cast<uint8_t*>(curve.targetPtr) = on ? 1 : 0;
+            break;
+        case kGenericBindFloat:
+            *static_cast<float*>(curve.targetPtr) = value;
+            break;
+        default:
+            if (curve.customBinding != nullptr)
+                curve.customBinding->SetFloatValue(curve, value);
+            break;
+    }
+}
+
+float GetGenericBoundCurveValue(const GenericBoundCurve& curve)
+{
+    switch (curve.bindType)
+    {
+        case kGenericBindGameObjectActive:
+            return static_cast<Duroz::GameObject*>(curve.targetObject)->IsSelfActive() ? 1.0f : 0.0f;
+        case kGenericBindBool:
+            return *static_cast<uint8_t*>(curve.targetPtr) != 0 ? 1.0f : 0.0f;
+        case kGenericBindFloat:
+            return *static_cast<float*>(curve.targetPtr);
+        default:
+            return curve.customBinding != nullptr ? curve.customBinding->GetFloatValue(curve) : 0.0f;
+    }
+}
+
+bool IsFieldBinding(const GenericBoundCurve& curve)
+{
+    return curve.bindType == kGenericBindFloat || curve.bindType == kGenericBindBool;
+}
+
+void NotifyObjectAnimated(Object& object)
+{
+    object.AwakeFromLoad(AwakeFromLoadMode(16));
 }
 
 void AnimationBindingCache::RegisterBinding(int classID, int customIndex, IAnimationBinding* binding)

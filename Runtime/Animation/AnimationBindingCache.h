@@ -8,6 +8,8 @@
 
 class Object;
 class IAnimationBinding;
+class Transform;
+class TypeTree;
 
 // Value kinds a binding answers: a bool or a float target, a class ID for an object-reference
 // target, or unbound.
@@ -80,12 +82,34 @@ protected:
     bool GenerateBinding(const core::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;        \
     int BindValue(Object& target, const GenericBinding& binding, GenericBoundCurve& out) const override;
 
+// Bind types of a GenericBoundCurve besides the custom ones (20 to 24).
+enum
+{
+    kGenericBindFloat = 5,
+    kGenericBindBool = 6,
+    kGenericBindGameObjectActive = 7
+};
+
+// One animatable field of a class: the CRC-32 of its dotted path, its byte offset, its kind.
+struct BindingField
+{
+    uint32_t hash;
+    int offset;
+    int kind;
+};
+
+// The CRC-32 of a name path as the bindings hash it ("" gives 0).
+uint32_t AnimationNameHash(const char* text);
+// The animatable fields of a type tree built from an object, sorted by hash.
+void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out);
+
 class AnimationBindingCache
 {
 public:
     enum
     {
-        kCustomBindingCount = 25
+        kCustomBindingCount = 25,
+        kClassFieldTableCount = 236
     };
 
     struct CustomBindingRegistration
@@ -104,10 +128,28 @@ public:
     IAnimationBinding* GetCustomBinding(int customIndex) const;
     const dynamic_array<CustomBindingRegistration>& GetCustomBindingRegistrations() const { return m_Registrations; }
 
+    // The value kind bound (out filled), or kUnboundProperty with out's bind type 0.
+    int BindGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+    // Only custom bindings take object references.
+    int BindPPtrGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+
+    ~AnimationBindingCache();
+
 private:
+    int BindCustom(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+    const dynamic_array<BindingField>* GetClassFields(int classID, Object& sample);
+    dynamic_array<BindingField>* m_ClassFields[kClassFieldTableCount];
+    uint32_t m_IsActiveHash;
+
     dynamic_array<CustomBindingRegistration> m_Registrations;
     IAnimationBinding* m_CustomBindings[kCustomBindingCount];
 };
 
 // The process-wide cache; a start-up initialiser creates it, process clean-up destroys it.
 AnimationBindingCache& GetAnimationBindingCache();
+
+void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value);
+float GetGenericBoundCurveValue(const GenericBoundCurve& curve);
+bool IsFieldBinding(const GenericBoundCurve& curve);
+// Tells the object that animation wrote into its fields.
+void NotifyObjectAnimated(Object& object);

@@ -82,6 +82,7 @@ public:
     int GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int mode) { m_WrapMode = mode; }
     const AABB& GetBounds() const { return m_Bounds; }
+    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
     int GetAnimationType() const { return m_AnimationType; }
 
     ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr; }

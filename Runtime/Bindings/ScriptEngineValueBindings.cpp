@@ -1,7 +1,6 @@
-// The internal calls that make and release the native values of the curve, gradient, rect offset
-// and GUI style wrappers.
+// The internal calls that make and release the native values of the gradient, rect offset and
+// GUI style wrappers (the curve's are with the animation calls).
 #include "Runtime/Bindings/ScriptingBindings.h"
-#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/IMGUI/Style/GUIStyle.h"
 #include "Runtime/IMGUI/Style/RectOffset.h"
@@ -10,8 +9,6 @@
 void RegisterScriptEngineValueBindings()
 {
     static const ScriptingInternalCall calls[] = {
-        { "RivizAdudiv.AnimationCurve::Init", (const void*)&InitScriptEngineValue<AnimationCurve> },
-        { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupScriptEngineValue<AnimationCurve> },
         { "RivizAdudiv.Gradient::Init", (const void*)&InitScriptEngineValue<Gradient> },
         { "RivizAdudiv.Gradient::Cleanup", (const void*)&CleanupScriptEngineValue<Gradient> },
         { "RivizAdudiv.RectOffset::Init", (const void*)&InitScriptEngineValue<RectOffset> },

@@ -20,4 +20,5 @@ void InitializeScriptingBindings()
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterOverlayBindings();
+    RegisterAnimationBindings();
 }

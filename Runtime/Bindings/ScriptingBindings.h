@@ -31,3 +31,5 @@ void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
 void RegisterOverlayBindings();
+// "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
+void RegisterAnimationBindings();

@@ -69,7 +69,7 @@
     X(102, TextMesh, Global, Component, 0, Defined)                                       \
     X(104, RenderSettings, Global, LevelGameManager, 0, Defined)                          \
     X(108, Light, Global, Behaviour, 0, Defined)                                          \
-    X(111, Animation, Global, Behaviour, 0, Placeholder)                                  \
+    X(111, Animation, Global, Behaviour, 0, Defined)                                      \
     X(114, MonoBehaviour, Global, Behaviour, 0, Defined)                                  \
     X(116, MonoManager, Global, GlobalGameManager, 0, Defined)                            \
     X(119, Projector, Global, Behaviour, 0, Defined)                                      \

@@ -156,8 +156,10 @@ public:
     void CalculateTransformPath(core::string& path, const Transform* root) const;
     static void AppendTransformPath(core::string& path, const char* name);
 
-private:
+    // After a direct write of the local scale (animation writes values in place).
     void RecalculateTransformType();
+
+private:
     int CombineTransformTypes(int bits) const;
     void CalculateTransformMatrixRecursive() const;
     int IndexOfChild(const Transform* child) const;

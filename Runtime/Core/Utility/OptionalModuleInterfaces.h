@@ -15,13 +15,26 @@ namespace Duroz
 {
     class Component;
 }
+class Animation;
 class Mesh;
 class Object;
+
+// One animation state as a network view sends it, in the order of the component's states.
+struct NetworkAnimationState
+{
+    bool enabled;
+    float weight;
+    float time;
+};
 
 class IAnimationStateNetworkProvider
 {
 public:
     virtual ~IAnimationStateNetworkProvider() {}
+    virtual int GetNetworkAnimationStateCount(Animation& animation) = 0;
+    // count is what GetNetworkAnimationStateCount answered for the same component.
+    virtual void GetNetworkAnimationStates(Animation& animation, NetworkAnimationState* out, int count) = 0;
+    virtual void SetNetworkAnimationStates(Animation& animation, const NetworkAnimationState* in, int count) = 0;
 };
 
 class IPhysics

@@ -226,6 +226,16 @@ void* GetScriptingPtrField(MonoObject* object)
     return pointer;
 }
 
+int GetScriptingIntFieldByName(MonoObject* object, const char* name, int fallback)
+{
+    MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
+    if (field == nullptr)
+        return fallback;
+    int32_t value = fallback;
+    mono_field_get_value(object, field, &value);
+    return value;
+}
+
 bool SetScriptingPtrField(MonoObject* object, void* pointer)
 {
     MonoClassField* field = object != nullptr ? PtrField(mono_object_get_class(object)) : nullptr;

@@ -63,6 +63,8 @@ bool HasScriptingPtrField(MonoClass* klass);
 void* GetScriptingPtrField(MonoObject* object);
 // False, changing nothing, when the object has no such field.
 bool SetScriptingPtrField(MonoObject* object, void* pointer);
+// An int field of the object's class by name; fallback when there is none.
+int GetScriptingIntFieldByName(MonoObject* object, const char* name, int fallback);
 
 struct ScriptingFieldTarget
 {

@@ -40,5 +40,8 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
+// The legacy-animation registrar, installed in the table by default.
+void RegisterLegacyAnimationModule();
+
 // Test support: an empty table, as at process start.
 void ClearEngineModulesForTests();

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Player/Main/EngineModules.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
 
 namespace
 {
@@ -54,6 +56,23 @@ namespace
     };
 
     using Names = std::vector<std::string>;
+}
+
+TEST(LegacyAnimationModuleTest, TheDefaultRegistrarPutsAnimationIntoThePlayerLoop)
+{
+    const PlayerLoopCallbacks saved = GetPlayerLoopCallbacks();
+    ClearEngineModulesForTests();
+    GetPlayerLoopCallbacks().animationUpdate = nullptr;
+    EngineModuleRegistrars defaults = GetEngineModuleRegistrars();
+    ASSERT_EQ(&RegisterLegacyAnimationModule, defaults.animation);
+    GetEngineModuleRegistrars() = EngineModuleRegistrars{};
+    GetEngineModuleRegistrars().animation = defaults.animation;
+    RegisterEngineModules();
+    EXPECT_EQ(1, GetEngineModuleCount());
+    EXPECT_EQ(&AnimationUpdateCallback, GetPlayerLoopCallbacks().animationUpdate);
+    GetEngineModuleRegistrars() = defaults;
+    GetPlayerLoopCallbacks() = saved;
+    ClearEngineModulesForTests();
 }
 
 TEST_F(EngineModulesTest, TheTableIsFilledOnceInModuleOrderAndEveryRunCallsAllEntries)

@@ -19,6 +19,20 @@ namespace DurozTests
             lastLent = value;
             Recorder.Record("TakesEvent(" + PointerOf(value) + ")");
         }
+        void WritesLent(AnimationEvent value)
+        {
+            lastLent = value;
+            string read = value.functionName + "/" + value.intParameter;
+            try
+            {
+                value.time = 1.0f;
+                Recorder.Record(read + " wrote");
+            }
+            catch (System.Exception exception)
+            {
+                Recorder.Record(read + " " + exception.GetType().FullName + "|" + exception.Message);
+            }
+        }
         void CheckLent() { Recorder.Record("Lent(" + PointerOf(lastLent) + ")"); }
         static string PointerOf(AnimationEvent value)
         {

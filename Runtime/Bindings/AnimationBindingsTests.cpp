@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Mono/Serialization/ScriptEngineValues.h"
+
+namespace
+{
+    class AnimationBindingsTest : public ScriptBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ScriptBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            animation = static_cast<Animation*>(AddComponent(*MakeGameObject(), Animation::kClassID, nullptr));
+            ASSERT_NE(nullptr, animation);
+        }
+
+        AnimationClip* AddClip(const char* name, float start, float stop)
+        {
+            AnimationClip* clip = Make<AnimationClip>();
+            clip->SetName(name);
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(start, 0.0f));
+            curve.AddKey(Keyframe(stop, 1.0f));
+            clip->SetCurve("", 4, 0, "m_LocalPosition.x", &curve);
+            animation->AddClip(*clip, name);
+            return clip;
+        }
+
+        static MonoObject* Call(const char* method, void** arguments, int count)
+        {
+            return CallTestStatic("AnimationCalls", method, arguments, count);
+        }
+        static std::string CallText(const char* method, void** arguments, int count)
+        {
+            return ScriptingStringToUTF8((MonoString*)Call(method, arguments, count)).c_str();
+        }
+        template<class T>
+        static T Unboxed(MonoObject* boxed)
+        {
+            EXPECT_NE(nullptr, boxed);
+            return boxed != nullptr ? *(T*)mono_object_unbox(boxed) : T();
+        }
+        MonoString* Text(const char* text) { return CreateScriptingStringFromCString(text); }
+
+        Animation* animation = nullptr;
+    };
+}
+
+TEST_F(AnimationBindingsTest, StateIndicesOutsideTheStatesRaise)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    MonoObject* self = GetScriptingObject(animation);
+    for (int index : { -1, 1 })
+    {
+        void* arguments[2] = { self, &index };
+        EXPECT_EQ("RivizAdudiv.DevorIdezodera|Animation State out of bounds!", CallText("StateAtIndex", arguments, 2)) << index;
+    }
+    int index = 0;
+    void* arguments[2] = { self, &index };
+    EXPECT_EQ("none", CallText("StateAtIndex", arguments, 2));
+    void* only[1] = { self };
+    EXPECT_EQ(1, Unboxed<int>(Call("StateCount", only, 1)));
+}
+
+TEST_F(AnimationBindingsTest, AStateWhoseClipWasRemovedRaisesGetRef)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    void* arguments[2] = { GetScriptingObject(animation), Text("walk") };
+    EXPECT_EQ("System.NullReferenceException|GetRef;System.NullReferenceException|GetRef", CallText("ReadAfterRemovingTheClip", arguments, 2));
+}
+
+TEST_F(AnimationBindingsTest, NormalizedTimeDividesByTheStopTime)
+{
+    AddClip("walk", 1.0f, 3.0f);
+    float time = 1.5f;
+    void* arguments[3] = { GetScriptingObject(animation), Text("walk"), &time };
+    EXPECT_FLOAT_EQ(0.5f, Unboxed<float>(Call("NormalizedTimeAt", arguments, 3)));
+}
+
+TEST_F(AnimationBindingsTest, AStateKeepsOneWrapperAndPlays)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    void* arguments[2] = { GetScriptingObject(animation), Text("walk") };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("SameWrapperTwice", arguments, 2)) != 0);
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayAndAsk", arguments, 2)) != 0);
+    EXPECT_TRUE(animation->GetState("walk")->GetEnabled());
+}
+
+TEST_F(AnimationBindingsTest, ANullClipRaisesAndVisibilityCullingSwitches)
+{
+    void* self[1] = { GetScriptingObject(animation) };
+    EXPECT_EQ("System.NullReferenceException|", CallText("NullClip", self, 1));
+    MonoBoolean on = 1, off = 0;
+    void* visible[2] = { self[0], &on };
+    EXPECT_EQ(1, Unboxed<int>(Call("CullingAfterVisibility", visible, 2)));
+    void* always[2] = { self[0], &off };
+    EXPECT_EQ(0, Unboxed<int>(Call("CullingAfterVisibility", always, 2)));
+}
+
+TEST_F(AnimationBindingsTest, ACurveMadeWithKeysStoresThemByTime)
+{
+    float first = 2.0f, second = 0.5f;
+    void* arguments[2] = { &first, &second };
+    MonoObject* wrapper = Call("CurveWithKeysAt", arguments, 2);
+    ASSERT_NE(nullptr, wrapper);
+    AnimationCurve* curve = GetScriptEngineValue<AnimationCurve>(wrapper);
+    ASSERT_NE(nullptr, curve);
+    ASSERT_EQ(2, curve->GetKeyCount());
+    EXPECT_EQ(0.5f, curve->GetKey(0).time);
+    EXPECT_EQ(2.0f, curve->GetKey(0).value);
+    EXPECT_EQ(2.0f, curve->GetKey(1).time);
+}
+
+TEST_F(AnimationBindingsTest, CurveCallsCheckTheirArguments)
+{
+    const struct
+    {
+        int index;
+        const char* raised;
+    } cases[] = { { -1, "System.IndexOutOfRangeException|MoveKey" }, { 1, "System.IndexOutOfRangeException|MoveKey" }, { 0, "none" } };
+    for (const auto& c : cases)
+    {
+        int index = c.index;
+        void* arguments[1] = { &index };
+        EXPECT_EQ(c.raised, CallText("MoveKeyAt", arguments, 1)) << c.index;
+    }
+    EXPECT_EQ(0u, CallText("SetNullKeys", nullptr, 0).find("System.NullReferenceException|"));
+    EXPECT_EQ("1:2;1.5;2System.IndexOutOfRangeException|GetKey", CallText("KeysAfterEdits", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, CurveWrapModesStoreTheirInternalForm)
+{
+    const struct
+    {
+        int mode, stored, read;
+    } cases[] = { { 2, 1, 2 }, { 4, 0, 4 }, { 1, 2, 8 }, { 8, 2, 8 } };
+    for (const auto& c : cases)
+    {
+        int mode = c.mode;
+        void* arguments[1] = { &mode };
+        MonoObject* wrapper = Call("CurveWithPreWrap", arguments, 1);
+        ASSERT_NE(nullptr, wrapper);
+        EXPECT_EQ(c.stored, GetScriptEngineValue<AnimationCurve>(wrapper)->GetPreInfinityInternal()) << c.mode;
+        void* curve[1] = { wrapper };
+        EXPECT_EQ(c.read, Unboxed<int>(Call("PreWrapOf", curve, 1))) << c.mode;
+    }
+}
+
+TEST_F(AnimationBindingsTest, ALentEventIsReadOnlyAndGoesOutOfScope)
+{
+    MonoBehaviour* receiver = AddBehaviour(MakeGameObject(), MakeScript("AnimationEventReceiver"));
+    TakeRecorded();
+    AnimationEvent event;
+    event.functionName = "WritesLent";
+    event.intParameter = 7;
+    EXPECT_TRUE(FireEvent(event, nullptr, *receiver));
+    EXPECT_EQ("WritesLent/7 RivizAdudiv.DevorIdezodera|AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data", TakeRecorded());
+    EXPECT_EQ("System.NullReferenceException|Animation Event is out of scope", CallText("ReadLentAfterTheCall", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, AnEventMadeByScriptStartsEmptyAndTakesValues)
+{
+    EXPECT_EQ("0|||True;s3", CallText("NewEvent", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, ClipsMadeByScriptTakeCurvesAndEvents)
+{
+    void* self[1] = { GetScriptingObject(animation) };
+    const std::string made = CallText("ClipMadeByScript", self, 1);
+    EXPECT_EQ(0u, made.find("3|1|3|10|2|1|System.NullReferenceException|")) << made;
+    EXPECT_NE(std::string::npos, made.find(";System.NullReferenceException|")) << made;
+    AnimationState* state = animation->GetState("made");
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(1u, state->GetClip()->GetEvents().size());
+    EXPECT_EQ(1u, state->GetClip()->GetPositionCurves().size());
+}

@@ -1,0 +1,36 @@
+namespace RivizAdudiv
+{
+    public enum WrapMode
+    {
+        Once = 1,
+        Loop = 2,
+        PingPong = 4,
+        Default = 0,
+        ClampForever = 8,
+        Clamp = 1
+    }
+
+    public enum PlayMode
+    {
+        StopSameLayer = 0,
+        StopAll = 4
+    }
+
+    public enum QueueMode
+    {
+        CompleteOthers = 0,
+        PlayNow = 2
+    }
+
+    public enum AnimationBlendMode
+    {
+        Blend = 0,
+        Additive = 1
+    }
+
+    public enum AnimationCullingType
+    {
+        AlwaysAnimate = 0,
+        BasedOnRenderers = 1
+    }
+}

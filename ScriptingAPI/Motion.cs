@@ -1,0 +1,6 @@
+namespace RivizAdudiv
+{
+    public class Motion : Object
+    {
+    }
+}
