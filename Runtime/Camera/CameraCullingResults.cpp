@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Renderer.h"
