@@ -7,19 +7,18 @@
 # the compiler cache. Sources merged into one unit share its file-local names, so helpers in
 # anonymous namespaces or `static` must be unique within their folder (or live in a named
 # namespace).
-option(DUROZ_JUMBO_BUILD "Compile each folder's sources in merged batches" ON)
+#
+# CMake's own UNITY_BUILD is not used: it includes each source by its absolute path, so a clone
+# in another folder would compile different merged files and miss the cache. Its per-source
+# switch is honoured all the same: a source with SKIP_UNITY_BUILD_INCLUSION set (in the folder
+# that calls duroz_jumbo_sources) compiles alone.
+option(DUROZ_JUMBO "Compile each folder's sources in merged batches" ON)
 set(DUROZ_JUMBO_BATCH_SIZE 8 CACHE STRING "Most sources merged into one translation unit")
 
-# Sources that compile alone, each with why.
-set(DUROZ_JUMBO_STANDALONE
-  # Definitions of its own (the build's folders), and no precompiled header.
-  Tests/Support/TestEnvironment.cpp
-)
-
 # Sets `out` to what `target` compiles for `sources`: the merged batches, and the sources that
-# stand alone. Without DUROZ_JUMBO_BUILD, the sources themselves.
+# stand alone. Without DUROZ_JUMBO, the sources themselves.
 function(duroz_jumbo_sources target out)
-  if(NOT DUROZ_JUMBO_BUILD)
+  if(NOT DUROZ_JUMBO)
     set(${out} ${ARGN} PARENT_SCOPE)
     return()
   endif()
@@ -31,7 +30,8 @@ function(duroz_jumbo_sources target out)
     file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${src})
     # OpenSSL's headers declare a global `UI`, which is also the engine's UI namespace.
     file(STRINGS ${src} openssl REGEX "^#include <openssl/" LIMIT_COUNT 1)
-    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\." OR rel IN_LIST DUROZ_JUMBO_STANDALONE OR openssl)
+    get_source_file_property(standalone ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(rel MATCHES "^\\.\\." OR NOT in_build MATCHES "^\\.\\." OR standalone OR openssl)
       list(APPEND result ${src})
       continue()
     endif()
@@ -82,10 +82,6 @@ endfunction()
 # every object compiled against it is cached under that file's checksum, so one rebuilt header
 # turns every later lookup into a miss. Jumbo builds force-include a plain header instead.
 function(duroz_common_headers target scope)
-  if(NOT DUROZ_JUMBO_BUILD)
-    target_precompile_headers(${target} ${scope} ${ARGN})
-    return()
-  endif()
   set(content "/* Generated: the headers most files of ${target} read. */\n#pragma once\n#ifdef __cplusplus\n")
   foreach(h ${ARGN})
     string(APPEND content "#include ${h}\n")
@@ -93,5 +89,10 @@ function(duroz_common_headers target scope)
   string(APPEND content "#endif\n")
   set(header ${CMAKE_BINARY_DIR}/common_headers/${target}.h)
   file(CONFIGURE OUTPUT ${header} CONTENT "${content}" @ONLY)
+  if(NOT DUROZ_JUMBO)
+    # The one header, so that the target's C sources (generated ones) precompile it empty.
+    target_precompile_headers(${target} ${scope} ${header})
+    return()
+  endif()
   target_compile_options(${target} ${scope} "SHELL:-include ${header}")
 endfunction()

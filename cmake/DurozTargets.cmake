@@ -78,7 +78,7 @@ function(duroz_add_unit_tests)
     add_executable(${name} ${units})
     target_link_libraries(${name} PRIVATE DurozTestSupport)
     target_compile_options(${name} PRIVATE ${DUROZ_TEST_CODE_OPTIONS})
-    if(NOT DUROZ_JUMBO_BUILD)
+    if(NOT DUROZ_JUMBO)
       target_precompile_headers(${name} REUSE_FROM DurozTestSupport)
     endif()
     # GL tests run headless on Mesa; the GL ES version override is read once per process.

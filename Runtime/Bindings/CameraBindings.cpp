@@ -12,6 +12,7 @@
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Shaders/Shader.h"

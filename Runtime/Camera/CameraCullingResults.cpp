@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Renderer.h"
