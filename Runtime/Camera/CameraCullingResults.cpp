@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
@@ -239,13 +240,14 @@ namespace SceneCullingDetail
             results.perObjectLightOffsets.push_back(0);
         const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
         const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmaps;
+        // Probe-lit objects take baked light from the probes, as lightmapped ones from their maps.
+        const LightProbes* probes = !dual && p.renderPath != Camera::kRenderPathVertex ? GetLightProbes() : nullptr;
         for (uint32_t r = 0; r < count; r++)
         {
             results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
             BaseRenderer& renderer = *renderers[r];
             const uint32_t layer = renderer.GetLayer();
-            // Light probes do not exist yet, so only lightmaps bake an object's lights.
-            const bool baked = renderer.IsLightmapped();
+            const bool baked = renderer.IsLightmapped() || GetRendererUsingLightProbes(&renderer, probes) != nullptr;
             const BaseRenderer::TransformInfo& info = renderer.GetUpdatedTransformInfo();
             CullLightsForObject(results.activeLights, info.worldAABB, info.localAABB, info.worldMatrix, info.invScale, renderer.GetRendererType(),
                                 layer < 32 ? 1u << layer : 0u, baked, dual, results.perObjectLightIndices);

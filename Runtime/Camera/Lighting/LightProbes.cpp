@@ -257,6 +257,14 @@ LightProbes* GetLightProbes()
     return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }
 
+Renderer* GetRendererUsingLightProbes(BaseRenderer* renderer, const LightProbes* probes)
+{
+    if (renderer == nullptr || probes == nullptr || probes->GetProbeCount() == 0 || renderer->GetRendererType() == kRendererIntermediate)
+        return nullptr;
+    Renderer* component = dynamic_cast<Renderer*>(renderer);
+    return component != nullptr && component->GetUseLightProbes() ? component : nullptr;
+}
+
 void GetInterpolatedLightProbe(const LightProbes* probes, const Vector3f& position, Renderer* renderer, float coefficients[27], int& cell,
                                float weights[4], float& t)
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
+class BaseRenderer;
 class Renderer;
 
 // 12 floats, column by column in memory (column j holds rows 0, 1, 2); stored row by row.
@@ -92,6 +93,10 @@ LightProbes* GetLightProbes();
 // and where it ended; the renderer remembers a found cell.
 void GetInterpolatedLightProbe(const LightProbes* probes, const Vector3f& position, Renderer* renderer, float coefficients[27], int& cell,
                                float weights[4], float& t);
+
+// The renderer when it takes its ambient light from the probes: the set holds a probe, it is
+// no one-frame renderer and its light-probe flag is set; else null.
+Renderer* GetRendererUsingLightProbes(BaseRenderer* renderer, const LightProbes* probes);
 
 // The real root of t^3 + a t^2 + b t + c the outer cells use.
 double SolveLightProbeCubic(double a, double b, double c);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -157,8 +158,9 @@ uint32_t SelectForwardObjectLights(dynamic_array<uint8_t>& buffer, const int* li
 {
     const uint32_t layer = node.renderer != nullptr ? node.renderer->GetLayer() : 0;
     const uint32_t layerBit = layer < 32 ? 1u << layer : 0u;
-    // Light probes are not loaded on this platform yet.
-    const bool probesUsed = false;
+    const LightProbes* probes = GetLightProbes();
+    Renderer* probeRenderer = GetRendererUsingLightProbes(node.renderer, probes);
+    const bool probesUsed = probeRenderer != nullptr;
 
     int considered = count;
     if (!vertexLitFallback)
@@ -197,6 +199,17 @@ uint32_t SelectForwardObjectLights(dynamic_array<uint8_t>& buffer, const int* li
     header.sh[0] = ambient.r * 3.5449078f;
     header.sh[1] = ambient.g * 3.5449078f;
     header.sh[2] = ambient.b * 3.5449078f;
+    if (probesUsed)
+    {
+        float probe[27];
+        float weights[4];
+        float t = 0.0f;
+        int cell = -1;
+        const Vector3f position = probeRenderer->GetLightProbeInterpolationPosition(node.transformInfo.worldAABB.m_Center);
+        GetInterpolatedLightProbe(probes, position, probeRenderer, probe, cell, weights, t);
+        for (int i = 0; i < 27; i++)
+            header.sh[i] += probe[i];
+    }
 
     dynamic_array<const ActiveLight*> pixel(kMemTempAlloc);
     dynamic_array<const ActiveLight*> vertex(kMemTempAlloc);

@@ -2,8 +2,11 @@
 #include <cmath>
 #include <vector>
 #include "Runtime/Camera/Lighting/LightingTestFixture.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
+#include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/ObjectLightsBlock.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Tests/Support/TestBaseRenderer.h"
 
 namespace
@@ -262,4 +265,86 @@ TEST_F(ObjectLightsTest, ADirectionalLightFoldsIntoTheHarmonicsFromItsSide)
     SetSHConstants(sh);
     const float s = std::sqrt(3.14159265f);
     EXPECT_NEAR(-(std::sqrt(3.0f) / (3.0f * s)) * sh[3], BuiltinVector(device, "duroz_SHAr").y, 1e-5f);
+}
+
+namespace
+{
+    // Four probes on the unit corners with the same coefficients: any position inside their one
+    // cell blends to those coefficients.
+    void FillUniformProbes(LightProbes& probes, float base)
+    {
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        dynamic_array<LightProbeCoefficients> coefficients(kMemTempAlloc);
+        dynamic_array<Tetrahedron> cells(kMemTempAlloc);
+        dynamic_array<Vector3f> rays(kMemTempAlloc);
+        const Vector3f corners[4] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) };
+        for (const Vector3f& corner : corners)
+        {
+            positions.push_back(corner);
+            rays.push_back(Vector3f(0, 0, -1));
+            LightProbeCoefficients set;
+            for (int k = 0; k < 27; k++)
+                set.sh[k] = base + (float)k;
+            coefficients.push_back(set);
+        }
+        Tetrahedron cell;
+        const int indices[4] = { 0, 1, 2, 3 };
+        for (int i = 0; i < 4; i++)
+        {
+            cell.indices[i] = indices[i];
+            cell.neighbors[i] = 0;
+        }
+        // The inner cell's rows: position to the first three barycentric weights.
+        const float r0[4] = { -1, -1, -1, 0 }, r1[4] = { 1, 0, 0, 0 }, r2[4] = { 0, 1, 0, 0 };
+        for (int c = 0; c < 4; c++)
+        {
+            cell.matrix.Get(0, c) = r0[c];
+            cell.matrix.Get(1, c) = r1[c];
+            cell.matrix.Get(2, c) = r2[c];
+        }
+        cells.push_back(cell);
+        probes.SetBakedData(positions, coefficients, cells, rays);
+    }
+}
+
+TEST_F(ObjectLightsTest, ProbeLitRenderersAddTheProbesToTheirAmbientAndOthersDoNot)
+{
+    LightmapSettings* lightmaps = Create<LightmapSettings>();
+    LightProbes* probes = Create<LightProbes>();
+    FillUniformProbes(*probes, 10.0f);
+    lightmaps->SetLightProbes(probes);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, lightmaps);
+    GameObject* gameObject = MakeGameObject("Probed");
+    Renderer* renderer = static_cast<Renderer*>(AddRenderer(gameObject));
+    renderer->SetUseLightProbes(true);
+    // Inside the probes' cell.
+    TransformOf(gameObject)->SetPosition(Vector3f(0.2f, 0.2f, 0.2f));
+
+    const ColorRGBAf ambient(0.1f, 0.2f, 0.3f, 1.0f);
+    struct Case
+    {
+        BaseRenderer* renderer;
+        bool useProbes;
+        bool expectProbes;
+    };
+    const Case cases[] = {
+        { renderer, true, true },
+        { renderer, false, false },
+        { node.renderer, true, false }, // a renderer that is no component has no probe flag
+    };
+    BaseRenderer* const own = node.renderer;
+    for (const Case& c : cases)
+    {
+        renderer->SetUseLightProbes(c.useProbes);
+        node.renderer = c.renderer;
+        node.transformInfo.worldAABB = AABB(Vector3f(0.2f, 0.2f, 0.2f), Vector3f(0.5f, 0.5f, 0.5f));
+        const ObjectLightsBlock& block = Select(4, false, false, ambient);
+        const float probe0 = c.expectProbes ? 10.0f : 0.0f;
+        EXPECT_NEAR(ambient.r * 3.5449078f + probe0, block.sh[0], 1e-4f) << c.useProbes;
+        EXPECT_NEAR(ambient.b * 3.5449078f + (c.expectProbes ? 12.0f : 0.0f), block.sh[2], 1e-4f) << c.useProbes;
+        EXPECT_NEAR(c.expectProbes ? 36.0f : 0.0f, block.sh[26], 1e-4f) << c.useProbes;
+        buffer.clear();
+    }
+    node.renderer = own;
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
 }
