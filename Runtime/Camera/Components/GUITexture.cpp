@@ -196,9 +196,10 @@ void GUITexture::SetBorders(int left, int right, int top, int bottom)
     m_BottomBorder = bottom;
 }
 
+// The shared material is made at the first draw: making it here would look the built-in shader up
+// for every GUI texture that is only loaded, copied or written.
 void GUITexture::UpdatePropertySheet()
 {
-    GetGUITextureMaterial();
     Texture* texture = GetTexture();
     if (texture == nullptr)
         return;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
 #include "Runtime/Shaders/Parser/ShaderTags.h"
 
@@ -20,7 +20,7 @@ namespace
         const std::string program = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
                                     "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
                                     "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = " +
-                                    color + ";\n}\n#endif\n";
+            color + ";\n}\n#endif\n";
         return "Pass { Cull Off Fog { Mode Off } " + state + " Program \"vp\" { SubProgram \"gles \" { \"" + program + "\" } } }";
     }
     std::string UnlitShader(const std::string& name, const std::string& color, const std::string& subShaderTags = "", const std::string& state = "")
@@ -30,32 +30,13 @@ namespace
 
     // Cameras and mesh renderers drawn by the render loop on the GL ES 2.0 device into the 32 x
     // 32 target: an orthographic camera of size 16 shows one unit per pixel.
-    class CameraFrameGLES20Test : public GLES20DeviceTestFixture
+    class CameraFrameGLES20Test : public CameraSceneGLES20Test
     {
     protected:
         void SetUp() override
         {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            m_Objects.Begin();
-            m_Scope = new MeshRendererScope();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            scene.Begin();
-            GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
+            CameraSceneGLES20Test::SetUp();
             FillFrame(0, 0, 0);
-        }
-        void TearDown() override
-        {
-            scene.End();
-            m_Objects.DestroyMade();
-            CameraScene::FlushScene();
-            delete m_Scope;
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
-            GLES20DeviceTestFixture::TearDown();
         }
         void FillFrame(float r, float g, float b)
         {
@@ -83,10 +64,6 @@ namespace
             }
             return ::testing::AssertionSuccess();
         }
-
-        EngineObjectsOfCase m_Objects;
-        MeshRendererScope* m_Scope = nullptr;
-        CameraScene scene;
     };
 }
 

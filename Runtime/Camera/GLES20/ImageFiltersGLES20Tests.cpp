@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/Graphics/ActiveRenderTarget.h"
 
 namespace
@@ -22,7 +22,7 @@ namespace
                                     "  uv = _glesMultiTexCoord0.xy;\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
                                     "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvarying highp vec2 uv;\nvoid main ()\n{\n"
                                     "  lowp vec4 c = texture2D (_MainTex, uv);\n  gl_FragData[0] = " +
-                                    expression + ";\n}\n#endif\n";
+            expression + ";\n}\n#endif\n";
         return "Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off } " + state + " Program \"vp\" { SubProgram \"gles \" { \"" + program +
             "\" } } }";
     }
@@ -35,7 +35,7 @@ namespace
         const std::string program = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
                                     "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
                                     "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = " +
-                                    color + ";\n}\n#endif\n";
+            color + ";\n}\n#endif\n";
         return "Shader \"" + name + "\" { SubShader { Tags { " + tags + " } Pass { Cull Off Fog { Mode Off } Program \"vp\" { SubProgram \"gles \" { \"" +
             program + "\" } } } } }";
     }
@@ -80,21 +80,12 @@ namespace
     }
 
     // Image effects and blits on the GL ES 2.0 device into the 32 x 32 target.
-    class ImageFiltersGLES20Test : public GLES20DeviceTestFixture
+    class ImageFiltersGLES20Test : public CameraSceneGLES20Test
     {
     protected:
         void SetUp() override
         {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            m_Objects.Begin();
-            m_Scope = new MeshRendererScope();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            scene.Begin();
-            GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
+            CameraSceneGLES20Test::SetUp();
             gHalve = CameraScene::MakeMaterial(scene.MakeShader(SamplingShader("Test/Halve", SamplingPass("vec4(c.rgb * 0.5, c.a)"))));
             gAddQuarter = CameraScene::MakeMaterial(scene.MakeShader(SamplingShader("Test/AddQuarter", SamplingPass("vec4(c.rgb + 0.25, c.a)"))));
             gCopy = CameraScene::MakeMaterial(scene.MakeShader(SamplingShader("Test/Copy", SamplingPass("c"))));
@@ -104,13 +95,7 @@ namespace
         void TearDown() override
         {
             gOnFilter = nullptr;
-            scene.End();
-            m_Objects.DestroyMade();
-            CameraScene::FlushScene();
-            delete m_Scope;
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
-            GLES20DeviceTestFixture::TearDown();
+            CameraSceneGLES20Test::TearDown();
         }
         void ShowFrame()
         {
@@ -153,10 +138,6 @@ namespace
             RenderTexture::SetActive(texture);
             device->BeforePluginEvent();
         }
-
-        EngineObjectsOfCase m_Objects;
-        MeshRendererScope* m_Scope = nullptr;
-        CameraScene scene;
     };
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 
@@ -74,21 +74,12 @@ namespace
 
     // A directional light along the orthographic camera's view onto a plane that fills the 32 x
     // 32 frame, one unit per pixel, drawn by the forward path on the GL ES 2.0 device.
-    class ShadowFrameGLES20Test : public GLES20DeviceTestFixture
+    class ShadowFrameGLES20Test : public CameraSceneGLES20Test
     {
     protected:
         void SetUp() override
         {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            m_Objects.Begin();
-            m_Scope = new MeshRendererScope();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            scene.Begin();
-            GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
+            CameraSceneGLES20Test::SetUp();
             m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
             quality = static_cast<QualitySettings*>(CreateObjectFromClassID(kClassID_QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
             quality->Reset();
@@ -114,15 +105,9 @@ namespace
         }
         void TearDown() override
         {
-            scene.End();
             SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
-            m_Objects.DestroyMade();
-            CameraScene::FlushScene();
-            delete m_Scope;
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
+            CameraSceneGLES20Test::TearDown();
             g_ShaderKeywords.Reset();
-            GLES20DeviceTestFixture::TearDown();
         }
         void RenderFrame()
         {
@@ -151,9 +136,6 @@ namespace
             return ::testing::AssertionSuccess();
         }
 
-        EngineObjectsOfCase m_Objects;
-        MeshRendererScope* m_Scope = nullptr;
-        CameraScene scene;
         Object* m_SavedQuality = nullptr;
         QualitySettings* quality = nullptr;
         Duroz::Material* casterMaterial = nullptr;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadowHooks.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Tests/Support/GLCallRecorder.h"
@@ -21,9 +21,9 @@ namespace
                                     "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
                                     "#ifdef FRAGMENT\nuniform lowp vec4 _LightColor0;\nuniform highp vec4 _WorldSpaceLightPos0;\n"
                                     "void main ()\n{\n  gl_FragData[0] = " +
-                                    color + ";\n}\n#endif\n";
+            color + ";\n}\n#endif\n";
         return "Pass { Tags { \"LightMode\"=\"" + lightMode + "\" " + tags + " } Cull Off Fog { Mode Off } " + state + " Program \"vp\" { SubProgram \"gles \" { \"" +
-               program + "\" } } }";
+            program + "\" } } }";
     }
 
     // The quad faces the camera: its normal is -z.
@@ -33,21 +33,12 @@ namespace
 
     // Lit objects drawn by the render loop on the GL ES 2.0 device into the 32 x 32 target, one
     // unit per pixel, with a quality level of four pixel lights.
-    class ForwardLightingGLES20Test : public GLES20DeviceTestFixture
+    class ForwardLightingGLES20Test : public CameraSceneGLES20Test
     {
     protected:
         void SetUp() override
         {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            m_Objects.Begin();
-            m_Scope = new MeshRendererScope();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            scene.Begin();
-            GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
+            CameraSceneGLES20Test::SetUp();
             m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
             quality = static_cast<QualitySettings*>(CreateObjectFromClassID(kClassID_QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
             quality->GetCurrent().pixelLightCount = 4;
@@ -58,15 +49,9 @@ namespace
         }
         void TearDown() override
         {
-            scene.End();
             SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
-            m_Objects.DestroyMade();
-            CameraScene::FlushScene();
-            delete m_Scope;
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
+            CameraSceneGLES20Test::TearDown();
             g_ShaderKeywords.Reset();
-            GLES20DeviceTestFixture::TearDown();
         }
         void ShowFrame()
         {
@@ -98,9 +83,6 @@ namespace
             return count;
         }
 
-        EngineObjectsOfCase m_Objects;
-        MeshRendererScope* m_Scope = nullptr;
-        CameraScene scene;
         QualitySettings* quality = nullptr;
 
     private:
