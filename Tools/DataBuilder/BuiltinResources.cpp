@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/TextAsset.h"
 #include "Runtime/Renderers/Font.h"
@@ -215,6 +216,32 @@ void main ()
 }
 }
 )";
+
+    // The screen overlays' shaders: a fragment made of the vertex colour c and the texture sample
+    // t, in the given state. The texture may be a global one the engine sets.
+    std::string OverlayShaderText(const char* name, const char* texture, const char* state, const char* fragment)
+    {
+        const std::string sampler = std::string("uniform sampler2D ") + texture + ";\n";
+        const std::string body = std::string("  lowp vec4 t = ") + "%SAMPLE%" + " (" + texture + ", uv);\n";
+        auto program = [&](bool three) {
+            const std::string in = three ? "in " : "attribute ";
+            const std::string out = three ? "out " : "varying ";
+            const std::string fragmentIn = three ? "in " : "varying ";
+            std::string text = three ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            text += "#ifdef VERTEX\n" + in + "vec4 _glesVertex;\n" + in + "vec4 _glesColor;\n" + in + "vec4 _glesMultiTexCoord0;\n";
+            text += "uniform highp mat4 glstate_matrix_mvp;\n" + out + "lowp vec4 color;\n" + out + "highp vec2 uv;\n";
+            text += "void main ()\n{\n  color = _glesColor;\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
+            text += "#ifdef FRAGMENT\n" + sampler + fragmentIn + "lowp vec4 color;\n" + fragmentIn + "highp vec2 uv;\n";
+            if (three)
+                text += "out mediump vec4 _glesFragData;\n";
+            std::string sample = body;
+            sample.replace(sample.find("%SAMPLE%"), 8, three ? "texture" : "texture2D");
+            text += "void main ()\n{\n  lowp vec4 c = color;\n" + sample + (three ? "  _glesFragData = " : "  gl_FragData[0] = ") + fragment + ";\n}\n#endif\n";
+            return text;
+        };
+        return std::string("Shader \"") + name + "\" {\nSubShader {\n Pass {\n  " + state + "\n  Fog { Mode Off }\n  Program \"vp\" {\n   SubProgram \"gles \" { \"" +
+               program(false) + "\" }\n   SubProgram \"gles3 \" { \"" + program(true) + "\" }\n  }\n }\n}\n}\n";
+    }
 
     // Opaque objects' view-space normal (projected from the sphere onto a plane, in RG) and
     // linear depth (16 bits, in BA).
@@ -603,6 +630,16 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddShader(61, "Camera-DepthTexture", "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthShader);
     maker.AddShader(62, "Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalShader);
     maker.AddShader(66, "Internal-BlitCopy", "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopyShader);
+    // GUI textures: their colour 0.5 shows the texture as it is.
+    maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
+                    OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                                      "2.0 * c * t")
+                        .c_str());
+    maker.AddShader(102, "Internal-Flare", "Internal-Flare.shader", "Hidden/Internal-Flare",
+                    OverlayShaderText("Hidden/Internal-Flare", "_FlareTexture", "ZTest Always Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.rgb, 1.0)")
+                        .c_str());
+    maker.AddShader(105, "Internal-Halo", "Internal-Halo.shader", "Hidden/Internal-Halo",
+                    OverlayShaderText("Hidden/Internal-Halo", "_HaloFalloff", "Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.a, t.a)").c_str());
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

@@ -502,6 +502,10 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Camera-DepthNormalTexture", table.GetResource<Shader>("Camera-DepthNormalTexture.shader") },
         { "Text/Font", table.GetResource<Shader>("Font.shader") },
         { "Sprites/Default", table.GetResource<Shader>("Sprites-Default.shader") },
+        { "Hidden/BlitCopy", table.GetResource<Shader>("Internal-BlitCopy.shader") },
+        { "Hidden/Internal-GUITexture", table.GetResource<Shader>("Internal-GUITexture.shader") },
+        { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
+        { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },
         { "Test/Base", Find<Shader>("Base") },
     };
