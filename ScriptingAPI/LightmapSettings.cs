@@ -16,9 +16,15 @@ namespace RivizAdudiv
         Linear = 1
     }
 
-    // The loaded level's lightmaps mode and light probes.
+    // The loaded level's lightmaps, lightmaps mode and light probes.
     public sealed class LightmapSettings : Object
     {
+        public static extern LightmapData[] lightmaps
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
         public static extern LightmapsMode lightmapsMode
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -12,6 +12,7 @@
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace
 {
@@ -53,6 +54,61 @@ namespace
         if (array != nullptr && count > 0)
             std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), values, sizeof(Vector3f) * count);
         return array;
+    }
+
+    MonoClass* LightmapDataClass()
+    {
+        MonoManager* manager = GetMonoManager();
+        return manager != nullptr ? manager->GetScriptingClassCache().GetType(kEngineAssemblyName, kEngineNameSpace, "LightmapData") : nullptr;
+    }
+
+    // Only Texture2D wrappers become references; anything else is stored as none.
+    PPtr<Texture2D> TextureFromField(MonoObject* element, const char* field)
+    {
+        Texture2D* texture = NativeOf<Texture2D>(GetScriptingObjectFieldByName(element, field), kClassID_Texture2D);
+        return PPtr<Texture2D>(texture);
+    }
+
+    MonoArray* LightmapSettings_get_lightmaps()
+    {
+        MonoManager* manager = GetMonoManager();
+        MonoClass* dataClass = LightmapDataClass();
+        if (manager == nullptr || dataClass == nullptr)
+            return nullptr;
+        const LightmapSettings* settings = GetLightmapSettingsPtr();
+        const size_t count = settings != nullptr ? settings->GetLightmaps().size() : 0;
+        MonoArray* array = CreateScriptingArray(dataClass, count);
+        if (array == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const LightmapData& data = settings->GetLightmaps()[i];
+            MonoObject* element = manager->InstantiateClass(dataClass);
+            if (element == nullptr)
+                return nullptr;
+            SetScriptingObjectFieldByName(element, "m_Lightmap", GetScriptingObject(data.m_Lightmap.Resolve()));
+            SetScriptingObjectFieldByName(element, "m_IndirectLightmap", GetScriptingObject(data.m_IndirectLightmap.Resolve()));
+            ScriptingArraySetObject(array, i, element);
+        }
+        return array;
+    }
+    void LightmapSettings_set_lightmaps(MonoArray* lightmaps)
+    {
+        const uintptr_t count = lightmaps != nullptr ? GetScriptingArrayLength(lightmaps) : 0;
+        LightmapSettings::Lightmaps converted(kMemTempAlloc);
+        converted.reserve(count);
+        for (uintptr_t i = 0; i < count; ++i)
+        {
+            MonoObject* element = CheckNullOrRaise(ScriptingArrayGetObject(lightmaps, i));
+            if (element == nullptr)
+                return;
+            LightmapData data;
+            data.m_Lightmap = TextureFromField(element, "m_Lightmap");
+            data.m_IndirectLightmap = TextureFromField(element, "m_IndirectLightmap");
+            converted.push_back(data);
+        }
+        if (LightmapSettings* settings = GetLightmapSettingsPtr())
+            settings->SetLightmaps(converted);
     }
 
     int LightmapSettings_get_lightmapsMode()
@@ -144,6 +200,8 @@ namespace
     void Shader_WarmupAllShaders() { WarmupAllShaders(); }
 
     const ScriptingInternalCall kLightmapBindings[] = {
+        { "RivizAdudiv.LightmapSettings::get_lightmaps", (const void*)&LightmapSettings_get_lightmaps },
+        { "RivizAdudiv.LightmapSettings::set_lightmaps", (const void*)&LightmapSettings_set_lightmaps },
         { "RivizAdudiv.LightmapSettings::get_lightmapsMode", (const void*)&LightmapSettings_get_lightmapsMode },
         { "RivizAdudiv.LightmapSettings::set_lightmapsMode", (const void*)&LightmapSettings_set_lightmapsMode },
         { "RivizAdudiv.LightmapSettings::get_bakedColorSpace", (const void*)&LightmapSettings_get_bakedColorSpace },

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -42,8 +43,70 @@ namespace
             return probes;
         }
 
+        static Texture2D* MakeTexture() { return static_cast<Texture2D*>(CreateObjectFromClassID(kClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault)); }
+        static Object* Native(MonoObject* wrapper) { return static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper)); }
+
         LightmapSettings* settings = nullptr;
     };
+}
+
+TEST_F(LightmapBindingsTest, LightmapsFromScriptBecomeTextureReferencesInOrder)
+{
+    Texture2D* far = MakeTexture();
+    Texture2D* near = MakeTexture();
+    void* arguments[2] = { GetScriptingObject(far), GetScriptingObject(near) };
+    Call("SetTwoLightmaps", arguments, 2);
+    const LightmapSettings::Lightmaps& lightmaps = settings->GetLightmaps();
+    ASSERT_EQ(2u, lightmaps.size());
+    EXPECT_EQ(far->GetInstanceID(), lightmaps[0].m_Lightmap.GetInstanceID());
+    EXPECT_EQ(near->GetInstanceID(), lightmaps[0].m_IndirectLightmap.GetInstanceID());
+    EXPECT_EQ(near->GetInstanceID(), lightmaps[1].m_Lightmap.GetInstanceID());
+    EXPECT_EQ(0, lightmaps[1].m_IndirectLightmap.GetInstanceID()) << "null stays none";
+    EXPECT_EQ(0, lightmaps[1].m_ThirdLightmap.GetInstanceID());
+    EXPECT_EQ(2, settings->GetCachedLightmapCount()) << "the cache follows the new list";
+
+    Call("ClearLightmaps", nullptr, 0);
+    EXPECT_TRUE(settings->GetLightmaps().empty()) << "a null array gives no lightmaps";
+    EXPECT_EQ(0, settings->GetCachedLightmapCount());
+}
+
+TEST_F(LightmapBindingsTest, LightmapsReachScriptAsTextureWrappers)
+{
+    EXPECT_STREQ("Texture2D", GetScriptingClassName(GetScriptingObjectClass(GetScriptingObject(MakeTexture()))));
+
+    MonoArray* none = (MonoArray*)Call("LightmapTextures", nullptr, 0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0u, GetScriptingArrayLength(none)) << "no lightmaps, an empty array";
+
+    Texture2D* far = MakeTexture();
+    Texture2D* near = MakeTexture();
+    LightmapSettings::Lightmaps lightmaps(kMemTempAlloc);
+    lightmaps.resize_initialized(2);
+    lightmaps[0].m_Lightmap = far;
+    lightmaps[0].m_IndirectLightmap = near;
+    lightmaps[1].m_IndirectLightmap = far;
+    settings->SetLightmaps(lightmaps);
+
+    MonoArray* textures = (MonoArray*)Call("LightmapTextures", nullptr, 0);
+    ASSERT_NE(nullptr, textures) << "the older names must read the same textures";
+    ASSERT_EQ(4u, GetScriptingArrayLength(textures));
+    const Object* expected[4] = { far, near, nullptr, far };
+    for (uintptr_t i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], Native(ScriptingArrayGetObject(textures, i))) << "texture " << i;
+}
+
+TEST_F(LightmapBindingsTest, ANullLightmapSlotRaisesAndKeepsTheLightmaps)
+{
+    LightmapSettings::Lightmaps lightmaps(kMemTempAlloc);
+    lightmaps.resize_initialized(1);
+    lightmaps[0].m_Lightmap = MakeTexture();
+    settings->SetLightmaps(lightmaps);
+
+    MonoObject* raised = Call("NullSlotRaises", nullptr, 0);
+    ASSERT_NE(nullptr, raised);
+    EXPECT_TRUE(*(MonoBoolean*)mono_object_unbox(raised));
+    ASSERT_EQ(1u, settings->GetLightmaps().size());
+    EXPECT_EQ(lightmaps[0].m_Lightmap.GetInstanceID(), settings->GetLightmaps()[0].m_Lightmap.GetInstanceID());
 }
 
 TEST_F(LightmapBindingsTest, LightmapsModesAboveThreeAreRefusedWithAnError)

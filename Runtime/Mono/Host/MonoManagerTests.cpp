@@ -153,10 +153,12 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Transform, "RivizAdudiv.Transform" },
         { kClassID_Camera, "RivizAdudiv.Camera" },
         { kClassID_RenderTexture, "RivizAdudiv.RenderTexture" },
+        { kClassID_Texture2D, "RivizAdudiv.Texture2D" },
         { kClassID_MonoBehaviour, "RivizAdudiv.MonoBehaviour" },
         { kClassID_Light, "RivizAdudiv.Light" },
         // No managed class of their own: the nearest engine base that has one.
         { kClassID_MeshFilter, "RivizAdudiv.Component" },
+        { kClassID_Cubemap, "RivizAdudiv.Texture2D" },
         { kClassID_Projector, "RivizAdudiv.Projector" },
         { kClassID_HaloLayer, "RivizAdudiv.Behaviour" },
         { kClassID_MonoScript, "RivizAdudiv.Object" },
@@ -180,6 +182,7 @@ TEST_F(MonoManagerTest, ReverseTableKnowsOnlyClassesUnderTheirOwnName)
         { EngineClass("Transform"), kClassID_Transform },
         { EngineClass("MonoBehaviour"), kClassID_MonoBehaviour },
         { EngineClass("RenderTexture"), kClassID_RenderTexture },
+        { EngineClass("Texture2D"), kClassID_Texture2D },
         // No engine class of this name.
         { EngineClass("ScriptableObject"), -1 },
         { TestClass("DerivedBehaviour"), -1 },

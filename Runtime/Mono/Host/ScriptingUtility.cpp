@@ -236,6 +236,26 @@ int GetScriptingIntFieldByName(MonoObject* object, const char* name, int fallbac
     return value;
 }
 
+MonoObject* GetScriptingObjectFieldByName(MonoObject* object, const char* name)
+{
+    MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
+    if (field == nullptr || mono_type_is_reference(mono_field_get_type(field)) == 0)
+        return nullptr;
+    MonoObject* value = nullptr;
+    mono_field_get_value(object, field, &value);
+    return value;
+}
+
+bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObject* value)
+{
+    MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
+    if (field == nullptr || mono_type_is_reference(mono_field_get_type(field)) == 0)
+        return false;
+    // Stores through the write barrier.
+    mono_field_set_value(object, field, value);
+    return true;
+}
+
 bool SetScriptingPtrField(MonoObject* object, void* pointer)
 {
     MonoClassField* field = object != nullptr ? PtrField(mono_object_get_class(object)) : nullptr;

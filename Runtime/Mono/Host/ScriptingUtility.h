@@ -65,6 +65,10 @@ void* GetScriptingPtrField(MonoObject* object);
 bool SetScriptingPtrField(MonoObject* object, void* pointer);
 // An int field of the object's class by name; fallback when there is none.
 int GetScriptingIntFieldByName(MonoObject* object, const char* name, int fallback);
+// A reference field of the object's class by name: null when there is none; setting answers
+// false, changing nothing, when there is none.
+MonoObject* GetScriptingObjectFieldByName(MonoObject* object, const char* name);
+bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObject* value);
 
 struct ScriptingFieldTarget
 {

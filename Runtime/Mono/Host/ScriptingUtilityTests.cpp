@@ -283,6 +283,34 @@ TEST_F(ScriptingUtilityTest, FieldValueIsCreatedOnceAndStoredWhenAsked)
     EXPECT_EQ(nullptr, GetOrCreateScriptingFieldValue(inner, nowhere, true));
 }
 
+TEST_F(ScriptingUtilityTest, ReferenceFieldsByNameSurviveCollectionsAndRefuseOtherFields)
+{
+    MonoObject* holder = InstantiateScriptingObject(TestClass("FieldHolder"));
+    uint32_t handle = CreateScriptingGCHandle(holder);
+    CollectEverything();
+    EXPECT_EQ(nullptr, GetScriptingObjectFieldByName(holder, "inner"));
+    MonoObject* inner = InstantiateScriptingObject(TestClass("Inner"));
+    ASSERT_TRUE(SetScriptingObjectFieldByName(holder, "inner", inner));
+    // The young value in an old holder lives only through the write barrier.
+    for (int i = 0; i < 3; i++)
+        CollectEverything();
+    MonoObject* read = GetScriptingObjectFieldByName(holder, "inner");
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(read, FieldObject(holder, "inner"));
+    EXPECT_EQ(TestClass("Inner"), mono_object_get_class(read));
+
+    EXPECT_FALSE(SetScriptingObjectFieldByName(holder, "plain", inner)) << "an int field";
+    EXPECT_EQ(0, FieldInt(holder, "plain"));
+    EXPECT_EQ(nullptr, GetScriptingObjectFieldByName(holder, "plain"));
+    EXPECT_FALSE(SetScriptingObjectFieldByName(holder, "missing", inner));
+    EXPECT_EQ(nullptr, GetScriptingObjectFieldByName(holder, "missing"));
+    EXPECT_FALSE(SetScriptingObjectFieldByName(nullptr, "inner", inner));
+    EXPECT_EQ(nullptr, GetScriptingObjectFieldByName(nullptr, "inner"));
+    ASSERT_TRUE(SetScriptingObjectFieldByName(holder, "inner", nullptr));
+    EXPECT_EQ(nullptr, FieldObject(holder, "inner"));
+    FreeScriptingGCHandle(handle);
+}
+
 TEST_F(ScriptingUtilityTest, FieldOfAnUnboxedValueHasNoHeader)
 {
     MonoObject* boxed = CallTestStatic("InnerHolders", "Make");

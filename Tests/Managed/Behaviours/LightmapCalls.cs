@@ -5,6 +5,51 @@ namespace DurozTests
     // Lightmap settings, light probe and shader calls as behaviour code makes them.
     public static class LightmapCalls
     {
+        // Two slots: the first through the older names, the second with only its lightmap.
+        public static void SetTwoLightmaps(Texture2D far, Texture2D near)
+        {
+            LightmapData first = new LightmapData();
+            first.lightmapFar = far;
+            first.lightmapNear = near;
+            LightmapData second = new LightmapData();
+            second.lightmap = near;
+            LightmapSettings.lightmaps = new LightmapData[] { first, second };
+        }
+
+        public static void ClearLightmaps()
+        {
+            LightmapSettings.lightmaps = null;
+        }
+
+        // Each slot's lightmap then indirect lightmap, read once through each pair of names;
+        // null when the two names disagree.
+        public static Texture2D[] LightmapTextures()
+        {
+            LightmapData[] lightmaps = LightmapSettings.lightmaps;
+            Texture2D[] textures = new Texture2D[lightmaps.Length * 2];
+            for (int i = 0; i < lightmaps.Length; ++i)
+            {
+                if (!ReferenceEquals(lightmaps[i].lightmap, lightmaps[i].lightmapFar) || !ReferenceEquals(lightmaps[i].indirectLightmap, lightmaps[i].lightmapNear))
+                    return null;
+                textures[2 * i] = lightmaps[i].lightmap;
+                textures[2 * i + 1] = lightmaps[i].indirectLightmap;
+            }
+            return textures;
+        }
+
+        public static bool NullSlotRaises()
+        {
+            try
+            {
+                LightmapSettings.lightmaps = new LightmapData[] { new LightmapData(), null };
+            }
+            catch (System.NullReferenceException)
+            {
+                return true;
+            }
+            return false;
+        }
+
         public static int LightmapsModeAfter(int mode)
         {
             LightmapSettings.lightmapsMode = (LightmapsMode)mode;

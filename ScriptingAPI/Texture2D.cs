@@ -1,0 +1,6 @@
+namespace RivizAdudiv
+{
+    public class Texture2D : Texture
+    {
+    }
+}
