@@ -156,15 +156,72 @@ namespace
     }
 }
 
+namespace
+{
+    const CollectedTransform* FindByNode(const std::vector<CollectedTransform>& collected, int node)
+    {
+        if (node < 0)
+            return nullptr;
+        for (const CollectedTransform& entry : collected)
+            if (entry.node == node)
+                return &entry;
+        return nullptr;
+    }
+
+    bool PoseConstantNeedsWriting(const AnimatorSkeletonNodePose& pose, uint32_t attribute, const float* constants)
+    {
+        if (attribute == kPositionAttribute)
+        {
+            const float current[3] = { pose.position.x, pose.position.y, pose.position.z };
+            return Differs(constants, current, 3);
+        }
+        if (attribute == kRotationAttribute)
+        {
+            const float current[4] = { pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w };
+            return Differs(constants, current, 4);
+        }
+        const float current[3] = { pose.scale.x, pose.scale.y, pose.scale.z };
+        return Differs(constants, current, 3);
+    }
+
+    AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
+                                   AnimatorControllerRecord* controller, bool constantClipOptimisation, bool withHierarchy);
+}
+
 AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
                                         AnimatorControllerRecord* controller, bool constantClipOptimisation)
 {
+    return BindAnimator(set, root, avatar, controller, constantClipOptimisation, true);
+}
+
+AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
+                                               AnimatorControllerRecord* controller, bool constantClipOptimisation)
+{
+    return BindAnimator(set, root, avatar, controller, constantClipOptimisation, false);
+}
+
+namespace
+{
+AnimatorBindings* BindAnimator(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
+                               AnimatorControllerRecord* controller, bool constantClipOptimisation, bool withHierarchy)
+{
     AnimatorBindings* bindings = DUROZ_NEW(AnimatorBindings, kMemAnimation)();
-    const std::vector<CollectedTransform> collected = CollectHierarchy(root, avatar != nullptr ? &avatar->skeletonIDs : nullptr);
+    static const std::vector<uint32_t> kNoIDs;
+    const std::vector<uint32_t>& skeletonIDs = avatar != nullptr ? avatar->skeletonIDs : kNoIDs;
+    const std::vector<uint32_t>& collectIDs = avatar == nullptr ? kNoIDs : withHierarchy ? avatar->skeletonIDs : avatar->skeletonNameIDs;
+    const std::vector<CollectedTransform> collected = CollectHierarchy(root, &collectIDs);
+    // Without the hierarchy, bindings reach their transform through the skeleton node of their path.
+    auto targetOf = [&](uint32_t path) -> const CollectedTransform* {
+        return withHierarchy ? FindByPath(collected, path) : FindByNode(collected, IndexOf(skeletonIDs, path));
+    };
 
     std::vector<const CollectedTransform*> found;
+    std::vector<int> nodes;
     for (const AnimationSetTransformBinding& binding : set.transformBindings)
-        found.push_back(FindByPath(collected, binding.path));
+    {
+        found.push_back(withHierarchy ? FindByPath(collected, binding.path) : nullptr);
+        nodes.push_back(withHierarchy ? (found.back() != nullptr ? found.back()->node : -1) : IndexOf(skeletonIDs, binding.path));
+    }
 
     // With the optimisation, trailing constants the hierarchy already holds are not evaluated.
     size_t boundCount = set.transformBindings.size();
@@ -176,8 +233,12 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
         {
             const uint32_t attribute = set.transformBindings[i].attribute;
             const int count = GetTransformValueCount(attribute);
-            if (found[i] != nullptr && constantOffset + count <= set.constantValues.size() &&
-                ConstantNeedsWriting(*found[i]->transform, attribute, set.constantValues.data() + constantOffset))
+            const bool inRange = constantOffset + count <= set.constantValues.size();
+            const float* constants = set.constantValues.data() + constantOffset;
+            if (withHierarchy && found[i] != nullptr && inRange && ConstantNeedsWriting(*found[i]->transform, attribute, constants))
+                needed = i + 1;
+            else if (!withHierarchy && inRange && nodes[i] >= 0 && (size_t)nodes[i] < avatar->skeletonPose.size() &&
+                     PoseConstantNeedsWriting(avatar->skeletonPose[nodes[i]], attribute, constants))
                 needed = i + 1;
             constantOffset += (size_t)count;
         }
@@ -187,7 +248,7 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
     const size_t evaluatedCount = set.layout.size() - (set.transformBindings.size() - boundCount);
 
     int perKind[4] = {};
-    for (size_t i = 0; i < boundCount; ++i)
+    for (size_t i = 0; withHierarchy && i < boundCount; ++i)
     {
         GenericBoundCurve curve;
         const uint32_t attribute = set.transformBindings[i].attribute;
@@ -215,14 +276,14 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
     for (const GenericBinding& binding : set.genericBindings)
     {
         GenericBoundCurve curve;
-        if (const CollectedTransform* target = FindByPath(collected, binding.path))
+        if (const CollectedTransform* target = targetOf(binding.path))
             cache.BindGenericBinding(binding, *target->transform, curve);
         bindings->genericCurves.push_back(curve);
     }
     for (const GenericBinding& binding : set.referenceBindings)
     {
         GenericBoundCurve curve;
-        if (const CollectedTransform* target = FindByPath(collected, binding.path))
+        if (const CollectedTransform* target = targetOf(binding.path))
             cache.BindPPtrGenericBinding(binding, *target->transform, curve);
         bindings->referenceCurves.push_back(curve);
     }
@@ -243,9 +304,9 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
             if (attribute > kScaleAttribute || attribute == 0)
                 continue;
             const int index = counts[attribute]++;
-            if (found[i] == nullptr || found[i]->node < 0)
+            if (nodes[i] < 0 || (size_t)nodes[i] >= evaluation.nodeValueIndices.size())
                 continue;
-            AnimatorNodeValueIndices& node = evaluation.nodeValueIndices[found[i]->node];
+            AnimatorNodeValueIndices& node = evaluation.nodeValueIndices[nodes[i]];
             (attribute == kPositionAttribute ? node.position : attribute == kRotationAttribute ? node.rotation : node.scale) = index;
         }
     }
@@ -291,6 +352,21 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
         else if (attribute == kScaleAttribute && index < (int)defaults.scales.size())
             defaults.scales[index] = ToVector4(transform->GetLocalScale());
     }
+    if (!withHierarchy && avatar != nullptr)
+    {
+        // The skeleton pose stands in for the transforms that are not there.
+        for (size_t n = 0; n < evaluation.nodeValueIndices.size() && n < avatar->skeletonPose.size(); ++n)
+        {
+            const AnimatorNodeValueIndices& node = evaluation.nodeValueIndices[n];
+            const AnimatorSkeletonNodePose& pose = avatar->skeletonPose[n];
+            if (node.position >= 0 && (size_t)node.position < defaults.positions.size())
+                defaults.positions[node.position] = ToVector4(pose.position);
+            if (node.rotation >= 0 && (size_t)node.rotation < defaults.rotations.size())
+                defaults.rotations[node.rotation] = Vector4f{ pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w };
+            if (node.scale >= 0 && (size_t)node.scale < defaults.scales.size())
+                defaults.scales[node.scale] = ToVector4(pose.scale);
+        }
+    }
     for (size_t i = 0; i < bindings->genericCurves.size() && i < defaults.floats.size(); ++i)
         if (bindings->genericCurves[i].bindType != 0)
             defaults.floats[i] = GetGenericBoundCurveValue(bindings->genericCurves[i]);
@@ -312,6 +388,7 @@ AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transfo
         }
     }
     return bindings;
+}
 }
 
 void DestroyAnimatorBindings(AnimatorBindings* bindings)

@@ -82,6 +82,10 @@ struct AnimatorSkeletonTransforms
 // Controller and avatar may be null; the records must outlive the bindings.
 AnimatorBindings* BindAnimatorHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
                                         AnimatorControllerRecord* controller, bool constantClipOptimisation);
+// For an animator without its transform hierarchy: no transform curves; the avatar's skeleton
+// pose stands in for the transforms.
+AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, Transform& root, const AnimatorAvatarRecord* avatar,
+                                               AnimatorControllerRecord* controller, bool constantClipOptimisation);
 void DestroyAnimatorBindings(AnimatorBindings* bindings);
 
 AnimatorSkeletonTransforms* BindSkeletonTransforms(Transform& root, const AnimatorAvatarRecord& avatar);

@@ -226,3 +226,38 @@ TEST_F(AnimatorBindingsTest, SkeletonTransformsFollowHumanBonesAndTheirAncestors
     EXPECT_EQ(arm, list->nodes[1]);
     DestroySkeletonTransforms(list);
 }
+
+TEST_F(AnimatorBindingsTest, WithoutTheHierarchyTheSkeletonPoseStandsInForTransforms)
+{
+    Animation* armAnimation = static_cast<Animation*>(AddComponent(*arm->GetGameObject(), Animation::kClassID, nullptr));
+    AnimatorAvatarRecord avatar;
+    avatar.skeletonIDs = { 0, armPath, handPath };
+    avatar.skeletonParents = { -1, 0, 1 };
+    avatar.skeletonNameIDs = { 0, armPath, handPath };
+    avatar.skeletonPose = { { Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1) },
+                            { Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1) },
+                            { Vector3f(5, 5, 5), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1) } };
+    // The hand's position is animated; the arm's position is constant and equal to the pose.
+    TestClip clip({ TransformBinding(handPath, 1), FloatBinding(armPath, AnimationNameHash("m_Enabled"), Animation::kClassID),
+                    TransformBinding(armPath, 1) },
+                  4, { 1, 2, 3 });
+    SetPtr set = Build({ &clip });
+    ASSERT_EQ(1u, set->animatedTransformCount);
+
+    BindingsPtr bindings(BindAnimatorWithoutHierarchy(*set, *root, &avatar, nullptr, true));
+    EXPECT_TRUE(bindings->transformCurves.empty());
+    EXPECT_TRUE(bindings->constantTransformsInPlace);
+    EXPECT_EQ(0, bindings->transformChangeMask);
+    ASSERT_EQ(1u, bindings->genericCurves.size());
+    EXPECT_EQ(armAnimation, bindings->genericCurves[0].targetObject);
+    ASSERT_EQ(1u, bindings->evaluation.defaults.positions.size());
+    EXPECT_EQ(5.0f, bindings->evaluation.defaults.positions[0].x);
+    EXPECT_EQ(0, bindings->evaluation.nodeValueIndices[2].position);
+    EXPECT_EQ(-1, bindings->evaluation.nodeValueIndices[1].position);
+
+    avatar.skeletonPose[1].position = Vector3f(1, 2, 4);
+    BindingsPtr moved(BindAnimatorWithoutHierarchy(*set, *root, &avatar, nullptr, true));
+    EXPECT_FALSE(moved->constantTransformsInPlace);
+    ASSERT_EQ(2u, moved->evaluation.defaults.positions.size());
+    EXPECT_EQ(4.0f, moved->evaluation.defaults.positions[1].z);
+}
