@@ -5,6 +5,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -428,6 +430,45 @@ AnimatorSkeletonTransforms* BindSkeletonTransforms(Transform& root, const Animat
             entry.transform->AddEvent(OnSkeletonTransformEvent, list);
     }
     return list;
+}
+
+AnimatorSkeletonTransforms* BindExposedTransforms(Transform& root, const AnimatorAvatarRecord& avatar)
+{
+    AnimatorSkeletonTransforms* list = DUROZ_NEW(AnimatorSkeletonTransforms, kMemAnimation)();
+    for (const CollectedTransform& entry : CollectHierarchy(root, &avatar.skeletonNameIDs))
+    {
+        if (entry.transform->GetParent() != &root)
+            continue;
+        int poseNode = entry.node;
+        // A skinned mesh takes the pose of its root bone.
+        Duroz::GameObject* gameObject = entry.transform->GetGameObject();
+        SkinnedMeshRenderer* skin = gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
+        Mesh* mesh = skin != nullptr ? skin->GetMesh() : nullptr;
+        if (mesh != nullptr)
+        {
+            const int boneNode = IndexOf(avatar.skeletonNameIDs, mesh->GetRootBoneNameHash());
+            if (boneNode >= 0)
+                poseNode = boneNode;
+        }
+        if (poseNode < 0)
+            continue;
+        list->exposed.push_back({ entry.transform, entry.node, poseNode });
+        if (!entry.transform->HasEvent(OnSkeletonTransformEvent, list))
+            entry.transform->AddEvent(OnSkeletonTransformEvent, list);
+    }
+    return list;
+}
+
+void WriteExposedTransforms(const AnimatorSkeletonTransforms& list, const std::vector<AnimatorSkeletonNodePose>& globalPose)
+{
+    for (const AnimatorExposedTransform& entry : list.exposed)
+    {
+        if (entry.transform == nullptr || entry.poseNode < 0 || (size_t)entry.poseNode >= globalPose.size())
+            continue;
+        const AnimatorSkeletonNodePose& pose = globalPose[entry.poseNode];
+        const Quaternionf rotation = NormalizedRotation(Vector4f{ pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w });
+        entry.transform->SetPositionAndRotationNormalized(pose.position, rotation);
+    }
 }
 
 void DestroySkeletonTransforms(AnimatorSkeletonTransforms* list)

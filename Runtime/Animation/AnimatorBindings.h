@@ -89,10 +89,14 @@ AnimatorBindings* BindAnimatorWithoutHierarchy(const AnimationSetBindings& set, 
 void DestroyAnimatorBindings(AnimatorBindings* bindings);
 
 AnimatorSkeletonTransforms* BindSkeletonTransforms(Transform& root, const AnimatorAvatarRecord& avatar);
+// The root's children, each taking the pose of its own node or of its skinned mesh's root bone.
+AnimatorSkeletonTransforms* BindExposedTransforms(Transform& root, const AnimatorAvatarRecord& avatar);
 void DestroySkeletonTransforms(AnimatorSkeletonTransforms* list);
 
 // Local pose per skeleton node; node 0, the root, is left alone.
 void WriteSkeletonPose(const AnimatorSkeletonTransforms& list, const std::vector<AnimatorSkeletonNodePose>& localPose);
+// World position and rotation per exposed transform from the global pose.
+void WriteExposedTransforms(const AnimatorSkeletonTransforms& list, const std::vector<AnimatorSkeletonNodePose>& globalPose);
 void WriteRootTransform(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root);
 void WriteTransformCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values, Transform& root);
 void WriteGenericCurves(const AnimatorBindings& bindings, const AnimatorValueArray& values);

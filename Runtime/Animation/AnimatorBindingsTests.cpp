@@ -261,3 +261,27 @@ TEST_F(AnimatorBindingsTest, WithoutTheHierarchyTheSkeletonPoseStandsInForTransf
     ASSERT_EQ(2u, moved->evaluation.defaults.positions.size());
     EXPECT_EQ(4.0f, moved->evaluation.defaults.positions[1].z);
 }
+
+TEST_F(AnimatorBindingsTest, ExposedTransformsAreTheRootsChildrenWithAPoseNode)
+{
+    Transform* loose = MakeTransform("loose", root);
+    AnimatorAvatarRecord avatar;
+    avatar.skeletonNameIDs = { 0, armPath, handPath };
+    AnimatorSkeletonTransforms* list = BindExposedTransforms(*root, avatar);
+    ASSERT_EQ(1u, list->exposed.size());
+    EXPECT_EQ(arm, list->exposed[0].transform);
+    EXPECT_EQ(1, list->exposed[0].poseNode);
+
+    std::vector<AnimatorSkeletonNodePose> pose(3, AnimatorSkeletonNodePose{ Vector3f(), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1) });
+    pose[1].position = Vector3f(4, 0, 0);
+    pose[1].rotation = Quaternionf(0, 0, 0, 2);
+    WriteExposedTransforms(*list, pose);
+    EXPECT_EQ(Vector3f(4, 0, 0), arm->GetPosition());
+    EXPECT_NEAR(1.0f, arm->GetRotation().w, 1e-6f);
+    EXPECT_EQ(Vector3f(0, 0, 0), loose->GetPosition());
+
+    DestroyObjectImmediate(arm->GetGameObject());
+    EXPECT_EQ(nullptr, list->exposed[0].transform);
+    WriteExposedTransforms(*list, pose);
+    DestroySkeletonTransforms(list);
+}
