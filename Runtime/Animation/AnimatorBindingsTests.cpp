@@ -285,3 +285,38 @@ TEST_F(AnimatorBindingsTest, ExposedTransformsAreTheRootsChildrenWithAPoseNode)
     WriteExposedTransforms(*list, pose);
     DestroySkeletonTransforms(list);
 }
+
+namespace
+{
+    // Remembers the references written through it and answers the word it was bound with.
+    class RecordingReferenceBinding : public IAnimationBinding
+    {
+    public:
+        float GetFloatValue(const GenericBoundCurve&) const override { return 0.0f; }
+        void SetFloatValue(const GenericBoundCurve&, float) const override {}
+        void SetPPtrValue(const GenericBoundCurve& bound, int instanceID) const override { written.push_back({ bound.GetTargetWord(), instanceID }); }
+        int GetPPtrValue(const GenericBoundCurve& bound) const override { return bound.GetTargetWord() * 10; }
+        bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return false; }
+        int BindValue(Object&, const GenericBinding&, GenericBoundCurve&) const override { return kUnboundProperty; }
+        mutable std::vector<std::pair<int, int>> written;
+    };
+}
+
+TEST_F(AnimatorBindingsTest, ObjectReferenceCurvesWriteThroughTheirCustomBinding)
+{
+    RecordingReferenceBinding custom;
+    AnimatorBindings bindings;
+    for (int word : { 1, 2 })
+    {
+        GenericBoundCurve curve;
+        curve.bindType = 23;
+        curve.customBinding = &custom;
+        curve.SetTargetWord(word);
+        bindings.referenceCurves.push_back(curve);
+    }
+    bindings.referenceCurves.push_back(GenericBoundCurve());
+    AnimatorValueArray values;
+    values.ints = { 40, 50, 60 };
+    WriteObjectReferenceCurves(bindings, values);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{ { 1, 40 }, { 2, 50 } }), custom.written);
+}
