@@ -320,3 +320,31 @@ TEST_F(AnimatorBindingsTest, ObjectReferenceCurvesWriteThroughTheirCustomBinding
     WriteObjectReferenceCurves(bindings, values);
     EXPECT_EQ((std::vector<std::pair<int, int>>{ { 1, 40 }, { 2, 50 } }), custom.written);
 }
+
+TEST_F(AnimatorBindingsTest, TransformChangesGoToTheRootOrItsChildren)
+{
+    Transform* sibling = MakeTransform("sibling");
+    TestClip clip({ TransformBinding(armPath, 1) }, 3, {});
+    SetPtr set = Build({ &clip });
+    BindingsPtr bindings = Bind(*set, false);
+    AnimatorSkeletonTransforms skeleton;
+
+    for (Transform* transform : { root, arm, hand, sibling })
+        transform->SetHasChanged(false);
+    SendTransformChanges(*root, *bindings, &skeleton, true);
+    EXPECT_FALSE(root->GetHasChanged());
+    EXPECT_TRUE(arm->GetHasChanged());
+    EXPECT_TRUE(hand->GetHasChanged());
+
+    arm->SetHasChanged(false);
+    SendTransformChanges(*root, *bindings, nullptr, false);
+    EXPECT_TRUE(root->GetHasChanged());
+    EXPECT_TRUE(arm->GetHasChanged());
+    EXPECT_FALSE(sibling->GetHasChanged());
+
+    // Nothing bound: nothing sent.
+    AnimatorBindings empty;
+    root->SetHasChanged(false);
+    SendTransformChanges(*root, empty, &skeleton, false);
+    EXPECT_FALSE(root->GetHasChanged());
+}
