@@ -1,0 +1,307 @@
+#include "Runtime/Animation/AnimationSetBindings.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace
+{
+    enum
+    {
+        kTransformClassID = 4,
+        kAnimatorClassID = 95,
+        kMuscleCustomType = 8,
+        kConstant = 2,
+        kAnimated = 3
+    };
+
+    struct BindingInfo
+    {
+        int type = kAnimatorValueNone;
+        int index = -1;
+        int valueCount = -1;
+        int constness = 0;
+        float values[4] = {};
+    };
+
+    struct Less
+    {
+        bool operator()(const GenericBinding& a, const GenericBinding& b) const { return AnimationSetBindingLess(a, b); }
+    };
+
+    using BindingMap = std::map<GenericBinding, BindingInfo, Less>;
+
+    bool IsTransformBinding(const GenericBinding& binding)
+    {
+        return binding.classID == kTransformClassID && !binding.isPPtrCurve;
+    }
+
+    int ValueCountOf(const GenericBinding& binding)
+    {
+        return IsTransformBinding(binding) ? GetTransformValueCount(binding.attribute) : 1;
+    }
+
+    void AssignType(const GenericBinding& binding, BindingInfo& info, int counters[11])
+    {
+        int type = kAnimatorValueNone;
+        if (IsTransformBinding(binding))
+        {
+            if (binding.attribute == 3)
+                type = kAnimatorValueScale;
+            else if (binding.attribute == 2)
+                type = kAnimatorValueRotation;
+            else if (binding.attribute == 1)
+                type = kAnimatorValuePosition;
+        }
+        else if (binding.isPPtrCurve)
+            type = kAnimatorValueReference;
+        else if (!IsMuscleBinding(binding))
+            type = kAnimatorValueFloat;
+        info.type = type;
+        info.index = type == kAnimatorValueNone ? -1 : counters[type]++;
+    }
+
+    std::vector<uint16_t>* TableOf(AnimationSetClip& clip, int type)
+    {
+        switch (type)
+        {
+            case kAnimatorValuePosition: return &clip.positions;
+            case kAnimatorValueRotation: return &clip.rotations;
+            case kAnimatorValueScale: return &clip.scales;
+            case kAnimatorValueFloat: return &clip.floats;
+            case kAnimatorValueReference: return &clip.references;
+            default: return nullptr;
+        }
+    }
+
+    bool HasBindings(const AnimationSetClipSource& clip)
+    {
+        return clip.muscleClip != nullptr && clip.muscleClip->m_Clip != nullptr && clip.bindings != nullptr;
+    }
+}
+
+AnimatorValueArray CreateAnimatorValueArray(const std::vector<ValueConstant>& layout)
+{
+    AnimatorValueArray values;
+    for (const ValueConstant& value : layout)
+    {
+        switch (value.m_Type)
+        {
+            case kAnimatorValueFloat: values.floats.push_back(0.0f); break;
+            case kAnimatorValueReference: values.ints.push_back(0); break;
+            case kAnimatorValuePosition: values.positions.push_back(Vector4f{ 0, 0, 0, 0 }); break;
+            case kAnimatorValueRotation: values.rotations.push_back(Vector4f{ 0, 0, 0, 0 }); break;
+            case kAnimatorValueScale: values.scales.push_back(Vector4f{ 0, 0, 0, 0 }); break;
+            default: break;
+        }
+    }
+    return values;
+}
+
+int FindAnimatorValue(const std::vector<ValueConstant>& layout, uint32_t id)
+{
+    for (size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].m_ID == id)
+            return (int)i;
+    return -1;
+}
+
+bool IsMuscleBinding(const GenericBinding& binding)
+{
+    return binding.classID == kAnimatorClassID && binding.customType == kMuscleCustomType;
+}
+
+int GetTransformValueCount(uint32_t attribute)
+{
+    if (attribute == 2)
+        return 4;
+    if (attribute == 1 || attribute == 3)
+        return 3;
+    return 1;
+}
+
+bool AnimationSetBindingLess(const GenericBinding& a, const GenericBinding& b)
+{
+    if (a.classID == kTransformClassID && b.classID == kTransformClassID)
+    {
+        if (a.attribute != b.attribute)
+            return a.attribute < b.attribute;
+        return a.path < b.path;
+    }
+    const int rankA = a.classID == kTransformClassID ? -1 : (int)a.classID;
+    const int rankB = b.classID == kTransformClassID ? -1 : (int)b.classID;
+    if (rankA != rankB)
+        return rankA < rankB;
+    if (a.isPPtrCurve != b.isPPtrCurve)
+        return a.isPPtrCurve < b.isPPtrCurve;
+    if (a.customType != b.customType)
+        return a.customType < b.customType;
+    if (a.path != b.path)
+        return a.path < b.path;
+    if (a.script != b.script)
+        return a.script < b.script;
+    return a.attribute < b.attribute;
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(const AnimatorControllerRecord* controller,
+                                                 const std::vector<AnimationSetClipSource>& clips)
+{
+    if (controller == nullptr)
+        return nullptr;
+
+    AnimationSetBindings* set = DUROZ_NEW(AnimationSetBindings, kMemAnimation)();
+    AnimatorAnimationSet& animationSet = set->animationSet;
+    animationSet.clips.resize(clips.size());
+    animationSet.layerCount = (int)controller->layers.size();
+
+    // Merge the clips' bindings and decide what is constant in every clip.
+    BindingMap map;
+    for (size_t j = 0; j < clips.size(); ++j)
+    {
+        animationSet.clips[j].clipIndex = (int)j;
+        animationSet.clips[j].muscleClip = clips[j].muscleClip;
+        if (!HasBindings(clips[j]))
+            continue;
+        const vavizav::animation::ClipConstant& clip = *clips[j].muscleClip->m_Clip;
+        const uint32_t firstConstant = clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount;
+        uint32_t curveIndex = 0;
+        for (size_t b = 0; b < clips[j].bindingCount; ++b)
+        {
+            const GenericBinding& binding = clips[j].bindings[b];
+            const int valueCount = ValueCountOf(binding);
+            BindingInfo& info = map[binding];
+            info.valueCount = valueCount;
+            if (!IsTransformBinding(binding) || curveIndex < firstConstant)
+                info.constness = kAnimated;
+            else if (info.constness != kAnimated)
+            {
+                const uint32_t offset = curveIndex - firstConstant;
+                // Constants past the clip's data cannot be trusted: evaluate the binding.
+                if (clip.m_ConstantClip.data == nullptr || valueCount > 4 ||
+                    offset + (uint32_t)valueCount > clip.m_ConstantClip.curveCount)
+                    info.constness = kAnimated;
+                else
+                {
+                    const float* values = clip.m_ConstantClip.data + offset;
+                    if (info.constness != kConstant)
+                    {
+                        std::memcpy(info.values, values, sizeof(float) * valueCount);
+                        info.constness = kConstant;
+                    }
+                    else if (std::memcmp(info.values, values, sizeof(float) * valueCount) != 0)
+                        info.constness = kAnimated;
+                }
+            }
+            curveIndex += (uint32_t)valueCount;
+        }
+    }
+
+    // Animated ones first, then the constant ones, each in map order.
+    std::vector<BindingMap::iterator> listed;
+    listed.reserve(map.size());
+    for (int pass = 0; pass < 2; ++pass)
+        for (BindingMap::iterator it = map.begin(); it != map.end(); ++it)
+            if ((it->second.constness == kConstant) == (pass == 1))
+                listed.push_back(it);
+
+    int counters[11] = {};
+    bool constantSeen = false;
+    for (BindingMap::iterator it : listed)
+    {
+        AssignType(it->first, it->second, counters);
+        const bool isTransformValue = it->second.type == kAnimatorValuePosition || it->second.type == kAnimatorValueRotation ||
+                                      it->second.type == kAnimatorValueScale;
+        if (it->second.constness == kConstant)
+            constantSeen = true;
+        if (isTransformValue)
+        {
+            if (!constantSeen)
+                ++set->animatedTransformCount;
+            set->transformBindings.push_back({ it->first.path, it->first.attribute });
+            if (it->second.constness == kConstant)
+                set->constantValues.insert(set->constantValues.end(), it->second.values, it->second.values + it->second.valueCount);
+        }
+        else if (it->second.type == kAnimatorValueReference)
+            set->referenceBindings.push_back(it->first);
+        else if (it->second.type == kAnimatorValueFloat)
+            set->genericBindings.push_back(it->first);
+    }
+
+    for (size_t i = 0; i < set->genericBindings.size(); ++i)
+        set->layout.push_back({ set->genericBindings[i].attribute, 0, kAnimatorValueFloat, (uint32_t)i });
+    for (size_t i = 0; i < set->referenceBindings.size(); ++i)
+        set->layout.push_back({ set->referenceBindings[i].attribute, 0, kAnimatorValueReference, (uint32_t)i });
+    for (const AnimationSetTransformBinding& binding : set->transformBindings)
+    {
+        const BindingInfo& info = map.find(GenericBinding{ binding.path, binding.attribute, 0, kTransformClassID, 0, 0 })->second;
+        set->layout.push_back({ binding.path, 0, (uint32_t)info.type, (uint32_t)info.index });
+    }
+
+    // Where each clip keeps each binding's first curve.
+    for (size_t j = 0; j < clips.size(); ++j)
+    {
+        AnimationSetClip& entry = animationSet.clips[j];
+        entry.positions.assign(counters[kAnimatorValuePosition], 0xFFFF);
+        entry.rotations.assign(counters[kAnimatorValueRotation], 0xFFFF);
+        entry.scales.assign(counters[kAnimatorValueScale], 0xFFFF);
+        entry.floats.assign(counters[kAnimatorValueFloat], 0xFFFF);
+        entry.references.assign(counters[kAnimatorValueReference], 0xFFFF);
+        if (!HasBindings(clips[j]))
+            continue;
+        uint32_t curveIndex = 0;
+        uint32_t evaluated = 0;
+        for (size_t b = 0; b < clips[j].bindingCount; ++b)
+        {
+            const GenericBinding& binding = clips[j].bindings[b];
+            const BindingInfo& info = map.find(binding)->second;
+            if (std::vector<uint16_t>* table = TableOf(entry, info.type))
+                (*table)[info.index] = (uint16_t)curveIndex;
+            curveIndex += (uint32_t)ValueCountOf(binding);
+            if (info.constness == kAnimated)
+                evaluated = curveIndex;
+        }
+        for (int32_t index : clips[j].muscleClip->m_IndexArray)
+            if (index >= 0 && (uint32_t)index + 1 > evaluated)
+                evaluated = (uint32_t)index + 1;
+        entry.curveCount = evaluated;
+    }
+
+    // Which values each layer lets through.
+    for (const AnimatorControllerLayer& layer : controller->layers)
+    {
+        std::vector<bool> mask(set->layout.size(), true);
+        if (layer.hasMask)
+        {
+            for (size_t v = 0; v < set->layout.size(); ++v)
+            {
+                if (set->layout[v].m_Type == kAnimatorValueFloat)
+                    continue;
+                bool enabled = false;
+                for (const AnimatorLayerMaskEntry& entry : layer.mask)
+                    enabled = enabled || (entry.id == set->layout[v].m_ID && entry.weight > 0.0f);
+                mask[v] = enabled;
+            }
+        }
+        animationSet.layerMasks.push_back(std::move(mask));
+    }
+
+    animationSet.controllerValueBinding.assign(controller->values.size(), -1);
+    for (size_t i = 0; i < set->genericBindings.size(); ++i)
+    {
+        if (set->genericBindings[i].classID != kAnimatorClassID)
+            continue;
+        const int value = FindAnimatorValue(controller->values, set->genericBindings[i].attribute);
+        if (value >= 0)
+            animationSet.controllerValueBinding[value] = (int)i;
+    }
+    const int gravity = FindAnimatorValue(set->layout, AnimationNameHash("GravityWeight"));
+    animationSet.gravityWeightIndex = gravity < 0 ? -1 : (int)set->layout[gravity].m_Index;
+    return set;
+}
+
+void DestroyAnimationSetBindings(AnimationSetBindings* set)
+{
+    if (set != nullptr)
+        DUROZ_DELETE(set, kMemAnimation);
+}
