@@ -82,6 +82,13 @@ uint32_t AnimationNameHash(const char* text)
     return CRC32Finish(CRC32(CRC32Init(), text, std::strlen(text)));
 }
 
+uint32_t HashPathAndRegister(std::map<uint32_t, std::string>& paths, const std::string& path)
+{
+    const uint32_t hash = CRC32Finish(CRC32(CRC32Init(), path.data(), path.size()));
+    paths.emplace(hash, path);
+    return hash;
+}
+
 void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out)
 {
     out.clear();

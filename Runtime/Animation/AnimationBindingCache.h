@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
@@ -100,6 +102,9 @@ struct BindingField
 
 // The CRC-32 of a name path as the bindings hash it ("" gives 0).
 uint32_t AnimationNameHash(const char* text);
+// The path's hash, registered in the map unless its hash is there already (the first path
+// keeps it).
+uint32_t HashPathAndRegister(std::map<uint32_t, std::string>& paths, const std::string& path);
 // The animatable fields of a type tree built from an object, sorted by hash.
 void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out);
 

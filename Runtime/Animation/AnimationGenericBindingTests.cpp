@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBindingCache.h"
 #include "Runtime/Objects/GameObject.h"
@@ -39,6 +41,19 @@ TEST(AnimationNameHashTest, PathsHashAsTheirJoinedText)
 {
     EXPECT_EQ(0x04D72634u, AnimationNameHash("A/B"));
     EXPECT_EQ(0u, AnimationNameHash(""));
+}
+
+TEST(AnimationNameHashTest, RegisteredPathsKeepTheFirstPathOfAHash)
+{
+    std::map<uint32_t, std::string> paths;
+    EXPECT_EQ(0x04D72634u, HashPathAndRegister(paths, "A/B"));
+    EXPECT_EQ(0u, HashPathAndRegister(paths, ""));
+    // "plumless" and "buckeroo" share a CRC-32.
+    const uint32_t first = HashPathAndRegister(paths, "plumless");
+    EXPECT_EQ(first, HashPathAndRegister(paths, "buckeroo"));
+    EXPECT_EQ("plumless", paths[first]);
+    EXPECT_EQ("A/B", paths[0x04D72634u]);
+    EXPECT_EQ(3u, paths.size());
 }
 
 TEST_F(GenericBindingTest, FieldTablesTakeFloatsBoolsAndFlagBytesOnly)
