@@ -210,22 +210,11 @@ void LineRenderer::Render(int, const VertexChannelBindings& channels)
             world[i] = transform.TransformPoint(m_Positions[i]);
     }
 
+    MinMaxBox scratch;
+    if (!WriteLineStripChunk(m_Parameters, world, count, nullptr, camera->GetWorldToCameraMatrix(), scratch))
+        return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    const uint32_t vertexCount = 2u * (uint32_t)count;
-    if (!vbo.GetChunk(kLineStripChannelMask, vertexCount, 0, kDrawTriangleStrip, &vertices, &indices))
-        return;
-    MinMaxBox scratch;
-    m_Parameters.vertices = vertices;
-    m_Parameters.bounds = &scratch;
-    m_Parameters.colorTable = nullptr;
-    m_Parameters.worldToCamera = camera->GetWorldToCameraMatrix();
-    BuildLineStrip(m_Parameters, world, count);
-    m_Parameters.vertices = nullptr;
-    m_Parameters.bounds = nullptr;
-    vbo.ReleaseChunk(vertexCount, 0);
 
     // The vertices are in camera space.
     device.SetWorldMatrix(camera->GetCameraToWorldMatrix());

@@ -3,6 +3,8 @@
 #include <cstring>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace LineStripDetail
 {
@@ -114,4 +116,24 @@ LineStripPoints::~LineStripPoints()
 {
     if (m_Points != m_Inline)
         DUROZ_FREE(kMemTempAlloc, m_Points);
+}
+
+bool WriteLineStripChunk(LineStripParameters& parameters, const Vector3f* points, int count, const ColorRGBA32* colorTable,
+                         const Matrix4x4f& worldToCamera, MinMaxBox& bounds)
+{
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    const uint32_t vertexCount = 2u * (uint32_t)count;
+    if (!vbo.GetChunk(kLineStripChannelMask, vertexCount, 0, kDrawTriangleStrip, &vertices, &indices))
+        return false;
+    parameters.vertices = vertices;
+    parameters.bounds = &bounds;
+    parameters.colorTable = colorTable;
+    parameters.worldToCamera = worldToCamera;
+    BuildLineStrip(parameters, points, count);
+    parameters.vertices = nullptr;
+    parameters.bounds = nullptr;
+    vbo.ReleaseChunk(vertexCount, 0);
+    return true;
 }

@@ -41,6 +41,11 @@ enum
 // Writes 2 x count vertices for count (at least 2) world-space points.
 void BuildLineStrip(LineStripParameters& parameters, const Vector3f* points, int count);
 
+// Builds the strip of count world points into a chunk of the device's dynamic buffer, in the
+// space of worldToCamera, growing bounds; false when no chunk is free. The chunk waits for its draw.
+bool WriteLineStripChunk(LineStripParameters& parameters, const Vector3f* points, int count, const ColorRGBA32* colorTable,
+                         const Matrix4x4f& worldToCamera, MinMaxBox& bounds);
+
 // The world points of one draw: on the stack for short lines, else temporary memory.
 class LineStripPoints
 {

@@ -169,22 +169,11 @@ void TrailRenderer::Render(int, const VertexChannelBindings& channels)
     // The strip always starts where the object is now.
     world[0] = GetTransform().GetPosition();
 
+    MinMaxBox box;
+    if (!WriteLineStripChunk(m_Parameters, world, count, m_Colors, camera->GetWorldToCameraMatrix(), box))
+        return;
     GfxDevice& device = GetGfxDevice();
     DynamicVBO& vbo = device.GetDynamicVBO();
-    void* vertices = nullptr;
-    void* indices = nullptr;
-    const uint32_t vertexCount = 2u * (uint32_t)count;
-    if (!vbo.GetChunk(kLineStripChannelMask, vertexCount, 0, kDrawTriangleStrip, &vertices, &indices))
-        return;
-    MinMaxBox box;
-    m_Parameters.vertices = vertices;
-    m_Parameters.bounds = &box;
-    m_Parameters.colorTable = m_Colors;
-    m_Parameters.worldToCamera = camera->GetWorldToCameraMatrix();
-    BuildLineStrip(m_Parameters, world, count);
-    m_Parameters.vertices = nullptr;
-    m_Parameters.bounds = nullptr;
-    vbo.ReleaseChunk(vertexCount, 0);
 
     const float w = 0.5f * std::max(m_Parameters.startWidth, m_Parameters.endWidth);
     box.m_Min -= Vector3f(w, w, w);
