@@ -1127,26 +1127,6 @@ namespace CameraRenderDetail
 
     float PiMod(double value) { return (float)std::fmod(value, 3.14159265358979323846); }
 
-    // The view rotations of the cube faces +X, -X, +Y, -Y, +Z, -Z, by rows.
-    const float kCubeFaceRows[6][3][3] = {
-        { { 0, 0, -1 }, { 0, -1, 0 }, { -1, 0, 0 } }, { { 0, 0, 1 }, { 0, -1, 0 }, { 1, 0, 0 } },
-        { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },   { { 1, 0, 0 }, { 0, 0, -1 }, { 0, 1, 0 } },
-        { { 1, 0, 0 }, { 0, -1, 0 }, { 0, 0, -1 } },  { { -1, 0, 0 }, { 0, -1, 0 }, { 0, 0, 1 } },
-    };
-
-    Matrix4x4f CubeFaceWorldToCamera(int face, const Vector3f& position)
-    {
-        Matrix4x4f rotation = Matrix4x4f::identity;
-        for (int row = 0; row < 3; row++)
-        {
-            for (int column = 0; column < 3; column++)
-                rotation.Get(row, column) = kCubeFaceRows[face][row][column];
-        }
-        Matrix4x4f translation;
-        translation.SetTranslate(-position);
-        return rotation * translation;
-    }
-
     void SyncPendingSceneWork()
     {
         if (void (*sync)() = GetParticleHooks().syncJobs)

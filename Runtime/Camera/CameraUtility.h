@@ -66,3 +66,5 @@ void LoadOrtho(float zNear, float zFar, bool ignoreHalfTexelOffset, GfxDevice& d
 // A projection of the rectangle in pixels, z from -1 to 100.
 void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, bool flipHalfTexelY);
 Matrix4x4f OrthoFromRect(const Rectf& rect);
+// The world-to-camera matrix of a cube face (+X, -X, +Y, -Y, +Z, -Z) seen from the position.
+Matrix4x4f CubeFaceWorldToCamera(int face, const Vector3f& position);

@@ -93,26 +93,6 @@ namespace ShadowMapsDetail
         device.Clear(kGfxClearAll, white, 1.0f, 0);
     }
 
-    // The faces' view rotations by rows: right, up, back.
-    const float kCubeFaceRows[6][3][3] = {
-        { { 0, 0, -1 }, { 0, -1, 0 }, { -1, 0, 0 } }, { { 0, 0, 1 }, { 0, -1, 0 }, { 1, 0, 0 } },
-        { { 1, 0, 0 }, { 0, 0, 1 }, { 0, -1, 0 } },   { { 1, 0, 0 }, { 0, 0, -1 }, { 0, 1, 0 } },
-        { { 1, 0, 0 }, { 0, -1, 0 }, { 0, 0, -1 } },  { { -1, 0, 0 }, { 0, -1, 0 }, { 0, 0, 1 } },
-    };
-
-    Matrix4x4f CubeFaceView(int face, const Vector3f& position)
-    {
-        Matrix4x4f rotation = Matrix4x4f::identity;
-        for (int row = 0; row < 3; row++)
-        {
-            for (int column = 0; column < 3; column++)
-                rotation.Get(row, column) = kCubeFaceRows[face][row][column];
-        }
-        Matrix4x4f translation;
-        translation.SetTranslate(-position);
-        return rotation * translation;
-    }
-
     void SetDeviceCamera(GfxDevice& device, const Matrix4x4f& projection, const Matrix4x4f& view)
     {
         device.SetProjectionMatrix(projection);
@@ -136,7 +116,7 @@ namespace ShadowMapsDetail
         {
             RenderTexture::SetActive(&texture, 0, face, kSetActiveHintColor | kSetActiveHintDepth);
             ClearShadowTarget(device);
-            const Matrix4x4f view = CubeFaceView(face, position);
+            const Matrix4x4f view = CubeFaceWorldToCamera(face, position);
             SetDeviceCamera(device, projection, view);
             SetShadowProjectionParams(nearPlane, farPlane);
             Plane planes[6];
