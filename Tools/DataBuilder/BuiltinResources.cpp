@@ -15,6 +15,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
 #include "Tools/DataBuilder/FontSource.h"
+#include "Tools/DataBuilder/LightVolumeResources.h"
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/TextureSource.h"
@@ -630,6 +631,8 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddShader(61, "Camera-DepthTexture", "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthShader);
     maker.AddShader(62, "Camera-DepthNormalTexture", "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalShader);
     maker.AddShader(66, "Internal-BlitCopy", "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopyShader);
+    const std::string lightingShader = LightVolumeResources::LightingShaderText();
+    maker.AddShader(63, "Internal-PrePassLighting", "Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", lightingShader.c_str());
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
                     OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
@@ -664,6 +667,9 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddMesh(10208, "Capsule", "New-Capsule.fbx", MakeCapsule());
     maker.AddMesh(10209, "Plane", "New-Plane.fbx", MakePlane());
     maker.AddMesh(10210, "Quad", "Quad.fbx", MakeQuad());
+    maker.AddMesh(10211, "icosphere", "icosphere.fbx", LightVolumeResources::MakeIcosphere());
+    maker.AddMesh(10212, "icosahedron", "icosahedron.fbx", LightVolumeResources::MakeIcosahedron());
+    maker.AddMesh(10213, "pyramid", "pyramid.fbx", LightVolumeResources::MakePyramid());
 
     // Sprite renderers added at run time draw with the engine's own sprite shader.
     maker.AddShader(10753, "Sprites-Default", "Sprites-Default.shader", "Sprites/Default", kDefaultSpriteShaderText);

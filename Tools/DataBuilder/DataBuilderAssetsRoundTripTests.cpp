@@ -487,6 +487,37 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         }
     }
 
+    // Light volumes: closed round the origin (the pyramid round its apex's cone), every face
+    // facing out and, for the spheres, every face plane at least 1 from the centre.
+    const struct
+    {
+        const char* name;
+        uint32_t triangles;
+        Vector3f inside;
+        float inradius;
+    } volumes[] = {
+        { "icosahedron.fbx", 20, Vector3f(0, 0, 0), 1.0f },
+        { "icosphere.fbx", 320, Vector3f(0, 0, 0), 1.0f },
+        { "pyramid.fbx", 6, Vector3f(0, 0, 0.75f), 0.0f },
+    };
+    for (const auto& v : volumes)
+    {
+        SCOPED_TRACE(v.name);
+        Mesh* mesh = table.GetResource<Mesh>(v.name);
+        ASSERT_NE(nullptr, mesh);
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        mesh->GetVertices(positions.data());
+        MeshIndices32 indices(kMemTempAlloc);
+        mesh->GetSubMeshTriangles(indices, 0);
+        ASSERT_EQ(v.triangles * 3, indices.size());
+        for (size_t i = 0; i < indices.size(); i += 3)
+        {
+            const Vector3f& a = positions[indices[i]];
+            const Vector3f n = Normalize(Cross(positions[indices[i + 1]] - a, positions[indices[i + 2]] - a));
+            EXPECT_GE(Dot(n, a - v.inside), 0.0f) << "triangle " << i / 3;
+            EXPECT_GE(Dot(n, a), v.inradius) << "triangle " << i / 3;
+        }
+    }
     Duroz::Material* sprites = table.GetResource<Duroz::Material>("Sprites-Default.mat");
     ASSERT_NE(nullptr, sprites);
     EXPECT_EQ(table.GetResource<Shader>("Sprites-Default.shader"), sprites->GetShader());
@@ -506,6 +537,7 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Internal-GUITexture", table.GetResource<Shader>("Internal-GUITexture.shader") },
         { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
         { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
+        { "Hidden/Internal-PrePassLighting", table.GetResource<Shader>("Internal-PrePassLighting.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },
         { "Test/Base", Find<Shader>("Base") },
     };

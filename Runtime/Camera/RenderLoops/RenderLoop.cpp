@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Core/Math/ColorSpace.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -613,11 +614,26 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cul
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
 
     // The opaque list goes to the camera's rendering path, the transparent one to the vertex-lit
-    // or forward path. Until the deferred-lighting path exists the forward path draws for it.
+    // or forward path.
     const bool vertexLit = renderingPath == Camera::kRenderPathVertex;
     loop.queueMin = kQueueIndexMin;
     loop.queueMax = kGeometryQueueIndexMax + 1;
-    if (vertexLit)
+    RenderTexture* depthTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    bool depthResolved = false;
+    if (renderingPath == Camera::kRenderPathPrePass)
+    {
+        RenderObjectDataContainer leftovers(kMemDynamicArray);
+        RenderTexture* mainShadow = nullptr;
+        RenderPrePassObjects(loop, loop.objectLists[kOpaqueList], leftovers, depthTexture, depthNormalsTexture, mainShadow, cullResults.activeLights,
+                             linear, depthResolved);
+        if (!leftovers.empty())
+        {
+            RenderForwardObjects(loop, leftovers, true, true, mainShadow, linear, false);
+            RenderDepthTexturesAfterPrePass(*loop.camera, depthTexture, depthNormalsTexture, leftovers, depthResolved, true, true);
+        }
+    }
+    else if (vertexLit)
         RenderVertexLitObjects(loop, loop.objectLists[kOpaqueList], true, linear, true);
     else
         RenderForwardObjects(loop, loop.objectLists[kOpaqueList], true, false, linear, true);
@@ -633,6 +649,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cul
         RenderVertexLitObjects(loop, loop.objectLists[kTransparentList], false, linear, false);
     else
         RenderForwardObjects(loop, loop.objectLists[kTransparentList], false, false, linear, false);
+    RenderDepthTexturesAfterPrePass(*loop.camera, depthTexture, depthNormalsTexture, loop.objectLists[kTransparentList], depthResolved, false, false);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;

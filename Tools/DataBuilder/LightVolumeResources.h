@@ -1,0 +1,22 @@
+// The built-ins the deferred lighting path draws lights with: the lighting shader and the light
+// volumes (a coarse and a fine sphere of inradius at least 1, and a pyramid round a spot light's
+// cone), all made here.
+#pragma once
+
+#include <string>
+#include "Tools/DataBuilder/MeshGeometry.h"
+
+namespace LightVolumeResources
+{
+    // Pass 0 for low dynamic range light buffers (lights multiply in as exp2(-light)), pass 1
+    // for high dynamic range ones (lights add); a variant per light type.
+    std::string LightingShaderText();
+    // 20 faces.
+    MeshGeometry MakeIcosahedron();
+    // The icosahedron subdivided twice: 320 faces.
+    MeshGeometry MakeIcosphere();
+    // Apex at the origin, base at z 1 from -1 to 1 in x and y.
+    MeshGeometry MakePyramid();
+    // The least distance from the origin to the plane of one of the mesh's faces.
+    float Inradius(const MeshGeometry& geometry);
+}
