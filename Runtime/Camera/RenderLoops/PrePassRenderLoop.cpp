@@ -264,6 +264,8 @@ namespace PrePassRenderLoopDetail
         const LayerStencilBits& layers;
         RenderTexture* target;
         RenderSurfaceHandle depthSurface;
+        // What the base pass stamped for each object.
+        dynamic_array<uint8_t>& stencilValues;
         MinMaxBox receiverBounds;
         Vector4f fade;
         bool hdr;
@@ -378,6 +380,7 @@ namespace PrePassRenderLoopDetail
             const int layerBit = layer < 32 ? c.layers.bits[layer] : -1;
             if (layerBit >= 0)
                 value |= 1 << layerBit;
+            c.stencilValues[&object - c.objects.begin()] = (uint8_t)value;
             Grow(c.receiverBounds, bounds);
             for (int p = 0; p < sub->GetPassCount(); p++)
             {
@@ -392,7 +395,8 @@ namespace PrePassRenderLoopDetail
     }
 
     // Every base pass again into a depth texture of its own, for devices whose depth-stencil
-    // buffer cannot be read.
+    // buffer cannot be read. The lights test this texture's stencil from here on, so the
+    // objects stamp it as they stamped the first.
     void RenderDepthAgain(PrePassContext& c, RenderTexture* depth)
     {
         GfxDevice& device = GetGfxDevice();
@@ -400,8 +404,11 @@ namespace PrePassRenderLoopDetail
         const float clearColor[4] = { 0, 0, 0, 0 };
         device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
         device.SetViewMatrix(c.loop.worldToCamera);
-        for (const RenderObjectData& object : c.objects)
+        const DeviceStencilState* stencil =
+            Stencil(true, 0xFF, kBaseWriteMask, kCompareAlways, kCompareAlways, kStencilReplace, kStencilKeep, kStencilKeep);
+        for (size_t i = 0; i < c.objects.size(); i++)
         {
+            const RenderObjectData& object = c.objects[i];
             const int subShader = SubShaderOf(object);
             const ShaderLab::SubShader* sub = SubShaderAt(object, subShader);
             if (sub == nullptr)
@@ -409,8 +416,10 @@ namespace PrePassRenderLoopDetail
             PrepareObject(object, subShader);
             for (int p = 0; p < sub->GetPassCount(); p++)
             {
-                if (LightModeOf(*sub, p) == ShaderLab::kLightModePrePassBase)
-                    DrawObjectPass(object, p, subShader);
+                if (LightModeOf(*sub, p) != ShaderLab::kLightModePrePassBase)
+                    continue;
+                device.SetStencilState(stencil, c.stencilValues[i]);
+                DrawObjectPass(object, p, subShader);
             }
         }
     }
@@ -978,7 +987,9 @@ void RenderPrePassObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     BuildLayerStencilBits(layers);
     ShaderLab::SetShadersCanUseStencil(false);
 
-    PrePassContext c{ loop, objects, layers, target, target->GetDepthSurfaceHandle(), MinMaxBox(), fade, camera.IsHDRActive(), linear };
+    dynamic_array<uint8_t> stencilValues(kMemTempAlloc);
+    stencilValues.resize_initialized(objects.size(), 0);
+    PrePassContext c{ loop, objects, layers, target, target->GetDepthSurfaceHandle(), stencilValues, MinMaxBox(), fade, camera.IsHDRActive(), linear };
     RenderTexture* normals = RenderBasePass(c, leftovers);
     if (normals == nullptr)
     {

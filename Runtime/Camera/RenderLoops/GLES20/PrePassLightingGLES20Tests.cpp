@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/LightVolumeResources.h"
+
+namespace
+{
+    // A program pass of the light mode: the mesh through the device's matrices, every fragment
+    // the expression given (uv: the fragment's place on the 32 x 32 target).
+    std::string PrePassProgramPass(const std::string& lightMode, const std::string& color, const std::string& state = "")
+    {
+        const std::string program = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                                    "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+                                    "#ifdef FRAGMENT\nuniform sampler2D _LightBuffer;\n"
+                                    "void main ()\n{\n  highp vec2 uv = gl_FragCoord.xy / 32.0;\n  gl_FragData[0] = " +
+            color + ";\n}\n#endif\n";
+        return "Pass { Tags { \"LightMode\"=\"" + lightMode + "\" } Cull Off Fog { Mode Off } " + state + " Program \"vp\" { SubProgram \"gles \" { \"" + program +
+            "\" } } }";
+    }
+
+    // Normals facing the camera (world -z) in the base pass; the light buffer as it is in the
+    // final pass.
+    std::string PrePassShader()
+    {
+        return "Shader \"Test/PrePass\" { SubShader { " + PrePassProgramPass("PrePassBase", "vec4(0.5, 0.5, 0.0, 1.0)") +
+            PrePassProgramPass("PrePassFinal", "texture2D(_LightBuffer, uv)") + " } }";
+    }
+
+    // A deferred camera at z -10 looking at quads at z 0 on the GL ES 2.0 device, the engine's own
+    // lighting shader found by name.
+    class PrePassLightingGLES20Test : public CameraSceneGLES20Test
+    {
+    protected:
+        void SetUp() override
+        {
+            CameraSceneGLES20Test::SetUp();
+            // As engine start-up does once the device exists.
+            ComputeDeferredLightingCapability(GetGraphicsCaps());
+            m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
+            quality = static_cast<QualitySettings*>(CreateObjectFromClassID(kClassID_QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
+            quality->GetCurrent().pixelLightCount = 4;
+            quality->GetCurrent().shadows = 0;
+            quality->GetCurrent().antiAliasing = 0;
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+            camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+            camera->SetOrthographic(false);
+            camera->SetFov(60.0f);
+            camera->SetRenderingPath(Camera::kRenderPathPrePass);
+            prePass = CameraScene::MakeMaterial(scene.MakeShader(PrePassShader()));
+        }
+        void TearDown() override
+        {
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
+            CameraScene::FlushScene();
+            CameraSceneGLES20Test::TearDown();
+            g_ShaderKeywords.Reset();
+        }
+        void MakeLightingShader()
+        {
+            scene.MakeShader(LightVolumeResources::LightingShaderText(), "Hidden/Internal-PrePassLighting");
+        }
+        Light* MakeLight(int type, const Vector3f& position, float range, uint32_t cullingMask = 0xFFFFFFFFu)
+        {
+            Duroz::GameObject* gameObject = CameraScene::MakeGameObject("light", position);
+            Light* light = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+            light->SetType(type);
+            light->SetRange(range);
+            light->SetColor(ColorRGBAf(1, 1, 1, 1));
+            light->SetIntensity(1.0f);
+            light->SetCullingMask(cullingMask);
+            light->SetRenderMode(Light::kRenderImportant);
+            return light;
+        }
+        std::vector<uint8_t> Frame()
+        {
+            CameraScene::CullAndRender(*camera);
+            RenderTexture::SetActive(nullptr);
+            device->BeforePluginEvent();
+            return ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+        }
+        static int Red(const std::vector<uint8_t>& frame, int x, int y) { return frame[(size_t)(y * kFramebufferSize + x) * 4]; }
+        static int Alpha(const std::vector<uint8_t>& frame, int x, int y) { return frame[(size_t)(y * kFramebufferSize + x) * 4 + 3]; }
+
+        Camera* camera = nullptr;
+        Duroz::Material* prePass = nullptr;
+        QualitySettings* quality = nullptr;
+
+    private:
+        Object* m_SavedQuality = nullptr;
+    };
+}
+
+TEST_F(PrePassLightingGLES20Test, TheDeviceDrawsDeferredCameras)
+{
+    EXPECT_TRUE(GetGraphicsCaps().hasPrePassRenderLoop);
+    EXPECT_EQ(Camera::kRenderPathPrePass, camera->CalculateRenderingPath());
+}
+
+TEST_F(PrePassLightingGLES20Test, WithoutLightsTheFinalPassReadsNoLightAsOneAndInHighDynamicRangeAsZero)
+{
+    MakeLightingShader();
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    const std::vector<uint8_t> ldr = Frame();
+    EXPECT_EQ(255, Red(ldr, 16, 16));
+    EXPECT_EQ(255, Alpha(ldr, 16, 16));
+
+    camera->SetHDR(true);
+    ASSERT_TRUE(camera->IsHDRActive());
+    const std::vector<uint8_t> hdr = Frame();
+    EXPECT_EQ(0, Red(hdr, 16, 16));
+    EXPECT_EQ(0, Alpha(hdr, 16, 16));
+}
+
+TEST_F(PrePassLightingGLES20Test, APointLightLightsThePlaneInsideItsRangeOnly)
+{
+    MakeLightingShader();
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    MakeLight(Light::kPoint, Vector3f(-4, -4, -1), 3.0f);
+    const std::vector<uint8_t> frame = Frame();
+    // One unit is about 2.8 pixels: the light is over pixel (5, 5).
+    EXPECT_LT(Red(frame, 5, 5), 200) << "lit: the buffer holds exp2(-light)";
+    EXPECT_EQ(255, Red(frame, 28, 28)) << "beyond the range";
+    EXPECT_EQ(255, Red(frame, 5, 28));
+}
+
+TEST_F(PrePassLightingGLES20Test, ALightLeavingOutTheLayerLeavesItsObjectsUnlit)
+{
+    MakeLightingShader();
+    MeshRenderer* left = CameraScene::MakeQuad("left", 4, Vector3f(-4, 0, 0), prePass);
+    MeshRenderer* right = CameraScene::MakeQuad("right", 4, Vector3f(4, 0, 0), prePass);
+    left->GetGameObject()->SetLayer(8);
+    right->GetGameObject()->SetLayer(0);
+    MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 1.0f, ~(1u << 8));
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(255, Red(frame, 6, 16)) << "layer 8";
+    EXPECT_LT(Red(frame, 26, 16), 200) << "layer 0";
+}
+
+TEST_F(PrePassLightingGLES20Test, ObjectsWithoutPrePassPassesAreDrawnForwardAfterTheLitOnes)
+{
+    MakeLightingShader();
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    Shader* forward = scene.MakeShader("Shader \"Test/Forward\" { SubShader { " + PrePassProgramPass("ForwardBase", "vec4(0.0, 1.0, 0.0, 1.0)") + " } }");
+    CameraScene::MakeQuad("front", 2, Vector3f(0, 0, -1), CameraScene::MakeMaterial(forward));
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(0, Red(frame, 16, 16));
+    EXPECT_EQ(255, (int)frame[(size_t)(16 * kFramebufferSize + 16) * 4 + 1]) << "green in front";
+    EXPECT_EQ(255, Red(frame, 2, 2)) << "the deferred plane round it";
+}
+
+TEST_F(PrePassLightingGLES20Test, WithoutTheLightingShaderLightsAreLeftOutAndTheFrameStillDraws)
+{
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    MakeLight(Light::kPoint, Vector3f(-4, -4, -1), 3.0f);
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(255, Red(frame, 5, 5));
+    EXPECT_EQ(255, Red(frame, 28, 28));
+}
