@@ -6,17 +6,14 @@
 #include "Runtime/Camera/CameraRenderTestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightCulling.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshesTestFixture.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
-#include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingVBODevice.h"
 #include "Tests/Support/ShaderStateDevice.h"
-#include "Tools/DataBuilder/LightVolumeResources.h"
 
 namespace
 {
@@ -210,40 +207,8 @@ namespace
             }
             return "";
         }
-        // Built-in volume meshes made from the builder's geometry under the table's IDs.
-        void MakeVolumeMeshes()
-        {
-            if (GetPersistentManager() == nullptr)
-                CreatePathNamePersistentManager();
-            if (!GetBuiltinResourceTable().IsFilled())
-                FillBuiltinResourceTable();
-            const struct
-            {
-                const char* name;
-                MeshGeometry geometry;
-            } volumes[] = { { "icosphere.fbx", LightVolumeResources::MakeIcosphere() },
-                            { "icosahedron.fbx", LightVolumeResources::MakeIcosahedron() },
-                            { "pyramid.fbx", LightVolumeResources::MakePyramid() } };
-            for (const auto& v : volumes)
-            {
-                for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-                {
-                    if (std::string(entry.name) != v.name || entry.classID != kClassID_Mesh)
-                        continue;
-                    Object* existing = PPtr<Object>::FromInstanceID(entry.instanceID).Resolve();
-                    Mesh* mesh = existing != nullptr ? static_cast<Mesh*>(existing)
-                                                     : static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, entry.instanceID, kMemBaseObject, kCreateObjectDefault));
-                    v.geometry.Store(*mesh, v.name);
-                    m_Meshes.push_back(mesh);
-                }
-            }
-        }
-        void DestroyVolumeMeshes()
-        {
-            for (Mesh* mesh : m_Meshes)
-                DestroySingleObject(mesh);
-            m_Meshes.clear();
-        }
+        void MakeVolumeMeshes() { meshes.Make(); }
+        void DestroyVolumeMeshes() { meshes.Destroy(); }
         const ActiveLight* FirstActiveLight() const { return results->activeLights.lights.empty() ? nullptr : &results->activeLights.lights[0]; }
 
         std::vector<std::string> log;
@@ -253,11 +218,11 @@ namespace
         Duroz::Material* prePass = nullptr;
         QualitySettings* quality = nullptr;
         std::unique_ptr<CameraCullingResults> results;
+        LightVolumeMeshes meshes;
 
     private:
         GraphicsCapabilities m_SavedCaps;
         Object* m_SavedQuality = nullptr;
-        std::vector<Mesh*> m_Meshes;
     };
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraRenderTestFixture.h"
 #include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLoops/LightVolumeMeshesTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
@@ -129,6 +130,38 @@ TEST_F(PrePassLightingGLES20Test, APointLightLightsThePlaneInsideItsRangeOnly)
     EXPECT_LT(Red(frame, 5, 5), 200) << "lit: the buffer holds exp2(-light)";
     EXPECT_EQ(255, Red(frame, 28, 28)) << "beyond the range";
     EXPECT_EQ(255, Red(frame, 5, 28));
+}
+
+TEST_F(PrePassLightingGLES20Test, ThroughItsVolumeMeshAPointLightLightsOnlyThePlaneInsideItsRange)
+{
+    MakeLightingShader();
+    LightVolumeMeshes meshes;
+    meshes.Make();
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    // Both inside the frustum: each marks its volume in the stencil, then lights where marked.
+    MakeLight(Light::kPoint, Vector3f(-4, -4, -1), 3.0f);
+    MakeLight(Light::kPoint, Vector3f(4, 4, -1), 3.0f);
+    const std::vector<uint8_t> frame = Frame();
+    meshes.Destroy();
+    EXPECT_LT(Red(frame, 5, 5), 200);
+    EXPECT_LT(Red(frame, 27, 27), 200);
+    EXPECT_NEAR(Red(frame, 5, 5), Red(frame, 27, 27), 4) << "the same light either side";
+    EXPECT_EQ(255, Red(frame, 5, 28)) << "beyond both ranges";
+    EXPECT_EQ(255, Red(frame, 16, 16));
+}
+
+TEST_F(PrePassLightingGLES20Test, InHighDynamicRangeLightsAddUp)
+{
+    MakeLightingShader();
+    camera->SetHDR(true);
+    CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+    Light* light = MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 1.0f);
+    light->SetIntensity(0.1f);
+    const int one = Red(Frame(), 16, 16);
+    MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 1.0f)->SetIntensity(0.1f);
+    const int two = Red(Frame(), 16, 16);
+    EXPECT_NEAR(51, one, 2) << "colour times intensity times 2";
+    EXPECT_NEAR(2 * one, two, 2);
 }
 
 TEST_F(PrePassLightingGLES20Test, ALightLeavingOutTheLayerLeavesItsObjectsUnlit)
