@@ -94,6 +94,11 @@ namespace
                           color[0], color[3]);
             m_Log.push_back(text);
         }
+        void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override
+        {
+            m_Log.push_back(std::string("copy depth") + (color.IsValid() && depth.IsValid() ? "" : " without surfaces"));
+        }
+        void UseRenderer(GfxDeviceRenderer renderer) { SetRenderer(renderer); }
         VBO* CreateVBO() override
         {
             m_VBOs.push_back(std::make_unique<LoggingVBO>(m_Log));
@@ -408,4 +413,28 @@ TEST_F(PrePassRenderLoopTest, WithoutTheLightingShaderNoLightDrawsAndTheFinalPas
     camera->SetHDR(true);
     Render();
     EXPECT_GE(IndexOf("clear 1 16x16 0 0"), 0) << "high dynamic range: no light is zero";
+}
+
+TEST_F(PrePassRenderLoopTest, TheDepthTextureIsACopyOnGLES30AndADrawnSeparateTextureOnGLES20)
+{
+    AddLight(Light::kPoint, Vector3f(0, 0, 0), 1.0f, ~(1u << 8));
+    Add("layer8", Vector3f(0, 0, 0), prePass, 8);
+
+    device.UseRenderer(kGfxRendererOpenGLES30);
+    Render();
+    const int base = IndexOf("layer8");
+    const int copy = IndexOf("copy depth");
+    ASSERT_GE(copy, 0);
+    EXPECT_GT(copy, base);
+    EXPECT_LT(copy, IndexOf("layer8", base + 1)) << "before the final pass";
+
+    device.UseRenderer(kGfxRendererOpenGLES20Mobile);
+    Render();
+    EXPECT_EQ(-1, IndexOf("copy depth"));
+    const int first = IndexOf("layer8");
+    const int again = IndexOf("layer8", first + 1);
+    const int final = IndexOf("layer8", again + 1);
+    ASSERT_GT(final, again) << "base pass, depth texture, final pass";
+    EXPECT_EQ(LastBefore("stencil", first), LastBefore("stencil", again)) << "the depth texture carries the same stamp";
+    EXPECT_EQ(0u, LastBefore("clear", again).rfind("clear 7 ", 0)) << "colour, depth and stencil: " << LastBefore("clear", again);
 }
