@@ -633,6 +633,9 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     maker.AddShader(66, "Internal-BlitCopy", "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopyShader);
     const std::string lightingShader = LightVolumeResources::LightingShaderText();
     maker.AddShader(63, "Internal-PrePassLighting", "Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", lightingShader.c_str());
+    const std::string collectShader = LightVolumeResources::CollectShadowsShaderText();
+    maker.AddShader(64, "Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows",
+                    collectShader.c_str());
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
                     OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",

@@ -538,6 +538,7 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
         { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
         { "Hidden/Internal-PrePassLighting", table.GetResource<Shader>("Internal-PrePassLighting.shader") },
+        { "Hidden/Internal-PrePassCollectShadows", table.GetResource<Shader>("Internal-PrePassCollectShadows.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },
         { "Test/Base", Find<Shader>("Base") },
     };

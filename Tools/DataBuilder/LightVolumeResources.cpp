@@ -119,12 +119,16 @@ namespace
     }
 
     // The lighting shader's programs for one dialect, one light type and one pass.
-    std::string LightingProgram(bool gles3, const char* lightType, bool hdr)
+    std::string LightingProgram(bool gles3, const char* lightType, bool screenShadows, bool hdr)
     {
         const std::string type = lightType;
         std::string body;
         if (type == "DIRECTIONAL" || type == "DIRECTIONAL_COOKIE")
+        {
             body = "  highp vec3 l = -_LightDir.xyz;\n  highp float atten = 1.0;\n";
+            if (screenShadows)
+                body += "  atten *= SAMPLE (_ShadowMapTexture, uv).x;\n";
+        }
         else
         {
             body = "  highp vec3 t = _LightPos.xyz - wpos;\n  highp vec3 l = normalize (t);\n"
@@ -151,7 +155,8 @@ namespace
                 "\n"
                 "uniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp vec4 _LightPos;\n"
                 "uniform highp vec4 _LightDir;\nuniform highp vec4 _LightColor;\nuniform highp mat4 _LightMatrix0;\n"
-                "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _CameraNormalsTexture;\nuniform sampler2D _LightTexture0;\n" +
+                "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _CameraNormalsTexture;\nuniform sampler2D _LightTexture0;\n"
+                "uniform sampler2D _ShadowMapTexture;\n" +
                 in + " highp vec4 xlv_screen;\n" + in + " highp vec3 xlv_ray;\n" +
                 (gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
                 "highp float Attenuation (highp float x)\n{\n  if (x > 1.0)\n    return 0.0;\n  highp float a = 1.0 / (1.0 + 25.0 * x);\n"
@@ -171,24 +176,61 @@ namespace LightVolumeResources
 {
     std::string LightingShaderText()
     {
-        const char* const types[] = { "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE", "SPOT" };
+        // Directional lights also with their screen-space shadows.
+        const struct
+        {
+            const char* type;
+            bool screenShadows;
+        } variants[] = { { "DIRECTIONAL", false }, { "DIRECTIONAL", true },   { "DIRECTIONAL_COOKIE", false }, { "DIRECTIONAL_COOKIE", true },
+                         { "POINT", false },       { "POINT_COOKIE", false }, { "SPOT", false } };
         std::string text = "Shader \"Hidden/Internal-PrePassLighting\" {\nProperties {\n _LightTexture0 (\"\", 2D) = \"white\" {}\n"
                            " _LightTextureB0 (\"\", 2D) = \"white\" {}\n _ShadowMapTexture (\"\", 2D) = \"white\" {}\n}\nSubShader {\n";
         for (int pass = 0; pass < 2; pass++)
         {
             const bool hdr = pass == 1;
             text += std::string(" Pass {\n  ZWrite Off Fog { Mode Off }\n  ") + (hdr ? "Blend One One" : "Blend DstColor Zero") + "\n  Program \"vp\" {\n";
-            for (const char* type : types)
+            for (const auto& v : variants)
             {
                 for (int dialect = 0; dialect < 2; dialect++)
                 {
-                    text += std::string("   SubProgram \"") + (dialect == 1 ? "gles3" : "gles") + " \" { Keywords { \"" + type + "\" } \"" +
-                            LightingProgram(dialect == 1, type, hdr) + "\" }\n";
+                    text += std::string("   SubProgram \"") + (dialect == 1 ? "gles3" : "gles") + " \" { Keywords { \"" + v.type + "\"" +
+                            (v.screenShadows ? " \"SHADOWS_SCREEN\"" : "") + " } \"" + LightingProgram(dialect == 1, v.type, v.screenShadows, hdr) + "\" }\n";
                 }
             }
             text += "  }\n }\n";
         }
         text += "}\n}\n";
+        return text;
+    }
+
+    std::string CollectShadowsShaderText()
+    {
+        std::string text = "Shader \"Hidden/Internal-PrePassCollectShadows\" {\nProperties {\n _ShadowMapTexture (\"\", 2D) = \"white\" {}\n}\n"
+                           "SubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n  Program \"vp\" {\n";
+        for (int dialect = 0; dialect < 2; dialect++)
+        {
+            const bool gles3 = dialect == 1;
+            const std::string vertexIn = gles3 ? "in" : "attribute";
+            const std::string out = gles3 ? "out" : "varying";
+            const std::string in = gles3 ? "in" : "varying";
+            std::string program = gles3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            program += "#ifdef VERTEX\n" + vertexIn + " vec4 _glesVertex;\n" + vertexIn + " vec3 _glesNormal;\n" + vertexIn +
+                       " vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n" + out + " highp vec2 xlv_uv;\n" + out +
+                       " highp vec3 xlv_ray;\n"
+                       "void main ()\n{\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n  xlv_uv = _glesMultiTexCoord0.xy;\n  xlv_ray = _glesNormal;\n}\n"
+                       "#endif\n#ifdef FRAGMENT\n#define SAMPLE " +
+                       std::string(gles3 ? "texture" : "texture2D") +
+                       "\nuniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp mat4 _World2Shadow;\n"
+                       "uniform highp vec4 _LightShadowData;\nuniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n" +
+                       in + " highp vec2 xlv_uv;\n" + in + " highp vec3 xlv_ray;\n" + (gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
+                       "void main ()\n{\n  highp float z = SAMPLE (_CameraDepthTexture, xlv_uv).x;\n"
+                       "  highp float depth01 = 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y);\n"
+                       "  highp vec4 wpos = _CameraToWorld * vec4 (xlv_ray * depth01, 1.0);\n  highp vec4 c = _World2Shadow * wpos;\n"
+                       "  highp float shadow = SAMPLE (_ShadowMapTexture, c.xy).x < c.z ? _LightShadowData.x : 1.0;\n  " +
+                       (gles3 ? "_glesFragData" : "gl_FragData[0]") + " = vec4 (shadow);\n}\n#endif\n";
+            text += std::string("   SubProgram \"") + (gles3 ? "gles3" : "gles") + " \" { \"" + program + "\" }\n";
+        }
+        text += "  }\n }\n}\n}\n";
         return text;
     }
 

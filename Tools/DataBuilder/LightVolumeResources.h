@@ -11,6 +11,9 @@ namespace LightVolumeResources
     // Pass 0 for low dynamic range light buffers (lights multiply in as exp2(-light)), pass 1
     // for high dynamic range ones (lights add); a variant per light type.
     std::string LightingShaderText();
+    // A directional light's shadow map seen from the camera: shadow attenuation per pixel from
+    // the camera depth texture, the far plane's corners coming in the normals.
+    std::string CollectShadowsShaderText();
     // 20 faces.
     MeshGeometry MakeIcosahedron();
     // The icosahedron subdivided twice: 320 faces.

@@ -197,3 +197,50 @@ TEST_F(PrePassLightingGLES20Test, WithoutTheLightingShaderLightsAreLeftOutAndThe
     EXPECT_EQ(255, Red(frame, 5, 5));
     EXPECT_EQ(255, Red(frame, 28, 28));
 }
+
+namespace
+{
+    const char* const kPrePassCasterShader =
+        "Shader \"Test/PrePassCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+        "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(1.0);\n}\n#endif\n\" } } } } }";
+
+    // A directional light with hard shadows along the view onto the plane, a quad that only
+    // casts between them.
+    class PrePassShadowsGLES20Test : public PrePassLightingGLES20Test
+    {
+    protected:
+        void SetUp() override
+        {
+            PrePassLightingGLES20Test::SetUp();
+            QualitySetting& level = quality->GetCurrent();
+            level.shadows = 1;
+            level.shadowDistance = 60.0f;
+            level.shadowProjection = 0;
+            level.shadowCascades = 1;
+            level.shadowResolution = 3;
+            MakeLightingShader();
+            CameraScene::MakeQuad("plane", 8, Vector3f(0, 0, 0), prePass);
+            CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, -3), CameraScene::MakeMaterial(scene.MakeShader(kPrePassCasterShader)));
+            sun = MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 1.0f);
+            sun->SetShadows(1);
+        }
+        Light* sun = nullptr;
+    };
+}
+
+TEST_F(PrePassShadowsGLES20Test, TheCollectedShadowLeavesThePlaneUnlitUnderTheCaster)
+{
+    scene.MakeShader(LightVolumeResources::CollectShadowsShaderText(), "Hidden/Internal-PrePassCollectShadows");
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(255, Red(frame, 16, 16)) << "in shadow: no light";
+    EXPECT_LT(Red(frame, 3, 3), 200) << "lit round the shadow";
+}
+
+TEST_F(PrePassShadowsGLES20Test, WithoutTheCollectShaderTheLightIsDrawnUnshadowed)
+{
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_LT(Red(frame, 16, 16), 200);
+    EXPECT_NEAR(Red(frame, 3, 3), Red(frame, 16, 16), 2);
+}
