@@ -395,9 +395,11 @@ TEST_F(PlayerLoadingTest, BuiltinResourcesAreFoundByNameAndClassAndResourcesByPa
 
     // Listed in the table, not made by the builder.
     ScopedLogCapture log;
-    EXPECT_EQ(nullptr, table.GetResource(kClassID_Mesh, "icosphere.fbx"));
-    EXPECT_TRUE(log.Contains("The resource icosphere.fbx could not be loaded from the resource file!"));
+    EXPECT_EQ(nullptr, table.GetResource(kClassID_Mesh, "Sphere.fbx"));
+    EXPECT_TRUE(log.Contains("The resource Sphere.fbx could not be loaded from the resource file!"));
     EXPECT_NE(nullptr, table.GetResource(kClassID_Mesh, "Cube.fbx"));
+    EXPECT_NE(nullptr, table.GetResource(kClassID_Mesh, "icosphere.fbx")) << "the deferred path's light volumes";
+    EXPECT_NE(nullptr, table.GetResource<Shader>("Internal-PrePassLighting.shader"));
 
     Object* logo = LoadResource("Textures/Logo", kClassID_Texture2D);
     ASSERT_NE(nullptr, logo);
