@@ -5,6 +5,7 @@
 #include "Runtime/Camera/GLES20/CameraSceneGLES20TestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshesTestFixture.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
@@ -225,8 +226,19 @@ namespace
             CameraScene::MakeQuad("caster", 2, Vector3f(0, 0, -3), CameraScene::MakeMaterial(scene.MakeShader(kPrePassCasterShader)));
             sun = MakeLight(Light::kDirectional, Vector3f(0, 0, -5), 1.0f);
             sun->SetShadows(1);
+            // The engine's shadow steps, whatever an earlier case left in the table.
+            m_SavedHooks = GetForwardShadowHooks();
+            InstallForwardShadowHooks();
+        }
+        void TearDown() override
+        {
+            GetForwardShadowHooks() = m_SavedHooks;
+            PrePassLightingGLES20Test::TearDown();
         }
         Light* sun = nullptr;
+
+    private:
+        ForwardShadowHooks m_SavedHooks;
     };
 }
 
