@@ -36,6 +36,7 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -748,6 +749,12 @@ namespace PrePassRenderLoopDetail
             SetGlobalVector(n.lightmapFade, Vector4f(f.x, f.y, firstOrOnly ? 0.0f : f.z, firstOrOnly ? 0.0f : f.w));
             SetGlobalVector(n.lightShadowData,
                             Vector4f(1.0f - light.GetShadowSettings().m_Strength, f.y, firstOrOnly ? f.z : 0.0f, firstOrOnly ? f.w : 0.0f));
+            if (ShaderLab::PropertySheet* sheet = lighting.GetPropertySheet())
+            {
+                // Cookies sample their top level: screen-space derivatives jump at volume edges.
+                if (ShaderLab::TexEnv* cookie = sheet->GetTexEnv(n.lightTexture0))
+                    cookie->SetMipBias(-8.0f);
+            }
             const int pass = lighting.GetPassCount() >= 2 && c.hdr ? 1 : 0;
             if (lighting.SetPass(pass) == nullptr)
                 continue;
