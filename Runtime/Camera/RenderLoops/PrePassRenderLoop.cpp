@@ -811,7 +811,7 @@ namespace PrePassRenderLoopDetail
         const Names& n = GetNames();
         if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalPropertySheet())
         {
-            if (GetGraphicsCaps().hasStencilDepthTexture || depthTextureID != 0)
+            if (GetGraphicsCaps().hasStencilDepthTexture)
                 globals->SetTextureID(n.cameraDepthTexture, depthTextureID, normals->GetWidth(), normals->GetHeight(), c.target->GetTexelSizeX(),
                                       c.target->GetTexelSizeY(), c.target->GetUVScaleX(), c.target->GetUVScaleY());
             globals->SetTexture(n.cameraNormalsTexture, normals);
