@@ -119,14 +119,14 @@ namespace
     }
 
     // The lighting shader's programs for one dialect, one light type and one pass.
-    std::string LightingProgram(bool gles3, const char* lightType, bool screenShadows, bool hdr)
+    std::string LightingProgram(bool gles3, const char* lightType, bool shadows, bool hdr)
     {
         const std::string type = lightType;
         std::string body;
         if (type == "DIRECTIONAL" || type == "DIRECTIONAL_COOKIE")
         {
             body = "  highp vec3 l = -_LightDir.xyz;\n  highp float atten = 1.0;\n";
-            if (screenShadows)
+            if (shadows)
                 body += "  atten *= SAMPLE (_ShadowMapTexture, uv).x;\n";
         }
         else
@@ -134,8 +134,13 @@ namespace
             body = "  highp vec3 t = _LightPos.xyz - wpos;\n  highp vec3 l = normalize (t);\n"
                    "  highp float atten = Attenuation (dot (t, t) * _LightPos.w);\n";
             if (type == "SPOT")
+            {
                 body += "  highp vec4 c = _LightMatrix0 * vec4 (wpos, 1.0);\n"
                         "  atten *= c.w < 0.0 ? SAMPLE (_LightTexture0, c.xy / c.w).w : 0.0;\n";
+                if (shadows)
+                    body += "  highp vec4 s = _World2Shadow * vec4 (wpos, 1.0);\n  highp vec3 p = s.xyz / s.w;\n"
+                            "  atten *= SAMPLE (_ShadowMapTexture, p.xy).x < p.z ? _LightShadowData.x : 1.0;\n";
+            }
         }
         const std::string output = hdr ? "vec4 (light, 0.0)" : "exp2 (-vec4 (light, 0.0))";
         const std::string in = gles3 ? "in" : "varying";
@@ -156,7 +161,7 @@ namespace
                 "uniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp vec4 _LightPos;\n"
                 "uniform highp vec4 _LightDir;\nuniform highp vec4 _LightColor;\nuniform highp mat4 _LightMatrix0;\n"
                 "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _CameraNormalsTexture;\nuniform sampler2D _LightTexture0;\n"
-                "uniform sampler2D _ShadowMapTexture;\n" +
+                "uniform sampler2D _ShadowMapTexture;\nuniform highp mat4 _World2Shadow;\nuniform highp vec4 _LightShadowData;\n" +
                 in + " highp vec4 xlv_screen;\n" + in + " highp vec3 xlv_ray;\n" +
                 (gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
                 "highp float Attenuation (highp float x)\n{\n  if (x > 1.0)\n    return 0.0;\n  highp float a = 1.0 / (1.0 + 25.0 * x);\n"
@@ -176,13 +181,14 @@ namespace LightVolumeResources
 {
     std::string LightingShaderText()
     {
-        // Directional lights also with their screen-space shadows.
+        // Directional lights also with their screen-space shadows, spot lights with their map.
         const struct
         {
             const char* type;
-            bool screenShadows;
-        } variants[] = { { "DIRECTIONAL", false }, { "DIRECTIONAL", true },   { "DIRECTIONAL_COOKIE", false }, { "DIRECTIONAL_COOKIE", true },
-                         { "POINT", false },       { "POINT_COOKIE", false }, { "SPOT", false } };
+            const char* shadows;
+        } variants[] = { { "DIRECTIONAL", nullptr }, { "DIRECTIONAL", "SHADOWS_SCREEN" }, { "DIRECTIONAL_COOKIE", nullptr },
+                         { "DIRECTIONAL_COOKIE", "SHADOWS_SCREEN" }, { "POINT", nullptr }, { "POINT_COOKIE", nullptr },
+                         { "SPOT", nullptr }, { "SPOT", "SHADOWS_DEPTH" } };
         std::string text = "Shader \"Hidden/Internal-PrePassLighting\" {\nProperties {\n _LightTexture0 (\"\", 2D) = \"white\" {}\n"
                            " _LightTextureB0 (\"\", 2D) = \"white\" {}\n _ShadowMapTexture (\"\", 2D) = \"white\" {}\n}\nSubShader {\n";
         for (int pass = 0; pass < 2; pass++)
@@ -194,7 +200,8 @@ namespace LightVolumeResources
                 for (int dialect = 0; dialect < 2; dialect++)
                 {
                     text += std::string("   SubProgram \"") + (dialect == 1 ? "gles3" : "gles") + " \" { Keywords { \"" + v.type + "\"" +
-                            (v.screenShadows ? " \"SHADOWS_SCREEN\"" : "") + " } \"" + LightingProgram(dialect == 1, v.type, v.screenShadows, hdr) + "\" }\n";
+                            (v.shadows != nullptr ? std::string(" \"") + v.shadows + "\"" : std::string()) + " } \"" +
+                            LightingProgram(dialect == 1, v.type, v.shadows != nullptr, hdr) + "\" }\n";
                 }
             }
             text += "  }\n }\n";

@@ -256,3 +256,14 @@ TEST_F(PrePassShadowsGLES20Test, WithoutTheCollectShaderTheLightIsDrawnUnshadowe
     EXPECT_LT(Red(frame, 16, 16), 200);
     EXPECT_NEAR(Red(frame, 3, 3), Red(frame, 16, 16), 2);
 }
+
+TEST_F(PrePassShadowsGLES20Test, ASpotLightsShadowMapLeavesThePlaneUnlitUnderTheCaster)
+{
+    sun->SetEnabled(false);
+    Light* spot = MakeLight(Light::kSpot, Vector3f(0, 0, -6), 30.0f);
+    spot->SetSpotAngle(90.0f);
+    spot->SetShadows(1);
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(255, Red(frame, 16, 16)) << "in shadow: no light";
+    EXPECT_LT(Red(frame, 16, 29), 200) << "lit beside the shadow";
+}
