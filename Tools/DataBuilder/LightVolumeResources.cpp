@@ -133,6 +133,11 @@ namespace
         {
             body = "  highp vec3 t = _LightPos.xyz - wpos;\n  highp vec3 l = normalize (t);\n"
                    "  highp float atten = Attenuation (dot (t, t) * _LightPos.w);\n";
+            // The cube map holds the distance to the light over its range.
+            if (shadows && type == "POINT")
+                body += std::string("  highp float stored = ") + (gles3 ? "texture" : "textureCube") +
+                        " (_ShadowMapTexture, -t).x;\n"
+                        "  atten *= stored < length (t) * sqrt (_LightPos.w) - 0.02 ? _LightShadowData.x : 1.0;\n";
             if (type == "SPOT")
             {
                 body += "  highp vec4 c = _LightMatrix0 * vec4 (wpos, 1.0);\n"
@@ -161,7 +166,8 @@ namespace
                 "uniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp vec4 _LightPos;\n"
                 "uniform highp vec4 _LightDir;\nuniform highp vec4 _LightColor;\nuniform highp mat4 _LightMatrix0;\n"
                 "uniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _CameraNormalsTexture;\nuniform sampler2D _LightTexture0;\n"
-                "uniform sampler2D _ShadowMapTexture;\nuniform highp mat4 _World2Shadow;\nuniform highp vec4 _LightShadowData;\n" +
+                "uniform " + (shadows && type == "POINT" ? "highp samplerCube" : "sampler2D") +
+                " _ShadowMapTexture;\nuniform highp mat4 _World2Shadow;\nuniform highp vec4 _LightShadowData;\n" +
                 in + " highp vec4 xlv_screen;\n" + in + " highp vec3 xlv_ray;\n" +
                 (gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
                 "highp float Attenuation (highp float x)\n{\n  if (x > 1.0)\n    return 0.0;\n  highp float a = 1.0 / (1.0 + 25.0 * x);\n"
@@ -181,16 +187,16 @@ namespace LightVolumeResources
 {
     std::string LightingShaderText()
     {
-        // Directional lights also with their screen-space shadows, spot lights with their map.
+        // Directional lights also with their screen-space shadows, spot and point lights with their maps.
         const struct
         {
             const char* type;
             const char* shadows;
         } variants[] = { { "DIRECTIONAL", nullptr }, { "DIRECTIONAL", "SHADOWS_SCREEN" }, { "DIRECTIONAL_COOKIE", nullptr },
                          { "DIRECTIONAL_COOKIE", "SHADOWS_SCREEN" }, { "POINT", nullptr }, { "POINT_COOKIE", nullptr },
-                         { "SPOT", nullptr }, { "SPOT", "SHADOWS_DEPTH" } };
-        std::string text = "Shader \"Hidden/Internal-PrePassLighting\" {\nProperties {\n _LightTexture0 (\"\", 2D) = \"white\" {}\n"
-                           " _LightTextureB0 (\"\", 2D) = \"white\" {}\n _ShadowMapTexture (\"\", 2D) = \"white\" {}\n}\nSubShader {\n";
+                         { "POINT", "SHADOWS_CUBE" }, { "SPOT", nullptr }, { "SPOT", "SHADOWS_DEPTH" } };
+        std::string text = "Shader \"Hidden/Internal-PrePassLighting\" {\nProperties {\n _LightTexture0 (\"\", any) = \"\" {}\n"
+                           " _LightTextureB0 (\"\", 2D) = \"white\" {}\n _ShadowMapTexture (\"\", any) = \"\" {}\n}\nSubShader {\n";
         for (int pass = 0; pass < 2; pass++)
         {
             const bool hdr = pass == 1;

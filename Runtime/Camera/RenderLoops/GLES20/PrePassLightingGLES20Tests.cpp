@@ -201,6 +201,15 @@ TEST_F(PrePassLightingGLES20Test, WithoutTheLightingShaderLightsAreLeftOutAndThe
 
 namespace
 {
+    // Writes its distance from a point light over the range, as point lights' cube maps hold.
+    const char* const kPrePassDistanceCasterShader =
+        "Shader \"Test/PrePassDistanceCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\nuniform highp vec4 _LightPositionRange;\nvarying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n  xlv_toFragment = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz;\n}\n#endif\n"
+        "#ifdef FRAGMENT\nuniform highp vec4 _LightPositionRange;\nvarying highp vec3 xlv_toFragment;\n"
+        "void main ()\n{\n  gl_FragData[0] = vec4(length(xlv_toFragment) * _LightPositionRange.w);\n}\n#endif\n\" } } } } }";
+
     const char* const kPrePassCasterShader =
         "Shader \"Test/PrePassCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off Fog { Mode Off } "
         "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
@@ -266,4 +275,16 @@ TEST_F(PrePassShadowsGLES20Test, ASpotLightsShadowMapLeavesThePlaneUnlitUnderThe
     const std::vector<uint8_t> frame = Frame();
     EXPECT_EQ(255, Red(frame, 16, 16)) << "in shadow: no light";
     EXPECT_LT(Red(frame, 16, 29), 200) << "lit beside the shadow";
+}
+
+TEST_F(PrePassShadowsGLES20Test, APointLightsCubeMapLeavesThePlaneUnlitUnderTheCaster)
+{
+    sun->SetEnabled(false);
+    // Halfway between the light and the plane: its shadow is one unit across either way.
+    CameraScene::MakeQuad("distance caster", 0.5f, Vector3f(0, 0, -0.75f), CameraScene::MakeMaterial(scene.MakeShader(kPrePassDistanceCasterShader)));
+    Light* point = MakeLight(Light::kPoint, Vector3f(0, 0, -1.5f), 12.0f);
+    point->SetShadows(1);
+    const std::vector<uint8_t> frame = Frame();
+    EXPECT_EQ(255, Red(frame, 16, 16)) << "in shadow: no light";
+    EXPECT_LT(Red(frame, 16, 23), 200) << "lit beside the shadow";
 }
