@@ -124,8 +124,8 @@ void main ()
 varying highp float depth;
 void main ()
 {
-  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
-  gl_FragData[0] = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  gl_FragData[0] = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
 " }
@@ -147,8 +147,8 @@ in highp float depth;
 out mediump vec4 _glesFragData;
 void main ()
 {
-  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
-  _glesFragData = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  _glesFragData = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
 " }
