@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "Runtime/Camera/Components/Flare.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Camera/Components/GLES20/OverlaySceneGLES20TestFixture.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/WorldPlayState.h"
@@ -127,4 +132,73 @@ TEST_F(FlareGLES20Test, AColliderBetweenFadesTheFlareOutUnlessItsLayerIsIgnored)
     CollidersOnLayers wall(1u << 0);
     RenderAndShow();
     EXPECT_TRUE(RegionIs(0, 0, kFramebufferSize, kFramebufferSize, kBlack));
+}
+
+TEST_F(FlareGLES20Test, ADirectionalFlareStandsWhereItsLightComesFrom)
+{
+    // The light travels along its forward axis, turned about y: towards the camera and to the
+    // left, so it comes from ahead and a quarter to the right.
+    const float angle = std::atan2(-0.25f, -1.0f);
+    LensFlare* sun = MakeSource(MakeFlare(White(), 2, { Element(0, 0.0f, 25.0f) }), Vector3f(0, 0, 0));
+    sun->SetDirectional(true);
+    sun->GetGameObject()->QueryComponentExact<Transform>()->SetRotation(Quaternionf(0, std::sin(angle / 2), 0, std::cos(angle / 2)));
+    RenderAndShow();
+    // A quarter of the distance to either side of x 0.25: pixels 16 to 23.
+    EXPECT_TRUE(FrameShows(16, 23, 12, 19, kWhite, kBlack));
+}
+
+TEST_F(FlareGLES20Test, ARotatedElementTurnsIntoADiamondAlongTheLine)
+{
+    FlareElement rotated = Element(0, 0.0f, 25.0f);
+    rotated.m_Rotate = true;
+    MakeSource(MakeFlare(White(), 2, { rotated }), Vector3f(0, 0, 10));
+    RenderAndShow();
+    // Its corners reach 1.4 half sides along the axes, 5.6 pixels from the centre at 16.
+    EXPECT_TRUE(RegionIs(11, 15, 10, 2, kWhite));
+    EXPECT_TRUE(RegionIs(15, 11, 2, 10, kWhite));
+    EXPECT_TRUE(RegionIs(9, 9, 2, 2, kBlack)) << "the square's corners stay dark";
+    EXPECT_TRUE(RegionIs(21, 21, 2, 2, kBlack));
+    EXPECT_TRUE(RegionIs(8, 15, 1, 2, kBlack));
+    EXPECT_TRUE(RegionIs(23, 15, 1, 2, kBlack));
+}
+
+TEST_F(FlareGLES20Test, ElementColoursTakeTheLightsColourOnlyWhenTheyAsk)
+{
+    struct Case
+    {
+        bool useLightColor;
+        uint8_t expected[4];
+    };
+    const Case cases[] = { { true, { 255, 0, 0, 255 } }, { false, { 255, 128, 0, 255 } } };
+    for (const Case& c : cases)
+    {
+        FlareElement element = Element(0, 0.0f, 25.0f);
+        element.m_Color = ColorRGBAf(1, 0.5f, 0, 1);
+        element.m_UseLightColor = c.useLightColor;
+        LensFlare* source = MakeSource(MakeFlare(White(), 2, { element }), Vector3f(0, 0, 10));
+        source->SetColor(ColorRGBAf(1, 0, 0, 1));
+        RenderAndShow();
+        EXPECT_TRUE(FrameShows(12, 19, 12, 19, c.expected, kBlack)) << c.useLightColor;
+        source->SetEnabled(false);
+        const float black[4] = { 0, 0, 0, 1 };
+        device->Clear(kGfxClearAll, black, 1.0f, 0);
+    }
+}
+
+TEST_F(FlareGLES20Test, FogDimsAFlareByItsDistance)
+{
+    RenderSettings* settings = static_cast<RenderSettings*>(CreateObjectFromClassID(kClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->SetFog(true);
+    settings->SetFogDensity(0.05f);
+    Object* saved = GetManagerFromContext(ManagerContext::kRenderSettings);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    FlareElement element = Element(0, 0.0f, 25.0f);
+    element.m_Zoom = false;
+    MakeSource(MakeFlare(White(), 2, { element }), Vector3f(0, 0, 10));
+    RenderAndShow();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, saved);
+    // e^-(10 x 0.05)^2 = 0.78 of full; without zoom the size stays.
+    const uint8_t dimmed[4] = { 199, 199, 199, 255 };
+    EXPECT_TRUE(FrameShows(12, 19, 12, 19, dimmed, kBlack));
 }
