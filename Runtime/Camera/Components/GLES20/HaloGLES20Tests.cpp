@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/Components/GLES20/OverlaySceneGLES20TestFixture.h"
 #include "Runtime/Camera/Components/Halo.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Objects/GameManager.h"
 
 namespace
@@ -87,4 +89,24 @@ TEST_F(HaloGLES20Test, OpaqueGeometryInFrontHidesTheHalo)
     EXPECT_TRUE(RegionIs(0, 0, 16, kFramebufferSize, kBlue));
     EXPECT_TRUE(RegionIs(16, 12, 4, 8, kGreen));
     EXPECT_TRUE(RegionIs(20, 0, 12, kFramebufferSize, kBlack));
+}
+
+TEST_F(HaloGLES20Test, ALightsHaloGlowsAtTheLightWithTheLevelsHaloStrength)
+{
+    SetGlobalTexture("_HaloFalloff", MakeTexture(4, [](int, int) { return ColorRGBAf(1, 1, 1, 1); }));
+    RenderSettings* settings = static_cast<RenderSettings*>(CreateObjectFromClassID(kClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->SetHaloStrength(0.5f);
+    Object* saved = GetManagerFromContext(ManagerContext::kRenderSettings);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    Duroz::GameObject* gameObject = CameraScene::MakeGameObject("light", Vector3f(0, 0, 10));
+    Light* light = static_cast<Light*>(AddComponent(*gameObject, kClassID_Light, nullptr));
+    light->SetColor(ColorRGBAf(1, 1, 1, 1));
+    light->SetIntensity(1.0f);
+    // Radius: strength x range = 2.5; colour: strength x intensity x alpha = half.
+    light->SetRange(5.0f);
+    light->SetDrawHalo(true);
+    RenderAndShow();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, saved);
+    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kHalf, kBlack));
 }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include "Runtime/Camera/Components/GLES20/OverlaySceneGLES20TestFixture.h"
+#include <cmath>
 #include "Runtime/Camera/Components/Projector.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 
 namespace
 {
     // Paints where the projector's texture coordinates and clip depth fall inside 0 to 1: green on
     // the left half of the projected image, blue on the right; elsewhere nothing.
-    std::string ProjectedShader()
+    std::string ProjectedShader(const std::string& secondPass = "")
     {
         const std::string program =
             "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 _Projector;\n"
@@ -18,7 +20,7 @@ namespace
             "  if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0 || depth < 0.0 || depth > 1.0)\n    discard;\n"
             "  gl_FragData[0] = uv.x < 0.5 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(0.0, 0.0, 1.0, 1.0);\n}\n#endif\n";
         return "Shader \"Test/Projected\" { SubShader { Pass { ZTest Always ZWrite Off Cull Off Fog { Mode Off } Program \"vp\" { SubProgram \"gles \" { \"" +
-               program + "\" } } } } }";
+               program + "\" } } } " + secondPass + " } }";
     }
 
     // Projectors drawn at their queue by an orthographic camera of size 16 at z -10 (one unit a
@@ -40,14 +42,14 @@ namespace
             return CameraScene::MakeQuad("quad", halfSize, Vector3f(x, 0, 0), CameraScene::MakeMaterial(ignoresProjectors ? m_Untouchable : m_Red));
         }
         // Looking along +z from z -5.
-        Projector* MakeProjector(float x, bool orthographic, float size)
+        Projector* MakeProjector(float x, bool orthographic, float size, Duroz::Material* material = nullptr)
         {
             Duroz::GameObject* gameObject = CameraScene::MakeGameObject("projector", Vector3f(x, 0, -5));
             Projector* projector = static_cast<Projector*>(AddComponent(*gameObject, kClassID_Projector, nullptr));
             projector->SetOrthographic(orthographic);
             projector->SetOrthographicSize(size);
             projector->SetFieldOfView(size);
-            projector->SetMaterial(m_Projected);
+            projector->SetMaterial(material != nullptr ? material : m_Projected);
             // The queue is taken as it registers.
             projector->SetEnabled(false);
             projector->SetEnabled(true);
@@ -120,4 +122,39 @@ TEST_F(ProjectorGLES20Test, IgnoringShadersAndIgnoredLayersReceiveNothing)
         right->GetGameObject()->SetActive(false);
         projector->SetEnabled(false);
     }
+}
+
+TEST_F(ProjectorGLES20Test, TheClipMatrixCutsTheProjectionAtTheNearAndFarPlanes)
+{
+    // Turned 60 degrees about y: x -4 to 4 on screen, from z 6.9 on the left to -6.9 on the right.
+    MeshRenderer* quad = MakeQuad(0, 8);
+    const float half = 3.14159265f / 6.0f;
+    quad->GetGameObject()->QueryComponentExact<Transform>()->SetRotation(Quaternionf(0, std::sin(half), 0, std::cos(half)));
+    ProcessPendingRendererUpdates();
+    // From z -5, near 0.1 and far 5: only what lies between z -4.9 and 0 receives.
+    Projector* projector = MakeProjector(0, true, 8);
+    projector->SetNearClipPlane(0.1f);
+    projector->SetFarClipPlane(5.0f);
+    RenderAndShow();
+    EXPECT_TRUE(RegionIs(12, 8, 4, 16, kRed)) << "beyond the far plane";
+    EXPECT_TRUE(RegionIs(16, 8, 3, 16, kBlue));
+    EXPECT_TRUE(RegionIs(19, 8, 1, 16, kRed)) << "before the near plane";
+}
+
+TEST_F(ProjectorGLES20Test, EveryPassOfTheProjectorsMaterialIsDrawn)
+{
+    const std::string program = "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform highp mat4 glstate_matrix_mvp;\n"
+                                "void main ()\n{\n  gl_Position = (glstate_matrix_mvp * _glesVertex);\n}\n#endif\n"
+                                "#ifdef FRAGMENT\nvoid main ()\n{\n  gl_FragData[0] = vec4(1.0, 0.0, 0.0, 1.0);\n}\n#endif\n";
+    // The second pass adds red over the whole receiver, so the first pass's colours turn yellow and magenta.
+    const std::string adding = "Pass { ZTest Always ZWrite Off Cull Off Blend One One Fog { Mode Off } Program \"vp\" { SubProgram \"gles \" { \"" + program + "\" } } }";
+    Duroz::Material* twoPasses = CameraScene::MakeMaterial(scene.MakeShader(ProjectedShader(adding)));
+    MakeQuad(0, 8);
+    MakeProjector(4, true, 2, twoPasses);
+    RenderAndShow();
+    const uint8_t yellow[4] = { 255, 255, 0, 255 };
+    const uint8_t magenta[4] = { 255, 0, 255, 255 };
+    EXPECT_TRUE(RegionIs(18, 14, 2, 4, yellow));
+    EXPECT_TRUE(RegionIs(20, 14, 2, 4, magenta));
+    EXPECT_TRUE(RegionIs(8, 8, 10, 16, kRed));
 }
