@@ -338,6 +338,7 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
             object->SetCachedScriptingObject(nullptr);
     }
 
+    NotifyScriptClassesWillChange();
     GetCommonClasses().Clear();
     GetScriptingMethodCache().Clear();
     GetScriptingClassCache().Clear();
@@ -479,6 +480,18 @@ void MonoManager::SetupCommonClasses()
 
     CallSetProjectFolder(common.setProjectFolder);
     InstallUnusedAssetScriptingHooks();
+}
+
+ScriptClassLifetimeHooks& GetScriptClassLifetimeHooks()
+{
+    static ScriptClassLifetimeHooks hooks = {};
+    return hooks;
+}
+
+void NotifyScriptClassesWillChange()
+{
+    if (GetScriptClassLifetimeHooks().scriptClassesWillChange != nullptr)
+        GetScriptClassLifetimeHooks().scriptClassesWillChange();
 }
 
 MonoManager* GetMonoManager()
