@@ -320,6 +320,7 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     if (anyLoaded)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    NotifyScriptClassesWillChange();
     dynamic_array<int> behaviours(kMemTempAlloc);
     CollectBehavioursInExecutionOrder(behaviours);
     for (int instanceID : behaviours)
@@ -338,7 +339,6 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
             object->SetCachedScriptingObject(nullptr);
     }
 
-    NotifyScriptClassesWillChange();
     GetCommonClasses().Clear();
     GetScriptingMethodCache().Clear();
     GetScriptingClassCache().Clear();
