@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
@@ -137,6 +138,23 @@ TEST_F(AnimationScriptFieldTest, ALegacyClipWritesTheScriptFieldsAtEachSample)
     EXPECT_FLOAT_EQ(2.5f, Read<float>(behaviour, "speed"));
     EXPECT_EQ(1, Read<uint8_t>(behaviour, "flag"));
     EXPECT_FLOAT_EQ(-1.0f, Read<ManagedFloats>(behaviour, "offset").v[1]);
+    EXPECT_EQ(3, Read<int>(behaviour, "applied"));
+}
+
+TEST_F(AnimationScriptFieldTest, EachAnimationUpdateWritesTheFieldsAtThePlayedTime)
+{
+    MakeClip("drive", { { "speed", Ramp(0.0f, 10.0f) }, { "tint.b", Ramp(1.0f, 0.0f) } });
+    animation->SetWrapMode(kWrapModeLoop);
+    animation->BuildStates();
+    ASSERT_TRUE(animation->Play("drive", 0));
+    animation->ResetStatesLastGlobalTime(0.0);
+    for (double t : { 0.1, 0.4, 1.3 })
+    {
+        animation->UpdateAnimation(t);
+        const float played = float(t - std::floor(t));
+        EXPECT_NEAR(10.0f * played, Read<float>(behaviour, "speed"), 1e-4f) << t;
+        EXPECT_NEAR(1.0f - played, Read<ManagedFloats>(behaviour, "tint").v[2], 1e-5f) << t;
+    }
     EXPECT_EQ(3, Read<int>(behaviour, "applied"));
 }
 
