@@ -114,7 +114,7 @@ TEST_F(AnimationScriptFieldTest, ALegacyClipWritesTheScriptFieldsAtEachSample)
                         { "offset.y", Ramp(0.0f, -4.0f) },
                         { "tint.g", Ramp(0.0f, 1.0f) },
                         { "tint.a", Ramp(1.0f, 0.0f) },
-                        { "pair.part", Ramp(2.0f, 4.0f) } });
+                        { "pair.share", Ramp(2.0f, 4.0f) } });
     SampleAt("drive", 0.5f);
     EXPECT_FLOAT_EQ(5.0f, Read<float>(behaviour, "speed"));
     EXPECT_EQ(1, Read<uint8_t>(behaviour, "flag"));
@@ -167,7 +167,7 @@ TEST_F(AnimationScriptFieldTest, OnlyFloatAndFlagFieldsInsideTheInstanceBind)
     };
     const Case cases[] = {
         { "speed", kBindFloat },     { "flag", kBindFloatToBool }, { "offset.x", kBindFloat },  { "offset.z", kBindFloat },
-        { "tint.r", kBindFloat },    { "pair.part", kBindFloat },  { "m_Enabled", kBindFloatToBool },
+        { "tint.r", kBindFloat },    { "pair.share", kBindFloat },  { "m_Enabled", kBindFloatToBool },
         // Other kinds, a value in another object, and fields the class lacks.
         { "count", kUnbound },       { "precise", kUnbound },      { "pair.whole", kUnbound },  { "label", kUnbound },
         { "leaf.inner", kUnbound },  { "offset", kUnbound },       { "missing", kUnbound },     { "offset.q", kUnbound },
@@ -289,7 +289,7 @@ TEST_F(AnimationScriptFieldTest, GenericBindingsFindScriptFieldsByPathHash)
     };
     const Case cases[] = {
         { "speed", kBoundFloatProperty }, { "flag", kBoundBoolProperty }, { "offset.y", kBoundFloatProperty },
-        { "tint.b", kBoundFloatProperty }, { "pair.part", kBoundFloatProperty },
+        { "tint.b", kBoundFloatProperty }, { "pair.share", kBoundFloatProperty },
         { "count", kUnboundProperty },    { "label", kUnboundProperty },  { "leaf.inner", kUnboundProperty },
         { "missing", kUnboundProperty },  { "precise", kUnboundProperty },
     };

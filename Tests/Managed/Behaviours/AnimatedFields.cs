@@ -8,7 +8,7 @@ namespace DurozTests
     public struct AnimatedPair
     {
         public int whole;
-        public float part;
+        public float share;
     }
 
     [Serializable]
