@@ -208,6 +208,7 @@ int AnimationBindingCache::BindScriptField(const GenericBinding& binding, Transf
     out.targetPtr = reinterpret_cast<char*>(instance) + at->offset;
     out.bindType = at->kind;
     out.targetObject = behaviour;
+    out.scriptInstance = instance;
     return at->kind == kGenericBindBool ? kBoundBoolProperty : kBoundFloatProperty;
 }
 
@@ -238,6 +239,7 @@ int AnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& 
 int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
     out.bindType = 0;
+    out.scriptInstance = nullptr;
     if (binding.classID == kCacheAnimatorClass)
         return kBoundFloatProperty;
     if (binding.classID == kCacheGameObjectClass)
@@ -273,14 +275,25 @@ int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Tra
 
 int AnimationBindingCache::BindPPtrGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
+    out.scriptInstance = nullptr;
     if (binding.customType == 0)
         return kUnboundProperty;
     return BindCustom(binding, target, out);
 }
 
+namespace
+{
+    bool IsScriptFieldStale(const GenericBoundCurve& curve)
+    {
+        return curve.scriptInstance != nullptr && static_cast<MonoBehaviour*>(curve.targetObject)->GetInstance() != curve.scriptInstance;
+    }
+}
+
 void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value)
 {
     const bool on = value > 0.001f || value < -0.001f;
+    if (IsScriptFieldStale(curve))
+        return;
     switch (curve.bindType)
     {
         case kGenericBindGameObjectActive:
@@ -301,6 +314,8 @@ void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value)
 
 float GetGenericBoundCurveValue(const GenericBoundCurve& curve)
 {
+    if (IsScriptFieldStale(curve))
+        return 0.0f;
     switch (curve.bindType)
     {
         case kGenericBindGameObjectActive:

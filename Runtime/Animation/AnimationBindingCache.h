@@ -50,6 +50,9 @@ struct GenericBoundCurve
     int bindType = 0;
     IAnimationBinding* customBinding = nullptr;
     Object* targetObject = nullptr;
+    // For a script field, the behaviour's managed instance the target lies in: once the
+    // behaviour holds another instance the field is neither written nor read.
+    MonoObject* scriptInstance = nullptr;
 
     int32_t GetTargetWord() const { return (int32_t)(intptr_t)targetPtr; }
     void SetTargetWord(int32_t word) { targetPtr = reinterpret_cast<void*>((intptr_t)word); }

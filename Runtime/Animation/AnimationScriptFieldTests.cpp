@@ -352,8 +352,21 @@ TEST_F(AnimationScriptFieldTest, ScriptClassChangesDropTheScriptTables)
     NotifyScriptClassesWillChange();
     EXPECT_EQ(0u, cache.GetScriptFieldTableCount());
 
-    // Bound again against the behaviour's new instance.
+    // A curve bound to the old instance neither writes nor reads once the behaviour has a new
+    // one; bound again, it reaches the new instance.
+    MonoObject* first = behaviour->GetInstance();
+    const uint32_t keep = mono_gchandle_new(first, true);
     behaviour->SetClassAndInstance(script->GetClass(), nullptr);
+    ASSERT_NE(first, behaviour->GetInstance());
+    Write<float>(behaviour, "speed", 1.5f);
+    SetGenericBoundCurveValue(out, 9.0f);
+    EXPECT_EQ(0.0f, GetGenericBoundCurveValue(out));
+    float old = -1.0f;
+    mono_field_get_value(first, Field(behaviour, "speed"), &old);
+    EXPECT_NE(9.0f, old);
+    EXPECT_FLOAT_EQ(1.5f, Read<float>(behaviour, "speed"));
+    mono_gchandle_free(keep);
+
     ASSERT_EQ(kBoundFloatProperty, cache.BindGenericBinding(binding, *root, out));
     EXPECT_EQ(1u, cache.GetScriptFieldTableCount());
     SetGenericBoundCurveValue(out, 4.0f);
