@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Tests/Support/EngineObjectsOfCase.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Tools/DataBuilder/BuiltinResources.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -55,3 +59,31 @@ inline void ExpectEveryBuiltinShaderPassApplies()
     // The error, two depth, blit, three overlay, font and sprite shaders at least.
     EXPECT_GE(shaders, 9);
 }
+
+// The check's case on a GL device fixture (GL ES 2.0 or 3.0).
+template<class DeviceFixture>
+class BuiltinShadersTest : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        StartObjectModelOnce();
+        InitBuiltinTextures();
+        m_Objects.Begin();
+        SetGfxDevice(this->device);
+        ClearFixedFunctionPrograms(true);
+        this->ResetTransformsAndDrawState();
+    }
+    void TearDown() override
+    {
+        m_Objects.DestroyMade();
+        // Made for the case's device; left to the process's end they outlive the object map.
+        CleanupBuiltinTextures();
+        ClearFixedFunctionPrograms(true);
+        SetGfxDevice(nullptr);
+        DeviceFixture::TearDown();
+    }
+
+    EngineObjectsOfCase m_Objects;
+};

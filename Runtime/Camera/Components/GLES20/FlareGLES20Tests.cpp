@@ -85,7 +85,7 @@ TEST_F(FlareGLES20Test, AnUnoccludedFlareOnTheAxisDrawsItsSquare)
     // Size 25 at distance 10: a half side of 2.5 units, a quarter of the half screen.
     MakeSource(MakeFlare(White(), 2, { Element(0, 0.0f, 25.0f) }), Vector3f(0, 0, 10));
     RenderAndShow();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kWhite, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kWhite, kBlack));
 }
 
 TEST_F(FlareGLES20Test, ElementsLieOnTheLineThroughTheCentreWithTheirCellsReadFromTheTop)
@@ -113,21 +113,21 @@ TEST_F(FlareGLES20Test, AFadingZoomedFlareShrinksAndDimsWithItsBrightness)
     // Fade speed 0.5: half bright after the first render, full after the second.
     MakeSource(MakeFlare(White(), 2, { Element(0, 0.0f, 25.0f) }), Vector3f(0, 0, 10), 0.5f);
     RenderAndShow();
-    EXPECT_TRUE(FrameShows(14, 17, 14, 17, kHalf, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(14, 17, 14, 17, kHalf, kBlack));
     RenderAndShow();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kWhite, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kWhite, kBlack));
 }
 
 TEST_F(FlareGLES20Test, AColliderBetweenFadesTheFlareOutUnlessItsLayerIsIgnored)
 {
     MakeSource(MakeFlare(White(), 2, { Element(0, 0.0f, 25.0f) }), Vector3f(0, 0, 10), 2.0f);
     RenderAndShow();
-    ASSERT_TRUE(FrameShows(12, 19, 12, 19, kWhite, kBlack));
+    ASSERT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kWhite, kBlack));
     {
         // Layer 2 is in the source's default ignore mask.
         CollidersOnLayers ignored(1u << 2);
         RenderAndShow();
-        EXPECT_TRUE(FrameShows(12, 19, 12, 19, kWhite, kBlack));
+        EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kWhite, kBlack));
     }
     CollidersOnLayers wall(1u << 0);
     RenderAndShow();
@@ -144,7 +144,7 @@ TEST_F(FlareGLES20Test, ADirectionalFlareStandsWhereItsLightComesFrom)
     sun->GetGameObject()->QueryComponentExact<Transform>()->SetRotation(Quaternionf(0, std::sin(angle / 2), 0, std::cos(angle / 2)));
     RenderAndShow();
     // A quarter of the distance to either side of x 0.25: pixels 16 to 23.
-    EXPECT_TRUE(FrameShows(16, 23, 12, 19, kWhite, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(16, 23, 12, 19, kWhite, kBlack));
 }
 
 TEST_F(FlareGLES20Test, ARotatedElementTurnsIntoADiamondAlongTheLine)
@@ -178,7 +178,7 @@ TEST_F(FlareGLES20Test, ElementColoursTakeTheLightsColourOnlyWhenTheyAsk)
         LensFlare* source = MakeSource(MakeFlare(White(), 2, { element }), Vector3f(0, 0, 10));
         source->SetColor(ColorRGBAf(1, 0, 0, 1));
         RenderAndShow();
-        EXPECT_TRUE(FrameShows(12, 19, 12, 19, c.expected, kBlack)) << c.useLightColor;
+        EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, c.expected, kBlack)) << c.useLightColor;
         source->SetEnabled(false);
         const float black[4] = { 0, 0, 0, 1 };
         device->Clear(kGfxClearAll, black, 1.0f, 0);
@@ -200,5 +200,5 @@ TEST_F(FlareGLES20Test, FogDimsAFlareByItsDistance)
     SetManagerPtrInContext(ManagerContext::kRenderSettings, saved);
     // e^-(10 x 0.05)^2 = 0.78 of full; without zoom the size stays.
     const uint8_t dimmed[4] = { 199, 199, 199, 255 };
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, dimmed, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, dimmed, kBlack));
 }

@@ -108,5 +108,5 @@ TEST_F(HaloGLES20Test, ALightsHaloGlowsAtTheLightWithTheLevelsHaloStrength)
     light->SetDrawHalo(true);
     RenderAndShow();
     SetManagerPtrInContext(ManagerContext::kRenderSettings, saved);
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kHalf, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kHalf, kBlack));
 }

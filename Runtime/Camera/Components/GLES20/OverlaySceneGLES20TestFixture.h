@@ -81,21 +81,6 @@ protected:
     // One pixel's RGBA.
     std::vector<uint8_t> Pixel(int x, int y) const { return ReadPixels(x, y, 1, 1); }
 
-    // Exactly the rectangle [x0, x1] x [y0, y1] inside, the rest outside.
-    ::testing::AssertionResult FrameShows(int x0, int x1, int y0, int y1, const uint8_t inside[4], const uint8_t outside[4])
-    {
-        for (int y = 0; y < kFramebufferSize; y++)
-        {
-            for (int x = 0; x < kFramebufferSize; x++)
-            {
-                const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                ::testing::AssertionResult result = RegionIs(x, y, 1, 1, in ? inside : outside);
-                if (!result)
-                    return result << " at (" << x << ", " << y << ")";
-            }
-        }
-        return ::testing::AssertionSuccess();
-    }
 
     // One unlit pass through the device's matrices, every fragment the colour given.
     static std::string UnlitShader(const std::string& name, const std::string& color, const std::string& subShaderTags = "")
