@@ -251,6 +251,7 @@ void DurozAppController::StartDuroz()
     Run(shell.updateDisplayList);
     Run(shell.updateOrientationFromSplash);
     LaunchPlayerFirstLevel();
+    ApplyPlayerRunClock();
     ShowGameUI();
     CreateDisplayLink();
 }

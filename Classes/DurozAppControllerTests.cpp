@@ -34,10 +34,12 @@
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/SystemFontCatalogue.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tests/Support/FakeApp.h"
 #include "Tests/Support/FakeClock.h"
+#include "Tests/Support/ObjectModelTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -473,7 +475,66 @@ TEST_F(RunOptionsTest, WithoutAFrameCountEveryFrameReplacesTheScreenshotAndTheWi
     EXPECT_EQ("process cleanup", Trace().back());
 }
 
-TEST(PlayerRunOptions, ParsesFramesScreenshotAndWindowAndRefusesMalformedValues)
+namespace
+{
+    // The engine's clock under the recording engine: the level load resets it, as the player's
+    // does, and each frame advances it and records the time the frame shows.
+    std::vector<double>& FrameTimes()
+    {
+        static std::vector<double> times;
+        return times;
+    }
+
+    class RunClockTest : public RunOptionsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            RunOptionsTest::SetUp();
+            StartObjectModelOnce();
+            m_Objects.Begin();
+            SetTimeManager(static_cast<TimeManager*>(CreateObjectFromClassID(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault)));
+            FrameTimes().clear();
+            GetShellEngineHooks().loadFirstLevel = [] {
+                Trace().push_back("level 0");
+                GetTimeManager().ResetTime();
+            };
+            GetShellEngineHooks().playerLoop = [] {
+                GetTimeManager().Update();
+                FrameTimes().push_back(GetTimeManager().GetCurTime());
+                StubLoop();
+            };
+        }
+        void TearDown() override
+        {
+            m_Objects.DestroyMade();
+            RunOptionsTest::TearDown();
+        }
+        EngineObjectsOfCase m_Objects;
+    };
+}
+
+TEST_F(RunClockTest, ACaptureFramerateAdvancesTheClockOneStepAFrameFromTheLevelLoadOn)
+{
+    Run({ "--frames", "3", "--capture-framerate", "20" });
+    ASSERT_TRUE(m_App->Get().IsTerminated());
+    EXPECT_EQ(20, GetTimeManager().GetCaptureFramerate()) << "the level load's reset comes first";
+    // The frame the game UI shows unpresented, then the three presented ones.
+    ASSERT_EQ(4u, FrameTimes().size());
+    for (size_t i = 0; i < FrameTimes().size(); i++)
+        EXPECT_DOUBLE_EQ(double(i + 1) / 20.0, FrameTimes()[i]) << "frame " << i;
+}
+
+TEST_F(RunClockTest, WithoutOneTheClockFollowsTheWallClock)
+{
+    Run({ "--frames", "3" });
+    ASSERT_TRUE(m_App->Get().IsTerminated());
+    EXPECT_EQ(0, GetTimeManager().GetCaptureFramerate());
+    ASSERT_EQ(4u, FrameTimes().size());
+    EXPECT_EQ(0.0, FrameTimes()[0]) << "the first frame after the reset keeps time zero";
+}
+
+TEST(PlayerRunOptions, ParsesFramesScreenshotWindowAndClockAndRefusesMalformedValues)
 {
     const struct
     {
@@ -482,18 +543,25 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotAndWindowAndRefusesMalformedValues)
         int frames;
         bool window;
         const char* screenshot;
+        int captureFramerate;
         const char* error;
     } cases[] = {
-        { {}, true, 0, false, "", "" },
-        { { "--frames", "12" }, true, 12, false, "", "" },
-        { { "-batchmode", "--window", "--screenshot", "/x/a.png" }, true, 0, true, "/x/a.png", "" },
-        { { "--frames" }, false, 0, false, "", "--frames needs a number of frames from 1 to 1000000" },
-        { { "--frames", "0" }, false, 0, false, "", "--frames needs a number of frames from 1 to 1000000, not '0'" },
-        { { "--frames", "-4" }, false, 0, false, "", "not '-4'" },
-        { { "--frames", "3x" }, false, 0, false, "", "not '3x'" },
-        { { "--frames", "99999999999999999999" }, false, 0, false, "", "not '99999999999999999999'" },
-        { { "--screenshot" }, false, 0, false, "", "--screenshot needs the name of the PNG file to write" },
-        { { "--screenshot", "" }, false, 0, false, "", "--screenshot needs the name" },
+        { {}, true, 0, false, "", 0, "" },
+        { { "--frames", "12" }, true, 12, false, "", 0, "" },
+        { { "-batchmode", "--window", "--screenshot", "/x/a.png" }, true, 0, true, "/x/a.png", 0, "" },
+        { { "--frames", "3", "--capture-framerate", "30" }, true, 3, false, "", 30, "" },
+        { { "--capture-framerate", "1000" }, true, 0, false, "", 1000, "" },
+        { { "--frames" }, false, 0, false, "", 0, "--frames needs a number of frames from 1 to 1000000" },
+        { { "--frames", "0" }, false, 0, false, "", 0, "--frames needs a number of frames from 1 to 1000000, not '0'" },
+        { { "--frames", "-4" }, false, 0, false, "", 0, "not '-4'" },
+        { { "--frames", "3x" }, false, 0, false, "", 0, "not '3x'" },
+        { { "--frames", "99999999999999999999" }, false, 0, false, "", 0, "not '99999999999999999999'" },
+        { { "--screenshot" }, false, 0, false, "", 0, "--screenshot needs the name of the PNG file to write" },
+        { { "--screenshot", "" }, false, 0, false, "", 0, "--screenshot needs the name" },
+        { { "--capture-framerate" }, false, 0, false, "", 0, "--capture-framerate needs a number of frames per second from 1 to 1000" },
+        { { "--capture-framerate", "0" }, false, 0, false, "", 0, "from 1 to 1000, not '0'" },
+        { { "--capture-framerate", "1001" }, false, 0, false, "", 0, "not '1001'" },
+        { { "--capture-framerate", "29.97" }, false, 0, false, "", 0, "not '29.97'" },
     };
     for (const auto& c : cases)
     {
@@ -501,7 +569,9 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotAndWindowAndRefusesMalformedValues)
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         PlayerRunOptions options;
         std::string error;
-        const std::string shown = c.arguments.empty() ? std::string("(none)") : std::string(c.arguments[0]) + " ...";
+        std::string shown = c.arguments.empty() ? std::string("(none)") : std::string();
+        for (const char* argument : c.arguments)
+            shown += std::string(argument) + " ";
         ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << shown << ": " << error;
         if (!c.parsed)
         {
@@ -511,6 +581,7 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotAndWindowAndRefusesMalformedValues)
         EXPECT_EQ(c.frames, options.frames) << shown;
         EXPECT_EQ(c.window, options.window) << shown;
         EXPECT_EQ(std::string(c.screenshot), options.screenshot) << shown;
+        EXPECT_EQ(c.captureFramerate, options.captureFramerate) << shown;
     }
 }
 

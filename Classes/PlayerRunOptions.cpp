@@ -7,10 +7,12 @@
 #include "Platform/Application/Application.h"
 #include "Platform/Application/RunLoop.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
     const long kMaximumFrames = 1000000;
+    const long kMaximumCaptureFramerate = 1000;
 
     PlayerRunOptions gOptions;
     int gPresented = 0;
@@ -32,17 +34,23 @@ namespace
         return std::string(folder) + "/" + path;
     }
 
-    bool ParseFrames(const char* text, int& frames)
+    bool ParseCount(const char* text, long maximum, int& count)
     {
         if (text == nullptr || *text < '0' || *text > '9')
             return false;
         errno = 0;
         char* end = nullptr;
         const long value = strtol(text, &end, 10);
-        if (errno != 0 || *end != '\0' || value < 1 || value > kMaximumFrames)
+        if (errno != 0 || *end != '\0' || value < 1 || value > maximum)
             return false;
-        frames = (int)value;
+        count = (int)value;
         return true;
+    }
+
+    std::string CountError(const char* option, const char* what, long maximum, const char* value)
+    {
+        return std::string(option) + " needs a number of " + what + " from 1 to " + std::to_string(maximum) +
+               (value != nullptr ? std::string(", not '") + value + "'" : std::string());
     }
 }
 
@@ -57,10 +65,18 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             options.window = true;
         else if (strcmp(argument, "--frames") == 0)
         {
-            if (!ParseFrames(value, options.frames))
+            if (!ParseCount(value, kMaximumFrames, options.frames))
             {
-                error = std::string("--frames needs a number of frames from 1 to ") + std::to_string(kMaximumFrames) +
-                        (value != nullptr ? std::string(", not '") + value + "'" : std::string());
+                error = CountError(argument, "frames", kMaximumFrames, value);
+                return false;
+            }
+            ++i;
+        }
+        else if (strcmp(argument, "--capture-framerate") == 0)
+        {
+            if (!ParseCount(value, kMaximumCaptureFramerate, options.captureFramerate))
+            {
+                error = CountError(argument, "frames per second", kMaximumCaptureFramerate, value);
                 return false;
             }
             ++i;
@@ -87,6 +103,13 @@ void SetPlayerRunOptions(const PlayerRunOptions& options)
 const PlayerRunOptions& GetPlayerRunOptions()
 {
     return gOptions;
+}
+
+void ApplyPlayerRunClock()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    if (time != nullptr && gOptions.captureFramerate > 0)
+        time->SetCaptureFramerate(gOptions.captureFramerate);
 }
 
 void WillPresentPlayerFrame()

@@ -1,6 +1,8 @@
 // What the player's command line asks of a run: how many frames to present before the
-// application ends (as SIGTERM ends it), whether to show them in a window, and a PNG file that
-// gets the last presented frame through the engine's screenshot path. Main thread only.
+// application ends (as SIGTERM ends it), whether to show them in a window, a PNG file that gets
+// the last presented frame through the engine's screenshot path, and a clock that advances by a
+// fixed step each frame (as Time.captureFramerate does) in place of the wall clock. Main
+// thread only.
 #pragma once
 
 #include <string>
@@ -12,16 +14,22 @@ struct PlayerRunOptions
     bool window = false;
     // Absolute; empty for none.
     std::string screenshot;
+    // Frames per second of game time; 0: the wall clock.
+    int captureFramerate = 0;
 };
 
-// "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder) and
-// "--window"; other arguments are the engine's. False, with the reason, for a missing or
-// malformed value.
+// "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder),
+// "--capture-framerate N" (1 to 1000) and "--window"; other arguments are the engine's. False,
+// with the reason, for a missing or malformed value.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
 
 // The options of this run; the defaults (no limit, no file) until set.
 void SetPlayerRunOptions(const PlayerRunOptions& options);
 const PlayerRunOptions& GetPlayerRunOptions();
+
+// Once the first level is loaded (its load resets the clock): the capture frame rate asked for
+// goes to the time manager, so frame N shows game time N / rate whatever the machine's speed.
+void ApplyPlayerRunClock();
 
 // Around each frame the shell presents: before it, the screenshot is asked for when the frame
 // may be the last; after it, the frame is counted and the last one ends the application on the

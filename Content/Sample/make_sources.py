@@ -227,11 +227,11 @@ def axis_angle_x(degrees):
 
 def write_figure():
     """A figure of boxes, 2.1 tall, each box bound to one joint, and "Walk": one second of
-    walking in place (legs and arms swing about x, the hips bob)."""
+    walking in place (legs and arms swing about x, the hips sink and rise)."""
     writer = GltfWriter("Figure")
     index = {name: i for i, (name, _, _) in enumerate(JOINTS)}
     body = new_mesh()
-    shirt, skin, trousers = (0.2, 0.45, 0.75, 1.0), (0.96, 0.78, 0.62, 1.0), (0.25, 0.25, 0.32, 1.0)
+    shirt, skin, trousers = (0.98, 0.72, 0.26, 1.0), (1.0, 0.86, 0.72, 1.0), (0.36, 0.42, 0.72, 1.0)
     add_box(body, (-0.26, 0.95, -0.13), (0.26, 1.7, 0.13), shirt, index["Spine"])
     add_box(body, (-0.16, 1.74, -0.15), (0.16, 2.1, 0.15), skin, index["Head"])
     add_box(body, (0.05, 0.0, -0.08), (0.23, 0.95, 0.08), trousers, index["LeftLeg"])
@@ -252,8 +252,10 @@ def write_figure():
         # Column-major: the translation is the last column.
         inverse_binds.append([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -x, -y, -z, 1])
 
-    times = [0.0, 0.25, 0.5, 0.75, 1.0]
-    swing = [0.0, 28.0, 0.0, -28.0, 0.0]
+    # The cycle starts at a stride, legs and arms furthest apart, and passes them at a quarter
+    # and three quarters; the hips sink as the legs spread, so the feet stay on the ground.
+    times = [i / 8.0 for i in range(9)]
+    swing = [28.0 * math.cos(math.pi * 2 * t) for t in times]
     time_accessor = writer.floats(times, "SCALAR", with_bounds=True)
     samplers, channels = [], []
 
@@ -262,11 +264,12 @@ def write_figure():
                          "interpolation": "LINEAR"})
         channels.append({"sampler": len(samplers) - 1, "target": {"node": 1 + index[joint], "path": path}})
 
+    leg = 0.95
     animate("LeftLeg", "rotation", [axis_angle_x(a) for a in swing])
     animate("RightLeg", "rotation", [axis_angle_x(-a) for a in swing])
     animate("LeftArm", "rotation", [axis_angle_x(-a * 0.8) for a in swing])
     animate("RightArm", "rotation", [axis_angle_x(a * 0.8) for a in swing])
-    animate("Hips", "translation", [(0.0, 1.0 + 0.04 * abs(math.sin(math.pi * 2 * t)), 0.0) for t in times])
+    animate("Hips", "translation", [(0.0, 1.0 - leg * (1.0 - math.cos(math.radians(a))), 0.0) for a in swing])
 
     writer.write({
         "scene": 0,

@@ -108,5 +108,34 @@ namespace OcclusionKit
 
     bool QueryBoxes(Query* query, const float[16], const float[3]) { return query != nullptr && gBoxTests; }
 
+    bool QueryShadowCasters(Query* query, const float[3], const float[3], const float* planes, int planeCount, const float* boxes, int boxCount,
+                            int* visibleObjects, int& visibleObjectCount, int* visibleBoxes, int& visibleBoxCount)
+    {
+        visibleObjectCount = 0;
+        visibleBoxCount = 0;
+        if (query == nullptr || !gBoxTests)
+            return false;
+        const int objects = GetObjectCount(query->tome);
+        for (int i = 0; i < objects; i++)
+            visibleObjects[visibleObjectCount++] = i;
+        for (int b = 0; b < boxCount; b++)
+        {
+            const float* box = boxes + 6 * b;
+            bool inside = true;
+            for (int k = 0; k < planeCount && inside; k++)
+            {
+                const float* plane = planes + 4 * k;
+                // The box corner farthest along the normal.
+                const float x = plane[0] >= 0.0f ? box[3] : box[0];
+                const float y = plane[1] >= 0.0f ? box[4] : box[1];
+                const float z = plane[2] >= 0.0f ? box[5] : box[2];
+                inside = plane[0] * x + plane[1] * y + plane[2] * z + plane[3] >= 0.0f;
+            }
+            if (inside)
+                visibleBoxes[visibleBoxCount++] = b;
+        }
+        return true;
+    }
+
     void SetBoxTestsForTests(bool enabled) { gBoxTests = enabled; }
 }

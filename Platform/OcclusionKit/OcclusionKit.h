@@ -47,6 +47,15 @@ namespace OcclusionKit
 
     // Visibility of boxes for a camera: false when the kit cannot tell (frustum only).
     bool QueryBoxes(Query* query, const float worldToClip[16], const float position[3]);
+    // Casters of a directional light that may shade what the view sees: the view's position and
+    // planes (normal x, y, z, distance each), boxes as min x, y, z, max x, y, z. The tome's visible
+    // objects go to visibleObjects (room for every object), the indices of visible boxes to
+    // visibleBoxes (room for every box), both in ascending order; false when the kit cannot tell.
+    // With box tests on, every object counts as visible (the tome holds no bounds) and a box as
+    // visible when no plane has it wholly outside.
+    bool QueryShadowCasters(Query* query, const float lightDirection[3], const float position[3], const float* planes, int planeCount,
+                            const float* boxes, int boxCount, int* visibleObjects, int& visibleObjectCount, int* visibleBoxes,
+                            int& visibleBoxCount);
     // Test control: queries answer, seeing every box.
     void SetBoxTestsForTests(bool enabled);
 }

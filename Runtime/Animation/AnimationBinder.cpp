@@ -5,9 +5,11 @@
 #include <set>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
@@ -50,17 +52,20 @@ namespace AnimationBinderDetail
 
     Duroz::Component* FindComponentByClassOrScript(Duroz::GameObject& gameObject, int classID, int script)
     {
-        if (classID != kBinderMonoBehaviourClass || script == 0)
+        if (classID != kBinderMonoBehaviourClass)
             return gameObject.QueryComponentImplementation(classID);
-        for (int i = 0; i < gameObject.GetComponentCount(); i++)
-        {
-            if (gameObject.GetComponentClassIDAtIndex(i) != kBinderMonoBehaviourClass)
-                continue;
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(i));
-            if (behaviour != nullptr && behaviour->GetScript().GetInstanceID() == script)
-                return behaviour;
-        }
-        return nullptr;
+        return GetComponentOfClassOrScript(gameObject, classID, PPtr<MonoScript>::FromInstanceID(script).Resolve());
+    }
+
+    // A field of a behaviour's type tree that lies in its managed instance: its address there.
+    void* ScriptFieldAddress(Object& target, const TypeTree& node)
+    {
+        MonoObject* instance = static_cast<MonoBehaviour&>(target).GetInstance();
+        const char* data = static_cast<const char*>(node.m_DirectPtr);
+        const char* base = reinterpret_cast<const char*>(instance);
+        if (instance == nullptr || data == nullptr || data < base || data - base >= GetScriptingClassInstanceSize(GetScriptingObjectClass(instance)))
+            return nullptr;
+        return const_cast<char*>(data);
     }
 
     // "[i]." selects a material; the rest names a property and maybe one of its components.
@@ -289,10 +294,19 @@ bool AnimationBinder::GetBinding(int classID, Object& target, const char* attrib
         tree = cached;
     }
     bool found = false;
-    if (const TypeTree* node = FindTypeTreeByPath(*tree, attribute))
+    const TypeTree* node = FindTypeTreeByPath(*tree, attribute);
+    // A behaviour's fields count while it has a managed instance: its own at their byte
+    // offsets, its script's where they lie inside that instance.
+    if (node != nullptr && classID == kBinderMonoBehaviourClass && static_cast<MonoBehaviour&>(target).GetInstance() == nullptr)
+        node = nullptr;
+    if (node != nullptr)
     {
-        // Script fields outside the object's own memory are not bound here.
+        void* data = nullptr;
         if (node->m_ByteOffset >= 0)
+            data = reinterpret_cast<char*>(&target) + node->m_ByteOffset;
+        else if (classID == kBinderMonoBehaviourClass)
+            data = ScriptFieldAddress(target, *node);
+        if (data != nullptr)
         {
             int kind = kUnbound;
             if (node->m_Type == "float")
@@ -305,7 +319,7 @@ bool AnimationBinder::GetBinding(int classID, Object& target, const char* attrib
                 kind = kBindSpritePPtr;
             if (kind != kUnbound)
             {
-                address = reinterpret_cast<char*>(&target) + node->m_ByteOffset;
+                address = data;
                 bindType = kind;
                 found = true;
             }
@@ -347,6 +361,8 @@ bool AnimationBinder::BindCurve(const CurveID& id, BoundCurve& out, Transform& r
     out.target = address;
     out.bindType = bindType;
     out.targetObject = target;
+    if (id.classID == kBinderMonoBehaviourClass)
+        out.scriptInstance = static_cast<MonoBehaviour*>(target)->GetInstance();
     return true;
 }
 
@@ -425,6 +441,13 @@ bool SetBoundCurveFloatValue(const BoundCurve& curve, float value)
         default:
             return false;
     }
+}
+
+bool BoundCurve::IsTargetCurrent() const
+{
+    if (FindObjectByInstanceID(targetInstanceID) != targetObject)
+        return false;
+    return scriptInstance == nullptr || static_cast<MonoBehaviour*>(targetObject)->GetInstance() == scriptInstance;
 }
 
 void NotifyBoundCurveTarget(const BoundCurve& curve)

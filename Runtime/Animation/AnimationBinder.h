@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
 class Object;
 class Transform;
@@ -86,8 +87,13 @@ struct BoundCurve
     int bindType = 0;
     uint32_t stateMask = 0;
     Object* targetObject = nullptr;
+    // For behaviour curves the managed instance bound, whose fields the target may point into:
+    // a behaviour given another instance needs binding again.
+    MonoObject* scriptInstance = nullptr;
 
     int GetKind() const { return bindType & kBindKindMask; }
+    // The target object is still the one bound; for a behaviour, with the same instance.
+    bool IsTargetCurrent() const;
 };
 
 class AnimationBinder

@@ -5,10 +5,13 @@
 #include "Runtime/Core/Web/CRC32.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include <algorithm>
 #include <cstring>
 
@@ -16,18 +19,27 @@ namespace
 {
     AnimationBindingCache* gAnimationBindingCache = nullptr;
 
+    // Script field tables name classes and offsets of the assemblies loaded now.
+    void ReleaseScriptFieldTablesOnScriptChange()
+    {
+        if (gAnimationBindingCache != nullptr)
+            gAnimationBindingCache->ReleaseScriptFieldTables();
+    }
+
     void InitializeAnimationBindingCache()
     {
         // Bindings hash names from their first use on: have the CRC-32 table ready before any
         // class starts.
         CRC32(CRC32Init(), "", 0);
         GetAnimationBindingCache();
+        GetGlobalCallbacks()[GlobalCallbacks::kScriptClassesWillChange].Register(&ReleaseScriptFieldTablesOnScriptChange);
         // Script behaviours have no class of this area to register their binding.
         RegisterMonoBehaviourPropertyBinding();
     }
 
     void CleanupAnimationBindingCache()
     {
+        GetGlobalCallbacks()[GlobalCallbacks::kScriptClassesWillChange].Unregister(&ReleaseScriptFieldTablesOnScriptChange);
         ReleaseMonoBehaviourPropertyBinding();
         DUROZ_DELETE(gAnimationBindingCache, kMemAnimation);
         gAnimationBindingCache = nullptr;
@@ -54,12 +66,30 @@ namespace AnimationBindingCacheDetail
         return CRC32(state, name, std::strlen(name));
     }
 
-    void CollectFields(const TypeTree& node, uint32_t state, bool root, dynamic_array<BindingField>& out)
+    struct FieldOffsets
+    {
+        const char* scriptInstance;
+        int scriptInstanceSize;
+
+        // -1 when the field has no place in the object the table describes.
+        int Of(const TypeTree& node) const
+        {
+            if (scriptInstance == nullptr)
+                return node.m_ByteOffset;
+            const char* data = static_cast<const char*>(node.m_DirectPtr);
+            if (data == nullptr || data < scriptInstance || data - scriptInstance >= scriptInstanceSize)
+                return -1;
+            return int(data - scriptInstance);
+        }
+    };
+
+    void CollectFields(const TypeTree& node, uint32_t state, bool root, const FieldOffsets& offsets, dynamic_array<BindingField>& out)
     {
         for (const TypeTree& child : node.m_Children)
         {
             const uint32_t childState = Continue(state, child.m_Name.c_str(), !root);
-            if (child.m_ByteOffset >= 0 && (child.m_MetaFlag & kDoNotAnimateFlag) == 0)
+            const int offset = offsets.Of(child);
+            if (offset >= 0 && (child.m_MetaFlag & kDoNotAnimateFlag) == 0)
             {
                 int kind = 0;
                 if (child.m_Type == "float")
@@ -67,9 +97,9 @@ namespace AnimationBindingCacheDetail
                 else if (child.m_Type == "bool" || (child.m_Type == "UInt8" && (child.m_MetaFlag & kByteAsFlag) != 0))
                     kind = kGenericBindBool;
                 if (kind != 0)
-                    out.push_back(BindingField{ CRC32Finish(childState), child.m_ByteOffset, kind });
+                    out.push_back(BindingField{ CRC32Finish(childState), offset, kind });
             }
-            CollectFields(child, childState, false, out);
+            CollectFields(child, childState, false, offsets, out);
         }
     }
 }
@@ -89,15 +119,26 @@ uint32_t HashPathAndRegister(std::map<uint32_t, std::string>& paths, const std::
     return hash;
 }
 
-void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out)
+void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out, const void* scriptInstance, int scriptInstanceSize)
 {
     out.clear();
-    CollectFields(root, CRC32Init(), true, out);
+    const FieldOffsets offsets = { static_cast<const char*>(scriptInstance), scriptInstanceSize };
+    CollectFields(root, CRC32Init(), true, offsets, out);
     std::sort(out.begin(), out.end(), [](const BindingField& a, const BindingField& b) { return a.hash < b.hash; });
 }
 
+MonoBehaviour* FindBehaviourForScript(Transform& target, int scriptInstanceID)
+{
+    Duroz::GameObject* gameObject = target.GetGameObject();
+    MonoScript* script = PPtr<MonoScript>::FromInstanceID(scriptInstanceID).Resolve();
+    if (gameObject == nullptr || script == nullptr)
+        return nullptr;
+    return static_cast<MonoBehaviour*>(GetComponentOfClassOrScript(*gameObject, kCacheMonoBehaviourClass, script));
+}
+
 AnimationBindingCache::AnimationBindingCache()
-    : m_Registrations(kMemAnimation)
+    : m_ScriptFields(kMemAnimation)
+    , m_Registrations(kMemAnimation)
 {
     for (IAnimationBinding*& binding : m_CustomBindings)
         binding = nullptr;
@@ -108,6 +149,7 @@ AnimationBindingCache::AnimationBindingCache()
 
 AnimationBindingCache::~AnimationBindingCache()
 {
+    ReleaseScriptFieldTables();
     for (auto*& table : m_ClassFields)
     {
         if (table != nullptr)
@@ -130,6 +172,46 @@ const dynamic_array<BindingField>* AnimationBindingCache::GetClassFields(int cla
     return m_ClassFields[classID];
 }
 
+void AnimationBindingCache::ReleaseScriptFieldTables()
+{
+    for (ScriptFieldTable*& table : m_ScriptFields)
+        DUROZ_DELETE(table, kMemAnimation);
+    m_ScriptFields.clear();
+}
+
+const dynamic_array<BindingField>& AnimationBindingCache::GetScriptFields(MonoBehaviour& behaviour, MonoObject* instance)
+{
+    MonoClass* klass = GetScriptingObjectClass(instance);
+    for (const ScriptFieldTable* table : m_ScriptFields)
+    {
+        if (table->scriptClass == klass)
+            return table->fields;
+    }
+    ScriptFieldTable* table = DUROZ_NEW(ScriptFieldTable, kMemAnimation){ klass, dynamic_array<BindingField>(kMemAnimation) };
+    TypeTree tree;
+    GenerateTypeTree(behaviour, tree);
+    CollectBindingFields(tree, table->fields, instance, GetScriptingClassInstanceSize(klass));
+    m_ScriptFields.push_back(table);
+    return table->fields;
+}
+
+int AnimationBindingCache::BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    MonoBehaviour* behaviour = FindBehaviourForScript(target, binding.script);
+    MonoObject* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    if (instance == nullptr)
+        return kUnboundProperty;
+    const dynamic_array<BindingField>& fields = GetScriptFields(*behaviour, instance);
+    auto at = std::lower_bound(fields.begin(), fields.end(), binding.attribute, [](const BindingField& field, uint32_t hash) { return field.hash < hash; });
+    if (at == fields.end() || at->hash != binding.attribute)
+        return kUnboundProperty;
+    out.targetPtr = reinterpret_cast<char*>(instance) + at->offset;
+    out.bindType = at->kind;
+    out.targetObject = behaviour;
+    out.scriptInstance = instance;
+    return at->kind == kGenericBindBool ? kBoundBoolProperty : kBoundFloatProperty;
+}
+
 int AnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
     Duroz::GameObject* gameObject = target.GetGameObject();
@@ -138,16 +220,7 @@ int AnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& 
         return kUnboundProperty;
     Object* component = nullptr;
     if (binding.classID == kCacheMonoBehaviourClass)
-    {
-        for (int i = 0; i < gameObject->GetComponentCount() && component == nullptr; i++)
-        {
-            if (gameObject->GetComponentClassIDAtIndex(i) != kCacheMonoBehaviourClass)
-                continue;
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject->GetComponentPtrAtIndex(i));
-            if (behaviour != nullptr && behaviour->GetScript().GetInstanceID() == binding.script)
-                component = behaviour;
-        }
-    }
+        component = FindBehaviourForScript(target, binding.script);
     else
         component = gameObject->QueryComponentImplementation(binding.classID);
     if (component == nullptr)
@@ -166,6 +239,7 @@ int AnimationBindingCache::BindCustom(const GenericBinding& binding, Transform& 
 int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
     out.bindType = 0;
+    out.scriptInstance = nullptr;
     if (binding.classID == kCacheAnimatorClass)
         return kBoundFloatProperty;
     if (binding.classID == kCacheGameObjectClass)
@@ -180,8 +254,9 @@ int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Tra
     }
     if (binding.customType != 0)
         return BindCustom(binding, target, out);
-    // Script fields live in the managed instance, which this table does not reach.
-    if (binding.classID == kCacheMonoBehaviourClass || target.GetGameObject() == nullptr)
+    if (binding.classID == kCacheMonoBehaviourClass)
+        return BindScriptField(binding, target, out);
+    if (target.GetGameObject() == nullptr)
         return kUnboundProperty;
     Object* component = target.GetGameObject()->QueryComponentImplementation(binding.classID);
     if (component == nullptr)
@@ -200,14 +275,25 @@ int AnimationBindingCache::BindGenericBinding(const GenericBinding& binding, Tra
 
 int AnimationBindingCache::BindPPtrGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
+    out.scriptInstance = nullptr;
     if (binding.customType == 0)
         return kUnboundProperty;
     return BindCustom(binding, target, out);
 }
 
+namespace
+{
+    bool IsScriptFieldStale(const GenericBoundCurve& curve)
+    {
+        return curve.scriptInstance != nullptr && static_cast<MonoBehaviour*>(curve.targetObject)->GetInstance() != curve.scriptInstance;
+    }
+}
+
 void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value)
 {
     const bool on = value > 0.001f || value < -0.001f;
+    if (IsScriptFieldStale(curve))
+        return;
     switch (curve.bindType)
     {
         case kGenericBindGameObjectActive:
@@ -228,6 +314,8 @@ void SetGenericBoundCurveValue(const GenericBoundCurve& curve, float value)
 
 float GetGenericBoundCurveValue(const GenericBoundCurve& curve)
 {
+    if (IsScriptFieldStale(curve))
+        return 0.0f;
     switch (curve.bindType)
     {
         case kGenericBindGameObjectActive:

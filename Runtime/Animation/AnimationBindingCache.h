@@ -1,5 +1,6 @@
 // The animation binding cache: where animated properties find the binding that reads and
-// writes them. So far it holds the custom bindings that classes register at start-up.
+// writes them: the custom bindings that classes register at start-up, and the animatable
+// fields of each engine class and each script class met.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <string>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/Mono/Host/MonoTypes.h"
 
+class MonoBehaviour;
 class Object;
 class IAnimationBinding;
 class Transform;
@@ -47,6 +50,9 @@ struct GenericBoundCurve
     int bindType = 0;
     IAnimationBinding* customBinding = nullptr;
     Object* targetObject = nullptr;
+    // For a script field, the behaviour's managed instance the target lies in: once the
+    // behaviour holds another instance the field is neither written nor read.
+    MonoObject* scriptInstance = nullptr;
 
     int32_t GetTargetWord() const { return (int32_t)(intptr_t)targetPtr; }
     void SetTargetWord(int32_t word) { targetPtr = reinterpret_cast<void*>((intptr_t)word); }
@@ -105,8 +111,13 @@ uint32_t AnimationNameHash(const char* text);
 // The path's hash, registered in the map unless its hash is there already (the first path
 // keeps it).
 uint32_t HashPathAndRegister(std::map<uint32_t, std::string>& paths, const std::string& path);
-// The animatable fields of a type tree built from an object, sorted by hash.
-void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out);
+// The animatable fields of a type tree built from an object, sorted by hash. With a script
+// instance given, fields are those whose data lies inside it, at offsets from its start.
+void CollectBindingFields(const TypeTree& root, dynamic_array<BindingField>& out, const void* scriptInstance = nullptr, int scriptInstanceSize = 0);
+// The behaviour of the game object that a behaviour curve's script names: the first with a
+// managed instance of that script's class or a class derived from it; null when the script is
+// not a script asset or has no class.
+MonoBehaviour* FindBehaviourForScript(Transform& target, int scriptInstanceID);
 
 class AnimationBindingCache
 {
@@ -138,12 +149,25 @@ public:
     // Only custom bindings take object references.
     int BindPPtrGenericBinding(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
 
+    // The fields of script classes are kept per class until scripts reload.
+    void ReleaseScriptFieldTables();
+    size_t GetScriptFieldTableCount() const { return m_ScriptFields.size(); }
+
     ~AnimationBindingCache();
 
 private:
+    struct ScriptFieldTable
+    {
+        MonoClass* scriptClass;
+        dynamic_array<BindingField> fields;
+    };
+
     int BindCustom(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+    int BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
     const dynamic_array<BindingField>* GetClassFields(int classID, Object& sample);
+    const dynamic_array<BindingField>& GetScriptFields(MonoBehaviour& behaviour, MonoObject* instance);
     dynamic_array<BindingField>* m_ClassFields[kClassFieldTableCount];
+    dynamic_array<ScriptFieldTable*> m_ScriptFields;
     uint32_t m_IsActiveHash;
 
     dynamic_array<CustomBindingRegistration> m_Registrations;

@@ -460,7 +460,7 @@ void SampleAnimationStates(AnimationSampleData& data, Transform* root)
 {
     for (const BoundCurve& curve : data.boundCurves)
     {
-        if (FindObjectByInstanceID(curve.targetInstanceID) != curve.targetObject)
+        if (!curve.IsTargetCurrent())
         {
             data.ReleaseBindings();
             data.dirtyBits |= AnimationState::kRebuildBindings;

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
+#include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -340,14 +341,20 @@ namespace AnimationBindingsDetail
             return;
         MonoClass* klass = ScriptingTypeToClass(type);
         const int classID = klass != nullptr ? GetClassIDFromScriptingClass(klass) : -1;
+        int script = 0;
         if (classID == 114)
         {
-            // Behaviour curves need the script asset of the class, which is not looked up here.
-            ErrorString("The script class couldn't be found");
-            return;
+            // Behaviour curves name the script asset of the class.
+            MonoScript* asset = FindRuntimeScript(klass);
+            if (asset == nullptr)
+            {
+                ErrorString("The script class couldn't be found");
+                return;
+            }
+            script = asset->GetInstanceID();
         }
         const AnimationCurve* curve = curveWrapper != nullptr ? static_cast<AnimationCurve*>(GetScriptingPtrField(curveWrapper)) : nullptr;
-        clip->SetCurve(core::string(Text(path).c_str()), classID, 0, core::string(Text(property).c_str()), curve);
+        clip->SetCurve(core::string(Text(path).c_str()), classID, script, core::string(Text(property).c_str()), curve);
     }
     void AnimationClip_EnsureQuaternionContinuity(MonoObject* self)
     {

@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -181,4 +183,49 @@ TEST_F(AnimationBindingsTest, ClipsMadeByScriptTakeCurvesAndEvents)
     ASSERT_NE(nullptr, state);
     EXPECT_EQ(1u, state->GetClip()->GetEvents().size());
     EXPECT_EQ(1u, state->GetClip()->GetPositionCurves().size());
+}
+
+TEST_F(AnimationBindingsTest, SetCurveOnABehaviourTypeNamesTheScriptOfTheClass)
+{
+    AnimationClip* clip = Make<AnimationClip>();
+    clip->AwakeFromLoad(kAwakeCreatedByCode);
+    void* arguments[2] = { GetScriptingObject(clip), GetScriptingTypeObject(TestClass("DerivedAnimatedFields")) };
+    {
+        FullLogRecorder log;
+        CallTestStatic("AnimatedFieldCalls", "SetCurveOnType", arguments, 2);
+        EXPECT_EQ(1, log.Count("The script class couldn't be found")) << log.Describe();
+        EXPECT_TRUE(clip->GetFloatCurves().empty());
+    }
+    MonoScript* script = MakeScript("DerivedAnimatedFields");
+    RegisterRuntimeScript(script);
+    FullLogRecorder log;
+    CallTestStatic("AnimatedFieldCalls", "SetCurveOnType", arguments, 2);
+    EXPECT_TRUE(log.entries.empty()) << log.Describe();
+    ASSERT_EQ(1u, clip->GetFloatCurves().size());
+    const FloatCurve& record = clip->GetFloatCurves()[0];
+    EXPECT_EQ(MonoBehaviour::kClassID, record.classID);
+    EXPECT_EQ(script->GetInstanceID(), record.script);
+    EXPECT_EQ("speed", record.attribute);
+}
+
+TEST_F(AnimationBindingsTest, ACurveSetOnABehaviourTypePlaysOnItsFields)
+{
+    MonoScript* script = MakeScript("AnimatedFields");
+    RegisterRuntimeScript(script);
+    MonoBehaviour* behaviour = AddBehaviour(animation->GetGameObject(), script);
+    MonoObject* made = CallTestStatic("AnimatedFieldCalls", "MakeClip", nullptr, 0);
+    AnimationClip* clip = static_cast<AnimationClip*>(GetCachedPtrFromScriptingWrapperNullSafe(made));
+    ASSERT_NE(nullptr, clip);
+    animation->AddClip(*clip, "drive");
+    ASSERT_TRUE(animation->Play("drive", 0));
+    animation->GetState("drive")->SetTime(0.5f);
+    animation->Sample();
+    MonoObject* instance = behaviour->GetInstance();
+    MonoClass* klass = mono_object_get_class(instance);
+    float speed = 0.0f;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "speed"), &speed);
+    EXPECT_FLOAT_EQ(5.0f, speed);
+    float offset[3] = {};
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "offset"), offset);
+    EXPECT_FLOAT_EQ(-2.0f, offset[1]);
 }

@@ -20,5 +20,6 @@ void InitializeScriptingBindings()
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterOverlayBindings();
+    RegisterOcclusionBindings();
     RegisterAnimationBindings();
 }

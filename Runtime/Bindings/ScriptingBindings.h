@@ -31,5 +31,7 @@ void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
 void RegisterOverlayBindings();
+// "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
+void RegisterOcclusionBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();

@@ -965,6 +965,8 @@ void Camera::CustomCull(int cullFlags, CameraCullingResults& results, Shader* re
     CalculateCullingParameters(p);
     // Occlusion culling needs the level's occlusion data bound in the scene.
     p.useOcclusionCulling = (cullFlags & kCullFlagOcclusionCull) != 0 && scene.GetOcclusionQuery() != nullptr;
+    p.occlusionFallback[SceneCullingParameters::kOcclusionShadowCasters] = p.useOcclusionCulling;
+    p.occlusionFallback[SceneCullingParameters::kOcclusionLights] = p.useOcclusionCulling;
     p.results = &results;
     p.camera = this;
     p.cullLights = (cullFlags & kCullFlagNeedsLighting) != 0;

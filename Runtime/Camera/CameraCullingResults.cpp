@@ -371,6 +371,19 @@ void CullNodesByPlanes(const SceneCullingParameters& parameters, VisibleIndexLis
         CullSource<0>(parameters, planes, parameters.renderers[s], lists[s]);
 }
 
+void FilterVisibleNodes(const SceneCullingParameters& parameters, const CullingSourceNodes& source, VisibleIndexList& list)
+{
+    using namespace SceneCullingDetail;
+    int kept = 0;
+    for (int v = 0; v < list.size; v++)
+    {
+        const int index = list.indices[v];
+        if (index >= 0 && index < source.count && PassesNodeFilter(parameters, source.nodes[index], source.bounds[index]))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
 void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results)
 {
     using namespace SceneCullingDetail;
@@ -383,7 +396,11 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
         const float position[3] = { parameters.position.x, parameters.position.y, parameters.position.z };
         occlusionAnswered = OcclusionKit::QueryBoxes(scene.GetOcclusionQuery(), parameters.worldToClipMatrix.GetPtr(), position);
         if (!occlusionAnswered)
+        {
             parameters.useOcclusionCulling = false;
+            parameters.occlusionFallback[SceneCullingParameters::kOcclusionShadowCasters] = false;
+            parameters.occlusionFallback[SceneCullingParameters::kOcclusionLights] = false;
+        }
     }
     const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
     // Every box the kit answered for is visible to it: only the node filter remains.

@@ -75,6 +75,13 @@ struct SceneCullingParameters
     const uint8_t* lodMasks;
     int lodMaskCount;
     bool useOcclusionCulling;
+    // Whether shadow casters of directional lights (kOcclusionShadowCasters) and lights
+    // (kOcclusionLights) are culled through the occlusion kit; both cleared when it cannot answer.
+    enum
+    {
+        kOcclusionShadowCasters = 0,
+        kOcclusionLights = 1
+    };
     bool occlusionFallback[2];
     bool useLightmapsInForward;
     bool needsPerObjectLights;
@@ -138,3 +145,6 @@ void CreateVisibleIndexLists(const SceneCullingParameters& parameters, CameraCul
 void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results);
 // Appends each source's nodes inside every culling plane that pass the node filter.
 void CullNodesByPlanes(const SceneCullingParameters& parameters, VisibleIndexList lists[kCullingSourceCount]);
+// Keeps the listed nodes of the source that pass the node filter (mask, removal, level of detail,
+// layer distance), in their order.
+void FilterVisibleNodes(const SceneCullingParameters& parameters, const CullingSourceNodes& source, VisibleIndexList& list);

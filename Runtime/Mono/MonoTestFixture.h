@@ -175,6 +175,7 @@ public:
             if (object->GetCachedScriptingObject() != nullptr)
                 object->SetCachedScriptingObject(nullptr);
         }
+        NotifyScriptClassesWillChange();
         mono_domain_set(m_Root, false);
         mono_domain_unload(m_Domain);
         m_Domain = nullptr;

@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Runtime/Player/LevelLoading.h"
 
@@ -10,6 +11,11 @@ namespace
     void GlobalCallbacksAfterLevelLoad()
     {
         gGlobalCallbacks[GlobalCallbacks::kAfterLevelLoad].Invoke();
+    }
+
+    void GlobalCallbacksScriptClassesWillChange()
+    {
+        gGlobalCallbacks[GlobalCallbacks::kScriptClassesWillChange].Invoke();
     }
 
     void GlobalCallbacksAfterUnusedAssetsGone()
@@ -68,5 +74,6 @@ void InstallGlobalCallbackHooks()
 {
     GetLevelLoadHooks().afterLevelLoad = &GlobalCallbacksAfterLevelLoad;
     GetLevelLoadHooks().afterLevelUnload = &GlobalCallbacksAfterUnusedAssetsGone;
+    GetScriptClassLifetimeHooks().scriptClassesWillChange = &GlobalCallbacksScriptClassesWillChange;
     GetEngineLifecycleHooks().afterGraphicsInitialized = &GlobalCallbacksAfterGraphicsStart;
 }

@@ -27,6 +27,7 @@ struct GlobalCallbacks
     enum
     {
         kAfterLevelLoad = 0,       // a level has finished loading
+        kScriptClassesWillChange = 1, // script assemblies reload or a script domain unloads
         kAfterUnusedAssetsGone = 2, // the assets that nothing references were unloaded
         kAfterGraphicsStart = 5,   // graphics initialisation
         kArrayCount = 8
@@ -39,5 +40,6 @@ struct GlobalCallbacks
 
 GlobalCallbacks& GetGlobalCallbacks();
 
-// Has level loading and graphics start-up invoke arrays 0, 2 and 5 at their events.
+// Has level loading, script class changes and graphics start-up invoke arrays 0, 1, 2 and 5 at
+// their events.
 void InstallGlobalCallbackHooks();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Player/EngineLifecycleHooks.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -70,7 +71,7 @@ TEST_F(GlobalCallbacksTest, UnregisterClearsEverySlotOfTheFunctionAndFreesThemFo
     EXPECT_EQ("", gGlobalCallbacksTestCalls);
 }
 
-TEST_F(GlobalCallbacksTest, EngineEventsRunOnlyArraysZeroTwoAndFive)
+TEST_F(GlobalCallbacksTest, EngineEventsRunOnlyArraysZeroOneTwoAndFive)
 {
     // Each array records its own index.
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
@@ -85,6 +86,7 @@ TEST_F(GlobalCallbacksTest, EngineEventsRunOnlyArraysZeroTwoAndFive)
 
     const LevelLoadHooks savedLevel = GetLevelLoadHooks();
     const EngineLifecycleHooks savedLifecycle = GetEngineLifecycleHooks();
+    const ScriptClassLifetimeHooks savedScripts = GetScriptClassLifetimeHooks();
     InstallGlobalCallbackHooks();
     ASSERT_NE(nullptr, GetLevelLoadHooks().afterLevelLoad);
     ASSERT_NE(nullptr, GetLevelLoadHooks().afterLevelUnload);
@@ -95,6 +97,9 @@ TEST_F(GlobalCallbacksTest, EngineEventsRunOnlyArraysZeroTwoAndFive)
     EXPECT_EQ("02", gGlobalCallbacksTestCalls);
     GetEngineLifecycleHooks().afterGraphicsInitialized();
     EXPECT_EQ("025", gGlobalCallbacksTestCalls);
+    NotifyScriptClassesWillChange();
+    EXPECT_EQ("0251", gGlobalCallbacksTestCalls);
     GetLevelLoadHooks() = savedLevel;
     GetEngineLifecycleHooks() = savedLifecycle;
+    GetScriptClassLifetimeHooks() = savedScripts;
 }

@@ -36,6 +36,9 @@ import zlib
 TOLERANCE = 3
 SHARE = 0.0005
 FRAMES = 3
+# The clock scripts/run gives a headless run: frame N shows game time N / 30 s on any machine,
+# so the walking figure is caught in the same pose each time.
+CAPTURE_FRAMERATE = 30
 STAGE_PREFIX = "Stage "
 README_PICTURE = "Content/Sample/Frame.png"
 
@@ -213,7 +216,8 @@ def environment(api):
 
 def play(player, frame_path, api):
     """Runs the player for the sample's frames; its output, checked for a manager made in code."""
-    output = run([player, "--frames", str(FRAMES), "--screenshot", frame_path], environment(api), "the player")
+    output = run([player, "--frames", str(FRAMES), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path],
+                 environment(api), "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
         raise RuntimeError("the player made a global manager from code")

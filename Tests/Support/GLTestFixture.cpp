@@ -121,6 +121,26 @@ std::string GLTestFixture::DumpFrame(const char* suffix) const
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult GLTestFixture::FrameShowsRectangle(int x0, int x1, int y0, int y1, const uint8_t inside[4], const uint8_t outside[4])
+{
+    const std::vector<uint8_t> pixels = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+    for (int y = 0; y < kFramebufferSize; y++)
+    {
+        for (int x = 0; x < kFramebufferSize; x++)
+        {
+            const uint8_t* expected = x >= x0 && x <= x1 && y >= y0 && y <= y1 ? inside : outside;
+            const uint8_t* actual = &pixels[(size_t)(y * kFramebufferSize + x) * 4];
+            for (int c = 0; c < 4; ++c)
+            {
+                const int difference = (int)actual[c] - (int)expected[c];
+                if (difference > kTolerance || difference < -kTolerance)
+                    return RegionIs(x, y, 1, 1, expected) << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult GLTestFixture::FrameMatches(const std::vector<uint8_t>& expected)
 {
     std::vector<uint8_t> pixels = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);

@@ -47,6 +47,9 @@ protected:
     std::vector<uint8_t> ReadPixels(int x, int y, int width, int height) const;
     // Every pixel of the rectangle within kTolerance of rgba.
     ::testing::AssertionResult RegionIs(int x, int y, int width, int height, const uint8_t rgba[4]);
+    // Exactly the rectangle [x0, x1] x [y0, y1] within kTolerance of inside, the rest of the
+    // framebuffer of outside.
+    ::testing::AssertionResult FrameShowsRectangle(int x0, int x1, int y0, int y1, const uint8_t inside[4], const uint8_t outside[4]);
     // The whole framebuffer within kTolerance of expected (bottom-up RGBA rows).
     ::testing::AssertionResult FrameMatches(const std::vector<uint8_t>& expected);
     std::string DumpFrame(const char* suffix) const;

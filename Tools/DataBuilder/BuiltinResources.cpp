@@ -125,8 +125,8 @@ void main ()
 varying highp float depth;
 void main ()
 {
-  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
-  gl_FragData[0] = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  gl_FragData[0] = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
 " }
@@ -148,8 +148,8 @@ in highp float depth;
 out mediump vec4 _glesFragData;
 void main ()
 {
-  highp vec4 packed = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
-  _glesFragData = packed - packed.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+  highp vec4 enc = fract (vec4 (1.0, 255.0, 65025.0, 16581375.0) * depth);
+  _glesFragData = enc - enc.yzww * vec4 (1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
 }
 #endif
 " }
@@ -615,6 +615,18 @@ void main ()
     }
 }
 
+std::string BuiltinResources::OverlayShader(const std::string& shaderName)
+{
+    // GUI textures: their colour 0.5 shows the texture as it is.
+    if (shaderName == "Hidden/Internal-GUITexture")
+        return OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "2.0 * c * t");
+    if (shaderName == "Hidden/Internal-Flare")
+        return OverlayShaderText("Hidden/Internal-Flare", "_FlareTexture", "ZTest Always Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.rgb, 1.0)");
+    if (shaderName == "Hidden/Internal-Halo")
+        return OverlayShaderText("Hidden/Internal-Halo", "_HaloFalloff", "Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.a, t.a)");
+    return std::string();
+}
+
 void BuiltinResources::MakeEmptyGlyphTexture(Texture2D& texture)
 {
     DecodedImage image;
@@ -638,14 +650,9 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
                     collectShader.c_str());
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
-                    OverlayShaderText("Hidden/Internal-GUITexture", "_MainTex", "ZTest Always Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
-                                      "2.0 * c * t")
-                        .c_str());
-    maker.AddShader(102, "Internal-Flare", "Internal-Flare.shader", "Hidden/Internal-Flare",
-                    OverlayShaderText("Hidden/Internal-Flare", "_FlareTexture", "ZTest Always Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.rgb, 1.0)")
-                        .c_str());
-    maker.AddShader(105, "Internal-Halo", "Internal-Halo.shader", "Hidden/Internal-Halo",
-                    OverlayShaderText("Hidden/Internal-Halo", "_HaloFalloff", "Cull Off ZWrite Off Blend One One", "vec4(c.rgb * t.a, t.a)").c_str());
+                    BuiltinResources::OverlayShader("Hidden/Internal-GUITexture").c_str());
+    maker.AddShader(102, "Internal-Flare", "Internal-Flare.shader", "Hidden/Internal-Flare", BuiltinResources::OverlayShader("Hidden/Internal-Flare").c_str());
+    maker.AddShader(105, "Internal-Halo", "Internal-Halo.shader", "Hidden/Internal-Halo", BuiltinResources::OverlayShader("Hidden/Internal-Halo").c_str());
 
     if (Object* cookie = maker.Add(kClassID_Texture2D, 10001, "Soft", "Soft.psd"))
         MakeSoftCookie(*static_cast<Texture2D*>(cookie));

@@ -28,6 +28,10 @@ namespace BuiltinResources
     // The path other files store for the built-in file.
     extern const char* const kStoredPath;
 
+    // The text written for a screen-overlay shader ("Hidden/Internal-GUITexture",
+    // "Hidden/Internal-Flare", "Hidden/Internal-Halo"); empty for other names.
+    std::string OverlayShader(const std::string& shaderName);
+
     // Makes every resource in the file; false when one cannot be made.
     bool Add(SerializedFileBuilder& file, std::vector<BuiltinResource>& made);
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <squish.h>
 #include <nlohmann/json.hpp>
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -19,6 +21,8 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/Sprite.h"
@@ -51,6 +55,11 @@ namespace
     T* Find(const char* name)
     {
         return static_cast<T*>(FindAsset(T::GetClassIDStatic(), name));
+    }
+
+    Duroz::GameObject* FindGameObject(const char* name)
+    {
+        return static_cast<Duroz::GameObject*>(FindAsset(kClassID_GameObject, name));
     }
 
     // The generator's rows run top first; textures store the bottom row first.
@@ -365,6 +374,43 @@ TEST_F(DataBuilderAssetsRoundTrip, ClipsHaveTheChosenAnimationsCurvesAndFontsThe
     Texture* glyphs = sans->GetTexture();
     ASSERT_NE(nullptr, glyphs) << "a dynamic font gets the texture its glyphs go into";
     EXPECT_EQ("Sans Texture", std::string(glyphs->GetName()));
+}
+
+// The renderer's bones and root bone are the scene's transforms by name, and the Animation
+// component plays its clip from the level's load on, posing those transforms.
+TEST_F(DataBuilderAssetsRoundTrip, ASkinnedModelHasItsBonesAndItsAnimationPlaysTheClipFromTheLoad)
+{
+    Duroz::GameObject* model = FindGameObject("Model");
+    Duroz::GameObject* body = FindGameObject("Body");
+    Duroz::GameObject* hips = FindGameObject("Hips");
+    Duroz::GameObject* spine = FindGameObject("Spine");
+    ASSERT_TRUE(model != nullptr && body != nullptr && hips != nullptr && spine != nullptr);
+    SkinnedMeshRenderer* skinned = body->QueryComponentExact<SkinnedMeshRenderer>();
+    ASSERT_NE(nullptr, skinned);
+    Mesh* mesh = Find<Mesh>("Body");
+    EXPECT_EQ(mesh, skinned->GetMesh());
+    ASSERT_EQ(2u, skinned->GetBones().size());
+    EXPECT_EQ(hips->QueryComponentExact<Transform>(), (Transform*)skinned->GetBones()[0]);
+    EXPECT_EQ(spine->QueryComponentExact<Transform>(), (Transform*)skinned->GetBones()[1]);
+    EXPECT_EQ(hips->QueryComponentExact<Transform>(), (Transform*)skinned->GetRootBone());
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(skinned->GetBones().size(), mesh->GetBindposes().size()) << "one bind pose a bone";
+    ASSERT_EQ(1, skinned->GetMaterialCount());
+    EXPECT_EQ(Find<Duroz::Material>("Quad"), (Duroz::Material*)skinned->GetMaterial(0));
+
+    Animation* animation = model->QueryComponentExact<Animation>();
+    ASSERT_NE(nullptr, animation);
+    AnimationClip* walk = Find<AnimationClip>("Walk");
+    EXPECT_EQ(walk, animation->GetClip());
+    ASSERT_EQ(1, animation->GetClipCount());
+    EXPECT_TRUE(animation->IsPlaying("Walk")) << "played automatically once the level loaded";
+    // Half way through, the hips are where the clip's curve puts them (mirrored on x).
+    AnimationState* state = animation->GetState("Walk");
+    ASSERT_NE(nullptr, state);
+    state->SetTime(0.5f);
+    animation->Sample();
+    EXPECT_NEAR(-0.5f, hips->QueryComponentExact<Transform>()->GetLocalPosition().x, 1e-5f);
+    EXPECT_NEAR(1.0f, hips->QueryComponentExact<Transform>()->GetLocalPosition().y, 1e-5f);
 }
 
 // A sprite is made in the builder as the engine makes it from the same texture and settings.

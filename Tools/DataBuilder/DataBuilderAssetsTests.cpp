@@ -149,6 +149,20 @@ TEST_F(DataBuilderAssets, AReferenceToABuiltInTheEngineLacksGivesOneLine)
     EXPECT_FALSE(std::filesystem::exists(m_Data));
 }
 
+TEST_F(DataBuilderAssets, ASkinnedRendererNamingABoneTheSceneLacksGivesOneLine)
+{
+    const std::string scene = "Scenes/Stage.json";
+    WriteText(m_Content + "/" + scene, Replaced(scene, "\"m_Bones\": [\"Hips\", \"Spine\"]", "\"m_Bones\": [\"Hips\", \"Tail\"]"));
+    const BuildResult result = RunBuilder(m_Content, m_Data);
+    EXPECT_EQ(1, result.exitCode) << result.output;
+    const std::vector<std::string> errors = ErrorLines(result.output);
+    ASSERT_EQ(1u, errors.size()) << result.output;
+    EXPECT_EQ("error: Scenes/Stage.json: /gameObjects/1 (Model)/children/0 (Figure)/children/1 (Body)/components/0 (SkinnedMeshRenderer)"
+              "/m_Bones/1: reference 'Tail' names no object",
+              errors[0]);
+    EXPECT_FALSE(std::filesystem::exists(m_Data));
+}
+
 // Run under a cap far below the claimed sizes: an allocation of the claim would end the run in
 // the sanitizer's report instead of the builder's line.
 TEST_F(DataBuilderAssets, ClaimedSizesAreRefusedBeforeAnythingThatSizeIsAllocated)

@@ -171,11 +171,19 @@ namespace DataBuilderContent
     // Content whose assets come from files of their own: images, shaders, a material, models,
     // a clip and a font. The images and models are the fixture generator's.
     const char* const kAssetContent = R"({ "levels": ["Scenes/Stage.json"], "assets": ["Art/Art.json"] })";
-    // The stage draws the engine's built-in quad with the default font's material.
+    // The stage draws the engine's built-in quad with the default font's material. The model is
+    // the figure's node tree, skinned by its bones and posed by its clip.
     const char* const kAssetScene = R"({ "gameObjects": [{ "name": "Stage", "components": [
   { "class": "MeshFilter", "m_Mesh": "duroz default resources#Quad.fbx" },
   { "class": "MeshRenderer", "m_Materials": ["duroz default resources#Arial.ttf"] }
-] }] })";
+] }, { "name": "Model", "components": [
+  { "class": "Animation", "m_Animation": "Art#Walk", "m_Animations": ["Art#Walk"], "m_PlayAutomatically": true }
+], "children": [{ "name": "Figure", "children": [
+  { "name": "Hips", "components": [{ "class": "Transform", "m_LocalPosition": { "x": 0, "y": 1, "z": 0 } }],
+    "children": [{ "name": "Spine", "components": [{ "class": "Transform", "m_LocalPosition": { "x": 0, "y": 1, "z": 0 } }] }] },
+  { "name": "Body", "components": [{ "class": "SkinnedMeshRenderer", "m_Mesh": "Art#Body", "m_Materials": ["Art#Quad"],
+    "m_Bones": ["Hips", "Spine"], "m_RootBone": "Hips" }] }
+] }] }] })";
 
     const char* const kUnlitShader =
         "Shader \"Test/Unlit\" {\n"

@@ -49,21 +49,6 @@ namespace
             RenderTexture::SetActive(nullptr);
             device->BeforePluginEvent();
         }
-        // Exactly the rectangle [x0, x1] x [y0, y1] inside, the rest outside.
-        ::testing::AssertionResult FrameShows(int x0, int x1, int y0, int y1, const uint8_t inside[4], const uint8_t outside[4])
-        {
-            for (int y = 0; y < kFramebufferSize; y++)
-            {
-                for (int x = 0; x < kFramebufferSize; x++)
-                {
-                    const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                    ::testing::AssertionResult result = RegionIs(x, y, 1, 1, in ? inside : outside);
-                    if (!result)
-                        return result;
-                }
-            }
-            return ::testing::AssertionSuccess();
-        }
     };
 }
 
@@ -126,12 +111,12 @@ TEST_F(CameraFrameGLES20Test, AnOrthographicCameraDrawsAQuadAtItsPixels)
     Camera* camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kGreen, kBlack));
 
     camera->GetGameObject()->QueryComponentExact<Transform>()->SetPosition(Vector3f(4, 0, -10));
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(8, 15, 12, 19, kGreen, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(8, 15, 12, 19, kGreen, kBlack));
 }
 
 TEST_F(CameraFrameGLES20Test, TransparentObjectsBlendFarthestFirst)
@@ -147,7 +132,7 @@ TEST_F(CameraFrameGLES20Test, TransparentObjectsBlendFarthestFirst)
     ShowFrame();
     // Alpha blends too: 0.75 after the red quad, 0.625 after the blue one.
     const uint8_t blended[4] = { 64, 0, 128, 159 };
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, blended, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, blended, kBlack));
 }
 
 TEST_F(CameraFrameGLES20Test, AHigherSortingLayerDrawsAfterEveryLowerOneWhateverTheQueues)
@@ -160,13 +145,13 @@ TEST_F(CameraFrameGLES20Test, AHigherSortingLayerDrawsAfterEveryLowerOneWhatever
     CameraScene::MakeCamera("camera", Vector3f(0, 0, -10), 16, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kRed, kBlack)) << "queue 1000 draws before queue 2000 on one layer";
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kRed, kBlack)) << "queue 1000 draws before queue 2000 on one layer";
 
     top->SetSortingLayerIndex(1);
     ProcessPendingRendererUpdates();
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kGreen, kBlack));
 }
 
 TEST_F(CameraFrameGLES20Test, RenderWithShaderDrawsOnlyObjectsWhoseRenderTypeMatchesASubShader)
@@ -186,7 +171,7 @@ TEST_F(CameraFrameGLES20Test, RenderWithShaderDrawsOnlyObjectsWhoseRenderTypeMat
 
     camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, replacement, "RenderType");
     ShowFrame();
-    EXPECT_TRUE(FrameShows(6, 9, 14, 17, kGreen, kBlack));
+    EXPECT_TRUE(FrameShowsRectangle(6, 9, 14, 17, kGreen, kBlack));
 }
 
 TEST_F(CameraFrameGLES20Test, ASkyboxCameraDrawsItsOwnSkyAfterTheOpaqueObjects)
@@ -199,14 +184,14 @@ TEST_F(CameraFrameGLES20Test, ASkyboxCameraDrawsItsOwnSkyAfterTheOpaqueObjects)
     // Without a sky material the skybox clear is the background colour.
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kRed));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kGreen, kRed));
 
     Skybox* skybox = static_cast<Skybox*>(AddComponent(*camera->GetGameObject(), kClassID_Skybox, nullptr));
     skybox->SetMaterial(CameraScene::MakeMaterial(blueSky));
     EXPECT_EQ(skybox->GetMaterial(), camera->GetSkyboxMaterial());
     GetCameraRegistry().RenderCameras();
     ShowFrame();
-    EXPECT_TRUE(FrameShows(12, 19, 12, 19, kGreen, kBlue));
+    EXPECT_TRUE(FrameShowsRectangle(12, 19, 12, 19, kGreen, kBlue));
 
     // A disabled Skybox gives way to the level's sky, here none.
     skybox->SetEnabled(false);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/Lighting/ObjectLightsBlock.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
@@ -485,6 +486,9 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     const CameraCullingResults& culled = *loop.cullResults;
     const ActiveLights& lights = culled.activeLights;
 
+    const LightProbes* probes = GetLightProbes();
+    int sharedBlocks[2] = { -1, -1 };
+
     ForwardRenderState s(loop, objects);
     s.drawInfo.reserve(objects.size());
     s.lightBuffer.reserve(objects.size() * sizeof(ObjectLightsBlock));
@@ -524,8 +528,19 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
             lightIndices = culled.perObjectLightIndices.data() + begin;
         }
         const bool noAddPasses = fallback || !sub.HasForwardAddPass();
-        SelectForwardObjectLights(s.lightBuffer, lightIndices, lightCount, lights, node, lightmapped, dualLightmaps, fallback, pixelLightLimit,
-                                  noAddPasses, ambient);
+        if (lights.lights.empty() && lightCount == 0 && GetRendererUsingLightProbes(node.renderer, probes) == nullptr)
+        {
+            // Without lights or probes the block holds the ambient alone (nothing for the vertex-lit
+            // fallback): one of each serves every object, and equal blocks let draw states match cheaply.
+            int& shared = sharedBlocks[fallback ? 1 : 0];
+            if (shared < 0)
+                shared = (int)SelectForwardObjectLights(s.lightBuffer, lightIndices, lightCount, lights, node, lightmapped, dualLightmaps, fallback,
+                                                        pixelLightLimit, noAddPasses, ambient);
+            info.lightOffset = shared;
+        }
+        else
+            SelectForwardObjectLights(s.lightBuffer, lightIndices, lightCount, lights, node, lightmapped, dualLightmaps, fallback, pixelLightLimit,
+                                      noAddPasses, ambient);
         const ObjectLightsBlock& block = GetObjectLightsBlock(s.lightBuffer, (uint32_t)info.lightOffset);
 
         const AABB& bounds = node.transformInfo.worldAABB;

@@ -4,12 +4,15 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraUtility.h"
+#include "Platform/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RendererSceneNode.h"
 #include "Runtime/Camera/Shadows/ShadowMaps.h"
 #include "Runtime/Core/Math/FrustumGeometry.h"
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -308,6 +311,76 @@ bool ShadowCasterFilter(const ShadowCullData& data, bool excludeLightmapped, uin
     return !ShadowCullingDetail::BoxOutsidePlane(bounds, far);
 }
 
+bool ShadowCasterOcclusionQuery(const SceneCullingParameters& parameters, VisibleIndexList lists[kCullingSourceCount])
+{
+    static_assert(sizeof(Plane) == 4 * sizeof(float), "a plane is its normal and distance");
+    static_assert(sizeof(MinMaxBox) == 6 * sizeof(float), "a box is its minimum and maximum");
+    OcclusionKit::Query* query = GetRendererScene().GetOcclusionQuery();
+    if (query == nullptr)
+        return false;
+
+    // Every node of the sources after the static one as one run of boxes.
+    int offsets[kCullingSourceCount + 1] = {};
+    for (int s = 1; s < kCullingSourceCount; s++)
+        offsets[s + 1] = offsets[s] + std::max(0, parameters.renderers[s].count);
+    const int boxCount = offsets[kCullingSourceCount];
+    dynamic_array<MinMaxBox> boxes(kMemCulling);
+    boxes.resize_uninitialized((size_t)boxCount);
+    for (int s = 1; s < kCullingSourceCount; s++)
+    {
+        const CullingSourceNodes& source = parameters.renderers[s];
+        for (int i = 0; i < source.count; i++)
+        {
+            const AABB& bounds = source.bounds[i];
+            boxes[(size_t)(offsets[s] + i)] = MinMaxBox(bounds.m_Center - bounds.m_Extent, bounds.m_Center + bounds.m_Extent);
+        }
+    }
+
+    // The answer's indices on the stack while they fit in 124 blocks of 16 bytes.
+    const int staticCount = std::max(0, parameters.renderers[0].count);
+    const int objectRoom = std::max(staticCount, OcclusionKit::GetObjectCount(GetRendererScene().GetOcclusionTome()));
+    const int needed = objectRoom + boxCount;
+    const int kStackIndices = 124 * 16 / (int)sizeof(int);
+    int stackIndices[kStackIndices];
+    int* indices = needed <= kStackIndices ? stackIndices : static_cast<int*>(DUROZ_MALLOC(kMemCulling, sizeof(int) * (size_t)needed));
+    int* visibleObjects = indices;
+    int* visibleBoxes = indices + objectRoom;
+    int objectCount = 0, visibleBoxCount = 0;
+    const float position[3] = { parameters.position.x, parameters.position.y, parameters.position.z };
+    const float light[3] = { parameters.lightDir.x, parameters.lightDir.y, parameters.lightDir.z };
+    const int planeCount = std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes));
+    const bool answered = OcclusionKit::QueryShadowCasters(query, light, position, &parameters.cullingPlanes[0].normal.x, planeCount,
+                                                           boxCount > 0 ? &boxes[0].m_Min.x : nullptr, boxCount, visibleObjects, objectCount,
+                                                           visibleBoxes, visibleBoxCount);
+    if (answered)
+    {
+        // Objects of the tome are the static nodes, in order; the boxes go back to their sources.
+        for (int v = 0; v < objectCount; v++)
+        {
+            VisibleIndexList& list = lists[0];
+            if (visibleObjects[v] < staticCount && list.size < list.capacity)
+                list.indices[list.size++] = visibleObjects[v];
+        }
+        int s = 1;
+        for (int v = 0; v < visibleBoxCount; v++)
+        {
+            const int box = visibleBoxes[v];
+            if (box < 0 || box >= boxCount)
+                continue;
+            while (box >= offsets[s + 1])
+                s++;
+            VisibleIndexList& list = lists[s];
+            if (list.size < list.capacity)
+                list.indices[list.size++] = box - offsets[s];
+        }
+        for (int source = 0; source < kCullingSourceCount; source++)
+            FilterVisibleNodes(parameters, parameters.renderers[source], lists[source]);
+    }
+    if (indices != stackIndices)
+        DUROZ_FREE(kMemCulling, indices);
+    return answered;
+}
+
 void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excludeLightmapped, VisibleIndexList lists[kCullingSourceCount])
 {
     using namespace ShadowCullingDetail;
@@ -321,8 +394,11 @@ void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excl
     const int type = light.GetType();
     if (type == kLightDirectional)
         parameters.lightDir = light.GetWorldLightDirection();
-    // No occlusion kit answers shadow-caster queries here: the planes alone cull.
-    CullNodesByPlanes(parameters, lists);
+    // The occlusion kit bounds a directional light's casters when the level's data is in use;
+    // when it cannot tell, the planes alone cull.
+    if (type != kLightDirectional || !parameters.occlusionFallback[SceneCullingParameters::kOcclusionShadowCasters] ||
+        !ShadowCasterOcclusionQuery(parameters, lists))
+        CullNodesByPlanes(parameters, lists);
 
     const uint32_t layerMask = light.GetCullingMask() & data.camera->GetCullingMask();
     Plane spotPlanes[6];

@@ -127,6 +127,9 @@ bool AddSilhouettePlane(const Plane frustum[6], const Matrix4x4f& clipToWorld, c
 
 bool ShadowCasterFilter(const ShadowCullData& data, bool excludeLightmapped, uint32_t layerMask, const RendererSceneNode& node,
                         const AABB& bounds);
+// A directional light's casters through the occlusion kit into the empty lists, then the node
+// filter; false, leaving the lists empty, when the kit cannot tell.
+bool ShadowCasterOcclusionQuery(const SceneCullingParameters& parameters, VisibleIndexList lists[kCullingSourceCount]);
 void CullShadowCasters(const Light& light, const ShadowCullData& data, bool excludeLightmapped, VisibleIndexList lists[kCullingSourceCount]);
 // casterBounds grows by the casters the camera sees (directional lights only).
 void BuildShadowCasterList(const Light& light, const ShadowCullData& data, const VisibleIndexList lists[kCullingSourceCount],

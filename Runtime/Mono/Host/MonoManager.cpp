@@ -320,6 +320,7 @@ int MonoManager::BeginReloadAssembly(ReloadState& state)
     if (anyLoaded)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    NotifyScriptClassesWillChange();
     dynamic_array<int> behaviours(kMemTempAlloc);
     CollectBehavioursInExecutionOrder(behaviours);
     for (int instanceID : behaviours)
@@ -479,6 +480,18 @@ void MonoManager::SetupCommonClasses()
 
     CallSetProjectFolder(common.setProjectFolder);
     InstallUnusedAssetScriptingHooks();
+}
+
+ScriptClassLifetimeHooks& GetScriptClassLifetimeHooks()
+{
+    static ScriptClassLifetimeHooks hooks = {};
+    return hooks;
+}
+
+void NotifyScriptClassesWillChange()
+{
+    if (GetScriptClassLifetimeHooks().scriptClassesWillChange != nullptr)
+        GetScriptClassLifetimeHooks().scriptClassesWillChange();
 }
 
 MonoManager* GetMonoManager()

@@ -85,6 +85,16 @@ private:
 MonoManager* GetMonoManager();
 bool MonoManagerExists();
 
+// Told before the managed classes the engine knows go away (an assembly reload, the unload of
+// a domain), so that tables kept per class can be dropped; filled by a higher area.
+struct ScriptClassLifetimeHooks
+{
+    void (*scriptClassesWillChange)();
+};
+ScriptClassLifetimeHooks& GetScriptClassLifetimeHooks();
+// Calls the hook when one is set.
+void NotifyScriptClassesWillChange();
+
 // A new managed object of the engine class's managed class, no constructor run; null when the
 // class ID has none.
 MonoObject* CreateScriptingObjectForClassID(int classID);

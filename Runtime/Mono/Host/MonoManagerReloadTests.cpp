@@ -279,8 +279,18 @@ TEST_F(ScriptAssemblyReloadTest, SecondReloadDropsEveryWrapperAndReloadsAnyway)
     ASSERT_EQ(instance, BindScriptingObject(instance, behaviour));
     uint32_t pinned[2] = { mono_gchandle_new(wrapper, true), mono_gchandle_new(instance, true) };
 
+    // Tables kept per class hear of the reload while the old classes and instances still stand.
+    static Object* sBehaviour;
+    static int sStillBound;
+    sBehaviour = behaviour;
+    sStillBound = 0;
+    const ScriptClassLifetimeHooks savedHooks = GetScriptClassLifetimeHooks();
+    GetScriptClassLifetimeHooks().scriptClassesWillChange = []() { sStillBound += sBehaviour->GetCachedScriptingObject() != nullptr ? 1 : 100; };
+
     LogEntryRecorder log;
     EXPECT_FALSE(manager->ReloadAssembly());
+    GetScriptClassLifetimeHooks() = savedHooks;
+    EXPECT_EQ(1, sStillBound);
     EXPECT_EQ(1, log.Count("Reload Assembly may not be called multiple times in the player", kLogModeError)) << log.Describe();
     // The behaviour still exists when the reload ends.
     EXPECT_EQ(1, log.Count("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0", kLogModeError)) << log.Describe();

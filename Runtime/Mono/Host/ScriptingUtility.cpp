@@ -51,6 +51,11 @@ MonoClass* GetScriptingParentClass(MonoClass* klass)
     return klass != nullptr ? mono_class_get_parent(klass) : nullptr;
 }
 
+int GetScriptingClassInstanceSize(MonoClass* klass)
+{
+    return klass != nullptr ? mono_class_instance_size(klass) : 0;
+}
+
 bool IsScriptingSubclassOf(MonoClass* klass, MonoClass* parent)
 {
     if (klass == nullptr || parent == nullptr)

@@ -20,6 +20,8 @@ MonoClass* GetScriptingParentClass(MonoClass* klass);
 bool IsScriptingSubclassOf(MonoClass* klass, MonoClass* parent);
 bool IsScriptingEnum(MonoClass* klass);
 MonoClass* GetScriptingObjectClass(MonoObject* object);
+// Bytes of an instance, the object header included; 0 for null.
+int GetScriptingClassInstanceSize(MonoClass* klass);
 // The reflection type object of the class in the current domain; null for null.
 MonoReflectionType* GetScriptingTypeObject(MonoClass* klass);
 MonoClass* ScriptingTypeToClass(MonoReflectionType* type);

@@ -28,23 +28,25 @@ namespace
         return *static_cast<PPtrRemapTransfer*>(context.transfer);
     }
 
+    // address: the value in the instance the tree describes, null when there is none.
     template<class T>
-    void Leaf(TypeTreeBuildTransfer& transfer, const char* name, const char* typeName, int metaFlags)
+    void Leaf(TypeTreeBuildTransfer& transfer, const char* name, const char* typeName, int metaFlags, const char* address = nullptr)
     {
         T size = T();
-        transfer.BeginTransfer(name, typeName, nullptr, metaFlags);
+        transfer.BeginTransfer(name, typeName, address, metaFlags);
         transfer.TransferBasicData(size);
         transfer.EndTransfer();
     }
 
+    // The members lie one after the other, as the binary transfers copy them.
     void FloatsNode(TypeTreeBuildTransfer& transfer, const char* name, const char* typeName, int metaFlags, const char* const* members, int count,
-                    int memberMetaFlags = 0, int version = 1)
+                    int memberMetaFlags = 0, int version = 1, const char* address = nullptr)
     {
-        transfer.BeginTransfer(name, typeName, nullptr, metaFlags);
+        transfer.BeginTransfer(name, typeName, address, metaFlags);
         if (version != 1)
             transfer.SetVersion(version);
         for (int i = 0; i < count; i++)
-            Leaf<float>(transfer, members[i], "float", memberMetaFlags);
+            Leaf<float>(transfer, members[i], "float", memberMetaFlags, address != nullptr ? address + i * sizeof(float) : nullptr);
         transfer.EndTransfer();
     }
 
@@ -141,8 +143,10 @@ namespace
     }
 
     // One value of the kind: a single field, or an array's "data" element (which aligns in
-    // the array's node, not its own).
-    void DescribeValue(TypeTreeBuildTransfer& transfer, const SerializationCommand& command, const char* name, int metaFlags, bool alignBytes)
+    // the array's node, not its own). Plain values and float groups carry their address in the
+    // instance, so that animation can find them there.
+    void DescribeValue(TypeTreeBuildTransfer& transfer, const SerializationCommand& command, const char* name, int metaFlags, bool alignBytes,
+                       const char* address = nullptr)
     {
         static const char* const xyzw[] = { "x", "y", "z", "w" };
         static const char* const rect[] = { "x", "y", "width", "height" };
@@ -153,19 +157,19 @@ namespace
         {
             case kScriptFieldBool:
             case kScriptFieldByte:
-                Leaf<uint8_t>(transfer, name, "UInt8", metaFlags);
+                Leaf<uint8_t>(transfer, name, "UInt8", metaFlags, address);
                 if (alignBytes)
                     transfer.Align();
                 break;
-            case kScriptFieldInt: Leaf<int32_t>(transfer, name, "int", metaFlags); break;
-            case kScriptFieldFloat: Leaf<float>(transfer, name, "float", metaFlags); break;
-            case kScriptFieldDouble: Leaf<double>(transfer, name, "double", metaFlags); break;
+            case kScriptFieldInt: Leaf<int32_t>(transfer, name, "int", metaFlags, address); break;
+            case kScriptFieldFloat: Leaf<float>(transfer, name, "float", metaFlags, address); break;
+            case kScriptFieldDouble: Leaf<double>(transfer, name, "double", metaFlags, address); break;
             case kScriptFieldString: StringNode(transfer, name, metaFlags); break;
-            case kScriptFieldVector3: FloatsNode(transfer, name, "Vector3f", metaFlags | kVectorMetaFlag, xyzw, 3); break;
-            case kScriptFieldVector2: FloatsNode(transfer, name, "Vector2f", metaFlags | kVectorMetaFlag, xyzw, 2); break;
-            case kScriptFieldVector4: FloatsNode(transfer, name, "Vector4f", metaFlags | kVectorMetaFlag, xyzw, 4); break;
-            case kScriptFieldRect: FloatsNode(transfer, name, "Rectf", metaFlags, rect, 4, 0, 2); break;
-            case kScriptFieldQuaternion: FloatsNode(transfer, name, "Quaternionf", metaFlags | kVectorMetaFlag, xyzw, 4); break;
+            case kScriptFieldVector3: FloatsNode(transfer, name, "Vector3f", metaFlags | kVectorMetaFlag, xyzw, 3, 0, 1, address); break;
+            case kScriptFieldVector2: FloatsNode(transfer, name, "Vector2f", metaFlags | kVectorMetaFlag, xyzw, 2, 0, 1, address); break;
+            case kScriptFieldVector4: FloatsNode(transfer, name, "Vector4f", metaFlags | kVectorMetaFlag, xyzw, 4, 0, 1, address); break;
+            case kScriptFieldRect: FloatsNode(transfer, name, "Rectf", metaFlags, rect, 4, 0, 2, address); break;
+            case kScriptFieldQuaternion: FloatsNode(transfer, name, "Quaternionf", metaFlags | kVectorMetaFlag, xyzw, 4, 0, 1, address); break;
             case kScriptFieldMatrix: FloatsNode(transfer, name, "Matrix4x4f", metaFlags, matrix, 16); break;
             case kScriptFieldBounds:
                 transfer.BeginTransfer(name, "AABB", nullptr, metaFlags);
@@ -173,7 +177,7 @@ namespace
                 FloatsNode(transfer, "m_Extent", "Vector3f", kVectorMetaFlag, xyzw, 3);
                 transfer.EndTransfer();
                 break;
-            case kScriptFieldColor: FloatsNode(transfer, name, "ColorRGBA", metaFlags | kVectorMetaFlag, rgba, 4, kHiddenMetaFlag); break;
+            case kScriptFieldColor: FloatsNode(transfer, name, "ColorRGBA", metaFlags | kVectorMetaFlag, rgba, 4, kHiddenMetaFlag, 1, address); break;
             case kScriptFieldColor32:
                 transfer.BeginTransfer(name, "ColorRGBA", nullptr, metaFlags);
                 transfer.SetVersion(2);
@@ -204,7 +208,8 @@ namespace
 
     void TreeSingle(const SerializationCommand& command, SerializationCommandContext& context)
     {
-        DescribeValue(TreeOf(context), command, command.name, command.metaFlags, true);
+        const char* address = context.instance != nullptr ? ScriptFieldAddress(command, context) : nullptr;
+        DescribeValue(TreeOf(context), command, command.name, command.metaFlags, true, address);
     }
 
     // Set up against the instance first, so a null class field receives a constructed one.

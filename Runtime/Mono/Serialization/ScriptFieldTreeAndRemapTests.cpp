@@ -251,6 +251,49 @@ TEST_F(ScriptFieldTreeAndRemapTest, ABehaviourTreeHoldsItsScriptFieldsAfterTheFi
     EXPECT_STREQ("leaves", tree.m_Children.back().m_Name.c_str());
 }
 
+TEST_F(ScriptFieldTreeAndRemapTest, PlainValuesOfABehaviourTreePointIntoItsInstance)
+{
+    MonoBehaviour* behaviour = AddBehaviour(MakeGameObject(), MakeScript("AnimatedFields"));
+    MonoObject* instance = behaviour->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    MonoClass* klass = mono_object_get_class(instance);
+    char* base = reinterpret_cast<char*>(instance);
+    auto offsetOf = [](MonoClass* owner, const char* name) { return int(mono_field_get_offset(mono_class_get_field_from_name(owner, name))); };
+    MonoObject* leaf = nullptr;
+    mono_field_get_value(instance, mono_class_get_field_from_name(klass, "leaf"), &leaf);
+    ASSERT_NE(nullptr, leaf);
+    MonoClass* pair = mono_class_from_name(TheHostedRuntime().behaviours, "DurozTests", "AnimatedPair");
+    ASSERT_NE(nullptr, pair);
+
+    TypeTree tree;
+    GenerateTypeTree(*behaviour, tree);
+    struct Case
+    {
+        const char* path;
+        const void* expected;
+    };
+    const Case cases[] = {
+        { "speed", base + offsetOf(klass, "speed") },
+        { "flag", base + offsetOf(klass, "flag") },
+        { "count", base + offsetOf(klass, "count") },
+        { "offset", base + offsetOf(klass, "offset") },
+        { "offset.z", base + offsetOf(klass, "offset") + 8 },
+        { "tint.a", base + offsetOf(klass, "tint") + 12 },
+        // A value type's field: its offset inside the value has no object header.
+        { "pair.share", base + offsetOf(klass, "pair") + offsetOf(pair, "share") - int(sizeof(MonoObject)) },
+        // A class-typed field's values lie in the object it holds.
+        { "leaf.inner", reinterpret_cast<char*>(leaf) + offsetOf(mono_object_get_class(leaf), "inner") },
+        { "label", nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        const TypeTree* node = FindTypeTreeByPath(tree, c.path);
+        ASSERT_NE(nullptr, node) << c.path;
+        EXPECT_EQ(c.expected, node->m_DirectPtr) << c.path;
+        EXPECT_EQ(-1, node->m_ByteOffset) << c.path << ": not inside the behaviour itself";
+    }
+}
+
 TEST_F(ScriptFieldTreeAndRemapTest, RemapChangesReferencesOnlyWithWriteBackAndDropsDeadOnes)
 {
     int aID = 0;

@@ -919,7 +919,8 @@ TEST_F(PlayerLoadingTest, TheGlobalCallbacksRunAtGraphicsStartUpAndAroundASingle
     gGlobalCallbackRuns.clear();
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ((std::vector<std::string>{ "array 5" }), gGlobalCallbackRuns);
+    // Graphics start-up, then the assembly reload of start-up, which tells about script classes.
+    EXPECT_EQ((std::vector<std::string>{ "array 5", "array 1" }), gGlobalCallbackRuns);
     PlayerLoadFirstLevel();
     gGlobalCallbackRuns.clear();
 

@@ -79,20 +79,7 @@ namespace
             device->BeforePluginEvent();
         }
 
-        ::testing::AssertionResult FrameShows(int x0, int x1, int y0, int y1)
-        {
-            for (int y = 0; y < kFramebufferSize; y++)
-            {
-                for (int x = 0; x < kFramebufferSize; x++)
-                {
-                    const bool in = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-                    ::testing::AssertionResult result = RegionIs(x, y, 1, 1, in ? kGUIGreen : kGUIBlack);
-                    if (!result)
-                        return result << " at (" << x << ", " << y << ")";
-                }
-            }
-            return ::testing::AssertionSuccess();
-        }
+        ::testing::AssertionResult FrameShows(int x0, int x1, int y0, int y1) { return FrameShowsRectangle(x0, x1, y0, y1, kGUIGreen, kGUIBlack); }
 
         EngineObjectsOfCase m_Objects;
     };
