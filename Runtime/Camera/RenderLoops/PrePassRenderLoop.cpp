@@ -276,12 +276,8 @@ namespace PrePassRenderLoopDetail
     // Higher key first on ties only where the order says so; NaN distances last.
     bool PrePassObjectLess(const RenderObjectData& a, const RenderObjectData& b)
     {
-        const int layerA = (int16_t)(a.sortingKey & 0xFFFF), layerB = (int16_t)(b.sortingKey & 0xFFFF);
-        if (layerA != layerB)
-            return layerA < layerB;
-        const int orderA = (int16_t)(a.sortingKey >> 16), orderB = (int16_t)(b.sortingKey >> 16);
-        if (orderA != orderB)
-            return orderA < orderB;
+        if (const int c = CompareSortingLayerAndOrder(a.sortingKey, b.sortingKey))
+            return c < 0;
         if (a.queue != b.queue)
             return a.queue < b.queue;
         if (a.lightmapIndex != b.lightmapIndex)

@@ -27,8 +27,6 @@ namespace RenderLoopDetail
         return keyword;
     }
 
-    int SortingLayer(uint32_t key) { return (int16_t)(key & 0xFFFF); }
-    int SortingOrder(uint32_t key) { return (int16_t)(key >> 16); }
 
     // -1 when a draws first, 1 when b does, 0 when the key does not decide.
     template<class T>
@@ -197,8 +195,8 @@ bool RenderPassRecordOrder::operator()(const RenderPassRecord& ra, const RenderP
     const RenderObjectData& a = m_Objects[ra.objectIndex];
     const RenderObjectData& b = m_Objects[rb.objectIndex];
     int c = 0;
-    if ((c = Ascending(SortingLayer(a.sortingKey), SortingLayer(b.sortingKey))) != 0 ||
-        (c = Ascending(SortingOrder(a.sortingKey), SortingOrder(b.sortingKey))) != 0 || (c = Ascending(a.queue, b.queue)) != 0)
+    if ((c = Ascending(SortingLayerOf(a.sortingKey), SortingLayerOf(b.sortingKey))) != 0 ||
+        (c = Ascending(SortingOrderOf(a.sortingKey), SortingOrderOf(b.sortingKey))) != 0 || (c = Ascending(a.queue, b.queue)) != 0)
         return c < 0;
     const bool opaque = m_Kind == kForwardOpaque || m_Kind == kVertexOpaque;
     if (m_Kind == kForwardOpaque || m_Kind == kForwardTransparent)
@@ -241,8 +239,8 @@ namespace RenderLoopDetail
         const bool forward = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kForwardTransparent;
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
         head.count = tail.count = 0;
-        head.values[head.count++] = SortingLayer(o.sortingKey);
-        head.values[head.count++] = SortingOrder(o.sortingKey);
+        head.values[head.count++] = SortingLayerOf(o.sortingKey);
+        head.values[head.count++] = SortingOrderOf(o.sortingKey);
         head.values[head.count++] = o.queue;
         SortFields& rest = opaque ? head : tail;
         const uint32_t firstPass = forward ? kForwardFirstPassBit : kVertexFirstPassBit;
@@ -270,25 +268,29 @@ namespace RenderLoopDetail
         return ascending ? key : 0xFFFFFFFFu - key;
     }
 
-    // Sorts unique keys into ascending order: least significant byte first, passing over the
-    // bytes that all keys share. Keys made of ranks, distances and positions leave most bytes
-    // varying, where this beats comparison sorting by the comparisons it does not make.
-    void RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count)
+    // Sorts keys into ascending order of their bits [lowBits, highBits): least significant byte
+    // first, passing over the bytes that all keys share. Each pass keeps the order of keys equal
+    // in its byte, so keys equal in those bits keep the order they came in; a position held in
+    // the low bits needs no pass of its own. Keys made of ranks, distances and positions leave
+    // most bytes varying, where this beats comparison sorting by the comparisons it does not make.
+    void RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
     {
+        const int passes = highBits > lowBits ? (highBits - lowBits + 7) / 8 : 0;
         uint32_t counts[8][256];
-        std::memset(counts, 0, sizeof(counts));
+        std::memset(counts, 0, sizeof(counts[0]) * (size_t)passes);
         for (size_t i = 0; i < count; i++)
         {
-            const uint64_t key = keys[i];
-            for (int b = 0; b < 8; b++)
+            const uint64_t key = keys[i] >> lowBits;
+            for (int b = 0; b < passes; b++)
                 counts[b][(key >> (8 * b)) & 0xFF]++;
         }
         uint64_t* from = keys;
         uint64_t* to = scratch;
-        for (int b = 0; b < 8; b++)
+        for (int b = 0; b < passes; b++)
         {
+            const int shift = lowBits + 8 * b;
             uint32_t* digit = counts[b];
-            if (digit[(from[0] >> (8 * b)) & 0xFF] == count)
+            if (digit[(from[0] >> shift) & 0xFF] == count)
                 continue;
             uint32_t offset = 0;
             for (int d = 0; d < 256; d++)
@@ -300,7 +302,7 @@ namespace RenderLoopDetail
             for (size_t i = 0; i < count; i++)
             {
                 const uint64_t key = from[i];
-                to[digit[(key >> (8 * b)) & 0xFF]++] = key;
+                to[digit[(key >> shift) & 0xFF]++] = key;
             }
             std::swap(from, to);
         }
@@ -447,7 +449,7 @@ namespace RenderLoopDetail
         {
             dynamic_array<uint64_t> scratch(kMemTempAlloc);
             scratch.resize_uninitialized(count);
-            RadixSortKeys(keys.data(), scratch.data(), count);
+            RadixSortKeys(keys.data(), scratch.data(), count, positionBits, positionBits + headBits + 32 + tailBits);
         }
         RenderPassRecords sorted(kMemTempAlloc);
         sorted.resize_uninitialized(count);

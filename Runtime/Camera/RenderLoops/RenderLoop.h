@@ -52,6 +52,18 @@ struct RenderObjectData
 };
 using RenderObjectDataContainer = dynamic_array<RenderObjectData>;
 
+inline int SortingLayerOf(uint32_t sortingKey) { return (int16_t)(sortingKey & 0xFFFF); }
+inline int SortingOrderOf(uint32_t sortingKey) { return (int16_t)(sortingKey >> 16); }
+// Negative, zero or positive as a sorts before, with or after b by sorting layer, then order.
+inline int CompareSortingLayerAndOrder(uint32_t a, uint32_t b)
+{
+    if (SortingLayerOf(a) != SortingLayerOf(b))
+        return SortingLayerOf(a) < SortingLayerOf(b) ? -1 : 1;
+    if (SortingOrderOf(a) != SortingOrderOf(b))
+        return SortingOrderOf(a) < SortingOrderOf(b) ? -1 : 1;
+    return 0;
+}
+
 // One pass of one render object: its index in the list and the pass data (bits 0-7 the pass,
 // 8-15 its light mode, and the first-pass and several-passes bits of the path).
 struct RenderPassRecord

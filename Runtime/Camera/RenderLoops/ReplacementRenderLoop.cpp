@@ -59,12 +59,8 @@ namespace ReplacementRenderLoopDetail
 
     bool DrawsBefore(const ReplacementItem& a, const ReplacementItem& b)
     {
-        const int layerA = (int16_t)(a.sortingKey & 0xFFFF), layerB = (int16_t)(b.sortingKey & 0xFFFF);
-        if (layerA != layerB)
-            return layerA < layerB;
-        const int orderA = (int16_t)(a.sortingKey >> 16), orderB = (int16_t)(b.sortingKey >> 16);
-        if (orderA != orderB)
-            return orderA < orderB;
+        if (const int c = CompareSortingLayerAndOrder(a.sortingKey, b.sortingKey))
+            return c < 0;
         if (a.subShaderIndex != b.subShaderIndex)
             return a.subShaderIndex < b.subShaderIndex;
         return CompareRenderDistance(a.distance, b.distance, false) < 0;
