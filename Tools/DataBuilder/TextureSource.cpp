@@ -222,6 +222,16 @@ namespace
         return arithmetic ? 0 : ((width + 7) / 8) * ((height + 7) / 8) / 8;
     }
 
+    // Out of line: nothing of it is live across the decoder's setjmp.
+    void AppendRGBAFromRGB(std::vector<uint8_t>& rows, const JSAMPLE* row, uint32_t width)
+    {
+        for (uint32_t x = 0; x < width; x++)
+        {
+            const uint8_t pixel[4] = { row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 0xFF };
+            rows.insert(rows.end(), pixel, pixel + 4);
+        }
+    }
+
     // The decoded rows are appended as they come, so a short file never makes the whole image.
     bool DecodeJPEGRows(const std::vector<uint8_t>& file, std::vector<uint8_t>& rows, uint32_t& width, uint32_t& height, bool& arithmetic,
                         char* message, size_t messageSize)
@@ -262,11 +272,7 @@ namespace
             JSAMPROW rowPointer = row;
             if (jpeg_read_scanlines(&info, &rowPointer, 1) != 1)
                 ERREXIT(&info, JERR_INPUT_EOF);
-            for (uint32_t x = 0; x < width; x++)
-            {
-                const uint8_t pixel[4] = { row[x * 3], row[x * 3 + 1], row[x * 3 + 2], 0xFF };
-                rows.insert(rows.end(), pixel, pixel + 4);
-            }
+            AppendRGBAFromRGB(rows, row, width);
         }
         jpeg_finish_decompress(&info);
         free(row);
