@@ -648,6 +648,8 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
     const std::string collectShader = LightVolumeResources::CollectShadowsShaderText();
     maker.AddShader(64, "Internal-PrePassCollectShadows", "Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows",
                     collectShader.c_str());
+    const std::string blurShader = LightVolumeResources::ShadowBlurShaderText();
+    maker.AddShader(60, "Shadow-ScreenBlur", "Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", blurShader.c_str());
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
                     BuiltinResources::OverlayShader("Hidden/Internal-GUITexture").c_str());

@@ -583,6 +583,7 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Internal-GUITexture", table.GetResource<Shader>("Internal-GUITexture.shader") },
         { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
         { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
+        { "Hidden/Shadow-ScreenBlur", table.GetResource<Shader>("Shadow-ScreenBlur.shader") },
         { "Hidden/Internal-PrePassLighting", table.GetResource<Shader>("Internal-PrePassLighting.shader") },
         { "Hidden/Internal-PrePassCollectShadows", table.GetResource<Shader>("Internal-PrePassCollectShadows.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },

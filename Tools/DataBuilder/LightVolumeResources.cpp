@@ -247,6 +247,35 @@ namespace LightVolumeResources
         return text;
     }
 
+    std::string ShadowBlurShaderText()
+    {
+        std::string text = "Shader \"Hidden/Shadow-ScreenBlur\" {\nProperties {\n _MainTex (\"\", 2D) = \"white\" {}\n}\n"
+                           "SubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n  Program \"vp\" {\n";
+        for (int dialect = 0; dialect < 2; dialect++)
+        {
+            const bool gles3 = dialect == 1;
+            const std::string vertexIn = gles3 ? "in" : "attribute";
+            const std::string out = gles3 ? "out" : "varying";
+            const std::string in = gles3 ? "in" : "varying";
+            const std::string sample = gles3 ? "texture" : "texture2D";
+            std::string program = gles3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            program += "#ifdef VERTEX\n" + vertexIn + " vec4 _glesVertex;\n" + vertexIn + " vec4 _glesMultiTexCoord0;\n" +
+                       "uniform highp mat4 glstate_matrix_mvp;\n" + out + " highp vec2 uv;\n" +
+                       "void main ()\n{\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
+            program += "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n";
+            for (int k = 0; k < 8; k++)
+                program += "uniform highp vec4 _BlurOffsets" + std::to_string(k) + ";\n";
+            program += in + " highp vec2 uv;\n" + (gles3 ? "out mediump vec4 _glesFragData;\n" : "");
+            program += "void main ()\n{\n  highp float s = " + sample + " (_MainTex, uv).x;\n";
+            for (int k = 0; k < 8; k++)
+                program += "  s += " + sample + " (_MainTex, uv + _BlurOffsets" + std::to_string(k) + ".xy).x;\n";
+            program += std::string("  ") + (gles3 ? "_glesFragData" : "gl_FragData[0]") + " = vec4 (s / 9.0);\n}\n#endif\n";
+            text += std::string("   SubProgram \"") + (gles3 ? "gles3" : "gles") + " \" { \"" + program + "\" }\n";
+        }
+        text += "  }\n }\n}\n}\n";
+        return text;
+    }
+
     MeshGeometry MakeIcosahedron() { return MakeSphereVolume(0); }
 
     MeshGeometry MakeIcosphere() { return MakeSphereVolume(2); }

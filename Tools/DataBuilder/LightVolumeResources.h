@@ -14,6 +14,9 @@ namespace LightVolumeResources
     // A directional light's shadow map seen from the camera: shadow attenuation per pixel from
     // the camera depth texture, the far plane's corners coming in the normals.
     std::string CollectShadowsShaderText();
+    // Soft screen-space shadows: the collected shadow (the same in every channel) averaged over
+    // the pixel and the eight offsets the engine sets in "_BlurOffsets0" to "_BlurOffsets7".
+    std::string ShadowBlurShaderText();
     // 20 faces.
     MeshGeometry MakeIcosahedron();
     // The icosahedron subdivided twice: 320 faces.
