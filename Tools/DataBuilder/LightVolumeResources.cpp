@@ -181,6 +181,31 @@ namespace
                 " = " + output + ";\n}\n#endif\n";
         return text;
     }
+
+    // The words a program's text differs in between GL ES 2.0 and 3.0.
+    struct ShaderDialect
+    {
+        bool gles3;
+        std::string vertexIn, out, in, sample, fragData;
+    };
+
+    // A one-pass full-screen shader (no depth test or writes, both faces drawn) with a program
+    // for each device: program(dialect) gives its text.
+    template<class Program>
+    std::string ScreenPassShaderText(const char* name, const char* texture, const Program& program)
+    {
+        std::string text = std::string("Shader \"") + name + "\" {\nProperties {\n " + texture + " (\"\", 2D) = \"white\" {}\n}\n" +
+                           "SubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n  Program \"vp\" {\n";
+        for (int gles3 = 0; gles3 < 2; gles3++)
+        {
+            const ShaderDialect dialect = gles3 ? ShaderDialect{ true, "in", "out", "in", "texture", "_glesFragData" }
+                                                : ShaderDialect{ false, "attribute", "varying", "varying", "texture2D", "gl_FragData[0]" };
+            const std::string header = gles3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
+            text += std::string("   SubProgram \"") + (gles3 ? "gles3" : "gles") + " \" { \"" + header + program(dialect) + "\" }\n";
+        }
+        text += "  }\n }\n}\n}\n";
+        return text;
+    }
 }
 
 namespace LightVolumeResources
@@ -218,62 +243,39 @@ namespace LightVolumeResources
 
     std::string CollectShadowsShaderText()
     {
-        std::string text = "Shader \"Hidden/Internal-PrePassCollectShadows\" {\nProperties {\n _ShadowMapTexture (\"\", 2D) = \"white\" {}\n}\n"
-                           "SubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n  Program \"vp\" {\n";
-        for (int dialect = 0; dialect < 2; dialect++)
-        {
-            const bool gles3 = dialect == 1;
-            const std::string vertexIn = gles3 ? "in" : "attribute";
-            const std::string out = gles3 ? "out" : "varying";
-            const std::string in = gles3 ? "in" : "varying";
-            std::string program = gles3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
-            program += "#ifdef VERTEX\n" + vertexIn + " vec4 _glesVertex;\n" + vertexIn + " vec3 _glesNormal;\n" + vertexIn +
-                       " vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n" + out + " highp vec2 xlv_uv;\n" + out +
-                       " highp vec3 xlv_ray;\n"
-                       "void main ()\n{\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n  xlv_uv = _glesMultiTexCoord0.xy;\n  xlv_ray = _glesNormal;\n}\n"
-                       "#endif\n#ifdef FRAGMENT\n#define SAMPLE " +
-                       std::string(gles3 ? "texture" : "texture2D") +
-                       "\nuniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp mat4 _World2Shadow;\n"
-                       "uniform highp vec4 _LightShadowData;\nuniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n" +
-                       in + " highp vec2 xlv_uv;\n" + in + " highp vec3 xlv_ray;\n" + (gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
-                       "void main ()\n{\n  highp float z = SAMPLE (_CameraDepthTexture, xlv_uv).x;\n"
-                       "  highp float depth01 = 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y);\n"
-                       "  highp vec4 wpos = _CameraToWorld * vec4 (xlv_ray * depth01, 1.0);\n  highp vec4 c = _World2Shadow * wpos;\n"
-                       "  highp float shadow = SAMPLE (_ShadowMapTexture, c.xy).x < c.z ? _LightShadowData.x : 1.0;\n  " +
-                       (gles3 ? "_glesFragData" : "gl_FragData[0]") + " = vec4 (shadow);\n}\n#endif\n";
-            text += std::string("   SubProgram \"") + (gles3 ? "gles3" : "gles") + " \" { \"" + program + "\" }\n";
-        }
-        text += "  }\n }\n}\n}\n";
-        return text;
+        return ScreenPassShaderText("Hidden/Internal-PrePassCollectShadows", "_ShadowMapTexture", [](const ShaderDialect& d) {
+            return "#ifdef VERTEX\n" + d.vertexIn + " vec4 _glesVertex;\n" + d.vertexIn + " vec3 _glesNormal;\n" + d.vertexIn +
+                   " vec4 _glesMultiTexCoord0;\nuniform highp mat4 glstate_matrix_mvp;\n" + d.out + " highp vec2 xlv_uv;\n" + d.out +
+                   " highp vec3 xlv_ray;\n"
+                   "void main ()\n{\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n  xlv_uv = _glesMultiTexCoord0.xy;\n  xlv_ray = _glesNormal;\n}\n"
+                   "#endif\n#ifdef FRAGMENT\n#define SAMPLE " +
+                   d.sample +
+                   "\nuniform highp vec4 _ZBufferParams;\nuniform highp mat4 _CameraToWorld;\nuniform highp mat4 _World2Shadow;\n"
+                   "uniform highp vec4 _LightShadowData;\nuniform highp sampler2D _CameraDepthTexture;\nuniform highp sampler2D _ShadowMapTexture;\n" +
+                   d.in + " highp vec2 xlv_uv;\n" + d.in + " highp vec3 xlv_ray;\n" + (d.gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
+                   "void main ()\n{\n  highp float z = SAMPLE (_CameraDepthTexture, xlv_uv).x;\n"
+                   "  highp float depth01 = 1.0 / (_ZBufferParams.x * z + _ZBufferParams.y);\n"
+                   "  highp vec4 wpos = _CameraToWorld * vec4 (xlv_ray * depth01, 1.0);\n  highp vec4 c = _World2Shadow * wpos;\n"
+                   "  highp float shadow = SAMPLE (_ShadowMapTexture, c.xy).x < c.z ? _LightShadowData.x : 1.0;\n  " +
+                   d.fragData + " = vec4 (shadow);\n}\n#endif\n";
+        });
     }
 
     std::string ShadowBlurShaderText()
     {
-        std::string text = "Shader \"Hidden/Shadow-ScreenBlur\" {\nProperties {\n _MainTex (\"\", 2D) = \"white\" {}\n}\n"
-                           "SubShader {\n Pass {\n  ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n  Program \"vp\" {\n";
-        for (int dialect = 0; dialect < 2; dialect++)
-        {
-            const bool gles3 = dialect == 1;
-            const std::string vertexIn = gles3 ? "in" : "attribute";
-            const std::string out = gles3 ? "out" : "varying";
-            const std::string in = gles3 ? "in" : "varying";
-            const std::string sample = gles3 ? "texture" : "texture2D";
-            std::string program = gles3 ? "!!GLES3#version 300 es\n" : "!!GLES\n";
-            program += "#ifdef VERTEX\n" + vertexIn + " vec4 _glesVertex;\n" + vertexIn + " vec4 _glesMultiTexCoord0;\n" +
-                       "uniform highp mat4 glstate_matrix_mvp;\n" + out + " highp vec2 uv;\n" +
-                       "void main ()\n{\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
+        return ScreenPassShaderText("Hidden/Shadow-ScreenBlur", "_MainTex", [](const ShaderDialect& d) {
+            std::string program = "#ifdef VERTEX\n" + d.vertexIn + " vec4 _glesVertex;\n" + d.vertexIn + " vec4 _glesMultiTexCoord0;\n" +
+                                  "uniform highp mat4 glstate_matrix_mvp;\n" + d.out + " highp vec2 uv;\n" +
+                                  "void main ()\n{\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
             program += "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n";
             for (int k = 0; k < 8; k++)
                 program += "uniform highp vec4 _BlurOffsets" + std::to_string(k) + ";\n";
-            program += in + " highp vec2 uv;\n" + (gles3 ? "out mediump vec4 _glesFragData;\n" : "");
-            program += "void main ()\n{\n  highp float s = " + sample + " (_MainTex, uv).x;\n";
+            program += d.in + " highp vec2 uv;\n" + (d.gles3 ? "out mediump vec4 _glesFragData;\n" : "");
+            program += "void main ()\n{\n  highp float s = " + d.sample + " (_MainTex, uv).x;\n";
             for (int k = 0; k < 8; k++)
-                program += "  s += " + sample + " (_MainTex, uv + _BlurOffsets" + std::to_string(k) + ".xy).x;\n";
-            program += std::string("  ") + (gles3 ? "_glesFragData" : "gl_FragData[0]") + " = vec4 (s / 9.0);\n}\n#endif\n";
-            text += std::string("   SubProgram \"") + (gles3 ? "gles3" : "gles") + " \" { \"" + program + "\" }\n";
-        }
-        text += "  }\n }\n}\n}\n";
-        return text;
+                program += "  s += " + d.sample + " (_MainTex, uv + _BlurOffsets" + std::to_string(k) + ".xy).x;\n";
+            return program + "  " + d.fragData + " = vec4 (s / 9.0);\n}\n#endif\n";
+        });
     }
 
     MeshGeometry MakeIcosahedron() { return MakeSphereVolume(0); }
