@@ -123,6 +123,18 @@ struct CameraCullingResults
     // Visible renderer i's lights are perObjectLightIndices[offsets[i]] up to offsets[i + 1].
     dynamic_array<int> perObjectLightIndices;
     dynamic_array<int> perObjectLightOffsets;
+
+    // The lights of the visible renderer node points at, none for a node not of this list.
+    const int* GetObjectLights(const VisibleRenderer* node, int& count) const
+    {
+        const size_t index = (size_t)(node - visibleRenderers.data());
+        count = 0;
+        if (index >= visibleRenderers.size() || index + 1 >= perObjectLightOffsets.size())
+            return nullptr;
+        const int begin = perObjectLightOffsets[index];
+        count = perObjectLightOffsets[index + 1] - begin;
+        return perObjectLightIndices.data() + begin;
+    }
     dynamic_array<int> shadowedLights;
     SceneCullingParameters sceneCullParameters;
     dynamic_array<uint8_t> lodMasks;

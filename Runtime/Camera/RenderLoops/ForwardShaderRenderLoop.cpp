@@ -518,15 +518,8 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         info.lightOffset = (int)s.lightBuffer.size();
 
         const VisibleRenderer& node = *object.node;
-        const size_t nodeIndex = (size_t)(object.node - culled.visibleRenderers.data());
-        const int* lightIndices = nullptr;
         int lightCount = 0;
-        if (nodeIndex < culled.visibleRenderers.size() && nodeIndex + 1 < culled.perObjectLightOffsets.size())
-        {
-            const int begin = culled.perObjectLightOffsets[nodeIndex];
-            lightCount = culled.perObjectLightOffsets[nodeIndex + 1] - begin;
-            lightIndices = culled.perObjectLightIndices.data() + begin;
-        }
+        const int* lightIndices = culled.GetObjectLights(object.node, lightCount);
         const bool noAddPasses = fallback || !sub.HasForwardAddPass();
         if (lights.lights.empty() && lightCount == 0 && GetRendererUsingLightProbes(node.renderer, probes) == nullptr)
         {

@@ -179,15 +179,8 @@ void RenderVertexLitObjects(RenderLoop& loop, RenderObjectDataContainer& objects
         info.subShaderIndex = subShader;
         info.lightOffset = (int)lightBuffer.size();
         const VisibleRenderer& node = *object.node;
-        const size_t nodeIndex = (size_t)(object.node - culled.visibleRenderers.data());
-        const int* lightIndices = nullptr;
         int lightCount = 0;
-        if (nodeIndex < culled.visibleRenderers.size() && nodeIndex + 1 < culled.perObjectLightOffsets.size())
-        {
-            const int begin = culled.perObjectLightOffsets[nodeIndex];
-            lightCount = culled.perObjectLightOffsets[nodeIndex + 1] - begin;
-            lightIndices = culled.perObjectLightIndices.data() + begin;
-        }
+        const int* lightIndices = culled.GetObjectLights(object.node, lightCount);
         SelectVertexLights(lightBuffer, lightIndices, lightCount, culled.activeLights, node);
         info.inverseScale = node.transformInfo.invScale;
         info.lodFade = GetLODFade(node);
