@@ -77,7 +77,7 @@ namespace
     }
 
     std::vector<std::string> gAssertions;
-    void RecordAssertion(const char* description)
+    void RecordWWWAssertion(const char* description)
     {
         gAssertions.push_back(description);
     }
@@ -312,7 +312,7 @@ TEST_F(iPhoneWWWTest, TheLastReleaseOfARunningDownloadStopsItsTransfer)
 
 TEST_F(iPhoneWWWTest, ClassNameSettingsThatNameTheWrongKindOfClassAreReported)
 {
-    AssertionHandler previous = SetAssertionHandler(RecordAssertion);
+    AssertionHandler previous = SetAssertionHandler(RecordWWWAssertion);
     struct Case
     {
         const char* delegateClass;

@@ -14,17 +14,26 @@
 # that calls duroz_jumbo_sources) compiles alone.
 option(DUROZ_JUMBO "Compile each folder's sources in merged batches" ON)
 set(DUROZ_JUMBO_BATCH_SIZE 8 CACHE STRING "Most sources merged into one translation unit")
+# Test batches are larger: a test source is mostly the headers it shares with its folder, and
+# its batch is not what a change to engine code recompiles.
+set(DUROZ_JUMBO_TEST_BATCH_SIZE 16 CACHE STRING "Most test sources merged into one translation unit")
 
 # Sets `out` to what `target` compiles for `sources`: the merged batches, and the sources that
 # stand alone. Without DUROZ_JUMBO, the sources themselves.
+#   duroz_jumbo_sources(target out [BATCH_SIZE n] sources...)
 function(duroz_jumbo_sources target out)
+  cmake_parse_arguments(PARSE_ARGV 2 jumbo "" "BATCH_SIZE" "")
+  set(batch_size ${DUROZ_JUMBO_BATCH_SIZE})
+  if(jumbo_BATCH_SIZE)
+    set(batch_size ${jumbo_BATCH_SIZE})
+  endif()
   if(NOT DUROZ_JUMBO)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${jumbo_UNPARSED_ARGUMENTS} PARENT_SCOPE)
     return()
   endif()
   set(result)
   set(keys)
-  foreach(src ${ARGN})
+  foreach(src ${jumbo_UNPARSED_ARGUMENTS})
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
     # Generated sources (the build tree's) are written for compiling alone.
     file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${src})
@@ -49,7 +58,7 @@ function(duroz_jumbo_sources target out)
     set(batch 0)
     set(index 0)
     while(index LESS count)
-      math(EXPR last "${index} + ${DUROZ_JUMBO_BATCH_SIZE} - 1")
+      math(EXPR last "${index} + ${batch_size} - 1")
       if(last GREATER_EQUAL count)
         math(EXPR last "${count} - 1")
       endif()

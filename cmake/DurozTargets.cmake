@@ -51,6 +51,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   DataBuilderAssetsRoundTrip
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
+  # The movie libraries stay loaded once any case reads a movie.
+  MediaLibrariesOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)
@@ -74,7 +76,7 @@ function(duroz_add_unit_tests)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${d})
     string(REPLACE "/" "_" name "Tests_${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*Tests.cpp)
-    duroz_jumbo_sources(${name} units ${srcs})
+    duroz_jumbo_sources(${name} units BATCH_SIZE ${DUROZ_JUMBO_TEST_BATCH_SIZE} ${srcs})
     add_executable(${name} ${units})
     target_link_libraries(${name} PRIVATE DurozTestSupport)
     target_compile_options(${name} PRIVATE ${DUROZ_TEST_CODE_OPTIONS})

@@ -4,13 +4,81 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <cstdio>
+#include <string>
 #include "Platform/Graphics/GLLayer.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 
+// SDL2 is opened when a window first opens rather than linked: linked, its dependencies cost
+// every process of the engine their start-up, and only windowed runs use it.
+#define DUROZ_WINDOW_FUNCTIONS(F) \
+    F(SDL_CreateRenderer) \
+    F(SDL_CreateTexture) \
+    F(SDL_CreateWindow) \
+    F(SDL_DestroyRenderer) \
+    F(SDL_DestroyTexture) \
+    F(SDL_DestroyWindow) \
+    F(SDL_GetError) \
+    F(SDL_GetWindowSize) \
+    F(SDL_GetWindowWMInfo) \
+    F(SDL_InitSubSystem) \
+    F(SDL_PollEvent) \
+    F(SDL_QuitSubSystem) \
+    F(SDL_RenderClear) \
+    F(SDL_RenderCopyEx) \
+    F(SDL_RenderPresent) \
+    F(SDL_SetHint) \
+    F(SDL_SetRenderDrawColor) \
+    F(SDL_SetWindowSize) \
+    F(SDL_UpdateTexture)
+
 namespace
 {
+    const char* const kWindowLibraryName = "libSDL2-2.0.so.0";
+
+    struct WindowLibrary
+    {
+#define DUROZ_WINDOW_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+        DUROZ_WINDOW_FUNCTIONS(DUROZ_WINDOW_FUNCTION_POINTER)
+#undef DUROZ_WINDOW_FUNCTION_POINTER
+    };
+    WindowLibrary gSDL;
+
+    // Once per process; the library stays open to the end.
+    bool LoadWindowLibrary(std::string& error)
+    {
+        static bool tried = false;
+        static std::string failure;
+        if (tried)
+        {
+            error = failure;
+            return failure.empty();
+        }
+        tried = true;
+        void* library = dlopen(kWindowLibraryName, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+        {
+            const char* reason = dlerror();
+            failure = std::string("cannot load ") + kWindowLibraryName + ": " + (reason != nullptr ? reason : "unknown error");
+        }
+        WindowLibrary loaded;
+#define DUROZ_WINDOW_RESOLVE(name)                                                         \
+    if (failure.empty())                                                                   \
+    {                                                                                      \
+        loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));          \
+        if (loaded.name == nullptr)                                                        \
+            failure = std::string("cannot find " #name " in ") + kWindowLibraryName;       \
+    }
+        DUROZ_WINDOW_FUNCTIONS(DUROZ_WINDOW_RESOLVE)
+#undef DUROZ_WINDOW_RESOLVE
+        if (failure.empty())
+            gSDL = loaded;
+        error = failure;
+        return failure.empty();
+    }
+
     struct WindowState
     {
         SDL_Window* window = nullptr;
@@ -43,7 +111,7 @@ namespace
     void SendMouse(int phase, int x, int y)
     {
         int width = 0, height = 0;
-        SDL_GetWindowSize(gWindow.window, &width, &height);
+        gSDL.SDL_GetWindowSize(gWindow.window, &width, &height);
         if (gMouseCallback == nullptr || width <= 0 || height <= 0)
             return;
         gMouseCallback(phase, (float)x / (float)width, (float)y / (float)height, gMouseUserData);
@@ -62,20 +130,20 @@ namespace
         if (w.texture == nullptr || w.textureWidth != width || w.textureHeight != height)
         {
             if (w.texture != nullptr)
-                SDL_DestroyTexture(w.texture);
+                gSDL.SDL_DestroyTexture(w.texture);
             // RGBA bytes in memory order.
-            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+            w.texture = gSDL.SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
             w.textureWidth = width;
             w.textureHeight = height;
-            SDL_SetWindowSize(w.window, width, height);
+            gSDL.SDL_SetWindowSize(w.window, width, height);
         }
         if (w.texture == nullptr)
             return;
-        SDL_UpdateTexture(w.texture, nullptr, layer.GetLastFrame().data(), width * 4);
-        SDL_RenderClear(w.renderer);
+        gSDL.SDL_UpdateTexture(w.texture, nullptr, layer.GetLastFrame().data(), width * 4);
+        gSDL.SDL_RenderClear(w.renderer);
         // GL rows run bottom-up.
-        SDL_RenderCopyEx(w.renderer, w.texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
-        SDL_RenderPresent(w.renderer);
+        gSDL.SDL_RenderCopyEx(w.renderer, w.texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+        gSDL.SDL_RenderPresent(w.renderer);
         PresentWindow::PumpEvents();
         w.shownFrames++;
     }
@@ -84,7 +152,7 @@ namespace
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (gWindow.window == nullptr || !SDL_GetWindowWMInfo(gWindow.window, &info) || info.subsystem != SDL_SYSWM_X11)
+        if (gWindow.window == nullptr || !gSDL.SDL_GetWindowWMInfo(gWindow.window, &info) || info.subsystem != SDL_SYSWM_X11)
             return false;
         display = info.info.x11.display;
         window = info.info.x11.window;
@@ -96,26 +164,32 @@ bool PresentWindow::Open(const char* title)
 {
     if (gWindow.window != nullptr)
         return true;
-    // Software all the way: the window surface must not be made through a GL renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // SIGINT and SIGTERM stay the application's own (its run loop reads them).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    std::string unavailable;
+    if (!LoadWindowLibrary(unavailable))
     {
-        ErrorString(Format("The window could not be opened: %s", SDL_GetError()).c_str());
+        ErrorString(Format("The window could not be opened: %s", unavailable.c_str()).c_str());
         return false;
     }
-    gWindow.window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
+    // Software all the way: the window surface must not be made through a GL renderer.
+    gSDL.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    gSDL.SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // SIGINT and SIGTERM stay the application's own (its run loop reads them).
+    gSDL.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (gSDL.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        ErrorString(Format("The window could not be opened: %s", gSDL.SDL_GetError()).c_str());
+        return false;
+    }
+    gWindow.window = gSDL.SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);
     if (gWindow.window != nullptr)
-        gWindow.renderer = SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
+        gWindow.renderer = gSDL.SDL_CreateRenderer(gWindow.window, -1, SDL_RENDERER_SOFTWARE);
     if (gWindow.renderer == nullptr)
     {
-        ErrorString(Format("The window could not be opened: %s", SDL_GetError()).c_str());
+        ErrorString(Format("The window could not be opened: %s", gSDL.SDL_GetError()).c_str());
         Close();
         return false;
     }
-    SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
+    gSDL.SDL_SetRenderDrawColor(gWindow.renderer, 0, 0, 0, 255);
     GLLayer::SetPresentObserver(&ShowFrame, nullptr);
     return true;
 }
@@ -124,13 +198,13 @@ void PresentWindow::Close()
 {
     GLLayer::SetPresentObserver(nullptr, nullptr);
     if (gWindow.texture != nullptr)
-        SDL_DestroyTexture(gWindow.texture);
+        gSDL.SDL_DestroyTexture(gWindow.texture);
     if (gWindow.renderer != nullptr)
-        SDL_DestroyRenderer(gWindow.renderer);
+        gSDL.SDL_DestroyRenderer(gWindow.renderer);
     if (gWindow.window != nullptr)
     {
-        SDL_DestroyWindow(gWindow.window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gSDL.SDL_DestroyWindow(gWindow.window);
+        gSDL.SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     gWindow = WindowState();
 }
@@ -153,7 +227,7 @@ void PresentWindow::PumpEvents()
         return;
     // Everything else is dropped, so the queue never fills.
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (gSDL.SDL_PollEvent(&event))
     {
         switch (event.type)
         {
@@ -202,7 +276,7 @@ void PresentWindow::GetWindowSize(int& width, int& height)
 {
     width = height = 0;
     if (gWindow.window != nullptr)
-        SDL_GetWindowSize(gWindow.window, &width, &height);
+        gSDL.SDL_GetWindowSize(gWindow.window, &width, &height);
 }
 
 bool PresentWindow::ReadWindowPixel(int x, int y, uint8_t rgba[4])

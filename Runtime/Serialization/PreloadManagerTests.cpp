@@ -72,11 +72,11 @@ namespace
         std::atomic<bool> m_Allow;
     };
 
-    void Completion(Object*, void* userData)
+    void PreloadCompletion(Object*, void* userData)
     {
         Record(std::string("complete ") + static_cast<const char*>(userData));
     }
-    void Cleanup(void* userData)
+    void PreloadCleanup(void* userData)
     {
         Record(std::string("cleanup ") + static_cast<const char*>(userData));
     }
@@ -214,13 +214,13 @@ TEST_F(PreloadManagerTest, StoppingCompletesTheRunningOperationAndCancelsQueuedO
     Object* waiter = MakeTarget();
     RecordingOperation* held = Queue("held", 0, true);
     held->SetAllowSceneActivation(false);
-    held->SetCoroutineCallback(&Completion, waiter, (void*)"held", &Cleanup);
+    held->SetCoroutineCallback(&PreloadCompletion, waiter, (void*)"held", &PreloadCleanup);
     ASSERT_TRUE(StepUntil([&] { return RecordedEvents().size() == 1; }));
 
     RecordingOperation* first = Queue("first", 0, false);
     RecordingOperation* second = Queue("second", 0, false);
-    first->SetCoroutineCallback(&Completion, waiter, (void*)"first", &Cleanup);
-    second->SetCoroutineCallback(&Completion, waiter, (void*)"second", &Cleanup);
+    first->SetCoroutineCallback(&PreloadCompletion, waiter, (void*)"first", &PreloadCleanup);
+    second->SetCoroutineCallback(&PreloadCompletion, waiter, (void*)"second", &PreloadCleanup);
     StopPreloadManager();
 
     EXPECT_EQ((std::vector<std::string>{ "held perform on DurozPreload", "held integrate on main", "complete held", "cleanup held",

@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
+#include "Platform/Media/MediaLibraries.h"
 
 struct TestVideoColor
 {
@@ -22,16 +16,19 @@ struct TestVideoColor
 // False when any step fails; the file is then incomplete.
 inline bool WriteTestVideoFile(const std::string& path, int width, int height, int fps, const std::vector<TestVideoColor>& frames)
 {
-    AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, "matroska", path.c_str()) < 0)
+    const MediaLibraries* av = GetMediaLibraries();
+    if (av == nullptr)
         return false;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-    AVStream* stream = codec != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
-    AVCodecContext* encoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-    AVFrame* rgb = av_frame_alloc();
-    AVFrame* yuv = av_frame_alloc();
-    AVPacket* packet = av_packet_alloc();
-    SwsContext* scale = sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr);
+    AVFormatContext* format = nullptr;
+    if (av->avformat_alloc_output_context2(&format, nullptr, "matroska", path.c_str()) < 0)
+        return false;
+    const AVCodec* codec = av->avcodec_find_encoder(AV_CODEC_ID_FFV1);
+    AVStream* stream = codec != nullptr ? av->avformat_new_stream(format, nullptr) : nullptr;
+    AVCodecContext* encoder = codec != nullptr ? av->avcodec_alloc_context3(codec) : nullptr;
+    AVFrame* rgb = av->av_frame_alloc();
+    AVFrame* yuv = av->av_frame_alloc();
+    AVPacket* packet = av->av_packet_alloc();
+    SwsContext* scale = av->sws_getContext(width, height, AV_PIX_FMT_RGB24, width, height, AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr);
     bool ok = stream != nullptr && encoder != nullptr && rgb != nullptr && yuv != nullptr && packet != nullptr && scale != nullptr;
     if (ok)
     {
@@ -43,22 +40,22 @@ inline bool WriteTestVideoFile(const std::string& path, int width, int height, i
         stream->time_base = encoder->time_base;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        ok = avcodec_open2(encoder, codec, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, encoder) >= 0 &&
-             avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(format, nullptr) >= 0;
+        ok = av->avcodec_open2(encoder, codec, nullptr) >= 0 && av->avcodec_parameters_from_context(stream->codecpar, encoder) >= 0 &&
+             av->avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && av->avformat_write_header(format, nullptr) >= 0;
     }
     rgb->format = AV_PIX_FMT_RGB24;
     rgb->width = yuv->width = width;
     rgb->height = yuv->height = height;
     yuv->format = AV_PIX_FMT_YUV444P;
-    ok = ok && av_frame_get_buffer(rgb, 0) >= 0 && av_frame_get_buffer(yuv, 0) >= 0;
+    ok = ok && av->av_frame_get_buffer(rgb, 0) >= 0 && av->av_frame_get_buffer(yuv, 0) >= 0;
     auto drain = [&]() {
-        while (avcodec_receive_packet(encoder, packet) >= 0)
+        while (av->avcodec_receive_packet(encoder, packet) >= 0)
         {
             // Each frame lasts one frame period, so the file's duration covers the last one.
             packet->duration = 1;
-            av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+            av->av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            if (av_interleaved_write_frame(format, packet) < 0)
+            if (av->av_interleaved_write_frame(format, packet) < 0)
                 ok = false;
         }
     };
@@ -74,24 +71,24 @@ inline bool WriteTestVideoFile(const std::string& path, int width, int height, i
                 row[3 * x + 2] = frames[i].b;
             }
         }
-        sws_scale(scale, rgb->data, rgb->linesize, 0, height, yuv->data, yuv->linesize);
+        av->sws_scale(scale, rgb->data, rgb->linesize, 0, height, yuv->data, yuv->linesize);
         yuv->pts = int64_t(i);
-        ok = avcodec_send_frame(encoder, yuv) >= 0;
+        ok = av->avcodec_send_frame(encoder, yuv) >= 0;
         drain();
     }
     if (ok)
     {
-        avcodec_send_frame(encoder, nullptr);
+        av->avcodec_send_frame(encoder, nullptr);
         drain();
-        ok = av_write_trailer(format) >= 0 && ok;
+        ok = av->av_write_trailer(format) >= 0 && ok;
     }
     if (format->pb != nullptr)
-        avio_closep(&format->pb);
-    sws_freeContext(scale);
-    av_packet_free(&packet);
-    av_frame_free(&yuv);
-    av_frame_free(&rgb);
-    avcodec_free_context(&encoder);
-    avformat_free_context(format);
+        av->avio_closep(&format->pb);
+    av->sws_freeContext(scale);
+    av->av_packet_free(&packet);
+    av->av_frame_free(&yuv);
+    av->av_frame_free(&rgb);
+    av->avcodec_free_context(&encoder);
+    av->avformat_free_context(format);
     return ok;
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Core/Math/FrustumGeometry.h"
+#include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
