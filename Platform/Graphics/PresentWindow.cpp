@@ -4,9 +4,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 #include <cstdio>
 #include <string>
+#include "Platform/Foundation/SharedLibrary.h"
 #include "Platform/Graphics/GLLayer.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -46,37 +46,28 @@ namespace
     };
     WindowLibrary gSDL;
 
+    bool OpenWindowLibrary(std::string& error)
+    {
+        void* library = OpenSharedLibrary(kWindowLibraryName, error);
+        if (library == nullptr)
+            return false;
+        WindowLibrary loaded;
+#define DUROZ_WINDOW_RESOLVE(name)                                                                                 \
+    if ((loaded.name = reinterpret_cast<decltype(&::name)>(FindSharedLibraryFunction(library, kWindowLibraryName, #name, error))) == nullptr) \
+        return false;
+        DUROZ_WINDOW_FUNCTIONS(DUROZ_WINDOW_RESOLVE)
+#undef DUROZ_WINDOW_RESOLVE
+        gSDL = loaded;
+        return true;
+    }
+
     // Once per process; the library stays open to the end.
     bool LoadWindowLibrary(std::string& error)
     {
-        static bool tried = false;
         static std::string failure;
-        if (tried)
-        {
-            error = failure;
-            return failure.empty();
-        }
-        tried = true;
-        void* library = dlopen(kWindowLibraryName, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-        {
-            const char* reason = dlerror();
-            failure = std::string("cannot load ") + kWindowLibraryName + ": " + (reason != nullptr ? reason : "unknown error");
-        }
-        WindowLibrary loaded;
-#define DUROZ_WINDOW_RESOLVE(name)                                                         \
-    if (failure.empty())                                                                   \
-    {                                                                                      \
-        loaded.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));          \
-        if (loaded.name == nullptr)                                                        \
-            failure = std::string("cannot find " #name " in ") + kWindowLibraryName;       \
-    }
-        DUROZ_WINDOW_FUNCTIONS(DUROZ_WINDOW_RESOLVE)
-#undef DUROZ_WINDOW_RESOLVE
-        if (failure.empty())
-            gSDL = loaded;
+        static const bool loaded = OpenWindowLibrary(failure);
         error = failure;
-        return failure.empty();
+        return loaded;
     }
 
     struct WindowState

@@ -6,10 +6,10 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightProbes.h"
 #include "Runtime/Core/Math/ColorSpace.h"
-#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Properties/ColorSpaceConversion.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 

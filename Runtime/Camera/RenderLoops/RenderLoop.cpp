@@ -27,7 +27,6 @@ namespace RenderLoopDetail
         return keyword;
     }
 
-
     // -1 when a draws first, 1 when b does, 0 when the key does not decide.
     template<class T>
     int Ascending(T a, T b)
@@ -195,8 +194,7 @@ bool RenderPassRecordOrder::operator()(const RenderPassRecord& ra, const RenderP
     const RenderObjectData& a = m_Objects[ra.objectIndex];
     const RenderObjectData& b = m_Objects[rb.objectIndex];
     int c = 0;
-    if ((c = Ascending(SortingLayerOf(a.sortingKey), SortingLayerOf(b.sortingKey))) != 0 ||
-        (c = Ascending(SortingOrderOf(a.sortingKey), SortingOrderOf(b.sortingKey))) != 0 || (c = Ascending(a.queue, b.queue)) != 0)
+    if ((c = CompareSortingLayerAndOrder(a.sortingKey, b.sortingKey)) != 0 || (c = Ascending(a.queue, b.queue)) != 0)
         return c < 0;
     const bool opaque = m_Kind == kForwardOpaque || m_Kind == kVertexOpaque;
     if (m_Kind == kForwardOpaque || m_Kind == kForwardTransparent)
