@@ -83,7 +83,8 @@ function(duroz_add_unit_tests)
     if(NOT DUROZ_JUMBO)
       target_precompile_headers(${name} REUSE_FROM DurozTestSupport)
     endif()
-    # GL tests run headless on Mesa; the GL ES version override is read once per process.
+    # GL tests run headless on Mesa; the GL ES version override is read once per process. Mesa
+    # compiles its shaders without optimisation passes: about a quarter of a GL test's time.
     set(test_env "LANG=C.UTF-8")
     # Folders named GLES20 or GLES30 hold the GL tests of the area above them.
     if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Renderers)" OR rel MATCHES "/GLES(20|30)$")
@@ -91,7 +92,7 @@ function(duroz_add_unit_tests)
       if(rel MATCHES "GLES30")
         set(gles_version "3.0")
       endif()
-      list(APPEND test_env "EGL_PLATFORM=surfaceless" "MESA_GLES_VERSION_OVERRIDE=${gles_version}" "MESA_SHADER_CACHE_DISABLE=true")
+      list(APPEND test_env "EGL_PLATFORM=surfaceless" "MESA_GLES_VERSION_OVERRIDE=${gles_version}" "MESA_SHADER_CACHE_DISABLE=true" "GALLIVM_PERF=nopt")
     endif()
     list(JOIN test_env "|" test_env)
     # The cases are listed once the binary is built; CTest reads the list through the include.

@@ -209,7 +209,7 @@ def run(command, environment, what):
 def environment(api):
     env = dict(os.environ)
     env.update({"EGL_PLATFORM": "surfaceless", "MESA_GLES_VERSION_OVERRIDE": "%d.0" % api, "MESA_SHADER_CACHE_DISABLE": "true",
-                "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+                "GALLIVM_PERF": "nopt", "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
     env.pop("DUROZ_WINDOW", None)
     return env
 

@@ -65,7 +65,7 @@ def main():
     player = sys.argv[1]
     env = dict(os.environ)
     env.update({"EGL_PLATFORM": "surfaceless", "MESA_GLES_VERSION_OVERRIDE": "2.0", "MESA_SHADER_CACHE_DISABLE": "true",
-                "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+                "GALLIVM_PERF": "nopt", "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
     process = subprocess.Popen([player, "--window"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))

@@ -32,6 +32,7 @@ void GLTestFixture::PrepareEnvironment(int apiVersion, bool forceVersion)
     setenv("EGL_PLATFORM", "surfaceless", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", apiVersion == 3 ? "3.0" : "2.0", forceVersion ? 1 : 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    setenv("GALLIVM_PERF", "nopt", 0);
 }
 
 void GLTestFixture::InstallDebugCallback()

@@ -46,6 +46,7 @@
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/ObjSource.h"
 #include "Tools/DataBuilder/ShaderSource.h"
+#include "Tools/DataBuilder/SourceFile.h"
 #include "Tools/DataBuilder/TextureSource.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
@@ -1002,10 +1003,10 @@ namespace
 
         static std::vector<char> ReadBytes(const fs::path& path, const std::string& shown, const std::string& jsonPath)
         {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
+            std::vector<char> bytes;
+            if (!ReadSourceFile(path.string(), bytes))
                 throw ContentError(jsonPath, "cannot read '" + shown + "'");
-            return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return bytes;
         }
 
         // Every shader's text is parsed before any field is filled: materials check their

@@ -55,10 +55,11 @@ namespace DataBuilderContent
         std::string output;
     };
 
-    // The sanitizer's options may add limits (an allocation cap) to the run.
+    // The sanitizer's options may add limits (an allocation cap) to the run. The texture
+    // compressor's threads sleep when idle instead of spinning beside the other tests.
     inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0")
     {
-        const std::string command = "ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
+        const std::string command = "OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
             "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
         BuildResult result = { -1, std::string() };
         FILE* pipe = popen(command.c_str(), "r");

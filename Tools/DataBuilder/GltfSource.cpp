@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <tiny_gltf.h>
 #include "Runtime/Animation/AnimationClip.h"
@@ -12,6 +10,7 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
 #include "Tools/DataBuilder/MeshGeometry.h"
+#include "Tools/DataBuilder/SourceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -73,8 +72,7 @@ namespace
                 *error += "file outside the content folder\n";
             return false;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        if (!ReadSourceFile(path, *out))
         {
             if (access.missing.empty())
                 access.missing = Shown(access, path);
@@ -82,7 +80,6 @@ namespace
                 *error += "cannot read a file\n";
             return false;
         }
-        out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return true;
     }
 

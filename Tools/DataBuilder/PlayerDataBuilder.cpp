@@ -1,7 +1,5 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -13,6 +11,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/FontSource.h"
+#include "Tools/DataBuilder/SourceFile.h"
 
 namespace
 {
@@ -161,8 +160,8 @@ void PlayerDataBuilder::MakeDefaultFont(Font& font, Object* texture)
     font.SetFontSize(16);
     if (texture != nullptr)
         font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
-    std::ifstream file("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", std::ios::binary);
-    const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<char> data;
+    ReadSourceFile("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", data);
     std::string error;
     if (!FontSource::MakeDynamicFont(font, data, error))
         font.SetConvertCase(Font::kDynamicFont);

@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <png.h>
 #include <jpeglib.h>
@@ -14,6 +13,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/DataBuilder/FieldsFromJson.h"
+#include "Tools/DataBuilder/SourceFile.h"
 
 namespace
 {
@@ -335,10 +335,9 @@ namespace TextureSource
 
     void Decode(const std::string& path, const std::string& shown, const std::string& jsonPath, DecodedImage& image)
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        std::vector<uint8_t> file;
+        if (!ReadSourceFile(path, file))
             Refuse(jsonPath, "cannot read '" + shown + "'");
-        const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         static const uint8_t kPNGSignature[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
         if (file.size() >= 8 && memcmp(file.data(), kPNGSignature, 8) == 0)
             DecodePNG(file, shown, jsonPath, image);
