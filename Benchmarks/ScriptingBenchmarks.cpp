@@ -20,6 +20,9 @@
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/TimeManager.h"
 
+// The build folder (Benchmarks/BenchBuildFolder.cpp).
+const char* BenchBuildFolder();
+
 namespace
 {
     using GameObject = Duroz::GameObject;
@@ -53,8 +56,8 @@ namespace
             return behaviours;
         started = true;
         InitializeEngine();
-        const std::string engineFolder = std::string(DUROZ_BENCH_BUILD_DIR) + "/Data/Managed";
-        const std::string benchFolder = std::string(DUROZ_BENCH_BUILD_DIR) + "/fixtures/bench/Managed";
+        const std::string engineFolder = std::string(BenchBuildFolder()) + "/Data/Managed";
+        const std::string benchFolder = std::string(BenchBuildFolder()) + "/fixtures/bench/Managed";
         ScriptingPathList paths;
         paths.push_back(engineFolder.c_str());
         paths.push_back(benchFolder.c_str());
