@@ -11,6 +11,7 @@
 #include <string>
 #include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tools/DataBuilder/SourceFile.h"
 
 namespace DataBuilderContent
 {
@@ -27,12 +28,13 @@ namespace DataBuilderContent
         out << text;
     }
 
+    // Empty when the file cannot be read. Data folders hold some megabytes of class library
+    // that the tests compare whole after every build.
     inline std::string ReadText(const std::string& path)
     {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
+        std::string text;
+        ReadSourceFile(path, text);
+        return text;
     }
 
     // Every file below the folder by its relative path, with its bytes.
