@@ -5,12 +5,10 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 #include <nlohmann/json.hpp>
 #include "Runtime/Core/Files/FileSystem.h"
@@ -68,15 +66,6 @@ namespace
         std::string jsonPath;
         std::string message;
     };
-
-    std::string ReadWholeFile(const fs::path& path, bool& read)
-    {
-        std::ifstream in(path, std::ios::binary);
-        read = static_cast<bool>(in);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     // One output file and the local IDs it hands out.
     struct OutputFile
@@ -162,9 +151,8 @@ namespace
 
         json ReadJson(const std::string& relative, const std::string& listedIn, const std::string& jsonPath)
         {
-            bool read = false;
-            const std::string text = ReadWholeFile(ContentPath(relative, listedIn, jsonPath), read);
-            if (!read)
+            std::string text;
+            if (!ReadSourceFile(ContentPath(relative, listedIn, jsonPath).string(), text))
                 Fail(listedIn, jsonPath, "cannot read '" + relative + "'");
             try
             {
@@ -975,10 +963,10 @@ namespace
                     const std::string extension = path.extension().string();
                     if (extension != ".txt" && extension != ".bytes")
                         Fail(source.path, entry.jsonPath + "/file", "'" + relative + "' is neither a .txt nor a .bytes file");
-                    bool read = false;
-                    fields["m_Script"] = ReadWholeFile(path, read);
-                    if (!read)
+                    std::string text;
+                    if (!ReadSourceFile(path.string(), text))
                         Fail(source.path, entry.jsonPath + "/file", "cannot read '" + relative + "'");
+                    fields["m_Script"] = text;
                     fields.erase("file");
                 }
             }
@@ -1464,9 +1452,9 @@ namespace
             std::error_code failed;
             if (!fs::exists(b, failed) || fs::file_size(a, failed) != fs::file_size(b, failed))
                 return false;
-            bool readA = false;
-            bool readB = false;
-            return ReadWholeFile(a, readA) == ReadWholeFile(b, readB) && readA && readB;
+            std::string bytesA;
+            std::string bytesB;
+            return ReadSourceFile(a.string(), bytesA) && ReadSourceFile(b.string(), bytesB) && bytesA == bytesB;
         }
 
         const ContentBuildOptions& m_Options;

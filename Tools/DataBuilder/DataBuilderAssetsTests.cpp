@@ -99,6 +99,7 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
         { "a font file FreeType cannot read", "Art/DejaVuSans.ttf", "not a font",
           { "/objects/10 (Sans)/file: 'DejaVuSans.ttf' is not a font: FreeType cannot read it as a font" } },
         { "a missing image", "Art/Art.json", Replaced(art, "pattern_rgb_5x3.png", "gone.png"), { "/objects/1 (Odd)/file: cannot read 'gone.png'" } },
+        { "a folder named as an image", "Art/Art.json", Replaced(art, "quadrants_16x16.jpg", "."), { "/objects/3 (Photo)/file: cannot read '.'" } },
         { "a sprite without its texture", "Art/Art.json", Replaced(art, "\"texture\": \"Odd\", ", ""),
           { "/objects/12 (Whole): a sprite needs its 'texture'" } },
         { "a sprite naming something else as its texture", "Art/Art.json", Replaced(art, "\"texture\": \"Odd\"", "\"texture\": \"Walk\""),

@@ -3,7 +3,10 @@
 // character at a time was most of a small build.
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
+// False, with the bytes empty, when the path is no regular file (a folder, say) or cannot be
+// read whole.
 template <class Bytes>
 bool ReadSourceFile(const std::string& path, Bytes& bytes)
 {
@@ -11,12 +14,11 @@ bool ReadSourceFile(const std::string& path, Bytes& bytes)
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
         return false;
-    bool read = std::fseek(file, 0, SEEK_END) == 0;
-    const long length = read ? std::ftell(file) : -1;
-    read = length >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (read && length > 0)
+    struct stat status;
+    bool read = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    if (read && status.st_size > 0)
     {
-        bytes.resize(static_cast<size_t>(length));
+        bytes.resize(static_cast<size_t>(status.st_size));
         read = std::fread(&bytes[0], 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);
