@@ -57,6 +57,10 @@ set(DUROZ_OWN_PROCESS_SUITES
 
 find_program(DUROZ_CAT cat REQUIRED)
 
+# What every process that draws with Mesa in the tests runs with (the file says why).
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Tests/Support/gl_test_environment.txt)
+file(STRINGS ${CMAKE_SOURCE_DIR}/Tests/Support/gl_test_environment.txt DUROZ_GL_TEST_ENVIRONMENT REGEX "^[A-Z_]+=")
+
 # One GoogleTest binary per folder that holds FooTests.cpp files: Runtime/Core/Memory
 # becomes Tests_Runtime_Core_Memory. Adding a test file needs no CMake change.
 function(duroz_add_unit_tests)
@@ -83,8 +87,7 @@ function(duroz_add_unit_tests)
     if(NOT DUROZ_JUMBO)
       target_precompile_headers(${name} REUSE_FROM DurozTestSupport)
     endif()
-    # GL tests run headless on Mesa; the GL ES version override is read once per process. Mesa
-    # compiles its shaders without optimisation passes: about a quarter of a GL test's time.
+    # GL tests run headless on Mesa; the GL ES version override is read once per process.
     set(test_env "LANG=C.UTF-8")
     # Folders named GLES20 or GLES30 hold the GL tests of the area above them.
     if(rel MATCHES "^(Platform/Graphics|Runtime/GfxDevice|Runtime/Renderers)" OR rel MATCHES "/GLES(20|30)$")
@@ -92,7 +95,7 @@ function(duroz_add_unit_tests)
       if(rel MATCHES "GLES30")
         set(gles_version "3.0")
       endif()
-      list(APPEND test_env "EGL_PLATFORM=surfaceless" "MESA_GLES_VERSION_OVERRIDE=${gles_version}" "MESA_SHADER_CACHE_DISABLE=true" "GALLIVM_PERF=nopt")
+      list(APPEND test_env ${DUROZ_GL_TEST_ENVIRONMENT} "MESA_GLES_VERSION_OVERRIDE=${gles_version}")
     endif()
     list(JOIN test_env "|" test_env)
     # The cases are listed once the binary is built; CTest reads the list through the include.

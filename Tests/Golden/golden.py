@@ -31,6 +31,10 @@ import sys
 import tempfile
 import zlib
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
+from gl_environment import gl_environment  # noqa: E402
+
 # llvmpipe draws the same frame on one machine; other CPUs may round an edge or a blend by a
 # step. Small, but not zero.
 TOLERANCE = 3
@@ -207,9 +211,8 @@ def run(command, environment, what):
 
 
 def environment(api):
-    env = dict(os.environ)
-    env.update({"EGL_PLATFORM": "surfaceless", "MESA_GLES_VERSION_OVERRIDE": "%d.0" % api, "MESA_SHADER_CACHE_DISABLE": "true",
-                "GALLIVM_PERF": "nopt", "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+    env = gl_environment(api)
+    env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
     env.pop("DUROZ_WINDOW", None)
     return env
 

@@ -17,6 +17,10 @@ import sys
 import threading
 import time
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
+from gl_environment import gl_environment  # noqa: E402
+
 
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
@@ -63,9 +67,8 @@ def find_window(lib, display, window, title):
 
 def main():
     player = sys.argv[1]
-    env = dict(os.environ)
-    env.update({"EGL_PLATFORM": "surfaceless", "MESA_GLES_VERSION_OVERRIDE": "2.0", "MESA_SHADER_CACHE_DISABLE": "true",
-                "GALLIVM_PERF": "nopt", "LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+    env = gl_environment(2)
+    env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
     process = subprocess.Popen([player, "--window"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     lines = []
     reader = threading.Thread(target=lambda: lines.extend(l.decode("utf-8", "replace").rstrip("\n") for l in process.stdout))

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include "Platform/Graphics/PNGDump.h"
 
+const char* DurozTestGLEnvironment();
+
 namespace
 {
     // A shader that does not compile is reported through its status and log, not as a GL error.
@@ -29,10 +31,19 @@ namespace
 
 void GLTestFixture::PrepareEnvironment(int apiVersion, bool forceVersion)
 {
-    setenv("EGL_PLATFORM", "surfaceless", 0);
+    const std::string list = DurozTestGLEnvironment();
+    for (size_t start = 0; start < list.size();)
+    {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string entry = list.substr(start, end - start);
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos)
+            setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 0);
+        start = end + 1;
+    }
     setenv("MESA_GLES_VERSION_OVERRIDE", apiVersion == 3 ? "3.0" : "2.0", forceVersion ? 1 : 0);
-    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    setenv("GALLIVM_PERF", "nopt", 0);
 }
 
 void GLTestFixture::InstallDebugCallback()

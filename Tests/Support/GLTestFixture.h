@@ -20,10 +20,10 @@ public:
         kTolerance = 2
     };
 
-    // Sets EGL_PLATFORM, MESA_GLES_VERSION_OVERRIDE, MESA_SHADER_CACHE_DISABLE and GALLIVM_PERF
-    // (Mesa compiles shaders without optimisation passes, far quicker) when the caller (CTest)
-    // has not; with force the version override replaces the caller's. Mesa reads the override
-    // once per process: a suite that forces another version needs its own process.
+    // Sets what Tests/Support/gl_test_environment.txt holds and MESA_GLES_VERSION_OVERRIDE when
+    // the caller (CTest) has not; with force the version override replaces the caller's. Mesa
+    // reads the override once per process: a suite that forces another version needs its own
+    // process.
     static void PrepareEnvironment(int apiVersion, bool forceVersion = false);
 
 protected:

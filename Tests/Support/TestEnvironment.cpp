@@ -11,3 +11,9 @@ const char* DurozTestOwnProcessSuites()
 {
     return DUROZ_TEST_OWN_PROCESS_SUITES;
 }
+
+// Tests/Support/gl_test_environment.txt as NAME=value,NAME=value.
+const char* DurozTestGLEnvironment()
+{
+    return DUROZ_TEST_GL_ENVIRONMENT;
+}
