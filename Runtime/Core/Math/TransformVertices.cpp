@@ -28,12 +28,22 @@ namespace
             __builtin_prefetch(src + 512);
             float v[3];
             Read3(src, v);
-            StoreFloat3(reinterpret_cast<float*>(out), ((m.c3 + m.c0 * v[0]) + m.c1 * v[1]) + m.c2 * v[2]);
+            // A channel that another follows is stored four wide: the next one overwrites the
+            // fourth lane, so only the last channel of a vertex needs its exact width.
+            const float4 position = ((m.c3 + m.c0 * v[0]) + m.c1 * v[1]) + m.c2 * v[2];
+            if (Normal || CopyBytes > 0 || Tangent)
+                std::memcpy(out, &position, 16);
+            else
+                StoreFloat3(reinterpret_cast<float*>(out), position);
             out += 12;
             if (Normal)
             {
                 Read3(src + 12, v);
-                StoreFloat3(reinterpret_cast<float*>(out), (m.c0 * v[0] + m.c1 * v[1]) + m.c2 * v[2]);
+                const float4 normal = (m.c0 * v[0] + m.c1 * v[1]) + m.c2 * v[2];
+                if (CopyBytes > 0 || Tangent)
+                    std::memcpy(out, &normal, 16);
+                else
+                    StoreFloat3(reinterpret_cast<float*>(out), normal);
                 out += 12;
             }
             if (CopyBytes > 0)

@@ -80,6 +80,18 @@ size_t CopyLineStripAsLinesWithOffset(uint16_t* destination, const uint16_t* sou
 void TransformBatchVertexChannels(const VertexData& data, void* destination, const Matrix4x4f& matrix, uint32_t firstVertex,
                                   uint32_t vertexCount, uint32_t channelMask)
 {
+    // Small meshes of one packed stream, every channel asked for: straight to the kernel, as most
+    // batched meshes are.
+    const uint8_t* data0 = data.GetDataPtr();
+    const uint32_t present = data.GetChannelMask();
+    if (data0 != nullptr && vertexCount > 0 && data.IsPackedDefaultLayout() && (channelMask & present) == present)
+    {
+        const StreamInfo& stream = data.GetStream(0);
+        const uint8_t* first = data0 + stream.offset + (size_t)firstVertex * stream.stride;
+        const uint8_t* tangent = (present & (1u << kChannelTangent)) != 0 ? first + data.GetChannel(kChannelTangent).offset : nullptr;
+        if (TransformPackedVertexRun(first, vertexCount, stream.stride, tangent, present, destination, matrix))
+            return;
+    }
     StrideIterator in[kVertexChannelCount];
     for (int c = 0; c < kVertexChannelCount; ++c)
     {
@@ -102,7 +114,7 @@ void TransformBatchVertexChannels(const VertexData& data, void* destination, con
         if (channel.stream != 0)
             notInterleaved = true;
     }
-    TransformVertices(in[0], in[1], in[2], in[3], in[4], in[5], destination, matrix, vertexCount, notInterleaved);
+    TransformVertexChannels(in, destination, matrix, vertexCount, notInterleaved);
 }
 
 namespace

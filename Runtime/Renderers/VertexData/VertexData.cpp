@@ -41,6 +41,7 @@ VertexData::VertexData()
     , m_VertexCount(0)
     , m_DataSize(0)
     , m_OwnsData(true)
+    , m_PackedDefault(true)
 {
     std::memset(m_Channels, 0, sizeof(m_Channels));
     std::memset(m_Streams, 0, sizeof(m_Streams));
@@ -53,6 +54,7 @@ VertexData::VertexData(const VertexBufferData& view)
     , m_VertexCount(view.vertexCount)
     , m_DataSize(view.bufferSize)
     , m_OwnsData(false)
+    , m_PackedDefault(false)
 {
     std::memcpy(m_Channels, view.channels, sizeof(m_Channels));
     std::memcpy(m_Streams, view.streams, sizeof(m_Streams));
@@ -61,6 +63,23 @@ VertexData::VertexData(const VertexBufferData& view)
         m_CurrentChannels |= m_Streams[s].channelMask;
         m_VertexSize += m_Streams[s].stride;
     }
+    UpdatePackedDefault();
+}
+
+void VertexData::UpdatePackedDefault()
+{
+    m_PackedDefault = m_Streams[0].channelMask == m_CurrentChannels;
+    uint32_t offset = 0;
+    for (int c = 0; c < kVertexChannelCount && m_PackedDefault; ++c)
+    {
+        if (!(m_CurrentChannels & (1u << c)))
+            continue;
+        const ChannelInfo& channel = m_Channels[c];
+        m_PackedDefault = channel.stream == 0 && channel.offset == offset && channel.format == kDefaultFormats[c].format &&
+            channel.dimension == kDefaultFormats[c].dimension;
+        offset += GetChannelFormatSize(channel.format) * channel.dimension;
+    }
+    m_PackedDefault = m_PackedDefault && m_Streams[0].stride == offset && (m_CurrentChannels & ~(uint32_t)kAllVertexChannelsMask) == 0;
 }
 
 VertexData::~VertexData()
@@ -113,6 +132,7 @@ void VertexData::CalculateLayout(uint32_t channels, uint32_t vertexCount, const 
         if (!(m_CurrentChannels & (1u << c)))
             std::memset(&m_Channels[c], 0, sizeof(ChannelInfo));
     m_DataSize = offset;
+    UpdatePackedDefault();
 }
 
 void VertexData::Allocate(uint32_t channels, uint32_t vertexCount, const uint32_t streamMasks[kMaxVertexStreams],
@@ -196,6 +216,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_VertexCount, other.m_VertexCount);
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_OwnsData, other.m_OwnsData);
+    std::swap(m_PackedDefault, other.m_PackedDefault);
 }
 
 void VertexData::CopyChannels(uint32_t count, uint32_t channels, const VertexData& source, VertexData& destination)
@@ -508,43 +529,67 @@ namespace
 void TransformVertices(StrideIterator position, StrideIterator normal, StrideIterator color, StrideIterator uv, StrideIterator uv2,
                        StrideIterator tangent, void* output, const Matrix4x4f& matrix, size_t count, bool notInterleaved)
 {
+    const StrideIterator in[kVertexChannelCount] = { position, normal, color, uv, uv2, tangent };
+    TransformVertexChannels(in, output, matrix, count, notInterleaved);
+}
+
+namespace
+{
+    float FirstColumnLengthSquared(const Matrix4x4f& m) { return m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0); }
+}
+
+bool TransformPackedVertexRun(const void* first, size_t count, int stride, const void* tangentSource, uint32_t channelMask, void* output,
+                              const Matrix4x4f& matrix)
+{
+    const bool normal = (channelMask & (1u << kChannelNormal)) != 0;
+    const bool color = (channelMask & (1u << kChannelColor)) != 0;
+    const bool uv = (channelMask & (1u << kChannelTexCoord0)) != 0;
+    const bool uv2 = (channelMask & (1u << kChannelTexCoord1)) != 0;
+    const bool tangent = (channelMask & (1u << kChannelTangent)) != 0;
+    if ((channelMask & (1u << kChannelVertex)) == 0 || (color && uv2 && !uv) || (tangent && !normal))
+        return false;
+    // The kernels transform directions by the plain 3x3: the first column within 1e-5 of unit
+    // length (compared squared, which spares a root for every small batched mesh).
+    const float lengthSquared = FirstColumnLengthSquared(matrix);
+    if (!(lengthSquared > (1.0f - 1e-5f) * (1.0f - 1e-5f) && lengthSquared < (1.0f + 1e-5f) * (1.0f + 1e-5f)))
+        return false;
+    const int copyBytes = (color ? 4 : 0) + (uv ? 8 : 0) + (uv2 ? 8 : 0);
+    const int group = !normal ? 0 : (!tangent ? 1 : 2);
+    const Byte* begin = static_cast<const Byte*>(first);
+    TransformVerticesTable[group][copyBytes / 4](begin, begin + count * (size_t)stride, begin + (normal ? 24 : 12), matrix, output, stride,
+                                                 tangentSource);
+    return true;
+}
+
+void TransformVertexChannels(const StrideIterator in[kVertexChannelCount], void* output, const Matrix4x4f& matrix, size_t count,
+                             bool notInterleaved)
+{
+    const StrideIterator& position = in[kChannelVertex];
+    const StrideIterator& tangent = in[kChannelTangent];
     if (count == 0 || position.pointer == nullptr)
         return;
-    const StrideIterator in[kVertexChannelCount] = { position, normal, color, uv, uv2, tangent };
-    const float length = std::sqrt(matrix.Get(0, 0) * matrix.Get(0, 0) + matrix.Get(1, 0) * matrix.Get(1, 0) +
-                                   matrix.Get(2, 0) * matrix.Get(2, 0));
-    const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
-
-    // The kernels transform directions by the plain 3x3 and read the copied channels as one
-    // run, so they serve only unscaled matrices over the packed default layout.
-    bool kernel = !notInterleaved && !(color.pointer != nullptr && uv2.pointer != nullptr && uv.pointer == nullptr) &&
-        !(tangent.pointer != nullptr && normal.pointer == nullptr) && std::fabs(length - 1.0f) < 1e-5f;
+    // The kernels read position, normal and the copied channels as one packed run.
     const Byte* base = static_cast<const Byte*>(position.pointer);
     const Byte* next = base + 12;
-    if (kernel && normal.pointer != nullptr)
-    {
-        kernel = normal.pointer == next && normal.stride == position.stride;
-        next += 12;
-    }
-    const Byte* copyStart = next;
-    int copyBytes = 0;
-    const int copySizes[3] = { 4, 8, 8 };
-    for (int c = 2; c <= 4 && kernel; ++c)
+    const int sizes[kVertexChannelCount] = { 12, 12, 4, 8, 8, 16 };
+    uint32_t present = 1u << kChannelVertex;
+    bool packed = !notInterleaved;
+    for (int c = kChannelNormal; c <= kChannelTexCoord1 && packed; ++c)
     {
         if (in[c].pointer == nullptr)
             continue;
-        kernel = in[c].pointer == next && in[c].stride == position.stride;
-        next += copySizes[c - 2];
-        copyBytes += copySizes[c - 2];
+        present |= 1u << c;
+        packed = in[c].pointer == next && in[c].stride == position.stride;
+        next += sizes[c];
     }
-    if (kernel && tangent.pointer != nullptr)
-        kernel = tangent.stride == position.stride;
-    if (kernel)
+    if (tangent.pointer != nullptr)
     {
-        const int group = normal.pointer == nullptr ? 0 : (tangent.pointer == nullptr ? 1 : 2);
-        const TransformVerticesFunc function = TransformVerticesTable[group][copyBytes / 4];
-        function(base, base + count * position.stride, copyStart, matrix, output, position.stride, tangent.pointer);
-        return;
+        present |= 1u << kChannelTangent;
+        packed = packed && tangent.stride == position.stride;
     }
+    if (packed && TransformPackedVertexRun(base, count, position.stride, tangent.pointer, present, output, matrix))
+        return;
+    const float length = std::sqrt(FirstColumnLengthSquared(matrix));
+    const float normalScale = length > 1e-6f ? 1.0f / length : 1.0f;
     TransformVerticesPerVertex(in, static_cast<Byte*>(output), matrix, normalScale, count);
 }

@@ -136,6 +136,9 @@ public:
     uint32_t GetDataSize() const { return m_DataSize; }
     uint32_t GetChannelMask() const { return m_CurrentChannels; }
     bool HasChannel(int c) const { return (m_CurrentChannels & (1u << c)) != 0 && m_Channels[c].dimension != 0; }
+    // Every channel in stream 0 in its default format, packed in channel order: what the
+    // batching kernels read as one run.
+    bool IsPackedDefaultLayout() const { return m_PackedDefault; }
     // Start of channel c and the step between its vertices; null for an absent channel (the
     // stride is still reported).
     uint8_t* GetChannelBegin(int c) const;
@@ -164,6 +167,8 @@ public:
     static const uint32_t kSkinStreamMasks[kMaxVertexStreams];
 
 private:
+    void UpdatePackedDefault();
+
     ChannelInfo m_Channels[kVertexChannelCount];
     StreamInfo m_Streams[kMaxVertexStreams];
     uint32_t m_VertexSize;
@@ -172,6 +177,7 @@ private:
     uint32_t m_VertexCount;
     uint32_t m_DataSize;
     bool m_OwnsData;
+    bool m_PackedDefault;
 };
 
 // The channel copy of a relayout between two descriptions of vertex blocks: same formats are
@@ -193,3 +199,12 @@ struct StrideIterator
 // with w kept. notInterleaved: some channel lies outside stream 0.
 void TransformVertices(StrideIterator position, StrideIterator normal, StrideIterator color, StrideIterator uv, StrideIterator uv2,
                        StrideIterator tangent, void* output, const Matrix4x4f& matrix, size_t count, bool notInterleaved);
+// The same over the channels in that order (position, normal, colour, uv, uv2, tangent).
+void TransformVertexChannels(const StrideIterator channels[kVertexChannelCount], void* output, const Matrix4x4f& matrix, size_t count,
+                             bool notInterleaved);
+// The channels of the mask (position among them) of count vertices that lie packed in the
+// default formats from first on, one vertex a stride (the tangent, if any, at tangent), written
+// as TransformVertices writes them. False, with nothing written, where only the per-vertex
+// procedure serves: a scaled matrix, a tangent without a normal, colour and uv2 without uv.
+bool TransformPackedVertexRun(const void* first, size_t count, int stride, const void* tangent, uint32_t channelMask, void* output,
+                              const Matrix4x4f& matrix);

@@ -61,15 +61,17 @@ namespace
         EXPECT_EQ(nullptr, data.GetChannelBegin(0)); // no block yet
     }
 
-    // Vertices of all six channels with distinct values.
+    // Vertices of the channels (all six unless told) with distinct values.
     struct FullMesh
     {
         VertexData data;
-        FullMesh(int vertices, const uint32_t* masks)
+        FullMesh(int vertices, const uint32_t* masks, uint32_t channels = 0x3F)
         {
-            data.Allocate(0x3F, vertices, masks, VertexData::kDefaultFormats);
+            data.Allocate(channels, vertices, masks, VertexData::kDefaultFormats);
             for (int c = 0; c < 6; ++c)
             {
+                if (!data.HasChannel(c))
+                    continue;
                 uint8_t* p = data.GetChannelBegin(c);
                 for (int v = 0; v < vertices; ++v, p += data.GetChannelStride(c))
                 {
@@ -125,6 +127,61 @@ namespace
         std::memcpy(p, out.data(), 12);
         const float x = 20 * 0.25f - 3.0f, y = 21 * 0.25f - 3.0f;
         EXPECT_NEAR(std::cos(0.5f) * x - std::sin(0.5f) * y + 1.0f, p[0], 1e-5f);
+    }
+
+    // A mesh of one packed stream whose every channel is asked for goes straight to the kernels;
+    // the same vertices in two streams take the general route, and both must write the same.
+    TEST(TransformVertices, PackedMeshesOfEveryChannelSetMatchTheirSplitTwins)
+    {
+        const Matrix4x4f rotation = Rotation();
+        Matrix4x4f scaled = rotation;
+        for (int k = 0; k < 3; ++k)
+            scaled.Get(k, 0) *= 3.0f;
+        for (uint32_t channels : { 0x01u, 0x03u, 0x0Bu, 0x0Du, 0x1Fu, 0x23u, 0x2Bu, 0x15u, 0x21u, 0x3Fu })
+        {
+            FullMesh packed(6, VertexData::kDefaultStreamMasks, channels);
+            FullMesh split(6, kSkinStreams, channels);
+            ASSERT_TRUE(packed.data.IsPackedDefaultLayout()) << channels;
+            for (const Matrix4x4f& m : { rotation, scaled })
+                EXPECT_EQ(Transform(split.data, m, channels, 1, 4), Transform(packed.data, m, channels, 1, 4)) << channels;
+        }
+    }
+
+    TEST(VertexDataLayout, OnlyOneStreamOfDefaultFormatsInOrderIsPacked)
+    {
+        const struct
+        {
+            uint32_t channels;
+            const uint32_t* masks;
+            const ChannelFormatDimension* formats;
+            bool packed;
+        } cases[] = {
+            { 0x3F, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats, true },
+            { 0x0B, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats, true },
+            { 0x00, VertexData::kDefaultStreamMasks, VertexData::kDefaultFormats, true },
+            { 0x3F, kSkinStreams, VertexData::kDefaultFormats, false },
+            // Only stream 0's channels: one stream again.
+            { 0x23, kSkinStreams, VertexData::kDefaultFormats, true },
+            { 0x0B, VertexData::kDefaultStreamMasks, VertexData::kHalfFormats, false },
+            { 0x21, VertexData::kDefaultStreamMasks, VertexData::kCompactFormats, false },
+        };
+        for (const auto& c : cases)
+        {
+            VertexData data;
+            data.CalculateLayout(c.channels, 3, c.masks, c.formats);
+            EXPECT_EQ(c.packed, data.IsPackedDefaultLayout()) << c.channels;
+            // A view of the same records says the same; so does a swap.
+            VertexBufferData view = {};
+            std::memcpy(view.channels, data.GetChannels(), sizeof(view.channels));
+            std::memcpy(view.streams, data.GetStreams(), sizeof(view.streams));
+            view.vertexCount = 3;
+            EXPECT_EQ(c.packed, VertexData(view).IsPackedDefaultLayout()) << c.channels;
+            VertexData other;
+            other.CalculateLayout(0x3F, 3, kSkinStreams, VertexData::kDefaultFormats);
+            other.Swap(data);
+            EXPECT_EQ(c.packed, other.IsPackedDefaultLayout()) << c.channels;
+            EXPECT_FALSE(data.IsPackedDefaultLayout()) << c.channels;
+        }
     }
 
     TEST(TransformVertices, NormalsAreDividedByTheScaleOfTheMatrix)
