@@ -16,6 +16,12 @@ foreach(variable BINARY NAME OUTPUT RESULTS LABEL WORKING_DIRECTORY CAT)
 endforeach()
 string(REPLACE "," ";" own_suites "${OWN_PROCESS_SUITES}")
 
+# Listing runs no case, so the leak check at its exit would only cost time.
+if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+else()
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+endif()
 execute_process(
   COMMAND ${BINARY} --gtest_list_tests
   WORKING_DIRECTORY ${WORKING_DIRECTORY}
