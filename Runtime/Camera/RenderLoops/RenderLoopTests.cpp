@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
@@ -309,6 +310,41 @@ TEST_F(RenderLoopTest, AnObjectAmongOthersDrawsWithTheSameStatesAsAlone)
         total += alone.size();
     }
     EXPECT_EQ(total, together.size());
+}
+
+// Neighbours of one material that differ only in their property blocks each set the pass up.
+TEST_F(RenderLoopTest, PropertyBlocksOfNeighboursReachTheirOwnDraws)
+{
+    Duroz::Material* tinted = MaterialAtQueue(
+        2000, scene.MakeShader("Shader \"Test/Tinted\" { Properties { _Color (\"c\", Color) = (1, 1, 1, 1) } SubShader { Pass { Lighting Off Color [_Color] } } }"));
+    const struct
+    {
+        const char* name;
+        float red, green;
+    } cases[] = { { "red", 1, 0 }, { "also red", 1, 0 }, { "green", 0, 1 }, { "half", 0.5f, 0.5f } };
+    std::vector<std::unique_ptr<StateRecordingRenderer>> renderers;
+    std::vector<std::unique_ptr<MaterialPropertyBlock>> blocks;
+    std::vector<std::string> expected;
+    float z = 1.0f;
+    for (const auto& c : cases)
+    {
+        renderers.push_back(std::make_unique<StateRecordingRenderer>(c.name, draws, Vector3f(0, 0, z), device));
+        StateRecordingRenderer& renderer = *renderers.back();
+        blocks.push_back(std::make_unique<MaterialPropertyBlock>(kMemDynamicArray));
+        blocks.back()->AddColor(ShaderLab::FastPropertyName("_Color"), ColorRGBAf(c.red, c.green, 0, 1));
+        renderer.SetProperties(blocks.back().get());
+        renderer.ComputeCustomPropertiesHash();
+        renderer.materials.push_back(tinted->GetInstanceID());
+        renderer.Enter();
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s color %g %g scale 0 1 at 0 %g", c.name, c.red, c.green, z);
+        expected.push_back(text);
+        z += 1.0f;
+    }
+    Render();
+    EXPECT_EQ(expected, draws);
+    for (std::unique_ptr<StateRecordingRenderer>& renderer : renderers)
+        renderer->SetProperties(nullptr);
 }
 
 TEST_F(RenderLoopTest, ForwardPassesAndTheVertexLitFallbackDrawWhatTheFilterLets)
