@@ -43,7 +43,100 @@ namespace ForwardShaderRenderLoopDetail
         int subShaderIndex;
     };
 
-    bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
+    inline bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
+
+    // Calls emit with the pass data of each of the sub-shader's passes that draws for an object
+    // of these options, in pass order.
+    template<class Emit>
+    void ForEachForwardPass(const ShaderLab::SubShader& sub, uint32_t available, bool lightmapped, bool rgbmLightmaps, bool fallback, bool hasPixelLights,
+                            Emit emit)
+    {
+        int drawable = 0;
+        for (int j = 0; j < sub.GetPassCount() && drawable < kMaxCountedPasses; j++)
+        {
+            const int modeAndOptions = sub.GetPass(j)->GetLightModeAndOptions();
+            if (ForwardPassFilter(available, modeAndOptions & 0xFFFF, modeAndOptions >> 16, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
+                drawable++;
+        }
+        bool first = true;
+        for (int j = 0; j < sub.GetPassCount() && j <= kPassIndexMask; j++)
+        {
+            const int modeAndOptions = sub.GetPass(j)->GetLightModeAndOptions();
+            const int mode = modeAndOptions >> 16;
+            if (!ForwardPassFilter(available, modeAndOptions & 0xFFFF, mode, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
+                continue;
+            uint32_t data = (uint32_t)j | ((uint32_t)mode << kLightModeShift);
+            if (first)
+                data |= kForwardFirstPassBit;
+            if (drawable == kMaxCountedPasses)
+                data |= kForwardSeveralPassesBit;
+            first = false;
+            emit(data);
+        }
+    }
+
+    // The pass data of the last few sub-shader and option combinations: a list of few shaders
+    // asks the filter the same few questions for every object.
+    class ForwardPassLists
+    {
+    public:
+        enum
+        {
+            kEntries = 8,
+            kMaxPasses = 8
+        };
+        struct Entry
+        {
+            const ShaderLab::SubShader* sub;
+            bool lightmapped;
+            bool fallback;
+            bool hasPixelLights;
+            int count;
+            uint32_t passes[kMaxPasses];
+        };
+
+        // Null when the combination has more passes than an entry holds.
+        const Entry* Find(const ShaderLab::SubShader& sub, uint32_t available, bool lightmapped, bool rgbmLightmaps, bool fallback, bool hasPixelLights)
+        {
+            if (m_Count > 0 && Matches(m_Entries[m_Last], sub, lightmapped, fallback, hasPixelLights))
+                return &m_Entries[m_Last];
+            for (int i = 0; i < m_Count; i++)
+            {
+                if (Matches(m_Entries[i], sub, lightmapped, fallback, hasPixelLights))
+                {
+                    m_Last = i;
+                    return &m_Entries[i];
+                }
+            }
+            Entry entry = { &sub, lightmapped, fallback, hasPixelLights, 0, {} };
+            bool fits = true;
+            ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights, [&](uint32_t data) {
+                if (entry.count < kMaxPasses)
+                    entry.passes[entry.count++] = data;
+                else
+                    fits = false;
+            });
+            if (!fits)
+                return nullptr;
+            const int slot = m_Count < kEntries ? m_Count++ : m_Next;
+            if (slot == m_Next)
+                m_Next = (m_Next + 1) % kEntries;
+            m_Entries[slot] = entry;
+            m_Last = slot;
+            return &m_Entries[slot];
+        }
+
+    private:
+        static bool Matches(const Entry& e, const ShaderLab::SubShader& sub, bool lightmapped, bool fallback, bool hasPixelLights)
+        {
+            return e.sub == &sub && e.lightmapped == lightmapped && e.fallback == fallback && e.hasPixelLights == hasPixelLights;
+        }
+
+        Entry m_Entries[kEntries];
+        int m_Count = 0;
+        int m_Last = 0;
+        int m_Next = 0;
+    };
 
     // One call's working state; every array is temporary.
     struct ForwardRenderState
@@ -129,6 +222,45 @@ namespace ForwardShaderRenderLoopDetail
         }
         else
             ClearShadowKeywords();
+    }
+
+    inline bool LightsEqual(const ObjectLightsBlock* lights, const ObjectLightsBlock* other)
+    {
+        if (lights == nullptr || other == nullptr)
+            return false;
+        if (lights == other)
+            return true;
+        const ObjectLightsBlock& a = *lights;
+        const ObjectLightsBlock& b = *other;
+        if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
+            return false;
+        if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(void*) * (size_t)(a.pixelLightCount + a.vertexLightCount)) != 0)
+            return false;
+        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
+            return false;
+        return FloatsClose(a.lastPixelLightFade, b.lastPixelLightFade, 1e-6f) && FloatsClose(a.lastVertexLightFade, b.lastVertexLightFade, 1e-6f);
+    }
+
+    // StateOf(record).Equals(previous) without building the state: most neighbours share the
+    // material and pass, so those are compared first.
+    inline bool MatchesPrevious(const ForwardDrawState& previous, const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
+    {
+        const RenderObjectData& object = s.objects[record.objectIndex];
+        const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
+        if (object.material != previous.material || object.shader != previous.shader || info.subShaderIndex != previous.subShaderIndex ||
+            (int)((record.data >> kLightModeShift) & 0xFF) != previous.lightMode || (int)(record.data & kPassIndexMask) != previous.passIndex ||
+            (int)object.lightmapIndex != previous.lightmapIndex || receiveShadows != previous.receiveShadows ||
+            !FloatsClose(info.inverseScale, previous.inverseScale, 1e-6f) || !FloatsClose(info.lodFade, previous.lodFade, 0.0625f))
+            return false;
+        if (!LightsEqual(&s.Block(record.objectIndex), previous.lights))
+            return false;
+        const VisibleRenderer& node = *object.node;
+        const BaseRenderer& renderer = *node.renderer;
+        if (node.transformInfo.transformType != previous.transformType || (int)renderer.GetRendererType() != previous.rendererType ||
+            renderer.GetCustomPropertiesHash() != previous.customPropertiesHash)
+            return false;
+        const Vector4f st = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
+        return st.x == previous.lightmapST.x && st.y == previous.lightmapST.y && st.z == previous.lightmapST.z && st.w == previous.lightmapST.w;
     }
 
     ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
@@ -226,10 +358,9 @@ namespace ForwardShaderRenderLoopDetail
             callbacks.BeforeQueue(object.queue);
             const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && s.withinShadowRange[record.objectIndex] != 0;
             const bool staticBatched = object.staticBatchIndex != 0;
-            const ForwardDrawState state = StateOf(s, record, receiveShadows);
 
             bool setupNeeded = true;
-            if (lightMode != ShaderLab::kLightModeForwardAdd && state.Equals(previous))
+            if (lightMode != ShaderLab::kLightModeForwardAdd && MatchesPrevious(previous, s, record, receiveShadows))
             {
                 setupNeeded = false;
                 // The batch is flushed here once dynamic batching exists; draws go out one by one.
@@ -237,7 +368,8 @@ namespace ForwardShaderRenderLoopDetail
                 (void)staticBatched;
             }
             else
-                previous = state;
+                previous = StateOf(s, record, receiveShadows);
+            const ForwardDrawState& state = previous;
 
             if (settings != nullptr)
                 settings->SetupAmbient();
@@ -390,21 +522,8 @@ ForwardDrawState ForwardDrawState::None()
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    if (lights == nullptr || o.lights == nullptr)
+    if (!LightsEqual(lights, o.lights))
         return false;
-    if (lights != o.lights)
-    {
-        const ObjectLightsBlock& a = *lights;
-        const ObjectLightsBlock& b = *o.lights;
-        if (a.mainLight != b.mainLight || a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount)
-            return false;
-        if (std::memcmp(a.GetLights(), b.GetLights(), sizeof(void*) * (size_t)(a.pixelLightCount + a.vertexLightCount)) != 0)
-            return false;
-        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
-            return false;
-        if (!FloatsClose(a.lastPixelLightFade, b.lastPixelLightFade, 1e-6f) || !FloatsClose(a.lastVertexLightFade, b.lastVertexLightFade, 1e-6f))
-            return false;
-    }
     return rendererType == o.rendererType && transformType == o.transformType && material == o.material && shader == o.shader &&
            subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
            FloatsClose(inverseScale, o.inverseScale, 1e-6f) && FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows &&
@@ -488,6 +607,7 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
 
     const LightProbes* probes = GetLightProbes();
     int sharedBlocks[2] = { -1, -1 };
+    ForwardPassLists passLists;
 
     ForwardRenderState s(loop, objects);
     s.drawInfo.reserve(objects.size());
@@ -585,28 +705,14 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         info.lodFade = GetLODFade(node);
 
         const bool hasPixelLights = block.pixelLightCount > 0;
-        int drawable = 0;
-        for (int j = 0; j < sub.GetPassCount() && drawable < kMaxCountedPasses; j++)
+        if (const ForwardPassLists::Entry* list = passLists.Find(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
         {
-            const int modeAndOptions = sub.GetPass(j)->GetLightModeAndOptions();
-            if (ForwardPassFilter(available, modeAndOptions & 0xFFFF, modeAndOptions >> 16, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
-                drawable++;
+            for (int p = 0; p < list->count; p++)
+                s.records.push_back(RenderPassRecord{ (int32_t)k, list->passes[p] });
         }
-        bool first = true;
-        for (int j = 0; j < sub.GetPassCount() && j <= kPassIndexMask; j++)
-        {
-            const int modeAndOptions = sub.GetPass(j)->GetLightModeAndOptions();
-            const int mode = modeAndOptions >> 16;
-            if (!ForwardPassFilter(available, modeAndOptions & 0xFFFF, mode, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
-                continue;
-            uint32_t data = (uint32_t)j | ((uint32_t)mode << kLightModeShift);
-            if (first)
-                data |= kForwardFirstPassBit;
-            if (drawable == kMaxCountedPasses)
-                data |= kForwardSeveralPassesBit;
-            first = false;
-            s.records.push_back(RenderPassRecord{ (int32_t)k, data });
-        }
+        else
+            ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights,
+                               [&](uint32_t data) { s.records.push_back(RenderPassRecord{ (int32_t)k, data }); });
     }
     SortRenderPassRecords(s.records, objects, opaque ? RenderPassRecordOrder::kForwardOpaque : RenderPassRecordOrder::kForwardTransparent);
 

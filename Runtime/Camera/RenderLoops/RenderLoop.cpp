@@ -254,7 +254,7 @@ namespace RenderLoopDetail
     }
 
     // The distance as an unsigned number in draw order; NaN after every number, -0 as 0.
-    uint32_t DistanceKey(float distance, bool ascending)
+    inline uint32_t DistanceKey(float distance, bool ascending)
     {
         if (std::isnan(distance))
             return 0xFFFFFFFFu;
@@ -316,31 +316,32 @@ namespace RenderLoopDetail
         return bits;
     }
 
-    // What the order reads of a record besides its distance and object.
+    // What the order reads of a record besides its distance and object. The narrow fields are
+    // packed into whole words: compared field by field, the compiler merged neighbours into wide
+    // loads of narrow stores, which stalled on every record.
     struct SortSignature
     {
         const Duroz::Material* material;
         const Shader* shader;
-        int32_t queue;
-        uint32_t sortingKey;
-        int32_t staticBatchIndex;
-        uint16_t lightmapIndex;
-        uint16_t materialIndex;
-        uint32_t passData;
+        // The queue above the sorting key.
+        uint64_t queueAndSortingKey;
+        // The static batch above the lightmap index above the material slot.
+        uint64_t batchAndSlots;
+        uint64_t passData;
 
         bool operator==(const SortSignature& o) const
         {
-            return material == o.material && shader == o.shader && queue == o.queue && sortingKey == o.sortingKey &&
-                   staticBatchIndex == o.staticBatchIndex && lightmapIndex == o.lightmapIndex && materialIndex == o.materialIndex &&
+            return material == o.material && shader == o.shader && queueAndSortingKey == o.queueAndSortingKey && batchAndSlots == o.batchAndSlots &&
                    passData == o.passData;
         }
     };
 
-    SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
+    inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
     {
         const RenderObjectData& o = objects[record.objectIndex];
-        return SortSignature{ o.material,      o.shader,        o.queue,         o.sortingKey, o.staticBatchIndex,
-                              o.lightmapIndex, o.materialIndex, record.data & (kPassIndexMask | kForwardFirstPassBit | kVertexFirstPassBit) };
+        return SortSignature{ o.material, o.shader, (uint64_t)(uint32_t)o.queue << 32 | o.sortingKey,
+                              (uint64_t)(uint32_t)o.staticBatchIndex << 32 | (uint64_t)o.lightmapIndex << 16 | o.materialIndex,
+                              record.data & (kPassIndexMask | kForwardFirstPassBit | kVertexFirstPassBit) };
     }
 
     // The distinct signatures of a list, each ranked by the fields before and after the

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Pass.h"
+#include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
@@ -207,6 +211,140 @@ TEST_F(RenderLoopTest, EqualDrawStatesShareOnePassSetUpAndEveryObjectStillDraws)
     Render();
     EXPECT_EQ(3u, draws.size());
     EXPECT_EQ(2, device.blendSets);
+}
+
+namespace
+{
+    // Logs, per draw, its name with the pass colour, the object scale and the world position the
+    // device holds at that moment.
+    class StateRecordingRenderer : public DrawRecordingRenderer
+    {
+    public:
+        StateRecordingRenderer(const char* rendererName, std::vector<std::string>& drawLog, const Vector3f& center, const ShaderStateDevice& device)
+            : DrawRecordingRenderer(rendererName, drawLog, AABB(center, Vector3f(0.5f, 0.5f, 0.5f)))
+            , m_Device(device)
+        {
+        }
+        void Render(int, const VertexChannelBindings&) override
+        {
+            const Vector4f scale = m_Device.GetBuiltinParamValues().GetInstanceVectorParam(kShaderInstanceVecScale);
+            const Vector3f position = m_Device.GetWorldMatrix().GetPosition();
+            char text[160];
+            std::snprintf(text, sizeof(text), "%s color %g %g scale %g %g at %g %g", name.c_str(), m_Device.color[0], m_Device.color[1], scale.z, scale.w,
+                          position.x, position.z);
+            log.push_back(text);
+        }
+        void UpdateTransformInfo() override
+        {
+            DrawRecordingRenderer::UpdateTransformInfo();
+            m_TransformInfo.worldMatrix.SetTranslate(box.m_Center);
+        }
+
+    private:
+        const ShaderStateDevice& m_Device;
+    };
+
+    std::vector<std::string> DrawsOf(const std::vector<std::string>& draws, const std::string& name)
+    {
+        std::vector<std::string> own;
+        for (const std::string& draw : draws)
+        {
+            if (draw.compare(0, name.size() + 1, name + " ") == 0)
+                own.push_back(draw);
+        }
+        return own;
+    }
+}
+
+// Pass lists are kept per sub-shader and options, and a draw skips its pass set-up when its
+// state equals the one before; neither may change what an object draws among others.
+TEST_F(RenderLoopTest, AnObjectAmongOthersDrawsWithTheSameStatesAsAlone)
+{
+    // More sub-shaders than pass lists are kept, some with more passes than a list holds.
+    std::vector<Duroz::Material*> materials;
+    for (int passes = 1; passes <= 11; passes++)
+    {
+        std::string text = "Shader \"Test/Passes" + std::to_string(passes) + "\" { SubShader { ";
+        for (int j = 0; j < passes; j++)
+            text += "Pass { Lighting Off Color (" + std::to_string(passes) + ", " + std::to_string(j) + ", 0, 1) } ";
+        materials.push_back(MaterialAtQueue(2000, scene.MakeShader(text + "} }")));
+    }
+    Shader* vertexLit = scene.MakeShader("Shader \"Test/VertexLitColors\" { SubShader { Pass { Tags { \"LightMode\"=\"Vertex\" } Lighting Off "
+                                         "Color (20, 0, 0, 1) } Pass { Tags { \"LightMode\"=\"VertexLM\" } Lighting Off Color (20, 1, 0, 1) } } }");
+    materials.push_back(MaterialAtQueue(2000, vertexLit));
+    std::vector<std::unique_ptr<StateRecordingRenderer>> renderers;
+    for (int i = 0; i < 36; i++)
+    {
+        const std::string name = "object" + std::to_string(i);
+        renderers.push_back(std::make_unique<StateRecordingRenderer>(name.c_str(), draws, Vector3f((float)(i % 6) * 2.0f - 5.0f, 0, (float)(i / 6) + 1.0f), device));
+        StateRecordingRenderer& renderer = *renderers.back();
+        // Pairs of neighbours share a material, one of them lightmapped; the pairs go through the
+        // materials out of order, some with another scale.
+        renderer.materials.push_back(materials[(size_t)(i / 2 * 5) % materials.size()]->GetInstanceID());
+        renderer.inverseScale = i % 4 == 0 ? 0.5f : 1.0f;
+        if ((i + i / 24) % 2 == 0)
+            renderer.SetLightmap(1);
+        renderer.Enter();
+    }
+    Render();
+    const std::vector<std::string> together = draws;
+
+    size_t total = 0;
+    for (std::unique_ptr<StateRecordingRenderer>& renderer : renderers)
+    {
+        std::vector<std::vector<int>> saved;
+        for (std::unique_ptr<StateRecordingRenderer>& other : renderers)
+        {
+            saved.push_back(other->materials);
+            if (other != renderer)
+                other->materials.clear();
+        }
+        Render();
+        for (size_t i = 0; i < renderers.size(); i++)
+            renderers[i]->materials = saved[i];
+        const std::vector<std::string> alone = draws;
+        ASSERT_FALSE(alone.empty()) << renderer->name;
+        EXPECT_EQ(alone, DrawsOf(together, renderer->name));
+        // Each pass shows in its draw's colour.
+        EXPECT_EQ(alone.size(), std::set<std::string>(alone.begin(), alone.end()).size()) << renderer->name;
+        total += alone.size();
+    }
+    EXPECT_EQ(total, together.size());
+}
+
+// Neighbours of one material that differ only in their property blocks each set the pass up.
+TEST_F(RenderLoopTest, PropertyBlocksOfNeighboursReachTheirOwnDraws)
+{
+    Duroz::Material* tinted = MaterialAtQueue(
+        2000, scene.MakeShader("Shader \"Test/Tinted\" { Properties { _Color (\"c\", Color) = (1, 1, 1, 1) } SubShader { Pass { Lighting Off Color [_Color] } } }"));
+    const struct
+    {
+        const char* name;
+        float red, green;
+    } cases[] = { { "red", 1, 0 }, { "also red", 1, 0 }, { "green", 0, 1 }, { "half", 0.5f, 0.5f } };
+    std::vector<std::unique_ptr<StateRecordingRenderer>> renderers;
+    std::vector<std::unique_ptr<MaterialPropertyBlock>> blocks;
+    std::vector<std::string> expected;
+    float z = 1.0f;
+    for (const auto& c : cases)
+    {
+        renderers.push_back(std::make_unique<StateRecordingRenderer>(c.name, draws, Vector3f(0, 0, z), device));
+        StateRecordingRenderer& renderer = *renderers.back();
+        blocks.push_back(std::make_unique<MaterialPropertyBlock>(kMemDynamicArray));
+        blocks.back()->AddColor(ShaderLab::FastPropertyName("_Color"), ColorRGBAf(c.red, c.green, 0, 1));
+        renderer.SetProperties(blocks.back().get());
+        renderer.ComputeCustomPropertiesHash();
+        renderer.materials.push_back(tinted->GetInstanceID());
+        renderer.Enter();
+        char text[160];
+        std::snprintf(text, sizeof(text), "%s color %g %g scale 0 1 at 0 %g", c.name, c.red, c.green, z);
+        expected.push_back(text);
+        z += 1.0f;
+    }
+    Render();
+    EXPECT_EQ(expected, draws);
+    for (std::unique_ptr<StateRecordingRenderer>& renderer : renderers)
+        renderer->SetProperties(nullptr);
 }
 
 TEST_F(RenderLoopTest, ForwardPassesAndTheVertexLitFallbackDrawWhatTheFilterLets)
