@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include "Platform/Graphics/PNGDump.h"
 
-const char* DurozTestGLEnvironment();
+std::vector<std::string> DurozTestGLEnvironment();
 
 namespace
 {
@@ -31,17 +31,11 @@ namespace
 
 void GLTestFixture::PrepareEnvironment(int apiVersion, bool forceVersion)
 {
-    const std::string list = DurozTestGLEnvironment();
-    for (size_t start = 0; start < list.size();)
+    for (const std::string& entry : DurozTestGLEnvironment())
     {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos)
-            end = list.size();
-        const std::string entry = list.substr(start, end - start);
         const size_t equals = entry.find('=');
         if (equals != std::string::npos)
             setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 0);
-        start = end + 1;
     }
     setenv("MESA_GLES_VERSION_OVERRIDE", apiVersion == 3 ? "3.0" : "2.0", forceVersion ? 1 : 0);
 }

@@ -16,7 +16,7 @@
 
 void DurozTestSetEnvironment();
 // The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake), comma-separated.
-const char* DurozTestOwnProcessSuites();
+std::vector<std::string> DurozTestOwnProcessSuites();
 
 __attribute__((weak)) void DurozTestProcessInitialize()
 {
@@ -130,15 +130,7 @@ namespace
     {
         if (GTEST_FLAG_GET(list_tests) || std::string(GTEST_FLAG_GET(filter)) != "*")
             return;
-        std::vector<std::string> names;
-        std::string list = DurozTestOwnProcessSuites();
-        for (size_t start = 0; start <= list.size();)
-        {
-            const size_t end = std::min(list.find(',', start), list.size());
-            if (end > start)
-                names.push_back(list.substr(start, end - start));
-            start = end + 1;
-        }
+        const std::vector<std::string> names = DurozTestOwnProcessSuites();
         std::string excluded;
         testing::UnitTest& tests = *testing::UnitTest::GetInstance();
         for (int i = 0; i < tests.total_test_suite_count(); i++)
