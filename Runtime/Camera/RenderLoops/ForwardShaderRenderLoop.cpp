@@ -91,39 +91,37 @@ namespace ForwardShaderRenderLoopDetail
             bool lightmapped;
             bool fallback;
             bool hasPixelLights;
+            // -1 when the combination has more passes than an entry holds: it takes the
+            // general path, and is remembered so that the filter is not asked twice over.
             int count;
             uint32_t passes[kMaxPasses];
         };
 
-        // Null when the combination has more passes than an entry holds.
-        const Entry* Find(const ShaderLab::SubShader& sub, uint32_t available, bool lightmapped, bool rgbmLightmaps, bool fallback, bool hasPixelLights)
+        const Entry& Find(const ShaderLab::SubShader& sub, uint32_t available, bool lightmapped, bool rgbmLightmaps, bool fallback, bool hasPixelLights)
         {
             if (m_Count > 0 && Matches(m_Entries[m_Last], sub, lightmapped, fallback, hasPixelLights))
-                return &m_Entries[m_Last];
+                return m_Entries[m_Last];
             for (int i = 0; i < m_Count; i++)
             {
                 if (Matches(m_Entries[i], sub, lightmapped, fallback, hasPixelLights))
                 {
                     m_Last = i;
-                    return &m_Entries[i];
+                    return m_Entries[i];
                 }
             }
             Entry entry = { &sub, lightmapped, fallback, hasPixelLights, 0, {} };
-            bool fits = true;
             ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights, [&](uint32_t data) {
-                if (entry.count < kMaxPasses)
+                if (entry.count >= 0 && entry.count < kMaxPasses)
                     entry.passes[entry.count++] = data;
                 else
-                    fits = false;
+                    entry.count = -1;
             });
-            if (!fits)
-                return nullptr;
             const int slot = m_Count < kEntries ? m_Count++ : m_Next;
             if (slot == m_Next)
                 m_Next = (m_Next + 1) % kEntries;
             m_Entries[slot] = entry;
             m_Last = slot;
-            return &m_Entries[slot];
+            return m_Entries[slot];
         }
 
     private:
@@ -705,10 +703,11 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         info.lodFade = GetLODFade(node);
 
         const bool hasPixelLights = block.pixelLightCount > 0;
-        if (const ForwardPassLists::Entry* list = passLists.Find(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights))
+        const ForwardPassLists::Entry& list = passLists.Find(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights);
+        if (list.count >= 0)
         {
-            for (int p = 0; p < list->count; p++)
-                s.records.push_back(RenderPassRecord{ (int32_t)k, list->passes[p] });
+            for (int p = 0; p < list.count; p++)
+                s.records.push_back(RenderPassRecord{ (int32_t)k, list.passes[p] });
         }
         else
             ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights,
