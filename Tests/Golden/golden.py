@@ -24,6 +24,7 @@ dimmed reference) are written beside the test's output.
 import argparse
 import json
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -59,6 +60,33 @@ class Image:
         return self.pixels[y * self.width + x]
 
 
+def unfilter(kind, line, previous, channels, path):
+    """The row with its PNG filter undone. A loop per filter: decoding was most of a check's time."""
+    if kind == 0:
+        return line
+    if kind == 2:
+        return bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+    if kind == 1:
+        for i in range(channels, len(line)):
+            line[i] = (line[i] + line[i - channels]) & 0xFF
+    elif kind == 3:
+        for i in range(channels):
+            line[i] = (line[i] + (previous[i] >> 1)) & 0xFF
+        for i in range(channels, len(line)):
+            line[i] = (line[i] + ((line[i - channels] + previous[i]) >> 1)) & 0xFF
+    elif kind == 4:
+        # With nothing to the left, the predictor is the byte above.
+        for i in range(channels):
+            line[i] = (line[i] + previous[i]) & 0xFF
+        for i in range(channels, len(line)):
+            left, up, corner = line[i - channels], previous[i], previous[i - channels]
+            pa, pb, pc = abs(up - corner), abs(left - corner), abs(left + up - 2 * corner)
+            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+    else:
+        raise ValueError(path + ": unknown row filter %d" % kind)
+    return line
+
+
 def read_png(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -83,31 +111,20 @@ def read_png(path):
         raise ValueError(path + ": only 8-bit RGB or RGBA without interlacing is read here")
     raw = zlib.decompress(bytes(idat))
     stride = width * channels
+    if len(raw) < height * (stride + 1):
+        raise ValueError(path + ": the image data is shorter than its header says")
     previous = bytearray(stride)
     pixels = []
     for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-            elif kind != 0:
-                raise ValueError(path + ": unknown row filter %d" % kind)
-        for x in range(width):
-            pixels.append(tuple(line[x * channels:x * channels + 3]))
+        start = y * (stride + 1)
+        line = unfilter(raw[start], bytearray(raw[start + 1:start + 1 + stride]), previous, channels, path)
+        pixels.extend(zip(line[0::channels], line[1::channels], line[2::channels]))
         previous = line
     return Image(width, height, pixels)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
 
 def write_png(path, image):
@@ -117,12 +134,9 @@ def write_png(path, image):
         for x in range(image.width):
             raw.extend(image.at(x, y))
 
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", image.width, image.height, 8, 2, 0, 0, 0)) +
+                png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b""))
 
 
 def shrink(image, width, height):
@@ -379,6 +393,29 @@ def command_self_test(args):
     half = shrink(Image(2, 2, [(0, 0, 0), (0, 0, 0), (255, 255, 255), (255, 255, 255)]), 1, 1)
     if half.pixels != [(128, 128, 128)]:
         failures.append("a 2 x 2 block shrinks to %s" % (half.pixels,))
+    # Rows under each of the five filters, as libpng may write them, read back as they were.
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        width, channels = 5, 4
+        noise = random.Random(5)
+        rows = [bytes(noise.randrange(256) for _ in range(width * channels)) for _ in range(6)]
+        raw, previous = bytearray(), bytes(width * channels)
+        for y, row in enumerate(rows):
+            kind = y % 5
+            raw.append(kind)
+            for i, value in enumerate(row):
+                left = row[i - channels] if i >= channels else 0
+                up, corner = previous[i], previous[i - channels] if i >= channels else 0
+                p = left + up - corner
+                paeth = left if abs(p - left) <= abs(p - up) and abs(p - left) <= abs(p - corner) else up if abs(p - up) <= abs(p - corner) else corner
+                raw.append((value - (0, left, up, (left + up) // 2, paeth)[kind]) & 0xFF)
+            previous = row
+        path = os.path.join(work, "filters.png")
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, len(rows), 8, 6, 0, 0, 0)) +
+                    png_chunk(b"IDAT", zlib.compress(bytes(raw))) + png_chunk(b"IEND", b""))
+        expected = [tuple(row[x * channels:x * channels + 3]) for row in rows for x in range(width)]
+        if read_png(path).pixels != expected:
+            failures.append("rows under the five filters read back otherwise")
     try:
         shrink(Image(3, 4, [(0, 0, 0)] * 12), 2, 2)
         failures.append("a 3 x 4 frame shrank to 2 x 2")
