@@ -239,28 +239,6 @@ namespace ForwardShaderRenderLoopDetail
         return FloatsClose(a.lastPixelLightFade, b.lastPixelLightFade, 1e-6f) && FloatsClose(a.lastVertexLightFade, b.lastVertexLightFade, 1e-6f);
     }
 
-    // StateOf(record).Equals(previous) without building the state: most neighbours share the
-    // material and pass, so those are compared first.
-    inline bool MatchesPrevious(const ForwardDrawState& previous, const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
-    {
-        const RenderObjectData& object = s.objects[record.objectIndex];
-        const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
-        if (object.material != previous.material || object.shader != previous.shader || info.subShaderIndex != previous.subShaderIndex ||
-            (int)((record.data >> kLightModeShift) & 0xFF) != previous.lightMode || (int)(record.data & kPassIndexMask) != previous.passIndex ||
-            (int)object.lightmapIndex != previous.lightmapIndex || receiveShadows != previous.receiveShadows ||
-            !FloatsClose(info.inverseScale, previous.inverseScale, 1e-6f) || !FloatsClose(info.lodFade, previous.lodFade, 0.0625f))
-            return false;
-        if (!LightsEqual(&s.Block(record.objectIndex), previous.lights))
-            return false;
-        const VisibleRenderer& node = *object.node;
-        const BaseRenderer& renderer = *node.renderer;
-        if (node.transformInfo.transformType != previous.transformType || (int)renderer.GetRendererType() != previous.rendererType ||
-            renderer.GetCustomPropertiesHash() != previous.customPropertiesHash)
-            return false;
-        const Vector4f st = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
-        return st.x == previous.lightmapST.x && st.y == previous.lightmapST.y && st.z == previous.lightmapST.z && st.w == previous.lightmapST.w;
-    }
-
     ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
     {
         const RenderObjectData& object = s.objects[record.objectIndex];
@@ -357,8 +335,10 @@ namespace ForwardShaderRenderLoopDetail
             const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && s.withinShadowRange[record.objectIndex] != 0;
             const bool staticBatched = object.staticBatchIndex != 0;
 
+            const ForwardDrawState state = StateOf(s, record, receiveShadows);
+
             bool setupNeeded = true;
-            if (lightMode != ShaderLab::kLightModeForwardAdd && MatchesPrevious(previous, s, record, receiveShadows))
+            if (lightMode != ShaderLab::kLightModeForwardAdd && state.Equals(previous))
             {
                 setupNeeded = false;
                 // The batch is flushed here once dynamic batching exists; draws go out one by one.
@@ -366,8 +346,7 @@ namespace ForwardShaderRenderLoopDetail
                 (void)staticBatched;
             }
             else
-                previous = StateOf(s, record, receiveShadows);
-            const ForwardDrawState& state = previous;
+                previous = state;
 
             if (settings != nullptr)
                 settings->SetupAmbient();
@@ -520,13 +499,12 @@ ForwardDrawState ForwardDrawState::None()
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    if (!LightsEqual(lights, o.lights))
-        return false;
-    return rendererType == o.rendererType && transformType == o.transformType && material == o.material && shader == o.shader &&
-           subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
-           FloatsClose(inverseScale, o.inverseScale, 1e-6f) && FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows &&
-           lightmapIndex == o.lightmapIndex && lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z &&
-           lightmapST.w == o.lightmapST.w && customPropertiesHash == o.customPropertiesHash;
+    // Neighbours mostly share the material and pass: those first, the lights last.
+    return material == o.material && shader == o.shader && subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
+           rendererType == o.rendererType && transformType == o.transformType && FloatsClose(inverseScale, o.inverseScale, 1e-6f) &&
+           FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows && lightmapIndex == o.lightmapIndex &&
+           lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
+           customPropertiesHash == o.customPropertiesHash && LightsEqual(lights, o.lights);
 }
 
 void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow, bool noFade)
