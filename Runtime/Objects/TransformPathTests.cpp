@@ -57,7 +57,10 @@ TEST_F(TransformPathTest, FindGivesUpBeyond2000Levels)
     std::vector<Transform*> levels;
     for (int i = 0; i < 2001; i++)
     {
-        level = MakeTransform("n", level);
+        // Parented without keeping the world pose, which would make the chain quadratic to build.
+        Transform* child = MakeTransform("n");
+        child->SetParent(level, 0);
+        level = child;
         levels.push_back(level);
     }
     EXPECT_EQ(levels[1999], root->Find(Joined(2000, "n").c_str()));
