@@ -8,6 +8,7 @@
 # Cases of suites named in OWN_PROCESS_SUITES run one process each. All other cases run in one
 # process for the binary (test NAME, a fixture of the others); each case is then a CTest test of
 # its own that prints and judges the result file the run left, so CTest names every failed case.
+# Those carry the label "case-results" as well: scripts/test runs them only when a case failed.
 # NAME.ProcessExit fails when the process ended badly outside a case (a leak report at exit).
 foreach(variable BINARY NAME OUTPUT RESULTS LABEL WORKING_DIRECTORY CAT)
   if(NOT DEFINED ${variable})
@@ -71,7 +72,9 @@ if(NOT DEFINED ENVIRONMENT OR ENVIRONMENT STREQUAL "")
   set(ENVIRONMENT "LANG=C.UTF-8")
 endif()
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
-set(common_properties "LABELS [==[${LABEL}]==] ENVIRONMENT [==[${environment}]==]")
+# Without symbolization, unless a sanitizer reports: the test main then runs the process once
+# more with it (Tests/Support/TestMain.cpp says why).
+set(common_properties "LABELS [==[${LABEL}]==] ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[ASAN_OPTIONS=string_append::symbolize=0]==]")
 
 foreach(test IN LISTS own_cases)
   _quoted(q "${test}")
@@ -105,11 +108,11 @@ if(shared_cases)
     _quoted(t "${test}")
     string(REPLACE "/" "%2F" file "${test}")
     if(test MATCHES "\\.DISABLED_|^DISABLED_")
-      string(APPEND script "add_test(${t} [==[${CAT}]==] [==[${RESULTS}/${file}]==])\nset_tests_properties(${t} PROPERTIES DISABLED TRUE LABELS [==[${LABEL}]==])\n")
+      string(APPEND script "add_test(${t} [==[${CAT}]==] [==[${RESULTS}/${file}]==])\nset_tests_properties(${t} PROPERTIES DISABLED TRUE LABELS [==[${LABEL};case-results]==])\n")
       continue()
     endif()
     string(APPEND script "add_test(${t} [==[${CAT}]==] [==[${RESULTS}/${file}]==])\n")
-    string(APPEND script "set_tests_properties(${t} PROPERTIES LABELS [==[${LABEL}]==] FIXTURES_REQUIRED ${q} PASS_REGULAR_EXPRESSION [==[DUROZ-TEST-RESULT: passed]==] SKIP_REGULAR_EXPRESSION [==[DUROZ-TEST-RESULT: skipped]==])\n")
+    string(APPEND script "set_tests_properties(${t} PROPERTIES LABELS [==[${LABEL};case-results]==] FIXTURES_REQUIRED ${q} PASS_REGULAR_EXPRESSION [==[DUROZ-TEST-RESULT: passed]==] SKIP_REGULAR_EXPRESSION [==[DUROZ-TEST-RESULT: skipped]==])\n")
   endforeach()
 endif()
 

@@ -114,6 +114,8 @@ function(duroz_add_unit_tests)
         -P ${CMAKE_SOURCE_DIR}/cmake/DurozDiscoverTests.cmake
       BYPRODUCTS ${tests_file}
       VERBATIM)
+    # The list is written again when the script that writes it changes.
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/DurozDiscoverTests.cmake)
     set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
     file(WRITE ${include_file}
       "if(EXISTS [==[${tests_file}]==])\n"

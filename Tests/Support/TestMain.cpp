@@ -13,6 +13,11 @@
 #include <vector>
 #include <algorithm>
 #include "Runtime/Player/Main/PlayerProcess.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 void DurozTestSetEnvironment();
 // The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake), comma-separated.
@@ -151,10 +156,82 @@ namespace
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+namespace
+{
+    // CTest runs the tests with "symbolize=0" in ASAN_OPTIONS: matching the leak suppressions
+    // would otherwise start the symbolizer in every process that hosts the runtime, which reads
+    // the debug information of every loaded library (about a quarter of a second). A report made
+    // so names only library offsets, so the process then runs once more, from the start, with
+    // symbolization. Everything the second run needs is made here, before any case: the death
+    // callback runs inside the sanitizer's report and must not allocate, and after the static
+    // destructors when the report is the leak check's at exit.
+    pid_t gMainProcess = 0;
+    char** gSymbolizedArguments = nullptr;
+    char** gSymbolizedEnvironment = nullptr;
+
+    void RunAgainSymbolized()
+    {
+        if (getpid() != gMainProcess)
+            return;
+        static const char kSaying[] = "\n[ the report above names no functions: the test process runs once more with symbolization ]\n";
+        if (write(STDERR_FILENO, kSaying, sizeof(kSaying) - 1) < 0)
+            return;
+        execve("/proc/self/exe", gSymbolizedArguments, gSymbolizedEnvironment);
+    }
+
+    // ASAN_OPTIONS with the option "symbolize=0" made "symbolize=1", or empty when it has none.
+    std::string SymbolizedOptions(std::string options)
+    {
+        const std::string off = "symbolize=0";
+        const auto separator = [](char c) { return c == ':' || c == ' ' || c == ','; };
+        for (size_t at = options.find(off); at != std::string::npos; at = options.find(off, at + 1))
+        {
+            const size_t end = at + off.size();
+            if ((at == 0 || separator(options[at - 1])) && (end == options.size() || separator(options[end])))
+            {
+                options[end - 1] = '1';
+                return options;
+            }
+        }
+        return std::string();
+    }
+
+    void ArmSymbolizedRerun(int argc, char** argv)
+    {
+        const char* options = getenv("ASAN_OPTIONS");
+        const std::string symbolized = SymbolizedOptions(options != nullptr ? options : "");
+        if (symbolized.empty())
+            return;
+        gMainProcess = getpid();
+        gSymbolizedArguments = new char*[argc + 1];
+        std::copy(argv, argv + argc + 1, gSymbolizedArguments);
+        size_t count = 0;
+        while (environ[count] != nullptr)
+            count++;
+        gSymbolizedEnvironment = new char*[count + 2];
+        size_t kept = 0;
+        for (size_t i = 0; i < count; i++)
+        {
+            if (strncmp(environ[i], "ASAN_OPTIONS=", 13) != 0)
+                gSymbolizedEnvironment[kept++] = environ[i];
+        }
+        gSymbolizedEnvironment[kept++] = strdup(("ASAN_OPTIONS=" + symbolized).c_str());
+        gSymbolizedEnvironment[kept] = nullptr;
+        __sanitizer_set_death_callback(RunAgainSymbolized);
+    }
+}
+#endif
+
 int main(int argc, char** argv)
 {
     DurozTestSetEnvironment();
     const bool deathTestChild = IsDeathTestChild(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    // Before gtest takes its flags out of argv: the second run gets the same arguments.
+    if (!deathTestChild)
+        ArmSymbolizedRerun(argc, argv);
+#endif
     testing::InitGoogleTest(&argc, argv);
     if (!deathTestChild)
         LeaveOutOwnProcessSuites();
