@@ -154,13 +154,26 @@ namespace
             std::string text;
             if (!ReadSourceFile(ContentPath(relative, listedIn, jsonPath).string(), text))
                 Fail(listedIn, jsonPath, "cannot read '" + relative + "'");
+            struct TooDeep
+            {
+            };
+            const json::parser_callback_t depthLimit = [](int depth, json::parse_event_t event, json&) {
+                // depth counts the arrays and objects around this one.
+                if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= kMaximumJsonDepth)
+                    throw TooDeep();
+                return true;
+            };
             try
             {
-                return json::parse(text);
+                return json::parse(text, depthLimit);
             }
             catch (const json::parse_error& failure)
             {
                 Fail(relative, "", std::string("JSON syntax error: ") + failure.what());
+            }
+            catch (const TooDeep&)
+            {
+                Fail(relative, "", "arrays and objects nested more than " + std::to_string(kMaximumJsonDepth) + " levels deep");
             }
         }
 

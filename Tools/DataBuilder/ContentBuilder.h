@@ -7,6 +7,10 @@
 
 // Game objects nest at most this deep in a scene (a root counts as 1); deeper sources are refused.
 const int kMaximumGameObjectDepth = 1000;
+// Arrays and objects nest at most this deep in a source file (the outermost counts as 1): a scene
+// nested to the game object limit, and its components' values, fit. Deeper files are refused as
+// they are read, before anything walks them.
+const int kMaximumJsonDepth = 2 * kMaximumGameObjectDepth + 64;
 
 struct ContentBuildOptions
 {
