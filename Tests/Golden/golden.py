@@ -279,6 +279,17 @@ def render_stage(build, source, stage, work, api, edit=False):
     # The player reads the Data folder beside its program.
     app = os.path.join(work, "App")
     os.makedirs(app)
+    # The build compiled the sample's scripts for its own data: as for a second build over a
+    # first, the builder keeps an assembly that is newer than its sources instead of compiling
+    # it again.
+    managed = os.path.join(app, "Data", "Managed")
+    os.makedirs(managed)
+    with open(os.path.join(content, "content.json")) as f:
+        assemblies = [a["name"] for a in json.load(f).get("assemblies", [])]
+    for name in assemblies:
+        for built in (name, name + ".mdb"):
+            if os.path.exists(os.path.join(build, "Data/Managed", built)):
+                shutil.copy2(os.path.join(build, "Data/Managed", built), managed)
     player = os.path.join(app, "duroz-player")
     shutil.copy2(os.path.join(build, "duroz-player"), player)
     run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],

@@ -30,8 +30,12 @@ import base64
 LOG_LOCK = threading.Lock()
 
 
+CYCLE = bytes(range(251))
+
+
 def pattern(n):
-    return bytes(i % 251 for i in range(n))
+    # Byte i is i % 251: whole cycles, cut to length (a byte at a time took 0.4 s for 4 MB).
+    return (CYCLE * (n // 251 + 1))[:n]
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
