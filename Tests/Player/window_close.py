@@ -94,8 +94,9 @@ def main():
             return fail("no window titled Duroz showed the sample's frames")
         time.sleep(0.2)
         window = window or find_window(lib, display, lib.XDefaultRootWindow(display), b"Duroz")
-    # The sample's three frames are long past: the scene runs on until the window is closed.
-    time.sleep(2.0)
+    # The sample's three frames are past: the scene runs on until the window is closed. Half a
+    # second is many frames; a headless run ends at the next one.
+    time.sleep(0.5)
     if process.poll() is not None:
         return fail("the player ended (status %d) before its window was closed" % process.returncode)
 
