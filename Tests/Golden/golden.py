@@ -268,11 +268,12 @@ def render_stage(build, source, stage, work, api, edit=False):
     scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
     with open(scene_path, "w") as f:
         json.dump(scene, f, indent=1)
+    description_path = os.path.join(content, "content.json")
+    with open(description_path) as f:
+        description = json.load(f)
     if api == 3:
-        with open(os.path.join(content, "content.json")) as f:
-            description = json.load(f)
         description.setdefault("settings", {}).setdefault("PlayerSettings", {})["targetGlesGraphics"] = 2
-        with open(os.path.join(content, "content.json"), "w") as f:
+        with open(description_path, "w") as f:
             json.dump(description, f, indent=1)
     if edit:
         edit_pattern(os.path.join(content, "Textures/Pattern.png"))
@@ -284,10 +285,8 @@ def render_stage(build, source, stage, work, api, edit=False):
     # it again.
     managed = os.path.join(app, "Data", "Managed")
     os.makedirs(managed)
-    with open(os.path.join(content, "content.json")) as f:
-        assemblies = [a["name"] for a in json.load(f).get("assemblies", [])]
-    for name in assemblies:
-        for built in (name, name + ".mdb"):
+    for assembly in description.get("assemblies", []):
+        for built in (assembly["name"], assembly["name"] + ".mdb"):
             if os.path.exists(os.path.join(build, "Data/Managed", built)):
                 shutil.copy2(os.path.join(build, "Data/Managed", built), managed)
     player = os.path.join(app, "duroz-player")

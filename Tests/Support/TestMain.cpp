@@ -20,7 +20,7 @@ extern char** environ;
 #endif
 
 void DurozTestSetEnvironment();
-// The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake), comma-separated.
+// The suites of DUROZ_OWN_PROCESS_SUITES (cmake/DurozTargets.cmake).
 std::vector<std::string> DurozTestOwnProcessSuites();
 
 __attribute__((weak)) void DurozTestProcessInitialize()
