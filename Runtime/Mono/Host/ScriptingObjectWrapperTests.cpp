@@ -9,33 +9,10 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Tests/Support/RecordingObjectSource.h"
 
 namespace
 {
-    // Stands in for the persistent manager: a positive ID that is not in memory is "loaded" by
-    // creating an object of the configured class under that ID.
-    class RecordingObjectSource : public PersistentObjectSource
-    {
-    public:
-        explicit RecordingObjectSource(int classID)
-            : m_ClassID(classID) {}
-        Object* ReadObject(int instanceID) override
-        {
-            reads.push_back(instanceID);
-            return CreateObjectFromClassID(m_ClassID, instanceID, kMemBaseObject, kCreateObjectDefault);
-        }
-        Object* ReadObjectThreaded(int instanceID) override { return ReadObject(instanceID); }
-        bool IsObjectAvailable(int) override { return true; }
-        void MakeObjectUnpersistent(int, int) override {}
-        void InstanceIDToSerializedObjectIdentifier(int, int32_t& fileID, int32_t& pathID) override { fileID = pathID = 0; }
-        int SerializedObjectIdentifierToInstanceID(int32_t, int32_t) override { return 0; }
-
-        std::vector<int> reads;
-
-    private:
-        int m_ClassID;
-    };
-
     class ScriptingObjectWrapperTest : public HostedRuntimeTest
     {
     protected:

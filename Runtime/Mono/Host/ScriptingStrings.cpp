@@ -123,23 +123,26 @@ core::string ScriptingStringToUTF8(MonoString* string)
     return out;
 }
 
+MonoString* CreateScriptingStringOrEmpty(const char* text, size_t byteCount)
+{
+    if (text == nullptr || byteCount == 0)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_len(mono_domain_get(), text, (unsigned)byteCount));
+}
+
 MonoString* CreateScriptingStringFromCString(const char* text)
 {
-    if (text == nullptr)
-        return OrEmpty(nullptr);
-    return OrEmpty(mono_string_new(mono_domain_get(), text));
+    return CreateScriptingStringOrEmpty(text, text != nullptr ? strlen(text) : 0);
 }
 
 MonoString* CreateScriptingString(const core::string& text)
 {
-    return CreateScriptingStringWithLength(text.data(), (int)text.size());
+    return CreateScriptingStringOrEmpty(text.data(), text.size());
 }
 
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount)
 {
-    if (text == nullptr || byteCount <= 0)
-        return OrEmpty(nullptr);
-    return OrEmpty(mono_string_new_len(mono_domain_get(), text, (unsigned)byteCount));
+    return CreateScriptingStringOrEmpty(text, byteCount > 0 ? (size_t)byteCount : 0);
 }
 
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)

@@ -80,7 +80,7 @@ MonoReflectionType* GetScriptingTypeObject(MonoClass* klass)
     return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass));
 }
 
-MonoClass* ScriptingTypeToClass(MonoReflectionType* type)
+MonoClass* GetScriptingClassFromType(MonoReflectionType* type)
 {
     if (type == nullptr)
         return nullptr;

@@ -24,7 +24,7 @@ MonoClass* GetScriptingObjectClass(MonoObject* object);
 int GetScriptingClassInstanceSize(MonoClass* klass);
 // The reflection type object of the class in the current domain; null for null.
 MonoReflectionType* GetScriptingTypeObject(MonoClass* klass);
-MonoClass* ScriptingTypeToClass(MonoReflectionType* type);
+MonoClass* GetScriptingClassFromType(MonoReflectionType* type);
 bool ScriptingClassHasAttribute(MonoClass* klass, MonoClass* attributeClass);
 bool ScriptingFieldHasAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attributeClass);
 bool ScriptingMethodHasAttribute(MonoMethod* method, MonoClass* attributeClass);
