@@ -1,6 +1,7 @@
 // The internal calls of "RivizAdudiv.Graphics" that queue a mesh for this frame or blit, and of
 // "RivizAdudiv.MaterialPropertyBlock", whose native block such a draw copies.
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -19,28 +20,6 @@
 
 namespace
 {
-    // The managed records, field for field.
-    struct DrawMeshTRArguments
-    {
-        int32_t layer;
-        int32_t submeshIndex;
-        Quaternionf rotation;
-        Vector3f position;
-        int32_t castShadows;
-        int32_t receiveShadows;
-    };
-    static_assert(sizeof(DrawMeshTRArguments) == 44, "the managed record's size");
-
-    struct DrawMeshMatrixArguments
-    {
-        int32_t layer;
-        int32_t submeshIndex;
-        Matrix4x4f matrix;
-        int32_t castShadows;
-        int32_t receiveShadows;
-    };
-    static_assert(sizeof(DrawMeshMatrixArguments) == 80, "the managed record's size");
-
     MaterialPropertyBlock* BlockOf(MonoObject* properties)
     {
         return static_cast<MaterialPropertyBlock*>(GetScriptingPtrField(properties));

@@ -17,6 +17,7 @@
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -185,7 +186,7 @@ public:
         mono_domain_unload(m_Domain);
         m_Domain = nullptr;
         // Coroutine records whose managed halves the unload finalized.
-        ReleaseQueuedCoroutines();
+        DrainScriptingReleaseQueue();
         RebuildDomainTables();
     }
 
