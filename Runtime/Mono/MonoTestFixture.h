@@ -267,10 +267,15 @@ protected:
     }
 };
 
-// The line of the test assembly's source that carries "// throw site: <name>".
-inline int ThrowSiteLine(const std::string& name)
+inline std::string BehaviourSourcePath(const std::string& file)
 {
-    std::ifstream in(std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs");
+    return std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/" + file;
+}
+
+// The line of the test assembly's source that carries "// throw site: <name>".
+inline int ThrowSiteLine(const std::string& name, const std::string& file = "Thrower.cs")
+{
+    std::ifstream in(BehaviourSourcePath(file));
     std::string line;
     std::string marker = "// throw site: " + name;
     for (int number = 1; std::getline(in, line); number++)
@@ -284,7 +289,7 @@ inline int ThrowSiteLine(const std::string& name)
 
 inline std::string ThrowerSourcePath()
 {
-    return std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs";
+    return BehaviourSourcePath("Thrower.cs");
 }
 
 // Every log entry with its mode, context and position, from any thread.
