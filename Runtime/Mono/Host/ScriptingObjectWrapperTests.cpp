@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +104,39 @@ TEST_F(ScriptingObjectWrapperTest, FirstBinderWins)
     // The loser stays unbound.
     EXPECT_EQ(0, GetInstanceIDFromScriptingWrapper(second));
     EXPECT_EQ(nullptr, GetCachedPtrFromScriptingWrapper(second));
+}
+
+// Two threads binding wrappers of their own to one object at once: both get the same wrapper.
+TEST_F(ScriptingObjectWrapperTest, TwoThreadsBindingOneObjectEndWithOneWrapper)
+{
+    MonoDomain* domain = mono_domain_get();
+    MonoClass* klass = EngineClass("GameObject");
+    for (int round = 0; round < 20; round++)
+    {
+        Object* gameObject = Create(kClassID_GameObject);
+        MonoObject* bound[2] = { nullptr, nullptr };
+        std::atomic<int> ready(0);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; i++)
+        {
+            threads.emplace_back([&, i]() {
+                MonoThread* thread = mono_thread_attach(domain);
+                MonoObject* wrapper = InstantiateScriptingObject(klass);
+                ready++;
+                while (ready.load() < 2)
+                {
+                }
+                bound[i] = BindScriptingObject(wrapper, gameObject);
+                mono_thread_detach(thread);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_NE(nullptr, bound[0]);
+        EXPECT_EQ(bound[0], bound[1]) << "round " << round;
+        EXPECT_EQ(bound[0], GetScriptingObject(gameObject));
+        EXPECT_EQ(gameObject, GetCachedPtrFromScriptingWrapper(bound[0]));
+    }
 }
 
 TEST_F(ScriptingObjectWrapperTest, DestroyedObjectEqualsNullAndOtherDestroyedObjects)

@@ -88,8 +88,9 @@ void FreeScriptingGCHandle(uint32_t handle);
 MonoObject* GetScriptingGCHandleTarget(uint32_t handle);
 
 // The two fields of an engine object's wrapper. Until the engine assembly's "Object" class
-// is known, reads answer 0 and null and writes do nothing.
-bool SetupScriptingWrapperLayout(MonoClass* objectClass);
+// is known, reads answer 0 and null and writes do nothing. False when a field (or the class) is
+// missing; missing, when given, then names it.
+bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing = nullptr);
 int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
 void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);
