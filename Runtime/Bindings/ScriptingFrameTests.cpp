@@ -38,16 +38,10 @@ namespace
         gStoredValue = value;
     }
 
-    MonoBoolean FrameProbes_EmptyCall(MonoObject*, MonoObject*)
-    {
-        return 0;
-    }
-
     const ScriptingInternalCall kFrameProbeCalls[] = {
         { "DurozTests.FrameProbes::InstanceIDOfThis", &FrameProbes_InstanceIDOfThis },
         { "DurozTests.FrameProbes::ArrivesAsNull", &FrameProbes_ArrivesAsNull },
         { "DurozTests.FrameProbes::StorePositive", &FrameProbes_StorePositive },
-        { "DurozTests.FrameProbes::EmptyCall", &FrameProbes_EmptyCall },
     };
 
     class BindingFrameTest : public HostedRuntimeTest

@@ -1,7 +1,6 @@
 using System;
 using System.Runtime.CompilerServices;
 using RivizAdudiv;
-using Object = RivizAdudiv.Object;
 
 namespace DurozTests
 {
@@ -20,9 +19,6 @@ namespace DurozTests
         // Raises for 0 or less before it changes anything; otherwise stores the value.
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void StorePositive(int value);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern bool EmptyCall(Object first, Object second);
 
         public static string ThisOf(Transform self)
         {
@@ -52,36 +48,6 @@ namespace DurozTests
             {
                 return exception.GetType().FullName + "|" + exception.Message;
             }
-        }
-
-        // The benchmark's two loops over the same objects: behaviour code's null test against a
-        // call that only crosses into native code with two objects.
-        public static int CountAlive(Object[] objects, int rounds)
-        {
-            int alive = 0;
-            for (int round = 0; round < rounds; round++)
-            {
-                for (int i = 0; i < objects.Length; i++)
-                {
-                    if (objects[i] != null)
-                        alive++;
-                }
-            }
-            return alive;
-        }
-
-        public static int CountEmptyCalls(Object[] objects, int rounds)
-        {
-            int count = 0;
-            for (int round = 0; round < rounds; round++)
-            {
-                for (int i = 0; i < objects.Length; i++)
-                {
-                    if (!EmptyCall(objects[i], null))
-                        count++;
-                }
-            }
-            return count;
         }
     }
 }
