@@ -18,6 +18,11 @@
 // Raising. The Raise* functions of Runtime/Mono/Host/ScriptingExceptions.h set the exception
 // as pending and return; the binding returns straight after, so its destructors run. Check
 // everything before changing any state; a helper that raises returns a failure its caller tests.
+// A managed exception caught on the native side goes to the log with LogManagedException.
+//
+// Strings. ScriptingStringToStdString reads a managed string (null gives ""); the
+// CreateScriptingString* functions of Runtime/Mono/Host/ScriptingStrings.h never answer null,
+// and ill-formed UTF-8 gives the empty string.
 //
 // Finalisers run on the runtime's finaliser thread: there only atomic decrements and plain frees.
 // Anything that touches engine lists, GL or managed objects goes through QueueScriptingRelease
@@ -33,9 +38,12 @@
 // native side exists goes there, and leaves in the commit that registers it, so the list only
 // shrinks.
 //
-// Value types read or written in place have a native mirror; each mirror has a row in the table
-// of Runtime/Bindings/ScriptingValueLayoutTests.cpp (managed class, native size, each field's
-// managed name and native offset), which compares it with the runtime's layout.
+// Value types read or written in place have a native mirror; each mirror has a row in
+// MirrorRows() of Runtime/Bindings/ScriptingValueLayoutTests.cpp, which compares it with the
+// runtime's layout:
+//     { "Foo", sizeof(FooNative), { DUROZ_MIRROR_FIELD(FooNative, m_Bar, "bar"), ... } },
+// The managed class is looked up in the engine assembly's namespace; every managed field is
+// listed, in any order.
 #pragma once
 
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
