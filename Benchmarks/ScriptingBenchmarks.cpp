@@ -208,48 +208,38 @@ namespace
 
 namespace
 {
-    // A 64-unit ASCII string, read into one reused text.
-    MonoString* ShortAsciiString()
+    // A 64-unit ASCII string, read into one reused text by the conversion.
+    template<class Conversion>
+    void ReadShortAsciiString(benchmark::State& state, Conversion convert)
     {
-        return StartRuntimeOnce() != nullptr ? mono_string_new(mono_domain_get(), std::string(64, 'k').c_str()) : nullptr;
+        if (StartRuntimeOnce() == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        MonoString* string = mono_string_new(mono_domain_get(), std::string(64, 'k').c_str());
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(string), true);
+        core::string text;
+        for (auto _ : state)
+        {
+            convert(text, string);
+            benchmark::DoNotOptimize(text.data());
+        }
+        mono_gchandle_free(handle);
     }
 
     void StringToText_ScriptingStringToStdString(benchmark::State& state)
     {
-        MonoString* string = ShortAsciiString();
-        if (string == nullptr)
-        {
-            state.SkipWithError("the runtime could not be started");
-            return;
-        }
-        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(string), true);
-        core::string text;
-        for (auto _ : state)
-        {
-            ScriptingStringToStdString(text, string);
-            benchmark::DoNotOptimize(text.data());
-        }
-        mono_gchandle_free(handle);
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) { ScriptingStringToStdString(text, string); });
     }
 
     void StringToText_MonoStringToUtf8(benchmark::State& state)
     {
-        MonoString* string = ShortAsciiString();
-        if (string == nullptr)
-        {
-            state.SkipWithError("the runtime could not be started");
-            return;
-        }
-        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(string), true);
-        core::string text;
-        for (auto _ : state)
-        {
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) {
             char* converted = mono_string_to_utf8(string);
             text.assign(converted);
             mono_free(converted);
-            benchmark::DoNotOptimize(text.data());
-        }
-        mono_gchandle_free(handle);
+        });
     }
 
     // 1000 live game objects and an array of their wrappers, for one managed loop.
