@@ -32,113 +32,52 @@ public class MsgPackStreamWriter
 
     public void WriteUInt8(byte value)
     {
-        if (value < 0x80)
-        {
-            stream.WriteByte(value);
-            return;
-        }
-        scratch[0] = 0xcc;
-        scratch[1] = value;
-        stream.Write(scratch, 0, 2);
+        WriteUnsigned(value);
     }
 
     public void WriteUInt16(ushort value)
     {
-        if (value < 0x100)
-        {
-            WriteUInt8((byte)value);
-            return;
-        }
-        scratch[0] = 0xcd;
-        PutBigEndian(value, 2);
-        stream.Write(scratch, 0, 3);
+        WriteUnsigned(value);
     }
 
     public void WriteUInt32(uint value)
     {
-        if (value < 0x10000)
-        {
-            WriteUInt16((ushort)value);
-            return;
-        }
-        scratch[0] = 0xce;
-        PutBigEndian(value, 4);
-        stream.Write(scratch, 0, 5);
+        WriteUnsigned(value);
     }
 
     public void WriteUInt64(ulong value)
     {
-        if (value < 0x100000000UL)
-        {
-            WriteUInt32((uint)value);
-            return;
-        }
-        scratch[0] = 0xcf;
-        PutBigEndian(value, 8);
-        stream.Write(scratch, 0, 9);
+        WriteUnsigned(value);
     }
 
     public void WriteInt8(sbyte value)
     {
-        if (value >= -32)
-        {
-            // Both fixint forms are the value's low byte.
-            stream.WriteByte((byte)value);
-            return;
-        }
-        scratch[0] = 0xd0;
-        scratch[1] = (byte)value;
-        stream.Write(scratch, 0, 2);
+        WriteSigned(value);
     }
 
     public void WriteInt16(short value)
     {
-        if (value >= -128 && value <= 127)
-        {
-            WriteInt8((sbyte)value);
-            return;
-        }
-        scratch[0] = 0xd1;
-        PutBigEndian((ulong)(ushort)value, 2);
-        stream.Write(scratch, 0, 3);
+        WriteSigned(value);
     }
 
     public void WriteInt32(int value)
     {
-        if (value >= -32768 && value <= 32767)
-        {
-            WriteInt16((short)value);
-            return;
-        }
-        scratch[0] = 0xd2;
-        PutBigEndian((uint)value, 4);
-        stream.Write(scratch, 0, 5);
+        WriteSigned(value);
     }
 
     public void WriteInt64(long value)
     {
-        if (value >= int.MinValue && value <= int.MaxValue)
-        {
-            WriteInt32((int)value);
-            return;
-        }
-        scratch[0] = 0xd3;
-        PutBigEndian((ulong)value, 8);
-        stream.Write(scratch, 0, 9);
+        WriteSigned(value);
     }
 
     public void WriteFloat(float value)
     {
-        scratch[0] = 0xca;
-        PutBigEndian((uint)new SingleBits { Single = value }.Bits, 4);
-        stream.Write(scratch, 0, 5);
+        WriteFixed(0xca, (uint)new SingleBits { Single = value }.Bits, 4);
     }
 
     public void WriteDouble(double value)
     {
-        scratch[0] = 0xcb;
-        PutBigEndian((ulong)BitConverter.DoubleToInt64Bits(value), 8);
-        stream.Write(scratch, 0, 9);
+        WriteFixed(0xcb, (ulong)BitConverter.DoubleToInt64Bits(value), 8);
     }
 
     public void WriteRawHeader(uint length)
@@ -159,21 +98,11 @@ public class MsgPackStreamWriter
     public void WriteHeader(uint count, uint fixLimit, byte fixBase, byte prefix16, byte prefix32)
     {
         if (count < fixLimit)
-        {
             stream.WriteByte((byte)(fixBase | count));
-        }
         else if (count < 0x10000)
-        {
-            scratch[0] = prefix16;
-            PutBigEndian(count, 2);
-            stream.Write(scratch, 0, 3);
-        }
+            WriteFixed(prefix16, count, 2);
         else
-        {
-            scratch[0] = prefix32;
-            PutBigEndian(count, 4);
-            stream.Write(scratch, 0, 5);
-        }
+            WriteFixed(prefix32, count, 4);
     }
 
     public void WriteRaw(byte[] bytes)
@@ -232,13 +161,45 @@ public class MsgPackStreamWriter
         WriteUInt16(value);
     }
 
-    void PutBigEndian(ulong value, int count)
+    void WriteUnsigned(ulong value)
     {
+        if (value < 0x80)
+            stream.WriteByte((byte)value);
+        else if (value < 0x100)
+            WriteFixed(0xcc, value, 1);
+        else if (value < 0x10000)
+            WriteFixed(0xcd, value, 2);
+        else if (value < 0x100000000UL)
+            WriteFixed(0xce, value, 4);
+        else
+            WriteFixed(0xcf, value, 8);
+    }
+
+    void WriteSigned(long value)
+    {
+        // Both fixint forms are the value's low byte.
+        if (value >= -32 && value <= 127)
+            stream.WriteByte((byte)value);
+        else if (value >= sbyte.MinValue && value <= sbyte.MaxValue)
+            WriteFixed(0xd0, (ulong)value, 1);
+        else if (value >= short.MinValue && value <= short.MaxValue)
+            WriteFixed(0xd1, (ulong)value, 2);
+        else if (value >= int.MinValue && value <= int.MaxValue)
+            WriteFixed(0xd2, (ulong)value, 4);
+        else
+            WriteFixed(0xd3, (ulong)value, 8);
+    }
+
+    // A prefix byte and the low count bytes of value, big-endian.
+    void WriteFixed(byte prefix, ulong value, int count)
+    {
+        scratch[0] = prefix;
         for (int i = count; i >= 1; i--)
         {
             scratch[i] = (byte)value;
             value >>= 8;
         }
+        stream.Write(scratch, 0, count + 1);
     }
 }
 

@@ -15,7 +15,6 @@ public class MsgPackTokenReader
 
     readonly Stream stream;
     readonly byte[] payload = new byte[8];
-    readonly byte[] reversed = new byte[8];
     readonly Encoding utf8 = new UTF8Encoding(false, false);
     readonly byte[] textBuffer = new byte[64];
 
@@ -108,18 +107,13 @@ public class MsgPackTokenReader
                 boolValue = first == 0xc3;
                 break;
             case 0xca:
-                ReadPayload(4);
-                Reverse(4);
-                singleValue = BitConverter.ToSingle(BitConverter.IsLittleEndian ? reversed : payload, 0);
+                singleValue = new SingleBits { Bits = (int)ReadBigEndian(4) }.Single;
                 break;
             case 0xcb:
-                ReadPayload(8);
-                Reverse(8);
-                doubleValue = BitConverter.ToDouble(BitConverter.IsLittleEndian ? reversed : payload, 0);
+                doubleValue = BitConverter.Int64BitsToDouble((long)ReadBigEndian(8));
                 break;
             case 0xcc:
-                ReadPayload(1);
-                uint32Value = payload[0];
+                uint32Value = (uint)ReadBigEndian(1);
                 break;
             case 0xcd:
                 uint32Value = (uint)ReadBigEndian(2);
@@ -131,8 +125,7 @@ public class MsgPackTokenReader
                 uint64Value = ReadBigEndian(8);
                 break;
             case 0xd0:
-                ReadPayload(1);
-                int32Value = (sbyte)payload[0];
+                int32Value = (sbyte)ReadBigEndian(1);
                 break;
             case 0xd1:
                 int32Value = (short)ReadBigEndian(2);
@@ -202,11 +195,5 @@ public class MsgPackTokenReader
         for (int i = 0; i < count; i++)
             value = (value << 8) | payload[i];
         return value;
-    }
-
-    void Reverse(int count)
-    {
-        for (int i = 0; i < count; i++)
-            reversed[i] = payload[count - 1 - i];
     }
 }

@@ -26,36 +26,18 @@ class _Int(int):
         return "%s(%d)" % (type(self).__name__, int(self))
 
 
-class I8(_Int):
-    family = "signed"
+def _number_type(name, base, family=None):
+    return type(name, (base,), {"family": family})
 
 
-class I16(_Int):
-    family = "signed"
-
-
-class I32(_Int):
-    family = "signed"
-
-
-class I64(_Int):
-    family = "signed"
-
-
-class U8(_Int):
-    family = "unsigned"
-
-
-class U16(_Int):
-    family = "unsigned"
-
-
-class U32(_Int):
-    family = "unsigned"
-
-
-class U64(_Int):
-    family = "unsigned"
+I8 = _number_type("I8", _Int, "signed")
+I16 = _number_type("I16", _Int, "signed")
+I32 = _number_type("I32", _Int, "signed")
+I64 = _number_type("I64", _Int, "signed")
+U8 = _number_type("U8", _Int, "unsigned")
+U16 = _number_type("U16", _Int, "unsigned")
+U32 = _number_type("U32", _Int, "unsigned")
+U64 = _number_type("U64", _Int, "unsigned")
 
 
 class _Float(float):
@@ -65,12 +47,8 @@ class _Float(float):
         return "%s(%r)" % (type(self).__name__, float(self))
 
 
-class F32(_Float):
-    pass
-
-
-class F64(_Float):
-    pass
+F32 = _number_type("F32", _Float)
+F64 = _number_type("F64", _Float)
 
 
 class Wire:
@@ -135,24 +113,13 @@ def _pack_form(form, value, out):
         out += struct.pack(fmt, value)
 
 
-def _pack_signed(value, widest, out):
-    """The client's signed writers: fixints, then int8 .. the widest form, smallest first."""
-    if -32 <= value <= 127:
+def _pack_integer(value, family, widest, out):
+    """The client's writers: a fixint, else the smallest form of the family up to the widest."""
+    if -32 <= value <= 127 and (family == "signed" or value >= 0):
         _pack_form("fixint" if value >= 0 else "negfixint", value, out)
         return
-    for form in SIGNED_FORMS[:SIGNED_FORMS.index(widest) + 1]:
-        low, high = _INT_FORMS[form][2]
-        if low <= value <= high:
-            _pack_form(form, value, out)
-            return
-    raise ValueError("%r does not fit %s" % (value, widest))
-
-
-def _pack_unsigned(value, widest, out):
-    if 0 <= value <= 127:
-        out.append(value)
-        return
-    for form in UNSIGNED_FORMS[:UNSIGNED_FORMS.index(widest) + 1]:
+    forms = SIGNED_FORMS if family == "signed" else UNSIGNED_FORMS
+    for form in forms[:forms.index(widest) + 1]:
         low, high = _INT_FORMS[form][2]
         if low <= value <= high:
             _pack_form(form, value, out)
@@ -196,10 +163,10 @@ def pack_into(value, out):
         _pack_form(value.form, value.value, out)
     elif isinstance(value, _Int):
         widest = _WIDEST[type(value)]
-        (_pack_signed if value.family == "signed" else _pack_unsigned)(int(value), widest, out)
+        _pack_integer(int(value), value.family, widest, out)
     elif isinstance(value, int):
         # A plain number: the smallest signed form (the settings cache's rule).
-        _pack_signed(value, "int64", out) if value <= 0x7fffffffffffffff else _pack_form("uint64", value, out)
+        _pack_integer(value, "signed", "int64", out) if value <= 0x7fffffffffffffff else _pack_form("uint64", value, out)
     elif isinstance(value, F32):
         _pack_form("float32", value, out)
     elif isinstance(value, float):

@@ -75,10 +75,7 @@ LoopbackServerProcess::LoopbackServerProcess(const std::string& script, const st
     m_StdinFd = stdinFds[1];
     std::vector<std::string> all = { kServerPython, "-B", ServerScriptPath(script), "--log", m_LogFile };
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (const std::string& argument : all)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ArgvOf(all);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
@@ -136,6 +133,15 @@ int LoopbackServerProcess::Stop()
     if (ended <= 0 || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+std::vector<char*> LoopbackServerProcess::ArgvOf(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
 }
 
 std::vector<LoopbackServerProcess::Request> LoopbackServerProcess::Requests() const

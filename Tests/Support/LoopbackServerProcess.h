@@ -36,6 +36,9 @@ public:
     // within 10 s); its exit status, or -1 when it did not exit by itself or had already ended.
     int Stop();
 
+    // What posix_spawn takes: pointers into the arguments, then NULL.
+    static std::vector<char*> ArgvOf(const std::vector<std::string>& arguments);
+
 private:
     LoopbackServerProcess(const LoopbackServerProcess&) = delete;
     LoopbackServerProcess& operator=(const LoopbackServerProcess&) = delete;
