@@ -287,8 +287,8 @@ def header_values(lit, header):
     return [result, header.get("user_id", 0), header.get("value2", 0), header.get("seed", 0), header.get("value4", 0)]
 
 
-def fault_of(spec):
-    fault = spec.get("fault")
+def fault_of(entry):
+    fault = entry.get("fault")
     if isinstance(fault, dict):
         return fault.get("kind"), float(fault.get("seconds", 0))
     return fault, 0.0
@@ -692,11 +692,11 @@ class Handler(base.RecordingHandler):
             body = settings_document(lit, state.rng, settings.get("rows", []), fault)
         self.send_bytes(200, body, [("Content-Type", "application/octet-stream")])
 
-    def file_get(self, spec):
-        fault, seconds = fault_of(spec)
+    def file_get(self, entry):
+        fault, seconds = fault_of(entry)
         if self.early_fault(fault, seconds):
             return
-        data = base64.b64decode(spec["base64"]) if "base64" in spec else spec.get("text", "").encode("utf-8")
+        data = base64.b64decode(entry["base64"]) if "base64" in entry else entry.get("text", "").encode("utf-8")
         if fault == "garbage_ciphertext":
             data = bytes(self.server.state.rng.randrange(256) for _ in range(64))
         self.send_bytes(200, data, [("Content-Type", "application/octet-stream")])
