@@ -80,6 +80,7 @@ TEST_F(InternalCallCheck, EveryAssemblyOfTheDataFolderMatchesTheRegistrations)
     for (const core::string& file : files)
         listed += std::string(file.c_str()) + "\n";
     EXPECT_NE(std::string::npos, listed.find("/RivizAdudiv.dll\n")) << listed;
+    EXPECT_NE(std::string::npos, listed.find("/Game.dll\n")) << listed;
     EXPECT_EQ(std::string::npos, listed.find("/mscorlib.dll\n")) << "the runtime's class library is checked";
 
     ScriptingImages images;
