@@ -57,6 +57,10 @@ COMPARISONS = [
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
      "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
+    ("unpack a 10000-record MessagePack reply, the game's packer vs a plain index reader",
+     "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
+    ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
+     "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -82,7 +86,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game"]
 
 
 def quantile(sorted_values, fraction):

@@ -5,23 +5,15 @@
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/ManagedBenchHost.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
-#include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/Main/PlayerInitEngine.h"
-#include "Runtime/Player/TimeManager.h"
-
-// The build folder (Benchmarks/BenchBuildFolder.cpp).
-const char* BenchBuildFolder();
 
 namespace
 {
@@ -40,48 +32,11 @@ namespace
         return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     }
 
-    MonoImage* OpenAssembly(const std::string& path)
-    {
-        MonoAssembly* assembly = mono_domain_assembly_open(GetScriptingRootDomain(), path.c_str());
-        return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
-    }
-
-    // The player's start-up with the runtime, the engine assembly and the benchmark's own;
-    // null when something is missing.
+    // The runtime with the engine assembly and the benchmark's own; null when something is missing.
     MonoImage* StartRuntimeOnce()
     {
-        static bool started = false;
-        static MonoImage* behaviours = nullptr;
-        if (started)
-            return behaviours;
-        started = true;
-        InitializeEngine();
-        const std::string engineFolder = std::string(BenchBuildFolder()) + "/Data/Managed";
-        const std::string benchFolder = std::string(BenchBuildFolder()) + "/fixtures/bench/Managed";
-        ScriptingPathList paths;
-        paths.push_back(engineFolder.c_str());
-        paths.push_back(benchFolder.c_str());
-        if (!PlayerInitializeScriptingRuntime(paths, engineFolder.c_str()))
-            return nullptr;
-        MonoImage* engine = OpenAssembly(engineFolder + "/RivizAdudiv.dll");
-        MonoImage* bench = OpenAssembly(benchFolder + "/" + kAssembly);
-        if (engine == nullptr || bench == nullptr)
-            return nullptr;
-        MonoManager* manager = Create<MonoManager>();
-        ScriptingAssemblyNames names;
-        names.push_back("RivizAdudiv.dll");
-        names.push_back(kAssembly);
-        manager->SetAssemblyNames(names);
-        manager->SetAssemblyImage(0, engine);
-        manager->SetAssemblyImage(1, bench);
-        manager->RebuildClassIDTables();
-        manager->SetupCommonClasses();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().InitializeMessageTables();
-        TimeManager* time = Create<TimeManager>();
-        SetTimeManager(time);
-        behaviours = bench;
-        return behaviours;
+        const std::vector<MonoImage*> images = StartManagedBenchRuntimeOnce({ std::string("fixtures/bench/Managed/") + kAssembly });
+        return images.empty() ? nullptr : images[0];
     }
 
     // 1000 active game objects, each with one enabled EmptyUpdate behaviour.
