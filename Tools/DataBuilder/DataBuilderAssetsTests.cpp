@@ -23,9 +23,9 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& data)
+        void ExpectBuilds(const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0", const std::string& environment = std::string())
         {
-            const BuildResult result = RunBuilder(m_Content, data);
+            const BuildResult result = RunBuilder(m_Content, data, sanitizerOptions, environment);
             ASSERT_EQ(0, result.exitCode) << result.output;
             EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
         }
@@ -217,10 +217,13 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
     }
 }
 
+// A byte the builder leaves unset shows as the allocator's fill, which differs between the two
+// builds; so do the thread counts: the machine's own, then 16 workers and compressor threads.
 TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
 {
-    ExpectBuilds(m_Data);
-    ExpectBuilds(m_Root + "/Again");
+    ExpectBuilds(m_Data, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
+    ExpectBuilds(m_Root + "/Again", "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
+                 "DUROZ_PROCESSOR_COUNT=16 OMP_NUM_THREADS=16");
     const std::map<std::string, std::string> first = FolderContents(m_Data);
     const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again");
     ASSERT_EQ(1u, first.count("sharedassets0.assets"));

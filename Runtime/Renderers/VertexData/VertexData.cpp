@@ -142,6 +142,26 @@ void VertexData::Allocate(uint32_t channels, uint32_t vertexCount, const uint32_
     CalculateLayout(channels, vertexCount, streamMasks, formats);
     // The spare bytes let vector loads read a little past the last vertex.
     m_Data = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemVertexData, m_DataSize + 16, 32));
+    ClearGaps();
+}
+
+// The bytes no stream holds (the alignment before each stream, the spare tail) are written out
+// with the block: left as the allocator found them, the same mesh would store different bytes.
+void VertexData::ClearGaps()
+{
+    if (m_Data == nullptr)
+        return;
+    uint32_t covered = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = m_Streams[s];
+        if (stream.channelMask == 0)
+            continue;
+        if (stream.offset > covered)
+            std::memset(m_Data + covered, 0, stream.offset - covered);
+        covered = stream.offset + m_VertexCount * stream.stride;
+    }
+    std::memset(m_Data + covered, 0, m_DataSize + 16 - covered);
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
@@ -162,10 +182,12 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channels, const uint32_t 
         std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0)
     {
         m_Data = static_cast<uint8_t*>(ReallocateWithLabel(oldData, m_DataSize + 16, 32, kMemVertexData, 0, "", __LINE__));
+        ClearGaps();
         return;
     }
 
     m_Data = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemVertexData, m_DataSize + 16, 32));
+    ClearGaps();
     if (oldData != nullptr)
     {
         CopyVertexChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels, oldData, m_Streams,
