@@ -1196,6 +1196,20 @@ def _v9_le_meshes():
                        compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16),
                                                   m_Triangles=packed_ints([0, 1, 2, 0, 2, 7]))),
               "a packed index past the vertices", ok=False),
+        entry(11, mesh("colours past their bytes", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x10000000, [], 32])),
+              "2^28 colours of 32 bits claimed, no bytes", ok=False),
+        entry(12, mesh("colours past memory", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x7F800000, [], 32])),
+              "more colours claimed than memory holds", ok=False),
+        entry(13, mesh("zero-bit indices", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=[0x7F800000, [], 0])),
+              "2^31 indices of bit size 0, which need no bytes", ok=False),
+        entry(14, mesh("weights without vertices", [(0, 0, 0, 0, 0, box)], mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Weights=packed_ints([31]), m_BoneIndices=packed_ints([1]))),
+              "skin weights and no vertex", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
 
