@@ -610,6 +610,9 @@ void Texture2D::ReadImageData(BinaryReadTransfer& transfer)
             refusal = "invalid texture format";
         else if (m_ImageCount != GetExpectedImageCount())
             refusal = "wrong image count";
+        // Cube faces are worked on as width x width.
+        else if (GetDimension() == kTexDimCUBE && m_Width != m_Height)
+            refusal = "cube map faces are not square";
         else
         {
             blockTotal = ImageSizeBy(&CalculateImageSize, m_Width, m_Height, m_TextureFormat, levels);
