@@ -114,6 +114,11 @@ int GetTextureFormatMinSize(int format)
     }
 }
 
+int GetTextureFormatMinHeight(int format)
+{
+    return format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2 ? 8 : GetTextureFormatMinSize(format);
+}
+
 int GetCompressedBlockBytes(int format)
 {
     switch (format)

@@ -61,6 +61,8 @@ inline int GetRowBytesFromWidthAndFormat(int width, int format) { return GetRowB
 bool IsValidTextureFormat(int format);
 // Sides of a stored image are multiples of this (4 for the 4 x 4 block formats, else 1).
 int GetTextureFormatBlockSize(int format);
+// The smallest stored width, and height: 2-bit PVRTC is stored at least 16 x 8.
 int GetTextureFormatMinSize(int format);
+int GetTextureFormatMinHeight(int format);
 // Bytes of one 4 x 4 block: 8 for the half-byte-per-pixel block formats, else 16.
 int GetCompressedBlockBytes(int format);
