@@ -1143,6 +1143,16 @@ def _v9_le_fonts():
     return ok("v9_le_fonts.assets", serialized_file(objects))
 
 
+@case("v9_le_damaged_fonts", "Version 9 dynamic fonts whose stored m_FontSize no texture or int can hold (past "
+      "2^31, so large that eight times it or its doubling overflows, negative): each loads with an "
+      "error and the default size 0")
+def _v9_le_damaged_fonts():
+    sizes = [7e21, 3e8, 1.5e8, -5.0]
+    objects = [obj(i + 1, "Font", font("size %g" % size, -2, data=bytes(range(7)), font_size=size, names=["Foo"]), note="%g" % size)
+               for i, size in enumerate(sizes)]
+    return ok("v9_le_damaged_fonts.assets", serialized_file(objects))
+
+
 @case("v9_le_meshes", "Version 9 meshes laid out field by field: plain ones that must round-trip byte for "
       "byte, one compressed mesh, and stored data that breaks a mesh's invariants, which loads as an empty mesh")
 def _v9_le_meshes():
