@@ -187,6 +187,8 @@ void Texture2D::UpdateGLSize()
 
 int Texture2D::GetDeviceTextureSize(int size, bool mipmapped, int format)
 {
+    // A stored side outside the range (its image is refused) still gets a size that can be raised.
+    size = size < 0 ? 0 : size > kMaxTextureSide ? kMaxTextureSide : size;
     const int block = GetTextureFormatBlockSize(format);
     size = (size + block - 1) / block * block;
     const int npot = GetGraphicsCaps().npot;
