@@ -60,7 +60,7 @@ TEST_F(MeshSerializationTest, StoredMeshesRoundTripOrLoadEmpty)
         }
         checked++;
     }
-    EXPECT_EQ(14, checked);
+    EXPECT_EQ(16, checked);
 }
 
 TEST_F(MeshSerializationTest, ACompressedFixtureDecompressesItsPositionsAndIndices)
@@ -99,6 +99,27 @@ TEST_F(MeshSerializationTest, ClaimedCountsAreComparedWithTheBytesBeforeAllocati
     ReadObjectFromBuffer(*mesh, objects[10].bytes);
     EXPECT_TRUE(log.Contains("is corrupt")) << log.Text();
     EXPECT_LT(allocations.Largest(), 1u << 20);
+}
+
+// A listed channel of dimension 0 would be in the mask but not there; vertices without a channel
+// have nothing to be read from. Both are refused, and the emptied mesh recalculates safely.
+TEST_F(MeshSerializationTest, ChannelsThatAreNotThereAreRefused)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
+    ASSERT_EQ(16u, objects.size());
+    for (size_t i : { 14u, 15u })
+    {
+        SCOPED_TRACE(objects[i].note);
+        ScopedLogCapture log;
+        Mesh* mesh = Create<Mesh>();
+        ReadObjectFromBuffer(*mesh, objects[i].bytes);
+        EXPECT_TRUE(log.Contains("The vertex data of a mesh is corrupt")) << log.Text();
+        EXPECT_EQ(0u, mesh->GetAvailableChannels());
+        mesh->RecalculateNormals();
+        EXPECT_FALSE(mesh->GetVertexData().HasChannel(kChannelNormal));
+    }
 }
 
 TEST_F(MeshSerializationTest, IntegersTakeTheBitsOfTheirLargestValue)

@@ -1176,6 +1176,10 @@ def _v9_le_meshes():
     skinned = mesh_vertex_data(0x3F, 4, skin_streams, full)
     plain = mesh_vertex_data(0x3F, 4, one_stream, full)
     positions = [c for p in quad for c in p]
+    # Position and normal in stream 0, the normal's record saying dimension 0.
+    dimensionless_normals = mesh_vertex_data(0x03, 4, [0x03, 0, 0, 0], full)
+    dimensionless_normals[2] = ("m_Channels", "vector<ChannelInfo>",
+                                [r if c != 1 else [0, 12, 0, 0] for c, r in enumerate(dimensionless_normals[2][2])])
     objects = [
         entry(1, mesh("skinned", tri, skinned, indices, skin, shapes, [identity] * 4, (11, 22, 33, 44), aabb=box,
                       usage=0), "skin, a blend shape, uv2 and every float channel in two streams", vertices=4),
@@ -1220,6 +1224,11 @@ def _v9_le_meshes():
         entry(14, mesh("weights without vertices", [(0, 0, 0, 0, 0, box)], mesh_vertex_data(0, 0, one_stream, {}), compression=2,
                        compressed=compressed_mesh(m_Weights=packed_ints([31]), m_BoneIndices=packed_ints([1]))),
               "skin weights and no vertex", ok=False),
+        entry(15, mesh("no channels", [(0, 3, 0, 0, 3, box)], mesh_vertex_data(0, 3, [0, 0, 0, 0], {}), [0, 1, 2],
+                       [((1.0, 0.0, 0.0, 0.0), (0, 0, 0, 0))] * 3, bind_poses=[identity], aabb=box),
+              "three skinned vertices without any channel", ok=False),
+        entry(16, mesh("flat normals", tri, dimensionless_normals, indices, aabb=box),
+              "a normal channel of dimension 0 listed in its stream", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
 

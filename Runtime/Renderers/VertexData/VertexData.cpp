@@ -359,6 +359,9 @@ namespace
                     continue;
                 if (formats[c].format > kChannelFormatByte)
                     return "unknown channel format";
+                // It would be in the mask without being there.
+                if (formats[c].dimension == 0)
+                    return "a listed channel of dimension 0";
                 if (stride > 255)
                     return "vertex wider than 255 bytes";
                 stride += (uint32_t)GetChannelFormatSize(formats[c].format) * formats[c].dimension;
@@ -439,6 +442,8 @@ void VertexData::Transfer(TransferFunction& transfer)
     const char* refusal = CheckStoredLayout(channelsInStreams, formats, m_VertexCount, layoutSize);
     if (refusal == nullptr && byteCount < layoutSize)
         refusal = "fewer bytes than its layout needs";
+    if (refusal == nullptr && m_VertexCount != 0 && layoutChannels == 0)
+        refusal = "vertices without a channel";
     Deallocate();
     if (refusal != nullptr)
     {
