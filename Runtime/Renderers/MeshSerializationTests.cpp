@@ -60,7 +60,7 @@ TEST_F(MeshSerializationTest, StoredMeshesRoundTripOrLoadEmpty)
         }
         checked++;
     }
-    EXPECT_EQ(16, checked);
+    EXPECT_EQ(17, checked);
 }
 
 TEST_F(MeshSerializationTest, ACompressedFixtureDecompressesItsPositionsAndIndices)
@@ -101,15 +101,16 @@ TEST_F(MeshSerializationTest, ClaimedCountsAreComparedWithTheBytesBeforeAllocati
     EXPECT_LT(allocations.Largest(), 1u << 20);
 }
 
-// A listed channel of dimension 0 would be in the mask but not there; vertices without a channel
-// have nothing to be read from. Both are refused, and the emptied mesh recalculates safely.
+// A listed channel of dimension 0 would be in the mask but not there (a colour so listed drew
+// black); vertices without a channel have nothing to be read from. Both are refused, and the
+// emptied mesh recalculates safely.
 TEST_F(MeshSerializationTest, ChannelsThatAreNotThereAreRefused)
 {
     std::vector<SerializedFixtureObject> objects;
     std::string error;
     ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
-    ASSERT_EQ(16u, objects.size());
-    for (size_t i : { 14u, 15u })
+    ASSERT_EQ(17u, objects.size());
+    for (size_t i : { 14u, 15u, 16u })
     {
         SCOPED_TRACE(objects[i].note);
         ScopedLogCapture log;

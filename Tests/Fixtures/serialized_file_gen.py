@@ -1180,6 +1180,10 @@ def _v9_le_meshes():
     dimensionless_normals = mesh_vertex_data(0x03, 4, [0x03, 0, 0, 0], full)
     dimensionless_normals[2] = ("m_Channels", "vector<ChannelInfo>",
                                 [r if c != 1 else [0, 12, 0, 0] for c, r in enumerate(dimensionless_normals[2][2])])
+    # Position and colour, the colour's record saying dimension 0: drawn, it would be black.
+    dimensionless_colors = mesh_vertex_data(0x05, 4, [0x05, 0, 0, 0], full)
+    dimensionless_colors[2] = ("m_Channels", "vector<ChannelInfo>",
+                               [r if c != 2 else [0, 12, 2, 0] for c, r in enumerate(dimensionless_colors[2][2])])
     objects = [
         entry(1, mesh("skinned", tri, skinned, indices, skin, shapes, [identity] * 4, (11, 22, 33, 44), aabb=box,
                       usage=0), "skin, a blend shape, uv2 and every float channel in two streams", vertices=4),
@@ -1229,6 +1233,8 @@ def _v9_le_meshes():
               "three skinned vertices without any channel", ok=False),
         entry(16, mesh("flat normals", tri, dimensionless_normals, indices, aabb=box),
               "a normal channel of dimension 0 listed in its stream", ok=False),
+        entry(17, mesh("no colour", tri, dimensionless_colors, indices, aabb=box),
+              "a colour channel of dimension 0 listed in its stream", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
 
