@@ -1562,6 +1562,20 @@ def _v9_le_sprites():
     return ok("v9_le_sprites.assets", serialized_file(objects))
 
 
+@case("v9_le_damaged_sprites", "Version 9 sprites whose stored mesh no triangle list of their vertices can be: an "
+      "index past the three vertices, and four indices; each loads with an error and an empty mesh")
+def _v9_le_damaged_sprites():
+    def damaged(name, indices):
+        return sprite(name, (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), (0.0, 0.0, 0.0, 0.0), 100.0, 0, (0, 0),
+                      [(-0.32, 0.16, 0.0), (0.32, 0.16, 0.0), (-0.32, -0.16, 0.0)], indices,
+                      (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), 0x80, (100.0, 32.0, 100.0, 16.0))
+    objects = [
+        obj(1, "Sprite", damaged("past", [0, 1, 3]), note="an index past the vertices"),
+        obj(2, "Sprite", damaged("four", [0, 1, 2, 0]), note="four indices"),
+    ]
+    return ok("v9_le_damaged_sprites.assets", serialized_file(objects))
+
+
 @case("v9_le_sprite_renderers", "Version 9, little-endian: a sprite renderer tinted and naming a sprite of the same "
       "file, and one without a sprite, laid out field by field; the renderers read them and write them back byte "
       "for byte")
