@@ -1,12 +1,17 @@
 // The behaviour updates of a frame: 1000 behaviours with an empty Update ticked by the
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
-// objects, and against a managed loop calling them.
+// objects, and against a managed loop calling them. The binding frame: reading a short managed
+// string, against the runtime's own conversion; comparing live wrappers with null, against an
+// empty internal call of two objects.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -30,6 +35,11 @@ namespace
     T* Create()
     {
         return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+
+    MonoBoolean NullComparisons_EmptyCall(MonoObject*, MonoObject*)
+    {
+        return 0;
     }
 
     // The runtime with the engine assembly and the benchmark's own; null when something is missing.
@@ -146,6 +156,121 @@ namespace
     }
 }
 
+namespace
+{
+    // A 64-unit ASCII string, read into one reused text by the conversion.
+    template<class Conversion>
+    void ReadShortAsciiString(benchmark::State& state, Conversion convert)
+    {
+        if (StartRuntimeOnce() == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        MonoString* string = mono_string_new(mono_domain_get(), std::string(64, 'k').c_str());
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(string), true);
+        core::string text;
+        for (auto _ : state)
+        {
+            convert(text, string);
+            benchmark::DoNotOptimize(text.data());
+        }
+        mono_gchandle_free(handle);
+    }
+
+    void StringToText_ScriptingStringToStdString(benchmark::State& state)
+    {
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) { ScriptingStringToStdString(text, string); });
+    }
+
+    void StringToText_MonoStringToUtf8(benchmark::State& state)
+    {
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) {
+            char* converted = mono_string_to_utf8(string);
+            text.assign(converted);
+            mono_free(converted);
+        });
+    }
+
+    // 1000 live game objects and an array of their wrappers, for one managed loop.
+    struct LiveWrappers
+    {
+        std::vector<GameObject*> gameObjects;
+        uint32_t handle = 0;
+        MonoMethod* countAlive = nullptr;
+        MonoMethod* countEmptyCalls = nullptr;
+        void* arguments[2] = { nullptr, nullptr };
+        int32_t rounds = 1;
+
+        LiveWrappers()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            // Bound before the managed loop that calls it is first compiled.
+            static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.NullComparisons::EmptyCall", &NullComparisons_EmptyCall } };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "NullComparisons") : nullptr;
+            if (loops == nullptr)
+                return;
+            MonoArray* array = mono_array_new(mono_domain_get(), GetMonoManager()->FindEngineClass("Object", false), kBehaviours);
+            handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                gameObjects.push_back(gameObject);
+                mono_array_setref(array, i, GetScriptingObject(gameObject));
+            }
+            arguments[0] = array;
+            arguments[1] = &rounds;
+            countAlive = mono_class_get_method_from_name(loops, "CountAlive", 2);
+            countEmptyCalls = mono_class_get_method_from_name(loops, "CountEmptyCalls", 2);
+        }
+
+        ~LiveWrappers()
+        {
+            if (handle != 0)
+                mono_gchandle_free(handle);
+            DestroyGameObjects(gameObjects);
+        }
+
+        void Run(benchmark::State& state, MonoMethod* loop)
+        {
+            if (loop == nullptr)
+            {
+                state.SkipWithError("the managed loops could not be found");
+                return;
+            }
+            for (auto _ : state)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kBehaviours)
+                {
+                    state.SkipWithError("the loop did not count every wrapper");
+                    return;
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kBehaviours);
+        }
+    };
+
+    void CompareWithNull_LiveWrappers(benchmark::State& state)
+    {
+        LiveWrappers wrappers;
+        wrappers.Run(state, wrappers.countAlive);
+    }
+
+    void CompareWithNull_EmptyInternalCall(benchmark::State& state)
+    {
+        LiveWrappers wrappers;
+        wrappers.Run(state, wrappers.countEmptyCalls);
+    }
+}
+
+BENCHMARK(StringToText_ScriptingStringToStdString);
+BENCHMARK(StringToText_MonoStringToUtf8);
+BENCHMARK(CompareWithNull_LiveWrappers);
+BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
