@@ -7,7 +7,7 @@ using System.Text;
 // One parameter of a request: its pair literal (the separator, its name and the equals sign),
 // and how its value goes into the parameter text and the array form, comes back from the array
 // form and is checked against its limits.
-public abstract class LumNetParam
+internal abstract class LumNetParam
 {
     public readonly string Pair;
 

@@ -67,6 +67,7 @@ public class LumNetRequest
         UInt32("&tail_reserved=", r => r.reserved_tail, (r, v) => r.reserved_tail = v),
     };
 
+    // Requests are made on the main thread only.
     static readonly Dictionary<Type, ClassInfo> Infos = new Dictionary<Type, ClassInfo>();
 
     // Requests are signed on the main thread, one at a time, so one digest object serves all.

@@ -239,6 +239,15 @@ public class LumNetRequestTableTests
     }
 
     [Test]
+    public void AStringGivenStraightToFromArrayReadsAsTheEmptyText()
+    {
+        TextEntryRequest read = (TextEntryRequest)LumNetRequestTable.Create(18);
+        int index = 0;
+        read.FromArray(Filled(18).ToArray(), ref index);
+        Assert.AreEqual(new[] { "", "", "" }, new[] { read.client_version, read.text_value, read.extra_text });
+    }
+
+    [Test]
     public void FromArrayStartsAtTheGivenIndex()
     {
         object[] values = new object[] { "before", "before" }.Concat(Filled(26).ToArray()).ToArray();
