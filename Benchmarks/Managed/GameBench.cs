@@ -345,18 +345,12 @@ namespace DurozBenchmarks
         {
             LumNetDataStore.Instance.last_header = null;
             request = (TextEntryRequest)LumNetRequestTable.Create(18);
-            request.user_id = 123456789;
-            request.setting_0 = 20150101;
-            request.setting_1 = 3;
-            request.setting_2 = 17;
-            request.setting_3 = 9;
-            request.setting_4 = 250;
-            request.setting_5 = 4;
-            request.client_version = LumNetRequest.MakeClientVersion();
-            request.setting_6 = 1;
-            request.setting_7 = 12;
-            request.text_value = "Grand Caf\u00e9 & Bar One";
-            request.extra_text = "Blue Sky & Th\u00e9 Party";
+            // The array form as the saved queue keeps it: the common parameters, then the two texts.
+            object[] values = {
+                0, 123456789u, 20150101u, 3u, 17u, 9u, 250u, 4u, Encoding.UTF8.GetBytes(LumNetRequest.MakeClientVersion()), 1u, 12u, 0u,
+                Encoding.UTF8.GetBytes("Grand Caf\u00e9 & Bar One"), Encoding.UTF8.GetBytes("Blue Sky & Th\u00e9 Party") };
+            int index = 0;
+            request.FromArray(values, ref index);
             encodedText = LumNetRequest.UrlEncode(request.text_value);
             encodedExtra = LumNetRequest.UrlEncode(request.extra_text);
             return request.BuildBody() == PlainBody();

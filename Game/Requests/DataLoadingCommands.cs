@@ -8,14 +8,7 @@
 [LumNetApi("command15")] public class Command15Request : LumNetRequest { }
 [LumNetApi("command16")] public class Command16Request : LumNetRequest { }
 [LumNetApi("animated_menu")] public class AnimatedMenuRequest : LumNetRequest { }
-
-[LumNetApi("text_entry")]
-public class TextEntryRequest : LumNetRequest
-{
-    [LumNetRequired] public string text_value { get; set; }
-    public string extra_text { get; set; }
-}
-
+[LumNetApi("text_entry")] public class TextEntryRequest : LumNetRequest { [LumNetRequired] public string text_value { get; set; } public string extra_text { get; set; } }
 [LumNetApi("tutorial_step")] public class TutorialStepRequest : LumNetRequest { }
 [LumNetApi("tutorial_data")] public class TutorialDataRequest : LumNetRequest { }
 [LumNetApi("popup_action")] public class PopupActionRequest : LumNetRequest { }

@@ -25,13 +25,7 @@ public class Command79Request : LumNetRequest
 
 [LumNetApi("find_player_by_text")] public class FindPlayerByTextRequest : LumNetRequest { public string search_text { get; set; } }
 [LumNetApi("command81")] public class Command81Request : LumNetRequest { }
-
-[LumNetApi("fetch_player_list")]
-public class FetchPlayerListRequest : LumNetRequest
-{
-    [LumNetRange(1, int.MaxValue)] public int list_page { get; set; }
-}
-
+[LumNetApi("fetch_player_list")] public class FetchPlayerListRequest : LumNetRequest { [LumNetRange(1, int.MaxValue)] public int list_page { get; set; } }
 [LumNetApi("friend_tap")] public class FriendTapRequest : FriendItemParams { }
 [LumNetApi("buy_friend_shop_item")] public class BuyFriendShopItemRequest : FriendItemParams { }
 [LumNetApi("buy_friend_shop_item_paid")] public class BuyFriendShopItemPaidRequest : FriendItemParams { }

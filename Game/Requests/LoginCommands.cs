@@ -17,20 +17,8 @@ public class TextPairLoginRequest : LumNetRequest
     public string device_generation { get; set; }
 }
 
-[LumNetApi("device_login")]
-public class DeviceLoginRequest : IdentityParams
-{
-    public string system_language { get; set; }
-    public string device_generation { get; set; }
-}
-
-[LumNetApi("text_login")]
-public class TextLoginRequest : LoginTextParams
-{
-    public string system_language { get; set; }
-    public string device_generation { get; set; }
-}
-
+[LumNetApi("device_login")] public class DeviceLoginRequest : IdentityParams { public string system_language { get; set; } public string device_generation { get; set; } }
+[LumNetApi("text_login")] public class TextLoginRequest : LoginTextParams { public string system_language { get; set; } public string device_generation { get; set; } }
 [LumNetApi("account_check")] public class AccountCheckRequest : IdentityParams { }
 [LumNetApi("startup_identity")] public class StartupIdentityRequest : IdentityParams { }
 [LumNetApi("command5")] public class Command5Request : LoginTextParams { }

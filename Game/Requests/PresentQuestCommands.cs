@@ -17,13 +17,7 @@ public class ClaimQuestRewardRequest : LumNetRequest
 [LumNetApi("command65")] public class Command65Request : LumNetRequest { }
 [LumNetApi("command66")] public class Command66Request : LumNetRequest { }
 [LumNetApi("fetch_presents")] public class FetchPresentsRequest : LumNetRequest { }
-
-[LumNetApi("receive_present")]
-public class ReceivePresentRequest : LumNetRequest
-{
-    public int present_id { get; set; }
-    public uint time { get; set; }
-}
+[LumNetApi("receive_present")] public class ReceivePresentRequest : LumNetRequest { public int present_id { get; set; } public uint time { get; set; } }
 
 [LumNetApi("place_present_object")]
 public class PlacePresentObjectRequest : PresentItemParams

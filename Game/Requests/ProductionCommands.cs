@@ -9,12 +9,7 @@ public abstract class ProductionParams : PlacedObjectParams
 
 public abstract class ProductParams : PlacedObjectParams { public uint product_id { get; set; } public uint time { get; set; } }
 
-public abstract class VariantParams : ObjectParams
-{
-    public uint variant_id { get; set; }
-    public uint prev_variant_id { get; set; }
-    public uint time { get; set; }
-}
+public abstract class VariantParams : ObjectParams { public uint variant_id { get; set; } public uint prev_variant_id { get; set; } public uint time { get; set; } }
 
 [LumNetApi("start_production", Background = true)] public class StartProductionRequest : ProductionParams { }
 [LumNetApi("start_production_unpaid", Background = true)] public class StartProductionUnpaidRequest : ProductionParams { }

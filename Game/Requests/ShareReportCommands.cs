@@ -4,12 +4,7 @@ public abstract class PlayerLevelParams : LumNetRequest { [LumNetRange(1, short.
 
 public abstract class ContentShareParams : LumNetRequest { public uint target_id { get; set; } public short target_number { get; set; } }
 
-[LumNetApi("account_share_text")]
-public class AccountShareTextRequest : LumNetRequest
-{
-    [LumNetRange(0, int.MaxValue)] public int language { get; set; }
-}
-
+[LumNetApi("account_share_text")] public class AccountShareTextRequest : LumNetRequest { [LumNetRange(0, int.MaxValue)] public int language { get; set; } }
 [LumNetApi("account_twitter_share")] public class AccountTwitterShareRequest : LumNetRequest { }
 [LumNetApi("account_facebook_share")] public class AccountFacebookShareRequest : LumNetRequest { }
 [LumNetApi("account_app_share")] public class AccountAppShareRequest : LumNetRequest { }

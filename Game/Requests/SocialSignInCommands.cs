@@ -9,18 +9,8 @@ public abstract class FacebookUserParams : LumNetRequest { [LumNetRequired] publ
 [LumNetApi("facebook_link")] public class FacebookLinkRequest : FacebookUserParams { }
 [LumNetApi("twitter_link_confirm")] public class TwitterLinkConfirmRequest : TwitterUserParams { }
 [LumNetApi("facebook_link_confirm")] public class FacebookLinkConfirmRequest : FacebookUserParams { }
-
-[LumNetApi("twitter_friend_search")]
-public class TwitterFriendSearchRequest : LumNetRequest
-{
-    [LumNetRequired] public string twitter_friend_ids { get; set; }
-}
-
-[LumNetApi("facebook_friend_search")]
-public class FacebookFriendSearchRequest : LumNetRequest
-{
-    [LumNetRequired] public string facebook_friend_ids { get; set; }
-}
+[LumNetApi("twitter_friend_search")] public class TwitterFriendSearchRequest : LumNetRequest { [LumNetRequired] public string twitter_friend_ids { get; set; } }
+[LumNetApi("facebook_friend_search")] public class FacebookFriendSearchRequest : LumNetRequest { [LumNetRequired] public string facebook_friend_ids { get; set; } }
 
 [LumNetApi("game_center_friend_search")]
 public class GameCenterFriendSearchRequest : LumNetRequest
