@@ -65,6 +65,8 @@ COMPARISONS = [
      "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
     ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
+    ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
+     "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
