@@ -244,9 +244,14 @@ public class LumNetDataStoreTests
     [Test]
     public void ClearForgetsEverything()
     {
-        new LumNetResponse(Command17, Reply("{'records': [[3, []], [18, 1], [9, 1, 'a', 2], [22, [[5, 'x']]]]}"));
+        LumNetRequest request = LumNetRequestTable.Create(17);
+        request.client_version = "3011";
+        string unsigned = request.BuildBody();
+        new LumNetResponse(Command17, Reply("{'header': {'seed': 77}, 'records': [[3, []], [18, 1], [9, 1, 'a', 2], [22, [[5, 'x']]]]}"));
         Assert.IsNotNull(Store.GetObject(ServerClassCode.SocialFriends));
+        Assert.AreNotEqual(unsigned, request.BuildBody(), "signed with the reply's seed");
         Store.Clear();
+        Assert.AreEqual(unsigned, request.BuildBody(), "signed as before any reply");
         for (int code = -1; code <= 45; code++)
             Assert.IsNull(Store.GetObject((ServerClassCode)code), "code " + code);
         Assert.IsNull(Store.GetListOf(Command17));

@@ -49,23 +49,22 @@ public static class MsgPackRead
 
     public static string Text(object[] values, int index)
     {
-        object value = At(values, index);
-        if (value == null)
-            throw new ArgumentNullException("values", "The text at index " + index + " is nil");
-        byte[] raw = value as byte[];
-        if (raw == null)
-            throw new InvalidCastException("The text at index " + index + " is a " + value.GetType().Name + ", not a raw");
-        return Utf8.GetString(raw);
+        return Utf8.GetString(Of<byte[]>(values, index, "text"));
     }
 
     public static T[] List<T>(object[] values, int index) where T : IMsgPack, new()
     {
+        return MsgPackHelper.ToArrayOf<T>(Of<object[]>(values, index, "list"));
+    }
+
+    static T Of<T>(object[] values, int index, string what) where T : class
+    {
         object value = At(values, index);
         if (value == null)
-            throw new ArgumentNullException("values", "The list at index " + index + " is nil");
-        object[] items = value as object[];
-        if (items == null)
-            throw new InvalidCastException("The list at index " + index + " is a " + value.GetType().Name + ", not an array");
-        return MsgPackHelper.ToArrayOf<T>(items);
+            throw new ArgumentNullException("values", "The " + what + " at index " + index + " is nil");
+        T typed = value as T;
+        if (typed == null)
+            throw new InvalidCastException("The " + what + " at index " + index + " is a " + value.GetType().Name);
+        return typed;
     }
 }

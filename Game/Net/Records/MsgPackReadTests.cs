@@ -155,6 +155,29 @@ public class MsgPackReadTests
         Assert.AreEqual(99, record.server_time);
     }
 
+    public class RecordWithADouble : MsgPackRecord
+    {
+        public int first;
+        public double second;
+    }
+
+    // Only public fields travel; a property is the record's own.
+    public class RecordWithAProperty : MsgPackRecord
+    {
+        public int first;
+        public int Count { get; set; }
+        public short second;
+    }
+
+    [Test]
+    public void OnlyPublicFieldsOfTheReadTypesAreRead()
+    {
+        Assert.Throws<NotSupportedException>(() => new RecordWithADouble().Unpack(new object[] { 1, 2.0 }));
+        RecordWithAProperty record = new RecordWithAProperty();
+        record.Unpack(new object[] { 5, 6 });
+        Assert.AreEqual(new[] { 5, 0, 6 }, new[] { record.first, record.Count, record.second });
+    }
+
     const string Scenario = "{'header': {'result': 65549, 'user_id': 4294967295, 'value2': 65536, 'seed': -2147483648, 'value4': 2147483647}," +
         " 'records': [[3, [[4294967295, -16777216, 255, -32768, 2147483647, -1], [0, 16781314, 0, 32767, -200, 128]]]," +
         " [18, 1700000000], [9, 300, '\u753a\u00e9', -129], [22, [[70000, 'tw:1'], [1, '']]]]}";

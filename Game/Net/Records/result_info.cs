@@ -1,5 +1,5 @@
 // The header of every reply, element 0 of its array.
-public class result_info : IMsgPack
+public class result_info : MsgPackRecord
 {
     // The server's result number.
     public int result_code;
@@ -9,13 +9,4 @@ public class result_info : IMsgPack
     // Appended, as decimal text, to the signature key of later requests.
     public int sign_seed;
     public int header_value_4;
-
-    public void Unpack(object[] values)
-    {
-        result_code = MsgPackRead.Int32(values, 0);
-        header_value_1 = MsgPackRead.UInt32(values, 1);
-        header_value_2 = MsgPackRead.UInt32(values, 2);
-        sign_seed = MsgPackRead.Int32(values, 3);
-        header_value_4 = MsgPackRead.Int32(values, 4);
-    }
 }
