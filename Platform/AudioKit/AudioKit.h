@@ -526,6 +526,9 @@ namespace AudioKit
     protected:
         System() = default;
         ~System() = default;
+
+    private:
+        Result CreateSoundUnlogged(const void* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     };
 
     // Where initialised systems send their mix. Manual: no thread, the mix advances only through
@@ -541,4 +544,8 @@ namespace AudioKit
     // For systems initialised afterwards; the path is the WAV file's.
     void SetOutputDestination(int destination, const char* path);
     int GetOutputDestination();
+    // Run first and last on each mixing thread the null and WAV outputs start (null: nothing),
+    // so that a caller can give the thread what its callbacks need for the thread's life.
+    using MixerThreadHook = void (*)();
+    void SetMixerThreadHooks(MixerThreadHook enter, MixerThreadHook leave);
 }

@@ -302,4 +302,6 @@ namespace AudioKit
     bool IsSpeakerModeRefused(int speakerMode);
     // Extra bytes a lock's second part is made to hold (0: none).
     uint32_t TakeForcedLockOverrun();
+    // Every creation of a sound, for the test control's log.
+    void RecordCreation(uint32_t mode, const CreateSoundInfo* info, int result, Sound* sound);
 }

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,9 @@ namespace AudioKit
 {
     namespace
     {
+        std::atomic<MixerThreadHook> gEnterMixer{ nullptr };
+        std::atomic<MixerThreadHook> gLeaveMixer{ nullptr };
+
         void PutLittle32(uint8_t* p, uint32_t v)
         {
             p[0] = (uint8_t)v;
@@ -74,7 +78,11 @@ namespace AudioKit
         private:
             static int Entry(void* data)
             {
+                if (const MixerThreadHook enter = gEnterMixer.load())
+                    enter();
                 static_cast<PacedOutput*>(data)->Run();
+                if (const MixerThreadHook leave = gLeaveMixer.load())
+                    leave();
                 return 0;
             }
 
@@ -211,6 +219,12 @@ namespace AudioKit
             AudioDeviceLibrary m_Library;
             SDL_AudioDeviceID m_Device;
         };
+    }
+
+    void SetMixerThreadHooks(MixerThreadHook enter, MixerThreadHook leave)
+    {
+        gEnterMixer.store(enter);
+        gLeaveMixer.store(leave);
     }
 
     int StartOutput(SystemImpl& system, Output** output)

@@ -736,6 +736,13 @@ namespace AudioKit
 
     Result System::CreateSound(const void* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
     {
+        const Result result = CreateSoundUnlogged(nameOrData, mode, info, sound);
+        RecordCreation(mode, info, result, sound != nullptr ? *sound : nullptr);
+        return result;
+    }
+
+    Result System::CreateSoundUnlogged(const void* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+    {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
         if (sound == nullptr)

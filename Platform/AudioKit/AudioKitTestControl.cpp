@@ -19,6 +19,7 @@ namespace
         std::vector<int> refusedModes;
         std::map<std::string, Failure> failures;
         uint32_t lockOverrun = 0;
+        std::vector<AudioKitTestControl::CreateRecord> creations;
     };
 
     TestState& State()
@@ -62,6 +63,31 @@ namespace AudioKit
         return result;
     }
 
+    void RecordCreation(uint32_t mode, const CreateSoundInfo* info, int result, Sound* sound)
+    {
+        AudioKitTestControl::CreateRecord record = {};
+        record.mode = mode;
+        if (info != nullptr)
+        {
+            record.suggestedType = info->suggestedSoundType;
+            record.audioQueuePolicy = info->audioQueuePolicy;
+            record.length = info->length;
+            record.fileOffset = info->fileOffset;
+            record.decodeBufferSize = info->decodeBufferSize;
+            record.fileCallbacks = info->fileOpen != nullptr;
+            record.pcmCallbacks = info->pcmRead != nullptr;
+        }
+        record.result = result;
+        if (sound != nullptr)
+            sound->GetFormat(&record.type, nullptr, nullptr, nullptr);
+        TestState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        // A bound, for processes that make sounds without ever reading the log.
+        if (state.creations.size() >= 4096)
+            state.creations.erase(state.creations.begin());
+        state.creations.push_back(record);
+    }
+
     uint32_t TakeForcedLockOverrun()
     {
         TestState& state = State();
@@ -83,6 +109,16 @@ namespace AudioKitTestControl
         state.refusedModes.clear();
         state.failures.clear();
         state.lockOverrun = 0;
+        state.creations.clear();
+    }
+
+    std::vector<CreateRecord> TakeCreateLog()
+    {
+        TestState& state = State();
+        std::lock_guard<std::mutex> guard(state.lock);
+        std::vector<CreateRecord> taken;
+        taken.swap(state.creations);
+        return taken;
     }
 
     void SetOutputDrivers(const std::vector<OutputDriver>& drivers)

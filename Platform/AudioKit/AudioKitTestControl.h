@@ -66,6 +66,21 @@ namespace AudioKitTestControl
         int sampleRate;
     };
     InitRecord Inspect(AudioKit::System* system);
+    // The sounds asked for since the last take (or Reset), in order.
+    struct CreateRecord
+    {
+        uint32_t mode;
+        int suggestedType;
+        int audioQueuePolicy;
+        uint64_t length;
+        uint32_t fileOffset;
+        uint32_t decodeBufferSize;
+        bool fileCallbacks;
+        bool pcmCallbacks;
+        int result;
+        int type; // of the sound made, 0 on failure
+    };
+    std::vector<CreateRecord> TakeCreateLog();
     int SoundCount(AudioKit::System* system);
     int DSPCount(AudioKit::System* system);
     int ReverbCount(AudioKit::System* system);

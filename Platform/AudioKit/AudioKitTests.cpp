@@ -13,7 +13,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDecoders.h"
 #include "Platform/AudioKit/AudioKitTestControl.h"
-#include "Tests/Support/FixtureFolders.h"
+#include "Tests/Support/AudioFixtures.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 using namespace AudioKit;
@@ -21,21 +21,6 @@ using namespace AudioKit;
 namespace
 {
     using nlohmann::json;
-
-    std::vector<uint8_t> ReadAudioFixture(const std::string& name)
-    {
-        std::ifstream file(AudioFixtureFolder() + "/" + name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    }
-
-    const json& AudioManifest()
-    {
-        static const json manifest = [] {
-            std::ifstream file(AudioFixtureFolder() + "/manifest.json");
-            return json::parse(file);
-        }();
-        return manifest;
-    }
 
     // The sample frames of a PCM sample sound, channel 0, as floats.
     std::vector<float> LockedSamples(Sound* sound)
@@ -55,11 +40,6 @@ namespace
             out.push_back(PCMSampleToFloat(format, static_cast<const uint8_t*>(part1) + at));
         sound->Unlock(part1, part2, length1, length2);
         return out;
-    }
-
-    double ExpectedSine(int frame, int rate)
-    {
-        return AudioManifest()["sine_amplitude"].get<double>() * std::sin(2.0 * M_PI * AudioManifest()["sine_hz"].get<double>() * frame / rate);
     }
 
     class AudioKitTest : public ::testing::Test

@@ -174,6 +174,10 @@ def main():
     add("ramp_s16.wav", wav(1, 44100, 16, [i * 4 for i in range(4096)]), kind="ramp", format=2, channels=1, rate=44100, frames=4096,
         bits=16, step=4)
 
+    # The extremes of 32-bit PCM: the most negative sample reads -1.0.
+    add("extremes_s32.wav", wav(1, rate, 32, [-(1 << 31), (1 << 31) - 1, 0, -1]), kind="extremes", format=4, channels=1,
+        rate=rate, frames=4, bits=32, values=[-1.0, ((1 << 31) - 1) / float(1 << 31), 0.0, -1.0 / float(1 << 31)])
+
     # The lossy encodings start from one second of the sine at 44100 Hz.
     long_rate, long_frames = 44100, 44100
     source = wav(1, long_rate, 16, quantise(sine(long_rate, long_frames), 16))
