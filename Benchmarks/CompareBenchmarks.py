@@ -57,6 +57,8 @@ COMPARISONS = [
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
      "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
+    ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
+     "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -82,7 +84,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Audio"]
 
 
 def quantile(sorted_values, fraction):

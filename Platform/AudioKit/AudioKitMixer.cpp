@@ -21,16 +21,69 @@ namespace AudioKit
                 return PCMSampleToFloat(Format, data + index * (uint64_t)FormatBytes(Format));
         }
 
-        // SourceChannels 0: any count, through the whole gain matrix.
+        // One frame: the sample between i0 and i1 at fraction, weighted into out. SourceChannels 0:
+        // any count, through the whole gain matrix.
+        template<int Format, int SourceChannels>
+        inline void MixFrame(const uint8_t* data, uint64_t i0, uint64_t i1, float fraction, int sc, int outChannels, const float* gains, float* out)
+        {
+            if constexpr (SourceChannels == 1)
+            {
+                const float a = LoadSample<Format>(data, i0);
+                const float v = a + (LoadSample<Format>(data, i1) - a) * fraction;
+                out[0] += v * gains[0];
+                out[1] += v * gains[1];
+            }
+            else if constexpr (SourceChannels == 2)
+            {
+                const float l0 = LoadSample<Format>(data, i0 * 2);
+                const float r0 = LoadSample<Format>(data, i0 * 2 + 1);
+                const float l = l0 + (LoadSample<Format>(data, i1 * 2) - l0) * fraction;
+                const float r = r0 + (LoadSample<Format>(data, i1 * 2 + 1) - r0) * fraction;
+                // A stereo source's left goes only left and its right only right (compacted
+                // weights: left to left first, right to right second).
+                out[0] += l * gains[0];
+                out[1] += r * gains[1];
+            }
+            else
+            {
+                for (int c = 0; c < sc; c++)
+                {
+                    const float a = LoadSample<Format>(data, i0 * (uint64_t)sc + (uint64_t)c);
+                    const float v = a + (LoadSample<Format>(data, i1 * (uint64_t)sc + (uint64_t)c) - a) * fraction;
+                    const float* row = gains + c * outChannels;
+                    for (int o = 0; o < outChannels; o++)
+                        out[o] += v * row[o];
+                }
+            }
+        }
+
+        // Integer sources of one or two channels are converted a stretch at a time into a float
+        // window (a loop the compiler vectorises), then resampled from it: fewer conversions than
+        // two per output sample, none in the resampling loop.
+        const int kWindowSamples = 4096;
+
+        template<int Format, int SourceChannels>
+        constexpr bool UsesWindow() { return Format != kFormatPCMFloat && (SourceChannels == 1 || SourceChannels == 2); }
+
         template<int Format, int SourceChannels>
         bool ResampleSample(const uint8_t* data, uint64_t length, int sourceChannels, int outChannels, bool loop, double& position,
                             double step, const float* gains, float* out, uint32_t frames)
         {
             const int sc = SourceChannels != 0 ? SourceChannels : sourceChannels;
-            double pos = position;
-            for (uint32_t i = 0; i < frames; i++, out += outChannels, pos += step)
+            float window[UsesWindow<Format, SourceChannels>() ? kWindowSamples : 1];
+            // The weights of one and two channels in locals: stores to out cannot change them.
+            float localGains[2];
+            if constexpr (SourceChannels == 1 || SourceChannels == 2)
             {
-                uint64_t i0 = (uint64_t)pos;
+                localGains[0] = gains[0];
+                localGains[1] = SourceChannels == 1 ? gains[1] : gains[outChannels + 1];
+                gains = localGains;
+            }
+            double pos = position;
+            uint32_t i = 0;
+            while (i < frames)
+            {
+                uint64_t i0 = (uint64_t)(int64_t)pos;
                 if (i0 >= length)
                 {
                     if (!loop)
@@ -39,39 +92,52 @@ namespace AudioKit
                         return true;
                     }
                     pos = std::fmod(pos, (double)length);
-                    i0 = (uint64_t)pos;
+                    i0 = (uint64_t)(int64_t)pos;
                 }
-                const float fraction = (float)(pos - (double)i0);
-                uint64_t i1 = i0 + 1;
-                if (i1 >= length)
-                    i1 = loop ? 0 : i0;
-                if constexpr (SourceChannels == 1)
+                if (i0 + 1 < length)
                 {
-                    const float a = LoadSample<Format>(data, i0);
-                    const float v = a + (LoadSample<Format>(data, i1) - a) * fraction;
-                    out[0] += v * gains[0];
-                    out[1] += v * gains[1];
-                }
-                else if constexpr (SourceChannels == 2)
-                {
-                    const float l0 = LoadSample<Format>(data, i0 * 2);
-                    const float r0 = LoadSample<Format>(data, i0 * 2 + 1);
-                    const float l = l0 + (LoadSample<Format>(data, i1 * 2) - l0) * fraction;
-                    const float r = r0 + (LoadSample<Format>(data, i1 * 2 + 1) - r0) * fraction;
-                    out[0] += l * gains[0] + r * gains[outChannels];
-                    out[1] += l * gains[1] + r * gains[outChannels + 1];
-                }
-                else
-                {
-                    for (int c = 0; c < sc; c++)
+                    // The frames before the last source frame is reached need no end checks; a
+                    // frame of margin keeps the summed positions' rounding inside.
+                    const double room = ((double)(length - 1) - pos) / step - 1.0;
+                    uint32_t run = frames - i;
+                    if (room < (double)run)
+                        run = room >= 1.0 ? (uint32_t)room : 1;
+                    if constexpr (UsesWindow<Format, SourceChannels>())
                     {
-                        const float a = LoadSample<Format>(data, i0 * (uint64_t)sc + (uint64_t)c);
-                        const float v = a + (LoadSample<Format>(data, i1 * (uint64_t)sc + (uint64_t)c) - a) * fraction;
-                        const float* row = gains + c * outChannels;
-                        for (int o = 0; o < outChannels; o++)
-                            out[o] += v * row[o];
+                        // The stretch read spans (run - 1) * step + 2 frames, two more for rounding.
+                        const int windowFrames = kWindowSamples / SourceChannels;
+                        const double fits = (double)(windowFrames - 4) / step + 1.0;
+                        if (fits < (double)run)
+                            run = fits >= 1.0 ? (uint32_t)fits : 1;
+                        uint64_t last = (uint64_t)(int64_t)(pos + (double)(run - 1) * step) + 3;
+                        if (last > length - 1)
+                            last = length - 1;
+                        const size_t count = (size_t)(last - i0 + 1) * SourceChannels;
+                        for (size_t k = 0; k < count; k++)
+                            window[k] = LoadSample<Format>(data, i0 * SourceChannels + k);
+                        const uint8_t* from = reinterpret_cast<const uint8_t*>(window);
+                        for (uint32_t k = 0; k < run; k++, out += outChannels, pos += step)
+                        {
+                            const uint64_t at = (uint64_t)(int64_t)pos - i0;
+                            MixFrame<kFormatPCMFloat, SourceChannels>(from, at, at + 1, (float)(pos - (double)(at + i0)), sc, outChannels, gains, out);
+                        }
                     }
+                    else
+                    {
+                        for (uint32_t k = 0; k < run; k++, out += outChannels, pos += step)
+                        {
+                            const uint64_t at = (uint64_t)(int64_t)pos;
+                            MixFrame<Format, SourceChannels>(data, at, at + 1, (float)(pos - (double)at), sc, outChannels, gains, out);
+                        }
+                    }
+                    i += run;
+                    continue;
                 }
+                const uint64_t i1 = loop ? 0 : i0;
+                MixFrame<Format, SourceChannels>(data, i0, i1, (float)(pos - (double)i0), sc, outChannels, gains, out);
+                out += outChannels;
+                pos += step;
+                i++;
             }
             position = pos;
             return !loop && (uint64_t)pos >= length;

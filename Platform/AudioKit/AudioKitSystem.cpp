@@ -43,8 +43,9 @@ namespace AudioKit
         {
             if (destination == nullptr || length <= 0)
                 return;
-            strncpy(destination, name, (size_t)length - 1);
-            destination[length - 1] = '\0';
+            const size_t size = strnlen(name, (size_t)length - 1);
+            memcpy(destination, name, size);
+            destination[size] = '\0';
         }
 
         // UTF-16 (native order, zero-terminated) to UTF-8.

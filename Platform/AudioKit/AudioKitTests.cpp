@@ -388,6 +388,103 @@ TEST_F(AudioKitTest, ChannelsResampleLinearlyAndPanAtConstantPower)
     EXPECT_NEAR(32.0 * 4.0 / 32768.0 * std::sqrt(0.5), centre[0], 1e-6) << "equal power at the centre";
 }
 
+// The mix of one channel against linear interpolation written out plainly: position advancing
+// by the pitch, the next frame past the end the first (looping) or the last (not), for integer
+// and float samples, one and two channels, pitches low, high and beyond a mix block per frame.
+TEST_F(AudioKitTest, ResamplingMatchesPlainLinearInterpolationAcrossEndsAndPitches)
+{
+    Init();
+    const int kFrames = 997;
+    const double pitches[] = { 0.37, 1.0, 1.73, 7.9, 3000.5 };
+    for (const int format : { kFormatPCM8, kFormatPCM16, kFormatPCMFloat })
+    {
+        for (const int channels : { 1, 2 })
+        {
+            for (const bool loop : { false, true })
+            {
+                for (const double pitch : pitches)
+                {
+                    SCOPED_TRACE(testing::Message() << "format " << format << " channels " << channels << " loop " << loop << " pitch " << pitch);
+                    CreateSoundInfo info;
+                    info.format = format;
+                    info.channels = channels;
+                    info.defaultFrequency = 44100;
+                    info.length = (uint64_t)kFrames * (uint64_t)channels * (uint64_t)FormatBytes(format);
+                    Sound* sound = nullptr;
+                    ASSERT_EQ(kOk, system->CreateSound(nullptr, kModeOpenUser | kModeCreateSample | kModeSoftware | (loop ? kModeLoopNormal : kModeLoopOff), &info, &sound));
+                    void* part1 = nullptr;
+                    void* part2 = nullptr;
+                    uint32_t length1 = 0, length2 = 0;
+                    ASSERT_EQ(kOk, sound->Lock(0, (uint32_t)info.length, &part1, &part2, &length1, &length2));
+                    std::vector<double> source((size_t)kFrames * (size_t)channels);
+                    uint32_t state = 12345;
+                    for (size_t i = 0; i < source.size(); i++)
+                    {
+                        state = state * 1664525u + 1013904223u;
+                        const int value = (int)(state >> 24) - 128;
+                        if (format == kFormatPCM8)
+                        {
+                            static_cast<int8_t*>(part1)[i] = (int8_t)value;
+                            source[i] = value / 128.0;
+                        }
+                        else if (format == kFormatPCM16)
+                        {
+                            static_cast<int16_t*>(part1)[i] = (int16_t)(value * 256);
+                            source[i] = value * 256 / 32768.0;
+                        }
+                        else
+                        {
+                            static_cast<float*>(part1)[i] = (float)(value / 128.0);
+                            source[i] = value / 128.0;
+                        }
+                    }
+                    sound->Unlock(part1, part2, length1, length2);
+                    Channel channel = Play(sound, true);
+                    channel.SetFrequency((float)(44100.0 * pitch));
+                    channel.SetPaused(false);
+                    const uint32_t mixed = 3000;
+                    const std::vector<float> mix = MixAndCapture(mixed);
+                    ASSERT_EQ((size_t)mixed * 2, mix.size());
+                    const double weight = channels == 1 ? std::sqrt(0.5) : 1.0;
+                    // The step the channel's frequency (a float) gives.
+                    const double step = (double)(float)(44100.0 * pitch) / 44100.0;
+                    double position = 0.0;
+                    bool ended = false;
+                    for (uint32_t k = 0; k < mixed; k++, position += step)
+                    {
+                        uint64_t i0 = (uint64_t)position;
+                        if (i0 >= (uint64_t)kFrames)
+                        {
+                            if (!loop)
+                                ended = true;
+                            else
+                            {
+                                position = std::fmod(position, (double)kFrames);
+                                i0 = (uint64_t)position;
+                            }
+                        }
+                        for (int o = 0; o < 2; o++)
+                        {
+                            double expected = 0.0;
+                            if (!ended)
+                            {
+                                const int c = channels == 1 ? 0 : o;
+                                const uint64_t i1 = i0 + 1 < (uint64_t)kFrames ? i0 + 1 : loop ? 0 : i0;
+                                const double a = source[i0 * (uint64_t)channels + (uint64_t)c];
+                                const double b = source[i1 * (uint64_t)channels + (uint64_t)c];
+                                expected = weight * (a + (b - a) * (position - (double)i0));
+                            }
+                            ASSERT_NEAR(expected, mix[(size_t)k * 2 + (size_t)o], 1e-5) << "frame " << k << " output " << o;
+                        }
+                    }
+                    channel.Stop();
+                    sound->Release();
+                }
+            }
+        }
+    }
+}
+
 TEST_F(AudioKitTest, GroupVolumesMultiplyDownTheTreeAndDSPsProcessTheirGroup)
 {
     Init();
