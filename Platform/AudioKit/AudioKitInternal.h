@@ -236,6 +236,10 @@ namespace AudioKit
         // Lock held.
         ChannelSlot* FindSlot(const Channel& channel);
         Channel HandleFor(int slot);
+        // The first slot not in use; -1 when all are.
+        int FreeSlot() const;
+        // A slot taken for a play: in the master group, paused or not.
+        ChannelSlot& StartSlot(int index, bool paused);
         void EndSlot(int slot);
         void FreeEverything();
         // Mixes frames frames into out (mixChannels interleaved, may be null).

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include "Platform/AudioKit/AudioKitInternal.h"
 
 namespace AudioKit
@@ -46,6 +47,133 @@ namespace AudioKit
             const size_t size = strnlen(name, (size_t)length - 1);
             memcpy(destination, name, size);
             destination[size] = '\0';
+        }
+
+        // The lock a system's objects share.
+        Mutex& LockOf(SystemImpl* system) { return system->lock; }
+        template<class Object>
+        Mutex& LockOf(Object* object) { return object->system->lock; }
+
+        // A value given to an out-parameter; a null one is refused.
+        template<class Value, class Out>
+        Result Answer(const Value& value, Out* out)
+        {
+            if (out == nullptr)
+                return kErrInvalidParam;
+            *out = value;
+            return kOk;
+        }
+
+        // For the out-parameters a caller may leave out, and the in-parameters it may.
+        template<class Value, class Out>
+        void AnswerIfAsked(const Value& value, Out* out)
+        {
+            if (out != nullptr)
+                *out = value;
+        }
+        template<class Field, class In>
+        void TakeIfGiven(Field& field, const In* in)
+        {
+            if (in != nullptr)
+                field = *in;
+        }
+
+        // A float parameter kept if it is finite and within its range, refused otherwise.
+        Result StoreInRange(float& field, float value, float low, float high)
+        {
+            if (!Finite(value) || value < low || value > high)
+                return kErrInvalidParam;
+            field = value;
+            return kOk;
+        }
+        // One brought into its range; not finite, refused as such.
+        Result StoreClamped(float& field, float value, float low, float high)
+        {
+            if (!Finite(value))
+                return kErrInvalidFloat;
+            field = value < low ? low : value > high ? high : value;
+            return kOk;
+        }
+
+        // The size of an object's list, or one of its items, to an out-parameter under the lock.
+        template<class Object, class List>
+        Result AnswerListSize(Object* object, List Object::*list, int* count)
+        {
+            Mutex::AutoLock guard(LockOf(object));
+            return Answer((int)(object->*list).size(), count);
+        }
+        template<class Object, class List, class Out>
+        Result AnswerListItem(Object* object, List Object::*list, int index, Out* item)
+        {
+            Mutex::AutoLock guard(LockOf(object));
+            const List& items = object->*list;
+            if (index < 0 || index >= (int)items.size())
+                return kErrInvalidParam;
+            return Answer(items[(size_t)index], item);
+        }
+
+        // Settings taken only before Init: refused once initialised, when not valid, or when the
+        // test control fails the operation (none named: not asked).
+        Result BeforeInit(SystemImpl* s, bool valid, const char* operation)
+        {
+            if (s->initialised)
+                return kErrInitialized;
+            if (!valid)
+                return kErrInvalidParam;
+            return operation != nullptr ? (Result)InjectedFailure(operation) : kOk;
+        }
+
+        // Calls that need their arguments and an initialised system.
+        Result Ready(SystemImpl* s, bool argumentsGiven)
+        {
+            if (!argumentsGiven)
+                return kErrInvalidParam;
+            return s->initialised ? kOk : kErrUninitialized;
+        }
+
+        // The start of the calls that make an object: the out-parameter cleared, then as Ready,
+        // then a failure the test control gives.
+        template<class Out>
+        Result BeginCreate(SystemImpl* s, Out** out, const char* operation)
+        {
+            if (out != nullptr)
+                *out = nullptr;
+            if (const Result refused = Ready(s, out != nullptr))
+                return refused;
+            return (Result)InjectedFailure(operation);
+        }
+
+        template<class Config>
+        Result AnswerDriverName(const std::vector<Config>& drivers, int driver, char* name, int length)
+        {
+            if (driver < 0 || driver >= (int)drivers.size())
+                return kErrInvalidParam;
+            CopyName(name, length, drivers[(size_t)driver].name.c_str());
+            return kOk;
+        }
+
+        // Every object of a list deleted, the list emptied.
+        template<class T, class Delete>
+        void DeleteAll(KitVector<T*>& list, Delete remove)
+        {
+            for (T* item : list)
+                remove(item);
+            list.clear();
+        }
+
+        // An object's field set, or given to an out-parameter, under the system's lock.
+        template<class Object, class Field, class Value>
+        Result StoreField(Object* object, Field Object::*field, const Value& value)
+        {
+            Mutex::AutoLock guard(LockOf(object));
+            object->*field = value;
+            return kOk;
+        }
+        template<class Object, class Field, class Out>
+        Result AnswerField(Object* object, Field Object::*field, Out* out)
+        {
+            Mutex::AutoLock guard(LockOf(object));
+            return Answer(object->*field, out);
         }
 
         // UTF-16 (native order, zero-terminated) to UTF-8.
@@ -214,6 +342,13 @@ namespace AudioKit
         }
     }
 
+// Accessors that only set a field of a kit object, or give it to an out-parameter (a null one
+// refused), under the system's lock.
+#define DUROZ_KIT_SETTER(Class, Method, Type, field) \
+    Result Class::Method(Type value) { return StoreField(Impl(this), &Class##Impl::field, value); }
+#define DUROZ_KIT_GETTER(Class, Method, Type, field) \
+    Result Class::Method(Type* value) { return AnswerField(Impl(this), &Class##Impl::field, value); }
+
     // --- Memory --------------------------------------------------------------------------------
 
     void* KitAlloc(size_t size, int memoryType)
@@ -272,6 +407,25 @@ namespace AudioKit
         return slot.inUse && slot.generation == channel.m_Generation ? &slot : nullptr;
     }
 
+    int SystemImpl::FreeSlot() const
+    {
+        for (int i = 0; i < slotCount; i++)
+        {
+            if (!slots[i].inUse)
+                return i;
+        }
+        return -1;
+    }
+
+    ChannelSlot& SystemImpl::StartSlot(int index, bool paused)
+    {
+        ChannelSlot& slot = slots[index];
+        slot.inUse = true;
+        slot.group = master;
+        slot.paused = paused;
+        return slot;
+    }
+
     Channel SystemImpl::HandleFor(int slot)
     {
         Channel channel;
@@ -307,18 +461,10 @@ namespace AudioKit
         slotCount = 0;
         for (RecordDriverState& record : recordings)
             record = RecordDriverState();
-        for (SoundImpl* sound : sounds)
-            DeleteSound(sound);
-        sounds.clear();
-        for (DSPImpl* dsp : dsps)
-            DeleteDSP(dsp);
-        dsps.clear();
-        for (Reverb3DImpl* reverb : reverbs)
-            KitDelete(reverb);
-        reverbs.clear();
-        for (ChannelGroupImpl* group : groups)
-            DeleteGroup(group);
-        groups.clear();
+        DeleteAll(sounds, DeleteSound);
+        DeleteAll(dsps, DeleteDSP);
+        DeleteAll(reverbs, KitDelete<Reverb3DImpl>);
+        DeleteAll(groups, DeleteGroup);
         master = nullptr;
         KitFree(scratch, kMemoryTypeMixBuffer);
         KitFree(scratch2, kMemoryTypeMixBuffer);
@@ -352,25 +498,13 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (s->initialised)
-            return kErrInitialized;
-        if (outputType != kOutputAutoDetect && outputType != kOutputNoSound)
-            return kErrInvalidParam;
-        if (const int failure = InjectedFailure("SetOutput"))
-            return (Result)failure;
+        if (const Result refused = BeforeInit(s, outputType == kOutputAutoDetect || outputType == kOutputNoSound, "SetOutput"))
+            return refused;
         s->outputType = outputType;
         return kOk;
     }
 
-    Result System::GetOutput(int* outputType)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        if (outputType == nullptr)
-            return kErrInvalidParam;
-        *outputType = s->outputType;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(System, GetOutput, int, outputType)
 
     Result System::GetNumDrivers(int* count)
     {
@@ -386,22 +520,10 @@ namespace AudioKit
 
     Result System::GetDriverInfo(int driver, char* name, int length)
     {
-        const std::vector<OutputDriverConfig>& drivers = ConfiguredOutputDrivers();
-        if (driver < 0 || driver >= (int)drivers.size())
-            return kErrInvalidParam;
-        CopyName(name, length, drivers[(size_t)driver].name.c_str());
-        return kOk;
+        return AnswerDriverName(ConfiguredOutputDrivers(), driver, name, length);
     }
 
-    Result System::GetDriver(int* driver)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        if (driver == nullptr)
-            return kErrInvalidParam;
-        *driver = s->driver;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(System, GetDriver, int, driver)
 
     Result System::SetDriver(int driver)
     {
@@ -427,14 +549,10 @@ namespace AudioKit
         if (s->outputType != kOutputNoSound && (driver < 0 || driver >= (int)drivers.size()))
             return kErrInvalidParam;
         const OutputDriverConfig& d = s->outputType == kOutputNoSound ? none : drivers[(size_t)driver];
-        if (caps != nullptr)
-            *caps = d.caps;
-        if (minimumFrequency != nullptr)
-            *minimumFrequency = d.minimumFrequency;
-        if (maximumFrequency != nullptr)
-            *maximumFrequency = d.maximumFrequency;
-        if (speakerMode != nullptr)
-            *speakerMode = d.speakerMode;
+        AnswerIfAsked(d.caps, caps);
+        AnswerIfAsked(d.minimumFrequency, minimumFrequency);
+        AnswerIfAsked(d.maximumFrequency, maximumFrequency);
+        AnswerIfAsked(d.speakerMode, speakerMode);
         return kOk;
     }
 
@@ -442,10 +560,8 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (s->initialised)
-            return kErrInitialized;
-        if (speakerMode < 0 || speakerMode >= kSpeakerModeCount)
-            return kErrInvalidParam;
+        if (const Result refused = BeforeInit(s, speakerMode >= 0 && speakerMode < kSpeakerModeCount, nullptr))
+            return refused;
         if (IsSpeakerModeRefused(speakerMode))
             return kErrInvalidSpeaker;
         if (const int failure = InjectedFailure("SetSpeakerMode"))
@@ -454,26 +570,14 @@ namespace AudioKit
         return kOk;
     }
 
-    Result System::GetSpeakerMode(int* speakerMode)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        if (speakerMode == nullptr)
-            return kErrInvalidParam;
-        *speakerMode = s->speakerMode;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(System, GetSpeakerMode, int, speakerMode)
 
     Result System::SetDSPBufferSize(uint32_t length, int count)
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (s->initialised)
-            return kErrInitialized;
-        if (length < 64 || length > 16384 || count < 2 || count > 16)
-            return kErrInvalidParam;
-        if (const int failure = InjectedFailure("SetDSPBufferSize"))
-            return (Result)failure;
+        if (const Result refused = BeforeInit(s, length >= 64 && length <= 16384 && count >= 2 && count <= 16, "SetDSPBufferSize"))
+            return refused;
         s->dspLength = length;
         s->dspCount = count;
         return kOk;
@@ -485,10 +589,8 @@ namespace AudioKit
             return (Result)failure;
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (length != nullptr)
-            *length = s->dspLength;
-        if (count != nullptr)
-            *count = s->dspCount;
+        AnswerIfAsked(s->dspLength, length);
+        AnswerIfAsked(s->dspCount, count);
         return kOk;
     }
 
@@ -496,13 +598,10 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (s->initialised)
-            return kErrInitialized;
-        if (sampleRate < 8000 || sampleRate > 192000 || format < kFormatPCM8 || format > kFormatPCMFloat || outputChannels < 0 ||
-            outputChannels > 8 || maximumInputChannels < 1 || maximumInputChannels > 16 || resampler < 0 || resampler > 3)
-            return kErrInvalidParam;
-        if (const int failure = InjectedFailure("SetSoftwareFormat"))
-            return (Result)failure;
+        const bool valid = sampleRate >= 8000 && sampleRate <= 192000 && format >= kFormatPCM8 && format <= kFormatPCMFloat && outputChannels >= 0 &&
+                           outputChannels <= 8 && maximumInputChannels >= 1 && maximumInputChannels <= 16 && resampler >= 0 && resampler <= 3;
+        if (const Result refused = BeforeInit(s, valid, "SetSoftwareFormat"))
+            return refused;
         s->sampleRate = sampleRate;
         s->softwareFormat = format;
         s->outputChannels = outputChannels;
@@ -515,18 +614,12 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (sampleRate != nullptr)
-            *sampleRate = s->sampleRate;
-        if (format != nullptr)
-            *format = s->softwareFormat;
-        if (outputChannels != nullptr)
-            *outputChannels = s->outputChannels;
-        if (maximumInputChannels != nullptr)
-            *maximumInputChannels = s->maximumInputChannels;
-        if (resampler != nullptr)
-            *resampler = s->resampler;
-        if (bits != nullptr)
-            *bits = FormatBytes(s->softwareFormat) * 8;
+        AnswerIfAsked(s->sampleRate, sampleRate);
+        AnswerIfAsked(s->softwareFormat, format);
+        AnswerIfAsked(s->outputChannels, outputChannels);
+        AnswerIfAsked(s->maximumInputChannels, maximumInputChannels);
+        AnswerIfAsked(s->resampler, resampler);
+        AnswerIfAsked(FormatBytes(s->softwareFormat) * 8, bits);
         return kOk;
     }
 
@@ -622,20 +715,14 @@ namespace AudioKit
     {
         if (const int failure = InjectedFailure("SetCallback"))
             return (Result)failure;
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        s->callback = callback;
-        return kOk;
+        return StoreField(Impl(this), &SystemImpl::callback, callback);
     }
 
     Result System::Set3DRolloffCallback(RolloffCallback callback)
     {
         if (const int failure = InjectedFailure("Set3DRolloffCallback"))
             return (Result)failure;
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        s->rolloff = callback;
-        return kOk;
+        return StoreField(Impl(this), &SystemImpl::rolloff, callback);
     }
 
     Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
@@ -655,12 +742,9 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (dopplerScale != nullptr)
-            *dopplerScale = s->dopplerScale;
-        if (distanceFactor != nullptr)
-            *distanceFactor = s->distanceFactor;
-        if (rolloffScale != nullptr)
-            *rolloffScale = s->rolloffScale;
+        AnswerIfAsked(s->dopplerScale, dopplerScale);
+        AnswerIfAsked(s->distanceFactor, distanceFactor);
+        AnswerIfAsked(s->rolloffScale, rolloffScale);
         return kOk;
     }
 
@@ -670,14 +754,10 @@ namespace AudioKit
         Mutex::AutoLock guard(s->lock);
         if (listener != 0)
             return kErrInvalidParam;
-        if (position != nullptr)
-            s->listenerPosition = *position;
-        if (velocity != nullptr)
-            s->listenerVelocity = *velocity;
-        if (forward != nullptr)
-            s->listenerForward = *forward;
-        if (up != nullptr)
-            s->listenerUp = *up;
+        TakeIfGiven(s->listenerPosition, position);
+        TakeIfGiven(s->listenerVelocity, velocity);
+        TakeIfGiven(s->listenerForward, forward);
+        TakeIfGiven(s->listenerUp, up);
         return kOk;
     }
 
@@ -687,14 +767,10 @@ namespace AudioKit
         Mutex::AutoLock guard(s->lock);
         if (listener != 0)
             return kErrInvalidParam;
-        if (position != nullptr)
-            *position = s->listenerPosition;
-        if (velocity != nullptr)
-            *velocity = s->listenerVelocity;
-        if (forward != nullptr)
-            *forward = s->listenerForward;
-        if (up != nullptr)
-            *up = s->listenerUp;
+        AnswerIfAsked(s->listenerPosition, position);
+        AnswerIfAsked(s->listenerVelocity, velocity);
+        AnswerIfAsked(s->listenerForward, forward);
+        AnswerIfAsked(s->listenerUp, up);
         return kOk;
     }
 
@@ -704,10 +780,8 @@ namespace AudioKit
             return (Result)failure;
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (group == nullptr)
-            return kErrInvalidParam;
-        if (!s->initialised)
-            return kErrUninitialized;
+        if (const Result refused = Ready(s, group != nullptr))
+            return refused;
         *group = s->master;
         return kOk;
     }
@@ -718,10 +792,8 @@ namespace AudioKit
             return (Result)failure;
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (group == nullptr)
-            return kErrInvalidParam;
-        if (!s->initialised)
-            return kErrUninitialized;
+        if (const Result refused = Ready(s, group != nullptr))
+            return refused;
         ChannelGroupImpl* created = NewGroup(*s, name);
         created->parent = s->master;
         s->master->children.push_back(created);
@@ -943,24 +1015,13 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (channel != nullptr)
-            *channel = Channel();
-        if (sound == nullptr || channel == nullptr)
-            return kErrInvalidParam;
-        if (!s->initialised)
-            return kErrUninitialized;
+        AnswerIfAsked(Channel(), channel);
+        if (const Result refused = Ready(s, sound != nullptr && channel != nullptr))
+            return refused;
         SoundImpl* played = Impl(sound);
         if (played->system != s)
             return kErrInvalidHandle;
-        int index = -1;
-        for (int i = 0; i < s->slotCount; i++)
-        {
-            if (!s->slots[i].inUse)
-            {
-                index = i;
-                break;
-            }
-        }
+        const int index = s->FreeSlot();
         if (index < 0)
             return kErrChannelAlloc;
         // A stream plays once at a time: a new play takes it from its channel.
@@ -971,13 +1032,10 @@ namespace AudioKit
             played->decoder->Seek(0);
             played->streamSlot = index;
         }
-        ChannelSlot& slot = s->slots[index];
-        slot.inUse = true;
+        ChannelSlot& slot = s->StartSlot(index, paused);
         slot.sound = played;
-        slot.group = s->master;
         slot.frequency = played->frequency;
         slot.priority = played->priority;
-        slot.paused = paused;
         slot.mode = played->mode & (kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D | kMode3DCustomRolloff);
         if (played->kind == SoundImpl::kCompressedSample)
         {
@@ -1007,35 +1065,21 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (channel != nullptr)
-            *channel = Channel();
-        if (dsp == nullptr || channel == nullptr)
-            return kErrInvalidParam;
-        if (!s->initialised)
-            return kErrUninitialized;
+        AnswerIfAsked(Channel(), channel);
+        if (const Result refused = Ready(s, dsp != nullptr && channel != nullptr))
+            return refused;
         DSPImpl* unit = Impl(dsp);
         if (unit->system != s)
             return kErrInvalidHandle;
         if (unit->playingSlot >= 0)
             s->EndSlot(unit->playingSlot);
         DisconnectDSP(unit);
-        int index = -1;
-        for (int i = 0; i < s->slotCount; i++)
-        {
-            if (!s->slots[i].inUse)
-            {
-                index = i;
-                break;
-            }
-        }
+        const int index = s->FreeSlot();
         if (index < 0)
             return kErrChannelAlloc;
-        ChannelSlot& slot = s->slots[index];
-        slot.inUse = true;
+        ChannelSlot& slot = s->StartSlot(index, paused);
         slot.playedDSP = unit;
-        slot.group = s->master;
         slot.frequency = (float)s->sampleRate;
-        slot.paused = paused;
         slot.mode = kModeLoopNormal | kMode2D;
         unit->playingSlot = index;
         *channel = s->HandleFor(index);
@@ -1046,13 +1090,8 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (dsp == nullptr)
-            return kErrInvalidParam;
-        *dsp = nullptr;
-        if (!s->initialised)
-            return kErrUninitialized;
-        if (const int failure = InjectedFailure("CreateDSP"))
-            return (Result)failure;
+        if (const Result refused = BeginCreate(s, dsp, "CreateDSP"))
+            return refused;
         DSPImpl* unit = KitNew<DSPImpl>();
         unit->system = s;
         unit->read = description.read;
@@ -1068,13 +1107,8 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (dsp == nullptr)
-            return kErrInvalidParam;
-        *dsp = nullptr;
-        if (!s->initialised)
-            return kErrUninitialized;
-        if (const int failure = InjectedFailure("CreateDSPByType"))
-            return (Result)failure;
+        if (const Result refused = BeginCreate(s, dsp, "CreateDSPByType"))
+            return refused;
         DSPImpl* unit = KitNew<DSPImpl>();
         unit->system = s;
         if (!SetupEffect(*unit, type))
@@ -1091,13 +1125,8 @@ namespace AudioKit
     {
         SystemImpl* s = Impl(this);
         Mutex::AutoLock guard(s->lock);
-        if (reverb == nullptr)
-            return kErrInvalidParam;
-        *reverb = nullptr;
-        if (!s->initialised)
-            return kErrUninitialized;
-        if (const int failure = InjectedFailure("CreateReverb"))
-            return (Result)failure;
+        if (const Result refused = BeginCreate(s, reverb, "CreateReverb"))
+            return refused;
         Reverb3DImpl* created = KitNew<Reverb3DImpl>();
         created->system = s;
         created->properties = ReverbProperties{ 0, -1, 1.0f, -10000, -10000, 0, 1.0f, 1.0f, 1.0f, -2602, 0.007f, 200, 0.011f, 0.25f, 0.0f, 5000.0f, 250.0f, 0.0f, 0.0f, 0x33f };
@@ -1106,15 +1135,7 @@ namespace AudioKit
         return kOk;
     }
 
-    Result System::GetDSPClock(uint64_t* clock)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        if (clock == nullptr)
-            return kErrInvalidParam;
-        *clock = s->clock;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(System, GetDSPClock, uint64_t, clock)
 
     Result System::GetChannelsPlaying(int* count)
     {
@@ -1141,11 +1162,7 @@ namespace AudioKit
 
     Result System::GetRecordDriverInfo(int driver, char* name, int length)
     {
-        const std::vector<RecordDriverConfig>& drivers = ConfiguredRecordDrivers();
-        if (driver < 0 || driver >= (int)drivers.size())
-            return kErrInvalidParam;
-        CopyName(name, length, drivers[(size_t)driver].name.c_str());
-        return kOk;
+        return AnswerDriverName(ConfiguredRecordDrivers(), driver, name, length);
     }
 
     Result System::GetRecordDriverCaps(int driver, int* caps, int* minimumFrequency, int* maximumFrequency)
@@ -1156,12 +1173,9 @@ namespace AudioKit
         if (driver < 0 || driver >= (int)drivers.size())
             return kErrInvalidParam;
         const RecordDriverConfig& d = drivers[(size_t)driver];
-        if (caps != nullptr)
-            *caps = d.caps;
-        if (minimumFrequency != nullptr)
-            *minimumFrequency = d.minimumFrequency;
-        if (maximumFrequency != nullptr)
-            *maximumFrequency = d.maximumFrequency;
+        AnswerIfAsked(d.caps, caps);
+        AnswerIfAsked(d.minimumFrequency, minimumFrequency);
+        AnswerIfAsked(d.maximumFrequency, maximumFrequency);
         return kOk;
     }
 
@@ -1216,23 +1230,8 @@ namespace AudioKit
         return kOk;
     }
 
-    Result System::SetUserData(void* data)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        s->userData = data;
-        return kOk;
-    }
-
-    Result System::GetUserData(void** data)
-    {
-        SystemImpl* s = Impl(this);
-        Mutex::AutoLock guard(s->lock);
-        if (data == nullptr)
-            return kErrInvalidParam;
-        *data = s->userData;
-        return kOk;
-    }
+    DUROZ_KIT_SETTER(System, SetUserData, void*, userData)
+    DUROZ_KIT_GETTER(System, GetUserData, void*, userData)
 
     // --- Sound ---------------------------------------------------------------------------------
 
@@ -1279,14 +1278,10 @@ namespace AudioKit
     {
         SoundImpl* sound = Impl(this);
         Mutex::AutoLock guard(sound->system->lock);
-        if (type != nullptr)
-            *type = sound->type;
-        if (format != nullptr)
-            *format = sound->format;
-        if (channels != nullptr)
-            *channels = sound->channels;
-        if (bits != nullptr)
-            *bits = sound->bits;
+        AnswerIfAsked(sound->type, type);
+        AnswerIfAsked(sound->format, format);
+        AnswerIfAsked(sound->channels, channels);
+        AnswerIfAsked(sound->bits, bits);
         return kOk;
     }
 
@@ -1294,22 +1289,12 @@ namespace AudioKit
     {
         SoundImpl* sound = Impl(this);
         Mutex::AutoLock guard(sound->system->lock);
-        if (frequency != nullptr)
-            *frequency = sound->frequency;
-        if (priority != nullptr)
-            *priority = sound->priority;
+        AnswerIfAsked(sound->frequency, frequency);
+        AnswerIfAsked(sound->priority, priority);
         return kOk;
     }
 
-    Result Sound::GetMode(uint32_t* mode)
-    {
-        SoundImpl* sound = Impl(this);
-        Mutex::AutoLock guard(sound->system->lock);
-        if (mode == nullptr)
-            return kErrInvalidParam;
-        *mode = sound->mode;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(Sound, GetMode, uint32_t, mode)
 
     Result Sound::SetMode(uint32_t mode)
     {
@@ -1322,23 +1307,8 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Sound::SetUserData(void* data)
-    {
-        SoundImpl* sound = Impl(this);
-        Mutex::AutoLock guard(sound->system->lock);
-        sound->userData = data;
-        return kOk;
-    }
-
-    Result Sound::GetUserData(void** data)
-    {
-        SoundImpl* sound = Impl(this);
-        Mutex::AutoLock guard(sound->system->lock);
-        if (data == nullptr)
-            return kErrInvalidParam;
-        *data = sound->userData;
-        return kOk;
-    }
+    DUROZ_KIT_SETTER(Sound, SetUserData, void*, userData)
+    DUROZ_KIT_GETTER(Sound, GetUserData, void*, userData)
 
     Result Sound::Lock(uint32_t offset, uint32_t length, void** part1, void** part2, uint32_t* length1, uint32_t* length2)
     {
@@ -1401,6 +1371,10 @@ namespace AudioKit
     ChannelSlot* slot = s->FindSlot(*this);                                \
     if (slot == nullptr)                                                   \
         return kErrInvalidHandle;
+#define DUROZ_KIT_CHANNEL_SETTER(Method, Type, field) \
+    Result Channel::Method(Type value) { DUROZ_KIT_CHANNEL_SLOT(); slot->field = value; return kOk; }
+#define DUROZ_KIT_CHANNEL_GETTER(Method, Type, field) \
+    Result Channel::Method(Type* value) { DUROZ_KIT_CHANNEL_SLOT(); return Answer(slot->field, value); }
 
     Result Channel::Stop()
     {
@@ -1409,21 +1383,8 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Channel::SetPaused(bool paused)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        slot->paused = paused;
-        return kOk;
-    }
-
-    Result Channel::GetPaused(bool* paused)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (paused == nullptr)
-            return kErrInvalidParam;
-        *paused = slot->paused;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_SETTER(SetPaused, bool, paused)
+    DUROZ_KIT_CHANNEL_GETTER(GetPaused, bool, paused)
 
     Result Channel::IsPlaying(bool* playing)
     {
@@ -1446,58 +1407,28 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Channel::GetChannelGroup(ChannelGroup** group)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (group == nullptr)
-            return kErrInvalidParam;
-        *group = slot->group;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_GETTER(GetChannelGroup, ChannelGroup*, group)
 
     Result Channel::SetFrequency(float frequency)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(frequency))
-            return kErrInvalidFloat;
-        slot->frequency = frequency < 0.0f ? 0.0f : frequency;
-        return kOk;
+        return StoreClamped(slot->frequency, frequency, 0.0f, std::numeric_limits<float>::infinity());
     }
 
-    Result Channel::GetFrequency(float* frequency)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (frequency == nullptr)
-            return kErrInvalidParam;
-        *frequency = slot->frequency;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_GETTER(GetFrequency, float, frequency)
 
     Result Channel::SetVolume(float volume)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(volume))
-            return kErrInvalidFloat;
-        slot->volume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
-        return kOk;
+        return StoreClamped(slot->volume, volume, 0.0f, 1.0f);
     }
 
-    Result Channel::GetVolume(float* volume)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (volume == nullptr)
-            return kErrInvalidParam;
-        *volume = slot->volume;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_GETTER(GetVolume, float, volume)
 
     Result Channel::SetPan(float pan)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(pan))
-            return kErrInvalidFloat;
-        slot->pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
-        return kOk;
+        return StoreClamped(slot->pan, pan, -1.0f, 1.0f);
     }
 
     Result Channel::SetPriority(int priority)
@@ -1509,12 +1440,7 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Channel::SetMute(bool mute)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        slot->mute = mute;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_SETTER(SetMute, bool, mute)
 
     Result Channel::SetMode(uint32_t mode)
     {
@@ -1528,14 +1454,7 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Channel::GetMode(uint32_t* mode)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (mode == nullptr)
-            return kErrInvalidParam;
-        *mode = slot->mode;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_GETTER(GetMode, uint32_t, mode)
 
     Result Channel::SetPosition(uint32_t position, int timeUnit)
     {
@@ -1625,10 +1544,8 @@ namespace AudioKit
     Result Channel::Set3DAttributes(const Vector* position, const Vector* velocity)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (position != nullptr)
-            slot->position3D = *position;
-        if (velocity != nullptr)
-            slot->velocity3D = *velocity;
+        TakeIfGiven(slot->position3D, position);
+        TakeIfGiven(slot->velocity3D, velocity);
         return kOk;
     }
 
@@ -1645,28 +1562,19 @@ namespace AudioKit
     Result Channel::Set3DPanLevel(float level)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(level) || level < 0.0f || level > 1.0f)
-            return kErrInvalidParam;
-        slot->panLevel = level;
-        return kOk;
+        return StoreInRange(slot->panLevel, level, 0.0f, 1.0f);
     }
 
     Result Channel::Set3DSpread(float degrees)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(degrees) || degrees < 0.0f || degrees > 360.0f)
-            return kErrInvalidParam;
-        slot->spread = degrees;
-        return kOk;
+        return StoreInRange(slot->spread, degrees, 0.0f, 360.0f);
     }
 
     Result Channel::Set3DDopplerLevel(float level)
     {
         DUROZ_KIT_CHANNEL_SLOT();
-        if (!Finite(level) || level < 0.0f || level > 5.0f)
-            return kErrInvalidParam;
-        slot->dopplerLevel = level;
-        return kOk;
+        return StoreInRange(slot->dopplerLevel, level, 0.0f, 5.0f);
     }
 
     Result Channel::Set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume)
@@ -1680,39 +1588,17 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Channel::SetReverbProperties(const ChannelReverbProperties& properties)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        slot->reverb = properties;
-        return kOk;
-    }
-
-    Result Channel::SetUserData(void* data)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        slot->userData = data;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_SETTER(SetReverbProperties, const ChannelReverbProperties&, reverb)
+    DUROZ_KIT_CHANNEL_SETTER(SetUserData, void*, userData)
 
     Result Channel::GetUserData(void** data)
     {
-        if (data != nullptr)
-            *data = nullptr;
+        AnswerIfAsked(nullptr, data);
         DUROZ_KIT_CHANNEL_SLOT();
-        if (data == nullptr)
-            return kErrInvalidParam;
-        *data = slot->userData;
-        return kOk;
+        return Answer(slot->userData, data);
     }
 
-    Result Channel::GetCurrentSound(Sound** sound)
-    {
-        DUROZ_KIT_CHANNEL_SLOT();
-        if (sound == nullptr)
-            return kErrInvalidParam;
-        *sound = slot->sound;
-        return kOk;
-    }
+    DUROZ_KIT_CHANNEL_GETTER(GetCurrentSound, Sound*, sound)
 
     Result Channel::GetWaveData(float* values, int count, int channelOffset)
     {
@@ -1726,6 +1612,8 @@ namespace AudioKit
         return (Result)ComputeSpectrum(slot->history, s->mixChannels, values, count, channelOffset, window);
     }
 
+#undef DUROZ_KIT_CHANNEL_GETTER
+#undef DUROZ_KIT_CHANNEL_SETTER
 #undef DUROZ_KIT_CHANNEL_SLOT
 
     // --- Channel groups ------------------------------------------------------------------------
@@ -1771,34 +1659,16 @@ namespace AudioKit
         return kOk;
     }
 
-    Result ChannelGroup::GetParentGroup(ChannelGroup** parent)
-    {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (parent == nullptr)
-            return kErrInvalidParam;
-        *parent = group->parent;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(ChannelGroup, GetParentGroup, ChannelGroup*, parent)
 
     Result ChannelGroup::GetNumGroups(int* count)
     {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (count == nullptr)
-            return kErrInvalidParam;
-        *count = (int)group->children.size();
-        return kOk;
+        return AnswerListSize(Impl(this), &ChannelGroupImpl::children, count);
     }
 
     Result ChannelGroup::GetGroup(int index, ChannelGroup** child)
     {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (child == nullptr || index < 0 || index >= (int)group->children.size())
-            return kErrInvalidParam;
-        *child = group->children[(size_t)index];
-        return kOk;
+        return AnswerListItem(Impl(this), &ChannelGroupImpl::children, index, child);
     }
 
     Result ChannelGroup::GetName(char* name, int length)
@@ -1813,37 +1683,12 @@ namespace AudioKit
     {
         ChannelGroupImpl* group = Impl(this);
         Mutex::AutoLock guard(group->system->lock);
-        if (!Finite(volume))
-            return kErrInvalidFloat;
-        group->volume = volume < 0.0f ? 0.0f : volume;
-        return kOk;
+        return StoreClamped(group->volume, volume, 0.0f, std::numeric_limits<float>::infinity());
     }
 
-    Result ChannelGroup::GetVolume(float* volume)
-    {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (volume == nullptr)
-            return kErrInvalidParam;
-        *volume = group->volume;
-        return kOk;
-    }
-
-    Result ChannelGroup::SetMute(bool mute)
-    {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        group->mute = mute;
-        return kOk;
-    }
-
-    Result ChannelGroup::SetPaused(bool paused)
-    {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        group->paused = paused;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(ChannelGroup, GetVolume, float, volume)
+    DUROZ_KIT_SETTER(ChannelGroup, SetMute, bool, mute)
+    DUROZ_KIT_SETTER(ChannelGroup, SetPaused, bool, paused)
 
     Result ChannelGroup::AddDSP(DSP* dsp)
     {
@@ -1863,22 +1708,12 @@ namespace AudioKit
 
     Result ChannelGroup::GetNumDSPs(int* count)
     {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (count == nullptr)
-            return kErrInvalidParam;
-        *count = (int)group->dsps.size();
-        return kOk;
+        return AnswerListSize(Impl(this), &ChannelGroupImpl::dsps, count);
     }
 
     Result ChannelGroup::GetDSP(int index, DSP** dsp)
     {
-        ChannelGroupImpl* group = Impl(this);
-        Mutex::AutoLock guard(group->system->lock);
-        if (dsp == nullptr || index < 0 || index >= (int)group->dsps.size())
-            return kErrInvalidParam;
-        *dsp = group->dsps[(size_t)index];
-        return kOk;
+        return AnswerListItem(Impl(this), &ChannelGroupImpl::dsps, index, dsp);
     }
 
     Result ChannelGroup::GetNumChannels(int* count)
@@ -1932,15 +1767,7 @@ namespace AudioKit
         return kOk;
     }
 
-    Result DSP::GetType(int* type)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        if (type == nullptr)
-            return kErrInvalidParam;
-        *type = dsp->type;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(DSP, GetType, int, type)
 
     Result DSP::SetParameter(int index, float value)
     {
@@ -1964,69 +1791,13 @@ namespace AudioKit
         return kOk;
     }
 
-    Result DSP::GetNumParameters(int* count)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        if (count == nullptr)
-            return kErrInvalidParam;
-        *count = dsp->parameterCount;
-        return kOk;
-    }
-
-    Result DSP::SetBypass(bool bypass)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        dsp->bypass = bypass;
-        return kOk;
-    }
-
-    Result DSP::GetBypass(bool* bypass)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        if (bypass == nullptr)
-            return kErrInvalidParam;
-        *bypass = dsp->bypass;
-        return kOk;
-    }
-
-    Result DSP::SetActive(bool active)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        dsp->active = active;
-        return kOk;
-    }
-
-    Result DSP::GetActive(bool* active)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        if (active == nullptr)
-            return kErrInvalidParam;
-        *active = dsp->active;
-        return kOk;
-    }
-
-    Result DSP::SetUserData(void* data)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        dsp->userData = data;
-        return kOk;
-    }
-
-    Result DSP::GetUserData(void** data)
-    {
-        DSPImpl* dsp = Impl(this);
-        Mutex::AutoLock guard(dsp->system->lock);
-        if (data == nullptr)
-            return kErrInvalidParam;
-        *data = dsp->userData;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(DSP, GetNumParameters, int, parameterCount)
+    DUROZ_KIT_SETTER(DSP, SetBypass, bool, bypass)
+    DUROZ_KIT_GETTER(DSP, GetBypass, bool, bypass)
+    DUROZ_KIT_SETTER(DSP, SetActive, bool, active)
+    DUROZ_KIT_GETTER(DSP, GetActive, bool, active)
+    DUROZ_KIT_SETTER(DSP, SetUserData, void*, userData)
+    DUROZ_KIT_GETTER(DSP, GetUserData, void*, userData)
 
     // --- 3D reverbs ------------------------------------------------------------------------------
 
@@ -2046,8 +1817,7 @@ namespace AudioKit
         Mutex::AutoLock guard(reverb->system->lock);
         if (!Finite(minimumDistance) || !Finite(maximumDistance) || minimumDistance < 0.0f || maximumDistance < minimumDistance)
             return kErrInvalidParam;
-        if (position != nullptr)
-            reverb->position = *position;
+        TakeIfGiven(reverb->position, position);
         reverb->minimumDistance = minimumDistance;
         reverb->maximumDistance = maximumDistance;
         return kOk;
@@ -2061,31 +1831,9 @@ namespace AudioKit
         return kOk;
     }
 
-    Result Reverb3D::GetProperties(ReverbProperties* properties)
-    {
-        Reverb3DImpl* reverb = Impl(this);
-        Mutex::AutoLock guard(reverb->system->lock);
-        if (properties == nullptr)
-            return kErrInvalidParam;
-        *properties = reverb->properties;
-        return kOk;
-    }
-
-    Result Reverb3D::SetActive(bool active)
-    {
-        Reverb3DImpl* reverb = Impl(this);
-        Mutex::AutoLock guard(reverb->system->lock);
-        reverb->active = active;
-        return kOk;
-    }
-
-    Result Reverb3D::GetActive(bool* active)
-    {
-        Reverb3DImpl* reverb = Impl(this);
-        Mutex::AutoLock guard(reverb->system->lock);
-        if (active == nullptr)
-            return kErrInvalidParam;
-        *active = reverb->active;
-        return kOk;
-    }
+    DUROZ_KIT_GETTER(Reverb3D, GetProperties, ReverbProperties, properties)
+    DUROZ_KIT_SETTER(Reverb3D, SetActive, bool, active)
+    DUROZ_KIT_GETTER(Reverb3D, GetActive, bool, active)
+#undef DUROZ_KIT_SETTER
+#undef DUROZ_KIT_GETTER
 }
