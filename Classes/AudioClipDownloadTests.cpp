@@ -1,29 +1,15 @@
 // Clips of downloads through the player's own transport from the loopback server.
 #include <gtest/gtest.h>
 #include "Classes/iPhoneWWW.h"
-#include "Platform/Application/RunLoop.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioTestFixture.h"
-#include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TurnRunLoop.h"
 
 using namespace AudioKit;
 
 namespace
 {
-    template<class Predicate>
-    bool TurnLoopUntil(Predicate done, double seconds = 10.0)
-    {
-        const double giveUp = GetTimeSinceStartup() + seconds;
-        while (!done())
-        {
-            if (GetTimeSinceStartup() > giveUp)
-                return false;
-            RunLoop::Main().RunOnce(0.02);
-        }
-        return true;
-    }
-
     class AudioClipDownloadTest : public AudioTest
     {
     protected:
@@ -77,7 +63,7 @@ TEST_F(AudioClipDownloadTest, ATrackerCannotStreamButLoadsOnceFullyDownloaded)
     ASSERT_NE(nullptr, clip);
     EXPECT_EQ(kSoundTypeXM, clip->GetType());
     EXPECT_FALSE(clip->IsReadyToPlay()) << "the download has not ended";
-    ASSERT_TRUE(TurnLoopUntil([&] { return download.IsDone(); }));
+    ASSERT_TRUE(TurnUntil([&] { return download.IsDone(); }));
     EXPECT_TRUE(clip->IsReadyToPlay());
     Channel channel = clip->CreateChannel();
     ASSERT_FALSE(channel.IsNull());
@@ -100,7 +86,7 @@ TEST_F(AudioClipDownloadTest, AWAVStreamedWhileItDownloadsPlaysAndAFullOneDecode
     WWW& streamed = Download("/file/sine_44100.wav");
     AudioClip* clip = Clip(streamed, true);
     ASSERT_NE(nullptr, clip);
-    ASSERT_TRUE(TurnLoopUntil([&] { return clip->IsReadyToPlay(); }));
+    ASSERT_TRUE(TurnUntil([&] { return clip->IsReadyToPlay(); }));
     Channel channel = clip->CreateChannel();
     ASSERT_FALSE(channel.IsNull());
     channel.SetPaused(false);
@@ -112,7 +98,7 @@ TEST_F(AudioClipDownloadTest, AWAVStreamedWhileItDownloadsPlaysAndAFullOneDecode
     WWW& whole = Download("/file/sine_s16.wav");
     AudioClip* sample = Clip(whole, false);
     ASSERT_NE(nullptr, sample);
-    ASSERT_TRUE(TurnLoopUntil([&] { return whole.IsDone(); }));
+    ASSERT_TRUE(TurnUntil([&] { return whole.IsDone(); }));
     ASSERT_TRUE(sample->IsReadyToPlay());
     std::vector<float> data(2205);
     sample->GetData(data.data(), (int)data.size(), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDecoders.h"
+#include "Platform/AudioKit/AudioKitTestControl.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 namespace AudioKit
@@ -284,23 +285,8 @@ namespace AudioKit
     const char* OutputDestinationPath();
 
     // The test control's configuration, read by the systems.
-    struct OutputDriverConfig
-    {
-        std::string name;
-        int caps;
-        int speakerMode;
-        int minimumFrequency;
-        int maximumFrequency;
-    };
-    struct RecordDriverConfig
-    {
-        std::string name;
-        int caps;
-        int minimumFrequency;
-        int maximumFrequency;
-        float sineFrequency;
-        float amplitude;
-    };
+    using OutputDriverConfig = AudioKitTestControl::OutputDriver;
+    using RecordDriverConfig = AudioKitTestControl::RecordDriver;
     const std::vector<OutputDriverConfig>& ConfiguredOutputDrivers();
     const std::vector<RecordDriverConfig>& ConfiguredRecordDrivers();
     bool IsSpeakerModeRefused(int speakerMode);

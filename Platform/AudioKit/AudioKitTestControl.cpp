@@ -125,18 +125,14 @@ namespace AudioKitTestControl
     {
         TestState& state = State();
         std::lock_guard<std::mutex> guard(state.lock);
-        state.outputs.clear();
-        for (const OutputDriver& d : drivers)
-            state.outputs.push_back({ d.name, d.caps, d.speakerMode, d.minimumFrequency, d.maximumFrequency });
+        state.outputs = drivers;
     }
 
     void SetRecordDrivers(const std::vector<RecordDriver>& drivers)
     {
         TestState& state = State();
         std::lock_guard<std::mutex> guard(state.lock);
-        state.records.clear();
-        for (const RecordDriver& d : drivers)
-            state.records.push_back({ d.name, d.caps, d.minimumFrequency, d.maximumFrequency, d.sineFrequency, d.amplitude });
+        state.records = drivers;
     }
 
     void RefuseSpeakerMode(int speakerMode)

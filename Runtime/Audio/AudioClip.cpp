@@ -190,6 +190,45 @@ namespace
             return nullptr;
         return static_cast<AudioClip*>(userData);
     }
+
+    struct LockedRange
+    {
+        void* parts[2] = { nullptr, nullptr };
+        uint32_t lengths[2] = { 0, 0 };
+    };
+
+    // The sound locked over wanted bytes from the frame; the kit's text logged when it refuses.
+    bool LockSamples(Sound* sound, int offsetFrames, uint32_t frameBytes, uint32_t wanted, int instanceID, LockedRange& locked)
+    {
+        const int result = sound->Lock((uint32_t)offsetFrames * frameBytes, wanted, &locked.parts[0], &locked.parts[1], &locked.lengths[0], &locked.lengths[1]);
+        if (result == kOk)
+            return true;
+        ErrorStringObject(ErrorText(result), instanceID);
+        return false;
+    }
+
+    // Each locked part's bytes, up to wanted bytes in all, with the sample they start at.
+    template<class Visit>
+    void VisitLockedParts(const LockedRange& locked, uint32_t wanted, int bytesPerSample, Visit visit)
+    {
+        uint32_t done = 0;
+        for (int p = 0; p < 2 && done < wanted && locked.parts[p] != nullptr; p++)
+        {
+            const uint32_t bytes = locked.lengths[p] < wanted - done ? locked.lengths[p] : wanted - done;
+            visit(static_cast<uint8_t*>(locked.parts[p]), bytes, done / (uint32_t)bytesPerSample);
+            done += bytes;
+        }
+    }
+
+    // A clip's behaviour callback; an exception is logged (by the invocation) against the clip.
+    bool InvokeOnClip(ScriptingInvocation& invocation, MonoObject* managed, int instanceID)
+    {
+        invocation.object = managed;
+        invocation.logContext = instanceID;
+        MonoException* exception = nullptr;
+        invocation.Invoke(&exception);
+        return exception == nullptr;
+    }
 }
 
 AudioClip::AudioClip(MemoryLabel label, CreationMode mode)
@@ -624,15 +663,20 @@ uint32_t AudioClip::GetSampleCount() const
     return frames;
 }
 
-void AudioClip::GetData(float* data, int floatCount, int offsetFrames)
+bool AudioClip::HasSampleSound(const char* streamRefusal) const
 {
     if (m_Sound == nullptr)
+        return false;
+    if (!IsStreamSound())
+        return true;
+    ErrorStringObject(streamRefusal, GetInstanceID());
+    return false;
+}
+
+void AudioClip::GetData(float* data, int floatCount, int offsetFrames)
+{
+    if (!HasSampleSound("Cannot get data from streamed sample"))
         return;
-    if (IsStreamSound())
-    {
-        ErrorStringObject("Cannot get data from streamed sample", GetInstanceID());
-        return;
-    }
     const int bytesPerSample = FormatBytes(m_Format);
     if (m_Channels <= 0 || floatCount <= 0 || data == nullptr)
         return;
@@ -655,39 +699,21 @@ void AudioClip::GetData(float* data, int floatCount, int offsetFrames)
     }
     const uint32_t frameBytes = (uint32_t)(m_Channels * bytesPerSample);
     const uint32_t wanted = frames * frameBytes;
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    uint32_t length1 = 0, length2 = 0;
-    const int result = m_Sound->Lock((uint32_t)offsetFrames * frameBytes, wanted, &part1, &part2, &length1, &length2);
-    if (result != kOk)
-    {
-        ErrorStringObject(ErrorText(result), GetInstanceID());
+    LockedRange locked;
+    if (!LockSamples(m_Sound, offsetFrames, frameBytes, wanted, GetInstanceID(), locked))
         return;
-    }
-    if (part2 != nullptr && length1 + length2 > wanted)
-        WarningStringObject(Format("Array can not hold the number of samples (%d)", (int)((length1 + length2 - wanted) / (uint32_t)bytesPerSample)), GetInstanceID());
+    const uint32_t lockedBytes = locked.lengths[0] + locked.lengths[1];
+    if (locked.parts[1] != nullptr && lockedBytes > wanted)
+        WarningStringObject(Format("Array can not hold the number of samples (%d)", (int)((lockedBytes - wanted) / (uint32_t)bytesPerSample)), GetInstanceID());
     else
-    {
-        const uint32_t first = length1 < wanted ? length1 : wanted;
-        ConvertToFloat(m_Format, static_cast<const uint8_t*>(part1), first, data);
-        if (part2 != nullptr && first < wanted)
-        {
-            const uint32_t second = length2 < wanted - first ? length2 : wanted - first;
-            ConvertToFloat(m_Format, static_cast<const uint8_t*>(part2), second, data + first / (uint32_t)bytesPerSample);
-        }
-    }
-    m_Sound->Unlock(part1, part2, length1, length2);
+        VisitLockedParts(locked, wanted, bytesPerSample, [&](const uint8_t* part, uint32_t bytes, uint32_t sample) { ConvertToFloat(m_Format, part, bytes, data + sample); });
+    m_Sound->Unlock(locked.parts[0], locked.parts[1], locked.lengths[0], locked.lengths[1]);
 }
 
 void AudioClip::SetData(const float* data, int floatCount, int offsetFrames)
 {
-    if (m_Sound == nullptr)
+    if (!HasSampleSound("Cannot set data on streamed sample"))
         return;
-    if (IsStreamSound())
-    {
-        ErrorStringObject("Cannot set data on streamed sample", GetInstanceID());
-        return;
-    }
     const int bytesPerSample = FormatBytes(m_Format);
     if (m_Channels <= 0 || floatCount <= 0 || data == nullptr || offsetFrames < 0)
         return;
@@ -703,23 +729,11 @@ void AudioClip::SetData(const float* data, int floatCount, int offsetFrames)
         return;
     const uint32_t frameBytes = (uint32_t)(m_Channels * bytesPerSample);
     const uint32_t wanted = (uint32_t)frames * frameBytes;
-    void* part1 = nullptr;
-    void* part2 = nullptr;
-    uint32_t length1 = 0, length2 = 0;
-    const int result = m_Sound->Lock((uint32_t)offsetFrames * frameBytes, wanted, &part1, &part2, &length1, &length2);
-    if (result != kOk)
-    {
-        ErrorStringObject(ErrorText(result), GetInstanceID());
+    LockedRange locked;
+    if (!LockSamples(m_Sound, offsetFrames, frameBytes, wanted, GetInstanceID(), locked))
         return;
-    }
-    const uint32_t first = length1 < wanted ? length1 : wanted;
-    ConvertFromFloat(m_Format, data, first, static_cast<uint8_t*>(part1));
-    if (part2 != nullptr && first < wanted)
-    {
-        const uint32_t second = length2 < wanted - first ? length2 : wanted - first;
-        ConvertFromFloat(m_Format, data + first / (uint32_t)bytesPerSample, second, static_cast<uint8_t*>(part2));
-    }
-    m_Sound->Unlock(part1, part2, length1, length2);
+    VisitLockedParts(locked, wanted, bytesPerSample, [&](uint8_t* part, uint32_t bytes, uint32_t sample) { ConvertFromFloat(m_Format, data + sample, bytes, part); });
+    m_Sound->Unlock(locked.parts[0], locked.parts[1], locked.lengths[0], locked.lengths[1]);
 }
 
 bool AudioClip::InitUserClip(const core::string& name, int lengthFrames, int channels, int frequency, bool threeD, bool stream)
@@ -775,15 +789,9 @@ bool AudioClip::InvokeReader(float* data, int count)
     if (array == nullptr)
         return true;
     ScriptingInvocation invocation(m_ReaderMethod);
-    invocation.object = managed;
     invocation.arguments.AddArray(array);
-    MonoException* exception = nullptr;
-    invocation.Invoke(&exception);
-    if (exception != nullptr)
-    {
-        LogManagedException(reinterpret_cast<MonoObject*>(exception), GetInstanceID(), "");
+    if (!InvokeOnClip(invocation, managed, GetInstanceID()))
         return false;
-    }
     memcpy(data, ScriptingArrayElementAddressSized(array, (int)sizeof(float), 0), (size_t)count * sizeof(float));
     return true;
 }
@@ -796,16 +804,8 @@ bool AudioClip::InvokeSetPosition(int position)
     if (m_SetPositionMethod == nullptr || managed == nullptr)
         return true;
     ScriptingInvocation invocation(m_SetPositionMethod);
-    invocation.object = managed;
     invocation.arguments.AddInt(position);
-    MonoException* exception = nullptr;
-    invocation.Invoke(&exception);
-    if (exception != nullptr)
-    {
-        LogManagedException(reinterpret_cast<MonoObject*>(exception), GetInstanceID(), "");
-        return false;
-    }
-    return true;
+    return InvokeOnClip(invocation, managed, GetInstanceID());
 }
 
 int AudioClip::PCMReadCallback(Sound* sound, void* data, uint32_t bytes)

@@ -152,6 +152,8 @@ private:
     void ReadSoundProperties(AudioKit::Sound* sound);
     bool IsStreamMode(uint32_t mode) const { return (mode & AudioKit::kModeCreateStream) != 0; }
     bool IsStreamSound() const;
+    // A sample sound to read or write; a stream is refused with the message.
+    bool HasSampleSound(const char* streamRefusal) const;
     void ReleaseDownload();
     bool InvokeReader(float* data, int count);
     bool InvokeSetPosition(int position);
