@@ -1146,6 +1146,16 @@ def _v9_le_fonts():
     return ok("v9_le_fonts.assets", serialized_file(objects))
 
 
+@case("v9_le_damaged_fonts", "Version 9 dynamic fonts whose stored m_FontSize no texture or int can hold (past "
+      "2^31, so large that eight times it or its doubling overflows, negative): each loads with an "
+      "error and the default size 0")
+def _v9_le_damaged_fonts():
+    sizes = [7e21, 3e8, 1.5e8, -5.0]
+    objects = [obj(i + 1, "Font", font("size %g" % size, -2, data=bytes(range(7)), font_size=size, names=["Foo"]), note="%g" % size)
+               for i, size in enumerate(sizes)]
+    return ok("v9_le_damaged_fonts.assets", serialized_file(objects))
+
+
 @case("v9_le_meshes", "Version 9 meshes laid out field by field: plain ones that must round-trip byte for "
       "byte, one compressed mesh, and stored data that breaks a mesh's invariants, which loads as an empty mesh")
 def _v9_le_meshes():
@@ -1169,6 +1179,14 @@ def _v9_le_meshes():
     skinned = mesh_vertex_data(0x3F, 4, skin_streams, full)
     plain = mesh_vertex_data(0x3F, 4, one_stream, full)
     positions = [c for p in quad for c in p]
+    # Position and normal in stream 0, the normal's record saying dimension 0.
+    dimensionless_normals = mesh_vertex_data(0x03, 4, [0x03, 0, 0, 0], full)
+    dimensionless_normals[2] = ("m_Channels", "vector<ChannelInfo>",
+                                [r if c != 1 else [0, 12, 0, 0] for c, r in enumerate(dimensionless_normals[2][2])])
+    # Position and colour, the colour's record saying dimension 0: drawn, it would be black.
+    dimensionless_colors = mesh_vertex_data(0x05, 4, [0x05, 0, 0, 0], full)
+    dimensionless_colors[2] = ("m_Channels", "vector<ChannelInfo>",
+                               [r if c != 2 else [0, 12, 2, 0] for c, r in enumerate(dimensionless_colors[2][2])])
     objects = [
         entry(1, mesh("skinned", tri, skinned, indices, skin, shapes, [identity] * 4, (11, 22, 33, 44), aabb=box,
                       usage=0), "skin, a blend shape, uv2 and every float channel in two streams", vertices=4),
@@ -1199,6 +1217,27 @@ def _v9_le_meshes():
                        compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16),
                                                   m_Triangles=packed_ints([0, 1, 2, 0, 2, 7]))),
               "a packed index past the vertices", ok=False),
+        entry(11, mesh("colours past their bytes", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x10000000, [], 32])),
+              "2^28 colours of 32 bits claimed, no bytes", ok=False),
+        entry(12, mesh("colours past memory", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x7F800000, [], 32])),
+              "more colours claimed than memory holds", ok=False),
+        entry(13, mesh("zero-bit indices", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=[0x7F800000, [], 0])),
+              "2^31 indices of bit size 0, which need no bytes", ok=False),
+        entry(14, mesh("weights without vertices", [(0, 0, 0, 0, 0, box)], mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Weights=packed_ints([31]), m_BoneIndices=packed_ints([1]))),
+              "skin weights and no vertex", ok=False),
+        entry(15, mesh("no channels", [(0, 3, 0, 0, 3, box)], mesh_vertex_data(0, 3, [0, 0, 0, 0], {}), [0, 1, 2],
+                       [((1.0, 0.0, 0.0, 0.0), (0, 0, 0, 0))] * 3, bind_poses=[identity], aabb=box),
+              "three skinned vertices without any channel", ok=False),
+        entry(16, mesh("flat normals", tri, dimensionless_normals, indices, aabb=box),
+              "a normal channel of dimension 0 listed in its stream", ok=False),
+        entry(17, mesh("no colour", tri, dimensionless_colors, indices, aabb=box),
+              "a colour channel of dimension 0 listed in its stream", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
 
@@ -1599,6 +1638,20 @@ def _v9_le_sprites():
                                                        "rect": [8.0, 4.0, 40.0, 36.0]}),
     ]
     return ok("v9_le_sprites.assets", serialized_file(objects))
+
+
+@case("v9_le_damaged_sprites", "Version 9 sprites whose stored mesh no triangle list of their vertices can be: an "
+      "index past the three vertices, and four indices; each loads with an error and an empty mesh")
+def _v9_le_damaged_sprites():
+    def damaged(name, indices):
+        return sprite(name, (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), (0.0, 0.0, 0.0, 0.0), 100.0, 0, (0, 0),
+                      [(-0.32, 0.16, 0.0), (0.32, 0.16, 0.0), (-0.32, -0.16, 0.0)], indices,
+                      (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), 0x80, (100.0, 32.0, 100.0, 16.0))
+    objects = [
+        obj(1, "Sprite", damaged("past", [0, 1, 3]), note="an index past the vertices"),
+        obj(2, "Sprite", damaged("four", [0, 1, 2, 0]), note="four indices"),
+    ]
+    return ok("v9_le_damaged_sprites.assets", serialized_file(objects))
 
 
 @case("v9_le_sprite_renderers", "Version 9, little-endian: a sprite renderer tinted and naming a sprite of the same "
