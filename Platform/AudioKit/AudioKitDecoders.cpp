@@ -14,23 +14,12 @@ namespace AudioKit
     {
         // --- Byte sources ----------------------------------------------------------------------
 
-        class MemorySource : public ByteSource
+        // A source of a known size: seeks within it, reads at most what is left.
+        class SizedSource : public ByteSource
         {
         public:
-            MemorySource(const uint8_t* data, uint64_t size, uint8_t* owned)
-                : m_Data(data), m_Size(size), m_Position(0), m_Owned(owned) {}
-            ~MemorySource() override { KitFree(m_Owned, kMemoryTypeSampleData); }
+            explicit SizedSource(uint64_t size) : m_Size(size), m_Position(0) {}
 
-            int Read(void* buffer, uint32_t size, uint32_t* got) override
-            {
-                const uint64_t left = m_Position < m_Size ? m_Size - m_Position : 0;
-                const uint32_t count = (uint32_t)(left < size ? left : size);
-                if (count > 0)
-                    memcpy(buffer, m_Data + m_Position, count);
-                m_Position += count;
-                *got = count;
-                return kOk;
-            }
             int Seek(uint64_t position) override
             {
                 if (position > m_Size)
@@ -41,24 +30,50 @@ namespace AudioKit
             uint64_t Tell() const override { return m_Position; }
             uint64_t Size() const override { return m_Size; }
 
-        private:
-            const uint8_t* m_Data;
+        protected:
+            uint32_t Readable(uint32_t size) const
+            {
+                const uint64_t left = m_Position < m_Size ? m_Size - m_Position : 0;
+                return (uint32_t)(left < size ? left : size);
+            }
+
             uint64_t m_Size;
             uint64_t m_Position;
+        };
+
+        class MemorySource : public SizedSource
+        {
+        public:
+            MemorySource(const uint8_t* data, uint64_t size, uint8_t* owned)
+                : SizedSource(size), m_Data(data), m_Owned(owned) {}
+            ~MemorySource() override { KitFree(m_Owned, kMemoryTypeSampleData); }
+
+            int Read(void* buffer, uint32_t size, uint32_t* got) override
+            {
+                const uint32_t count = Readable(size);
+                if (count > 0)
+                    memcpy(buffer, m_Data + m_Position, count);
+                m_Position += count;
+                *got = count;
+                return kOk;
+            }
+
+        private:
+            const uint8_t* m_Data;
             uint8_t* m_Owned;
         };
 
-        class FileSource : public ByteSource
+        // A range of a file: length bytes from offset.
+        class FileSource : public SizedSource
         {
         public:
             FileSource(FILE* file, uint64_t offset, uint64_t length)
-                : m_File(file), m_Offset(offset), m_Length(length), m_Position(0) {}
+                : SizedSource(length), m_File(file), m_Offset(offset) {}
             ~FileSource() override { fclose(m_File); }
 
             int Read(void* buffer, uint32_t size, uint32_t* got) override
             {
-                const uint64_t left = m_Position < m_Length ? m_Length - m_Position : 0;
-                const size_t wanted = (size_t)(left < size ? left : size);
+                const size_t wanted = Readable(size);
                 *got = 0;
                 if (wanted == 0)
                     return kOk;
@@ -69,21 +84,10 @@ namespace AudioKit
                 *got = (uint32_t)count;
                 return count == wanted ? kOk : kErrFileBad;
             }
-            int Seek(uint64_t position) override
-            {
-                if (position > m_Length)
-                    return kErrFileCouldNotSeek;
-                m_Position = position;
-                return kOk;
-            }
-            uint64_t Tell() const override { return m_Position; }
-            uint64_t Size() const override { return m_Length; }
 
         private:
             FILE* m_File;
             uint64_t m_Offset;
-            uint64_t m_Length;
-            uint64_t m_Position;
         };
 
         // Result 22 of a read is a short read whose bytes count: the end when the position has reached
