@@ -71,6 +71,8 @@ COMPARISONS = [
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
+    ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
+     "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -96,7 +98,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio"]
 
 
 def quantile(sorted_values, fraction):
