@@ -41,6 +41,10 @@ COMPARISONS = [
      "StringToText_ScriptingStringToStdString", "StringToText_MonoStringToUtf8", 0.5),
     ("x == null on 1000 live wrappers from a managed loop vs the loop calling an empty two-object internal call",
      "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
+    ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
+     "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
+    ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
+     "DeltaTime_ManagedLoop", "DeltaTime_EmptyFloatCall", 1.2),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -67,6 +71,8 @@ COMPARISONS = [
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
+    ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
+     "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -92,7 +98,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio"]
 
 
 def quantile(sorted_values, fraction):

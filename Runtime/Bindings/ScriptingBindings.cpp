@@ -22,4 +22,7 @@ void RegisterAllInternalCalls()
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
+    RegisterPlayerPrefsBindings();
 }
