@@ -1,0 +1,6 @@
+#include "Runtime/Particles/ShapeModule.h"
+
+void ShapeModule::Reseed(const ParticleSystemReadOnlyState& roState)
+{
+    m_Random.SetSeed(NextParticleSeed(roState.randomSeed));
+}
