@@ -57,6 +57,10 @@ COMPARISONS = [
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
      "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
+    ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
+     "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
+    ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
+     "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -82,7 +86,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Particles"]
 
 
 def quantile(sorted_values, fraction):

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
@@ -75,12 +76,14 @@ ParticleSystem::ParticleSystem(MemoryLabel label, CreationMode mode)
     , m_CollisionSkipPeriod(0)
     , m_CollisionSkipCountdown(0)
     , m_RayBudget(0)
+    , m_SharesRayBudget(false)
     , m_ListIndex(-1)
 {
 }
 
 ParticleSystem::~ParticleSystem()
 {
+    WaitForJobs();
     RemoveFromActiveList();
     DUROZ_DELETE(m_SubModule, kMemParticles);
     DUROZ_DELETE(m_CollisionModule, kMemParticles);
@@ -112,7 +115,7 @@ void ParticleSystem::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_InitialModule.Reseed(*m_ReadOnlyState);
-    m_ShapeModule.Reseed(*m_ReadOnlyState);
+    m_ShapeModule.AwakeFromLoad(this, *m_ReadOnlyState);
     Duroz::GameObject* gameObject = GetGameObject();
     if (gameObject == nullptr || mode == kAwakeCreatedByEngine || !gameObject->IsActive())
         return;
@@ -445,6 +448,11 @@ void ParticleSystem::UpdateProceduralSupport()
 
 bool ParticleSystem::CanBeCulled() const
 {
+    // Stretched quads follow the velocities, which closed form does not keep.
+    const Duroz::GameObject* gameObject = GetGameObject();
+    const ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched)
+        return false;
     return m_State->supportsProcedural && !m_State->invalidateProcedural;
 }
 

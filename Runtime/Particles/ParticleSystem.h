@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/UVModule.h"
+
+class JobScheduler;
 
 class ParticleSystem : public Duroz::Component
 {
@@ -72,9 +76,13 @@ public:
     static void BeginUpdateAll();
     static void EndUpdateAll();
     static void SyncJobs();
+    // The scheduler the frame update uses instead of the process's; null for the process's.
+    static void SetJobSchedulerForTests(JobScheduler* scheduler);
     static int GetActiveCount();
     static ParticleSystem* GetActive(int index);
     bool IsInActiveList() const { return m_ListIndex >= 0; }
+    // What the last frame update gave the system's collisions.
+    int GetRayBudget() const { return m_RayBudget; }
 
     ParticleSystemParticles& GetParticles() { return m_Particles; }
     const ParticleSystemParticles& GetParticles() const { return m_Particles; }
@@ -134,6 +142,13 @@ public:
     void UpdateModulesForRendering(const ParticleSystemParticles& particles, RenderScratch& scratch, size_t from, size_t to) const;
 
 private:
+    static int UpdateJob(void* system);
+    // Waits for the jobs still running, without finishing their systems.
+    static void WaitForJobs();
+    // Each playing system's ray casts for this frame.
+    static void DistributeRayBudget();
+    // One "OnParticleCollision" pair per component hit in the readable events.
+    void SendCollisionMessages();
     // The modules' per-step pass, aging with killing, integration.
     void UpdateParticles(ParticleSystemParticles& particles, size_t from, float dt);
     void StepSimulation(bool closedForm, float step);
@@ -175,5 +190,6 @@ private:
     int m_CollisionSkipPeriod;
     int m_CollisionSkipCountdown;
     int m_RayBudget;
+    bool m_SharesRayBudget;
     int m_ListIndex;
 };

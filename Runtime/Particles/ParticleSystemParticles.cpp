@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystemParticles.h"
+#include "Runtime/Particles/ParticleIntroSort.h"
 #include <algorithm>
 
 namespace ParticleStoreDetail
@@ -35,8 +36,6 @@ namespace ParticleStoreDetail
         cursor += sizeof(T) * count;
     }
 
-    // Introsort of the events by hit instance ID: median-of-three partitions down to a depth
-    // of 2 floor(log2 n), heap sort below that, insertion sort on what is left.
     // One walk over the record fields for both directions: assign (record field, element).
     template<class Store, class Record, class Assign>
     void ExchangeWithScript(Store& store, Record* records, size_t count, Assign assign)
@@ -58,67 +57,6 @@ namespace ParticleStoreDetail
             assign(r.startLifetime, store.startLifetime[i]);
             assign(r.extra[0], store.extraArrays[0][i]);
             assign(r.extra[1], store.extraArrays[1][i]);
-        }
-    }
-
-    using Event = ParticleCollisionEventRecord;
-
-    inline bool Less(const Event& a, const Event& b)
-    {
-        return a.hitInstanceID < b.hitInstanceID;
-    }
-
-    void InsertionSort(Event* first, Event* last)
-    {
-        for (Event* i = first + 1; i < last; i++)
-        {
-            Event value = *i;
-            Event* j = i;
-            while (j > first && Less(value, *(j - 1)))
-            {
-                *j = *(j - 1);
-                j--;
-            }
-            *j = value;
-        }
-    }
-
-    void IntroSort(Event* first, Event* last, int depth)
-    {
-        while (last - first > 16)
-        {
-            if (depth == 0)
-            {
-                std::make_heap(first, last, Less);
-                std::sort_heap(first, last, Less);
-                return;
-            }
-            depth--;
-            Event* middle = first + (last - first) / 2;
-            Event* back = last - 1;
-            if (Less(*middle, *first))
-                std::swap(*middle, *first);
-            if (Less(*back, *first))
-                std::swap(*back, *first);
-            if (Less(*back, *middle))
-                std::swap(*back, *middle);
-            const int pivot = middle->hitInstanceID;
-            Event* lo = first;
-            Event* hi = back;
-            for (;;)
-            {
-                while (lo->hitInstanceID < pivot)
-                    lo++;
-                while (pivot < hi->hitInstanceID)
-                    hi--;
-                if (lo >= hi)
-                    break;
-                std::swap(*lo, *hi);
-                lo++;
-                hi--;
-            }
-            IntroSort(hi + 1, last, depth);
-            last = hi + 1;
         }
     }
 }
@@ -358,14 +296,8 @@ void ParticleSystemParticles::AddCollisionEvent(const ParticleCollisionEventReco
 void ParticleSystemParticles::SortCollisionEvents()
 {
     dynamic_array<ParticleCollisionEventRecord>& events = m_CollisionEvents[m_WriteBuffer];
-    const size_t n = events.size();
-    if (n < 2)
-        return;
-    int depth = 0;
-    for (size_t m = n; m > 1; m >>= 1)
-        depth++;
-    ParticleStoreDetail::IntroSort(events.begin(), events.end(), 2 * depth);
-    ParticleStoreDetail::InsertionSort(events.begin(), events.end());
+    ParticleIntroSort(events.begin(), events.end(),
+                      [](const ParticleCollisionEventRecord& a, const ParticleCollisionEventRecord& b) { return a.hitInstanceID < b.hitInstanceID; });
 }
 
 void ParticleSystemParticles::SwapCollisionEvents()

@@ -25,12 +25,15 @@ protected:
         SetTimeManager(nullptr);
     }
 
-    // Added by code, as a script would: it plays on awake unless told not to before.
+    // Added by code, as a script would: it plays on awake unless told not to before. Its shape
+    // module is off, so that every particle starts at the origin moving along +z; the shape's
+    // cases turn it on.
     ParticleSystem* MakeSystem(const char* name = "system", bool playOnAwake = false)
     {
         GameObject* gameObject = MakeGameObject(name, false);
         ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*gameObject, kClassID_ParticleSystem, nullptr));
         system->GetReadOnlyState().playOnAwake = playOnAwake;
+        system->GetShapeModule().enabled = false;
         gameObject->Activate();
         return system;
     }

@@ -34,7 +34,7 @@ TEST_F(ParticleSystemTest, ANewSystemIsStoppedWithItsModulesInPlace)
     EXPECT_TRUE(system->IsStopped());
     EXPECT_FALSE(system->IsAlive());
     EXPECT_TRUE(system->GetInitialModule().enabled);
-    EXPECT_TRUE(system->GetShapeModule().enabled);
+    EXPECT_TRUE(ShapeModule().enabled) << "on in a new system; the fixture turns it off";
     EXPECT_TRUE(system->GetEmissionModule().enabled);
     const ParticleSystemModule* optional[] = { &system->GetSizeModule(), &system->GetRotationModule(), &system->GetColorModule(),
                                                &system->GetUVModule(), &system->GetVelocityModule(), &system->GetForceModule(),

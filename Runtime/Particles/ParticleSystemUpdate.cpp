@@ -3,9 +3,17 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include "Runtime/Core/Threads/JobScheduler.h"
+#include "Runtime/Core/Utility/InitializeAndCleanup.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace ParticleUpdateDetail
@@ -26,6 +34,10 @@ namespace ParticleUpdateDetail
         }
         dynamic_array<ParticleSystem*> systems;
         bool jobsStarted = false;
+        // The scheduler and group B of the jobs still running; -1 without.
+        JobScheduler* scheduler = nullptr;
+        int groupB = -1;
+        JobScheduler* schedulerOverride = nullptr;
     };
 
     ActiveSystems& Active()
@@ -51,6 +63,42 @@ namespace ParticleUpdateDetail
         const Duroz::GameObject* gameObject = system.GetGameObject();
         return gameObject != nullptr && gameObject->IsActive();
     }
+
+    JobScheduler* Scheduler()
+    {
+        return Active().schedulerOverride != nullptr ? Active().schedulerOverride : GetJobScheduler();
+    }
+
+    ParticleSystemRenderer* RendererOf(const ParticleSystem& system)
+    {
+        const Duroz::GameObject* gameObject = system.GetGameObject();
+        return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    }
+
+    int RaycastBudgetOfQuality()
+    {
+        QualitySettings* quality = GetQualitySettingsPtr();
+        return quality != nullptr ? quality->GetCurrent().particleRaycastBudget : 0;
+    }
+
+    // Level loading sits below the particles and reaches the frame update through its hooks.
+    void InstallHooks()
+    {
+        ParticleHooks& hooks = GetParticleHooks();
+        hooks.beginUpdateAll = &ParticleSystem::BeginUpdateAll;
+        hooks.endUpdateAll = &ParticleSystem::EndUpdateAll;
+        hooks.syncJobs = &ParticleSystem::SyncJobs;
+    }
+
+    void RemoveHooks()
+    {
+        ParticleHooks& hooks = GetParticleHooks();
+        hooks.beginUpdateAll = nullptr;
+        hooks.endUpdateAll = nullptr;
+        hooks.syncJobs = nullptr;
+    }
+
+    RegisterRuntimeInitializeAndCleanup sHooksRegistration(InstallHooks, RemoveHooks, 0);
 
     float WrapLoopTime(float t, const ParticleSystemReadOnlyState& ro)
     {
@@ -109,6 +157,9 @@ void ParticleSystem::PrepareForUpdate(float dt, bool)
             state.emitterVelocity = (state.localToWorld.GetPosition() - previousPosition) / dt;
     }
     MergeStagingParticles();
+    ParticleSystemRenderer* renderer = ParticleUpdateDetail::RendererOf(*this);
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderMesh)
+        ParticleSystemRenderer::MarkHierarchyForMeshRendering(*this, true);
     if (m_RotationModule->enabled || m_RotationBySpeedModule->enabled)
     {
         m_Particles.EnableRotationalSpeed();
@@ -368,6 +419,8 @@ void ParticleSystem::SpawnEmissionBatches()
 void ParticleSystem::FinishUpdate()
 {
     MergeStagingParticles();
+    if (ParticleSystemRenderer* renderer = ParticleUpdateDetail::RendererOf(*this))
+        renderer->UpdateBoundsFromSystem(*this);
 }
 
 void ParticleSystem::UpdateBounds()
@@ -388,11 +441,13 @@ void ParticleSystem::UpdateBounds()
         const MinMaxRange speeds = m_InitialModule.GetStartSpeed().GetMinMax();
         const float nearDistance = lifetime * speeds.minimum;
         const float farDistance = lifetime * speeds.maximum;
-        minimum = Vector3f(0.0f, 0.0f, std::min(0.0f, std::min(nearDistance, farDistance)));
-        maximum = Vector3f(0.0f, 0.0f, std::max(0.0f, std::max(nearDistance, farDistance)));
+        MinMaxBox box(Vector3f(0.0f, 0.0f, std::min(0.0f, std::min(nearDistance, farDistance))),
+                      Vector3f(0.0f, 0.0f, std::max(0.0f, std::max(nearDistance, farDistance))));
+        if (m_ShapeModule.enabled)
+            m_ShapeModule.CalculateProceduralBounds(box, state.emitterScale, nearDistance, farDistance);
         const Vector3f w = m_InitialModule.GetGravity(*m_ReadOnlyState, state) * (0.5f * lifetime * lifetime);
-        minimum = minimum + Min(w, Vector3f(0.0f, 0.0f, 0.0f));
-        maximum = maximum + Max(w, Vector3f(0.0f, 0.0f, 0.0f));
+        minimum = box.m_Min + Min(w, Vector3f(0.0f, 0.0f, 0.0f));
+        maximum = box.m_Max + Max(w, Vector3f(0.0f, 0.0f, 0.0f));
     }
     else
     {
@@ -401,6 +456,23 @@ void ParticleSystem::UpdateBounds()
         {
             minimum = Min(minimum, particles.position[i]);
             maximum = Max(maximum, particles.position[i]);
+        }
+        const ParticleSystemRenderer* renderer = ParticleUpdateDetail::RendererOf(*this);
+        if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched)
+        {
+            // The tails of stretched quads.
+            const float velocityScale = renderer->GetVelocityScale();
+            const float lengthScale = renderer->GetLengthScale();
+            for (size_t i = 0; i < count; i++)
+            {
+                const float speedSquared = SqrMagnitude(particles.velocity[i] + particles.animatedVelocity[i]);
+                if (!(speedSquared > 0.00001f))
+                    continue;
+                const float stretch = velocityScale + lengthScale * particles.size[i] / std::sqrt(speedSquared);
+                const Vector3f tail = particles.position[i] - particles.velocity[i] * stretch;
+                minimum = Min(minimum, tail);
+                maximum = Max(maximum, tail);
+            }
         }
     }
     const float margin = std::max(ParticleUpdateDetail::kSizeMargin * m_InitialModule.GetStartSize().GetMax(), state.maxSize);
@@ -413,7 +485,13 @@ void ParticleSystem::UpdateModulesForRendering(const ParticleSystemParticles& pa
 {
     std::copy(particles.color.begin() + from, particles.color.begin() + to, scratch.colors + from);
     std::copy(particles.size.begin() + from, particles.size.begin() + to, scratch.sizes + from);
-    if (scratch.frames != nullptr && scratch.frames->size() > 0)
+    if (scratch.frames == nullptr)
+        return;
+    // The frames the UV module picks come with its curve; until then every particle shows the
+    // sheet's first frame.
+    if (m_UVModule->enabled && scratch.frames->empty())
+        scratch.frames->resize_initialized(uint32_t(particles.GetParticleCount()), 0.0f);
+    if (scratch.frames->size() > 0)
         std::fill(scratch.frames->begin() + from, scratch.frames->begin() + std::min<size_t>(to, scratch.frames->size()), 0.0f);
 }
 
@@ -448,13 +526,85 @@ ParticleSystem* ParticleSystem::GetActive(int index)
     return ParticleUpdateDetail::Active().systems[index];
 }
 
+void ParticleSystem::SetJobSchedulerForTests(JobScheduler* scheduler)
+{
+    ParticleUpdateDetail::Active().schedulerOverride = scheduler;
+}
+
+int ParticleSystem::UpdateJob(void* userData)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(userData);
+    system.UpdateSystem(system.m_JobDeltaTime, false, false, system.m_RayBudget);
+    return 0;
+}
+
+void ParticleSystem::DistributeRayBudget()
+{
+    dynamic_array<ParticleSystem*>& systems = ParticleUpdateDetail::Active().systems;
+    int sharing = 0;
+    for (ParticleSystem* system : systems)
+    {
+        const CollisionModule& collision = *system->m_CollisionModule;
+        const int quality = collision.GetQuality();
+        if (quality != system->m_LastCollisionQuality)
+        {
+            system->m_CollisionSkipPeriod = system->m_CollisionSkipCountdown = quality == 2 ? 4 : 0;
+            system->m_LastCollisionQuality = quality;
+        }
+        system->m_RayBudget = 0;
+        system->m_SharesRayBudget = false;
+        const bool takesPart = ParticleUpdateDetail::IsActiveInHierarchy(*system) && collision.enabled && collision.GetType() == kCollisionWorld &&
+                               system->m_CollisionSkipCountdown == 0;
+        if (!takesPart)
+            continue;
+        const int particleCount = int(std::min<size_t>(system->m_Particles.GetParticleCount(), INT_MAX));
+        if (quality == 0)
+            system->m_RayBudget = particleCount;
+        else
+        {
+            system->m_SharesRayBudget = true;
+            sharing++;
+        }
+    }
+    if (sharing > 0)
+    {
+        int budget = ParticleUpdateDetail::RaycastBudgetOfQuality();
+        const int share = std::max(budget / sharing, 0);
+        for (ParticleSystem* system : systems)
+        {
+            if (!system->m_SharesRayBudget)
+                continue;
+            system->m_RayBudget = int(std::min<size_t>(size_t(share), system->m_Particles.GetParticleCount()));
+            budget = std::max(budget - system->m_RayBudget, 0);
+        }
+        for (ParticleSystem* system : systems)
+        {
+            if (!system->m_SharesRayBudget)
+                continue;
+            const int wanted = int(std::min<size_t>(system->m_Particles.GetParticleCount(), INT_MAX)) - system->m_RayBudget;
+            const int extra = std::min(wanted, budget);
+            system->m_RayBudget += extra;
+            budget -= extra;
+        }
+    }
+    for (ParticleSystem* system : systems)
+    {
+        if (system->m_CollisionSkipCountdown > 0)
+            system->m_CollisionSkipCountdown--;
+        else
+            system->m_CollisionSkipCountdown = system->m_CollisionSkipPeriod;
+    }
+}
+
 void ParticleSystem::BeginUpdateAll()
 {
     using namespace ParticleUpdateDetail;
     const float dt = FrameDeltaTime();
     if (dt < kMinFrameDelta)
         return;
-    dynamic_array<ParticleSystem*>& systems = Active().systems;
+    WaitForJobs();
+    ActiveSystems& active = Active();
+    dynamic_array<ParticleSystem*>& systems = active.systems;
     for (size_t i = 0; i < systems.size();)
     {
         ParticleSystem& system = *systems[i];
@@ -467,31 +617,91 @@ void ParticleSystem::BeginUpdateAll()
         system.PrepareForUpdate(dt, false);
         i++;
     }
-    Active().jobsStarted = true;
+    active.jobsStarted = true;
+    DistributeRayBudget();
+
+    int withBudget = 0;
+    for (ParticleSystem* system : systems)
+        withBudget += system->m_RayBudget > 0 ? 1 : 0;
+    JobScheduler* scheduler = Scheduler();
+    const int withoutBudget = int(systems.size()) - withBudget;
+    const int groupA = scheduler != nullptr && withBudget > 0 ? scheduler->BeginGroup(withBudget) : -1;
+    const int groupB = scheduler != nullptr && withoutBudget > 0 ? scheduler->BeginGroup(withoutBudget) : -1;
+    active.scheduler = scheduler;
+    active.groupB = groupB;
     for (ParticleSystem* system : systems)
     {
         system->m_JobDeltaTime = dt;
-        system->UpdateSystem(system->m_JobDeltaTime, false, false, system->m_RayBudget);
+        const int group = system->m_RayBudget >= 1 ? groupA : groupB;
+        // Without a group (none free, or no scheduler) the update runs here.
+        if (group < 0 || !scheduler->SubmitJob(group, &ParticleSystem::UpdateJob, system, nullptr))
+            UpdateJob(system);
     }
+    if (groupA >= 0)
+        scheduler->WaitForGroup(groupA);
+}
+
+void ParticleSystem::WaitForJobs()
+{
+    ParticleUpdateDetail::ActiveSystems& active = ParticleUpdateDetail::Active();
+    if (active.groupB < 0)
+        return;
+    const int group = active.groupB;
+    active.groupB = -1;
+    active.scheduler->WaitForGroup(group);
 }
 
 void ParticleSystem::SyncJobs()
 {
     using namespace ParticleUpdateDetail;
-    if (!Active().jobsStarted)
+    ActiveSystems& active = Active();
+    if (!active.jobsStarted)
         return;
+    WaitForJobs();
     if (FrameDeltaTime() < kMinFrameDelta)
         return;
-    dynamic_array<ParticleSystem*>& systems = Active().systems;
+    dynamic_array<ParticleSystem*>& systems = active.systems;
     for (size_t i = 0; i < systems.size(); i++)
         systems[i]->FinishUpdate();
-    Active().jobsStarted = false;
+    active.jobsStarted = false;
+}
+
+void ParticleSystem::SendCollisionMessages()
+{
+    const dynamic_array<ParticleCollisionEventRecord>& events = m_Particles.GetReadableCollisionEvents();
+    for (size_t i = 0; i < events.size();)
+    {
+        const int hitID = events[i].hitInstanceID;
+        while (i < events.size() && events[i].hitInstanceID == hitID)
+            i++;
+        Object* hit = FindObjectByInstanceID(hitID);
+        if (hit == nullptr || !hit->IsDerivedFrom(kClassID_Component))
+            continue;
+        Duroz::GameObject* hitObject = static_cast<Duroz::Component*>(hit)->GetGameObject();
+        Duroz::GameObject* own = GetGameObject();
+        if (hitObject == nullptr || own == nullptr)
+            continue;
+        MessageData toSystem = MessageData::ObjectPointer(hitObject, kClassID_GameObject);
+        own->SendMessageAny(kOnParticleCollision, toSystem);
+        MessageData toHit = MessageData::ObjectPointer(own, kClassID_GameObject);
+        hitObject->SendMessageAny(kOnParticleCollision, toHit);
+    }
 }
 
 void ParticleSystem::EndUpdateAll()
 {
     SyncJobs();
     dynamic_array<ParticleSystem*>& systems = ParticleUpdateDetail::Active().systems;
+    // Message receivers may change the list; each position is read afresh.
+    for (size_t i = 0; i < systems.size(); i++)
+    {
+        ParticleSystem& system = *systems[i];
+        if (ParticleUpdateDetail::IsActiveInHierarchy(system) && system.m_CollisionModule->GetCollisionMessages())
+        {
+            system.m_Particles.SwapCollisionEvents();
+            system.SendCollisionMessages();
+        }
+    }
     for (size_t i = 0; i < systems.size();)
     {
         ParticleSystem& system = *systems[i];

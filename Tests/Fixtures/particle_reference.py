@@ -18,6 +18,7 @@ Commands (one result per line):
   emission SPEC                    the counts of a run of steps, "total rate fraction" a line;
                                    SPEC is JSON (see emission_run)
   start SPEC                       the start values of new particles, JSON (see start_run)
+  shape SPEC                       where the shape module puts new particles, JSON (see shape_run)
 """
 
 import json
@@ -244,6 +245,118 @@ def start_run(spec):
     return lines
 
 
+TWO_PI = f32(6.28318548)
+DEGREES_TO_RADIANS = f32(0.0174532924)
+CUBE_ROOT_EXPONENT = from_bits(0x3EAAAAAB)
+MIN_LENGTH = f32(1e-5)
+
+
+def fsin(x):
+    return f32(math.sin(x))
+
+
+def fcos(x):
+    return f32(math.cos(x))
+
+
+def fsqrt(x):
+    return f32(math.sqrt(x))
+
+
+def phi_of(a):
+    return f32(f32(1.0 - a) * TWO_PI)
+
+
+def normalize3(v):
+    length = fsqrt(f32(f32(f32(v[0] * v[0]) + f32(v[1] * v[1])) + f32(v[2] * v[2])))
+    if length > MIN_LENGTH:
+        return [f32(c / length) for c in v]
+    return [0.0, 0.0, 0.0]
+
+
+def normalize2(x, y):
+    length = fsqrt(f32(f32(x * x) + f32(y * y)))
+    if length > MIN_LENGTH:
+        return f32(x / length), f32(y / length)
+    return 0.0, 0.0
+
+
+def sphere_point(generator):
+    z = f32(1.0 - f32(2.0 * generator.next_float01()))
+    phi = phi_of(generator.next_float01())
+    s = fsqrt(f32(1.0 - f32(z * z)))
+    return [f32(s * fcos(phi)), f32(s * fsin(phi)), z]
+
+
+def shape_run(spec):
+    """{"seed", "count", "type", "radius", "angle", "length", "box": [x, y, z],
+    "randomDirection"}: the offset from the emitter and the unit direction of each new particle
+    of shapes 0 to 5 and 7 to 9, with an identity emitter matrix and unit scale. Prints
+    "px py pz dx dy dz" per particle."""
+    generator = XorShift(spec["seed"])
+    kind = spec["type"]
+    radius = f32(spec.get("radius", 1.0))
+    length = f32(spec.get("length", 5.0))
+    box = [f32(v) for v in spec.get("box", [1.0, 1.0, 1.0])]
+    random_direction = spec.get("randomDirection", False)
+    angle = f32(f32(spec.get("angle", 25.0)) * DEGREES_TO_RADIANS)
+    sin_a, cos_a = fsin(angle), fcos(angle)
+
+    def cone_volume_or_direction(volume, p, d):
+        """A volume shape moves the point along its direction by a random share of the length;
+        a base shape with randomDirection draws another direction in the cone."""
+        if volume:
+            travel = f32(generator.next_float01() * length)
+            return [f32(a + f32(b * travel)) for a, b in zip(p, normalize3(d))], d
+        if random_direction:
+            phi2 = phi_of(generator.next_float01())
+            rho2 = fsqrt(f32(1.0 - generator.next_float01()))
+            return p, [f32(f32(sin_a * rho2) * fcos(phi2)), f32(f32(sin_a * rho2) * fsin(phi2)), cos_a]
+        return p, d
+
+    lines = []
+    for _ in range(spec["count"]):
+        d = [0.0, 0.0, 1.0]
+        if kind in (0, 2):
+            z = f32(1.0 - f32(2.0 * generator.next_float01()))
+            phi = phi_of(generator.next_float01())
+            c = f32(math.pow(generator.next_float01(), CUBE_ROOT_EXPONENT))
+            s = fsqrt(f32(1.0 - f32(z * z)))
+            k = f32(radius * c)
+            p = [f32(f32(s * fcos(phi)) * k), f32(f32(s * fsin(phi)) * k), f32(z * k)]
+        elif kind in (1, 3):
+            p = [f32(v * radius) for v in sphere_point(generator)]
+        elif kind in (4, 8):
+            phi = phi_of(generator.next_float01())
+            rho = fsqrt(f32(1.0 - generator.next_float01()))
+            c, s = fcos(phi), fsin(phi)
+            p = [f32(f32(radius * rho) * c), f32(f32(radius * rho) * s), 0.0]
+            d = [f32(f32(sin_a * rho) * c), f32(f32(sin_a * rho) * s), cos_a]
+            p, d = cone_volume_or_direction(kind == 8, p, d)
+        elif kind == 5:
+            p = []
+            for half in (f32(box[0] * 0.5), f32(box[1] * 0.5), f32(box[2] * 0.5)):
+                a = generator.next_float01()
+                p.append(f32(f32(half * f32(1.0 - a)) - f32(half * a)))
+        elif kind in (7, 9):
+            phi = phi_of(generator.next_float01())
+            c, s = normalize2(fcos(phi), fsin(phi))
+            p = [f32(radius * c), f32(radius * s), 0.0]
+            d = [f32(sin_a * c), f32(sin_a * s), cos_a]
+            p, d = cone_volume_or_direction(kind == 9, p, d)
+        else:
+            raise SystemExit("shape %d is not modelled" % kind)
+        if kind in (2, 3):
+            p[2] = abs(p[2])
+        if kind in (0, 1, 2, 3):
+            d = list(p)
+        if random_direction and kind not in (4, 7):
+            d = sphere_point(generator)
+        d = normalize3(d)
+        lines.append(" ".join("%08x" % bits(v) for v in p + d))
+    return lines
+
+
 def main(argv):
     command, args = argv[1], argv[2:]
     if command == "next":
@@ -274,6 +387,8 @@ def main(argv):
         out = emission_run(json.loads(args[0]))
     elif command == "start":
         out = start_run(json.loads(args[0]))
+    elif command == "shape":
+        out = shape_run(json.loads(args[0]))
     else:
         raise SystemExit("unknown command " + command)
     print("\n".join(out))
