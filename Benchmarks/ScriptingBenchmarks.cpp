@@ -1,27 +1,24 @@
 // The behaviour updates of a frame: 1000 behaviours with an empty Update ticked by the
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
-// objects, and against a managed loop calling them.
+// objects, and against a managed loop calling them. The binding frame: reading a short managed
+// string, against the runtime's own conversion; comparing live wrappers with null, against an
+// empty internal call of two objects.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/ManagedBenchHost.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
-#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/Main/PlayerInitEngine.h"
-#include "Runtime/Player/TimeManager.h"
-
-// The build folder (Benchmarks/BenchBuildFolder.cpp).
-const char* BenchBuildFolder();
 
 namespace
 {
@@ -40,48 +37,16 @@ namespace
         return static_cast<T*>(CreateObjectFromClassID(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     }
 
-    MonoImage* OpenAssembly(const std::string& path)
+    MonoBoolean NullComparisons_EmptyCall(MonoObject*, MonoObject*)
     {
-        MonoAssembly* assembly = mono_domain_assembly_open(GetScriptingRootDomain(), path.c_str());
-        return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+        return 0;
     }
 
-    // The player's start-up with the runtime, the engine assembly and the benchmark's own;
-    // null when something is missing.
+    // The runtime with the engine assembly and the benchmark's own; null when something is missing.
     MonoImage* StartRuntimeOnce()
     {
-        static bool started = false;
-        static MonoImage* behaviours = nullptr;
-        if (started)
-            return behaviours;
-        started = true;
-        InitializeEngine();
-        const std::string engineFolder = std::string(BenchBuildFolder()) + "/Data/Managed";
-        const std::string benchFolder = std::string(BenchBuildFolder()) + "/fixtures/bench/Managed";
-        ScriptingPathList paths;
-        paths.push_back(engineFolder.c_str());
-        paths.push_back(benchFolder.c_str());
-        if (!PlayerInitializeScriptingRuntime(paths, engineFolder.c_str()))
-            return nullptr;
-        MonoImage* engine = OpenAssembly(engineFolder + "/RivizAdudiv.dll");
-        MonoImage* bench = OpenAssembly(benchFolder + "/" + kAssembly);
-        if (engine == nullptr || bench == nullptr)
-            return nullptr;
-        MonoManager* manager = Create<MonoManager>();
-        ScriptingAssemblyNames names;
-        names.push_back("RivizAdudiv.dll");
-        names.push_back(kAssembly);
-        manager->SetAssemblyNames(names);
-        manager->SetAssemblyImage(0, engine);
-        manager->SetAssemblyImage(1, bench);
-        manager->RebuildClassIDTables();
-        manager->SetupCommonClasses();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().InitializeMessageTables();
-        TimeManager* time = Create<TimeManager>();
-        SetTimeManager(time);
-        behaviours = bench;
-        return behaviours;
+        const std::vector<MonoImage*> images = StartManagedBenchRuntimeOnce({ std::string("fixtures/bench/Managed/") + kAssembly });
+        return images.empty() ? nullptr : images[0];
     }
 
     // 1000 active game objects, each with one enabled EmptyUpdate behaviour.
@@ -191,6 +156,121 @@ namespace
     }
 }
 
+namespace
+{
+    // A 64-unit ASCII string, read into one reused text by the conversion.
+    template<class Conversion>
+    void ReadShortAsciiString(benchmark::State& state, Conversion convert)
+    {
+        if (StartRuntimeOnce() == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        MonoString* string = mono_string_new(mono_domain_get(), std::string(64, 'k').c_str());
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(string), true);
+        core::string text;
+        for (auto _ : state)
+        {
+            convert(text, string);
+            benchmark::DoNotOptimize(text.data());
+        }
+        mono_gchandle_free(handle);
+    }
+
+    void StringToText_ScriptingStringToStdString(benchmark::State& state)
+    {
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) { ScriptingStringToStdString(text, string); });
+    }
+
+    void StringToText_MonoStringToUtf8(benchmark::State& state)
+    {
+        ReadShortAsciiString(state, [](core::string& text, MonoString* string) {
+            char* converted = mono_string_to_utf8(string);
+            text.assign(converted);
+            mono_free(converted);
+        });
+    }
+
+    // 1000 live game objects and an array of their wrappers, for one managed loop.
+    struct LiveWrappers
+    {
+        std::vector<GameObject*> gameObjects;
+        uint32_t handle = 0;
+        MonoMethod* countAlive = nullptr;
+        MonoMethod* countEmptyCalls = nullptr;
+        void* arguments[2] = { nullptr, nullptr };
+        int32_t rounds = 1;
+
+        LiveWrappers()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            // Bound before the managed loop that calls it is first compiled.
+            static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.NullComparisons::EmptyCall", &NullComparisons_EmptyCall } };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "NullComparisons") : nullptr;
+            if (loops == nullptr)
+                return;
+            MonoArray* array = mono_array_new(mono_domain_get(), GetMonoManager()->FindEngineClass("Object", false), kBehaviours);
+            handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                gameObjects.push_back(gameObject);
+                mono_array_setref(array, i, GetScriptingObject(gameObject));
+            }
+            arguments[0] = array;
+            arguments[1] = &rounds;
+            countAlive = mono_class_get_method_from_name(loops, "CountAlive", 2);
+            countEmptyCalls = mono_class_get_method_from_name(loops, "CountEmptyCalls", 2);
+        }
+
+        ~LiveWrappers()
+        {
+            if (handle != 0)
+                mono_gchandle_free(handle);
+            DestroyGameObjects(gameObjects);
+        }
+
+        void Run(benchmark::State& state, MonoMethod* loop)
+        {
+            if (loop == nullptr)
+            {
+                state.SkipWithError("the managed loops could not be found");
+                return;
+            }
+            for (auto _ : state)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kBehaviours)
+                {
+                    state.SkipWithError("the loop did not count every wrapper");
+                    return;
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kBehaviours);
+        }
+    };
+
+    void CompareWithNull_LiveWrappers(benchmark::State& state)
+    {
+        LiveWrappers wrappers;
+        wrappers.Run(state, wrappers.countAlive);
+    }
+
+    void CompareWithNull_EmptyInternalCall(benchmark::State& state)
+    {
+        LiveWrappers wrappers;
+        wrappers.Run(state, wrappers.countEmptyCalls);
+    }
+}
+
+BENCHMARK(StringToText_ScriptingStringToStdString);
+BENCHMARK(StringToText_MonoStringToUtf8);
+BENCHMARK(CompareWithNull_LiveWrappers);
+BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);

@@ -38,8 +38,8 @@ endfunction()
 #                            [REFERENCES <assembly target or class-library name>...]
 #                            [UNSAFE] [DIRECTORY <folder>])
 # Compiles a library assembly and its .mdb into DIRECTORY (default Data/Managed). A reference
-# names either a target made by this function (its file is referenced and built first) or an
-# assembly of mono's class library ("System", "System.Core").
+# names a target made by this function (its file is referenced and built first), an assembly of
+# mono's class library ("System", "System.Core") or an assembly file by its full path.
 function(duroz_add_managed_assembly target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "UNSAFE" "OUTPUT;DIRECTORY" "SOURCES;REFERENCES")
   if(NOT arg_OUTPUT OR NOT arg_SOURCES)
@@ -71,6 +71,9 @@ function(duroz_add_managed_assembly target)
       list(APPEND flags -r:${file})
       list(APPEND depends ${file})
       list(APPEND target_depends ${reference})
+    elseif(IS_ABSOLUTE ${reference})
+      list(APPEND flags -r:${reference})
+      list(APPEND depends ${reference})
     else()
       list(APPEND flags -r:${reference}.dll)
     endif()

@@ -1,7 +1,8 @@
 # Source folders whose C++ files make up the one static engine library.
 set(DUROZ_ENGINE_FOLDERS Runtime Platform Classes)
-# Folders whose FooTests.cpp files become test binaries: the engine's, and the tools beside it.
-set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} Tools)
+# Folders whose FooTests.cpp files become test binaries: the engine's, the tools beside it, and
+# the shared test support.
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} Tools Tests/Support)
 
 function(duroz_collect_engine_sources out)
   set(all)

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include "Platform/Foundation/SharedLibrary.h"
 #include "Platform/Graphics/GLLayer.h"
@@ -20,6 +21,7 @@
     F(SDL_DestroyRenderer) \
     F(SDL_DestroyTexture) \
     F(SDL_DestroyWindow) \
+    F(SDL_GetCurrentVideoDriver) \
     F(SDL_GetError) \
     F(SDL_GetWindowSize) \
     F(SDL_GetWindowWMInfo) \
@@ -139,6 +141,12 @@ namespace
         w.shownFrames++;
     }
 
+    // SDL falls back to these when it finds no display: a window would open and show nothing.
+    bool ShowsNothing(const char* driver)
+    {
+        return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    }
+
     bool X11Handles(Display*& display, Window& window)
     {
         SDL_SysWMinfo info;
@@ -169,6 +177,16 @@ bool PresentWindow::Open(const char* title)
     if (gSDL.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         ErrorString(Format("The window could not be opened: %s", gSDL.SDL_GetError()).c_str());
+        return false;
+    }
+    const char* driver = gSDL.SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(driver))
+    {
+        ErrorString(Format("The window could not be opened: SDL found no display, and its video driver \"%s\" shows nothing (DISPLAY must name a "
+                           "running X server)",
+                           driver != nullptr ? driver : "")
+                        .c_str());
+        gSDL.SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     gWindow.window = gSDL.SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64, SDL_WINDOW_SHOWN);

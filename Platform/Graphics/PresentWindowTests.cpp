@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 #include <cstdlib>
+#include <string>
 #include <vector>
 #include "Platform/Graphics/GLLayer.h"
 #include "Platform/Graphics/PresentWindow.h"
 #include "Tests/Support/GLTestFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -167,5 +169,70 @@ namespace
         PresentWindow::SetCloseCallback(nullptr, nullptr);
         EXPECT_EQ(1, closes);
         EXPECT_TRUE(PresentWindow::IsOpen()) << "the window stays until the application ends";
+    }
+}
+
+namespace
+{
+    // Runs everywhere: the display is taken away for the case and given back after it.
+    class PresentWindowWithoutDisplayTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            for (Saved& saved : m_Saved)
+            {
+                const char* value = std::getenv(saved.name);
+                saved.had = value != nullptr;
+                saved.value = value != nullptr ? value : "";
+                unsetenv(saved.name);
+            }
+        }
+        void TearDown() override
+        {
+            PresentWindow::Close();
+            for (const Saved& saved : m_Saved)
+            {
+                if (saved.had)
+                    setenv(saved.name, saved.value.c_str(), 1);
+                else
+                    unsetenv(saved.name);
+            }
+        }
+
+        struct Saved
+        {
+            const char* name;
+            bool had;
+            std::string value;
+        };
+        Saved m_Saved[3] = { { "DISPLAY", false, "" }, { "WAYLAND_DISPLAY", false, "" }, { "SDL_VIDEODRIVER", false, "" } };
+    };
+
+    TEST_F(PresentWindowWithoutDisplayTest, AVideoDriverThatShowsNothingIsRefusedWithTheReason)
+    {
+        for (const char* driver : { "offscreen", "dummy" })
+        {
+            SCOPED_TRACE(driver);
+            setenv("SDL_VIDEODRIVER", driver, 1);
+            LogEntryCapture log;
+            EXPECT_FALSE(PresentWindow::Open("Duroz"));
+            EXPECT_FALSE(PresentWindow::IsOpen());
+            EXPECT_EQ(1, log.Count(std::string("The window could not be opened: SDL found no display, and its video driver \"") + driver +
+                                   "\" shows nothing (DISPLAY must name a running X server)"))
+                << log.Describe();
+        }
+    }
+
+    TEST_F(PresentWindowWithoutDisplayTest, NoDisplayOpensNoWindow)
+    {
+        // SDL finds neither an X server nor a compositor, and falls back to what it has.
+        LogEntryCapture log;
+        EXPECT_FALSE(PresentWindow::Open("Duroz"));
+        EXPECT_FALSE(PresentWindow::IsOpen());
+        const std::vector<LogEntryCapture::Entry> entries = log.Entries();
+        ASSERT_EQ(1u, entries.size()) << log.Describe();
+        EXPECT_EQ(0u, entries[0].message.find("The window could not be opened: ")) << entries[0].message;
+        EXPECT_EQ(kLogModeError, entries[0].mode);
     }
 }

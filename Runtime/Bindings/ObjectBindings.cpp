@@ -10,11 +10,11 @@ namespace
     }
 
     const ScriptingInternalCall kObjectBindings[] = {
-        { "RivizAdudiv.Object::CompareBaseObjectsInternal", (const void*)&Object_CompareBaseObjectsInternal },
+        { "RivizAdudiv.Object::CompareBaseObjectsInternal", &Object_CompareBaseObjectsInternal },
     };
 }
 
 void RegisterObjectBindings()
 {
-    RegisterScriptingInternalCalls(kObjectBindings, sizeof(kObjectBindings) / sizeof(kObjectBindings[0]));
+    RegisterScriptingInternalCalls(kObjectBindings);
 }

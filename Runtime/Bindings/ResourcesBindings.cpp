@@ -41,7 +41,7 @@ namespace
             RaiseNullException("(null)");
             return nullptr;
         }
-        return ScriptingTypeToClass(type);
+        return GetScriptingClassFromType(type);
     }
 
     MonoObject* Resources_Load(MonoString* path, MonoReflectionType* type)
@@ -89,13 +89,13 @@ namespace
     }
 
     const ScriptingInternalCall kResourcesBindings[] = {
-        { "RivizAdudiv.Resources::Load", (const void*)&Resources_Load },
-        { "RivizAdudiv.Resources::LoadAll", (const void*)&Resources_LoadAll },
-        { "RivizAdudiv.Resources::GetBuiltinResource", (const void*)&Resources_GetBuiltinResource },
+        { "RivizAdudiv.Resources::Load", &Resources_Load },
+        { "RivizAdudiv.Resources::LoadAll", &Resources_LoadAll },
+        { "RivizAdudiv.Resources::GetBuiltinResource", &Resources_GetBuiltinResource },
     };
 }
 
 void RegisterResourcesBindings()
 {
-    RegisterScriptingInternalCalls(kResourcesBindings, sizeof(kResourcesBindings) / sizeof(kResourcesBindings[0]));
+    RegisterScriptingInternalCalls(kResourcesBindings);
 }

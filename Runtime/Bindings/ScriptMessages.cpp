@@ -60,7 +60,7 @@ namespace
 
 MonoArray* FindAllObjectsOfType(MonoReflectionType* type, int mode)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     if (klass == nullptr)
     {
         ErrorString("FindAllObjectsOfType: Invalid Type");
@@ -205,16 +205,13 @@ bool SendScriptMessageUpwards(Duroz::GameObject& gameObject, const char* methodN
 
 namespace
 {
+    // A game object, or a component's.
     Duroz::GameObject* NativeGameObject(MonoObject* self)
     {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        if (native == nullptr)
-            return nullptr;
-        if (native->IsDerivedFrom(kClassID_GameObject))
-            return static_cast<Duroz::GameObject*>(native);
-        if (native->IsDerivedFrom(kClassID_Component))
-            return static_cast<Duroz::Component*>(native)->GetGameObject();
-        return nullptr;
+        if (Duroz::GameObject* gameObject = ScriptingObjectToObject<Duroz::GameObject>(self))
+            return gameObject;
+        Duroz::Component* component = ScriptingObjectToObject<Duroz::Component>(self);
+        return component != nullptr ? component->GetGameObject() : nullptr;
     }
 
     typedef bool MessageWalk(Duroz::GameObject&, const char*, MonoObject*, int);
@@ -269,26 +266,26 @@ namespace
     }
 
     const ScriptingInternalCall kScriptMessageBindings[] = {
-        { "RivizAdudiv.Object::FindObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindSceneObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindObjectsOfTypeIncludingAssets", (const void*)&FindObjects<kFindObjectsIncludingAssets> },
-        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", (const void*)&FindObjects<kFindAllObjects> },
-        { "RivizAdudiv.GameObject::GetComponentByName", (const void*)&GameObject_GetComponentByName },
-        { "RivizAdudiv.GameObject::GetComponent", (const void*)&GetComponent },
-        { "RivizAdudiv.GameObject::GetComponentsInternal", (const void*)&GameObject_GetComponentsInternal },
-        { "RivizAdudiv.Component::GetComponent", (const void*)&GetComponent },
-        { "RivizAdudiv.Component::GetComponents", (const void*)&Component_GetComponents<false> },
-        { "RivizAdudiv.Component::GetComponentsWithCorrectReturnType", (const void*)&Component_GetComponents<true> },
-        { "RivizAdudiv.GameObject::SendMessage", (const void*)&SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.GameObject::BroadcastMessage", (const void*)&SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.GameObject::SendMessageUpwards", (const void*)&SendByName<&SendScriptMessageUpwards> },
-        { "RivizAdudiv.Component::SendMessage", (const void*)&SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.Component::BroadcastMessage", (const void*)&SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.Component::SendMessageUpwards", (const void*)&SendByName<&SendScriptMessageUpwards> },
+        { "RivizAdudiv.Object::FindObjectsOfType", &FindObjects<kFindSceneObjects> },
+        { "RivizAdudiv.Object::FindSceneObjectsOfType", &FindObjects<kFindSceneObjects> },
+        { "RivizAdudiv.Object::FindObjectsOfTypeIncludingAssets", &FindObjects<kFindObjectsIncludingAssets> },
+        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", &FindObjects<kFindAllObjects> },
+        { "RivizAdudiv.GameObject::GetComponentByName", &GameObject_GetComponentByName },
+        { "RivizAdudiv.GameObject::GetComponent", &GetComponent },
+        { "RivizAdudiv.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal },
+        { "RivizAdudiv.Component::GetComponent", &GetComponent },
+        { "RivizAdudiv.Component::GetComponents", &Component_GetComponents<false> },
+        { "RivizAdudiv.Component::GetComponentsWithCorrectReturnType", &Component_GetComponents<true> },
+        { "RivizAdudiv.GameObject::SendMessage", &SendByName<&SendScriptMessage> },
+        { "RivizAdudiv.GameObject::BroadcastMessage", &SendByName<&BroadcastScriptMessage> },
+        { "RivizAdudiv.GameObject::SendMessageUpwards", &SendByName<&SendScriptMessageUpwards> },
+        { "RivizAdudiv.Component::SendMessage", &SendByName<&SendScriptMessage> },
+        { "RivizAdudiv.Component::BroadcastMessage", &SendByName<&BroadcastScriptMessage> },
+        { "RivizAdudiv.Component::SendMessageUpwards", &SendByName<&SendScriptMessageUpwards> },
     };
 }
 
 void RegisterScriptMessageBindings()
 {
-    RegisterScriptingInternalCalls(kScriptMessageBindings, sizeof(kScriptMessageBindings) / sizeof(kScriptMessageBindings[0]));
+    RegisterScriptingInternalCalls(kScriptMessageBindings);
 }

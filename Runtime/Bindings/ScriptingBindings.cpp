@@ -1,6 +1,6 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
 
-void InitializeScriptingBindings()
+void RegisterAllInternalCalls()
 {
     RegisterObjectBindings();
     RegisterDebugBindings();

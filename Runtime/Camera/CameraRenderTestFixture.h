@@ -26,12 +26,13 @@
 #include "Tests/Support/TestBaseRenderer.h"
 
 // A renderer of the test: its materials, sort key and sorting fudge as set, and its draws written
-// to the log it is given ("name" per draw).
+// to the log it is given ("name" per draw). Of no kind the batcher gathers: its draws go out one
+// by one, as they are logged.
 class DrawRecordingRenderer : public TestBaseRenderer
 {
 public:
     DrawRecordingRenderer(const char* rendererName, std::vector<std::string>& drawLog, const AABB& bounds)
-        : TestBaseRenderer(bounds)
+        : TestBaseRenderer(bounds, 0, kRendererUnknown)
         , name(rendererName)
         , log(drawLog)
     {

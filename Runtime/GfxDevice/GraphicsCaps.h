@@ -104,6 +104,8 @@ struct GraphicsCapabilities
     bool hasIndirectDraw;
     bool hasRenderToTexture;
     bool hasRenderToCubemap;
+    // The current target can be copied into a render texture (grab passes).
+    bool hasScreenGrab;
     bool hasRenderTargetStencil;
     bool hasStencilInDepthTexture;
     bool hasNativeDepthTexture;
@@ -171,6 +173,7 @@ struct GraphicsCapabilities
         , hasIndirectDraw(false)
         , hasRenderToTexture(false)
         , hasRenderToCubemap(false)
+        , hasScreenGrab(false)
         , hasRenderTargetStencil(false)
         , hasStencilInDepthTexture(false)
         , hasNativeDepthTexture(false)

@@ -5,6 +5,11 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/MurmurHash.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraUtility.h"
+#include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,6 +20,8 @@
 #include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/Properties/SubProgram.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 namespace ShaderLab
 {
@@ -56,6 +63,59 @@ namespace ShaderLab
             if (buffer != stack)
                 DUROZ_FREE(kMemTempAlloc, buffer);
             return hash;
+        }
+
+        // By instance ID: the pool may destroy a texture (a release of everything) while the
+        // list still names it.
+        struct NamedGrab
+        {
+            FastPropertyName name;
+            int textureID;
+        };
+        struct GrabTextures
+        {
+            int unnamedTextureID = 0;
+            dynamic_array<NamedGrab> named{ kMemShader };
+        };
+        GrabTextures& Grabs()
+        {
+            static GrabTextures grabs;
+            return grabs;
+        }
+
+        RenderTexture* ResolveGrab(int textureID) { return textureID != 0 ? PPtr<RenderTexture>::FromInstanceID(textureID).Resolve() : nullptr; }
+
+        RenderTexture* RequestGrabTexture(const Camera& camera)
+        {
+            int width = 0, height = 0;
+            if (const RenderTexture* active = GetGfxDevice().GetActiveRenderTexture())
+            {
+                width = active->GetWidth();
+                height = active->GetHeight();
+            }
+            else
+            {
+                const Rectf rect = camera.GetPixelRect();
+                width = (int)std::lround(rect.width);
+                height = (int)std::lround(rect.height);
+            }
+            if (width <= 0 || height <= 0)
+                return nullptr;
+            return GetTemporaryRenderTexturePool().GetTemporary(width, height, kDepthFormat24, camera.IsHDRActive() ? kRTFormatDefaultHDR : kRTFormatDefault,
+                                                                0, kRTReadWriteDefault, 1);
+        }
+
+        // The camera's render rectangle: its pixel rectangle, or the whole intermediate target it
+        // renders through.
+        void GrabCameraRect(const Camera& camera, RenderTexture& texture)
+        {
+            const RenderTexture* current = camera.GetCurrentTargetTexture();
+            const Rectf rect = current != nullptr && current != camera.GetTargetTexture()
+                                   ? Rectf(0.0f, 0.0f, (float)current->GetWidth(), (float)current->GetHeight())
+                                   : camera.GetPixelRect();
+            const RectInt pixels = RoundRectToPixels(rect);
+            texture.GrabPixels(pixels.x, pixels.y, pixels.width, pixels.height);
+            texture.CorrectVerticalTexelSize(true);
         }
 
         void BindStageCoords(VertexChannelBindings& channels, int texGen, int input)
@@ -115,7 +175,7 @@ namespace ShaderLab
         if (m_Type == kPassGrab)
         {
             const GraphicsCapabilities& caps = GetGraphicsCaps();
-            return caps.hasRenderToTexture && caps.npotRT > 0;
+            return RenderTexture::IsEnabled() && caps.npotRT > 0 && caps.hasScreenGrab;
         }
         if (!m_State.IsBlendSupported())
         {
@@ -232,11 +292,63 @@ namespace ShaderLab
         return m_DefaultChannels.GetSourceMap() | m_ExtraChannelMask;
     }
 
+    void Pass::ApplyGrab()
+    {
+        using namespace PassDetail;
+        const Camera* camera = GetCameraRegistry().GetCurrentCamera();
+        if (camera == nullptr)
+            return;
+        GrabTextures& grabs = Grabs();
+        RenderTexture* texture = nullptr;
+        bool grab = true;
+        if (m_GrabTextureName.IsValid())
+        {
+            for (const NamedGrab& entry : grabs.named)
+            {
+                if (entry.name == m_GrabTextureName && (texture = ResolveGrab(entry.textureID)) != nullptr)
+                    break;
+            }
+            grab = texture == nullptr;
+            if (grab && (texture = RequestGrabTexture(*camera)) != nullptr)
+                grabs.named.push_back(NamedGrab{ m_GrabTextureName, texture->GetInstanceID() });
+        }
+        else
+        {
+            // Unnamed grabs copy the screen every time they run.
+            GetTemporaryRenderTexturePool().ReleaseTemporary(ResolveGrab(grabs.unnamedTextureID));
+            grabs.unnamedTextureID = 0;
+            if ((texture = RequestGrabTexture(*camera)) != nullptr)
+                grabs.unnamedTextureID = texture->GetInstanceID();
+        }
+        if (texture == nullptr)
+            return;
+        if (grab)
+            GrabCameraRect(*camera, *texture);
+        texture->SetFilterMode(kTexFilterBilinear);
+        static const FastPropertyName kGrabTexture("_GrabTexture");
+        TexEnv* environment = texture->SetGlobalShaderProperty(m_GrabTextureName.IsValid() ? m_GrabTextureName : kGrabTexture);
+        if (environment == nullptr)
+            return;
+        // Screen position of each fragment, for passes that sample the grab with eye-linear
+        // coordinates.
+        GfxDevice& device = GetGfxDevice();
+        const float flip = device.GetFlipProjectionY() || device.UsesOpenGLTextureCoords() ? 0.5f : -0.5f;
+        Matrix4x4f toTexture;
+        toTexture.SetTranslate(Vector3f(0.5f, 0.5f, 0.5f));
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(0.5f, flip, 0.5f));
+        const Matrix4x4f matrix = toTexture * scale * camera->GetProjectionMatrix();
+        environment->SetMatrix(matrix.GetPtr());
+        environment->SetTexGen(kTexGenEyeLinear);
+    }
+
     const VertexChannelBindings* Pass::ApplyPass(uint32_t key, const PropertySheet* sheet, Shader* shader)
     {
-        // Grabbing needs the camera's render target, which this engine does not offer passes yet.
         if (m_Type == kPassGrab)
+        {
+            ApplyGrab();
             return nullptr;
+        }
         bool canDraw = true;
         const VertexChannelBindings* bindings = m_State.Apply(key, sheet, shader, &canDraw);
         if (!canDraw)
@@ -305,6 +417,30 @@ namespace ShaderLab
                 }
             }
         }
+    }
+
+    void ReleaseGrabTextures()
+    {
+        using namespace PassDetail;
+        GrabTextures& grabs = Grabs();
+        TemporaryRenderTexturePool& pool = GetTemporaryRenderTexturePool();
+        pool.ReleaseTemporary(ResolveGrab(grabs.unnamedTextureID));
+        for (const NamedGrab& entry : grabs.named)
+            pool.ReleaseTemporary(ResolveGrab(entry.textureID));
+        ForgetGrabTextures();
+    }
+
+    void ForgetGrabTextures()
+    {
+        PassDetail::GrabTextures& grabs = PassDetail::Grabs();
+        grabs.unnamedTextureID = 0;
+        grabs.named.clear();
+    }
+
+    int GetGrabTextureCount()
+    {
+        PassDetail::GrabTextures& grabs = PassDetail::Grabs();
+        return (grabs.unnamedTextureID != 0 ? 1 : 0) + (int)grabs.named.size();
     }
 
     uint32_t ComputePropertyValuesKey(const dynamic_array<FastPropertyName>& names, const PropertySheet* sheet)

@@ -66,6 +66,8 @@ namespace ShaderLab
         uint32_t PrepareChannels(const PropertySheet* sheet);
         // The channel bindings to draw with; null when nothing is to be drawn.
         const VertexChannelBindings* ApplyPass(uint32_t key, const PropertySheet* sheet, Shader* shader);
+        // A grab pass's work: the current target copied into a texture published to shaders.
+        void ApplyGrab();
         uint32_t ComputeProgramValuesKey(const ShaderKeywordSet& keywords, const PropertySheet* sheet, Shader* shader);
 
         // Texture stages of a fixed-function pass; names is the sub-shader's list.
@@ -112,4 +114,11 @@ namespace ShaderLab
 
     // Hash of the first word of each property's current value; 0 for no names.
     uint32_t ComputePropertyValuesKey(const dynamic_array<FastPropertyName>& names, const PropertySheet* sheet);
+
+    // The grab textures of the camera being rendered go back to the temporary pool when it has
+    // finished; at shutdown they are only forgotten (the pool destroys them itself).
+    void ReleaseGrabTextures();
+    void ForgetGrabTextures();
+    // Screen copies the grab passes of the current camera hold: the unnamed one and the named.
+    int GetGrabTextureCount();
 }

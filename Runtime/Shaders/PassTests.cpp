@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Parser/ParserShader.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ShaderLookupFixture.h"
 #include "Tests/Support/ShaderStateDevice.h"
@@ -58,6 +60,32 @@ namespace
         EXPECT_EQ(nullptr, MakePass("SetTexture [_A] { combine texture }"));
         EXPECT_TRUE(console.Contains("WARNING: Shader Unsupported: 'P2' - Invalid texture combiner\n")) << console.Text();
         EXPECT_EQ(1, device.lastCombinerStageCount);
+    }
+
+    TEST_F(PassTest, AGrabPassNeedsRenderTexturesNonPowerOfTwoTargetsAndScreenGrabs)
+    {
+        Pass* grab = Pass::CreateGrabPass(ParserGrabPass());
+        GraphicsCapabilities& caps = GetGraphicsCaps();
+        const auto supportedWith = [&](bool renderToTexture, int npotRT, bool screenGrab, bool enabled) {
+            caps.hasRenderToTexture = renderToTexture;
+            caps.npotRT = npotRT;
+            caps.hasScreenGrab = screenGrab;
+            RenderTexture::SetEnabled(enabled);
+            const bool supported = grab->IsSupported(nullptr);
+            RenderTexture::SetEnabled(true);
+            return supported;
+        };
+        ConsoleCapture console;
+        EXPECT_TRUE(supportedWith(true, 2, true, true));
+        EXPECT_FALSE(supportedWith(false, 2, true, true));
+        EXPECT_FALSE(supportedWith(true, 0, true, true));
+        EXPECT_FALSE(supportedWith(true, 2, false, true));
+        EXPECT_FALSE(supportedWith(true, 2, true, false));
+        EXPECT_EQ("", console.Text()) << "a grab pass's support prints nothing";
+        // Without a camera being rendered there is nothing to grab; it draws nothing either way.
+        EXPECT_EQ(nullptr, grab->ApplyPass(0, nullptr, nullptr));
+        EXPECT_EQ(0, GetGrabTextureCount());
+        grab->Release();
     }
 
     TEST_F(PassTest, TextureStagesGetCombinersAndChannels)

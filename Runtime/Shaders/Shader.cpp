@@ -579,5 +579,6 @@ void CleanupShaderStatics()
     s_ErrorShader = nullptr;
     s_ErrorShaderMissing = false;
     s_BrokenShaders.clear();
+    ShaderLab::ForgetGrabTextures();
     ShaderLab::CleanupGlobalState();
 }

@@ -609,19 +609,20 @@ void RenderTexture::CorrectVerticalTexelSize(bool shouldBePositive)
     m_TexelSizeY = shouldBePositive ? magnitude : -magnitude;
 }
 
-void RenderTexture::SetGlobalShaderProperty(const ShaderLab::FastPropertyName& name)
+ShaderLab::TexEnv* RenderTexture::SetGlobalShaderProperty(const ShaderLab::FastPropertyName& name)
 {
     ShaderLab::PropertySheet* sheet = ShaderLab::GetGlobalPropertySheet();
     if (sheet == nullptr)
-        return;
+        return nullptr;
     ShaderLab::TexEnv* environment = sheet->SetTexture(name, this);
     if (environment == nullptr)
-        return;
+        return nullptr;
     environment->SetMatrix(Matrix4x4f::identity.GetPtr());
     environment->SetTexGen(-1);
     environment->isIdentity = true;
     environment->SetScale(1.0f, 1.0f);
     environment->SetOffset(0.0f, 0.0f);
+    return environment;
 }
 
 bool RenderTexture::SupportsStencil(const RenderTexture* texture)

@@ -12,6 +12,7 @@
 namespace ShaderLab
 {
     struct FastPropertyName;
+    class TexEnv;
 }
 
 // Render-texture format codes the engine names (the device's support table is indexed by them).
@@ -134,8 +135,9 @@ public:
     void GrabPixels(int x, int y, int width, int height);
     // On devices that render into textures flipped, the vertical texel size's sign.
     void CorrectVerticalTexelSize(bool shouldBePositive);
-    // The texture as a global shader texture with an identity texture environment.
-    void SetGlobalShaderProperty(const ShaderLab::FastPropertyName& name);
+    // The texture as a global shader texture with an identity texture environment, which is
+    // returned (null without a global sheet).
+    ShaderLab::TexEnv* SetGlobalShaderProperty(const ShaderLab::FastPropertyName& name);
     // 24-bit depth with stencil on a device with stencil; null asks about the back buffer.
     static bool SupportsStencil(const RenderTexture* texture);
     // Half a texel where the device samples with a half-texel offset, else zero.

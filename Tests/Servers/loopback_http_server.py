@@ -1,9 +1,8 @@
 #!/usr/bin/python3
 """Loopback HTTP(S) server for the URL loading tests.
 
-Listens on 127.0.0.1 on a free port and prints "PORT <n>" once it is ready. Every request
-is appended to the log file as one JSON line (method, path, headers in order, body) before
-it is answered.
+Listens on 127.0.0.1 on a free port, announces it and logs every request as
+loopback_server_base says.
 
 Routes:
   /length?n=N        200, Content-Length N, bytes i % 251
@@ -17,17 +16,14 @@ Routes:
   /echo              200 with a JSON body: method, headers, body (latin-1)
 """
 import argparse
-import http.server
+import base64
 import json
 import os
 import ssl
-import sys
-import threading
 import time
 import urllib.parse
-import base64
 
-LOG_LOCK = threading.Lock()
+import loopback_server_base as base
 
 
 CYCLE = bytes(range(251))
@@ -38,37 +34,7 @@ def pattern(n):
     return (CYCLE * (n // 251 + 1))[:n]
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, format, *args):
-        pass
-
-    def record(self, body):
-        entry = {
-            "method": self.command,
-            "path": self.path,
-            "headers": [[k, v] for k, v in self.headers.items()],
-            "body": body.decode("latin-1"),
-        }
-        with LOG_LOCK:
-            with open(self.server.log_path, "a", encoding="utf-8") as log:
-                log.write(json.dumps(entry) + "\n")
-        return entry
-
-    def read_body(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        return self.rfile.read(length) if length > 0 else b""
-
-    def send_bytes(self, status, body, headers=()):
-        self.send_response(status)
-        for name, value in headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(body)
-
+class Handler(base.RecordingHandler):
     def send_chunk(self, data):
         self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
         self.wfile.flush()
@@ -146,24 +112,13 @@ def main():
     parser.add_argument("--root")
     args = parser.parse_args()
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    server.log_path = args.log
+    server = base.make_server(Handler, args.log)
     server.root = args.root
-    open(args.log, "w").close()
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args.cert, args.key)
         server.socket = context.wrap_socket(server.socket, server_side=True)
-    def watch_stdin():
-        # The test holds the other end: its exit (or crash) ends the server too.
-        sys.stdin.buffer.read()
-        os._exit(0)
-
-    threading.Thread(target=watch_stdin, daemon=True).start()
-    sys.stdout.write("PORT %d\n" % server.server_address[1])
-    sys.stdout.flush()
-    server.serve_forever()
+    base.serve(server)
 
 
 if __name__ == "__main__":

@@ -650,6 +650,11 @@ bool BuiltinResources::Add(SerializedFileBuilder& file, std::vector<BuiltinResou
                     collectShader.c_str());
     const std::string blurShader = LightVolumeResources::ShadowBlurShaderText();
     maker.AddShader(60, "Shadow-ScreenBlur", "Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", blurShader.c_str());
+    const std::string rotatedBlurShader = LightVolumeResources::ShadowBlurRotatedShaderText();
+    maker.AddShader(67, "Shadow-ScreenBlurRotated", "Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", rotatedBlurShader.c_str());
+    const std::string combineShader = LightVolumeResources::CombineDepthNormalsShaderText();
+    maker.AddShader(65, "Internal-CombineDepthNormals", "Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals",
+                    combineShader.c_str());
     // GUI textures: their colour 0.5 shows the texture as it is.
     maker.AddShader(9002, "Internal-GUITexture", "Internal-GUITexture.shader", "Hidden/Internal-GUITexture",
                     BuiltinResources::OverlayShader("Hidden/Internal-GUITexture").c_str());

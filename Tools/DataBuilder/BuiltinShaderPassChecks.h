@@ -56,8 +56,9 @@ inline void ExpectEveryBuiltinShaderPassApplies()
         }
         DestroySingleObject(material);
     }
-    // The error, two depth, blit, three overlay, font and sprite shaders at least.
-    EXPECT_GE(shaders, 9);
+    // The error, two depth, blit, three overlay, font and sprite shaders, the deferred path's
+    // lighting, shadow collection and depth-normals, and the two shadow blurs at least.
+    EXPECT_GE(shaders, 14);
 }
 
 // The check's case on a GL device fixture (GL ES 2.0 or 3.0).

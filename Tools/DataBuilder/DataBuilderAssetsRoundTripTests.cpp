@@ -584,6 +584,8 @@ TEST_F(DataBuilderAssetsRoundTrip, BuiltInResourcesLoadByTheirTableNamesAndShade
         { "Hidden/Internal-Flare", table.GetResource<Shader>("Internal-Flare.shader") },
         { "Hidden/Internal-Halo", table.GetResource<Shader>("Internal-Halo.shader") },
         { "Hidden/Shadow-ScreenBlur", table.GetResource<Shader>("Shadow-ScreenBlur.shader") },
+        { "Hidden/Shadow-ScreenBlurRotated", table.GetResource<Shader>("Shadow-ScreenBlurRotated.shader") },
+        { "Hidden/Internal-CombineDepthNormals", table.GetResource<Shader>("Internal-CombineDepthNormals.shader") },
         { "Hidden/Internal-PrePassLighting", table.GetResource<Shader>("Internal-PrePassLighting.shader") },
         { "Hidden/Internal-PrePassCollectShadows", table.GetResource<Shader>("Internal-PrePassCollectShadows.shader") },
         { "Test/Unlit", Find<Shader>("Unlit") },

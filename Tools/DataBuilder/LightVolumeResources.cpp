@@ -206,6 +206,38 @@ namespace
         text += "  }\n }\n}\n}\n";
         return text;
     }
+
+    // The blit quad's vertex program: positions through the device's matrices, the texture
+    // coordinates as they are.
+    std::string ScreenQuadVertexProgram(const ShaderDialect& d)
+    {
+        return "#ifdef VERTEX\n" + d.vertexIn + " vec4 _glesVertex;\n" + d.vertexIn + " vec4 _glesMultiTexCoord0;\n" +
+               "uniform highp mat4 glstate_matrix_mvp;\n" + d.out + " highp vec2 uv;\n" +
+               "void main ()\n{\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
+    }
+
+    // The rotated form turns the offsets by an angle of its own at each pixel, so that the
+    // pattern's regular steps become noise.
+    std::string BlurShaderText(const char* name, bool rotated)
+    {
+        return ScreenPassShaderText(name, "_MainTex", [rotated](const ShaderDialect& d) {
+            std::string program = ScreenQuadVertexProgram(d);
+            program += "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n";
+            for (int k = 0; k < 8; k++)
+                program += "uniform highp vec4 _BlurOffsets" + std::to_string(k) + ";\n";
+            program += d.in + " highp vec2 uv;\n" + (d.gles3 ? "out mediump vec4 _glesFragData;\n" : "");
+            program += "void main ()\n{\n  highp float s = " + d.sample + " (_MainTex, uv).x;\n";
+            if (rotated)
+                program += "  highp float a = fract (sin (dot (gl_FragCoord.xy, vec2 (12.9898, 78.233))) * 43758.5453) * 6.2831853;\n"
+                           "  highp mat2 turn = mat2 (cos (a), sin (a), -sin (a), cos (a));\n";
+            for (int k = 0; k < 8; k++)
+            {
+                const std::string offset = "_BlurOffsets" + std::to_string(k) + ".xy";
+                program += "  s += " + d.sample + " (_MainTex, uv + " + (rotated ? "turn * " + offset : offset) + ").x;\n";
+            }
+            return program + "  " + d.fragData + " = vec4 (s / 9.0);\n}\n#endif\n";
+        });
+    }
 }
 
 namespace LightVolumeResources
@@ -261,20 +293,25 @@ namespace LightVolumeResources
         });
     }
 
-    std::string ShadowBlurShaderText()
+    std::string ShadowBlurShaderText() { return BlurShaderText("Hidden/Shadow-ScreenBlur", false); }
+
+    std::string ShadowBlurRotatedShaderText() { return BlurShaderText("Hidden/Shadow-ScreenBlurRotated", true); }
+
+    std::string CombineDepthNormalsShaderText()
     {
-        return ScreenPassShaderText("Hidden/Shadow-ScreenBlur", "_MainTex", [](const ShaderDialect& d) {
-            std::string program = "#ifdef VERTEX\n" + d.vertexIn + " vec4 _glesVertex;\n" + d.vertexIn + " vec4 _glesMultiTexCoord0;\n" +
-                                  "uniform highp mat4 glstate_matrix_mvp;\n" + d.out + " highp vec2 uv;\n" +
-                                  "void main ()\n{\n  uv = _glesMultiTexCoord0.xy;\n  gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n#endif\n";
-            program += "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\n";
-            for (int k = 0; k < 8; k++)
-                program += "uniform highp vec4 _BlurOffsets" + std::to_string(k) + ";\n";
-            program += d.in + " highp vec2 uv;\n" + (d.gles3 ? "out mediump vec4 _glesFragData;\n" : "");
-            program += "void main ()\n{\n  highp float s = " + d.sample + " (_MainTex, uv).x;\n";
-            for (int k = 0; k < 8; k++)
-                program += "  s += " + d.sample + " (_MainTex, uv + _BlurOffsets" + std::to_string(k) + ".xy).x;\n";
-            return program + "  " + d.fragData + " = vec4 (s / 9.0);\n}\n#endif\n";
+        return ScreenPassShaderText("Hidden/Internal-CombineDepthNormals", "_CameraNormalsTexture", [](const ShaderDialect& d) {
+            return ScreenQuadVertexProgram(d) + "#ifdef FRAGMENT\n#define SAMPLE " + d.sample +
+                   "\nuniform highp vec4 _ZBufferParams;\nuniform highp mat4 _WorldToCamera;\n"
+                   "uniform highp sampler2D _CameraDepthTexture;\nuniform sampler2D _CameraNormalsTexture;\n" +
+                   d.in + " highp vec2 uv;\n" + (d.gles3 ? "out mediump vec4 _glesFragData;\n" : "") +
+                   "void main ()\n{\n  highp float depth = 1.0 / (_ZBufferParams.x * SAMPLE (_CameraDepthTexture, uv).x + _ZBufferParams.y);\n"
+                   // World normals into the view space the depth-normals shader writes (looking down -z).
+                   "  highp vec3 world = SAMPLE (_CameraNormalsTexture, uv).xyz * 2.0 - 1.0;\n"
+                   "  highp vec3 n = normalize ((_WorldToCamera * vec4 (world, 0.0)).xyz * vec3 (1.0, 1.0, -1.0));\n"
+                   "  highp vec2 plane = n.xy / ((n.z + 1.0) * 1.7777) * 0.5 + 0.5;\n"
+                   "  highp vec2 bits = fract (vec2 (1.0, 255.0) * depth);\n  bits.x -= bits.y / 255.0;\n"
+                   // Where nothing was drawn: the clear value, a normal facing the eye at the far plane.
+                   "  " + d.fragData + " = depth >= 1.0 ? vec4 (0.5, 0.5, 1.0, 1.0) : vec4 (plane, bits);\n}\n#endif\n";
         });
     }
 

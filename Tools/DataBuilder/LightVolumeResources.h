@@ -17,6 +17,12 @@ namespace LightVolumeResources
     // Soft screen-space shadows: the collected shadow (the same in every channel) averaged over
     // the pixel and the eight offsets the engine sets in "_BlurOffsets0" to "_BlurOffsets7".
     std::string ShadowBlurShaderText();
+    // The same with the offsets turned by an angle of each pixel's own.
+    std::string ShadowBlurRotatedShaderText();
+    // The deferred path's depth-normals texture from its depth texture and world normals
+    // buffer: view normal (projected from the sphere onto a plane) in RG, linear depth in BA, as
+    // the depth-normals replacement shader writes them.
+    std::string CombineDepthNormalsShaderText();
     // 20 faces.
     MeshGeometry MakeIcosahedron();
     // The icosahedron subdivided twice: 320 faces.

@@ -6,7 +6,6 @@ SubShader {
  Tags { "RenderType"="Opaque" }
  Pass {
   Tags { "LightMode"="ForwardBase" }
-  Fog { Mode Off }
   Program "vp" {
    SubProgram "gles " { "!!GLES
 #ifdef VERTEX
@@ -56,10 +55,10 @@ void main ()
 #endif
 #ifdef FRAGMENT
 in lowp vec4 color;
-out mediump vec4 _glesFragData;
+out mediump vec4 _glesFragColor;
 void main ()
 {
-  _glesFragData = color;
+  _glesFragColor = color;
 }
 #endif
 " }

@@ -44,10 +44,10 @@ void main ()
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
 in mediump vec2 uv;
-out mediump vec4 _glesFragData;
+out mediump vec4 _glesFragColor;
 void main ()
 {
-  _glesFragData = texture (_MainTex, uv);
+  _glesFragColor = texture (_MainTex, uv);
 }
 #endif
 " }

@@ -2,39 +2,15 @@
 // target, with the object model, the renderer scope and a camera scene of the case's own.
 #pragma once
 
-#include "Runtime/Camera/CameraRenderTestFixture.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
+#include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
 
-class CameraSceneGLES20Test : public GLES20DeviceTestFixture
+class CameraSceneGLES20Test : public CameraSceneTest<GLES20DeviceTestFixture>
 {
 protected:
     void SetUp() override
     {
-        GLES20DeviceTestFixture::SetUp();
-        StartObjectModelOnce();
-        m_Objects.Begin();
-        m_Scope = new MeshRendererScope();
-        SetGfxDevice(device);
-        ClearFixedFunctionPrograms(true);
-        ResetTransformsAndDrawState();
+        CameraSceneTest<GLES20DeviceTestFixture>::SetUp();
         device->DisableVertexAttributes();
-        scene.Begin();
-        GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
     }
-    void TearDown() override
-    {
-        scene.End();
-        m_Objects.DestroyMade();
-        CameraScene::FlushScene();
-        delete m_Scope;
-        m_Scope = nullptr;
-        ClearFixedFunctionPrograms(true);
-        SetGfxDevice(nullptr);
-        GLES20DeviceTestFixture::TearDown();
-    }
-
-    EngineObjectsOfCase m_Objects;
-    MeshRendererScope* m_Scope = nullptr;
-    CameraScene scene;
 };

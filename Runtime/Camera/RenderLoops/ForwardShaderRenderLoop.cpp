@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BatchRenderer.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace ForwardShaderRenderLoopDetail
@@ -321,6 +322,10 @@ namespace ForwardShaderRenderLoopDetail
         const bool renderTexture = loop.camera->GetCurrentTargetTexture() != nullptr;
         const int viewport[4] = { (int)loop.renderRect.x, (int)loop.renderRect.y, (int)loop.renderRect.width, (int)loop.renderRect.height };
         const VertexChannelBindings* channels = nullptr;
+        // Consecutive draws of one state go to the device together; whatever changes the state,
+        // or draws in between, flushes them first.
+        BatchRenderer batcher;
+        int batchQueue = loop.queueMin;
         for (const RenderPassRecord& record : s.records)
         {
             RenderObjectData& object = s.objects[record.objectIndex];
@@ -331,6 +336,12 @@ namespace ForwardShaderRenderLoopDetail
             const int lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
             const int passIndex = (int)(record.data & kPassIndexMask);
 
+            // A queue's callbacks draw after what the batch holds.
+            if (object.queue != batchQueue)
+            {
+                batcher.Flush();
+                batchQueue = object.queue;
+            }
             callbacks.BeforeQueue(object.queue);
             const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && s.withinShadowRange[record.objectIndex] != 0;
             const bool staticBatched = object.staticBatchIndex != 0;
@@ -341,12 +352,18 @@ namespace ForwardShaderRenderLoopDetail
             if (lightMode != ShaderLab::kLightModeForwardAdd && state.Equals(previous))
             {
                 setupNeeded = false;
-                // The batch is flushed here once dynamic batching exists; draws go out one by one.
-                (void)afterPrePass;
-                (void)staticBatched;
+                // The set-up holds, but only static batches join after the deferred path, for
+                // objects of several passes and for casters under the main shadowed light.
+                const bool alone = afterPrePass || (record.data & kForwardSeveralPassesBit) != 0 ||
+                                   (s.mainShadowedLight != nullptr && renderer.GetCastShadows());
+                if (!staticBatched && alone)
+                    batcher.Flush();
             }
             else
+            {
+                batcher.Flush();
                 previous = state;
+            }
 
             if (settings != nullptr)
                 settings->SetupAmbient();
@@ -431,13 +448,11 @@ namespace ForwardShaderRenderLoopDetail
                 channels = object.material->ApplyPassOfShader(passIndex, object.shader, info.subShaderIndex);
             }
             if (channels != nullptr)
-            {
-                SetWorldTransform(device, node.transformInfo.worldMatrix, node.transformInfo.transformType);
-                renderer.Render(object.subsetIndex, *channels);
-            }
+                batcher.Add(renderer, object.subsetIndex, channels, node.transformInfo.worldMatrix, node.transformInfo.transformType);
             if (lightMode == ShaderLab::kLightModeForwardBase)
                 ClearShadowKeywords();
         }
+        batcher.Flush();
 
         ClearShadowKeywords();
         if (scissorWasOn)

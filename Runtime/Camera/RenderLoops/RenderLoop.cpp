@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -145,6 +146,7 @@ void RenderLoop::ReleaseTemporaryTextures()
     for (RenderTexture* texture : temporaryTextures)
         pool.ReleaseTemporary(texture);
     temporaryTextures.resize_uninitialized(0);
+    ShaderLab::ReleaseGrabTextures();
 }
 
 RenderLoop* CreateRenderLoop(Camera& camera)

@@ -272,6 +272,7 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     caps.npot = HasGLExtension("GL_OES_texture_npot") || HasGLExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.npotRT = caps.npot;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.hasScreenGrab = true;
 
     bool* formats = caps.supportsTextureFormat;
     formats[14] = HasGLExtension("GL_APPLE_texture_format_BGRA8888") || HasGLExtension("GL_EXT_texture_format_BGRA8888");

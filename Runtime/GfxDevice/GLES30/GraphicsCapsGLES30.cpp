@@ -75,6 +75,7 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.has3DTexture = true;
     caps.hasRenderTo3DTexture = false;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.hasScreenGrab = true;
     caps.buggyNoDepthBufferTexture = caps.buggyMipmappedCubeRenderTextures = caps.buggyMipmapped3DRenderTextures = false;
     caps.buggyCubemapRendering = false;
     caps.hasRenderTargetStencil = caps.hasStencilInDepthTexture = true;

@@ -398,7 +398,7 @@ TEST_F(MonoBehaviourTest, RequiredComponentsComeFromTheClassAttributes)
     // The attribute's three type slots, unused ones null.
     ASSERT_EQ(3u, GetScriptingArrayLength(required));
     EXPECT_EQ(nullptr, ScriptingArrayGetObject(required, 1));
-    EXPECT_EQ(EngineClass("Transform"), ScriptingTypeToClass((MonoReflectionType*)ScriptingArrayGetObject(required, 0)));
+    EXPECT_EQ(EngineClass("Transform"), GetScriptingClassFromType((MonoReflectionType*)ScriptingArrayGetObject(required, 0)));
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(TestClass("LifecycleRecorder")));
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(nullptr));
 }

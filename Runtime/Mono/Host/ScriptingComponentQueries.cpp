@@ -109,13 +109,13 @@ MonoObject* GetComponentByType(const GameObject& gameObject, MonoReflectionType*
         RaiseArgumentException("Type cannot be null.");
         return nullptr;
     }
-    return GetComponentByClass(gameObject, ScriptingTypeToClass(type));
+    return GetComponentByClass(gameObject, GetScriptingClassFromType(type));
 }
 
 MonoArray* GetComponentsByType(const GameObject& gameObject, MonoReflectionType* type, bool typedResult,
                                bool recursive, bool includeInactive, bool towardsParents)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     dynamic_array<Component*> found(kMemTempAlloc);
     if (klass != nullptr)
     {

@@ -80,7 +80,7 @@ MonoReflectionType* GetScriptingTypeObject(MonoClass* klass)
     return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass));
 }
 
-MonoClass* ScriptingTypeToClass(MonoReflectionType* type)
+MonoClass* GetScriptingClassFromType(MonoReflectionType* type)
 {
     if (type == nullptr)
         return nullptr;
@@ -354,15 +354,22 @@ MonoObject* GetScriptingGCHandleTarget(uint32_t handle)
     return handle != 0 ? mono_gchandle_get_target(handle) : nullptr;
 }
 
-bool SetupScriptingWrapperLayout(MonoClass* objectClass)
+bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing)
 {
     gInstanceIDOffset = -1;
     gCachedPtrOffset = -1;
+    const char* absent = nullptr;
+    int instanceID = -1;
+    int cachedPtr = -1;
     if (objectClass == nullptr)
-        return false;
-    int instanceID = FieldOffset(objectClass, "m_InstanceID", MONO_TYPE_I4);
-    int cachedPtr = FieldOffset(objectClass, "m_CachedPtr", MONO_TYPE_I);
-    if (instanceID < 0 || cachedPtr < 0)
+        absent = "the class RivizAdudiv.Object";
+    else if ((instanceID = FieldOffset(objectClass, "m_InstanceID", MONO_TYPE_I4)) < 0)
+        absent = "the int field m_InstanceID of RivizAdudiv.Object";
+    else if ((cachedPtr = FieldOffset(objectClass, "m_CachedPtr", MONO_TYPE_I)) < 0)
+        absent = "the IntPtr field m_CachedPtr of RivizAdudiv.Object";
+    if (missing != nullptr)
+        *missing = absent;
+    if (absent != nullptr)
         return false;
     gInstanceIDOffset = instanceID;
     gCachedPtrOffset = cachedPtr;

@@ -121,9 +121,9 @@ TEST_F(ScriptingUtilityTest, ClassQueries)
 
     MonoReflectionType* type = GetScriptingTypeObject(derived);
     ASSERT_NE(nullptr, type);
-    EXPECT_EQ(derived, ScriptingTypeToClass(type));
+    EXPECT_EQ(derived, GetScriptingClassFromType(type));
     EXPECT_EQ(nullptr, GetScriptingTypeObject(nullptr));
-    EXPECT_EQ(nullptr, ScriptingTypeToClass(nullptr));
+    EXPECT_EQ(nullptr, GetScriptingClassFromType(nullptr));
 }
 
 TEST_F(ScriptingUtilityTest, AttributesOnClassesFieldsAndMethods)

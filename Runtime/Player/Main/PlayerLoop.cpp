@@ -12,6 +12,7 @@
 #include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -219,6 +220,8 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         return true;
     }
     gState.inPlayerLoop = true;
+    // What managed finalisers asked of the engine since the last frame.
+    DrainScriptingReleaseQueue();
 
     // 2. A lost device skips the whole frame; time does not advance.
     GfxDevice& device = GetGfxDevice();

@@ -16,6 +16,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -321,6 +322,21 @@ TEST_F(PlayerLoopTest, AFrameWithTwoFixedStepsRunsEveryStepInOrder)
     EXPECT_FALSE(GetPlayerLoopState().inPlayerLoop);
     EXPECT_TRUE(GetPlayerLoopState().presentedOnce);
     EXPECT_FALSE(GetPlayerLoopState().presentPending);
+}
+
+// Finalisers queue what they ask of the engine; the frame releases it before anything else runs.
+TEST_F(PlayerLoopTest, WhatFinalisersQueuedIsReleasedAtTheStartOfTheNextFrame)
+{
+    RunStartFrames();
+    static char released[] = "released";
+    QueueScriptingRelease([](void* name) { Trace().push_back(static_cast<const char*>(name)); }, released);
+    EXPECT_EQ(1u, GetQueuedScriptingReleaseCount());
+    EXPECT_TRUE(Trace().empty()) << "queueing released at once";
+    EXPECT_TRUE(PlayerLoop(false, true));
+    ASSERT_FALSE(Trace().empty());
+    EXPECT_EQ("released", Trace()[0]);
+    EXPECT_EQ(1, Count("released"));
+    EXPECT_EQ(0u, GetQueuedScriptingReleaseCount());
 }
 
 // Started after Update and finished before the renderers' scene nodes are refreshed, the

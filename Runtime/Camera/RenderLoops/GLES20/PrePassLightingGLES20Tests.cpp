@@ -9,7 +9,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
+#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
+#include "Runtime/Shaders/Properties/ShaderLabGlobalState.h"
+#include "Runtime/Shaders/Properties/TexEnv.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/LightVolumeResources.h"
 
@@ -197,6 +200,46 @@ TEST_F(PrePassLightingGLES20Test, WithoutTheLightingShaderLightsAreLeftOutAndThe
     const std::vector<uint8_t> frame = Frame();
     EXPECT_EQ(255, Red(frame, 5, 5));
     EXPECT_EQ(255, Red(frame, 28, 28));
+}
+
+TEST_F(PrePassLightingGLES20Test, TheBuiltinCombineShaderPacksTheViewNormalAndLinearDepthIntoTheDepthNormalsTexture)
+{
+    MakeLightingShader();
+    scene.MakeShader(LightVolumeResources::CombineDepthNormalsShaderText(), "Hidden/Internal-CombineDepthNormals");
+    // This device reads no depth-stencil buffer as a texture: the camera draws its depth texture
+    // first, with the depth shader, for opaque objects.
+    scene.MakeShader("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+                         PrePassProgramPass("Always", "vec4(1.0)") + " } }",
+                     "Hidden/Camera-DepthTexture");
+    Duroz::Material* opaque = CameraScene::MakeMaterial(scene.MakeShader(
+        "Shader \"Test/OpaquePrePass\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " + PrePassProgramPass("PrePassBase", "vec4(0.5, 0.5, 0.0, 1.0)") +
+        PrePassProgramPass("PrePassFinal", "texture2D(_LightBuffer, uv)") + " } }"));
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthNormalsBit);
+    // Facing the camera, 10 units away: a tenth of the way to the far plane.
+    CameraScene::MakeQuad("plane", 2, Vector3f(0, 0, 0), opaque);
+    // Inside a frame, as the player renders: a blit outside one would begin it on the back buffer.
+    device->BeginFrame();
+    Frame();
+    device->EndFrame();
+
+    ShaderLab::TexEnv* environment = ShaderLab::GetGlobalPropertySheet()->GetTexEnv(ShaderLab::FastPropertyName("_CameraDepthNormalsTexture"));
+    ASSERT_NE(nullptr, environment);
+    ASSERT_NE(nullptr, environment->texture);
+    RenderTexture::SetActive(static_cast<RenderTexture*>(environment->texture));
+    device->BeforePluginEvent();
+    const std::vector<uint8_t> plane = ReadPixels(16, 16, 1, 1);
+    const std::vector<uint8_t> background = ReadPixels(1, 1, 1, 1);
+    RenderTexture::SetActive(nullptr);
+
+    // The normal towards the eye lands in the middle of the plane it is projected on.
+    EXPECT_NEAR(128, plane[0], 2);
+    EXPECT_NEAR(128, plane[1], 2);
+    const float depth = plane[2] / 255.0f + plane[3] / (255.0f * 255.0f);
+    EXPECT_NEAR(0.1f, depth, 0.003f) << (int)plane[2] << " " << (int)plane[3];
+    // Nothing drawn: the clear value.
+    const uint8_t cleared[4] = { 128, 128, 255, 255 };
+    for (int c = 0; c < 4; c++)
+        EXPECT_NEAR(cleared[c], background[c], 2) << c;
 }
 
 namespace

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "Runtime/Camera/CameraRenderTestFixture.h"
+#include "Runtime/Camera/CameraSceneTestFixture.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/LightVolumeMeshesTestFixture.h"
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES30/GLES30DeviceTestFixture.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
 #include "Tools/DataBuilder/LightVolumeResources.h"
-#include "Tests/Support/EngineObjectsOfCase.h"
 
 namespace
 {
@@ -25,23 +23,13 @@ namespace
 
     // A deferred camera at z -10 looking at quads at z 0 on the GL ES 3.0 device, whose depth
     // texture is a copy of the shared depth buffer.
-    class PrePassLightingGLES30Test : public GLES30DeviceTestFixture
+    class PrePassLightingGLES30Test : public CameraSceneTest<GLES30DeviceTestFixture>
     {
     protected:
         void SetUp() override
         {
-            // Before the device: with one, the classes' start-up would also make the built-in
-            // textures, which this process never cleans up.
-            StartObjectModelOnce();
-            GLES30DeviceTestFixture::SetUp();
+            CameraSceneTest<GLES30DeviceTestFixture>::SetUp();
             ComputeDeferredLightingCapability(GetGraphicsCaps());
-            m_Objects.Begin();
-            m_Scope = new MeshRendererScope();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            scene.Begin();
-            GetCameraRegistry().SetWindowRect(Rectf(0, 0, kFramebufferSize, kFramebufferSize));
             m_SavedQuality = GetManagerFromContext(ManagerContext::kQualitySettings);
             QualitySettings* quality =
                 static_cast<QualitySettings*>(CreateObjectFromClassID(kClassID_QualitySettings, 0, kMemBaseObject, kCreateObjectDefault));
@@ -61,13 +49,7 @@ namespace
         {
             meshes.Destroy();
             SetManagerPtrInContext(ManagerContext::kQualitySettings, m_SavedQuality);
-            scene.End();
-            m_Objects.DestroyMade();
-            CameraScene::FlushScene();
-            delete m_Scope;
-            m_Scope = nullptr;
-            ClearFixedFunctionPrograms(true);
-            GLES30DeviceTestFixture::TearDown();
+            CameraSceneTest<GLES30DeviceTestFixture>::TearDown();
             g_ShaderKeywords.Reset();
         }
         Light* MakeLight(int type, const Vector3f& position, float range, uint32_t cullingMask = 0xFFFFFFFFu)
@@ -88,14 +70,11 @@ namespace
             return ReadPixels(x, y, 1, 1)[0];
         }
 
-        CameraScene scene;
         LightVolumeMeshes meshes;
         Camera* camera = nullptr;
         Duroz::Material* prePass = nullptr;
 
     private:
-        EngineObjectsOfCase m_Objects;
-        MeshRendererScope* m_Scope = nullptr;
         Object* m_SavedQuality = nullptr;
     };
 }
