@@ -73,6 +73,10 @@ COMPARISONS = [
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
+    ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
+     "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
+    ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
+     "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -98,7 +102,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles"]
 
 
 def quantile(sorted_values, fraction):

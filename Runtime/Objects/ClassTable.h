@@ -153,8 +153,8 @@
     X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \
     X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
     X(197, LightProbes, Global, NamedObject, 0, Defined)                                  \
-    X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
-    X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
+    X(198, ParticleSystem, Global, Component, 0, Defined)                                 \
+    X(199, ParticleSystemRenderer, Global, Renderer, 0, Defined)                          \
     X(205, LODGroup, Global, Component, 0, Defined)                                       \
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \

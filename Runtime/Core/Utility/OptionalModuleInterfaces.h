@@ -60,6 +60,9 @@ public:
     // stride bytes.
     virtual void UpdateSkinnedCloth(Duroz::Component& /*cloth*/, const void* /*positions*/, const void* /*normals*/,
                                     const void* /*tangents*/, int /*stride*/) {}
+
+    // The physics manager's gravity acceleration in world space.
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
 };
 
 struct RaycastHitInfo
