@@ -25,4 +25,8 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterInputBindings();
+    RegisterScreenBindings();
+    RegisterHandheldBindings();
+    RegisterIPhoneBindings();
 }
