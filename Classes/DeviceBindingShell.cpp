@@ -1,4 +1,6 @@
 #include "Classes/DeviceBindingShell.h"
+#include <cstddef>
+#include <cstring>
 #include "Classes/Duroz/MoviePlayerContext.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/iPhoneInput.h"
@@ -6,18 +8,17 @@
 
 namespace
 {
+    // The slot's script-visible part is the managed record's layout.
+    static_assert(sizeof(Touch) == sizeof(ScriptingTouch) && offsetof(Touch, rawPosition) == offsetof(ScriptingTouch, rawPosition) &&
+                      offsetof(Touch, phase) == offsetof(ScriptingTouch, phase),
+                  "the shell's touch is the managed Touch");
+
     bool ReadShellTouch(int index, ScriptingTouch& out)
     {
         Touch touch;
         if (!GetTouch(index, touch))
             return false;
-        out.fingerId = touch.fingerId;
-        out.position = touch.position;
-        out.rawPosition = touch.rawPosition;
-        out.deltaPosition = touch.deltaPosition;
-        out.deltaTime = touch.deltaTime;
-        out.tapCount = touch.tapCount;
-        out.phase = touch.phase;
+        std::memcpy(static_cast<void*>(&out), &touch, sizeof(out));
         return true;
     }
 

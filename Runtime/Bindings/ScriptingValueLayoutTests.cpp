@@ -43,6 +43,11 @@ namespace
     // One row per mirror; a binding that reads or writes a value type in place adds its row.
     const std::vector<MirrorRow>& MirrorRows()
     {
+        // The newer and the older acceleration event share one native record.
+        static const std::vector<MirrorField> accelerationFields = {
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, x, "x"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, y, "y"),
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
+        };
         static const std::vector<MirrorRow> rows = {
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
@@ -101,14 +106,8 @@ namespace
               { DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, fingerId, "m_FingerId"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, position, "m_Position"),
                 DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaPosition, "m_PositionDelta"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaTime, "m_TimeDelta"),
                 DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, tapCount, "m_TapCount"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, phase, "m_Phase") } },
-            { "AccelerationEvent",
-              sizeof(ScriptingAccelerationEvent),
-              { DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, x, "x"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, y, "y"),
-                DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta") } },
-            { "iPhoneAccelerationEvent",
-              sizeof(ScriptingAccelerationEvent),
-              { DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, x, "x"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, y, "y"),
-                DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta") } },
+            { "AccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
+            { "iPhoneAccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
             { "LocationInfo",
               sizeof(ScriptingLocationInfo),
               { DUROZ_MIRROR_FIELD(ScriptingLocationInfo, timestamp, "m_Timestamp"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, latitude, "m_Latitude"),
