@@ -3,12 +3,19 @@
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
 // empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
-// against the loop calling an empty internal call that returns a float.
+// against the loop calling an empty internal call that returns a float. Input.GetKeyDown and
+// Input.GetTouch from a managed loop, against the loop calling an empty internal call taking an
+// int, or one copying a fixed touch record.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Classes/DeviceBindingShell.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/iPhoneInput.h"
+#include "Platform/Input/PlatformTouch.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
@@ -20,6 +27,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Settings/InputManager.h"
 
 namespace
 {
@@ -328,6 +336,97 @@ namespace
     }
 }
 
+namespace
+{
+    const int32_t kInputCalls = 10000;
+
+    void InputCalls_EmptyIntCall(int)
+    {
+    }
+
+    const ScriptingTouch kFixedTouch = { 0, Vector2f(320.0f, 720.0f), Vector2f(160.0f, 120.0f), Vector2f(0.0f, 0.0f), 0.0f, 1, 2 };
+
+    ScriptingTouch InputCalls_CopyTouch(int)
+    {
+        return kFixedTouch;
+    }
+
+    // The input manager, the shell's device hooks and one finger held on a 320 x 480 view of a
+    // 640 x 960 screen, once per process.
+    bool StartInputOnce()
+    {
+        static PlatformView view;
+        static TouchScript script(&UpdateTouchesFromEvent);
+        static const bool started = [] {
+            SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
+            CreateScreenManager();
+            UpdateSurfaceSize(640, 960, 1);
+            view.width = 320.0f;
+            view.height = 480.0f;
+            SetMainTouchView(&view);
+            InitTouchState();
+            InstallDeviceBindingHooks();
+            script.Begin(&view, 160.0f, 120.0f);
+            script.Deliver();
+            UpdateTouchFrame();
+            return GetTouchCount() == 1;
+        }();
+        return started;
+    }
+
+    void RunInputLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        // Bound before the managed loop that calls them is first compiled.
+        static const ScriptingInternalCall kCalls[] = {
+            { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
+            { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+        };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "InputCalls") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        if (method == nullptr || !StartInputOnce())
+        {
+            state.SkipWithError("the managed loop or the held touch could not be made");
+            return;
+        }
+        int32_t count = kInputCalls;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(result) != kInputCalls)
+            {
+                state.SkipWithError("the loop threw or missed calls");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kInputCalls);
+    }
+
+    void KeyDown_ManagedLoop(benchmark::State& state)
+    {
+        RunInputLoop(state, "KeyDownLoop");
+    }
+
+    void KeyDown_EmptyIntCall(benchmark::State& state)
+    {
+        RunInputLoop(state, "EmptyIntLoop");
+    }
+
+    void GetTouch_ManagedLoop(benchmark::State& state)
+    {
+        RunInputLoop(state, "TouchLoop");
+    }
+
+    void GetTouch_CopyTouchCall(benchmark::State& state)
+    {
+        RunInputLoop(state, "CopyTouchLoop");
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -339,3 +438,7 @@ BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(KeyDown_ManagedLoop);
+BENCHMARK(KeyDown_EmptyIntCall);
+BENCHMARK(GetTouch_ManagedLoop);
+BENCHMARK(GetTouch_CopyTouchCall);

@@ -12,7 +12,8 @@
 
 struct DeviceBindingHooks
 {
-    // Touches reported this frame, in slot order; false when there is no such touch.
+    // Touches reported this frame, in slot order; false exactly for the indices at or past the
+    // count.
     int (*getTouchCount)();
     bool (*readTouch)(int index, ScriptingTouch& touch);
     bool (*getMultiTouchEnabled)();

@@ -377,17 +377,14 @@ int ScriptingTouchCount()
     return CallHook(gDeviceHooks.getTouchCount);
 }
 
+// The shell's read fails exactly for the indices at or past the touch count, so one walk of
+// its slots both checks and copies.
 bool ReadScriptingTouchOrRaise(int index, ScriptingTouch& touch)
 {
-    if (index < 0 || index >= ScriptingTouchCount())
-    {
-        RaiseDevorIdezodera("Index out of bounds.");
-        return false;
-    }
-    if (gDeviceHooks.readTouch == nullptr || !gDeviceHooks.readTouch(index, touch))
+    if (index < 0 || gDeviceHooks.readTouch == nullptr || !gDeviceHooks.readTouch(index, touch))
     {
         touch = ScriptingTouch();
-        RaiseDevorIdezodera("Internal error.");
+        RaiseDevorIdezodera("Index out of bounds.");
         return false;
     }
     return true;

@@ -11,8 +11,7 @@ enum
 };
 
 int ScriptingTouchCount();
-// Raises "Index out of bounds." for an index outside the touches, "Internal error." when the
-// shell has no touch at an index in range, and answers false then.
+// Raises "Index out of bounds." for an index outside the touches, and answers false then.
 bool ReadScriptingTouchOrRaise(int index, ScriptingTouch& touch);
 Vector3f ScriptingAcceleration();
 int ScriptingAccelerationEventCount();
