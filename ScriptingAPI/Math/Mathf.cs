@@ -232,7 +232,7 @@ namespace RivizAdudiv
                     return 1f;
                 return (value - from) / (to - from);
             }
-            if (from <= to)
+            if (!(from > to))
                 return 0f;
             if (value < to)
                 return 1f;
