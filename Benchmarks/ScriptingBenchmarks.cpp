@@ -2,7 +2,8 @@
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
-// empty internal call of two objects.
+// empty internal call of two objects. The math value types: vector arithmetic and rotations
+// against the same arithmetic on floats, and internal calls against their formulas in C#.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -267,6 +268,44 @@ namespace
     }
 }
 
+namespace
+{
+    // One call of a static loop of DurozBenchmarks.MathLoops, 1000 items a round.
+    void RunMathLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "MathLoops") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the math loop could not be found");
+            return;
+        }
+        int32_t rounds = 1;
+        void* arguments[1] = { &rounds };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, &raised));
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the math loop raised");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+
+    void VectorIntegration_Vector3(benchmark::State& state) { RunMathLoop(state, "Integrate"); }
+    void VectorIntegration_FloatArrays(benchmark::State& state) { RunMathLoop(state, "IntegrateFloatArrays"); }
+    void RotateVectors_QuaternionTimesVector3(benchmark::State& state) { RunMathLoop(state, "Rotate"); }
+    void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
+    void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
+    void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
+    void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -274,3 +313,11 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(VectorIntegration_Vector3);
+BENCHMARK(VectorIntegration_FloatArrays);
+BENCHMARK(RotateVectors_QuaternionTimesVector3);
+BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(AngleAxis_InternalCall);
+BENCHMARK(AngleAxis_CSharpFormula);
+BENCHMARK(ClosestPowerOfTwo_InternalCall);
+BENCHMARK(ClosestPowerOfTwo_CSharp);
