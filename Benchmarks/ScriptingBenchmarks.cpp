@@ -2,8 +2,10 @@
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
-// empty internal call of two objects. The math value types: vector arithmetic and rotations
-// against the same arithmetic on floats, and internal calls against their formulas in C#.
+// empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
+// against the loop calling an empty internal call that returns a float. The math value types:
+// vector arithmetic and rotations against the same arithmetic on floats, and internal calls
+// against their formulas in C#.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -304,6 +306,63 @@ namespace
     void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
     void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
     void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
+
+    const int32_t kFloatCalls = 1000000;
+
+    float FloatCalls_EmptyFloat()
+    {
+        return 0.0f;
+    }
+
+    void RunFloatLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        // Bound before the managed loop that calls it is first compiled.
+        static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the managed loop could not be found");
+            return;
+        }
+        int32_t count = kFloatCalls;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* sum = mono_runtime_invoke(method, nullptr, arguments, &raised);
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the loop threw");
+                return;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetItemsProcessed(state.iterations() * kFloatCalls);
+    }
+
+    void RandomValue_ManagedLoop(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumRandomValues");
+    }
+
+    void RandomValue_EmptyFloatCall(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumEmptyCalls");
+    }
+
+    void DeltaTime_ManagedLoop(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumDeltaTimes");
+    }
+
+    void DeltaTime_EmptyFloatCall(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumEmptyCalls");
+    }
 }
 
 BENCHMARK(StringToText_ScriptingStringToStdString);
@@ -321,3 +380,7 @@ BENCHMARK(AngleAxis_InternalCall);
 BENCHMARK(AngleAxis_CSharpFormula);
 BENCHMARK(ClosestPowerOfTwo_InternalCall);
 BENCHMARK(ClosestPowerOfTwo_CSharp);
+BENCHMARK(RandomValue_ManagedLoop);
+BENCHMARK(RandomValue_EmptyFloatCall);
+BENCHMARK(DeltaTime_ManagedLoop);
+BENCHMARK(DeltaTime_EmptyFloatCall);

@@ -16,26 +16,6 @@
 class ManagedMathTest : public ScriptBehaviourTest
 {
 protected:
-    void SetUp() override
-    {
-        ScriptBehaviourTest::SetUp();
-        BindDeltaTimeUntilRegistered();
-    }
-
-    // The short SmoothDamp forms read Time.deltaTime. Until the time bindings register it, a
-    // stand-in answers what they will: the delta time of the fixture's time manager.
-    static void BindDeltaTimeUntilRegistered()
-    {
-        for (const ScriptingInternalCall& call : GetRegisteredScriptingInternalCalls())
-        {
-            if (std::string(call.name) == "RivizAdudiv.Time::get_deltaTime")
-                return;
-        }
-        static const ScriptingInternalCall kStandIn[] = { { "RivizAdudiv.Time::get_deltaTime", &StandInDeltaTime } };
-        BindScriptingInternalCalls(kStandIn);
-    }
-    static float StandInDeltaTime() { return GetTimeManager().GetDeltaTime(); }
-
     // "Vector3:Normalize(Vector3)": an engine class, ':', the method with its parameter types as
     // the runtime names them (single, int, bool, single[], Vector3&).
     static MonoMethod* Method(const std::string& description)
@@ -128,6 +108,14 @@ protected:
 
 // Managed bools come back as one byte.
 using ManagedBool = uint8_t;
+
+// The bit pattern of a float as a signed int, what the managed hashes combine.
+inline int32_t HashBitsOf(float f)
+{
+    int32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
 
 inline ::testing::AssertionResult NearVector(const char* expectedText, const char* actualText, const char*, const Vector3f& expected,
                                              const Vector3f& actual, double tolerance)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include "Runtime/Bindings/ManagedMathTestFixture.h"
 
 namespace
@@ -38,13 +37,6 @@ namespace
     {
         const QuaternionD p = Product(Product(q, { v.x, v.y, v.z, 0.0 }), { -q.x, -q.y, -q.z, q.w });
         return Vector3f((float)p.x, (float)p.y, (float)p.z);
-    }
-
-    int32_t QuaternionFloatBits(float f)
-    {
-        int32_t bits;
-        std::memcpy(&bits, &f, sizeof(bits));
-        return bits;
     }
 
     class QuaternionTest : public ManagedMathTest
@@ -204,7 +196,7 @@ TEST_F(QuaternionTest, EqualityUsesTheSignedDotProductAndEqualsIsExact)
     EXPECT_TRUE(CallOn<ManagedBool>(nan, "Quaternion:Equals(object)", boxedNaN));
 
     Quaternionf hashed(-1.5f, 2.0f, -3.25f, -0.5f);
-    EXPECT_EQ(QuaternionFloatBits(-1.5f) ^ (QuaternionFloatBits(2.0f) << 2) ^ (QuaternionFloatBits(-3.25f) >> 2) ^ (QuaternionFloatBits(-0.5f) >> 1),
+    EXPECT_EQ(HashBitsOf(-1.5f) ^ (HashBitsOf(2.0f) << 2) ^ (HashBitsOf(-3.25f) >> 2) ^ (HashBitsOf(-0.5f) >> 1),
               CallOn<int32_t>(hashed, "Quaternion:GetHashCode()"));
 
     int four = 4, minusOne = -1;

@@ -26,4 +26,7 @@ void RegisterAllInternalCalls()
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
+    RegisterPlayerPrefsBindings();
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include "Runtime/Bindings/ManagedMathTestFixture.h"
 
@@ -28,13 +27,6 @@ namespace
     class Vector2Test : public ManagedMathTest
     {
     };
-
-    int32_t FloatBits(float f)
-    {
-        int32_t bits;
-        std::memcpy(&bits, &f, sizeof(bits));
-        return bits;
-    }
 
     double LengthOf(const Vector3f& v) { return std::sqrt((double)v.x * v.x + (double)v.y * v.y + (double)v.z * v.z); }
 }
@@ -107,7 +99,7 @@ TEST_F(Vector3Test, HashCombinesTheComponentHashesWithArithmeticShifts)
 {
     const Vector3f vectors[] = { { 1.5f, -2.25f, -1e-20f }, { -3.0f, 7.0f, -0.5f }, { 0.0f, 0.0f, 0.0f } };
     for (Vector3f v : vectors)
-        EXPECT_EQ(FloatBits(v.x) ^ (FloatBits(v.y) << 2) ^ (FloatBits(v.z) >> 2), CallOn<int32_t>(v, "Vector3:GetHashCode()"));
+        EXPECT_EQ(HashBitsOf(v.x) ^ (HashBitsOf(v.y) << 2) ^ (HashBitsOf(v.z) >> 2), CallOn<int32_t>(v, "Vector3:GetHashCode()"));
     Vector3f negativeZero(-0.0f, 1.0f, 2.0f), positiveZero(0.0f, 1.0f, 2.0f);
     EXPECT_EQ(CallOn<int32_t>(positiveZero, "Vector3:GetHashCode()"), CallOn<int32_t>(negativeZero, "Vector3:GetHashCode()"))
         << "-0 and 0 are Equals, so they hash alike";
@@ -262,5 +254,5 @@ TEST_F(Vector2Test, IndexerEqualityAndHash)
     EXPECT_FALSE(Call<ManagedBool>("Vector2:op_Equality(Vector2,Vector2)", v, nan));
     EXPECT_FALSE(Call<ManagedBool>("Vector2:op_Inequality(Vector2,Vector2)", v, nan));
     Vector2f hashed(-1.5f, 2.75f);
-    EXPECT_EQ(FloatBits(-1.5f) ^ (FloatBits(2.75f) << 2), CallOn<int32_t>(hashed, "Vector2:GetHashCode()"));
+    EXPECT_EQ(HashBitsOf(-1.5f) ^ (HashBitsOf(2.75f) << 2), CallOn<int32_t>(hashed, "Vector2:GetHashCode()"));
 }
