@@ -277,18 +277,16 @@ namespace
     {
         MonoImage* image = StartRuntimeOnce();
         MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "MathLoops") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the math loop could not be found");
             return;
         }
-        int32_t rounds = 1;
-        void* arguments[1] = { &rounds };
         for (auto _ : state)
         {
             MonoObject* raised = nullptr;
-            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, arguments, &raised));
+            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, nullptr, &raised));
             if (raised != nullptr)
             {
                 state.SkipWithError("the math loop raised");
@@ -322,7 +320,7 @@ namespace
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
         MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");

@@ -27,18 +27,6 @@ namespace
     };
 
     const float kMathfNaN = std::numeric_limits<float>::quiet_NaN();
-
-    // sRGB in double precision, with the engine's exponent 0.41666 on the way back.
-    double GammaToLinearD(double v) { return v <= 0.04045 ? v / 12.92 : (v < 1 ? std::pow((v + 0.055) / 1.055, 2.4) : std::pow(v, 2.4)); }
-    double LinearToGammaD(double v)
-    {
-        if (v <= 0)
-            return 0;
-        if (v <= 0.0031308)
-            return v * 12.92;
-        const double p = std::pow(v, 0.41666);
-        return v > 1 ? p : 1.055 * p - 0.055;
-    }
 }
 
 TEST_F(MathfTest, PowersOfTwoInUnsignedArithmetic)
@@ -65,10 +53,25 @@ TEST_F(MathfTest, GammaConversionsFollowTheSRGBCurvesWithTheEnginesExponent)
     EXPECT_NEAR(5.278, Call<float>("Mathf:GammaToLinearSpace(single)", 2.0f), 1e-3);
     EXPECT_EQ(0.0f, Call<float>("Mathf:LinearToGammaSpace(single)", -1.0f));
     EXPECT_NEAR(0.735361, Call<float>("Mathf:LinearToGammaSpace(single)", 0.5f), 1e-6);
-    for (float v : { 0.0f, 0.02f, 0.04045f, 0.3f, 0.9999f, 1.0f, 3.0f })
+    // The sRGB curves in double precision, with the exponent 0.41666 on the way back.
+    const struct
     {
-        EXPECT_NEAR(GammaToLinearD(v), Call<float>("Mathf:GammaToLinearSpace(single)", v), 2e-6 * std::max(1.0, GammaToLinearD(v))) << v;
-        EXPECT_NEAR(LinearToGammaD(v), Call<float>("Mathf:LinearToGammaSpace(single)", v), 2e-6 * std::max(1.0, LinearToGammaD(v))) << v;
+        float value;
+        double linear;
+        double gamma;
+    } curves[] = {
+        { 0.0f, 0, 0 },
+        { 0.02f, 0.00154798758, 0.151709108 },
+        { 0.04045f, 0.0031308049, 0.222211428 },
+        { 0.3f, 0.0732389618, 0.583836628 },
+        { 0.9999f, 0.999772489, 0.999956034 },
+        { 1.0f, 1, 1 },
+        { 3.0f, 13.9666102, 1.58051034 },
+    };
+    for (const auto& c : curves)
+    {
+        EXPECT_NEAR(c.linear, Call<float>("Mathf:GammaToLinearSpace(single)", c.value), 2e-6 * std::max(1.0, c.linear)) << c.value;
+        EXPECT_NEAR(c.gamma, Call<float>("Mathf:LinearToGammaSpace(single)", c.value), 2e-6 * std::max(1.0, c.gamma)) << c.value;
     }
     EXPECT_TRUE(std::isnan(Call<float>("Mathf:GammaToLinearSpace(single)", kMathfNaN)));
 }

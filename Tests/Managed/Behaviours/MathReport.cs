@@ -47,6 +47,20 @@ namespace DurozTests
             Debug.Log(label + ": " + Show(value));
         }
 
+        // Functions of one float at one argument, one line each.
+        static void ReportAt(float argument, params Func<float, float>[] functions)
+        {
+            foreach (Func<float, float> function in functions)
+                Report(function.Method.DeclaringType.Name + "." + function.Method.Name, function(argument));
+        }
+
+        // Static properties of a type, one line each.
+        static void ReportProperties(Type type, params string[] names)
+        {
+            foreach (string name in names)
+                Report(type.Name + ".get_" + name, type.GetProperty(name).GetValue(null, null));
+        }
+
         // The exception's type, or "none".
         static string Raises(Action action)
         {
@@ -72,12 +86,9 @@ namespace DurozTests
 
         static void ReportMathf()
         {
-            Report("Mathf.Sin", Mathf.Sin(0.5f));
-            Report("Mathf.Cos", Mathf.Cos(0.5f));
-            Report("Mathf.Tan", Mathf.Tan(0.5f));
-            Report("Mathf.Asin", Mathf.Asin(0.5f));
-            Report("Mathf.Acos", Mathf.Acos(0.5f));
-            Report("Mathf.Atan", Mathf.Atan(0.5f));
+            ReportAt(0.5f, Mathf.Sin, Mathf.Cos, Mathf.Tan, Mathf.Asin, Mathf.Acos, Mathf.Atan, Mathf.GammaToLinearSpace,
+                     Mathf.LinearToGammaSpace);
+            ReportAt(-0.5f, Mathf.Ceil, Mathf.Floor);
             Report("Mathf.Atan2", Mathf.Atan2(1f, -1f));
             Report("Mathf.Sqrt", Mathf.Sqrt(-1f));
             Report("Mathf.Pow", Mathf.Pow(2f, 10f));
@@ -85,8 +96,6 @@ namespace DurozTests
             Report("Mathf.Log", Mathf.Log(8f, 2f));
             Report("Mathf.Log[2]", Mathf.Log(1f));
             Report("Mathf.Log10", Mathf.Log10(1000f));
-            Report("Mathf.Ceil", Mathf.Ceil(-0.5f));
-            Report("Mathf.Floor", Mathf.Floor(-0.5f));
             Report("Mathf.Round", Mathf.Round(2.5f));
             Report("Mathf.CeilToInt", Mathf.CeilToInt(1e10f));
             Report("Mathf.FloorToInt", Mathf.FloorToInt(float.NaN));
@@ -128,8 +137,6 @@ namespace DurozTests
             Report("Mathf.ClosestPowerOfTwo", Mathf.ClosestPowerOfTwo(1000));
             Report("Mathf.NextPowerOfTwo", Mathf.NextPowerOfTwo(17));
             Report("Mathf.IsPowerOfTwo", Mathf.IsPowerOfTwo(0));
-            Report("Mathf.GammaToLinearSpace", Mathf.GammaToLinearSpace(0.5f));
-            Report("Mathf.LinearToGammaSpace", Mathf.LinearToGammaSpace(0.5f));
             Report("Mathf.PerlinNoise", Mathf.PerlinNoise(3f, -7f));
         }
 
@@ -143,10 +150,7 @@ namespace DurozTests
             Report("Vector2.get_Item out of range", Raises(() => { float unused = new Vector2()[2]; }));
             v.Set(6f, 8f);
             Report("Vector2.Set", v);
-            Report("Vector2.get_zero", Vector2.zero);
-            Report("Vector2.get_one", Vector2.one);
-            Report("Vector2.get_up", Vector2.up);
-            Report("Vector2.get_right", Vector2.right);
+            ReportProperties(typeof(Vector2), "zero", "one", "up", "right");
             Report("Vector2.op_Addition", v + Vector2.one);
             Report("Vector2.op_Subtraction", v - Vector2.one);
             Report("Vector2.op_UnaryNegation", -v);
@@ -196,15 +200,7 @@ namespace DurozTests
             Report("Vector3.get_Item out of range", Raises(() => { float unused = new Vector3()[-1]; }));
             v.Set(3f, 4f, 0f);
             Report("Vector3.Set", v);
-            Report("Vector3.get_zero", Vector3.zero);
-            Report("Vector3.get_one", Vector3.one);
-            Report("Vector3.get_forward", Vector3.forward);
-            Report("Vector3.get_back", Vector3.back);
-            Report("Vector3.get_up", Vector3.up);
-            Report("Vector3.get_down", Vector3.down);
-            Report("Vector3.get_left", Vector3.left);
-            Report("Vector3.get_right", Vector3.right);
-            Report("Vector3.get_fwd", Vector3.fwd);
+            ReportProperties(typeof(Vector3), "zero", "one", "forward", "back", "up", "down", "left", "right", "fwd");
             Report("Vector3.op_Addition", v + Vector3.one);
             Report("Vector3.op_Subtraction", v - Vector3.one);
             Report("Vector3.op_UnaryNegation", -v);
@@ -332,17 +328,7 @@ namespace DurozTests
             Color c = new Color(0.2f, 0.4f, 0.6f, 0.8f);
             Report("Color..ctor", c);
             Report("Color..ctor[2]", new Color(1f, 0f, 0f));
-            Report("Color.get_red", Color.red);
-            Report("Color.get_green", Color.green);
-            Report("Color.get_blue", Color.blue);
-            Report("Color.get_white", Color.white);
-            Report("Color.get_black", Color.black);
-            Report("Color.get_yellow", Color.yellow);
-            Report("Color.get_cyan", Color.cyan);
-            Report("Color.get_magenta", Color.magenta);
-            Report("Color.get_gray", Color.gray);
-            Report("Color.get_grey", Color.grey);
-            Report("Color.get_clear", Color.clear);
+            ReportProperties(typeof(Color), "red", "green", "blue", "white", "black", "yellow", "cyan", "magenta", "gray", "grey", "clear");
             Report("Color.get_Item", c[3]);
             c[3] = 1f;
             Report("Color.set_Item", c);
