@@ -57,6 +57,8 @@ COMPARISONS = [
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
      "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -82,7 +84,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Physics"]
 
 
 def quantile(sorted_values, fraction):

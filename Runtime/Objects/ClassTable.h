@@ -44,7 +44,7 @@
     X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
     X(54, Rigidbody, Global, Component, 0, Placeholder)                                   \
-    X(55, PhysicsManager, Global, GlobalGameManager, 0, Placeholder)                      \
+    X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
     X(56, Collider, Global, Component, 1, Placeholder)                                    \
     X(57, Joint, Global, Component, 1, Placeholder)                                       \
     X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
@@ -104,7 +104,7 @@
     X(133, GUIElement, Global, Behaviour, 1, Defined)                                     \
     X(131, GUITexture, Global, GUIElement, 0, Defined)                                    \
     X(132, GUIText, Global, GUIElement, 0, Defined)                                       \
-    X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder)                           \
+    X(134, PhysicMaterial, Global, NamedObject, 0, Defined)                               \
     X(135, SphereCollider, Global, Collider, 0, Placeholder)                              \
     X(136, CapsuleCollider, Global, Collider, 0, Placeholder)                             \
     X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined)                             \

@@ -271,7 +271,8 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
-             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
+             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
+             "PhysicsManager": 55, "PhysicMaterial": 134}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -982,6 +983,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["sprite"] = o["sprite"]
         if "procedural" in o:
             item["procedural"] = o["procedural"]
+        if "physics" in o:
+            item["physics"] = o["physics"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1502,6 +1505,67 @@ def _v9_le_overlays():
                                              "color": [10, 20, 30, 40], "font_size": 20}),
     ]
     return ok("v9_le_overlays.assets", serialized_file(objects))
+
+
+def physics_manager(gravity=(0.0, -9.81, 0.0), default_material=(0, 0), bounce=2.0, sleep=0.15, sleep_angular=0.14,
+                    max_angular=7.0, min_penetration=0.01, solver=6, raycasts_hit_triggers=True, matrix=None,
+                    bounce_name="m_BounceThreshold"):
+    """PhysicsManager: ten fields, the flag aligned, the layer matrix as a count and its words."""
+    return [
+        ("m_Gravity", "Vector3f", list(gravity)),
+        ("m_DefaultMaterial", "PPtr<PhysicMaterial>", list(default_material)),
+        (bounce_name, "float", bounce),
+        ("m_SleepVelocity", "float", sleep),
+        ("m_SleepAngularVelocity", "float", sleep_angular),
+        ("m_MaxAngularVelocity", "float", max_angular),
+        ("m_MinPenetrationForPenalty", "float", min_penetration),
+        ("m_SolverIterationCount", "int", solver),
+        ("m_RaycastsHitTriggers", "bool", raycasts_hit_triggers),
+        ("(align)", "align", None),
+        ("m_LayerCollisionMatrix", "vector<unsigned int>", list(matrix if matrix is not None else [0xFFFFFFFF] * 32)),
+    ]
+
+
+def physic_material(name="", dynamic=0.4, static=0.4, bounciness=0.0, friction_combine=0, bounce_combine=0,
+                    direction=(0.0, 0.0, 0.0), dynamic2=0.0, static2=0.0, bounciness_name="bounciness"):
+    """PhysicMaterial: the name, three frictions and bounce, the kit's combine modes, the second direction."""
+    return [
+        ("m_Name", "string", name),
+        ("dynamicFriction", "float", dynamic),
+        ("staticFriction", "float", static),
+        (bounciness_name, "float", bounciness),
+        ("frictionCombine", "int", friction_combine),
+        ("bounceCombine", "int", bounce_combine),
+        ("frictionDirection2", "Vector3f", list(direction)),
+        ("dynamicFriction2", "float", dynamic2),
+        ("staticFriction2", "float", static2),
+    ]
+
+
+@case("v9_le_physics_settings", "Version 9, little-endian: physics managers and physic materials laid out field by "
+      "field: reset ones, a manager under the older bounce-threshold name, with solver counts out of range and with "
+      "layer matrices of 2 and 40 words, and materials under the older bounciness name and with a bounce above 1 "
+      "(\"physics\": what each object must load as)")
+def _v9_le_physics_settings():
+    short = [0xFFFFFFFF ^ (1 << 9), 0x00FF00FF]
+    long_ = [0xFFFFFFFF] * 31 + [0x7FFFFFFF] + [0x12345678] * 8
+    objects = [
+        obj(1, "PhysicsManager", physics_manager(), note="reset manager", physics={"round_trip": True}),
+        obj(2, "PhysicsManager", physics_manager(bounce=3.0, bounce_name="m_BounceTreshold"),
+            note="older bounce threshold name", physics={"bounce_threshold": 3.0, "field_name": "m_BounceTreshold"}),
+        obj(3, "PhysicsManager", physics_manager(solver=0), note="solver count 0", physics={"solver": 1}),
+        obj(4, "PhysicsManager", physics_manager(solver=500), note="solver count 500", physics={"solver": 100}),
+        obj(5, "PhysicsManager", physics_manager(matrix=short), note="matrix of 2 words",
+            physics={"matrix": short + [0xFFFFFFFF] * 30, "stored_words": 2}),
+        obj(6, "PhysicsManager", physics_manager(matrix=long_), note="matrix of 40 words",
+            physics={"matrix": long_[:32], "stored_words": 40}),
+        obj(7, "PhysicMaterial", physic_material(), note="reset material", physics={"round_trip": True}),
+        obj(8, "PhysicMaterial", physic_material("Old", bounciness=0.7, bounciness_name="bouncyness"),
+            note="older bounciness name", physics={"bounciness": f32(0.7), "field_name": "bouncyness"}),
+        obj(9, "PhysicMaterial", physic_material("Bouncy", bounciness=1.5), note="bounciness 1.5",
+            physics={"bounciness": 1.5, "restitution": 1.0}),
+    ]
+    return ok("v9_le_physics_settings.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

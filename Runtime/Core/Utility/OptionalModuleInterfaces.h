@@ -41,6 +41,8 @@ class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    // The physics manager's gravity; none without physics.
+    virtual Vector3f GetGravity() { return Vector3f(); }
     // CapsuleCollider height; primitives set it.
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
 

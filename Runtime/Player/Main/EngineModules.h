@@ -40,8 +40,9 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation registrar, installed in the table by default.
+// The legacy-animation and 3D physics registrars, installed in the table by default.
 void RegisterLegacyAnimationModule();
+void RegisterPhysicsModule();
 
 // Test support: an empty table, as at process start.
 void ClearEngineModulesForTests();

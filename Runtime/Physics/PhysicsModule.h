@@ -1,0 +1,10 @@
+// The physics module: what other areas reach of 3D physics through IPhysics.
+#pragma once
+
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+
+class PhysicsModule : public IPhysics
+{
+public:
+    Vector3f GetGravity() override;
+};
