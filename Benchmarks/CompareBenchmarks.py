@@ -59,6 +59,10 @@ COMPARISONS = [
      "SkinVertices_DeformSkinnedMesh", "SkinVertices_ScalarLoop", 1.0),
     ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
      "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -109,6 +109,32 @@ namespace PhysicsKit
             for (Actor* actor : scene.actors)
                 scene.world->refreshBroadphaseProxy(actor->object);
         }
+
+        void Step(Scene& scene, float seconds)
+        {
+            if (scene.filtersChanged)
+                RefreshBroadphase(scene);
+            scene.world->getSolverInfo().m_restitutionVelocityThreshold = -scene.sdk->parameters[kParameterBounceThreshold];
+            for (Actor* actor : scene.actors)
+            {
+                if (actor->body != nullptr && actor->wakeCounter > 0.0f)
+                    actor->body->activate(true);
+            }
+
+            if (seconds == 0.0f)
+                scene.world->performDiscreteCollisionDetection();
+            else if (scene.timeStepMethod == kTimeStepVariable)
+            {
+                const int steps = seconds <= scene.maxTimestep ? 1 : std::min(scene.maxIterations, (int)std::ceil(seconds / scene.maxTimestep));
+                for (int i = 0; i < steps; i++)
+                    scene.world->stepSimulation(seconds / steps, 0);
+            }
+            else
+                scene.world->stepSimulation(seconds, scene.maxIterations, scene.maxTimestep);
+
+            for (Actor* actor : scene.actors)
+                actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
+        }
     }
 
     namespace Detail
@@ -229,6 +255,7 @@ namespace PhysicsKit
         sdk->stream = stream;
         sdk->description = description;
         sdk->sceneCount = 0;
+        sdk->skeletonCount = 0;
         for (int i = 0; i < kParameterCount; i++)
             sdk->parameters[i] = KitDefaultParameter(i);
         gSDK = sdk;
@@ -414,28 +441,11 @@ namespace PhysicsKit
             Detail::Report(kErrorInvalidParameter, "Invalid time to simulate", __FILE__, __LINE__);
             return;
         }
-        if (scene->filtersChanged)
-            RefreshBroadphase(*scene);
-        scene->world->getSolverInfo().m_restitutionVelocityThreshold = -scene->sdk->parameters[kParameterBounceThreshold];
-        for (Actor* actor : scene->actors)
         {
-            if (actor->body != nullptr && actor->wakeCounter > 0.0f)
-                actor->body->activate(true);
+            const Detail::SceneWriteLock lock(*scene);
+            Step(*scene, seconds);
         }
-
-        if (seconds == 0.0f)
-            scene->world->performDiscreteCollisionDetection();
-        else if (scene->timeStepMethod == kTimeStepVariable)
-        {
-            const int steps = seconds <= scene->maxTimestep ? 1 : std::min(scene->maxIterations, (int)std::ceil(seconds / scene->maxTimestep));
-            for (int i = 0; i < steps; i++)
-                scene->world->stepSimulation(seconds / steps, 0);
-        }
-        else
-            scene->world->stepSimulation(seconds, scene->maxIterations, scene->maxTimestep);
-
-        for (Actor* actor : scene->actors)
-            actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
+        // Outside the lock: a report may ask the scene again.
         Detail::RunReports(*scene, seconds);
     }
 

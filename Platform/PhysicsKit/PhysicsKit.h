@@ -1,6 +1,7 @@
 // The physics kit: rigid bodies, static and dynamic actors made of shapes, materials, collision
 // groups and contact reports in scenes, simulated by Bullet. Callers see only these handles
-// and plain values; every value handed in can be read back. Main thread only.
+// and plain values; every value handed in can be read back. Main thread only, but for the
+// scene queries.
 //
 // Collision filtering: shapes carry a group (0 to 31) and the scene's 32 x 32 group table says
 // which groups collide; a shape pair can be ignored on its own (until either shape goes). Actors
@@ -27,6 +28,7 @@ namespace PhysicsKit
     struct Shape;
     struct Material;
     struct Joint;
+    struct CCDSkeleton;
 
     // The version of this interface; CreateSDK refuses any other.
     const uint32_t kInterfaceVersion = 0x02080300;
@@ -37,7 +39,8 @@ namespace PhysicsKit
     {
     public:
         virtual ~Allocator() {}
-        // Aligned to at least 16 bytes and to the alignment asked for.
+        // Aligned to at least 16 bytes and to the alignment asked for. Scene queries call these
+        // on the threads they run on.
         virtual void* Allocate(size_t size, size_t alignment) = 0;
         virtual void Free(void* memory) = 0;
     };
@@ -225,18 +228,28 @@ namespace PhysicsKit
         // Rays pass through the shape.
         kShapeDisableRaycasting = 64
     };
+    enum CapsuleFlags
+    {
+        // The capsule stands for a ray swept along it (kept, not simulated).
+        kCapsuleSwept = 1
+    };
     struct ShapeDescription
     {
         ShapeType type = kShapeBox;
         Vector3f halfExtents = Vector3f(0.5f, 0.5f, 0.5f); // box
         float radius = 0.5f;                              // sphere and capsule
         float height = 1.0f;                              // capsule: between the two end centres
+        uint32_t capsuleFlags = 0;                        // capsule: CapsuleFlags
         Pose localPose;                                   // in the actor
         int group = 0;
         int materialIndex = 0;
         uint32_t flags = 0;
         void* userData = nullptr;
+        // Continuous collision of fast bodies (kept, not simulated); the caller releases it.
+        CCDSkeleton* ccdSkeleton = nullptr;
     };
+    // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
+    bool IsShapeDescriptionValid(const ShapeDescription& description);
 
     struct ActorDescription
     {
@@ -282,6 +295,138 @@ namespace PhysicsKit
     void SetShapeFlags(Shape* shape, uint32_t flags);
     void SetShapeUserData(Shape* shape, void* userData);
     void* GetShapeUserData(const Shape* shape);
+    // A shape's dimensions change in place; contacts and pairs stay. Values the description
+    // could not hold are refused with an error report, as is a size of another type's.
+    void SetBoxHalfExtents(Shape* shape, const Vector3f& halfExtents);
+    void SetSphereRadius(Shape* shape, float radius);
+    void SetCapsuleDimensions(Shape* shape, float radius, float height);
+    // The pose in the actor; the pose in the world is the actor's pose times it.
+    void SetShapeLocalPose(Shape* shape, const Pose& pose);
+    Pose GetShapeGlobalPose(const Shape* shape);
+    // Moves the shape within its actor so that it lands there.
+    void SetShapeGlobalPose(Shape* shape, const Pose& pose);
+    // Corners of the box around the shape where it stands.
+    void GetShapeWorldBounds(const Shape* shape, Vector3f& min, Vector3f& max);
+    void SetShapeCCDSkeleton(Shape* shape, CCDSkeleton* skeleton);
+    CCDSkeleton* GetShapeCCDSkeleton(const Shape* shape);
+
+    // A closed triangle mesh in a shape's own frame: vertices of three floats and triangles of
+    // three 32-bit indices, each one stride bytes after the last.
+    struct CCDSkeletonDescription
+    {
+        int vertexCount = 0;
+        int triangleCount = 0;
+        int vertexStride = 12;
+        int triangleStride = 12;
+        const void* vertices = nullptr;
+        const void* triangles = nullptr;
+        uint32_t flags = 0;
+    };
+    // Null, with an error report, when a count, stride or index is out of range. The kit keeps a
+    // copy of the data.
+    CCDSkeleton* CreateCCDSkeleton(SDK* sdk, const CCDSkeletonDescription& description);
+    void ReleaseCCDSkeleton(SDK* sdk, CCDSkeleton* skeleton);
+    int GetCCDSkeletonCount(const SDK* sdk);
+    int GetCCDSkeletonVertexCount(const CCDSkeleton* skeleton);
+    Vector3f GetCCDSkeletonVertex(const CCDSkeleton* skeleton, int index);
+    int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton);
+    // False outside the mesh.
+    bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3]);
+
+    // Scene queries. They may run on any thread: each holds the scene for reading, and every
+    // change to actors, shapes and poses, and every step, waits for the readers (and they for
+    // it). Shapes are picked by kind (kStaticShapes: of actors without a body) and by group:
+    // bit g of the groups mask selects group g. Rays pass through shapes flagged
+    // kShapeDisableRaycasting, and so do sweeps and overlaps. Distances are along unit
+    // directions; a negative or non-finite distance (but positive infinity for rays) finds
+    // nothing. A ray or sweep that starts inside a shape does not hit that shape.
+    enum ShapesType
+    {
+        kStaticShapes = 1,
+        kDynamicShapes = 2,
+        kAllShapes = 3
+    };
+    struct RaycastHit
+    {
+        Shape* shape = nullptr;
+        Vector3f point;
+        Vector3f normal;
+        float distance = 0.0f;
+        // The triangle of a mesh shape; 0 for the others.
+        uint32_t faceID = 0;
+    };
+    // Holds a scene for reading across several queries (and reading the shapes they found),
+    // so that nothing they found goes meanwhile. Queries inside take no lock of their own;
+    // the holder must not change the scene.
+    class SceneReadScope
+    {
+    public:
+        explicit SceneReadScope(const Scene* scene);
+        ~SceneReadScope();
+        SceneReadScope(const SceneReadScope&) = delete;
+        SceneReadScope& operator=(const SceneReadScope&) = delete;
+
+    private:
+        const Scene* m_Scene;
+        bool m_Locked;
+    };
+    // The nearest hit; hit may be null.
+    bool RaycastClosestShape(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType,
+                             uint32_t groups, RaycastHit* hit);
+    bool RaycastAnyShape(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType, uint32_t groups);
+    class RaycastReport
+    {
+    public:
+        virtual ~RaycastReport() {}
+        // False to stop.
+        virtual bool OnHit(const RaycastHit& hit) = 0;
+    };
+    // Every hit, in the order the broadphase met the shapes (not by distance); the count told.
+    int RaycastAllShapes(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType,
+                         uint32_t groups, RaycastReport& report);
+    // The one shape alone, whatever its flags.
+    bool RaycastShape(const Shape* shape, const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit* hit);
+
+    enum SweepFlags
+    {
+        kSweepStatics = 1,
+        kSweepDynamics = 2,
+        // Every shape met, each once, instead of the first.
+        kSweepAllHits = 8
+    };
+    struct SweepHit
+    {
+        Shape* shape = nullptr;
+        Vector3f point;
+        Vector3f normal;
+        // Of the motion, 0 to 1.
+        float fraction = 0.0f;
+        uint32_t faceID = 0;
+    };
+    // The capsule around the segment p0 to p1 moved by motion: up to maxHits hits (the first
+    // one alone without kSweepAllHits); the count.
+    int LinearCapsuleSweep(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& motion, uint32_t flags,
+                           uint32_t groups, int maxHits, SweepHit* hits);
+
+    class ShapeReport
+    {
+    public:
+        virtual ~ShapeReport() {}
+        // Some of the shapes found; false to stop.
+        virtual bool OnShapes(Shape* const* shapes, int count) = 0;
+    };
+    // The shapes whose world boxes the sphere touches (not tested against the shapes
+    // themselves), in batches; the count.
+    int OverlapSphereShapeBounds(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups, ShapeReport& report);
+    // Up to maxShapes shapes whose world boxes touch the box; the count.
+    int OverlapBoxShapeBounds(const Scene* scene, const Vector3f& min, const Vector3f& max, uint32_t shapesType, uint32_t groups, int maxShapes,
+                              Shape** shapes);
+    // Exact tests against the shape itself.
+    bool ShapeOverlapsSphere(const Shape* shape, const Vector3f& center, float radius);
+    bool ShapeOverlapsCapsule(const Shape* shape, const Vector3f& p0, const Vector3f& p1, float radius);
+    // Whether any shape touches the sphere or the capsule (exactly).
+    bool CheckOverlapSphere(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups);
+    bool CheckOverlapCapsule(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, uint32_t shapesType, uint32_t groups);
 
     // One point of contact between two shapes; the normal points from the second to the first.
     struct ContactPoint

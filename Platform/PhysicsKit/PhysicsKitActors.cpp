@@ -14,10 +14,8 @@ namespace PhysicsKit
         }
         bool ValidShapeGroup(int group) { return group >= 0 && group < 32; }
 
-        bool ValidShape(const ShapeDescription& description)
+        bool ValidShapeSize(const ShapeDescription& description)
         {
-            if (!Finite(description.localPose) || !ValidShapeGroup(description.group) || description.materialIndex < 0)
-                return false;
             switch (description.type)
             {
                 case kShapeBox:
@@ -44,10 +42,43 @@ namespace PhysicsKit
                     shape = Detail::New<btSphereShape>(description.radius);
                     break;
                 case kShapeCapsule:
-                    shape = Detail::New<btCapsuleShape>(description.radius, description.height);
+                    shape = Detail::New<Detail::KitCapsuleShape>(description.radius, description.height);
                     break;
             }
             return shape;
+        }
+
+        bool ValidShape(const ShapeDescription& description)
+        {
+            return Finite(description.localPose) && ValidShapeGroup(description.group) && description.materialIndex >= 0 && ValidShapeSize(description);
+        }
+
+        // The compound child of the shape, or -1 for the standalone shape of a static actor.
+        int ChildIndexOf(const Shape& shape)
+        {
+            const btCompoundShape* compound = shape.actor->compound;
+            if (compound == nullptr)
+                return -1;
+            for (int i = 0; i < compound->getNumChildShapes(); i++)
+            {
+                if (compound->getChildShape(i) == shape.collisionShape)
+                    return i;
+            }
+            return -1;
+        }
+
+        // After the shape's size or pose changed: the compound's boxes, the world box, the mass.
+        void ShapeMoved(Shape& shape)
+        {
+            Actor& actor = *shape.actor;
+            const int child = ChildIndexOf(shape);
+            if (child >= 0)
+                actor.compound->updateChildTransform(child, Detail::ToBullet(shape.description.localPose), true);
+            else
+                actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose) * Detail::ToBullet(shape.description.localPose));
+            if (actor.body != nullptr)
+                actor.body->activate(true);
+            actor.scene->world->updateSingleAabb(actor.object);
         }
 
         Shape* MakeShape(Actor& actor, const ShapeDescription& description)
@@ -117,6 +148,37 @@ namespace PhysicsKit
             // Pairs of one-shape actors are filtered in the broadphase: find them again.
             actor.scene->world->refreshBroadphaseProxy(actor.object);
         }
+
+        // The shape's pose in its actor, refused with a report unless finite.
+        void Place(Shape& shape, const Pose& local)
+        {
+            if (!Finite(local))
+            {
+                Detail::Report(kErrorInvalidParameter, "Invalid shape pose", __FILE__, __LINE__);
+                return;
+            }
+            const Detail::SceneWriteLock lock(*shape.actor->scene);
+            shape.description.localPose = local;
+            ShapeMoved(shape);
+            UpdateMass(*shape.actor);
+        }
+
+        // A new size for a shape of the type: refused with the report unless the description
+        // holds it, else given to the Bullet shape in place.
+        template<class Apply>
+        void Resize(Shape& shape, ShapeType type, const ShapeDescription& changed, const char* refusal, Apply apply)
+        {
+            if (shape.description.type != type || !ValidShapeSize(changed))
+            {
+                Detail::Report(kErrorInvalidParameter, refusal, __FILE__, __LINE__);
+                return;
+            }
+            const Detail::SceneWriteLock lock(*shape.actor->scene);
+            shape.description = changed;
+            apply(*shape.collisionShape);
+            ShapeMoved(shape);
+            UpdateMass(*shape.actor);
+        }
     }
 
     namespace Detail
@@ -131,6 +193,12 @@ namespace PhysicsKit
                 return ShapeOf(actor.compound->getChildShape(childIndex));
             return count == 1 ? ShapeOf(actor.compound->getChildShape(0)) : nullptr;
         }
+    }
+
+    bool IsShapeDescriptionValid(const ShapeDescription& description)
+    {
+        Detail::CountCall();
+        return ValidShape(description);
     }
 
     Actor* CreateActor(Scene* scene, const ActorDescription& description)
@@ -150,6 +218,7 @@ namespace PhysicsKit
             return nullptr;
         }
 
+        const Detail::SceneWriteLock lock(*scene);
         Actor* actor = Detail::New<Actor>();
         actor->scene = scene;
         actor->body = nullptr;
@@ -211,6 +280,7 @@ namespace PhysicsKit
         if (actor == nullptr)
             return;
         Scene& scene = *actor->scene;
+        const Detail::SceneWriteLock lock(scene);
         Detail::ForgetActorPairs(scene, *actor);
         for (Shape* shape : actor->shapes)
             Detail::ForgetShape(scene, *shape);
@@ -247,8 +317,10 @@ namespace PhysicsKit
     void SetUserData(Actor* actor, void* userData)
     {
         Detail::CountCall();
-        if (actor != nullptr)
-            actor->userData = userData;
+        if (actor == nullptr)
+            return;
+        const Detail::SceneWriteLock lock(*actor->scene);
+        actor->userData = userData;
     }
 
     int GetActorGroup(const Actor* actor)
@@ -288,6 +360,7 @@ namespace PhysicsKit
             Detail::Report(kErrorInvalidParameter, "Invalid actor pose", __FILE__, __LINE__);
             return;
         }
+        const Detail::SceneWriteLock lock(*actor->scene);
         actor->globalPose = pose;
         const btTransform transform = Detail::ToBullet(pose);
         if (actor->compound == nullptr)
@@ -353,6 +426,7 @@ namespace PhysicsKit
             Detail::Report(kErrorInvalidParameter, "Invalid shape description", __FILE__, __LINE__);
             return nullptr;
         }
+        const Detail::SceneWriteLock lock(*actor->scene);
         MakeCompound(*actor);
         Shape* shape = MakeShape(*actor, description);
         actor->shapes.push_back(shape);
@@ -367,6 +441,7 @@ namespace PhysicsKit
         if (shape == nullptr)
             return;
         Actor& actor = *shape->actor;
+        const Detail::SceneWriteLock lock(*actor.scene);
         Detail::ForgetShape(*actor.scene, *shape);
         MakeCompound(actor);
         actor.compound->removeChildShape(shape->collisionShape);
@@ -413,6 +488,7 @@ namespace PhysicsKit
         }
         if (shape->description.group == group)
             return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.group = group;
         shape->actor->scene->world->refreshBroadphaseProxy(shape->actor->object);
     }
@@ -429,6 +505,7 @@ namespace PhysicsKit
         Detail::CountCall();
         if (shape == nullptr)
             return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.flags = flags;
         UpdateContactResponse(*shape->actor);
     }
@@ -436,13 +513,177 @@ namespace PhysicsKit
     void SetShapeUserData(Shape* shape, void* userData)
     {
         Detail::CountCall();
-        if (shape != nullptr)
-            shape->description.userData = userData;
+        if (shape == nullptr)
+            return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
+        shape->description.userData = userData;
     }
 
     void* GetShapeUserData(const Shape* shape)
     {
         Detail::CountCall();
         return shape != nullptr ? shape->description.userData : nullptr;
+    }
+
+    void SetBoxHalfExtents(Shape* shape, const Vector3f& halfExtents)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.halfExtents = halfExtents;
+        Resize(*shape, kShapeBox, changed, "Invalid box size",
+               [&](btCollisionShape& box) { static_cast<btBoxShape&>(box).setImplicitShapeDimensions(Detail::ToBullet(halfExtents)); });
+    }
+
+    void SetSphereRadius(Shape* shape, float radius)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.radius = radius;
+        Resize(*shape, kShapeSphere, changed, "Invalid sphere radius", [&](btCollisionShape& sphere) { static_cast<btSphereShape&>(sphere).setUnscaledRadius(radius); });
+    }
+
+    void SetCapsuleDimensions(Shape* shape, float radius, float height)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.radius = radius;
+        changed.height = height;
+        Resize(*shape, kShapeCapsule, changed, "Invalid capsule size",
+               [&](btCollisionShape& capsule) { static_cast<Detail::KitCapsuleShape&>(capsule).SetSize(radius, height); });
+    }
+
+    void SetShapeLocalPose(Shape* shape, const Pose& pose)
+    {
+        Detail::CountCall();
+        if (shape != nullptr)
+            Place(*shape, pose);
+    }
+
+    Pose GetShapeGlobalPose(const Shape* shape)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return Pose();
+        return Detail::FromBullet(Detail::ShapeWorldTransform(*shape));
+    }
+
+    void SetShapeGlobalPose(Shape* shape, const Pose& pose)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        const btTransform actorPose = shape->actor->body != nullptr ? shape->actor->body->getWorldTransform() : Detail::ToBullet(shape->actor->globalPose);
+        // A pose that is not finite goes on as it is, to be refused.
+        Place(*shape, Finite(pose) ? Detail::FromBullet(actorPose.inverse() * Detail::ToBullet(pose)) : pose);
+    }
+
+    void GetShapeWorldBounds(const Shape* shape, Vector3f& min, Vector3f& max)
+    {
+        Detail::CountCall();
+        min = max = Vector3f();
+        if (shape == nullptr)
+            return;
+        const Detail::SceneReadLock lock(*shape->actor->scene);
+        btVector3 low, high;
+        shape->collisionShape->getAabb(Detail::ShapeWorldTransform(*shape), low, high);
+        min = Detail::FromBullet(low);
+        max = Detail::FromBullet(high);
+    }
+
+    void SetShapeCCDSkeleton(Shape* shape, CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        if (shape != nullptr)
+            shape->description.ccdSkeleton = skeleton;
+    }
+
+    CCDSkeleton* GetShapeCCDSkeleton(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr ? shape->description.ccdSkeleton : nullptr;
+    }
+
+    CCDSkeleton* CreateCCDSkeleton(SDK* sdk, const CCDSkeletonDescription& description)
+    {
+        Detail::CountCall();
+        if (sdk == nullptr)
+            return nullptr;
+        bool valid = description.vertexCount > 0 && description.triangleCount > 0 && description.vertexStride >= 12 && description.triangleStride >= 12 &&
+                     description.vertices != nullptr && description.triangles != nullptr;
+        for (int i = 0; valid && i < description.triangleCount; i++)
+        {
+            const uint32_t* triangle = reinterpret_cast<const uint32_t*>(static_cast<const char*>(description.triangles) + (size_t)i * description.triangleStride);
+            valid = triangle[0] < (uint32_t)description.vertexCount && triangle[1] < (uint32_t)description.vertexCount && triangle[2] < (uint32_t)description.vertexCount;
+        }
+        if (!valid)
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid skeleton description", __FILE__, __LINE__);
+            return nullptr;
+        }
+        CCDSkeleton* skeleton = Detail::New<CCDSkeleton>();
+        skeleton->flags = description.flags;
+        for (int i = 0; i < description.vertexCount; i++)
+        {
+            const float* v = reinterpret_cast<const float*>(static_cast<const char*>(description.vertices) + (size_t)i * description.vertexStride);
+            skeleton->vertices.push_back(Vector3f(v[0], v[1], v[2]));
+        }
+        for (int i = 0; i < description.triangleCount; i++)
+        {
+            const uint32_t* triangle = reinterpret_cast<const uint32_t*>(static_cast<const char*>(description.triangles) + (size_t)i * description.triangleStride);
+            skeleton->triangles.insert(skeleton->triangles.end(), triangle, triangle + 3);
+        }
+        sdk->skeletonCount++;
+        return skeleton;
+    }
+
+    void ReleaseCCDSkeleton(SDK* sdk, CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        if (sdk == nullptr || skeleton == nullptr)
+            return;
+        Detail::Delete(skeleton);
+        sdk->skeletonCount--;
+    }
+
+    int GetCCDSkeletonCount(const SDK* sdk)
+    {
+        Detail::CountCall();
+        return sdk != nullptr ? sdk->skeletonCount : 0;
+    }
+
+    int GetCCDSkeletonVertexCount(const CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        return skeleton != nullptr ? (int)skeleton->vertices.size() : 0;
+    }
+
+    Vector3f GetCCDSkeletonVertex(const CCDSkeleton* skeleton, int index)
+    {
+        Detail::CountCall();
+        if (skeleton == nullptr || index < 0 || index >= (int)skeleton->vertices.size())
+            return Vector3f();
+        return skeleton->vertices[index];
+    }
+
+    int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        return skeleton != nullptr ? (int)skeleton->triangles.size() / 3 : 0;
+    }
+
+    bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3])
+    {
+        Detail::CountCall();
+        if (skeleton == nullptr || index < 0 || index >= (int)skeleton->triangles.size() / 3)
+            return false;
+        for (int i = 0; i < 3; i++)
+            out[i] = skeleton->triangles[index * 3 + i];
+        return true;
     }
 }

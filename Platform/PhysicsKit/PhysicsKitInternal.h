@@ -6,7 +6,9 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <mutex>
 #include <new>
+#include <pthread.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +17,35 @@
 
 namespace PhysicsKit
 {
+    namespace Detail
+    {
+        // Many readers or one writer; a waiting writer goes before readers that come after it,
+        // so that queries running back to back on jobs never hold off a step. A thread takes
+        // it for reading once (queries inside a read scope take nothing).
+        class ReadWriteLock
+        {
+        public:
+            ReadWriteLock()
+            {
+                pthread_rwlockattr_t attributes;
+                pthread_rwlockattr_init(&attributes);
+                pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+                pthread_rwlock_init(&m_Lock, &attributes);
+                pthread_rwlockattr_destroy(&attributes);
+            }
+            ~ReadWriteLock() { pthread_rwlock_destroy(&m_Lock); }
+            ReadWriteLock(const ReadWriteLock&) = delete;
+            ReadWriteLock& operator=(const ReadWriteLock&) = delete;
+            void lock() { pthread_rwlock_wrlock(&m_Lock); }
+            void unlock() { pthread_rwlock_unlock(&m_Lock); }
+            void lock_shared() { pthread_rwlock_rdlock(&m_Lock); }
+            void unlock_shared() { pthread_rwlock_unlock(&m_Lock); }
+
+        private:
+            pthread_rwlock_t m_Lock;
+        };
+    }
+
     namespace Detail
     {
         void CountCall();
@@ -89,6 +120,20 @@ namespace PhysicsKit
         }
 
         class PairFilter;
+
+        // Bullet's capsule along y, whose size can change in place.
+        class KitCapsuleShape : public btCapsuleShape
+        {
+        public:
+            KitCapsuleShape(float radius, float height)
+                : btCapsuleShape(radius, height) {}
+            // The radius on x and z, half the core on y; the whole radius is the margin.
+            void SetSize(float radius, float height)
+            {
+                m_implicitShapeDimensions.setValue(radius, 0.5f * height, radius);
+                m_collisionMargin = radius;
+            }
+        };
     }
 
     struct SDK
@@ -97,6 +142,14 @@ namespace PhysicsKit
         SDKDescription description;
         float parameters[kParameterCount];
         int sceneCount;
+        int skeletonCount;
+    };
+
+    struct CCDSkeleton
+    {
+        Detail::Vector<Vector3f> vertices;
+        Detail::Vector<uint32_t> triangles;
+        uint32_t flags;
     };
 
     struct Material
@@ -136,10 +189,12 @@ namespace PhysicsKit
         SDK* sdk;
         btSoftBodyRigidBodyCollisionConfiguration* configuration;
         btCollisionDispatcher* dispatcher;
-        btBroadphaseInterface* broadphase;
+        btDbvtBroadphase* broadphase;
         btSequentialImpulseConstraintSolver* solver;
         btSoftRigidDynamicsWorld* world;
         Detail::PairFilter* filter;
+        // Queries read under it, changes and steps write under it.
+        mutable Detail::ReadWriteLock lock;
 
         Vector3f gravity;
         float maxTimestep;
@@ -196,5 +251,31 @@ namespace PhysicsKit
         void ForgetActorPairs(Scene& scene, const Actor& actor);
         void ForgetShape(Scene& scene, const Shape& shape);
         void RunReports(Scene& scene, float seconds);
+        // Where the shape stands: its actor's pose times its pose in the actor.
+        btTransform ShapeWorldTransform(const Shape& shape);
+
+        // Changes to what queries read: taken by each change, never while the thread reads.
+        class SceneWriteLock
+        {
+        public:
+            explicit SceneWriteLock(const Scene& scene)
+                : m_Lock(scene.lock) {}
+
+        private:
+            std::unique_lock<ReadWriteLock> m_Lock;
+        };
+        // For one query; nothing when the thread already holds the scene for reading.
+        class SceneReadLock
+        {
+        public:
+            explicit SceneReadLock(const Scene& scene);
+            ~SceneReadLock();
+            SceneReadLock(const SceneReadLock&) = delete;
+            SceneReadLock& operator=(const SceneReadLock&) = delete;
+
+        private:
+            const Scene& m_Scene;
+            bool m_Locked;
+        };
     }
 }

@@ -6,187 +6,7 @@
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
-
-namespace
-{
-    // Counts what the kit holds; the first SDK of the process keeps it, so it lives for good.
-    class CountingAllocator : public PhysicsKit::Allocator
-    {
-    public:
-        void* Allocate(size_t size, size_t alignment) override
-        {
-            if (alignment < 16)
-                alignment = 16;
-            void* memory = nullptr;
-            if (posix_memalign(&memory, alignment, size == 0 ? 1 : size) != 0)
-                return nullptr;
-            m_Sizes[memory] = size;
-            m_Outstanding += size;
-            m_Largest = alignment > m_Largest ? alignment : m_Largest;
-            return memory;
-        }
-        void Free(void* memory) override
-        {
-            auto it = m_Sizes.find(memory);
-            ASSERT_NE(m_Sizes.end(), it) << "freed memory the kit did not take from here";
-            m_Outstanding -= it->second;
-            m_Sizes.erase(it);
-            free(memory);
-        }
-        size_t Outstanding() const { return m_Outstanding; }
-
-    private:
-        std::map<void*, size_t> m_Sizes;
-        size_t m_Outstanding = 0;
-        size_t m_Largest = 0;
-    };
-
-    CountingAllocator& KitMemory()
-    {
-        static CountingAllocator* allocator = new CountingAllocator();
-        return *allocator;
-    }
-
-    struct Report
-    {
-        int code;
-        std::string message;
-    };
-
-    class RecordingStream : public PhysicsKit::OutputStream
-    {
-    public:
-        void ReportError(int code, const char* message, const char* file, int line) override
-        {
-            EXPECT_NE(nullptr, file);
-            EXPECT_GT(line, 0);
-            reports.push_back(Report{ code, message });
-        }
-        int ReportAssertViolation(const char* message, const char*, int) override
-        {
-            reports.push_back(Report{ -1, message });
-            return 0;
-        }
-        int Count(int code) const
-        {
-            int count = 0;
-            for (const Report& report : reports)
-                count += report.code == code ? 1 : 0;
-            return count;
-        }
-        std::vector<Report> reports;
-    };
-
-    struct ContactEvent
-    {
-        PhysicsKit::Actor* first;
-        PhysicsKit::Actor* second;
-        uint32_t events;
-        int points;
-        bool normalsApart;
-    };
-
-    class RecordingContacts : public PhysicsKit::ContactReport
-    {
-    public:
-        void OnContactNotify(const PhysicsKit::ContactPair& pair, uint32_t flags) override
-        {
-            bool apart = pair.pointCount > 0;
-            const Vector3f between = PhysicsKit::GetGlobalPose(pair.actors[0]).position - PhysicsKit::GetGlobalPose(pair.actors[1]).position;
-            for (int i = 0; i < pair.pointCount; i++)
-            {
-                const PhysicsKit::ContactPoint& point = pair.points[i];
-                apart = apart && Dot(point.normal, between) > 0.0f && PhysicsKit::GetActor(point.shapes[0]) == pair.actors[0] &&
-                        PhysicsKit::GetActor(point.shapes[1]) == pair.actors[1];
-            }
-            events.push_back(ContactEvent{ pair.actors[0], pair.actors[1], flags, pair.pointCount, apart });
-        }
-        std::vector<ContactEvent> events;
-    };
-
-    struct TriggerEvent
-    {
-        PhysicsKit::Shape* trigger;
-        PhysicsKit::Shape* other;
-        uint32_t status;
-    };
-
-    class RecordingTriggers : public PhysicsKit::TriggerReport
-    {
-    public:
-        void OnTrigger(PhysicsKit::Shape* trigger, PhysicsKit::Shape* other, uint32_t status) override
-        {
-            events.push_back(TriggerEvent{ trigger, other, status });
-        }
-        std::vector<TriggerEvent> events;
-    };
-
-    const float kStep = 1.0f / 60.0f;
-
-    class PhysicsKitTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            PhysicsKit::TestControl::Reset();
-            m_SDK = PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion, &KitMemory(), &m_Stream, PhysicsKit::SDKDescription());
-            ASSERT_NE(nullptr, m_SDK);
-            PhysicsKit::SceneDescription description;
-            description.gravity = Vector3f(0.0f, -9.81f, 0.0f);
-            m_Scene = PhysicsKit::CreateScene(m_SDK, description);
-            ASSERT_NE(nullptr, m_Scene);
-        }
-        void TearDown() override
-        {
-            PhysicsKit::ReleaseSDK(m_SDK);
-            PhysicsKit::TestControl::Reset();
-        }
-
-        static PhysicsKit::ShapeDescription Box(const Vector3f& halfExtents, int group = 0, int material = 0)
-        {
-            PhysicsKit::ShapeDescription shape;
-            shape.type = PhysicsKit::kShapeBox;
-            shape.halfExtents = halfExtents;
-            shape.group = group;
-            shape.materialIndex = material;
-            return shape;
-        }
-        static PhysicsKit::ShapeDescription Sphere(float radius, int group = 0, int material = 0)
-        {
-            PhysicsKit::ShapeDescription shape;
-            shape.type = PhysicsKit::kShapeSphere;
-            shape.radius = radius;
-            shape.group = group;
-            shape.materialIndex = material;
-            return shape;
-        }
-        PhysicsKit::Actor* Make(const PhysicsKit::ShapeDescription& shape, const Vector3f& position, bool dynamic, int actorGroup = 0)
-        {
-            PhysicsKit::ActorDescription actor;
-            actor.globalPose.position = position;
-            actor.dynamic = dynamic;
-            actor.group = actorGroup;
-            actor.shapes = &shape;
-            actor.shapeCount = 1;
-            return PhysicsKit::CreateActor(m_Scene, actor);
-        }
-        // A wide slab whose top is at y = 0.
-        PhysicsKit::Actor* MakeGround(int group = 0, int material = 0)
-        {
-            return Make(Box(Vector3f(20.0f, 0.5f, 20.0f), group, material), Vector3f(0.0f, -0.5f, 0.0f), false);
-        }
-        void Run(float seconds)
-        {
-            for (int i = 0; i < (int)std::lround(seconds / kStep); i++)
-                PhysicsKit::Simulate(m_Scene, kStep);
-        }
-        static float Height(const PhysicsKit::Actor* actor) { return PhysicsKit::GetGlobalPose(actor).position.y; }
-
-        RecordingStream m_Stream;
-        PhysicsKit::SDK* m_SDK = nullptr;
-        PhysicsKit::Scene* m_Scene = nullptr;
-    };
-}
+#include "Tests/Support/PhysicsKitTestFixture.h"
 
 TEST_F(PhysicsKitTest, TheSDKChecksItsVersionStandsAloneAndReportsItsSoftwareSimulation)
 {
@@ -247,7 +67,7 @@ TEST_F(PhysicsKitTest, TestControlFailsCookingAndRefusesDescriptionsAndCallsAreC
     PhysicsKit::TestControl::SetActorsRefused(false);
     EXPECT_EQ(0u, PhysicsKit::TestControl::GetCallCount()) << "test control is not the kit";
     PhysicsKit::GetGravity(m_Scene);
-    PhysicsKit::Simulate(m_Scene, kStep);
+    PhysicsKit::Simulate(m_Scene, kKitStep);
     EXPECT_EQ(2u, PhysicsKit::TestControl::GetCallCount());
 }
 
@@ -441,7 +261,7 @@ TEST_F(PhysicsKitTest, ContactsBounceByTheLargerCombineModeOfTheirMaterials)
         bool landed = false;
         for (int i = 0; i < 150; i++)
         {
-            PhysicsKit::Simulate(m_Scene, kStep);
+            PhysicsKit::Simulate(m_Scene, kKitStep);
             landed = landed || PhysicsKit::GetLinearVelocity(ball).y >= 0.0f;
             if (landed)
                 rebound = std::max(rebound, Height(ball) - 0.5f);
@@ -513,7 +333,7 @@ TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupsPairFlags)
 
     contacts.events.clear();
     PhysicsKit::SetGlobalPose(box, PhysicsKit::Pose{ Vector3f(0.0f, 5.0f, 0.0f), Quaternionf() });
-    PhysicsKit::Simulate(m_Scene, kStep);
+    PhysicsKit::Simulate(m_Scene, kKitStep);
     ASSERT_EQ(1u, contacts.events.size());
     EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnEndTouch, contacts.events[0].events);
     EXPECT_EQ(0, contacts.events[0].points);

@@ -7,8 +7,10 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
@@ -66,6 +68,7 @@ namespace
         PhysicsKit::Scene* inactiveScene = nullptr;
         dynamic_array<PhysicsKit::Scene*> clothScenes{ kMemPhysics };
         PhysicsModule* module = nullptr;
+        PhysicsRaycast* raycast = nullptr;
         bool startUpEnabled = false;
         PhysicsLoopHookInstaller installer = nullptr;
         bool hooksInstalled = false;
@@ -415,6 +418,16 @@ void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
     }
 }
 
+void PhysicsManager::IgnoreCollision(Collider& collider1, Collider& collider2, bool ignore)
+{
+    if (collider1.GetShape() == nullptr || collider2.GetShape() == nullptr)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
+        return;
+    }
+    PhysicsKit::SetShapePairFlags(gPhysics.mainScene, collider1.GetShape(), collider2.GetShape(), ignore ? PhysicsKit::kIgnorePair : 0);
+}
+
 bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
 {
     if (!CheckLayers(layer1, layer2) || gPhysics.sdk == nullptr)
@@ -535,6 +548,11 @@ bool InitializePhysics()
         gPhysics.module = DUROZ_NEW(PhysicsModule, kMemPhysics)();
         SetIPhysics(gPhysics.module);
     }
+    if (gPhysics.raycast == nullptr)
+    {
+        gPhysics.raycast = DUROZ_NEW(PhysicsRaycast, kMemPhysics)();
+        SetIRaycast(gPhysics.raycast);
+    }
 
     PhysicsKit::SDKDescription description;
     description.hardwarePageSize = 65536;
@@ -579,8 +597,20 @@ void CleanupPhysics()
         DUROZ_DELETE(gPhysics.module, kMemPhysics);
         gPhysics.module = nullptr;
     }
+    if (gPhysics.raycast != nullptr)
+    {
+        if (GetIRaycast() == gPhysics.raycast)
+            SetIRaycast(nullptr);
+        DUROZ_DELETE(gPhysics.raycast, kMemPhysics);
+        gPhysics.raycast = nullptr;
+    }
     if (gPhysics.sdk == nullptr)
         return;
+    // Colliders still alive lose their shapes with the scenes.
+    dynamic_array<Object*> colliders(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Collider, &colliders, false);
+    for (Object* collider : colliders)
+        static_cast<Collider*>(collider)->ForgetShape();
     ReleaseMaterialsFromKit(nullptr, nullptr);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ReleaseReports();

@@ -13,6 +13,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicsReports.h"
 
+class Collider;
 class PhysicMaterial;
 
 // A rigid body's link in the manager's depth lists.
@@ -71,6 +72,8 @@ public:
     // Layers 0 to 31; the matrix stays symmetric.
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Until either collider's shape is made again; both need shapes.
+    void IgnoreCollision(Collider& collider1, Collider& collider2, bool ignore);
     // Bit j: the layer collides with layer j.
     uint32_t GetLayerCollisionMask(int layer) const { return m_LayerCollisionMatrix[layer & 31]; }
 

@@ -7,4 +7,6 @@ class PhysicsModule : public IPhysics
 {
 public:
     Vector3f GetGravity() override;
+    void SetCapsuleColliderHeight(Duroz::Component& collider, float height) override;
+    int GetColliderMaterial(Duroz::Component& collider) override;
 };

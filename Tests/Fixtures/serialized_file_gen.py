@@ -272,7 +272,8 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
              "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
-             "PhysicsManager": 55, "PhysicMaterial": 134}
+             "PhysicsManager": 55, "PhysicMaterial": 134,
+             "BoxCollider": 65, "SphereCollider": 135, "CapsuleCollider": 136, "RaycastCollider": 140}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -1566,6 +1567,41 @@ def _v9_le_physics_settings():
             physics={"bounciness": 1.5, "restitution": 1.0}),
     ]
     return ok("v9_le_physics_settings.assets", serialized_file(objects))
+
+
+def collider_part(material=(0, 0), trigger=False, enabled=True):
+    """Collider: the owner, the material, the trigger and enabled flags, aligned."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Material", "PPtr<PhysicMaterial>", list(material)),
+            ("m_IsTrigger", "bool", trigger), ("m_Enabled", "bool", enabled), ("(align)", "align", None)]
+
+
+@case("v9_le_colliders", "Version 9, little-endian: box, sphere, capsule and raycast colliders, reset and with every "
+      "field set, the collider fields first (\"physics\": what each object must load as)")
+def _v9_le_colliders():
+    objects = [
+        obj(1, "BoxCollider", collider_part() + [("(align)", "align", None), ("m_Size", "Vector3f", [1.0, 1.0, 1.0]),
+                                                 ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset box", physics={"round_trip": True}),
+        obj(2, "BoxCollider", collider_part(trigger=True, enabled=False) +
+            [("(align)", "align", None), ("m_Size", "Vector3f", [2.0, 4.0, 6.0]), ("m_Center", "Vector3f", [0.0, 1.0, -2.5])],
+            note="box with every field set", physics={"round_trip": True, "trigger": True, "enabled": False,
+                                                       "size": [2.0, 4.0, 6.0], "center": [0.0, 1.0, -2.5]}),
+        obj(3, "SphereCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                    ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset sphere", physics={"round_trip": True}),
+        obj(4, "CapsuleCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                     ("m_Height", "float", 1.0), ("m_Direction", "int", 1),
+                                                     ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset capsule", physics={"round_trip": True}),
+        obj(5, "CapsuleCollider", collider_part(trigger=True) + [("(align)", "align", None), ("m_Radius", "float", 0.25),
+                                                                 ("m_Height", "float", 3.0), ("m_Direction", "int", 2),
+                                                                 ("m_Center", "Vector3f", [1.0, 0.0, 0.0])],
+            note="capsule along z", physics={"round_trip": True, "radius": 0.25, "height": 3.0, "direction": 2}),
+        obj(6, "RaycastCollider", collider_part() + [("(align)", "align", None), ("m_Center", "Vector3f", [0.0, 0.0, 0.0]),
+                                                     ("m_Length", "float", 1.0)],
+            note="reset raycast", physics={"round_trip": True}),
+    ]
+    return ok("v9_le_colliders.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

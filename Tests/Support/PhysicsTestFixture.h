@@ -38,23 +38,46 @@ inline void RecordPhysicsHooks(const PhysicsLoopHooks* hooks)
     InstalledPhysicsHooks() = hooks;
 }
 
+// The kit started, with its test control reset and colliders taking their layer messages, for
+// as long as it lives; physics stops with it.
+class PhysicsRunning
+{
+public:
+    PhysicsRunning()
+    {
+        PhysicsKit::TestControl::Reset();
+        EnablePhysicsStartUp(&RecordPhysicsHooks);
+        ColliderForward() = &Collider::OnLayersChanged;
+        started = InitializePhysics();
+    }
+    ~PhysicsRunning()
+    {
+        ColliderForward() = nullptr;
+        CleanupPhysics();
+        PhysicsKit::TestControl::Reset();
+    }
+    PhysicsRunning(const PhysicsRunning&) = delete;
+    PhysicsRunning& operator=(const PhysicsRunning&) = delete;
+
+    bool started;
+};
+
 class PhysicsTest : public HierarchyTest
 {
 protected:
     void SetUp() override
     {
         HierarchyTest::SetUp();
-        PhysicsKit::TestControl::Reset();
-        EnablePhysicsStartUp(&RecordPhysicsHooks);
-        ASSERT_TRUE(InitializePhysics());
+        m_Running = new PhysicsRunning();
+        ASSERT_TRUE(m_Running->started);
         m_Manager = MakeManager();
     }
 
     void TearDown() override
     {
         HierarchyTest::TearDown();
-        CleanupPhysics();
-        PhysicsKit::TestControl::Reset();
+        delete m_Running;
+        m_Running = nullptr;
         SetProcessorCountForTesting(0);
     }
 
@@ -104,4 +127,7 @@ protected:
     }
 
     PhysicsManager* m_Manager = nullptr;
+
+private:
+    PhysicsRunning* m_Running = nullptr;
 };
