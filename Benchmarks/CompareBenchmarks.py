@@ -77,6 +77,12 @@ COMPARISONS = [
      "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
     ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -102,7 +108,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
 
 
 def quantile(sorted_values, fraction):
