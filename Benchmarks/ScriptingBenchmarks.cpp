@@ -2,12 +2,15 @@
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
-// empty internal call of two objects.
+// empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
+// game object of eight components and its transform, against an internal call that answers one
+// cached wrapper.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
@@ -267,6 +270,103 @@ namespace
     }
 }
 
+namespace
+{
+    MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
+    {
+        return component;
+    }
+
+    enum
+    {
+        kLookups = 10000
+    };
+
+    // One active game object: its transform, seven behaviours and a light, the last of the list.
+    struct EightComponents
+    {
+        std::vector<GameObject*> gameObjects;
+        MonoScript* script = nullptr;
+        MonoMethod* lookups = nullptr;
+        MonoMethod* cachedCalls = nullptr;
+        void* lookupArguments[2] = { nullptr, nullptr };
+        void* cachedArguments[2] = { nullptr, nullptr };
+        int32_t count = kLookups;
+
+        EightComponents()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.ComponentLookups::CachedWrapper", &ComponentLookups_CachedWrapper } };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "ComponentLookups") : nullptr;
+            if (loops == nullptr)
+                return;
+            script = Create<MonoScript>();
+            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObjects.push_back(gameObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            gameObject->Activate();
+            for (int i = 0; i < 7; i++)
+            {
+                MonoBehaviour* behaviour = Create<MonoBehaviour>();
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                gameObject->AddComponentInternal(*behaviour);
+            }
+            Object* light = AddComponent(*gameObject, kClassID_Light, nullptr);
+            if (gameObject->GetComponentCount() != 9 || light == nullptr)
+                return;
+            lookupArguments[0] = GetScriptingObject(gameObject);
+            lookupArguments[1] = &count;
+            cachedArguments[0] = GetScriptingObject(light);
+            cachedArguments[1] = &count;
+            lookups = mono_class_get_method_from_name(loops, "GetComponentAndTransform", 2);
+            cachedCalls = mono_class_get_method_from_name(loops, "CachedWrapperCalls", 2);
+        }
+
+        ~EightComponents()
+        {
+            DestroyGameObjects(gameObjects);
+            if (script != nullptr)
+                DestroySingleObject(script);
+        }
+
+        void Run(benchmark::State& state, MonoMethod* loop, void** arguments)
+        {
+            if (loop == nullptr)
+            {
+                state.SkipWithError("the managed loops could not be found");
+                return;
+            }
+            for (auto _ : state)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kLookups)
+                {
+                    state.SkipWithError("the loop did not find every component");
+                    return;
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kLookups);
+        }
+    };
+
+    void ComponentLookup_GetComponentAndTransform(benchmark::State& state)
+    {
+        EightComponents components;
+        components.Run(state, components.lookups, components.lookupArguments);
+    }
+
+    void ComponentLookup_CachedWrapperCall(benchmark::State& state)
+    {
+        EightComponents components;
+        components.Run(state, components.cachedCalls, components.cachedArguments);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -274,3 +374,5 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(ComponentLookup_GetComponentAndTransform);
+BENCHMARK(ComponentLookup_CachedWrapperCall);

@@ -79,11 +79,22 @@ namespace
         }
     }
 
+    // The first match in list order, whether or not the object is active.
+    Component* FirstMatch(const GameObject& gameObject, MonoClass* klass)
+    {
+        if (klass == nullptr)
+            return nullptr;
+        const SearchKey key = KeyOf(klass);
+        for (int i = 0; i < gameObject.GetComponentCount(); i++)
+            if (Matches(gameObject, i, key))
+                if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+                    return component;
+        return nullptr;
+    }
+
     Component* QueryByScriptingType(const GameObject& gameObject, MonoClass* type)
     {
-        dynamic_array<Component*> found(kMemTempAlloc);
-        FindComponentsOfScriptingClass(gameObject, type, true, true, found);
-        return found.empty() ? nullptr : found[0];
+        return FirstMatch(gameObject, type);
     }
 }
 
@@ -97,9 +108,8 @@ void FindComponentsOfScriptingClass(const GameObject& gameObject, MonoClass* kla
 
 MonoObject* GetComponentByClass(const GameObject& gameObject, MonoClass* klass)
 {
-    dynamic_array<Component*> found(kMemTempAlloc);
-    FindComponentsOfScriptingClass(gameObject, klass, true, true, found);
-    return found.empty() ? nullptr : GetScriptingObject(found[0]);
+    Component* component = FirstMatch(gameObject, klass);
+    return component != nullptr ? GetScriptingObject(component) : nullptr;
 }
 
 MonoObject* GetComponentByType(const GameObject& gameObject, MonoReflectionType* type)
