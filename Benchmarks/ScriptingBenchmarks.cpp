@@ -195,6 +195,27 @@ namespace
         });
     }
 
+    // Runs a static managed loop that answers how many items it counted, which must be all of them.
+    void RunCountingLoop(benchmark::State& state, MonoMethod* loop, void** arguments, int32_t items, const char* shortfall)
+    {
+        if (loop == nullptr)
+        {
+            state.SkipWithError("the managed loops could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != items)
+            {
+                state.SkipWithError(shortfall);
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * items);
+    }
+
     // 1000 live game objects and an array of their wrappers, for one managed loop.
     struct LiveWrappers
     {
@@ -238,22 +259,7 @@ namespace
 
         void Run(benchmark::State& state, MonoMethod* loop)
         {
-            if (loop == nullptr)
-            {
-                state.SkipWithError("the managed loops could not be found");
-                return;
-            }
-            for (auto _ : state)
-            {
-                MonoObject* raised = nullptr;
-                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
-                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kBehaviours)
-                {
-                    state.SkipWithError("the loop did not count every wrapper");
-                    return;
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kBehaviours);
+            RunCountingLoop(state, loop, arguments, kBehaviours, "the loop did not count every wrapper");
         }
     };
 
@@ -333,37 +339,18 @@ namespace
                 DestroySingleObject(script);
         }
 
-        void Run(benchmark::State& state, MonoMethod* loop, void** arguments)
-        {
-            if (loop == nullptr)
-            {
-                state.SkipWithError("the managed loops could not be found");
-                return;
-            }
-            for (auto _ : state)
-            {
-                MonoObject* raised = nullptr;
-                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
-                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kLookups)
-                {
-                    state.SkipWithError("the loop did not find every component");
-                    return;
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kLookups);
-        }
     };
 
     void ComponentLookup_GetComponentAndTransform(benchmark::State& state)
     {
         EightComponents components;
-        components.Run(state, components.lookups, components.lookupArguments);
+        RunCountingLoop(state, components.lookups, components.lookupArguments, kLookups, "the loop did not find every component");
     }
 
     void ComponentLookup_CachedWrapperCall(benchmark::State& state)
     {
         EightComponents components;
-        components.Run(state, components.cachedCalls, components.cachedArguments);
+        RunCountingLoop(state, components.cachedCalls, components.cachedArguments, kLookups, "the loop did not find every component");
     }
 }
 
