@@ -43,6 +43,10 @@ COMPARISONS = [
      "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
     ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
      "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
+    ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
+     "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
+    ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
+     "DeltaTime_ManagedLoop", "DeltaTime_EmptyFloatCall", 1.2),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -67,6 +71,14 @@ COMPARISONS = [
      "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
     ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
+    ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
+     "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
+    ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
+     "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
+    ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
+     "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
+    ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
+     "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -92,7 +104,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles"]
 
 
 def quantile(sorted_values, fraction):

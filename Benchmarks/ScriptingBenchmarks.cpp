@@ -4,7 +4,8 @@
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
 // empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
 // game object of eight components and its transform, against an internal call that answers one
-// cached wrapper.
+// cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
+// empty internal call that returns a float.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -354,6 +355,66 @@ namespace
     }
 }
 
+namespace
+{
+    const int32_t kFloatCalls = 1000000;
+
+    float FloatCalls_EmptyFloat()
+    {
+        return 0.0f;
+    }
+
+    void RunFloatLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        // Bound before the managed loop that calls it is first compiled.
+        static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
+        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+        (void)bound;
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the managed loop could not be found");
+            return;
+        }
+        int32_t count = kFloatCalls;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* sum = mono_runtime_invoke(method, nullptr, arguments, &raised);
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the loop threw");
+                return;
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        state.SetItemsProcessed(state.iterations() * kFloatCalls);
+    }
+
+    void RandomValue_ManagedLoop(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumRandomValues");
+    }
+
+    void RandomValue_EmptyFloatCall(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumEmptyCalls");
+    }
+
+    void DeltaTime_ManagedLoop(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumDeltaTimes");
+    }
+
+    void DeltaTime_EmptyFloatCall(benchmark::State& state)
+    {
+        RunFloatLoop(state, "SumEmptyCalls");
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -363,3 +424,7 @@ BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
 BENCHMARK(ComponentLookup_GetComponentAndTransform);
 BENCHMARK(ComponentLookup_CachedWrapperCall);
+BENCHMARK(RandomValue_ManagedLoop);
+BENCHMARK(RandomValue_EmptyFloatCall);
+BENCHMARK(DeltaTime_ManagedLoop);
+BENCHMARK(DeltaTime_EmptyFloatCall);

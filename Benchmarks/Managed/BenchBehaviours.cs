@@ -93,4 +93,36 @@ namespace DurozBenchmarks
             return found;
         }
     }
+
+    // Random.value and Time.deltaTime from a managed loop, against the same loop calling an
+    // empty static internal call that returns a float: the cost of the calls' own work.
+    public static class FloatCalls
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern float EmptyFloat();
+
+        public static float SumRandomValues(int count)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < count; i++)
+                sum += RivizAdudiv.Random.value;
+            return sum;
+        }
+
+        public static float SumDeltaTimes(int count)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < count; i++)
+                sum += Time.deltaTime;
+            return sum;
+        }
+
+        public static float SumEmptyCalls(int count)
+        {
+            float sum = 0.0f;
+            for (int i = 0; i < count; i++)
+                sum += EmptyFloat();
+            return sum;
+        }
+    }
 }

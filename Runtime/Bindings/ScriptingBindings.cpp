@@ -23,4 +23,7 @@ void RegisterAllInternalCalls()
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
+    RegisterPlayerPrefsBindings();
 }

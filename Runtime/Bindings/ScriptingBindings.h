@@ -81,3 +81,6 @@ void RegisterOverlayBindings();
 void RegisterOcclusionBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();
+void RegisterTimeBindings();
+void RegisterRandomBindings();
+void RegisterPlayerPrefsBindings();

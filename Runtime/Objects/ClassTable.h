@@ -21,7 +21,7 @@
     X(3, LevelGameManager, Global, GameManager, 1, Defined)                               \
     X(6, GlobalGameManager, Global, GameManager, 1, Defined)                              \
     X(5, TimeManager, Global, GlobalGameManager, 0, Defined)                              \
-    X(11, AudioManager, Global, GlobalGameManager, 0, Placeholder)                        \
+    X(11, AudioManager, Global, GlobalGameManager, 0, Defined)                            \
     X(13, InputManager, Global, GlobalGameManager, 0, Defined)                            \
     X(18, EditorExtension, Global, Object, 0, Defined)                                    \
     X(1, GameObject, Duroz, EditorExtension, 0, Defined)                                  \
@@ -90,7 +90,7 @@
     X(48, Shader, Global, TextAsset, 0, Defined)                                          \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
     X(72, ComputeShader, Global, NamedObject, 0, Defined)                                 \
-    X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
+    X(83, AudioClip, Global, NamedObject, 0, Defined)                                     \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
     X(89, Cubemap, Global, Texture2D, 0, Defined)                                         \
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
@@ -153,8 +153,8 @@
     X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \
     X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
     X(197, LightProbes, Global, NamedObject, 0, Defined)                                  \
-    X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
-    X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
+    X(198, ParticleSystem, Global, Component, 0, Defined)                                 \
+    X(199, ParticleSystemRenderer, Global, Renderer, 0, Defined)                          \
     X(205, LODGroup, Global, Component, 0, Defined)                                       \
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \

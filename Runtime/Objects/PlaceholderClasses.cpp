@@ -22,9 +22,7 @@ namespace
     X(Animator, kOnDidAddComponent, 2)                               \
     X(AudioListener, kOnDidAddComponent, 0)                          \
     X(AudioSource, kOnDidAddComponent, 0)                            \
-    X(ParticleSystem, kOnDidModifyMesh, 0)                           \
     X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
-    X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \
     X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \

@@ -271,7 +271,8 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
-             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
+             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
+             "AudioManager": 11, "AudioClip": 83}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -982,6 +983,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["sprite"] = o["sprite"]
         if "procedural" in o:
             item["procedural"] = o["procedural"]
+        if "audio" in o:
+            item["audio"] = o["audio"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1414,6 +1417,81 @@ def _v9_le_lighting():
             lighting={"round_trip": True, "ambient": [0.1, 0.3, 0.5, 1.0], "field_name": "m_Ambient"}),
     ]
     return ok("v9_le_lighting.assets", serialized_file(objects))
+
+
+def audio_manager(volume=1.0, rolloff_scale=1.0, speed_of_sound=347.0, doppler=1.0, speaker_mode=2, dsp_buffer=0,
+                  disable=False):
+    """AudioManager, no version and no alignment: the volume, the 3D settings, the speaker mode, the DSP
+    buffer and the disable flag."""
+    return [
+        ("m_Volume", "float", volume),
+        ("Rolloff Scale", "float", rolloff_scale),
+        ("m_SpeedOfSound", "float", speed_of_sound),
+        ("Doppler Factor", "float", doppler),
+        ("Default Speaker Mode", "int", speaker_mode),
+        ("m_DSPBufferSize", "int", dsp_buffer),
+        ("m_DisableAudio", "bool", disable),
+    ]
+
+
+def sine_wav(frames, rate=22050, frequency=441.0, amplitude=0.5, bits=16):
+    """A mono PCM WAV (16-bit signed or 8-bit unsigned) of a sine, written here from the format's own
+    layout; an odd data chunk gets its pad byte."""
+    values = [amplitude * math.sin(2 * math.pi * frequency * i / rate) for i in range(frames)]
+    if bits == 8:
+        samples = bytes(int(round(v * 127)) + 128 for v in values)
+    else:
+        samples = b"".join(struct.pack("<h", int(round(v * 32767))) for v in values)
+    block = bits // 8
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * block, block, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    if len(samples) % 2:
+        body += b"\0"
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def audio_clip(name, format_, type_, three_d, hardware, stream, data=b"", resource=None):
+    """AudioClip, version 4: the header fields aligned after the two flags, the load mode, then
+    the byte array aligned, or (size, offset) of the bytes in the resource file."""
+    fields = [
+        ("m_Name", "string", name),
+        ("m_Format", "int", format_),
+        ("m_Type", "int", type_),
+        ("m_3D", "bool", three_d),
+        ("m_UseHardware", "bool", hardware),
+        ("(align)", "align", None),
+        ("m_Stream", "int", stream),
+    ]
+    if resource is not None:
+        fields += [("resource size", "unsigned int", resource[0]), ("resource offset", "unsigned int", resource[1])]
+    else:
+        fields += [("m_AudioData", "int", len(data)), ("m_AudioData bytes", "raw", data.hex()), ("(align)", "align", None)]
+    return fields
+
+
+@case("v9_le_audio", "Version 9, little-endian: audio managers (defaults and every field set) and audio clips of "
+      "version 4 holding a generated 16-bit sine WAV in memory, decompressed and compressed, and one whose "
+      "bytes lie in the streamed resource file")
+def _v9_le_audio():
+    wav = sine_wav(441)
+    wav8 = sine_wav(441, bits=8)
+    objects = [
+        obj(1, "AudioManager", audio_manager(), note="defaults",
+            audio={"volume": 1.0, "rolloff_scale": 1.0, "speed_of_sound": 347.0, "doppler": 1.0, "speaker_mode": 2,
+                   "dsp_buffer": 0, "disable": False}),
+        obj(2, "AudioManager", audio_manager(0.25, 2.0, 300.0, 0.5, 7, 512, True), note="every field set",
+            audio={"volume": 0.25, "rolloff_scale": 2.0, "speed_of_sound": 300.0, "doppler": 0.5, "speaker_mode": 7,
+                   "dsp_buffer": 512, "disable": True}),
+        obj(3, "AudioClip", audio_clip("sine", 0, 20, True, False, 0, wav), note="decompressed on load, 3D",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 0, "bytes": len(wav)}),
+        obj(4, "AudioClip", audio_clip("kept", 1, 20, False, False, 1, wav8), note="kept compressed, 2D, 8 bits: padded",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 1, "bytes": len(wav8)}),
+        obj(5, "AudioClip", audio_clip("streamed", 0, 20, True, False, 2, resource=(len(wav), 64)),
+            note="streamed from the resource file: size then offset, no array",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 2, "resource_size": len(wav),
+                   "resource_offset": 64, "resource_hex": wav.hex()}),
+    ]
+    return ok("v9_le_audio.assets", serialized_file(objects))
 
 
 def behaviour_part(enabled=1):

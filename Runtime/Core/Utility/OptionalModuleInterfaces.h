@@ -18,6 +18,7 @@ namespace Duroz
 class Animation;
 class Mesh;
 class Object;
+class WWW;
 
 // One animation state as a network view sends it, in the order of the component's states.
 struct NetworkAnimationState
@@ -59,6 +60,9 @@ public:
     // stride bytes.
     virtual void UpdateSkinnedCloth(Duroz::Component& /*cloth*/, const void* /*positions*/, const void* /*normals*/,
                                     const void* /*tangents*/, int /*stride*/) {}
+
+    // The physics manager's gravity acceleration in world space.
+    virtual Vector3f GetGravity() { return Vector3f(0.0f, 0.0f, 0.0f); }
 };
 
 struct RaycastHitInfo
@@ -97,6 +101,22 @@ public:
     virtual void SetPause(bool) {}
     virtual void StopVideoTextures() {}
     virtual void PauseVideoTextures() {}
+    // An AudioClip (class 83) of a download, streamed while it arrives or made once it is
+    // complete; audio type 0 takes the type from the URL. Null when it cannot be made.
+    virtual Object* CreateAudioClipFromWWW(WWW& /*download*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/) { return nullptr; }
+    // An Ogg Vorbis AudioClip of a complete download's bytes, named after the URL's last part.
+    virtual Object* CreateAudioClipOGGFromWWW(WWW& /*download*/) { return nullptr; }
+    // The extension (without its dot) names a type the module plays from a download.
+    virtual bool IsFormatSupportedByPlatform(const char* /*extension*/) { return false; }
+    // Behaviour-code filters: the DSP unit of a custom filter (made when missing), a new custom
+    // filter for a behaviour, the unit of an existing one; all null until filters exist.
+    virtual void* GetOrCreateDSPFromCustomFilter(void* /*filter*/) { return nullptr; }
+    virtual void* CreateAudioCustomFilter(Object& /*behaviour*/) { return nullptr; }
+    virtual void* GetDSPFromAudioCustomFilter(void* /*filter*/) { return nullptr; }
+    // A DSP unit of the module's kit.
+    virtual void SetBypassOnDSP(void* /*dsp*/, bool /*bypass*/) {}
+    // The audio manager's after-load step, with the load mode.
+    virtual void AudioManagerAwakeFromLoad(int /*mode*/) {}
 };
 
 // What a skinned-mesh renderer whose bones come from an Animator asks the animation module to

@@ -9,6 +9,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include "Platform/AudioKit/AudioKitTestControl.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/EngineDataFolder.h"
@@ -263,7 +266,8 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Duroz Games", player->companyName);
     const int globalManagers[] = { kClassID_PlayerSettings, kClassID_InputManager, kClassID_TagManager, kClassID_TimeManager,
-                                   kClassID_BuildSettings, kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager };
+                                   kClassID_BuildSettings, kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager,
+                                   kClassID_AudioManager };
     for (int classID : globalManagers)
     {
         Object* manager = nullptr;
@@ -276,6 +280,12 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
         EXPECT_TRUE(manager->IsPersistent()) << classID << " comes from mainData";
         EXPECT_LT(manager->GetInstanceID(), 10000) << classID;
     }
+
+    AudioManager* audio = GetAudioManagerPtr();
+    ASSERT_NE(nullptr, audio);
+    EXPECT_TRUE(AudioKitTestControl::Inspect(audio->GetSystem()).initialised) << "its after-load step opened the kit's system";
+    EXPECT_NE(nullptr, audio->GetMasterGroup());
+    EXPECT_EQ(&GetAudioModule(), GetIAudio()) << "the audio module took the slot";
 
     PlayerLoadFirstLevel();
 
