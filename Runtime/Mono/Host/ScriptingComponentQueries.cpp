@@ -17,13 +17,16 @@ namespace
     {
         int classID;
         MonoClass* scriptClass;
+        // Whether behaviours, the commonest components, answer to the engine class.
+        bool behavioursMatch;
     };
 
     SearchKey KeyOf(MonoClass* klass)
     {
         MonoManager* manager = GetMonoManager();
         const int classID = manager != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
-        return SearchKey{ classID, classID == -1 ? klass : nullptr };
+        const bool behavioursMatch = classID != -1 && (classID == kClassID_MonoBehaviour || IsDerivedFrom(kClassID_MonoBehaviour, classID));
+        return SearchKey{ classID, classID == -1 ? klass : nullptr, behavioursMatch };
     }
 
     bool Matches(const GameObject& gameObject, int index, const SearchKey& key)
@@ -33,6 +36,8 @@ namespace
         {
             if (classID == key.classID)
                 return true;
+            if (classID == kClassID_MonoBehaviour)
+                return key.behavioursMatch;
             // These three answer only to their own class.
             if (key.classID == kClassID_Transform || key.classID == kClassID_Camera || key.classID == kClassID_Animation)
                 return false;
