@@ -47,6 +47,20 @@ TEST_F(GameObjectBindingsTest, ComponentListsIncludeInactiveObjectsOnlyWhenAsked
     EXPECT_EQ((std::vector<Object*>{ camera }), InChildren(inactive, EngineClass("Camera"), true));
 }
 
+TEST_F(GameObjectBindingsTest, EngineBaseClassesFindBehavioursAndEngineComponentsAlike)
+{
+    GameObject* gameObject = Named("Holder");
+    MonoBehaviour* first = Probe(gameObject, "ProbeBase");
+    Light* light = Attach<Light>(gameObject);
+    MonoBehaviour* second = Probe(gameObject, "ProbeDerived");
+    Transform* transform = gameObject->QueryComponent<Transform>();
+    EXPECT_EQ((std::vector<Object*>{ transform, first, light, second }), Natives(Call("All", { W(gameObject), TypeOf(EngineClass("Component")) })));
+    EXPECT_EQ((std::vector<Object*>{ first, light, second }), Natives(Call("All", { W(gameObject), TypeOf(EngineClass("Behaviour")) })));
+    EXPECT_EQ((std::vector<Object*>{ first, second }), Natives(Call("All", { W(gameObject), TypeOf(EngineClass("MonoBehaviour")) })));
+    EXPECT_EQ((std::vector<Object*>{ light }), Natives(Call("All", { W(gameObject), TypeOf(EngineClass("Light")) })));
+    EXPECT_EQ((std::vector<Object*>{ transform }), Natives(Call("All", { W(gameObject), TypeOf(EngineClass("Transform")) })));
+}
+
 // GetComponentInChildren visits an inactive object's children but none of them is active in the
 // hierarchy; GetComponentInParent passes over inactive ancestors and climbs on.
 TEST_F(GameObjectBindingsTest, InChildrenAndInParentTakeOnlyObjectsActiveInTheHierarchy)
