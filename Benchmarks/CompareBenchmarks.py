@@ -41,6 +41,8 @@ COMPARISONS = [
      "StringToText_ScriptingStringToStdString", "StringToText_MonoStringToUtf8", 0.5),
     ("x == null on 1000 live wrappers from a managed loop vs the loop calling an empty two-object internal call",
      "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
+    ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
+     "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
