@@ -47,6 +47,8 @@ COMPARISONS = [
      "RotateVectors_QuaternionTimesVector3", "RotateVectors_WrittenOutFormula", 2.0),
     ("Quaternion.AngleAxis 1000 times, internal call vs the formula in C# with Math.Sin and Math.Cos",
      "AngleAxis_InternalCall", "AngleAxis_CSharpFormula", 1.5),
+    ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
+     "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
@@ -83,6 +85,12 @@ COMPARISONS = [
      "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
     ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -110,7 +118,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
 
 
 def quantile(sorted_values, fraction):
