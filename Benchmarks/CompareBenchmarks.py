@@ -41,6 +41,14 @@ COMPARISONS = [
      "StringToText_ScriptingStringToStdString", "StringToText_MonoStringToUtf8", 0.5),
     ("x == null on 1000 live wrappers from a managed loop vs the loop calling an empty two-object internal call",
      "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
+    ("1000 steps p += v dt, d = (p - p0).normalized, s += Dot(d, v): Vector3 vs float arrays in C#",
+     "VectorIntegration_Vector3", "VectorIntegration_FloatArrays", 3.5),
+    ("Quaternion * Vector3 over 1000 vectors vs the formula written out on floats",
+     "RotateVectors_QuaternionTimesVector3", "RotateVectors_WrittenOutFormula", 2.0),
+    ("Quaternion.AngleAxis 1000 times, internal call vs the formula in C# with Math.Sin and Math.Cos",
+     "AngleAxis_InternalCall", "AngleAxis_CSharpFormula", 1.5),
+    ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
+     "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
@@ -81,6 +89,12 @@ COMPARISONS = [
      "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
     ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -94,6 +108,8 @@ PER_ITEM = [
 INFORMATION = [
     ("1000 empty Update calls, behaviour manager tick vs a managed loop calling them",
      "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_ManagedLoop"),
+    ("Mathf.ClosestPowerOfTwo 1000 times, internal call vs the same arithmetic in C#",
+     "ClosestPowerOfTwo_InternalCall", "ClosestPowerOfTwo_CSharp"),
     ("read 100000 objects from a file, cold page cache vs create and set from code",
      "ReadObjects_ColdDiskFile", "ReadObjects_CreateFromCode"),
     ("decode 32 MiB web-file container with the CRC check vs liblzma into one buffer",
@@ -106,7 +122,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
 
 
 def quantile(sorted_values, fraction):

@@ -2,10 +2,13 @@
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
-// empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
-// against the loop calling an empty internal call that returns a float. Input.GetKeyDown and
-// Input.GetTouch from a managed loop, against the loop calling an empty internal call taking an
-// int, or one copying a fixed touch record.
+// empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
+// game object of eight components and its transform, against an internal call that answers one
+// cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
+// empty internal call that returns a float. The math value types: vector arithmetic and
+// rotations against the same arithmetic on floats, and internal calls against their formulas in
+// C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
+// internal call taking an int, or one copying a fixed touch record.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "Classes/iPhoneInput.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
@@ -201,6 +205,27 @@ namespace
         });
     }
 
+    // Runs a static managed loop that answers how many items it counted, which must be all of them.
+    void RunCountingLoop(benchmark::State& state, MonoMethod* loop, void** arguments, int32_t items, const char* shortfall)
+    {
+        if (loop == nullptr)
+        {
+            state.SkipWithError("the managed loops could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != items)
+            {
+                state.SkipWithError(shortfall);
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * items);
+    }
+
     // 1000 live game objects and an array of their wrappers, for one managed loop.
     struct LiveWrappers
     {
@@ -244,22 +269,7 @@ namespace
 
         void Run(benchmark::State& state, MonoMethod* loop)
         {
-            if (loop == nullptr)
-            {
-                state.SkipWithError("the managed loops could not be found");
-                return;
-            }
-            for (auto _ : state)
-            {
-                MonoObject* raised = nullptr;
-                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
-                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kBehaviours)
-                {
-                    state.SkipWithError("the loop did not count every wrapper");
-                    return;
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kBehaviours);
+            RunCountingLoop(state, loop, arguments, kBehaviours, "the loop did not count every wrapper");
         }
     };
 
@@ -273,6 +283,117 @@ namespace
     {
         LiveWrappers wrappers;
         wrappers.Run(state, wrappers.countEmptyCalls);
+    }
+}
+
+namespace
+{
+    // One call of a static loop of DurozBenchmarks.MathLoops, 1000 items a round.
+    void RunMathLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "MathLoops") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the math loop could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, nullptr, &raised));
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the math loop raised");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+
+    void VectorIntegration_Vector3(benchmark::State& state) { RunMathLoop(state, "Integrate"); }
+    void VectorIntegration_FloatArrays(benchmark::State& state) { RunMathLoop(state, "IntegrateFloatArrays"); }
+    void RotateVectors_QuaternionTimesVector3(benchmark::State& state) { RunMathLoop(state, "Rotate"); }
+    void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
+    void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
+    void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
+    void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
+
+    MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
+    {
+        return component;
+    }
+
+    enum
+    {
+        kLookups = 10000
+    };
+
+    // One active game object: its transform, seven behaviours and a light, the last of the list.
+    struct EightComponents
+    {
+        std::vector<GameObject*> gameObjects;
+        MonoScript* script = nullptr;
+        MonoMethod* lookups = nullptr;
+        MonoMethod* cachedCalls = nullptr;
+        void* lookupArguments[2] = { nullptr, nullptr };
+        void* cachedArguments[2] = { nullptr, nullptr };
+        int32_t count = kLookups;
+
+        EightComponents()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.ComponentLookups::CachedWrapper", &ComponentLookups_CachedWrapper } };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "ComponentLookups") : nullptr;
+            if (loops == nullptr)
+                return;
+            script = Create<MonoScript>();
+            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObjects.push_back(gameObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            gameObject->Activate();
+            for (int i = 0; i < 7; i++)
+            {
+                MonoBehaviour* behaviour = Create<MonoBehaviour>();
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                gameObject->AddComponentInternal(*behaviour);
+            }
+            Object* light = AddComponent(*gameObject, kClassID_Light, nullptr);
+            if (gameObject->GetComponentCount() != 9 || light == nullptr)
+                return;
+            lookupArguments[0] = GetScriptingObject(gameObject);
+            lookupArguments[1] = &count;
+            cachedArguments[0] = GetScriptingObject(light);
+            cachedArguments[1] = &count;
+            lookups = mono_class_get_method_from_name(loops, "GetComponentAndTransform", 2);
+            cachedCalls = mono_class_get_method_from_name(loops, "CachedWrapperCalls", 2);
+        }
+
+        ~EightComponents()
+        {
+            DestroyGameObjects(gameObjects);
+            if (script != nullptr)
+                DestroySingleObject(script);
+        }
+
+    };
+
+    void ComponentLookup_GetComponentAndTransform(benchmark::State& state)
+    {
+        EightComponents components;
+        RunCountingLoop(state, components.lookups, components.lookupArguments, kLookups, "the loop did not find every component");
+    }
+
+    void ComponentLookup_CachedWrapperCall(benchmark::State& state)
+    {
+        EightComponents components;
+        RunCountingLoop(state, components.cachedCalls, components.cachedArguments, kLookups, "the loop did not find every component");
     }
 }
 
@@ -293,7 +414,7 @@ namespace
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
         MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -386,24 +507,14 @@ namespace
         (void)bound;
         MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "InputCalls") : nullptr;
         MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
-        if (method == nullptr || !StartInputOnce())
+        if (!StartInputOnce())
         {
-            state.SkipWithError("the managed loop or the held touch could not be made");
+            state.SkipWithError("the held touch could not be made");
             return;
         }
         int32_t count = kInputCalls;
         void* arguments[1] = { &count };
-        for (auto _ : state)
-        {
-            MonoObject* raised = nullptr;
-            MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &raised);
-            if (raised != nullptr || *(int32_t*)mono_object_unbox(result) != kInputCalls)
-            {
-                state.SkipWithError("the loop threw or missed calls");
-                return;
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * kInputCalls);
+        RunCountingLoop(state, method, arguments, kInputCalls, "the loop threw or missed calls");
     }
 
     void KeyDown_ManagedLoop(benchmark::State& state)
@@ -434,6 +545,16 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(VectorIntegration_Vector3);
+BENCHMARK(VectorIntegration_FloatArrays);
+BENCHMARK(RotateVectors_QuaternionTimesVector3);
+BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(AngleAxis_InternalCall);
+BENCHMARK(AngleAxis_CSharpFormula);
+BENCHMARK(ClosestPowerOfTwo_InternalCall);
+BENCHMARK(ClosestPowerOfTwo_CSharp);
+BENCHMARK(ComponentLookup_GetComponentAndTransform);
+BENCHMARK(ComponentLookup_CachedWrapperCall);
 BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);

@@ -10,12 +10,17 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
-    RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterComponentBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
     RegisterLightmapBindings();
     RegisterMathfBindings();
+    RegisterVector3Bindings();
+    RegisterQuaternionBindings();
+    RegisterMatrix4x4Bindings();
+    RegisterBoundsBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();

@@ -61,8 +61,10 @@ void RegisterApplicationBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
-void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
+// "RivizAdudiv.GameObject", and "RivizAdudiv.Component" with "RivizAdudiv.Behaviour".
+void RegisterGameObjectBindings();
+void RegisterComponentBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
@@ -70,6 +72,10 @@ void RegisterLightBindings();
 // "RivizAdudiv.Shader::WarmupAllShaders".
 void RegisterLightmapBindings();
 void RegisterMathfBindings();
+void RegisterVector3Bindings();
+void RegisterQuaternionBindings();
+void RegisterMatrix4x4Bindings();
+void RegisterBoundsBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
