@@ -205,6 +205,15 @@ namespace
         });
     }
 
+    // The static method of DurozBenchmarks.className with that many parameters; null when the
+    // runtime, the class or the method is missing.
+    MonoMethod* FindBenchLoop(const char* className, const char* loop, int parameters)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+        return loops != nullptr ? mono_class_get_method_from_name(loops, loop, parameters) : nullptr;
+    }
+
     // Runs a static managed loop that answers how many items it counted, which must be all of them.
     void RunCountingLoop(benchmark::State& state, MonoMethod* loop, void** arguments, int32_t items, const char* shortfall)
     {
@@ -408,13 +417,11 @@ namespace
 
     void RunFloatLoop(benchmark::State& state, const char* loop)
     {
-        MonoImage* image = StartRuntimeOnce();
+        MonoMethod* method = FindBenchLoop("FloatCalls", loop, 1);
         // Bound before the managed loop that calls it is first compiled.
         static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
-        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -472,13 +479,18 @@ namespace
         return kFixedTouch;
     }
 
-    // The input manager, the shell's device hooks and one finger held on a 320 x 480 view of a
-    // 640 x 960 screen, once per process.
+    // The input manager, the shell's device hooks, one finger held on a 320 x 480 view of a
+    // 640 x 960 screen and the loops' own internal calls, once per process.
     bool StartInputOnce()
     {
         static PlatformView view;
         static TouchScript script(&UpdateTouchesFromEvent);
         static const bool started = [] {
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
+                { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+            };
+            BindScriptingInternalCalls(kCalls);
             SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
             CreateScreenManager();
             UpdateSurfaceSize(640, 960, 1);
@@ -497,16 +509,8 @@ namespace
 
     void RunInputLoop(benchmark::State& state, const char* loop)
     {
-        MonoImage* image = StartRuntimeOnce();
-        // Bound before the managed loop that calls them is first compiled.
-        static const ScriptingInternalCall kCalls[] = {
-            { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
-            { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
-        };
-        static const bool bound = (BindScriptingInternalCalls(kCalls), true);
-        (void)bound;
-        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "InputCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        MonoMethod* method = FindBenchLoop("InputCalls", loop, 1);
+        // Before the loop is first compiled.
         if (!StartInputOnce())
         {
             state.SkipWithError("the held touch could not be made");
@@ -517,25 +521,10 @@ namespace
         RunCountingLoop(state, method, arguments, kInputCalls, "the loop threw or missed calls");
     }
 
-    void KeyDown_ManagedLoop(benchmark::State& state)
-    {
-        RunInputLoop(state, "KeyDownLoop");
-    }
-
-    void KeyDown_EmptyIntCall(benchmark::State& state)
-    {
-        RunInputLoop(state, "EmptyIntLoop");
-    }
-
-    void GetTouch_ManagedLoop(benchmark::State& state)
-    {
-        RunInputLoop(state, "TouchLoop");
-    }
-
-    void GetTouch_CopyTouchCall(benchmark::State& state)
-    {
-        RunInputLoop(state, "CopyTouchLoop");
-    }
+    void KeyDown_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "KeyDownLoop"); }
+    void KeyDown_EmptyIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyIntLoop"); }
+    void GetTouch_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "TouchLoop"); }
+    void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
 }
 
 BENCHMARK(StringToText_ScriptingStringToStdString);

@@ -34,6 +34,7 @@
 #include "Tests/Support/DeviceCallsProbe.h"
 #include "Tests/Support/FakeClock.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/MovieTestSupport.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -277,16 +278,14 @@ TEST_F(DeviceBindingShellTest, TheGyroscopeIsOneObjectAndStartsOnlyWithTheStartU
     SetGyroscopeFeatureEnabled(true);
     EXPECT_EQ("true true", RunDeviceCall("gyroenabled|true"));
     EXPECT_TRUE(manager->IsGyroActive());
-    manager->SetGyroData(MotionVector{ 1, 2, 3 });
+    // Device motion without an attitude: all four components 0.
     DeviceMotionData motion = {};
-    motion.hasAttitude = true;
-    motion.attitude = MotionAttitude{ 0, 0, 0, 1 };
-    motion.rotationRate = MotionVector{ 4, 5, 6 };
-    motion.userAcceleration = MotionVector{ 0.5, 0, 0 };
-    motion.gravity = MotionVector{ 0, -1, 0 };
+    motion.gravity = MotionVector{ 0, 0, -1 };
+    motion.rotationRate = MotionVector{ 7, 8, 9 };
     manager->SetDeviceMotion(motion);
+    manager->SetGyroData(MotionVector{ -1, 0.5, 2 });
     SampleGyroscope();
-    EXPECT_EQ("(1, 2, 3) (4, 5, 6) (0, -1, 0) (0.5, 0, 0) (0, 0, 0, 1)", RunDeviceCall("gyro"));
+    EXPECT_EQ("(-1, 0.5, 2) (7, 8, 9) (0, 0, -1) (0, 0, 0) (0, 0, 0, 0)", RunDeviceCall("gyro"));
     EXPECT_EQ("false true", RunDeviceCall("gyroenabled|false"));
     EXPECT_FALSE(manager->IsGyroActive());
     EXPECT_FALSE(manager->IsDeviceMotionActive());
@@ -475,18 +474,9 @@ namespace
             SetPlayerPauseState(kPlayerRunning);
             DeviceBindingShellTest::TearDown();
         }
-        // Only the delayed start, before the player's first tick.
-        void TurnToStart()
-        {
-            for (int i = 0; i < 5 && m_RootController.GetModalViewController() == nullptr; ++i)
-                RunLoop::Main().RunOnce(0.0);
-        }
-        static MoviePlayer* Player()
-        {
-            MoviePlayerContext* context = MoviePlayerContext::CurrentPlayingContext();
-            return context != nullptr ? context->GetMoviePlayer() : nullptr;
-        }
-        static std::string PlayingURL() { return Player() != nullptr ? std::string(Player()->GetContentURL().c_str()) : "<none>"; }
+        void TurnToStart() { TurnToMovieStart(m_RootController); }
+        static MoviePlayer* Player() { return PlayingMoviePlayer(); }
+        static std::string PlayingURL() { return PlayingMovieURL(); }
         static std::string Background()
         {
             const float* colour = Player()->GetBackgroundColor();
@@ -506,22 +496,16 @@ TEST_F(DeviceMovieBindingsTest, PathsOpenFromDataRawTheBundleRootOrAsURLs)
     TurnToStart();
     EXPECT_FALSE(MoviePlayerContext::IsPlaying()) << "an empty path plays nothing";
 
-    const struct
-    {
-        const char* path;
-        std::string url;
-    } cases[] = {
-        { "a.mp4", "file://" + m_Root + "/App/Data/Raw/a.mp4" },
-        { "/m/a.mp4", "file://" + m_Root + "/App/m/a.mp4" },
-        { "http://h/a.mp4", "http://h/a.mp4" },
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ("true", RunDeviceCall(std::string("movie|") + c.path + "|0|0|0|1|0|1"));
+    const auto opened = [this](const std::string& path) {
+        EXPECT_EQ("true", RunDeviceCall("movie|" + path + "|0|0|0|1|0|1"));
         TurnToStart();
-        EXPECT_EQ(c.url, PlayingURL()) << c.path;
+        const std::string url = PlayingURL();
         StopCurrentMovie();
-    }
+        return url;
+    };
+    EXPECT_EQ("file://" + m_Root + "/App/Data/Raw/a.mp4", opened("a.mp4"));
+    EXPECT_EQ("file://" + m_Root + "/App/m/a.mp4", opened("/m/a.mp4"));
+    EXPECT_EQ("http://h/a.mp4", opened("http://h/a.mp4"));
 }
 
 TEST_F(DeviceMovieBindingsTest, TheColourIsClampedToBytesAndTheDefaultsAreBlackFullControlsAspectFit)
