@@ -88,3 +88,10 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
+void RegisterInputBindings();
+void RegisterScreenBindings();
+// "RivizAdudiv.Handheld" and "RivizAdudiv.TouchScreenKeyboard".
+void RegisterHandheldBindings();
+// "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
+void RegisterIPhoneBindings();
