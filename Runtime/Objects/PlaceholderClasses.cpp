@@ -20,8 +20,6 @@ namespace
     X(Collider, kOnLayersChanged, 0)                                 \
     X(Collider2D, kOnLayersChanged, 0)                               \
     X(Animator, kOnDidAddComponent, 2)                               \
-    X(AudioListener, kOnDidAddComponent, 0)                          \
-    X(AudioSource, kOnDidAddComponent, 0)                            \
     X(ParticleSystem, kOnDidModifyMesh, 0)                           \
     X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
     X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \
