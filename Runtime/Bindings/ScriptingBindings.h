@@ -79,3 +79,6 @@ void RegisterOverlayBindings();
 void RegisterOcclusionBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();
+// The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
+// RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
+void RegisterAudioBindings();
