@@ -10,8 +10,9 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
-    RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterComponentBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
     RegisterLightmapBindings();
@@ -22,4 +23,7 @@ void RegisterAllInternalCalls()
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
+    RegisterPlayerPrefsBindings();
 }
