@@ -1,8 +1,11 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include <algorithm>
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixerThread.h"
 #include "Runtime/Audio/AudioReverbPresets.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(AudioFilter)
@@ -14,6 +17,43 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(AudioChorusFilter)
 DUROZ_IMPLEMENT_OBJECT_CLASS(AudioReverbFilter)
 
 using namespace AudioKit;
+
+void CollectAudioFilterDSPs(Duroz::GameObject& gameObject, bool createScriptFilters, AudioFilterDSPs& filters)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); i++)
+    {
+        Duroz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        DSP* dsp = nullptr;
+        if (component->IsDerivedFrom(kClassID_AudioFilter))
+            dsp = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
+        else if (component->GetClassID() == kClassID_MonoBehaviour)
+        {
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
+            dsp = static_cast<DSP*>(createScriptFilters ? behaviour->GetAudioCustomFilterDSP() : behaviour->GetExistingAudioCustomFilterDSP());
+        }
+        if (dsp != nullptr)
+            filters.push_back(dsp);
+    }
+}
+
+void ReleaseAudioFilterDSPs(Duroz::GameObject& gameObject, bool scriptFilters)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); i++)
+    {
+        Duroz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (component->IsDerivedFrom(kClassID_AudioFilter))
+            static_cast<AudioFilter*>(component)->ReleaseDSP();
+        else if (scriptFilters && component->GetClassID() == kClassID_MonoBehaviour)
+        {
+            if (AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(static_cast<MonoBehaviour*>(component)->GetAudioCustomFilter()))
+                filter->ReleaseDSP();
+        }
+    }
+}
 
 // --- AudioFilter -------------------------------------------------------------------------------
 

@@ -3,9 +3,24 @@
 // listener's game object everything that does not bypass listener effects.
 #pragma once
 
+#include <vector>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Objects/Behaviour.h"
+
+namespace Duroz
+{
+    class GameObject;
+}
+
+// The DSPs of the filters on a game object, in component order: each effect filter's (made when
+// missing) and each behaviour's script filter (made on demand when asked, else only an existing
+// one).
+using AudioFilterDSPs = std::vector<AudioKit::DSP*, stl_allocator<AudioKit::DSP*, kMemAudio>>;
+void CollectAudioFilterDSPs(Duroz::GameObject& gameObject, bool createScriptFilters, AudioFilterDSPs& filters);
+// The effect filters' DSPs released, and the script filters' too when asked.
+void ReleaseAudioFilterDSPs(Duroz::GameObject& gameObject, bool scriptFilters);
 
 class AudioFilter : public Behaviour
 {

@@ -1,11 +1,8 @@
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
-#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(AudioListener)
@@ -68,18 +65,10 @@ void AudioListener::ApplyFilters()
     Duroz::GameObject* gameObject = GetGameObject();
     if (manager == nullptr || manager->GetFXIgnoreVolumeGroup() == nullptr || gameObject == nullptr)
         return;
-    for (int i = 0; i < gameObject->GetComponentCount(); i++)
+    AudioFilterDSPs filters;
+    CollectAudioFilterDSPs(*gameObject, true, filters);
+    for (DSP* dsp : filters)
     {
-        Duroz::Component* component = gameObject->GetComponentPtrAtIndex(i);
-        if (component == nullptr)
-            continue;
-        DSP* dsp = nullptr;
-        if (component->IsDerivedFrom(kClassID_AudioFilter))
-            dsp = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
-        else if (component->GetClassID() == kClassID_MonoBehaviour)
-            dsp = static_cast<DSP*>(static_cast<MonoBehaviour*>(component)->GetAudioCustomFilterDSP());
-        if (dsp == nullptr)
-            continue;
         manager->ReportError("", dsp->Remove());
         manager->ReportError("", manager->GetFXIgnoreVolumeGroup()->AddDSP(dsp));
     }
@@ -87,15 +76,8 @@ void AudioListener::ApplyFilters()
 
 void AudioListener::ReleaseFilterDSPs()
 {
-    Duroz::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (int i = 0; i < gameObject->GetComponentCount(); i++)
-    {
-        Duroz::Component* component = gameObject->GetComponentPtrAtIndex(i);
-        if (component != nullptr && component->IsDerivedFrom(kClassID_AudioFilter))
-            static_cast<AudioFilter*>(component)->ReleaseDSP();
-    }
+    if (Duroz::GameObject* gameObject = GetGameObject())
+        ReleaseAudioFilterDSPs(*gameObject, false);
 }
 
 void AudioListener::Update3D()

@@ -11,7 +11,6 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Transform.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(AudioSource)
@@ -342,27 +341,10 @@ void AudioSource::ApplyEverything()
         m_Channel.SetMode(clip->Get3D() ? kMode3D : kMode2D);
 }
 
-void AudioSource::CollectFilters(DSPs& filters, bool forPlay)
+void AudioSource::CollectFilters(DSPs& filters, bool createScriptFilters)
 {
-    Duroz::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (int i = 0; i < gameObject->GetComponentCount(); i++)
-    {
-        Duroz::Component* component = gameObject->GetComponentPtrAtIndex(i);
-        if (component == nullptr)
-            continue;
-        DSP* dsp = nullptr;
-        if (component->IsDerivedFrom(kClassID_AudioFilter))
-            dsp = static_cast<AudioFilter*>(component)->GetOrCreateDSP();
-        else if (component->GetClassID() == kClassID_MonoBehaviour)
-        {
-            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(component);
-            dsp = static_cast<DSP*>(forPlay ? behaviour->GetAudioCustomFilterDSP() : behaviour->GetExistingAudioCustomFilterDSP());
-        }
-        if (dsp != nullptr)
-            filters.push_back(dsp);
-    }
+    if (Duroz::GameObject* gameObject = GetGameObject())
+        CollectAudioFilterDSPs(*gameObject, createScriptFilters, filters);
 }
 
 void AudioSource::ConnectFilters()
@@ -390,22 +372,8 @@ void AudioSource::DisconnectFilters()
 
 void AudioSource::ReleaseFilterDSPs()
 {
-    Duroz::GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    for (int i = 0; i < gameObject->GetComponentCount(); i++)
-    {
-        Duroz::Component* component = gameObject->GetComponentPtrAtIndex(i);
-        if (component == nullptr)
-            continue;
-        if (component->IsDerivedFrom(kClassID_AudioFilter))
-            static_cast<AudioFilter*>(component)->ReleaseDSP();
-        else if (component->GetClassID() == kClassID_MonoBehaviour)
-        {
-            if (AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(static_cast<MonoBehaviour*>(component)->GetAudioCustomFilter()))
-                filter->ReleaseDSP();
-        }
-    }
+    if (Duroz::GameObject* gameObject = GetGameObject())
+        ReleaseAudioFilterDSPs(*gameObject, true);
 }
 
 void AudioSource::ReleaseGroups()

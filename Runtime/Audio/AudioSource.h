@@ -8,6 +8,7 @@
 #include <vector>
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -155,7 +156,7 @@ private:
         AudioSource* source;
     };
     using OneShots = std::vector<OneShot*, stl_allocator<OneShot*, kMemAudio>>;
-    using DSPs = std::vector<AudioKit::DSP*, stl_allocator<AudioKit::DSP*, kMemAudio>>;
+    using DSPs = AudioFilterDSPs;
 
     void Wire();
     void ApplyEverything();

@@ -332,3 +332,49 @@ TEST_F(AudioSourceTest, SpreadAndPanLevelFollowTheDistanceToTheLastListener)
     EXPECT_FLOAT_EQ(pan.Evaluate(0.5f), record.panLevel);
     EXPECT_EQ(5.0f, record.position.x);
 }
+
+TEST_F(AudioSourceTest, OneShotsPlayAtTheirScaleBesideTheMainChannelAndStopWithIt)
+{
+    AudioManager* manager = MakeManager();
+    AudioClip* clip = ConstantClip(0.5f, 44100);
+    AudioSource* source = AddSource(MakeGameObject("shots"), clip);
+    source->SetVolume(0.8f);
+    source->PlayOneShot(*clip, 0.5f);
+    source->PlayOneShot(*clip, 0.25f);
+    ASSERT_EQ(2, source->GetOneShotCount());
+    EXPECT_TRUE(source->GetMainChannel().IsNull());
+    EXPECT_TRUE(manager->IsInPlayingList(source->GetListNode()));
+    float volume = 0.0f;
+    source->GetOneShotChannel(0).GetVolume(&volume);
+    EXPECT_FLOAT_EQ(0.4f, volume);
+    source->GetOneShotChannel(1).GetVolume(&volume);
+    EXPECT_FLOAT_EQ(0.2f, volume);
+    EXPECT_EQ(source->GetDryGroup(), GroupOf(source->GetOneShotChannel(0)));
+    source->Stop(false);
+    EXPECT_EQ(2, source->GetOneShotCount()) << "the main channel only";
+    source->Stop(true);
+    EXPECT_EQ(0, source->GetOneShotCount());
+    EXPECT_EQ(0.0f, MeanAbsolute(MixCaptured(1024)));
+}
+
+TEST_F(AudioSourceTest, AfterTheSystemReopensASourceIsWiredAgainAndPlays)
+{
+    AudioManager* manager = MakeManager();
+    GameObject* gameObject = MakeGameObject("reopened");
+    AudioSource* source = AddSource(gameObject, ConstantClip(0.5f, 44100));
+    AudioEchoFilter* echo = AddAudioComponent<AudioEchoFilter>(gameObject);
+    source->Play();
+    manager->CloseSystem();
+    EXPECT_TRUE(source->GetMainChannel().IsNull());
+    EXPECT_EQ(nullptr, source->GetDryGroup());
+    EXPECT_EQ(nullptr, echo->GetDSP());
+    manager->ReopenSystem();
+    ASSERT_NE(nullptr, source->GetDryGroup());
+    EXPECT_EQ("FX_UseVol", GroupName(ParentOf(source->GetWetGroup())));
+    // A clip made by code reads its samples again from its reader: a new one here.
+    source->SetAudioClip(ConstantClip(0.5f, 44100));
+    source->Play();
+    ASSERT_NE(nullptr, echo->GetDSP());
+    EXPECT_EQ(std::vector<DSP*>{ echo->GetDSP() }, DSPsOf(source->GetWetGroup()));
+    EXPECT_GT(MeanAbsolute(MixCaptured(2048)), 0.1f);
+}
