@@ -55,6 +55,9 @@ public:
     bool HasUserAuthorization(int modes) const { return (modes & m_AuthorizedModes) == modes; }
     int GetUserAuthorizationRequestMode() const { return m_RequestedModes; }
 
+    // Test control: no request pending and only these modes granted.
+    void ResetForTesting(int authorizedModes);
+
 private:
     UserAuthorizationManager(const UserAuthorizationManager&) = delete;
     UserAuthorizationManager& operator=(const UserAuthorizationManager&) = delete;

@@ -450,7 +450,11 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
     }
 
     if (loadedEngineAssembly && !refusedEngineAssembly)
+    {
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
+        // The class library's console output goes to the engine's console from now on.
+        CallStaticMethodByClassName("ClassLibraryInitializer", "Init", nullptr);
+    }
     return failed;
 }
 
