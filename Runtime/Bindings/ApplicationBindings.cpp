@@ -239,11 +239,13 @@ namespace
                 // The fault's own end, whatever handlers the runtime installed.
                 signal(SIGSEGV, SIG_DFL);
                 raise(SIGSEGV);
+                signal(SIGABRT, SIG_DFL);
                 abort();
             case 1:
                 LogMessage("Intentionally caused fatal error", 0, "", __LINE__, kLogModeOutOfMemory, 0, 0);
                 break;
             case 2:
+                signal(SIGABRT, SIG_DFL);
                 abort();
             default:
                 break;

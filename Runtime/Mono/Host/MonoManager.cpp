@@ -453,7 +453,8 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
     {
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
         // The class library's console output goes to the engine's console from now on.
-        CallStaticMethodByClassName("ClassLibraryInitializer", "Init", nullptr);
+        if (GetAssemblyImage(0) != nullptr)
+            CallStaticMethodByClassName("ClassLibraryInitializer", "Init", nullptr);
     }
     return failed;
 }

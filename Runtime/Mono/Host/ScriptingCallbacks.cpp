@@ -29,13 +29,14 @@ namespace
     };
     thread_local LoggingThreadAttachment tLoggingThreadAttachment;
 
+    // To the root domain, which lives as long as the runtime: the domain of the callback can
+    // only be looked up by a thread that is attached already.
     bool AttachLoggingThread()
     {
         if (IsScriptingThreadAttached())
             return true;
-        const int32_t domainID = gLogCallbackDomainID.load();
-        MonoDomain* domain = domainID >= 0 ? mono_domain_get_by_id(domainID) : nullptr;
-        if (domain == nullptr || AcquireScriptingThreadAttachment(domain) == nullptr)
+        MonoDomain* root = mono_get_root_domain();
+        if (root == nullptr || AcquireScriptingThreadAttachment(root) == nullptr)
             return false;
         tLoggingThreadAttachment.attached = true;
         return true;
@@ -49,11 +50,21 @@ namespace
         ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().callLogCallback : nullptr;
         if (method == nullptr || !AttachLoggingThread())
             return;
+        const int32_t domainID = gLogCallbackDomainID.load();
+        MonoDomain* domain = domainID >= 0 ? mono_domain_get_by_id(domainID) : nullptr;
+        if (domain == nullptr)
+            return;
+        // Called in the callback's domain, and the thread's own domain given back afterwards.
+        MonoDomain* current = mono_domain_get();
+        if (domain != current && !mono_domain_set(domain, false))
+            return;
         ScriptingInvocation invocation(method);
         invocation.arguments.AddString(message);
         invocation.arguments.AddString(stackTrace);
         invocation.arguments.AddInt(logType);
         invocation.Invoke();
+        if (domain != current)
+            mono_domain_set(current, false);
     }
 
     MonoClass* MethodBaseClass()
