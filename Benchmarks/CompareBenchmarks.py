@@ -45,6 +45,8 @@ COMPARISONS = [
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
      "DeltaTime_ManagedLoop", "DeltaTime_EmptyFloatCall", 1.2),
+    ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
+     "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",

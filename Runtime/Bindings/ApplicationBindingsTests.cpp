@@ -577,6 +577,23 @@ TEST_F(ApplicationBindingsTest, WhatTheCallbackLogsReachesTheLogButNotTheCallbac
     EXPECT_EQ("again|y|3||main", TakeRecorded()) << "heard again afterwards";
 }
 
+TEST_F(ApplicationBindingsTest, ADomainUnloadedWithItsCallbackRegisteredTakesTheCallbackWithIt)
+{
+    RegisterLogCallback("first", true);
+    LogString("before");
+    EXPECT_EQ("first|before|3||main", TakeRecorded());
+    // The next domain may well be given the same number.
+    m_Domain.Leave();
+    ASSERT_TRUE(m_Domain.Enter());
+    FullLogRecorder log;
+    LogString("after");
+    std::thread worker([]() { LogString("after, from a worker"); });
+    worker.join();
+    EXPECT_EQ(1, log.Count("after"));
+    EXPECT_EQ(1, log.Count("after, from a worker"));
+    EXPECT_EQ("", TakeRecorded()) << "nothing reached the new domain";
+}
+
 TEST_F(ApplicationBindingsTest, ExternalEvalEndsTheScriptWithASemicolonAndLogsIt)
 {
     FullLogRecorder log;

@@ -34,16 +34,35 @@ namespace RivizAdudiv
         // reach it.
         public static void RegisterLogCallback(LogCallback handler)
         {
-            s_LogCallback = handler;
-            SetLogCallbackDefined(handler != null, false);
+            DefineLogCallback(handler, false);
         }
 
         // The same for the messages of every thread, each delivered on the thread that logged
         // it, so the callback may run on several threads at once.
         public static void RegisterLogCallbackThreaded(LogCallback handler)
         {
+            DefineLogCallback(handler, true);
+        }
+
+        static bool s_StopsOnUnload;
+
+        static void DefineLogCallback(LogCallback handler, bool threaded)
+        {
             s_LogCallback = handler;
-            SetLogCallbackDefined(handler != null, true);
+            // The engine calls into this domain until told otherwise: it is told before the
+            // domain goes.
+            if (handler != null && !s_StopsOnUnload)
+            {
+                AppDomain.CurrentDomain.DomainUnload += StopLogCallback;
+                s_StopsOnUnload = true;
+            }
+            SetLogCallbackDefined(handler != null, threaded);
+        }
+
+        static void StopLogCallback(object sender, EventArgs e)
+        {
+            s_LogCallback = null;
+            SetLogCallbackDefined(false, false);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

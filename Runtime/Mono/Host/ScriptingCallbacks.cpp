@@ -5,16 +5,43 @@
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
-#include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 
+// Exported by the runtime without an installed header.
+extern "C" void* mono_threads_enter_gc_unsafe_region(void** stackPointer);
+extern "C" void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackPointer);
+
 namespace
 {
-    // The domain whose "Application" holds the callback; by ID, so that a domain unloaded since
-    // is found missing rather than used.
+    // Engine code called from an internal call runs in the runtime's safe region, where an
+    // allocation that starts a collection is fatal; managed objects are made and called in the
+    // unsafe region, which this thread enters for the scope (nothing when it is in it already).
+    class ManagedCodeRegion
+    {
+    public:
+        ManagedCodeRegion()
+            : m_StackMarker(nullptr)
+            , m_Cookie(mono_threads_enter_gc_unsafe_region(&m_StackMarker)) {}
+        ~ManagedCodeRegion() { mono_threads_exit_gc_unsafe_region(m_Cookie, &m_StackMarker); }
+
+    private:
+        ManagedCodeRegion(const ManagedCodeRegion&) = delete;
+        ManagedCodeRegion& operator=(const ManagedCodeRegion&) = delete;
+        void* m_StackMarker;
+        void* m_Cookie;
+    };
+
+    // The domain whose "Application" holds the callback, by ID: threads attached for the
+    // callback are in the root domain and look it up.
     std::atomic<int32_t> gLogCallbackDomainID(-1);
+
+    // "Application.CallLogCallback" as a native function of that domain: every logged message
+    // goes through it, and the direct call costs a fraction of a reflective invoke.
+    using LogCallbackThunk = void (*)(MonoString* message, MonoString* stackTrace, int32_t logType, MonoException** exception);
+    std::atomic<LogCallbackThunk> gLogCallbackThunk(nullptr);
 
     // A thread attached for the log callback stays attached until it ends; then its slot is
     // given back.
@@ -46,23 +73,23 @@ namespace
     {
         if (!IsScriptingRuntimeInitialized())
             return;
-        MonoManager* manager = GetMonoManager();
-        ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().callLogCallback : nullptr;
-        if (method == nullptr || !AttachLoggingThread())
-            return;
         const int32_t domainID = gLogCallbackDomainID.load();
-        MonoDomain* domain = domainID >= 0 ? mono_domain_get_by_id(domainID) : nullptr;
+        LogCallbackThunk thunk = gLogCallbackThunk.load();
+        if (domainID < 0 || thunk == nullptr || !AttachLoggingThread())
+            return;
+        ManagedCodeRegion region;
+        // Mostly the thread is in the callback's domain already; any other is looked up, and the
+        // call made in it, the thread's own domain given back afterwards.
+        MonoDomain* current = mono_domain_get();
+        MonoDomain* domain = mono_domain_get_id(current) == domainID ? current : mono_domain_get_by_id(domainID);
         if (domain == nullptr)
             return;
-        // Called in the callback's domain, and the thread's own domain given back afterwards.
-        MonoDomain* current = mono_domain_get();
         if (domain != current && !mono_domain_set(domain, false))
             return;
-        ScriptingInvocation invocation(method);
-        invocation.arguments.AddString(message);
-        invocation.arguments.AddString(stackTrace);
-        invocation.arguments.AddInt(logType);
-        invocation.Invoke();
+        MonoException* exception = nullptr;
+        thunk(CreateScriptingStringFromCString(message), CreateScriptingStringFromCString(stackTrace), logType, &exception);
+        if (exception != nullptr)
+            LogManagedException((MonoObject*)exception, 0, "");
         if (domain != current)
             mono_domain_set(current, false);
     }
@@ -85,14 +112,18 @@ namespace
 
 void SetScriptingLogCallbackDefined(bool defined, bool threaded)
 {
+    SetLogCallback(nullptr, false);
+    gLogCallbackDomainID.store(-1);
+    gLogCallbackThunk.store(nullptr);
     if (!defined)
-    {
-        SetLogCallback(nullptr, false);
-        gLogCallbackDomainID.store(-1);
         return;
-    }
+    MonoManager* manager = GetMonoManager();
+    ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().callLogCallback : nullptr;
     MonoDomain* domain = GetCurrentScriptingDomain();
-    gLogCallbackDomainID.store(domain != nullptr ? mono_domain_get_id(domain) : -1);
+    if (method == nullptr || method->method == nullptr || domain == nullptr)
+        return;
+    gLogCallbackThunk.store((LogCallbackThunk)mono_method_get_unmanaged_thunk(method->method));
+    gLogCallbackDomainID.store(mono_domain_get_id(domain));
     SetLogCallback(DeliverLogEntryToScripts, threaded);
 }
 
@@ -100,6 +131,7 @@ void InvokeScriptingMethodList(MonoObject* target, uint32_t methodsHandle, MonoA
 {
     if (target == nullptr || methodsHandle == 0 || !IsScriptingThreadAttached())
         return;
+    ManagedCodeRegion region;
     MonoObject* list = GetScriptingGCHandleTarget(methodsHandle);
     MonoClass* methodBase = MethodBaseClass();
     MonoMethod* invoke = methodBase != nullptr ? mono_class_get_method_from_name(methodBase, "Invoke", 2) : nullptr;

@@ -8,6 +8,7 @@
 // "Application.CallLogCallback" of the domain that installs it. Threaded: entries of other
 // threads are delivered on the thread that logged, which is attached to the runtime on its first
 // delivery and detached when it ends; otherwise only the main thread's entries are delivered.
+// The domain removes the callback before it is unloaded.
 void SetScriptingLogCallbackDefined(bool defined, bool threaded);
 
 // Each method of the array that the handle holds (reflection methods; other elements are
