@@ -31,19 +31,25 @@
 
 namespace
 {
+    // A method of the engine assembly's class by name and parameter count, any access.
+    MonoObject* CallEngineMethod(MonoClass* klass, const char* name, MonoObject* self, void** arguments, int count)
+    {
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, count) : nullptr;
+        EXPECT_NE(nullptr, method) << name;
+        if (method == nullptr)
+            return nullptr;
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, self, arguments, &raised);
+        EXPECT_EQ(nullptr, raised) << name << " threw";
+        return result;
+    }
+
     class UserAuthorizationBindingTest : public HostedRuntimeTest
     {
     protected:
         static MonoObject* Call(const char* className, const char* name, MonoObject* self, void** arguments, int count)
         {
-            MonoMethod* method = mono_class_get_method_from_name(EngineClass(className), name, count);
-            EXPECT_NE(nullptr, method) << name;
-            if (method == nullptr)
-                return nullptr;
-            MonoObject* raised = nullptr;
-            MonoObject* result = mono_runtime_invoke(method, self, arguments, &raised);
-            EXPECT_EQ(nullptr, raised) << name << " threw";
-            return result;
+            return CallEngineMethod(EngineClass(className), name, self, arguments, count);
         }
         static MonoObject* Request(int mode)
         {
@@ -193,14 +199,7 @@ namespace
         // A static method of "RivizAdudiv.Application", any access.
         static MonoObject* CallApplication(const char* name, void** arguments, int count)
         {
-            MonoMethod* method = mono_class_get_method_from_name(EngineClass("Application"), name, count);
-            EXPECT_NE(nullptr, method) << name;
-            if (method == nullptr)
-                return nullptr;
-            MonoObject* raised = nullptr;
-            MonoObject* result = mono_runtime_invoke(method, nullptr, arguments, &raised);
-            EXPECT_EQ(nullptr, raised) << name << " threw";
-            return result;
+            return CallEngineMethod(EngineClass("Application"), name, nullptr, arguments, count);
         }
 
         std::map<std::string, std::string> Facts()
@@ -751,10 +750,8 @@ namespace
         {
             // Into the stream the death test reads.
             SetConsoleStream(stderr);
-            MonoMethod* method = mono_class_get_method_from_name(EngineClass("Application"), "CommitSuicide", 1);
             void* arguments[] = { &mode };
-            MonoObject* raised = nullptr;
-            mono_runtime_invoke(method, nullptr, arguments, &raised);
+            CallEngineMethod(EngineClass("Application"), "CommitSuicide", nullptr, arguments, 1);
             fprintf(stderr, "still running\n");
             exit(0);
         }

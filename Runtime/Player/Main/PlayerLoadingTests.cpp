@@ -774,10 +774,10 @@ namespace
         return nullptr;
     }
 
-    MonoObject* CallApplication(const char* name, int index)
+    // A static method of "Application" by name and the type of its one parameter (-1: none).
+    MonoObject* CallApplicationMethod(const char* name, int parameterType, void** arguments)
     {
-        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_I4);
-        void* arguments[] = { &index };
+        MonoMethod* method = EngineMethod("Application", name, parameterType);
         MonoObject* exception = nullptr;
         MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
         EXPECT_NE(nullptr, method) << name;
@@ -785,15 +785,16 @@ namespace
         return result;
     }
 
+    MonoObject* CallApplication(const char* name, int index)
+    {
+        void* arguments[] = { &index };
+        return CallApplicationMethod(name, MONO_TYPE_I4, arguments);
+    }
+
     MonoObject* CallApplication(const char* name, const char* levelName)
     {
-        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_STRING);
         void* arguments[] = { mono_string_new(mono_domain_get(), levelName) };
-        MonoObject* exception = nullptr;
-        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
-        EXPECT_NE(nullptr, method) << name;
-        EXPECT_EQ(nullptr, exception) << name;
-        return result;
+        return CallApplicationMethod(name, MONO_TYPE_STRING, arguments);
     }
 
     bool AnswersTrue(MonoObject* boxed)
@@ -908,13 +909,8 @@ namespace
 
     MonoObject* CallApplicationWithObject(const char* name, MonoObject* object)
     {
-        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_CLASS);
         void* arguments[] = { object };
-        MonoObject* exception = nullptr;
-        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
-        EXPECT_NE(nullptr, method) << name;
-        EXPECT_EQ(nullptr, exception) << name;
-        return result;
+        return CallApplicationMethod(name, MONO_TYPE_CLASS, arguments);
     }
 
     int AnswerInt(MonoObject* boxed)
@@ -924,12 +920,7 @@ namespace
 
     MonoObject* CallApplicationWithoutArguments(const char* name)
     {
-        MonoMethod* method = EngineMethod("Application", name, -1);
-        MonoObject* exception = nullptr;
-        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, nullptr, &exception) : nullptr;
-        EXPECT_NE(nullptr, method) << name;
-        EXPECT_EQ(nullptr, exception) << name;
-        return result;
+        return CallApplicationMethod(name, -1, nullptr);
     }
 
     std::string AnswerText(MonoObject* text)
