@@ -1,6 +1,6 @@
 namespace RivizAdudiv
 {
-    // The one composite formatting of the value types' texts; the current culture applies.
+    // The composite formatting behind the engine types' ToString forms, with no format provider.
     internal sealed class FormatHelper
     {
         public static string Format(string format, params object[] args)
