@@ -3,9 +3,7 @@
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
 // empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
-// against the loop calling an empty internal call that returns a float. Debug.Log with a
-// registered log callback, against the same entries without one, the console output taken in
-// both.
+// against the loop calling an empty internal call that returns a float.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -331,6 +329,8 @@ namespace
     }
 }
 
+// Debug.Log with a registered log callback, against the same entries without one, the console
+// output taken in both.
 namespace
 {
     const int32_t kLogEntries = 1000;
