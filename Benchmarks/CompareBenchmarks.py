@@ -57,6 +57,8 @@ COMPARISONS = [
      "KeyDown_ManagedLoop", "KeyDown_EmptyIntCall", 1.3),
     ("10000 Input.GetTouch(i) from a managed loop vs the loop calling an internal call copying a fixed 40-byte record",
      "GetTouch_ManagedLoop", "GetTouch_CopyTouchCall", 1.3),
+    ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
+     "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",

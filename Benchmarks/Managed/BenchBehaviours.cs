@@ -316,3 +316,32 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // Debug.Log from a managed loop, with a log callback registered or without one: the cost of
+    // handing each entry to behaviour code.
+    public static class LogCalls
+    {
+        static int s_Heard;
+
+        static void Hear(string condition, string stackTrace, LogType type)
+        {
+            s_Heard++;
+        }
+
+        public static void Register(bool withCallback)
+        {
+            Application.RegisterLogCallback(withCallback ? (Application.LogCallback)Hear : null);
+        }
+
+        // How many entries the callback heard during the loop.
+        public static int LogMany(int count)
+        {
+            s_Heard = 0;
+            for (int i = 0; i < count; i++)
+                Debug.Log("benchmark entry");
+            return s_Heard;
+        }
+    }
+}
