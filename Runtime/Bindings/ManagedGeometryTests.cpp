@@ -14,12 +14,7 @@ namespace
     class ManagedBoxTest : public ManagedMathTest
     {
     protected:
-        static AABB Sized(Vector3f center, Vector3f size)
-        {
-            AABB box;
-            CallOn<void>(box, "Bounds:.ctor(Vector3,Vector3)", center, size);
-            return box;
-        }
+        static AABB Sized(Vector3f center, Vector3f size) { return Constructed<AABB>("Bounds:.ctor(Vector3,Vector3)", center, size); }
         template<class V>
         static AABB Changed(AABB box, const char* member, V value)
         {
@@ -34,18 +29,8 @@ namespace
     class ManagedRayAndPlaneTest : public ManagedMathTest
     {
     protected:
-        static Ray MakeRay(Vector3f origin, Vector3f direction)
-        {
-            Ray ray;
-            CallOn<void>(ray, "Ray:.ctor(Vector3,Vector3)", origin, direction);
-            return ray;
-        }
-        static Plane Through(Vector3f normal, Vector3f point)
-        {
-            Plane plane;
-            CallOn<void>(plane, "Plane:.ctor(Vector3,Vector3)", normal, point);
-            return plane;
-        }
+        static Ray MakeRay(Vector3f origin, Vector3f direction) { return Constructed<Ray>("Ray:.ctor(Vector3,Vector3)", origin, direction); }
+        static Plane Through(Vector3f normal, Vector3f point) { return Constructed<Plane>("Plane:.ctor(Vector3,Vector3)", normal, point); }
         static bool Raycast(Plane plane, Ray ray, float& enter)
         {
             return CallOn<ManagedBool>(plane, "Plane:Raycast(Ray,single&)", ray, &enter) != 0;
@@ -214,8 +199,7 @@ TEST_F(ManagedRayAndPlaneTest, RaysNormaliseTheirDirection)
     CallOn<void>(changed, "Ray:set_origin(Vector3)", Vector3f(9.0f, 8.0f, 7.0f));
     EXPECT_EQ(Vector3f(9.0f, 8.0f, 7.0f), changed.origin);
 
-    Ray2DValue flat;
-    CallOn<void>(flat, "Ray2D:.ctor(Vector2,Vector2)", Vector2f(1.0f, 2.0f), Vector2f(-3.0f, 4.0f));
+    Ray2DValue flat = Constructed<Ray2DValue>("Ray2D:.ctor(Vector2,Vector2)", Vector2f(1.0f, 2.0f), Vector2f(-3.0f, 4.0f));
     EXPECT_EQ(Vector2f(1.0f, 2.0f), CallOn<Vector2f>(flat, "Ray2D:get_origin()"));
     EXPECT_VECTOR2_NEAR(Vector2f(-0.6f, 0.8f), CallOn<Vector2f>(flat, "Ray2D:get_direction()"), 1e-7);
     EXPECT_VECTOR2_NEAR(Vector2f(1.0f - 0.6f * 5.0f, 2.0f + 0.8f * 5.0f), CallOn<Vector2f>(flat, "Ray2D:GetPoint(single)", 5.0f), 1e-6);

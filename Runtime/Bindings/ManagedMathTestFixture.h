@@ -59,6 +59,15 @@ protected:
         return RaisedBy(description, const_cast<void*>((const void*)&self), arguments...);
     }
 
+    // A value made by one of its managed constructors ("Bounds:.ctor(Vector3,Vector3)").
+    template<class T, class... A>
+    static T Constructed(const std::string& constructor, A... arguments)
+    {
+        T value{};
+        CallOn<void>(value, constructor, arguments...);
+        return value;
+    }
+
     // A copy of a value as a boxed engine value type, for Equals(object).
     template<class T>
     static MonoObject* Boxed(const char* engineClass, T value)
@@ -180,31 +189,15 @@ inline ::testing::AssertionResult NearComponents(const char* expectedText, const
     return failure << ")";
 }
 
-inline ::testing::AssertionResult NearVector(const char* expectedText, const char* actualText, const char*, const Vector3f& expected,
-                                             const Vector3f& actual, double tolerance)
+// For the engine's float vectors (Vector2f, Vector3f, Vector4f, Quaternionf): x first, nothing else.
+template<class V>
+inline ::testing::AssertionResult NearFloats(const char* expectedText, const char* actualText, const char*, const V& expected, const V& actual,
+                                             double tolerance)
 {
-    return NearComponents(expectedText, actualText, &expected.x, &actual.x, 3, tolerance);
+    return NearComponents(expectedText, actualText, &expected.x, &actual.x, (int)(sizeof(V) / sizeof(float)), tolerance);
 }
 
-inline ::testing::AssertionResult NearQuaternion(const char* expectedText, const char* actualText, const char*, const Quaternionf& expected,
-                                                 const Quaternionf& actual, double tolerance)
-{
-    return NearComponents(expectedText, actualText, &expected.x, &actual.x, 4, tolerance);
-}
-
-inline ::testing::AssertionResult NearVector4(const char* expectedText, const char* actualText, const char*, const Vector4f& expected,
-                                              const Vector4f& actual, double tolerance)
-{
-    return NearComponents(expectedText, actualText, &expected.x, &actual.x, 4, tolerance);
-}
-
-inline ::testing::AssertionResult NearVector2(const char* expectedText, const char* actualText, const char*, const Vector2f& expected,
-                                              const Vector2f& actual, double tolerance)
-{
-    return NearComponents(expectedText, actualText, &expected.x, &actual.x, 2, tolerance);
-}
-
-#define EXPECT_VECTOR_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearVector, expected, actual, tolerance)
-#define EXPECT_QUATERNION_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearQuaternion, expected, actual, tolerance)
-#define EXPECT_VECTOR4_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearVector4, expected, actual, tolerance)
-#define EXPECT_VECTOR2_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearVector2, expected, actual, tolerance)
+#define EXPECT_VECTOR_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector3f>, expected, actual, tolerance)
+#define EXPECT_QUATERNION_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Quaternionf>, expected, actual, tolerance)
+#define EXPECT_VECTOR4_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector4f>, expected, actual, tolerance)
+#define EXPECT_VECTOR2_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector2f>, expected, actual, tolerance)

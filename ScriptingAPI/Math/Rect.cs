@@ -42,25 +42,8 @@ namespace RivizAdudiv
         public float width { get { return m_Width; } set { m_Width = value; } }
         public float height { get { return m_Height; } set { m_Height = value; } }
 
-        public Vector2 position
-        {
-            get { return new Vector2(m_XMin, m_YMin); }
-            set
-            {
-                m_XMin = value.x;
-                m_YMin = value.y;
-            }
-        }
-
-        public Vector2 size
-        {
-            get { return new Vector2(m_Width, m_Height); }
-            set
-            {
-                m_Width = value.x;
-                m_Height = value.y;
-            }
-        }
+        public Vector2 position { get { return new Vector2(m_XMin, m_YMin); } set { m_XMin = value.x; m_YMin = value.y; } }
+        public Vector2 size { get { return new Vector2(m_Width, m_Height); } set { m_Width = value.x; m_Height = value.y; } }
 
         // Moves the rectangle; the size stays.
         public Vector2 center
@@ -74,50 +57,13 @@ namespace RivizAdudiv
         }
 
         // Setting a minimum edge keeps the opposite edge; setting a maximum one keeps the minimum.
-        public float xMin
-        {
-            get { return m_XMin; }
-            set
-            {
-                float oldXMax = xMax;
-                m_XMin = value;
-                m_Width = oldXMax - m_XMin;
-            }
-        }
-
-        public float yMin
-        {
-            get { return m_YMin; }
-            set
-            {
-                float oldYMax = yMax;
-                m_YMin = value;
-                m_Height = oldYMax - m_YMin;
-            }
-        }
-
+        public float xMin { get { return m_XMin; } set { m_Width = xMax - value; m_XMin = value; } }
+        public float yMin { get { return m_YMin; } set { m_Height = yMax - value; m_YMin = value; } }
         public float xMax { get { return m_Width + m_XMin; } set { m_Width = value - m_XMin; } }
         public float yMax { get { return m_Height + m_YMin; } set { m_Height = value - m_YMin; } }
 
-        public Vector2 min
-        {
-            get { return new Vector2(xMin, yMin); }
-            set
-            {
-                xMin = value.x;
-                yMin = value.y;
-            }
-        }
-
-        public Vector2 max
-        {
-            get { return new Vector2(xMax, yMax); }
-            set
-            {
-                xMax = value.x;
-                yMax = value.y;
-            }
-        }
+        public Vector2 min { get { return new Vector2(xMin, yMin); } set { xMin = value.x; yMin = value.y; } }
+        public Vector2 max { get { return new Vector2(xMax, yMax); } set { xMax = value.x; yMax = value.y; } }
 
         public float left { get { return m_XMin; } }
         public float top { get { return m_YMin; } }

@@ -31,27 +31,33 @@ namespace RivizAdudiv
 
         public float this[int index]
         {
-            get
+            get { return Component(index, x, y, z, w, InvalidIndex); }
+            set { SetComponent(index, ref x, ref y, ref z, ref w, value, InvalidIndex); }
+        }
+
+        // The indexers of the four-float value types: 0 to 3, anything else raises with the
+        // type's own text and changes nothing.
+        internal static float Component(int index, float c0, float c1, float c2, float c3, string invalidIndex)
+        {
+            switch (index)
             {
-                switch (index)
-                {
-                    case 0: return x;
-                    case 1: return y;
-                    case 2: return z;
-                    case 3: return w;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
+                case 0: return c0;
+                case 1: return c1;
+                case 2: return c2;
+                case 3: return c3;
+                default: throw new IndexOutOfRangeException(invalidIndex);
             }
-            set
+        }
+
+        internal static void SetComponent(int index, ref float c0, ref float c1, ref float c2, ref float c3, float value, string invalidIndex)
+        {
+            switch (index)
             {
-                switch (index)
-                {
-                    case 0: x = value; break;
-                    case 1: y = value; break;
-                    case 2: z = value; break;
-                    case 3: w = value; break;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
+                case 0: c0 = value; break;
+                case 1: c1 = value; break;
+                case 2: c2 = value; break;
+                case 3: c3 = value; break;
+                default: throw new IndexOutOfRangeException(invalidIndex);
             }
         }
 

@@ -5,6 +5,13 @@ namespace DurozTests
     // The report's four-component vector, matrix, rectangle, box, ray and plane lines.
     public partial class MathReport
     {
+        // Properties of one value, one line each.
+        static void ReportGetters(object value, params string[] names)
+        {
+            foreach (string name in names)
+                Report(value.GetType().Name + ".get_" + name, value.GetType().GetProperty(name).GetValue(value, null));
+        }
+
         static void ReportVector4()
         {
             Vector4 v = new Vector4(1f, 2f, 3f, 4f);
@@ -130,11 +137,7 @@ namespace DurozTests
             Report("Rect.set_width", set);
             set.height = 8f;
             Report("Rect.set_height", set);
-            Report("Rect.get_x", set.x);
-            Report("Rect.get_y", set.y);
-            Report("Rect.get_width", set.width);
-            Report("Rect.get_height", set.height);
-            Report("Rect.get_position", set.position);
+            ReportGetters(set, "x", "y", "width", "height", "position");
             set.position = new Vector2(0f, 1f);
             Report("Rect.set_position", set);
             Report("Rect.get_size", set.size);
@@ -144,10 +147,7 @@ namespace DurozTests
             Rect moved = r;
             moved.center = Vector2.zero;
             Report("Rect.set_center", moved);
-            Report("Rect.get_xMin", moved.xMin);
-            Report("Rect.get_yMin", moved.yMin);
-            Report("Rect.get_xMax", moved.xMax);
-            Report("Rect.get_yMax", moved.yMax);
+            ReportGetters(moved, "xMin", "yMin", "xMax", "yMax", "min", "max", "left", "top", "right", "bottom");
             Rect edged = r;
             edged.xMin = 4f;
             Report("Rect.set_xMin", edged);
@@ -160,18 +160,12 @@ namespace DurozTests
             edged = r;
             edged.yMax = 4f;
             Report("Rect.set_yMax", edged);
-            Report("Rect.get_min", moved.min);
-            Report("Rect.get_max", moved.max);
             edged = r;
             edged.min = new Vector2(2f, 3f);
             Report("Rect.set_min", edged);
             edged = r;
             edged.max = new Vector2(2f, 3f);
             Report("Rect.set_max", edged);
-            Report("Rect.get_left", moved.left);
-            Report("Rect.get_top", moved.top);
-            Report("Rect.get_right", moved.right);
-            Report("Rect.get_bottom", moved.bottom);
             Report("Rect.Contains", r.Contains(new Vector2(10f, 5f)));
             Report("Rect.Contains[2]", r.Contains(new Vector3(9.99f, 5f, -100f)));
             Report("Rect.Contains[3]", new Rect(10f, 0f, -10f, 10f).Contains(new Vector3(10f, 5f, 0f), true));
@@ -192,11 +186,7 @@ namespace DurozTests
         {
             Bounds b = new Bounds(Vector3.zero, new Vector3(2f, 4f, 6f));
             Report("Bounds..ctor", b);
-            Report("Bounds.get_center", b.center);
-            Report("Bounds.get_extents", b.extents);
-            Report("Bounds.get_size", b.size);
-            Report("Bounds.get_min", b.min);
-            Report("Bounds.get_max", b.max);
+            ReportGetters(b, "center", "extents", "size", "min", "max");
             Bounds set = b;
             set.center = Vector3.one;
             Report("Bounds.set_center", set);
@@ -248,8 +238,7 @@ namespace DurozTests
         {
             Ray ray = new Ray(new Vector3(1f, 2f, 3f), new Vector3(0f, 0f, 5f));
             Report("Ray..ctor", ray);
-            Report("Ray.get_origin", ray.origin);
-            Report("Ray.get_direction", ray.direction);
+            ReportGetters(ray, "origin", "direction");
             ray.origin = Vector3.zero;
             Report("Ray.set_origin", ray.origin);
             ray.direction = new Vector3(0.00001f, 0f, 0f);
@@ -261,8 +250,7 @@ namespace DurozTests
 
             Ray2D flat = new Ray2D(new Vector2(1f, 2f), new Vector2(3f, 4f));
             Report("Ray2D..ctor", flat);
-            Report("Ray2D.get_origin", flat.origin);
-            Report("Ray2D.get_direction", flat.direction);
+            ReportGetters(flat, "origin", "direction");
             flat.origin = Vector2.zero;
             Report("Ray2D.set_origin", flat.origin);
             flat.direction = new Vector2(0f, 7f);
@@ -278,8 +266,7 @@ namespace DurozTests
             Report("Plane..ctor", plane);
             Report("Plane..ctor[2]", new Plane(new Vector3(3f, 0f, 0f), 2f));
             Report("Plane..ctor[3]", new Plane(Vector3.zero, Vector3.forward, Vector3.right));
-            Report("Plane.get_normal", plane.normal);
-            Report("Plane.get_distance", plane.distance);
+            ReportGetters(plane, "normal", "distance");
             Plane set = plane;
             set.normal = new Vector3(0f, 2f, 0f);
             Report("Plane.set_normal", set.normal);
