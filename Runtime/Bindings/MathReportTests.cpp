@@ -283,7 +283,7 @@ TEST_F(MathReportTest, TheReportedValuesAreTheStatedOnes)
         { "Bounds..ctor", "(0, 0, 0) (1, 2, 3)", -1 },
         { "Bounds.get_min", "(-1, -2, -3)", -1 },
         { "Bounds.set_min", "(-1, 0, 0) (2, 1, 1)", -1 },
-        { "Bounds.set_max", "(1, 0, 0) (2, 1, 1)", -1 },
+        { "Bounds.set_max", "(0, 0, 0) (3, 1, 1)", -1 },
         { "Bounds.SetMinMax", "(0.5, 0.5, 0.5) (-0.5, -0.5, -0.5) (1, 1, 1)", -1 },
         { "Bounds.Encapsulate", "(2, 0, 0) (3, 2, 3)", -1 },
         { "Bounds.Encapsulate[2]", "(0, 1.25, 0) (1, 2.25, 1)", -1 },

@@ -18,12 +18,12 @@ namespace DurozTests
             Report("Vector4..ctor", v);
             Report("Vector4..ctor[2]", new Vector4(1f, 2f, 3f));
             Report("Vector4..ctor[3]", new Vector4(1f, 2f));
-            Report("Vector4.get_Item", v[3]);
-            v[0] = -1f;
-            Report("Vector4.set_Item", v);
             Report("Vector4.get_Item out of range", Raises(() => { float unused = Vector4.zero[4]; }));
-            v.Set(0f, 3f, 0f, 4f);
+            v.Set(0f, 3f, 1f, 4f);
             Report("Vector4.Set", v);
+            v[2] = 0f;
+            Report("Vector4.set_Item", v);
+            Report("Vector4.get_Item", v[3]);
             ReportProperties(typeof(Vector4), "zero", "one");
             Report("Vector4.op_Addition", v + Vector4.one);
             Report("Vector4.op_Subtraction", v - Vector4.one);
@@ -198,7 +198,6 @@ namespace DurozTests
             Bounds cornered = box;
             cornered.min = new Vector3(-3f, -1f, -1f);
             Report("Bounds.set_min", cornered);
-            cornered = box;
             cornered.max = new Vector3(3f, 1f, 1f);
             Report("Bounds.set_max", cornered);
             Bounds inverted = box;
