@@ -5,6 +5,14 @@ namespace DurozTests
     // The report's four-component vector, matrix, rectangle, box, ray and plane lines.
     public partial class MathReport
     {
+        // A copy of a value with one property set, reported as "Type.set_name".
+        static void ReportSetter(object value, string name, object newValue)
+        {
+            object copy = value;
+            copy.GetType().GetProperty(name).SetValue(copy, newValue, null);
+            Report(copy.GetType().Name + ".set_" + name, copy);
+        }
+
         // Properties of one value, one line each.
         static void ReportGetters(object value, params string[] names)
         {
@@ -148,24 +156,11 @@ namespace DurozTests
             moved.center = Vector2.zero;
             Report("Rect.set_center", moved);
             ReportGetters(moved, "xMin", "yMin", "xMax", "yMax", "min", "max", "left", "top", "right", "bottom");
-            Rect edged = r;
-            edged.xMin = 4f;
-            Report("Rect.set_xMin", edged);
-            edged = r;
-            edged.xMax = 4f;
-            Report("Rect.set_xMax", edged);
-            edged = r;
-            edged.yMin = 4f;
-            Report("Rect.set_yMin", edged);
-            edged = r;
-            edged.yMax = 4f;
-            Report("Rect.set_yMax", edged);
-            edged = r;
-            edged.min = new Vector2(2f, 3f);
-            Report("Rect.set_min", edged);
-            edged = r;
-            edged.max = new Vector2(2f, 3f);
-            Report("Rect.set_max", edged);
+            // Each setter on a fresh copy of r.
+            foreach (string edge in new string[] { "xMin", "xMax", "yMin", "yMax" })
+                ReportSetter(r, edge, 4f);
+            ReportSetter(r, "min", new Vector2(2f, 3f));
+            ReportSetter(r, "max", new Vector2(2f, 3f));
             Report("Rect.Contains", r.Contains(new Vector2(10f, 5f)));
             Report("Rect.Contains[2]", r.Contains(new Vector3(9.99f, 5f, -100f)));
             Report("Rect.Contains[3]", new Rect(10f, 0f, -10f, 10f).Contains(new Vector3(10f, 5f, 0f), true));
