@@ -47,6 +47,8 @@ COMPARISONS = [
      "RotateVectors_QuaternionTimesVector3", "RotateVectors_WrittenOutFormula", 2.0),
     ("Quaternion.AngleAxis 1000 times, internal call vs the formula in C# with Math.Sin and Math.Cos",
      "AngleAxis_InternalCall", "AngleAxis_CSharpFormula", 1.5),
+    ("Matrix4x4.MultiplyPoint3x4 over 1000 points vs the same nine multiplications and nine additions on float arrays in C#",
+     "TransformPoints_MultiplyPoint3x4", "TransformPoints_FloatArrays", 2.5),
     ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
      "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",

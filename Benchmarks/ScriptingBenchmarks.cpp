@@ -328,6 +328,8 @@ namespace
     void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
     void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
     void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void TransformPoints_MultiplyPoint3x4(benchmark::State& state) { RunMathLoop(state, "TransformPoints"); }
+    void TransformPoints_FloatArrays(benchmark::State& state) { RunMathLoop(state, "TransformPointsOnFloatArrays"); }
     void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
     void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
 
@@ -595,6 +597,8 @@ BENCHMARK(VectorIntegration_Vector3);
 BENCHMARK(VectorIntegration_FloatArrays);
 BENCHMARK(RotateVectors_QuaternionTimesVector3);
 BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(TransformPoints_MultiplyPoint3x4);
+BENCHMARK(TransformPoints_FloatArrays);
 BENCHMARK(AngleAxis_InternalCall);
 BENCHMARK(AngleAxis_CSharpFormula);
 BENCHMARK(ClosestPowerOfTwo_InternalCall);
