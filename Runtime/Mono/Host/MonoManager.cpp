@@ -523,7 +523,10 @@ MonoObject* CreateScriptingObjectForClassID(int classID)
     if (gClassIDVTables == nullptr || classID < 0 || (size_t)classID >= gClassIDVTableCount)
         return nullptr;
     MonoVTable* vtable = gClassIDVTables[classID];
-    return vtable != nullptr ? mono_object_new_specific(vtable) : nullptr;
+    if (vtable == nullptr)
+        return nullptr;
+    ScriptingManagedRegion managed;
+    return mono_object_new_specific(vtable);
 }
 
 MonoClass* RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)

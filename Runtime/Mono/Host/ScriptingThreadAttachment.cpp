@@ -8,6 +8,8 @@
 // Exported by the runtime without an installed header.
 extern "C" void* mono_threads_enter_gc_safe_region(void** stackPointer);
 extern "C" void mono_threads_exit_gc_safe_region(void* cookie, void** stackPointer);
+extern "C" void* mono_threads_enter_gc_unsafe_region(void** stackPointer);
+extern "C" void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackPointer);
 
 namespace
 {
@@ -120,4 +122,16 @@ ScriptingBlockingWait::~ScriptingBlockingWait()
 {
     if (m_Entered)
         LeaveScriptingBlockingRegion(m_Cookie, &m_StackMarker);
+}
+
+ScriptingManagedRegion::ScriptingManagedRegion()
+    : m_Cookie(nullptr)
+    , m_StackMarker(nullptr)
+{
+    m_Cookie = mono_threads_enter_gc_unsafe_region(&m_StackMarker);
+}
+
+ScriptingManagedRegion::~ScriptingManagedRegion()
+{
+    mono_threads_exit_gc_unsafe_region(m_Cookie, &m_StackMarker);
 }

@@ -37,3 +37,20 @@ private:
     void* m_StackMarker;
     bool m_Entered;
 };
+
+// Around a runtime call that allocates without entering the managed state itself
+// (mono_object_new_specific) from a thread that may be outside it: internal calls run outside
+// it, and a collection the allocation starts there ends the process. The main thread, or an
+// attached one, only.
+class ScriptingManagedRegion
+{
+public:
+    ScriptingManagedRegion();
+    ~ScriptingManagedRegion();
+
+private:
+    ScriptingManagedRegion(const ScriptingManagedRegion&) = delete;
+    ScriptingManagedRegion& operator=(const ScriptingManagedRegion&) = delete;
+    void* m_Cookie;
+    void* m_StackMarker;
+};
