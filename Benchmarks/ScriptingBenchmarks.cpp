@@ -5,7 +5,9 @@
 // empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
 // game object of eight components and its transform, against an internal call that answers one
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
-// empty internal call that returns a float.
+// empty internal call that returns a float. Transforms: position read, moved and written from
+// a managed loop, against internal calls that take the native pointer; foreach over children,
+// against a GetChild loop.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 
@@ -415,6 +418,113 @@ namespace
     }
 }
 
+namespace
+{
+    void TransformLoops_GetPositionDirect(void* transform, Vector3f* position)
+    {
+        *position = static_cast<Transform*>(transform)->GetPosition();
+    }
+
+    void TransformLoops_SetPositionDirect(void* transform, const Vector3f* position)
+    {
+        static_cast<Transform*>(transform)->SetPosition(*position);
+    }
+
+    enum
+    {
+        kChildren = 100
+    };
+
+    // 1000 root transforms, and one parent of 100 children: their wrappers and native pointers
+    // in arrays for the managed loops.
+    struct Transforms
+    {
+        std::vector<GameObject*> gameObjects;
+        std::vector<uint32_t> handles;
+        MonoClass* loops = nullptr;
+        void* wrappers[1] = { nullptr };
+        void* natives[1] = { nullptr };
+        void* parent[1] = { nullptr };
+
+        Transforms()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.TransformLoops::GetPositionDirect", &TransformLoops_GetPositionDirect },
+                { "DurozBenchmarks.TransformLoops::SetPositionDirect", &TransformLoops_SetPositionDirect },
+            };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "TransformLoops") : nullptr;
+            if (loops == nullptr)
+                return;
+            MonoArray* wrapperArray = reinterpret_cast<MonoArray*>(Pin(reinterpret_cast<MonoObject*>(
+                mono_array_new(mono_domain_get(), GetMonoManager()->FindEngineClass("Transform", false), kBehaviours))));
+            MonoArray* nativeArray = reinterpret_cast<MonoArray*>(Pin(reinterpret_cast<MonoObject*>(mono_array_new(mono_domain_get(), mono_get_intptr_class(), kBehaviours))));
+            Transform* parentTransform = MakeTransform();
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                Transform* transform = MakeTransform();
+                mono_array_setref(wrapperArray, i, GetScriptingObject(transform));
+                mono_array_set(nativeArray, void*, i, transform);
+            }
+            for (int i = 0; i < kChildren; i++)
+                MakeTransform()->SetParent(parentTransform);
+            wrappers[0] = wrapperArray;
+            natives[0] = nativeArray;
+            parent[0] = GetScriptingObject(parentTransform);
+        }
+
+        ~Transforms()
+        {
+            for (uint32_t handle : handles)
+                mono_gchandle_free(handle);
+            DestroyGameObjects(gameObjects);
+        }
+
+        Transform* MakeTransform()
+        {
+            GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObjects.push_back(gameObject);
+            Transform* transform = static_cast<Transform*>(AddComponent(*gameObject, kClassID_Transform, nullptr));
+            gameObject->Activate();
+            return transform;
+        }
+
+        MonoObject* Pin(MonoObject* object)
+        {
+            handles.push_back(mono_gchandle_new(object, true));
+            return object;
+        }
+
+        MonoMethod* Loop(const char* name) const { return loops != nullptr ? mono_class_get_method_from_name(loops, name, 1) : nullptr; }
+    };
+
+    void MoveTransforms_Position(benchmark::State& state)
+    {
+        Transforms transforms;
+        RunCountingLoop(state, transforms.Loop("MovePositions"), transforms.wrappers, kBehaviours, "the loop did not move every transform");
+    }
+
+    void MoveTransforms_NativePointerCalls(benchmark::State& state)
+    {
+        Transforms transforms;
+        RunCountingLoop(state, transforms.Loop("MovePositionsDirect"), transforms.natives, kBehaviours, "the loop did not move every transform");
+    }
+
+    void VisitChildren_Foreach(benchmark::State& state)
+    {
+        Transforms transforms;
+        RunCountingLoop(state, transforms.Loop("ForeachChild"), transforms.parent, kChildren, "the loop did not visit every child");
+    }
+
+    void VisitChildren_GetChildLoop(benchmark::State& state)
+    {
+        Transforms transforms;
+        RunCountingLoop(state, transforms.Loop("GetChildLoop"), transforms.parent, kChildren, "the loop did not visit every child");
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -428,3 +538,7 @@ BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(MoveTransforms_Position);
+BENCHMARK(MoveTransforms_NativePointerCalls);
+BENCHMARK(VisitChildren_Foreach);
+BENCHMARK(VisitChildren_GetChildLoop);
