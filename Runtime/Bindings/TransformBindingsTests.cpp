@@ -303,6 +303,128 @@ TEST_F(TransformBindingsTest, ConversionsRoundTripAndDirectionsIgnorePositionAnd
     const Vector3f direction = Convert(child, "TransformDirection", point);
     EXPECT_NEAR(Magnitude(point), Magnitude(direction), 1e-4f) << "rotation only";
     EXPECT_TRUE(Near(point, Convert(child, "InverseTransformDirection", direction), 1e-4f));
+    for (const char* which : { "TransformPoint", "InverseTransformPoint", "TransformDirection", "InverseTransformDirection" })
+        EXPECT_TRUE(Near(Convert(child, which, point), Convert(child, (std::string(which) + " floats").c_str(), point), 0.0f)) << which;
+}
+
+TEST_F(TransformBindingsTest, EulerAnglesAndTheAxesFollowTheWorldRotation)
+{
+    GameObject* parent = Placed("Parent", Vector3f(0.0f, 0.0f, 0.0f), AboutY(30.0f));
+    GameObject* turned = ChildOf(parent, "Turned");
+    T(turned)->SetLocalRotation(AboutY(60.0f));
+    EXPECT_TRUE(Near(Vector3f(0.0f, 90.0f, 0.0f), Get(turned, "eulerAngles"), 1e-3f));
+    EXPECT_TRUE(Near(Vector3f(1.0f, 0.0f, 0.0f), Get(turned, "forward")));
+    EXPECT_TRUE(Near(Vector3f(0.0f, 0.0f, -1.0f), Get(turned, "right")));
+    EXPECT_TRUE(Near(Vector3f(0.0f, 1.0f, 0.0f), Get(turned, "up")));
+
+    Set(turned, "eulerAngles", Vector3f(0.0f, 370.0f, 0.0f));
+    EXPECT_TRUE(Near(Vector3f(0.0f, 10.0f, 0.0f), Get(turned, "eulerAngles"), 1e-3f)) << "normalised, not 370";
+    EXPECT_NEAR(1.0f, std::fabs(Dot(AboutY(-20.0f), T(turned)->GetLocalRotation())), 1e-6f) << "world angles, the rotation of 370 degrees";
+
+    const struct
+    {
+        const char* axis;
+        Vector3f local;
+        Vector3f value;
+    } cases[] = {
+        { "forward", Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, -0.6f, 0.8f) },
+        { "up", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f) },
+        { "right", Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        Set(turned, c.axis, c.value);
+        EXPECT_TRUE(Near(c.value, T(turned)->TransformDirection(c.local))) << c.axis;
+        EXPECT_TRUE(Near(c.value, Get(turned, c.axis))) << c.axis;
+    }
+    Set(turned, "forward", Vector3f(0.0f, -0.6f, 0.8f));
+    EXPECT_NEAR(0.0f, T(turned)->TransformDirection(Vector3f(1.0f, 0.0f, 0.0f)).y, 1e-5f) << "forward keeps the world's up: right stays level";
+}
+
+TEST_F(TransformBindingsTest, TranslateMovesAlongTheSpaceItNames)
+{
+    GameObject* moved = Placed("Moved", Vector3f(1.0f, 2.0f, 3.0f), AboutY(90.0f), Vector3f(2.0f, 2.0f, 2.0f));
+    GameObject* reference = Placed("Reference", Vector3f(5.0f, 5.0f, 5.0f), AboutY(-90.0f));
+    GameObject* gone = Named("Gone");
+    MonoObject* goneWrapper = W(gone);
+    DestroyObjectImmediate(gone);
+    const Vector3f start(1.0f, 2.0f, 3.0f);
+    // The object's x is the world's -z; the reference's x the world's +z. Scale does not count.
+    const Vector3f own(1.0f, 2.0f, 2.0f), world(2.0f, 2.0f, 3.0f), alongReference(1.0f, 2.0f, 4.0f);
+    const struct
+    {
+        const char* form;
+        int space;
+        MonoObject* relativeTo;
+        Vector3f expected;
+    } cases[] = {
+        { "vector", 0, nullptr, own },
+        { "floats", 0, nullptr, own },
+        { "vector space", 1, nullptr, own },
+        { "floats space", 1, nullptr, own },
+        { "vector space", 0, nullptr, world },
+        { "floats space", 0, nullptr, world },
+        { "vector space", 2, nullptr, own },
+        { "vector transform", 0, W(reference), alongReference },
+        { "floats transform", 0, W(reference), alongReference },
+        { "vector transform", 0, nullptr, world },
+        { "vector transform", 0, goneWrapper, world },
+        { "floats transform", 0, goneWrapper, world },
+    };
+    for (const auto& c : cases)
+    {
+        T(moved)->SetPosition(start);
+        Vector3f step(1.0f, 0.0f, 0.0f);
+        int space = c.space;
+        Run("TranslateBy", { W(moved), Str(c.form), &step, &space, c.relativeTo });
+        EXPECT_TRUE(Near(c.expected, T(moved)->GetPosition())) << c.form << " space " << c.space;
+    }
+}
+
+// Self: local rotation times the turn. Any other space: the world rotation r becomes
+// r * ((r^-1 * q) * r), in that order.
+TEST_F(TransformBindingsTest, RotateByEulerAnglesTurnsInTheSpaceItNames)
+{
+    GameObject* turned = Placed("Turned", Vector3f(0.0f, 0.0f, 0.0f), EulerToQuaternion(Vector3f(0.5f, 0.0f, 0.25f)));
+    const Quaternionf start = T(turned)->GetLocalRotation();
+    const Quaternionf q = EulerToQuaternion(Vector3f(0.0f, 90.0f * kDegreesToRadians, 0.0f));
+    const Quaternionf self = start * q;
+    const Quaternionf world = start * ((Inverse(start) * q) * start);
+    ASSERT_FALSE(CompareApproximately(self, world, 1e-2f));
+    const struct
+    {
+        const char* form;
+        int space;
+        Quaternionf expected;
+    } cases[] = {
+        { "vector", 0, self },
+        { "floats", 0, self },
+        { "vector space", 1, self },
+        { "floats space", 1, self },
+        { "vector space", 0, world },
+        { "floats space", 0, world },
+        { "vector space", 2, world },
+    };
+    for (const auto& c : cases)
+    {
+        T(turned)->SetLocalRotation(start);
+        Vector3f euler(0.0f, 90.0f, 0.0f);
+        int space = c.space;
+        Run("RotateBy", { W(turned), Str(c.form), &euler, &space });
+        EXPECT_TRUE(CompareApproximately(c.expected, T(turned)->GetLocalRotation())) << c.form << " space " << c.space;
+    }
+}
+
+TEST_F(TransformBindingsTest, RotateAroundAPointMovesThePositionAndTurnsTheRotation)
+{
+    GameObject* orbiting = Placed("Orbiting", Vector3f(3.0f, 0.0f, 0.0f), AboutY(10.0f));
+    GameObject* twin = Placed("Twin", Vector3f(3.0f, 0.0f, 0.0f), AboutY(10.0f));
+    Vector3f point(1.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    float ninety = 90.0f;
+    Run("RotateAroundPoint", { W(orbiting), &point, &up, &ninety });
+    EXPECT_TRUE(Near(Vector3f(1.0f, 0.0f, -2.0f), T(orbiting)->GetPosition()));
+    T(twin)->RotateAround(up, 90.0f * kDegreesToRadians);
+    EXPECT_TRUE(Same(T(twin)->GetLocalRotation(), T(orbiting)->GetLocalRotation()));
 }
 
 // Each turn compared with the engine's own turn on a twin that starts alike: the factor and the
@@ -378,7 +500,14 @@ TEST_F(TransformBindingsTest, LookAtPointsForwardAtTheTarget)
     Run("LookAtTransform", { W(looker), nullptr, &up });
     Run("LookAtTransform", { W(looker), aimWrapper, &up });
     Run("LookAtTransform", { W(looker), W(looker), &up });
+    Run("LookAtTarget", { W(looker), nullptr });
+    Run("LookAtTarget", { W(looker), aimWrapper });
     EXPECT_TRUE(Same(before, T(looker)->GetLocalRotation())) << "no target, a destroyed one, or itself: nothing";
+
+    Run("LookAtPoint", { W(looker), &target });
+    EXPECT_TRUE(Near(Vector3f(0.6f, 0.0f, 0.8f), Forward(looker)));
+    Run("LookAtTarget", { W(looker), W(Placed("Above", above)) });
+    EXPECT_TRUE(Near(Vector3f(0.0f, 1.0f, 0.0f), Forward(looker))) << "up is the world's";
 }
 
 TEST_F(TransformBindingsTest, HasChangedIsSetByAMoveAndClearedByBehaviourCode)

@@ -7,8 +7,7 @@ namespace RivizAdudiv
     // access is one engine call; angles are degrees here, radians in the turning calls.
     public class Transform : Component, IEnumerable
     {
-        // The single-precision degrees-to-radians factor, applied as angle * factor.
-        const float DegreesToRadians = 0.0174532924f;
+        const float DegreesToRadians = Quaternion.RadiansPerDegree;
 
         public Vector3 position
         {
@@ -70,6 +69,33 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_localRotation(ref Quaternion value);
+
+        // Normalised as Quaternion.eulerAngles gives them: 370 reads back as 10.
+        public Vector3 eulerAngles
+        {
+            get { return rotation.eulerAngles; }
+            set { rotation = Quaternion.Euler(value); }
+        }
+
+        // The object's own axes in world space. Setting one turns the object the shortest way
+        // onto it; setting forward keeps the world's up as far as it can.
+        public Vector3 right
+        {
+            get { return rotation * Vector3.right; }
+            set { rotation = Quaternion.FromToRotation(Vector3.right, value); }
+        }
+
+        public Vector3 up
+        {
+            get { return rotation * Vector3.up; }
+            set { rotation = Quaternion.FromToRotation(Vector3.up, value); }
+        }
+
+        public Vector3 forward
+        {
+            get { return rotation * Vector3.forward; }
+            set { rotation = Quaternion.LookRotation(value); }
+        }
 
         public Vector3 localScale
         {
@@ -183,12 +209,22 @@ namespace RivizAdudiv
             return INTERNAL_CALL_TransformDirection(this, ref direction);
         }
 
+        public Vector3 TransformDirection(float x, float y, float z)
+        {
+            return TransformDirection(new Vector3(x, y, z));
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Vector3 INTERNAL_CALL_TransformDirection(Transform self, ref Vector3 direction);
 
         public Vector3 InverseTransformDirection(Vector3 direction)
         {
             return INTERNAL_CALL_InverseTransformDirection(this, ref direction);
+        }
+
+        public Vector3 InverseTransformDirection(float x, float y, float z)
+        {
+            return InverseTransformDirection(new Vector3(x, y, z));
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -199,6 +235,11 @@ namespace RivizAdudiv
             return INTERNAL_CALL_TransformPoint(this, ref position);
         }
 
+        public Vector3 TransformPoint(float x, float y, float z)
+        {
+            return TransformPoint(new Vector3(x, y, z));
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Vector3 INTERNAL_CALL_TransformPoint(Transform self, ref Vector3 position);
 
@@ -207,8 +248,84 @@ namespace RivizAdudiv
             return INTERNAL_CALL_InverseTransformPoint(this, ref position);
         }
 
+        public Vector3 InverseTransformPoint(float x, float y, float z)
+        {
+            return InverseTransformPoint(new Vector3(x, y, z));
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Vector3 INTERNAL_CALL_InverseTransformPoint(Transform self, ref Vector3 position);
+
+        // Moves along the object's own axes.
+        public void Translate(Vector3 translation)
+        {
+            Translate(translation, Space.Self);
+        }
+
+        // Space.World adds the vector as it is; every other value reads it in the object's own
+        // space.
+        public void Translate(Vector3 translation, Space relativeTo)
+        {
+            if (relativeTo == Space.World)
+                position += translation;
+            else
+                position += TransformDirection(translation);
+        }
+
+        public void Translate(float x, float y, float z)
+        {
+            Translate(new Vector3(x, y, z), Space.Self);
+        }
+
+        public void Translate(float x, float y, float z, Space relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        // Along relativeTo's axes; a null or destroyed one moves in world space.
+        public void Translate(Vector3 translation, Transform relativeTo)
+        {
+            if (relativeTo)
+                position += relativeTo.TransformDirection(translation);
+            else
+                position += translation;
+        }
+
+        public void Translate(float x, float y, float z, Transform relativeTo)
+        {
+            Translate(new Vector3(x, y, z), relativeTo);
+        }
+
+        // Euler angles in degrees, about z, then x, then y.
+        public void Rotate(Vector3 eulerAngles)
+        {
+            Rotate(eulerAngles, Space.Self);
+        }
+
+        // Space.Self turns about the object's own axes; every other value about the world's.
+        public void Rotate(Vector3 eulerAngles, Space relativeTo)
+        {
+            Quaternion turn = Quaternion.Euler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+            if (relativeTo == Space.Self)
+            {
+                localRotation = localRotation * turn;
+            }
+            else
+            {
+                Quaternion current = rotation;
+                rotation = current * ((Quaternion.Inverse(current) * turn) * current);
+            }
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle)
+        {
+            Rotate(new Vector3(xAngle, yAngle, zAngle), Space.Self);
+        }
+
+        public void Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo)
+        {
+            Rotate(new Vector3(xAngle, yAngle, zAngle), relativeTo);
+        }
 
         public void Rotate(Vector3 axis, float angle)
         {
@@ -233,6 +350,17 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_RotateAroundInternal(Transform self, ref Vector3 axis, float angle);
 
+        // Turns the object about the world axis through point, by angle degrees: the position
+        // moves first, then the rotation turns.
+        public void RotateAround(Vector3 point, Vector3 axis, float angle)
+        {
+            Vector3 current = position;
+            Quaternion turn = Quaternion.AngleAxis(angle, axis);
+            Vector3 offset = turn * (current - point);
+            position = point + offset;
+            RotateAroundInternal(axis, angle * DegreesToRadians);
+        }
+
         // The angle goes to the engine as it is given, in radians.
         public void RotateAround(Vector3 axis, float angle)
         {
@@ -251,6 +379,11 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_RotateAroundLocal(Transform self, ref Vector3 axis, float angle);
 
+        public void LookAt(Transform target)
+        {
+            LookAt(target, Vector3.up);
+        }
+
         // A null or destroyed target changes nothing.
         public void LookAt(Transform target, Vector3 worldUp)
         {
@@ -261,6 +394,12 @@ namespace RivizAdudiv
         // Turns the forward axis onto the point, the up axis towards worldUp as far as it can.
         public void LookAt(Vector3 worldPosition, Vector3 worldUp)
         {
+            INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp);
+        }
+
+        public void LookAt(Vector3 worldPosition)
+        {
+            Vector3 worldUp = Vector3.up;
             INTERNAL_CALL_LookAt(this, ref worldPosition, ref worldUp);
         }
 

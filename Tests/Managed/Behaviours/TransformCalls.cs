@@ -39,6 +39,10 @@ namespace DurozTests
                 case "localEulerAngles": return t.localEulerAngles;
                 case "localScale": return t.localScale;
                 case "lossyScale": return t.lossyScale;
+                case "eulerAngles": return t.eulerAngles;
+                case "right": return t.right;
+                case "up": return t.up;
+                case "forward": return t.forward;
             }
             throw new ArgumentException(property);
         }
@@ -51,6 +55,10 @@ namespace DurozTests
                 case "localPosition": t.localPosition = value; return;
                 case "localEulerAngles": t.localEulerAngles = value; return;
                 case "localScale": t.localScale = value; return;
+                case "eulerAngles": t.eulerAngles = value; return;
+                case "right": t.right = value; return;
+                case "up": t.up = value; return;
+                case "forward": t.forward = value; return;
             }
             throw new ArgumentException(property);
         }
@@ -150,9 +158,45 @@ namespace DurozTests
                 case "InverseTransformPoint": return t.InverseTransformPoint(value);
                 case "TransformDirection": return t.TransformDirection(value);
                 case "InverseTransformDirection": return t.InverseTransformDirection(value);
+                case "TransformPoint floats": return t.TransformPoint(value.x, value.y, value.z);
+                case "InverseTransformPoint floats": return t.InverseTransformPoint(value.x, value.y, value.z);
+                case "TransformDirection floats": return t.TransformDirection(value.x, value.y, value.z);
+                case "InverseTransformDirection floats": return t.InverseTransformDirection(value.x, value.y, value.z);
             }
             throw new ArgumentException(which);
         }
+
+        public static void TranslateBy(Transform t, string form, Vector3 v, int space, Transform relativeTo)
+        {
+            switch (form)
+            {
+                case "vector": t.Translate(v); return;
+                case "vector space": t.Translate(v, (Space)space); return;
+                case "floats": t.Translate(v.x, v.y, v.z); return;
+                case "floats space": t.Translate(v.x, v.y, v.z, (Space)space); return;
+                case "vector transform": t.Translate(v, relativeTo); return;
+                case "floats transform": t.Translate(v.x, v.y, v.z, relativeTo); return;
+            }
+            throw new ArgumentException(form);
+        }
+
+        public static void RotateBy(Transform t, string form, Vector3 euler, int space)
+        {
+            switch (form)
+            {
+                case "vector": t.Rotate(euler); return;
+                case "vector space": t.Rotate(euler, (Space)space); return;
+                case "floats": t.Rotate(euler.x, euler.y, euler.z); return;
+                case "floats space": t.Rotate(euler.x, euler.y, euler.z, (Space)space); return;
+            }
+            throw new ArgumentException(form);
+        }
+
+        public static void RotateAroundPoint(Transform t, Vector3 point, Vector3 axis, float angle) { t.RotateAround(point, axis, angle); }
+
+        public static void LookAtPoint(Transform t, Vector3 target) { t.LookAt(target); }
+
+        public static void LookAtTarget(Transform t, Transform target) { t.LookAt(target); }
 
         // space -1: the form without a space.
         public static void RotateAxis(Transform t, Vector3 axis, float angle, int space)
@@ -219,6 +263,27 @@ namespace DurozTests
                 new KeyValuePair<string, Action>("RotateAroundLocal", () => { t.RotateAroundLocal(v, 1f); }),
                 new KeyValuePair<string, Action>("LookAt", () => { t.LookAt(v, v); }),
                 new KeyValuePair<string, Action>("LookAt a transform", () => { t.LookAt(alive, v); }),
+                new KeyValuePair<string, Action>("get eulerAngles", () => { v = t.eulerAngles; }),
+                new KeyValuePair<string, Action>("set eulerAngles", () => { t.eulerAngles = v; }),
+                new KeyValuePair<string, Action>("get right", () => { v = t.right; }),
+                new KeyValuePair<string, Action>("set right", () => { t.right = Vector3.up; }),
+                new KeyValuePair<string, Action>("get up", () => { v = t.up; }),
+                new KeyValuePair<string, Action>("set up", () => { t.up = Vector3.up; }),
+                new KeyValuePair<string, Action>("get forward", () => { v = t.forward; }),
+                new KeyValuePair<string, Action>("set forward", () => { t.forward = Vector3.up; }),
+                new KeyValuePair<string, Action>("TransformPoint floats", () => { t.TransformPoint(1f, 2f, 3f); }),
+                new KeyValuePair<string, Action>("TransformDirection floats", () => { t.TransformDirection(1f, 2f, 3f); }),
+                new KeyValuePair<string, Action>("Translate", () => { t.Translate(Vector3.up); }),
+                new KeyValuePair<string, Action>("Translate world", () => { t.Translate(Vector3.up, Space.World); }),
+                new KeyValuePair<string, Action>("Translate floats", () => { t.Translate(1f, 2f, 3f); }),
+                new KeyValuePair<string, Action>("Translate relative", () => { t.Translate(Vector3.up, alive); }),
+                new KeyValuePair<string, Action>("Translate relative to a destroyed one", () => { t.Translate(Vector3.up, (Transform)null); }),
+                new KeyValuePair<string, Action>("Rotate euler", () => { t.Rotate(Vector3.up); }),
+                new KeyValuePair<string, Action>("Rotate euler world", () => { t.Rotate(Vector3.up, Space.World); }),
+                new KeyValuePair<string, Action>("Rotate floats", () => { t.Rotate(1f, 2f, 3f); }),
+                new KeyValuePair<string, Action>("RotateAround a point", () => { t.RotateAround(Vector3.zero, Vector3.up, 1f); }),
+                new KeyValuePair<string, Action>("LookAt a point", () => { t.LookAt(Vector3.up); }),
+                new KeyValuePair<string, Action>("LookAt a target", () => { t.LookAt(alive); }),
                 new KeyValuePair<string, Action>("foreach", () => { foreach (Transform child in t) child.ToString(); }),
             };
             var wrong = new List<string>();
