@@ -534,29 +534,16 @@ namespace
         MonoMethod* Loop(const char* name) const { return loops != nullptr ? mono_class_get_method_from_name(loops, name, 1) : nullptr; }
     };
 
-    void MoveTransforms_Position(benchmark::State& state)
+    void RunTransformLoop(benchmark::State& state, const char* loop, void* (Transforms::*arguments)[1], int32_t items)
     {
         Transforms transforms;
-        RunCountingLoop(state, transforms.Loop("MovePositions"), transforms.wrappers, kBehaviours, "the loop did not move every transform");
+        RunCountingLoop(state, transforms.Loop(loop), transforms.*arguments, items, "the loop did not reach every transform");
     }
 
-    void MoveTransforms_NativePointerCalls(benchmark::State& state)
-    {
-        Transforms transforms;
-        RunCountingLoop(state, transforms.Loop("MovePositionsDirect"), transforms.natives, kBehaviours, "the loop did not move every transform");
-    }
-
-    void VisitChildren_Foreach(benchmark::State& state)
-    {
-        Transforms transforms;
-        RunCountingLoop(state, transforms.Loop("ForeachChild"), transforms.parent, kChildren, "the loop did not visit every child");
-    }
-
-    void VisitChildren_GetChildLoop(benchmark::State& state)
-    {
-        Transforms transforms;
-        RunCountingLoop(state, transforms.Loop("GetChildLoop"), transforms.parent, kChildren, "the loop did not visit every child");
-    }
+    void MoveTransforms_Position(benchmark::State& state) { RunTransformLoop(state, "MovePositions", &Transforms::wrappers, kBehaviours); }
+    void MoveTransforms_NativePointerCalls(benchmark::State& state) { RunTransformLoop(state, "MovePositionsDirect", &Transforms::natives, kBehaviours); }
+    void VisitChildren_Foreach(benchmark::State& state) { RunTransformLoop(state, "ForeachChild", &Transforms::parent, kChildren); }
+    void VisitChildren_GetChildLoop(benchmark::State& state) { RunTransformLoop(state, "GetChildLoop", &Transforms::parent, kChildren); }
 }
 
 BENCHMARK(StringToText_ScriptingStringToStdString);

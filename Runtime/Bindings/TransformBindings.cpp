@@ -14,88 +14,19 @@ namespace
         return ScriptingObjectToObjectOrRaise<Transform>(self);
     }
 
-    void Transform_INTERNAL_get_position(MonoObject* self, Vector3f* value)
+    // The value properties: each getter and setter is one engine call.
+    template<auto Get, class Value>
+    void Transform_GetValue(MonoObject* self, Value* value)
     {
         if (Transform* transform = ThisTransform(self))
-            *value = transform->GetPosition();
+            *value = (transform->*Get)();
     }
 
-    void Transform_INTERNAL_set_position(MonoObject* self, const Vector3f* value)
+    template<auto Set, class Value>
+    void Transform_SetValue(MonoObject* self, const Value* value)
     {
         if (Transform* transform = ThisTransform(self))
-            transform->SetPosition(*value);
-    }
-
-    void Transform_INTERNAL_get_localPosition(MonoObject* self, Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetLocalPosition();
-    }
-
-    void Transform_INTERNAL_set_localPosition(MonoObject* self, const Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetLocalPosition(*value);
-    }
-
-    void Transform_INTERNAL_get_localEulerAngles(MonoObject* self, Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetLocalEulerAngles();
-    }
-
-    void Transform_INTERNAL_set_localEulerAngles(MonoObject* self, const Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetLocalEulerAngles(*value);
-    }
-
-    void Transform_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetRotation();
-    }
-
-    void Transform_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetRotation(*value);
-    }
-
-    void Transform_INTERNAL_get_localRotation(MonoObject* self, Quaternionf* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetLocalRotation();
-    }
-
-    void Transform_INTERNAL_set_localRotation(MonoObject* self, const Quaternionf* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetLocalRotation(*value);
-    }
-
-    void Transform_INTERNAL_get_localScale(MonoObject* self, Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetLocalScale();
-    }
-
-    void Transform_INTERNAL_set_localScale(MonoObject* self, const Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetLocalScale(*value);
-    }
-
-    void Transform_INTERNAL_get_lossyScale(MonoObject* self, Vector3f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetWorldScaleLossy();
-    }
-
-    void Transform_INTERNAL_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
-    {
-        if (Transform* transform = ThisTransform(self))
-            *value = transform->GetWorldToLocalMatrix();
+            (transform->*Set)(*value);
     }
 
     void Transform_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
@@ -157,16 +88,11 @@ namespace
         }
     }
 
-    void Transform_SetAsFirstSibling(MonoObject* self)
+    template<void (Transform::*Move)()>
+    void Transform_MoveSibling(MonoObject* self)
     {
         if (Transform* transform = ThisTransform(self))
-            transform->SetAsFirstSibling();
-    }
-
-    void Transform_SetAsLastSibling(MonoObject* self)
-    {
-        if (Transform* transform = ThisTransform(self))
-            transform->SetAsLastSibling();
+            (transform->*Move)();
     }
 
     void Transform_SetSiblingIndex(MonoObject* self, int index)
@@ -243,21 +169,24 @@ namespace
     }
 
 #define DUROZ_TRANSFORM_CALL(name) { "RivizAdudiv.Transform::" #name, &Transform_##name }
+#define DUROZ_TRANSFORM_GET(property, getter, type) { "RivizAdudiv.Transform::INTERNAL_get_" #property, &Transform_GetValue<&Transform::getter, type> }
+#define DUROZ_TRANSFORM_SET(property, setter, type) { "RivizAdudiv.Transform::INTERNAL_set_" #property, &Transform_SetValue<&Transform::setter, type> }
     const ScriptingInternalCall kTransformBindings[] = {
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_position),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_position),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_localPosition),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_localPosition),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_localEulerAngles),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_localEulerAngles),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_rotation),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_rotation),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_localRotation),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_localRotation),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_localScale),
-        DUROZ_TRANSFORM_CALL(INTERNAL_set_localScale),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_lossyScale),
-        DUROZ_TRANSFORM_CALL(INTERNAL_get_worldToLocalMatrix),
+        DUROZ_TRANSFORM_GET(position, GetPosition, Vector3f),
+        DUROZ_TRANSFORM_SET(position, SetPosition, Vector3f),
+        DUROZ_TRANSFORM_GET(localPosition, GetLocalPosition, Vector3f),
+        DUROZ_TRANSFORM_SET(localPosition, SetLocalPosition, Vector3f),
+        DUROZ_TRANSFORM_GET(localEulerAngles, GetLocalEulerAngles, Vector3f),
+        DUROZ_TRANSFORM_SET(localEulerAngles, SetLocalEulerAngles, Vector3f),
+        DUROZ_TRANSFORM_GET(rotation, GetRotation, Quaternionf),
+        DUROZ_TRANSFORM_SET(rotation, SetRotation, Quaternionf),
+        DUROZ_TRANSFORM_GET(localRotation, GetLocalRotation, Quaternionf),
+        // Normalised; a rotation shorter than 1e-5 becomes the identity.
+        DUROZ_TRANSFORM_SET(localRotation, SetLocalRotation, Quaternionf),
+        DUROZ_TRANSFORM_GET(localScale, GetLocalScale, Vector3f),
+        DUROZ_TRANSFORM_SET(localScale, SetLocalScale, Vector3f),
+        DUROZ_TRANSFORM_GET(lossyScale, GetWorldScaleLossy, Vector3f),
+        DUROZ_TRANSFORM_GET(worldToLocalMatrix, GetWorldToLocalMatrix, Matrix4x4f),
         DUROZ_TRANSFORM_CALL(INTERNAL_get_localToWorldMatrix),
         DUROZ_TRANSFORM_CALL(get_parent),
         DUROZ_TRANSFORM_CALL(set_parent),
@@ -266,8 +195,8 @@ namespace
         { "RivizAdudiv.Transform::GetChildCount", &Transform_get_childCount },
         DUROZ_TRANSFORM_CALL(GetChild),
         DUROZ_TRANSFORM_CALL(DetachChildren),
-        DUROZ_TRANSFORM_CALL(SetAsFirstSibling),
-        DUROZ_TRANSFORM_CALL(SetAsLastSibling),
+        { "RivizAdudiv.Transform::SetAsFirstSibling", &Transform_MoveSibling<&Transform::SetAsFirstSibling> },
+        { "RivizAdudiv.Transform::SetAsLastSibling", &Transform_MoveSibling<&Transform::SetAsLastSibling> },
         DUROZ_TRANSFORM_CALL(SetSiblingIndex),
         DUROZ_TRANSFORM_CALL(GetSiblingIndex),
         DUROZ_TRANSFORM_CALL(Find),
@@ -285,6 +214,8 @@ namespace
         DUROZ_TRANSFORM_CALL(INTERNAL_CALL_LookAt),
     };
 #undef DUROZ_TRANSFORM_CALL
+#undef DUROZ_TRANSFORM_GET
+#undef DUROZ_TRANSFORM_SET
 }
 
 void RegisterTransformBindings()

@@ -525,8 +525,10 @@ MonoObject* CreateScriptingObjectForClassID(int classID)
     MonoVTable* vtable = gClassIDVTables[classID];
     if (vtable == nullptr)
         return nullptr;
-    ScriptingManagedRegion managed;
-    return mono_object_new_specific(vtable);
+    // Not mono_object_new_specific: it allocates without entering the managed state, and
+    // native code and internal calls run outside it; a collection the allocation starts there
+    // ends the process.
+    return mono_object_new(mono_vtable_domain(vtable), mono_vtable_class(vtable));
 }
 
 MonoClass* RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)
