@@ -7,13 +7,20 @@
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
 // empty internal call that returns a float. The math value types: vector arithmetic and
 // rotations against the same arithmetic on floats, and internal calls against their formulas in
-// C#. Transforms: position read, moved and written from a managed loop, against internal calls
-// that take the native pointer; foreach over children, against a GetChild loop.
+// C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
+// internal call taking an int, or one copying a fixed touch record. Transforms: position read,
+// moved and written from a managed loop, against internal calls that take the native pointer;
+// foreach over children, against a GetChild loop.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Classes/DeviceBindingShell.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/iPhoneInput.h"
+#include "Platform/Input/PlatformTouch.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -27,6 +34,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Settings/InputManager.h"
 
 namespace
 {
@@ -198,6 +206,15 @@ namespace
             text.assign(converted);
             mono_free(converted);
         });
+    }
+
+    // The static method of DurozBenchmarks.className with that many parameters; null when the
+    // runtime, the class or the method is missing.
+    MonoMethod* FindBenchLoop(const char* className, const char* loop, int parameters)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+        return loops != nullptr ? mono_class_get_method_from_name(loops, loop, parameters) : nullptr;
     }
 
     // Runs a static managed loop that answers how many items it counted, which must be all of them.
@@ -403,13 +420,11 @@ namespace
 
     void RunFloatLoop(benchmark::State& state, const char* loop)
     {
-        MonoImage* image = StartRuntimeOnce();
+        MonoMethod* method = FindBenchLoop("FloatCalls", loop, 1);
         // Bound before the managed loop that calls it is first compiled.
         static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
-        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -475,7 +490,7 @@ namespace
     {
         std::vector<GameObject*> gameObjects;
         std::vector<uint32_t> handles;
-        MonoClass* loops = nullptr;
+        bool ready = false;
         void* wrappers[1] = { nullptr };
         void* natives[1] = { nullptr };
         void* parent[1] = { nullptr };
@@ -489,8 +504,7 @@ namespace
             };
             static const bool bound = (BindScriptingInternalCalls(kCalls), true);
             (void)bound;
-            loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "TransformLoops") : nullptr;
-            if (loops == nullptr)
+            if (image == nullptr)
                 return;
             MonoArray* wrapperArray = reinterpret_cast<MonoArray*>(Pin(reinterpret_cast<MonoObject*>(
                 mono_array_new(mono_domain_get(), GetMonoManager()->FindEngineClass("Transform", false), kBehaviours))));
@@ -507,6 +521,7 @@ namespace
             wrappers[0] = wrapperArray;
             natives[0] = nativeArray;
             parent[0] = GetScriptingObject(parentTransform);
+            ready = true;
         }
 
         ~Transforms()
@@ -531,7 +546,7 @@ namespace
             return object;
         }
 
-        MonoMethod* Loop(const char* name) const { return loops != nullptr ? mono_class_get_method_from_name(loops, name, 1) : nullptr; }
+        MonoMethod* Loop(const char* name) const { return ready ? FindBenchLoop("TransformLoops", name, 1) : nullptr; }
     };
 
     void RunTransformLoop(benchmark::State& state, const char* loop, void* (Transforms::*arguments)[1], int32_t items)
@@ -544,6 +559,69 @@ namespace
     void MoveTransforms_NativePointerCalls(benchmark::State& state) { RunTransformLoop(state, "MovePositionsDirect", &Transforms::natives, kBehaviours); }
     void VisitChildren_Foreach(benchmark::State& state) { RunTransformLoop(state, "ForeachChild", &Transforms::parent, kChildren); }
     void VisitChildren_GetChildLoop(benchmark::State& state) { RunTransformLoop(state, "GetChildLoop", &Transforms::parent, kChildren); }
+}
+
+namespace
+{
+    const int32_t kInputCalls = 10000;
+
+    void InputCalls_EmptyIntCall(int)
+    {
+    }
+
+    const ScriptingTouch kFixedTouch = { 0, Vector2f(320.0f, 720.0f), Vector2f(160.0f, 120.0f), Vector2f(0.0f, 0.0f), 0.0f, 1, 2 };
+
+    ScriptingTouch InputCalls_CopyTouch(int)
+    {
+        return kFixedTouch;
+    }
+
+    // The input manager, the shell's device hooks, one finger held on a 320 x 480 view of a
+    // 640 x 960 screen and the loops' own internal calls, once per process.
+    bool StartInputOnce()
+    {
+        static PlatformView view;
+        static TouchScript script(&UpdateTouchesFromEvent);
+        static const bool started = [] {
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
+                { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+            };
+            BindScriptingInternalCalls(kCalls);
+            SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
+            CreateScreenManager();
+            UpdateSurfaceSize(640, 960, 1);
+            view.width = 320.0f;
+            view.height = 480.0f;
+            SetMainTouchView(&view);
+            InitTouchState();
+            InstallDeviceBindingHooks();
+            script.Begin(&view, 160.0f, 120.0f);
+            script.Deliver();
+            UpdateTouchFrame();
+            return GetTouchCount() == 1;
+        }();
+        return started;
+    }
+
+    void RunInputLoop(benchmark::State& state, const char* loop)
+    {
+        MonoMethod* method = FindBenchLoop("InputCalls", loop, 1);
+        // Before the loop is first compiled.
+        if (!StartInputOnce())
+        {
+            state.SkipWithError("the held touch could not be made");
+            return;
+        }
+        int32_t count = kInputCalls;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, method, arguments, kInputCalls, "the loop threw or missed calls");
+    }
+
+    void KeyDown_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "KeyDownLoop"); }
+    void KeyDown_EmptyIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyIntLoop"); }
+    void GetTouch_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "TouchLoop"); }
+    void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
 }
 
 BENCHMARK(StringToText_ScriptingStringToStdString);
@@ -567,6 +645,10 @@ BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(KeyDown_ManagedLoop);
+BENCHMARK(KeyDown_EmptyIntCall);
+BENCHMARK(GetTouch_ManagedLoop);
+BENCHMARK(GetTouch_CopyTouchCall);
 BENCHMARK(MoveTransforms_Position);
 BENCHMARK(MoveTransforms_NativePointerCalls);
 BENCHMARK(VisitChildren_Foreach);

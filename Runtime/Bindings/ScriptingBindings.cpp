@@ -31,4 +31,8 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterInputBindings();
+    RegisterScreenBindings();
+    RegisterHandheldBindings();
+    RegisterIPhoneBindings();
 }
