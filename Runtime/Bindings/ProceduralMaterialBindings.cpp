@@ -309,9 +309,13 @@ namespace
         MonoClass* color32 = manager != nullptr ? manager->GetCommonClasses().color32 : nullptr;
         if (texture == nullptr || color32 == nullptr)
             return nullptr;
-        // The image is the larger of what the device holds and the readable copy.
-        const int limitWidth = std::max(1, std::max(texture->GetDataWidth(), texture->GetBakedParameters().width));
-        const int limitHeight = std::max(1, std::max(texture->GetDataHeight(), texture->GetBakedParameters().height));
+        // The image is the larger of what the device holds and the readable copy; an output not
+        // generated yet has no size, and none is larger than the kit's largest output.
+        const int kLargestOutputSide = 4096;
+        int limitWidth = std::max(texture->GetDataWidth(), texture->GetBakedParameters().width);
+        int limitHeight = std::max(texture->GetDataHeight(), texture->GetBakedParameters().height);
+        if (limitWidth <= 0 || limitHeight <= 0)
+            limitWidth = limitHeight = kLargestOutputSide;
         MonoArray* colors = CreateScriptingBlockArray(color32, std::max(blockWidth, 1), std::max(blockHeight, 1), limitWidth, limitHeight);
         if (colors != nullptr && GetScriptingArrayLength(colors) > 0)
             texture->GetPixels32(x, y, blockWidth, blockHeight, reinterpret_cast<ColorRGBA32*>(ScriptingArrayElementAddressSized(colors, 4, 0)));
