@@ -23,6 +23,8 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralTexture.h"
+#include "Runtime/Textures/Procedural/SubstanceArchive.h"
+#include "Runtime/Textures/Procedural/SubstanceSystem.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Video/WebCamTexture.h"
@@ -527,6 +529,69 @@ TEST_F(TextureBindingsTest, ProceduralInputsFollowTheirRules)
     EXPECT_EQ(1, log.Count("The isReadable property of Substance Rock should be set to true in order to use GetPixels32 on its texture outputs.",
                            kLogModeWarning))
         << log.Describe();
+}
+
+// A package of the kit's text form with a tint input (10) shown by a 2 x 2 output (20).
+TEST_F(TextureBindingsTest, ProceduralInputsSetFromScriptReachTheGeneratedTexture)
+{
+    ASSERT_NE(nullptr, GetSubstanceSystem());
+    const char package[] = "kitpackage 1\n"
+                           "graph Bricks\n"
+                           "input 10 3 tint\n"
+                           "input 13 8 $outputsize\n"
+                           "output 20 2 2 color 10\n";
+    SubstanceArchive* archive = Make<SubstanceArchive>();
+    archive->SetName("Package");
+    archive->SetPackageData(package, std::strlen(package));
+    ProceduralTexture* output = Make<ProceduralTexture>();
+    output->SetName("Tint");
+    output->SetSubstanceTextureUID((20ull << 32) | 20u);
+    output->SetProceduralFormat(1);
+    output->SetMipmaps(1);
+    ProceduralMaterial* material = Make<ProceduralMaterial>();
+    material->SetName("Bricks");
+    material->SetPackage(archive);
+    material->SetPrototypeName("Bricks");
+    material->SetLoadingBehavior(kProceduralGenerate);
+    material->GetTextureReferences().push_back(PPtr<ProceduralTexture>::FromInstanceID(output->GetInstanceID()));
+    output->SetMaterial(material);
+    SubstanceInput tint;
+    tint.name = "tint";
+    tint.type = 6;
+    tint.internalType = 3;
+    tint.internalIdentifier = 10;
+    tint.alteredTexturesUID.insert(20);
+    SubstanceInput size;
+    size.name = "$outputsize";
+    size.internalType = 8;
+    size.internalIdentifier = 13;
+    size.alteredTexturesUID.insert(20);
+    size.value = SubstanceValue(1, 1, 0, 0);
+    material->GetInputs() = { tint, size };
+    material->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    GetSubstanceSystem()->WaitForMaterial(material);
+    ASSERT_NE(nullptr, material->GetKitHandle());
+
+    auto lastUpload = [&]() {
+        std::vector<uint8_t> last;
+        for (const TestGfxDevice::Upload2DCall& call : m_Device.upload2DCalls)
+        {
+            if (call.texture == output->GetTextureID())
+                last = call.data;
+        }
+        return last;
+    };
+    ASSERT_GE(lastUpload().size(), 4u);
+    EXPECT_EQ(0, lastUpload()[0]) << "the package's tint is black";
+
+    float r = 1.0f, g = 0.0f, b = 1.0f;
+    Call("Tint", { GetScriptingObject(material), String("tint"), &r, &g, &b });
+    const std::vector<uint8_t> last = lastUpload();
+    ASSERT_GE(last.size(), 4u);
+    EXPECT_EQ(255, last[0]);
+    EXPECT_EQ(0, last[1]);
+    EXPECT_EQ(255, last[2]);
+    EXPECT_TRUE(output->HasBeenGenerated());
 }
 
 TEST_F(TextureBindingsTest, WebCamerasPlayTheCapturedFrames)

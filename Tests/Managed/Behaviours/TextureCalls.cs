@@ -420,6 +420,13 @@ namespace DurozTests
             return colors.Length + " " + nonZero;
         }
 
+        // The input's colour set and the textures rebuilt at once.
+        public static void Tint(ProceduralMaterial material, string input, float r, float g, float b)
+        {
+            material.SetProceduralColor(input, new Color(r, g, b, 1f));
+            material.RebuildTexturesImmediately();
+        }
+
         // Web cameras.
 
         public static WebCamTexture NewWebCam()
