@@ -471,6 +471,39 @@ TEST_F(TextureBindingsTest, AScriptReadsAPooledRenderTextureBackIntoATexture)
     EXPECT_EQ(nullptr, GetGfxDevice().GetActiveRenderTexture()) << "the previous target is back";
 }
 
+TEST_F(TextureBindingsTest, ABehaviourOfASceneDrawsIntoTexturesAndReadsACameraBack)
+{
+    GameObject* holder = MakeGameObject();
+    TakeRecorded();
+    AddBehaviour(holder, MakeScript("TextureScene"));
+    EXPECT_EQ("pixel RGBA(255, 0, 0, 255);png 4x4 RGBA(255, 0, 0, 255);read 64 RGBA(3, 0, 0, 255)", TakeRecorded());
+
+    MonoClass* scene = TestClass("TextureScene");
+    MonoClassField* field = scene != nullptr ? mono_class_get_field_from_name(scene, "LastTarget") : nullptr;
+    ASSERT_NE(nullptr, field);
+    MonoObject* target = nullptr;
+    mono_field_static_get_value(mono_class_vtable(mono_domain_get(), scene), field, &target);
+    RenderTexture* native = Native<RenderTexture>(target);
+    ASSERT_NE(nullptr, native);
+    RenderSurfaceBase* surface = native->GetColorSurfaceHandle().object;
+    ASSERT_NE(nullptr, surface);
+    // The camera bound the pooled texture and cleared it to its background colour.
+    size_t bound = m_Device.targetsCalls.size();
+    for (size_t i = 0; i < m_Device.targetsCalls.size() && bound == m_Device.targetsCalls.size(); i++)
+    {
+        if (m_Device.targetsCalls[i].color == surface)
+            bound = i;
+    }
+    ASSERT_LT(bound, m_Device.targetsCalls.size());
+    bool clearedBlue = false;
+    for (const TestGfxDevice::ClearCall& clear : m_Device.clearCalls)
+        clearedBlue = clearedBlue || (clear.color[0] == 0.0f && clear.color[2] == 1.0f && clear.color[3] == 1.0f);
+    EXPECT_TRUE(clearedBlue);
+    ASSERT_FALSE(m_Device.reads.empty());
+    EXPECT_EQ(8, m_Device.reads.back().width);
+    EXPECT_EQ(1, GetTemporaryRenderTexturePool().GetFreeCount()) << "given back";
+}
+
 TEST_F(TextureBindingsTest, ProceduralInputsFollowTheirRules)
 {
     ProceduralMaterial* material = Make<ProceduralMaterial>();
