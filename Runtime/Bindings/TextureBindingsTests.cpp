@@ -28,6 +28,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Video/WebCamTexture.h"
+#include "Tests/Support/LinearColorSpaceScope.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingVBODevice.h"
 #include "Tests/Support/TestGfxDevice.h"
@@ -379,6 +380,19 @@ TEST_F(TextureBindingsTest, ReadPixelsTruncatesTheRectangleAndNeedsThePermission
     EXPECT_TRUE(m_Device.reads.empty());
 }
 
+TEST_F(TextureBindingsTest, ExternalAndVolumeTexturesAndTheSamplerSettings)
+{
+    int first = 55, second = 66;
+    // The null device's native pointers are 0; only the GL ES devices hand out their names.
+    EXPECT_EQ("55 66 0", Text("External", { &first, &second }));
+    EXPECT_EQ("4 5 64 8 1 1", Text("Volume"));
+    Texture2D* texture = NewTexture(8, 4);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ("0 1 3 0.5 1 0.125", Text("Sampler", { GetScriptingObject(texture) }));
+    EXPECT_EQ(kTexWrapClamp, texture->GetSettings().m_WrapMode);
+    EXPECT_EQ(0, Texture::GetMasterTextureLimit());
+}
+
 TEST_F(TextureBindingsTest, RenderTexturePropertiesMapDepthDimensionAndSize)
 {
     int width = 64, height = 64, depth = 0;
@@ -454,10 +468,18 @@ TEST_F(TextureBindingsTest, ConstructorsTakeTheFormatAndTheColourSpace)
     EXPECT_EQ(32, texture->GetWidth());
     EXPECT_EQ(16, texture->GetHeight());
     EXPECT_FALSE(texture->GetSRGBReadWrite()) << "gamma: the player has no linear colour space here";
-    int linear = 1;
+    int linear = 1, srgb = 2, followProject = 0;
     RenderTexture* plain = Native<RenderTexture>(Call("NewRenderTextureWith", { &width, &height, &depth, &linear }));
     ASSERT_NE(nullptr, plain);
     EXPECT_FALSE(plain->GetSRGBReadWrite());
+
+    LinearColorSpaceScope linearSpace;
+    RenderTexture* inLinear = Native<RenderTexture>(Call("NewRenderTexture", { &width, &height, &depth }));
+    ASSERT_NE(nullptr, inLinear);
+    EXPECT_TRUE(inLinear->GetSRGBReadWrite()) << "the active colour space is linear";
+    EXPECT_FALSE(Native<RenderTexture>(Call("NewRenderTextureWith", { &width, &height, &depth, &linear }))->GetSRGBReadWrite());
+    EXPECT_TRUE(Native<RenderTexture>(Call("NewRenderTextureWith", { &width, &height, &depth, &srgb }))->GetSRGBReadWrite());
+    EXPECT_TRUE(Native<RenderTexture>(Call("NewRenderTextureWith", { &width, &height, &depth, &followProject }))->GetSRGBReadWrite());
 }
 
 // A pooled render texture as the target; reading the screen reads that target.

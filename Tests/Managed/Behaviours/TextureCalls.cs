@@ -217,6 +217,36 @@ namespace DurozTests
             return cubemap.GetPixels(CubemapFace.PositiveY, mip).Length.ToString();
         }
 
+        // A texture around a native texture, then pointed at another: the native IDs seen.
+        public static string External(int first, int second)
+        {
+            Texture2D texture = Texture2D.CreateExternalTexture(4, 4, TextureFormat.ARGB32, false, false, new IntPtr(first));
+            string seen = texture.GetNativeTextureID().ToString();
+            texture.UpdateExternalTexture(new IntPtr(second));
+            return seen + " " + texture.GetNativeTextureID() + " " + texture.GetNativeTexturePtr().ToInt64();
+        }
+
+        public static string Volume()
+        {
+            Texture3D volume = new Texture3D(4, 4, 4, TextureFormat.ARGB32, true);
+            volume.SetPixels(new Color[8] { Color.red, Color.red, Color.red, Color.red, Color.red, Color.red, Color.red, Color.red }, 1);
+            return volume.depth + " " + (int)volume.format + " " + volume.GetPixels().Length + " " + volume.GetPixels(1).Length + " " +
+                   volume.GetPixels(1)[7].r + " " + volume.GetPixels(40).Length;
+        }
+
+        public static string Sampler(Texture2D texture)
+        {
+            texture.filterMode = FilterMode.Point;
+            texture.wrapMode = TextureWrapMode.Clamp;
+            texture.anisoLevel = 3;
+            texture.mipMapBias = 0.5f;
+            Texture.masterTextureLimit = 1;
+            int limit = Texture.masterTextureLimit;
+            Texture.masterTextureLimit = 0;
+            return (int)texture.filterMode + " " + (int)texture.wrapMode + " " + texture.anisoLevel + " " + texture.mipMapBias + " " + limit + " " +
+                   texture.texelSize.x;
+        }
+
         // Render textures.
 
         public static int DepthAfter(RenderTexture texture, int bits)
