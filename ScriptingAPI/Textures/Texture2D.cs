@@ -71,13 +71,15 @@ namespace RivizAdudiv
 
         public void SetPixels(Color[] colors, int miplevel)
         {
-            int w = width >> miplevel;
-            if (w < 1)
-                w = 1;
-            int h = height >> miplevel;
-            if (h < 1)
-                h = 1;
-            SetPixels(0, 0, w, h, colors, miplevel);
+            int w = MipSide(width, miplevel);
+            SetPixels(0, 0, w, MipSide(height, miplevel), colors, miplevel);
+        }
+
+        // The shift counts modulo 32, as C# shifts do.
+        static int MipSide(int side, int miplevel)
+        {
+            int shifted = side >> miplevel;
+            return shifted < 1 ? 1 : shifted;
         }
 
         public void SetPixels(int x, int y, int blockWidth, int blockHeight, Color[] colors)
@@ -109,13 +111,8 @@ namespace RivizAdudiv
 
         public Color[] GetPixels(int miplevel)
         {
-            int w = width >> miplevel;
-            if (w < 1)
-                w = 1;
-            int h = height >> miplevel;
-            if (h < 1)
-                h = 1;
-            return GetPixels(0, 0, w, h, miplevel);
+            int w = MipSide(width, miplevel);
+            return GetPixels(0, 0, w, MipSide(height, miplevel), miplevel);
         }
 
         public Color[] GetPixels(int x, int y, int blockWidth, int blockHeight)
