@@ -40,4 +40,5 @@ void RegisterAllInternalCalls()
     RegisterScreenBindings();
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
+    RegisterAudioBindings();
 }
