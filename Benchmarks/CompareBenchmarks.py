@@ -51,6 +51,8 @@ COMPARISONS = [
      "TransformPoints_MultiplyPoint3x4", "TransformPoints_FloatArrays", 2.5),
     ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
      "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
+    ("SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed loop vs copying the same 4 MiB into the image and into a new managed Color32 array from C++",
+     "PixelTransfer_ManagedSetAndGetPixels32", "PixelTransfer_CopyFromCpp", 1.5),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",

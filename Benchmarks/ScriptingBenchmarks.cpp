@@ -14,6 +14,7 @@
 // GetStateAtIndex loop. A behaviour's sample reader pulled by the audio kit while a clip is
 // made, against the same reader called from a C++ loop.
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
@@ -891,6 +892,70 @@ namespace
     }
 }
 
+// Whole-texture transfer: SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed
+// loop, against copying the same 4 MiB into the image and into a new managed Color32 array of
+// the same length from C++.
+namespace
+{
+    const int kTextureSide = 1024;
+
+    MonoMethod* PrepareTextureLoops()
+    {
+        static MonoMethod* transfer = []() -> MonoMethod* {
+            MonoMethod* prepare = FindBenchLoop("TextureLoops", "Prepare", 0);
+            MonoMethod* found = FindBenchLoop("TextureLoops", "Transfer", 0);
+            MonoObject* raised = nullptr;
+            if (prepare == nullptr || found == nullptr)
+                return nullptr;
+            mono_runtime_invoke(prepare, nullptr, nullptr, &raised);
+            return raised == nullptr ? found : nullptr;
+        }();
+        return transfer;
+    }
+
+    void PixelTransfer_ManagedSetAndGetPixels32(benchmark::State& state)
+    {
+        MonoMethod* transfer = PrepareTextureLoops();
+        if (transfer == nullptr)
+        {
+            state.SkipWithError("the texture loop could not be prepared");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* read = mono_runtime_invoke(transfer, nullptr, nullptr, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(read) != kTextureSide * kTextureSide)
+            {
+                state.SkipWithError("the texture loop threw or read the wrong count");
+                return;
+            }
+        }
+        state.SetBytesProcessed(state.iterations() * 2 * kTextureSide * kTextureSide * 4);
+    }
+
+    void PixelTransfer_CopyFromCpp(benchmark::State& state)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* color32 = image != nullptr ? GetEngineScriptingClass("Color32", true) : nullptr;
+        if (color32 == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        const size_t bytes = (size_t)kTextureSide * kTextureSide * 4;
+        std::vector<uint8_t> pixels(bytes, 0x5A), texture(bytes);
+        for (auto _ : state)
+        {
+            std::memcpy(texture.data(), pixels.data(), bytes);
+            MonoArray* copy = mono_array_new(mono_domain_get(), color32, (uintptr_t)kTextureSide * kTextureSide);
+            std::memcpy(mono_array_addr_with_size(copy, 4, 0), texture.data(), bytes);
+            benchmark::DoNotOptimize(copy);
+        }
+        state.SetBytesProcessed(state.iterations() * 2 * (int64_t)bytes);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -928,3 +993,5 @@ BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
+BENCHMARK(PixelTransfer_CopyFromCpp);

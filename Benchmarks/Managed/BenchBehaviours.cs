@@ -459,6 +459,29 @@ namespace DurozBenchmarks
             return s_Heard;
         }
     }
+
+    // Whole-texture transfer of a 1024 x 1024 texture: its pixels written, then read back.
+    public static class TextureLoops
+    {
+        const int Side = 1024;
+        static Texture2D s_Texture;
+        static Color32[] s_Colors;
+
+        public static void Prepare()
+        {
+            s_Texture = new Texture2D(Side, Side, TextureFormat.RGBA32, false);
+            s_Colors = new Color32[Side * Side];
+            for (int i = 0; i < s_Colors.Length; i++)
+                s_Colors[i] = new Color32((byte)i, (byte)(i >> 8), (byte)(i >> 16), 255);
+        }
+
+        // The number of pixels read back.
+        public static int Transfer()
+        {
+            s_Texture.SetPixels32(s_Colors);
+            return s_Texture.GetPixels32().Length;
+        }
+    }
 }
 
 namespace DurozBenchmarks

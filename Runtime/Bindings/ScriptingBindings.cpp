@@ -31,6 +31,11 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterTextureBindings();
+    RegisterRenderTextureBindings();
+    RegisterProceduralMaterialBindings();
+    RegisterWebCamTextureBindings();
+    RegisterMaterialBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
