@@ -43,12 +43,26 @@ namespace RivizAdudiv.Events
         {
             if (d == null)
                 return false;
-            return d.Target != null || d.Method.IsStatic;
+            if (d.Target != null || d.Method.IsStatic)
+                return true;
+            Delegate last = LastOf(d);
+            return last.Target != null || last.Method.IsStatic;
         }
 
         internal static bool FindIn(Delegate d, object targetObj, MethodInfo method)
         {
-            return d != null && ReferenceEquals(d.Target, targetObj) && d.Method == method;
+            if (d == null)
+                return false;
+            Delegate last = d.Target != null ? d : LastOf(d);
+            return ReferenceEquals(last.Target, targetObj) && last.Method == method;
+        }
+
+        // This runtime gives a combined delegate no target of its own: its last handler stands
+        // for it.
+        private static Delegate LastOf(Delegate d)
+        {
+            Delegate[] handlers = d.GetInvocationList();
+            return handlers[handlers.Length - 1];
         }
     }
 
