@@ -85,7 +85,10 @@ TEST_F(ManagedEventTest, PersistentCallsRunFirstThenRuntimeOnesOnTheLiveLists)
     EXPECT_EQ("adder;ping a;ping late|- adder;ping a;ping late|-", Run("AddDuringInvoke"));
     EXPECT_EQ("ping a;remover;ping a|- ping a;ping b;ping a|-", Run("RemoveDuringInvoke")) << "the call after the removed one is skipped in that pass only";
     EXPECT_EQ("text a x;fail b|InvalidOperationException: listener failed", Run("ExceptionEndsInvoke"));
-    EXPECT_EQ("first 1;first 11;second 11;second 1|- first 2;second 2|-", Run("NestedInvoke")) << "the outer pass keeps its own argument";
+    EXPECT_EQ("first 1;first 11;second 11;second 1|- first 2;second 2|- first 99;second 99|InvalidOperationException: ninety-nine "
+              "first 3;first 13;second 13;second 3|-",
+              Run("NestedInvoke"))
+        << "the outer pass keeps its own argument";
     EXPECT_EQ("four 1234;pair 5 p;three 6 t 0.5|- RivizAdudiv.Events.DurozEvent RivizAdudiv.Events.DurozEvent DurozTests.IntEvent DurozTests.IntEvent",
               Run("FourArguments"));
 }

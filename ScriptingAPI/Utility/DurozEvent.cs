@@ -7,12 +7,12 @@ namespace RivizAdudiv.Events
     // The calls made from the stored ones, then those added by code.
     public class InvokableCallList
     {
-        private readonly List<BaseInvokableCall> m_PersistentCalls = new List<BaseInvokableCall>();
-        private readonly List<BaseInvokableCall> m_RuntimeCalls = new List<BaseInvokableCall>();
+        private readonly CallList m_PersistentCalls = new CallList();
+        private readonly CallList m_RuntimeCalls = new CallList();
 
         public int Count
         {
-            get { return m_PersistentCalls.Count + m_RuntimeCalls.Count; }
+            get { return m_PersistentCalls.count + m_RuntimeCalls.count; }
         }
 
         public void AddPersistentInvokableCall(BaseInvokableCall call)
@@ -27,7 +27,7 @@ namespace RivizAdudiv.Events
 
         public void RemoveListener(object targetObj, MethodInfo method)
         {
-            m_RuntimeCalls.RemoveAll(call => call.Find(targetObj, method));
+            m_RuntimeCalls.RemoveFound(targetObj, method);
         }
 
         public void Clear()
@@ -44,10 +44,44 @@ namespace RivizAdudiv.Events
         // called in this pass, and one removed before the current position moves the rest down.
         public void Invoke(object[] parameters)
         {
-            for (int i = 0; i < m_PersistentCalls.Count; i++)
-                m_PersistentCalls[i].Invoke(parameters);
-            for (int i = 0; i < m_RuntimeCalls.Count; i++)
-                m_RuntimeCalls[i].Invoke(parameters);
+            for (int i = 0; i < m_PersistentCalls.count; i++)
+                m_PersistentCalls.items[i].Invoke(parameters);
+            for (int i = 0; i < m_RuntimeCalls.count; i++)
+                m_RuntimeCalls.items[i].Invoke(parameters);
+        }
+
+        // A growable list of its own: the class library's generic list is shared code on this
+        // runtime, which costs on every step of an invocation.
+        private sealed class CallList
+        {
+            public BaseInvokableCall[] items = new BaseInvokableCall[4];
+            public int count;
+
+            public void Add(BaseInvokableCall call)
+            {
+                if (count == items.Length)
+                    Array.Resize(ref items, items.Length * 2);
+                items[count++] = call;
+            }
+
+            // The calls left keep their order; the array an invocation reads is changed in place.
+            public void RemoveFound(object targetObj, MethodInfo method)
+            {
+                int kept = 0;
+                for (int i = 0; i < count; i++)
+                {
+                    if (!items[i].Find(targetObj, method))
+                        items[kept++] = items[i];
+                }
+                Array.Clear(items, kept, count - kept);
+                count = kept;
+            }
+
+            public void Clear()
+            {
+                Array.Clear(items, 0, count);
+                count = 0;
+            }
         }
     }
 
@@ -220,8 +254,11 @@ namespace RivizAdudiv.Events
         }
     }
 
-    // Each event keeps one argument array for its invocations; a listener that invokes the same
-    // event again gets an array of its own, so the outer pass keeps its arguments.
+    // Each event keeps one argument array for its invocations. An invocation holds it out of the
+    // field while it runs: one nested inside it (a listener invoking the same event) finds the
+    // field empty and uses an array of its own, so the outer pass keeps its arguments; an
+    // invocation that ends in an exception leaves the field empty, and the next one's array
+    // takes its place.
     [Serializable]
     public class DurozEvent : DurozEventBase
     {
@@ -265,9 +302,7 @@ namespace RivizAdudiv.Events
     [Serializable]
     public class DurozEvent<T0> : DurozEventBase
     {
-        private readonly object[] m_InvokeArray = new object[1];
-        private int m_InvokeDepth;
-
+        private object[] m_InvokeArray = new object[1];
         public DurozEvent()
         {
         }
@@ -299,26 +334,18 @@ namespace RivizAdudiv.Events
 
         public void Invoke(T0 arg0)
         {
-            object[] args = m_InvokeDepth == 0 ? m_InvokeArray : new object[1];
+            object[] args = m_InvokeArray ?? new object[1];
+            m_InvokeArray = null;
             args[0] = arg0;
-            m_InvokeDepth++;
-            try
-            {
-                Invoke(args);
-            }
-            finally
-            {
-                m_InvokeDepth--;
-            }
+            Invoke(args);
+            m_InvokeArray = args;
         }
     }
 
     [Serializable]
     public class DurozEvent<T0, T1> : DurozEventBase
     {
-        private readonly object[] m_InvokeArray = new object[2];
-        private int m_InvokeDepth;
-
+        private object[] m_InvokeArray = new object[2];
         public DurozEvent()
         {
         }
@@ -350,27 +377,19 @@ namespace RivizAdudiv.Events
 
         public void Invoke(T0 arg0, T1 arg1)
         {
-            object[] args = m_InvokeDepth == 0 ? m_InvokeArray : new object[2];
+            object[] args = m_InvokeArray ?? new object[2];
+            m_InvokeArray = null;
             args[0] = arg0;
             args[1] = arg1;
-            m_InvokeDepth++;
-            try
-            {
-                Invoke(args);
-            }
-            finally
-            {
-                m_InvokeDepth--;
-            }
+            Invoke(args);
+            m_InvokeArray = args;
         }
     }
 
     [Serializable]
     public class DurozEvent<T0, T1, T2> : DurozEventBase
     {
-        private readonly object[] m_InvokeArray = new object[3];
-        private int m_InvokeDepth;
-
+        private object[] m_InvokeArray = new object[3];
         public DurozEvent()
         {
         }
@@ -402,28 +421,20 @@ namespace RivizAdudiv.Events
 
         public void Invoke(T0 arg0, T1 arg1, T2 arg2)
         {
-            object[] args = m_InvokeDepth == 0 ? m_InvokeArray : new object[3];
+            object[] args = m_InvokeArray ?? new object[3];
+            m_InvokeArray = null;
             args[0] = arg0;
             args[1] = arg1;
             args[2] = arg2;
-            m_InvokeDepth++;
-            try
-            {
-                Invoke(args);
-            }
-            finally
-            {
-                m_InvokeDepth--;
-            }
+            Invoke(args);
+            m_InvokeArray = args;
         }
     }
 
     [Serializable]
     public class DurozEvent<T0, T1, T2, T3> : DurozEventBase
     {
-        private readonly object[] m_InvokeArray = new object[4];
-        private int m_InvokeDepth;
-
+        private object[] m_InvokeArray = new object[4];
         public DurozEvent()
         {
         }
@@ -455,20 +466,14 @@ namespace RivizAdudiv.Events
 
         public void Invoke(T0 arg0, T1 arg1, T2 arg2, T3 arg3)
         {
-            object[] args = m_InvokeDepth == 0 ? m_InvokeArray : new object[4];
+            object[] args = m_InvokeArray ?? new object[4];
+            m_InvokeArray = null;
             args[0] = arg0;
             args[1] = arg1;
             args[2] = arg2;
             args[3] = arg3;
-            m_InvokeDepth++;
-            try
-            {
-                Invoke(args);
-            }
-            finally
-            {
-                m_InvokeDepth--;
-            }
+            Invoke(args);
+            m_InvokeArray = args;
         }
     }
 }

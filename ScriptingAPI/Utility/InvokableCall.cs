@@ -31,12 +31,6 @@ namespace RivizAdudiv.Events
                 throw new ArgumentException(FormatHelper.Format(kArgumentTypeMessage, arg.GetType(), typeof(T)));
         }
 
-        protected static void ThrowOnArgumentCount(object[] args, int count)
-        {
-            if (args == null || args.Length != count)
-                throw new ArgumentException(kArgumentCountMessage);
-        }
-
         // The target is tested first: reading Delegate.Method is slow on this runtime. A call
         // without any handler does nothing.
         protected static bool AllowInvoke(Delegate d)
@@ -99,9 +93,13 @@ namespace RivizAdudiv.Events
         }
     }
 
+    // The calls below test the target inline and compare an argument's exact type first: on
+    // this runtime a call into the root, or a type test in shared generic code, costs more than
+    // the handler call itself.
     public class InvokableCall<T1> : BaseInvokableCall
     {
         private DurozAction<T1> m_Handler;
+        private readonly Type m_Type1 = typeof(T1);
 
         public event DurozAction<T1> handler
         {
@@ -122,10 +120,14 @@ namespace RivizAdudiv.Events
 
         public override void Invoke(object[] args)
         {
-            ThrowOnArgumentCount(args, 1);
-            ThrowOnInvalidArg<T1>(args[0]);
-            if (AllowInvoke(m_Handler))
-                m_Handler((T1)args[0]);
+            if (args == null || args.Length != 1)
+                throw new ArgumentException(kArgumentCountMessage);
+            object a0 = args[0];
+            if (a0 != null && (object)a0.GetType() != (object)m_Type1)
+                ThrowOnInvalidArg<T1>(a0);
+            DurozAction<T1> h = m_Handler;
+            if (h != null && (h.Target != null || AllowInvoke(h)))
+                h((T1)a0);
         }
 
         public override bool Find(object targetObj, MethodInfo method)
@@ -137,6 +139,8 @@ namespace RivizAdudiv.Events
     public class InvokableCall<T1, T2> : BaseInvokableCall
     {
         private DurozAction<T1, T2> m_Handler;
+        private readonly Type m_Type1 = typeof(T1);
+        private readonly Type m_Type2 = typeof(T2);
 
         public event DurozAction<T1, T2> handler
         {
@@ -157,11 +161,17 @@ namespace RivizAdudiv.Events
 
         public override void Invoke(object[] args)
         {
-            ThrowOnArgumentCount(args, 2);
-            ThrowOnInvalidArg<T1>(args[0]);
-            ThrowOnInvalidArg<T2>(args[1]);
-            if (AllowInvoke(m_Handler))
-                m_Handler((T1)args[0], (T2)args[1]);
+            if (args == null || args.Length != 2)
+                throw new ArgumentException(kArgumentCountMessage);
+            object a0 = args[0];
+            object a1 = args[1];
+            if (a0 != null && (object)a0.GetType() != (object)m_Type1)
+                ThrowOnInvalidArg<T1>(a0);
+            if (a1 != null && (object)a1.GetType() != (object)m_Type2)
+                ThrowOnInvalidArg<T2>(a1);
+            DurozAction<T1, T2> h = m_Handler;
+            if (h != null && (h.Target != null || AllowInvoke(h)))
+                h((T1)a0, (T2)a1);
         }
 
         public override bool Find(object targetObj, MethodInfo method)
@@ -173,6 +183,9 @@ namespace RivizAdudiv.Events
     public class InvokableCall<T1, T2, T3> : BaseInvokableCall
     {
         private DurozAction<T1, T2, T3> m_Handler;
+        private readonly Type m_Type1 = typeof(T1);
+        private readonly Type m_Type2 = typeof(T2);
+        private readonly Type m_Type3 = typeof(T3);
 
         public event DurozAction<T1, T2, T3> handler
         {
@@ -193,12 +206,20 @@ namespace RivizAdudiv.Events
 
         public override void Invoke(object[] args)
         {
-            ThrowOnArgumentCount(args, 3);
-            ThrowOnInvalidArg<T1>(args[0]);
-            ThrowOnInvalidArg<T2>(args[1]);
-            ThrowOnInvalidArg<T3>(args[2]);
-            if (AllowInvoke(m_Handler))
-                m_Handler((T1)args[0], (T2)args[1], (T3)args[2]);
+            if (args == null || args.Length != 3)
+                throw new ArgumentException(kArgumentCountMessage);
+            object a0 = args[0];
+            object a1 = args[1];
+            object a2 = args[2];
+            if (a0 != null && (object)a0.GetType() != (object)m_Type1)
+                ThrowOnInvalidArg<T1>(a0);
+            if (a1 != null && (object)a1.GetType() != (object)m_Type2)
+                ThrowOnInvalidArg<T2>(a1);
+            if (a2 != null && (object)a2.GetType() != (object)m_Type3)
+                ThrowOnInvalidArg<T3>(a2);
+            DurozAction<T1, T2, T3> h = m_Handler;
+            if (h != null && (h.Target != null || AllowInvoke(h)))
+                h((T1)a0, (T2)a1, (T3)a2);
         }
 
         public override bool Find(object targetObj, MethodInfo method)
@@ -210,6 +231,10 @@ namespace RivizAdudiv.Events
     public class InvokableCall<T1, T2, T3, T4> : BaseInvokableCall
     {
         private DurozAction<T1, T2, T3, T4> m_Handler;
+        private readonly Type m_Type1 = typeof(T1);
+        private readonly Type m_Type2 = typeof(T2);
+        private readonly Type m_Type3 = typeof(T3);
+        private readonly Type m_Type4 = typeof(T4);
 
         public event DurozAction<T1, T2, T3, T4> handler
         {
@@ -230,13 +255,23 @@ namespace RivizAdudiv.Events
 
         public override void Invoke(object[] args)
         {
-            ThrowOnArgumentCount(args, 4);
-            ThrowOnInvalidArg<T1>(args[0]);
-            ThrowOnInvalidArg<T2>(args[1]);
-            ThrowOnInvalidArg<T3>(args[2]);
-            ThrowOnInvalidArg<T4>(args[3]);
-            if (AllowInvoke(m_Handler))
-                m_Handler((T1)args[0], (T2)args[1], (T3)args[2], (T4)args[3]);
+            if (args == null || args.Length != 4)
+                throw new ArgumentException(kArgumentCountMessage);
+            object a0 = args[0];
+            object a1 = args[1];
+            object a2 = args[2];
+            object a3 = args[3];
+            if (a0 != null && (object)a0.GetType() != (object)m_Type1)
+                ThrowOnInvalidArg<T1>(a0);
+            if (a1 != null && (object)a1.GetType() != (object)m_Type2)
+                ThrowOnInvalidArg<T2>(a1);
+            if (a2 != null && (object)a2.GetType() != (object)m_Type3)
+                ThrowOnInvalidArg<T3>(a2);
+            if (a3 != null && (object)a3.GetType() != (object)m_Type4)
+                ThrowOnInvalidArg<T4>(a3);
+            DurozAction<T1, T2, T3, T4> h = m_Handler;
+            if (h != null && (h.Target != null || AllowInvoke(h)))
+                h((T1)a0, (T2)a1, (T3)a2, (T4)a3);
         }
 
         public override bool Find(object targetObj, MethodInfo method)

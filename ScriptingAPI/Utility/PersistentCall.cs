@@ -223,48 +223,44 @@ namespace RivizAdudiv.Events
 
         public void RegisterEventPersistentListener(int index, RivizAdudiv.Object targetObj, string methodName)
         {
-            PersistentCall call = GetListener(index);
-            call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.EventDefined;
+            Register(index, targetObj, methodName, PersistentListenerMode.EventDefined);
         }
 
         public void RegisterVoidPersistentListener(int index, RivizAdudiv.Object targetObj, string methodName)
         {
-            PersistentCall call = GetListener(index);
-            call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.Void;
+            Register(index, targetObj, methodName, PersistentListenerMode.Void);
         }
 
         public void RegisterObjectPersistentListener(int index, RivizAdudiv.Object targetObj, RivizAdudiv.Object argument, string methodName)
         {
-            PersistentCall call = GetListener(index);
-            call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.Object;
+            PersistentCall call = Register(index, targetObj, methodName, PersistentListenerMode.Object);
             call.arguments.durozObjectArgument = argument;
         }
 
         public void RegisterIntPersistentListener(int index, RivizAdudiv.Object targetObj, int argument, string methodName)
         {
-            PersistentCall call = GetListener(index);
-            call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.Int;
+            PersistentCall call = Register(index, targetObj, methodName, PersistentListenerMode.Int);
             call.arguments.intArgument = argument;
         }
 
         public void RegisterFloatPersistentListener(int index, RivizAdudiv.Object targetObj, float argument, string methodName)
         {
-            PersistentCall call = GetListener(index);
-            call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.Float;
+            PersistentCall call = Register(index, targetObj, methodName, PersistentListenerMode.Float);
             call.arguments.floatArgument = argument;
         }
 
         public void RegisterStringPersistentListener(int index, RivizAdudiv.Object targetObj, string argument, string methodName)
         {
+            PersistentCall call = Register(index, targetObj, methodName, PersistentListenerMode.String);
+            call.arguments.stringArgument = argument;
+        }
+
+        private PersistentCall Register(int index, RivizAdudiv.Object targetObj, string methodName, PersistentListenerMode mode)
+        {
             PersistentCall call = GetListener(index);
             call.RegisterPersistentListener(targetObj, methodName);
-            call.mode = PersistentListenerMode.String;
-            call.arguments.stringArgument = argument;
+            call.mode = mode;
+            return call;
         }
 
         public void UnregisterPersistentListener(int index)

@@ -323,7 +323,16 @@ namespace DurozTests
                     e.Invoke(v + 10);
             });
             e.AddListener(v => Hear("second " + v));
-            return Outcome(() => e.Invoke(1)) + " " + Outcome(() => e.Invoke(2));
+            string first = Outcome(() => e.Invoke(1)) + " " + Outcome(() => e.Invoke(2));
+            // A pass that ends in an exception leaves the next passes and their nesting intact.
+            e.AddListener(v =>
+            {
+                if (v == 99)
+                    throw new InvalidOperationException("ninety-nine");
+            });
+            string failed = Outcome(() => e.Invoke(99));
+            depth = 0;
+            return first + " " + failed + " " + Outcome(() => e.Invoke(3));
         }
 
         public static string FourArguments()
