@@ -7,8 +7,8 @@ namespace RivizAdudiv.Events
     // The calls made from the stored ones, then those added by code.
     public class InvokableCallList
     {
-        private readonly CallList m_PersistentCalls = new CallList();
-        private readonly CallList m_RuntimeCalls = new CallList();
+        internal readonly CallList m_PersistentCalls = new CallList();
+        internal readonly CallList m_RuntimeCalls = new CallList();
 
         public int Count
         {
@@ -52,7 +52,7 @@ namespace RivizAdudiv.Events
 
         // A growable list of its own: the class library's generic list is shared code on this
         // runtime, which costs on every step of an invocation.
-        private sealed class CallList
+        internal sealed class CallList
         {
             public BaseInvokableCall[] items = new BaseInvokableCall[4];
             public int count;
@@ -243,9 +243,14 @@ namespace RivizAdudiv.Events
             m_Calls.Clear();
         }
 
+        // The list's own loop, written out here: one call level less on every invocation.
         protected void Invoke(object[] parameters)
         {
-            m_Calls.Invoke(parameters);
+            InvokableCallList.CallList persistent = m_Calls.m_PersistentCalls, runtime = m_Calls.m_RuntimeCalls;
+            for (int i = 0; i < persistent.count; i++)
+                persistent.items[i].Invoke(parameters);
+            for (int i = 0; i < runtime.count; i++)
+                runtime.items[i].Invoke(parameters);
         }
 
         public override string ToString()
