@@ -7,8 +7,8 @@ namespace RivizAdudiv.Events
     // The calls made from the stored ones, then those added by code.
     public class InvokableCallList
     {
-        internal readonly CallList m_PersistentCalls = new CallList();
-        internal readonly CallList m_RuntimeCalls = new CallList();
+        private readonly CallList m_PersistentCalls = new CallList();
+        private readonly CallList m_RuntimeCalls = new CallList();
 
         public int Count
         {
@@ -52,7 +52,7 @@ namespace RivizAdudiv.Events
 
         // A growable list of its own: the class library's generic list is shared code on this
         // runtime, which costs on every step of an invocation.
-        internal sealed class CallList
+        private sealed class CallList
         {
             public BaseInvokableCall[] items = new BaseInvokableCall[4];
             public int count;
@@ -90,7 +90,8 @@ namespace RivizAdudiv.Events
     {
         private const string kTextSeparator = " ";
 
-        private InvokableCallList m_Calls;
+        // The typed events call its Invoke straight: one call level less on every invocation.
+        internal readonly InvokableCallList m_Calls;
         [SerializeField] private PersistentCallGroup m_PersistentCalls;
 #pragma warning disable 414
         // Stored with the owner for readers of the stored data; nothing here reads it.
@@ -243,14 +244,9 @@ namespace RivizAdudiv.Events
             m_Calls.Clear();
         }
 
-        // The list's own loop, written out here: one call level less on every invocation.
         protected void Invoke(object[] parameters)
         {
-            InvokableCallList.CallList persistent = m_Calls.m_PersistentCalls, runtime = m_Calls.m_RuntimeCalls;
-            for (int i = 0; i < persistent.count; i++)
-                persistent.items[i].Invoke(parameters);
-            for (int i = 0; i < runtime.count; i++)
-                runtime.items[i].Invoke(parameters);
+            m_Calls.Invoke(parameters);
         }
 
         public override string ToString()
@@ -342,7 +338,7 @@ namespace RivizAdudiv.Events
             object[] args = m_InvokeArray ?? new object[1];
             m_InvokeArray = null;
             args[0] = arg0;
-            Invoke(args);
+            m_Calls.Invoke(args);
             m_InvokeArray = args;
         }
     }
@@ -386,7 +382,7 @@ namespace RivizAdudiv.Events
             m_InvokeArray = null;
             args[0] = arg0;
             args[1] = arg1;
-            Invoke(args);
+            m_Calls.Invoke(args);
             m_InvokeArray = args;
         }
     }
@@ -431,7 +427,7 @@ namespace RivizAdudiv.Events
             args[0] = arg0;
             args[1] = arg1;
             args[2] = arg2;
-            Invoke(args);
+            m_Calls.Invoke(args);
             m_InvokeArray = args;
         }
     }
@@ -477,7 +473,7 @@ namespace RivizAdudiv.Events
             args[1] = arg1;
             args[2] = arg2;
             args[3] = arg3;
-            Invoke(args);
+            m_Calls.Invoke(args);
             m_InvokeArray = args;
         }
     }
