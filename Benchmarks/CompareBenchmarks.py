@@ -71,6 +71,8 @@ COMPARISONS = [
      "PullSamples_KitThroughReader", "PullSamples_RuntimeInvokeLoop", 1.3),
     ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
+    ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
+     "EventInvoke_DurozEvent", "EventInvoke_DirectAction", 10.0),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",

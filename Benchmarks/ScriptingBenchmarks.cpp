@@ -694,6 +694,30 @@ namespace
     }
 }
 
+// An event's invocation with one runtime listener against calling the listener's action
+// directly, from managed loops that fail when a collection ran.
+namespace
+{
+    const int32_t kEventCalls = 10000000;
+
+    void RunEventLoop(benchmark::State& state, const char* loop)
+    {
+        int32_t count = kEventCalls;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, FindBenchLoop("EventCalls", loop, 1), arguments, kEventCalls, "a call was lost or a collection ran during the loop");
+    }
+
+    void EventInvoke_DurozEvent(benchmark::State& state)
+    {
+        RunEventLoop(state, "InvokeEvent");
+    }
+
+    void EventInvoke_DirectAction(benchmark::State& state)
+    {
+        RunEventLoop(state, "CallAction");
+    }
+}
+
 namespace
 {
     enum
@@ -989,6 +1013,8 @@ BENCHMARK(VisitChildren_Foreach);
 BENCHMARK(VisitChildren_GetChildLoop);
 BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);
+BENCHMARK(EventInvoke_DurozEvent);
+BENCHMARK(EventInvoke_DirectAction);
 BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);

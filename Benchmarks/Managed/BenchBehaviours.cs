@@ -486,6 +486,50 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
+    // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
+    public static class EventCalls
+    {
+        sealed class Listener
+        {
+            public int heard;
+
+            public void Hear(string text)
+            {
+                heard++;
+            }
+        }
+
+        static readonly Listener listener = new Listener();
+        static readonly RivizAdudiv.Events.DurozAction<string> action = listener.Hear;
+        static readonly RivizAdudiv.Events.DurozEvent<string> onHeard = MakeEvent();
+
+        static RivizAdudiv.Events.DurozEvent<string> MakeEvent()
+        {
+            RivizAdudiv.Events.DurozEvent<string> made = new RivizAdudiv.Events.DurozEvent<string>();
+            made.AddListener(action);
+            return made;
+        }
+
+        public static int InvokeEvent(int count)
+        {
+            int collections = GC.CollectionCount(0);
+            listener.heard = 0;
+            for (int i = 0; i < count; i++)
+                onHeard.Invoke("text");
+            return GC.CollectionCount(0) == collections ? listener.heard : -1;
+        }
+
+        public static int CallAction(int count)
+        {
+            int collections = GC.CollectionCount(0);
+            listener.heard = 0;
+            for (int i = 0; i < count; i++)
+                action("text");
+            return GC.CollectionCount(0) == collections ? listener.heard : -1;
+        }
+    }
+
     // foreach over an animation's states, against the index loop that reads the count at each
     // step as the enumerator does.
     public static class AnimationLoops
