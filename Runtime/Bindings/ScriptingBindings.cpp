@@ -35,4 +35,6 @@ void RegisterAllInternalCalls()
     RegisterScreenBindings();
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
+    RegisterWWWBindings();
+    RegisterCachingBindings();
 }

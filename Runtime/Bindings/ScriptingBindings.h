@@ -96,6 +96,8 @@ void RegisterScreenBindings();
 void RegisterHandheldBindings();
 // "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
 void RegisterIPhoneBindings();
+void RegisterWWWBindings();
+void RegisterCachingBindings();
 // The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
 // RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
 void RegisterAudioBindings();
