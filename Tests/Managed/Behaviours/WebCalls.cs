@@ -303,3 +303,65 @@ namespace DurozTests
         }
     }
 }
+
+namespace DurozTests
+{
+    // The bundle cache as behaviour code asks it.
+    public static class CachingCalls
+    {
+        public static string Facts()
+        {
+            return "delete=" + Caching.DeleteFromCache("http://127.0.0.1/a.duroz3d")
+                + ";version=" + Caching.GetVersionFromCache("http://127.0.0.1/a.duroz3d")
+                + ";enabled=" + Caching.enabled + ";ready=" + Caching.ready;
+        }
+
+        public static int SetExpirationDelay(int seconds)
+        {
+            Caching.expirationDelay = seconds;
+            return Caching.expirationDelay;
+        }
+
+        public static long SetMaximum(long bytes)
+        {
+            Caching.maximumAvailableDiskSpace = bytes;
+            return Caching.maximumAvailableDiskSpace;
+        }
+
+        public static string Space()
+        {
+            return "free=" + Caching.spaceFree + ";available=" + Caching.spaceAvailable + ";used=" + Caching.spaceUsed
+                + ";occupied=" + Caching.spaceOccupied + ";maximum=" + Caching.maximumAvailableDiskSpace;
+        }
+
+        public static string Index()
+        {
+            CacheIndex[] index = Caching.index;
+            string[] lines = new string[index.Length];
+            for (int i = 0; i < index.Length; i++)
+                lines[i] = index[i].name + "," + index[i].bytesUsed + "," + index[i].expires;
+            return string.Join(";", lines);
+        }
+
+        public static bool Clean() { return Caching.CleanCache(); }
+        public static bool CleanNamed(string name) { return Caching.CleanNamedCache(name); }
+        public static bool IsCached(string url, int version) { return Caching.IsVersionCached(url, version); }
+        public static bool MarkAsUsed(string url, int version) { return Caching.MarkAsUsed(url, version); }
+        public static void SetNoBackup(string url, int version, bool set)
+        {
+            if (set)
+                Caching.SetNoBackupFlag(url, version);
+            else
+                Caching.ResetNoBackupFlag(url, version);
+        }
+
+        public static void SetEnabled(bool enabled) { Caching.enabled = enabled; }
+
+        // The console writer's own call, as Console.Write reaches it.
+        public static void WriteToLog(string text)
+        {
+            Type writer = typeof(Caching).Assembly.GetType("RivizAdudiv.DurozLogWriter");
+            writer.GetMethod("WriteStringToDurozLog", BindingFlags.NonPublic | BindingFlags.Static).Invoke(null, new object[] { text });
+        }
+    }
+}
