@@ -59,6 +59,12 @@ namespace DurozTests
         }
 
         public static WWW Get(string url) { return new WWW(url); }
+        // Left for the collector to finalize.
+        public static void Abandon(string url, int count)
+        {
+            for (int i = 0; i < count; i++)
+                new WWW(url);
+        }
         public static WWW Post(string url, byte[] postData) { return new WWW(url, postData); }
         public static WWW Cached(string url, int version) { return WWW.LoadFromCacheOrDownload(url, version); }
 
@@ -283,7 +289,10 @@ namespace DurozTests
         {
             Dictionary<string, string> headers = download.responseHeaders;
             byte[] bytes = download.bytes;
-            return name + ":status=" + headers["STATUS"] + ",type=" + headers["CONTENT-TYPE"] + ",size=" + download.size
+            string status;
+            if (!headers.TryGetValue("STATUS", out status))
+                status = "none";
+            return name + ":status=" + status + ",length=" + headers["CONTENT-LENGTH"] + ",type=" + headers["CONTENT-TYPE"] + ",size=" + download.size
                 + ",bytes=" + bytes.Length + ",error=" + (download.error ?? "null") + ",text=" + download.text;
         }
 
