@@ -145,6 +145,7 @@ TEST_F(WWWScriptingTest, EmptyPostDataIsAGetAndBytesAreAPost)
 TEST_F(WWWScriptingTest, ASlowReplyCountsBytesBeforeItIsDone)
 {
     MonoObject* download = Get("/drip?chunks=30&delay=0.05");
+    EXPECT_EQ(m_Server.Url("/drip?chunks=30&delay=0.05"), WebText("Url", { download }));
     EXPECT_EQ("isDone=False;progress=0;size=0;bytesDownloaded=0;bytes=bytes[0];error=null;threadPriority=Normal", WebText("State", { download }));
     std::string state;
     ASSERT_TRUE(TurnUntil([&]() {
