@@ -41,4 +41,6 @@ void RegisterAllInternalCalls()
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
     RegisterAudioBindings();
+    RegisterWWWBindings();
+    RegisterCachingBindings();
 }

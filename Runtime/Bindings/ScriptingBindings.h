@@ -107,3 +107,5 @@ void RegisterHandheldBindings();
 void RegisterIPhoneBindings();
 // The audio classes (Runtime/Bindings/AudioBindings.h).
 void RegisterAudioBindings();
+void RegisterWWWBindings();
+void RegisterCachingBindings();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Bindings/CachingBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -59,6 +60,10 @@ namespace
             DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
         };
         static const std::vector<MirrorRow> rows = {
+            { "CacheIndex",
+              sizeof(CacheIndexNative),
+              { DUROZ_MIRROR_FIELD(CacheIndexNative, name, "name"), DUROZ_MIRROR_FIELD(CacheIndexNative, bytesUsed, "bytesUsed"),
+                DUROZ_MIRROR_FIELD(CacheIndexNative, expires, "expires") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
             { "Vector4",
