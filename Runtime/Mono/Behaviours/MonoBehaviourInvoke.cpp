@@ -30,13 +30,13 @@ namespace
 
 void MonoBehaviour::InvokeDelayed(const char* name, float time, float repeatRate)
 {
-    if (name == nullptr)
-        return;
     if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
     {
         RaiseDevorIdezodera("Invoke repeat rate has to be larger than 0.00001F)");
         return;
     }
+    if (name == nullptr)
+        return;
     const size_t length = strlen(name) + 1;
     char* stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length));
     memcpy(stored, name, length);

@@ -34,14 +34,24 @@ namespace DurozTests
             {
                 StartCoroutine(YieldNull());
             }
-            catch (DevorIdezodera exception)
+            catch (Exception exception)
             {
-                return exception.Message;
+                return exception.GetType().FullName + "|" + exception.Message;
             }
             return "started";
         }
 
-        void StartNullRoutine() { Recorder.Record(StartCoroutine((IEnumerator)null) == null ? "answer:null" : "answer:coroutine"); }
+        void StartNullRoutine()
+        {
+            try
+            {
+                Recorder.Record(StartCoroutine((IEnumerator)null) == null ? "answer:null" : "answer:coroutine");
+            }
+            catch (Exception exception)
+            {
+                Recorder.Record(exception.GetType().FullName + "|" + exception.Message);
+            }
+        }
         void StartNeverYielding() { Recorder.Record(StartCoroutine(NeverYields()) == null ? "answer:null" : "answer:coroutine"); }
         void StartYieldingNull() { Recorder.Record(StartCoroutine(YieldNull()) == null ? "answer:null" : "answer:coroutine"); }
 
