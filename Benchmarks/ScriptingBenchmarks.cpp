@@ -3,7 +3,10 @@
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
 // empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
-// against the loop calling an empty internal call that returns a float.
+// against the loop calling an empty internal call that returns a float. One frame's coroutine
+// pass over 1000 coroutines yielding null, against mono_runtime_invoke of MoveNext on as many
+// enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and the delayed-call pass
+// that runs them, against mono_runtime_invoke of A on each.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -16,10 +19,12 @@
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -328,6 +333,187 @@ namespace
     }
 }
 
+namespace
+{
+    // 1000 active game objects, each with one behaviour of the class, and a delayed-call manager
+    // of their own on the program's clock.
+    struct BehavioursOfClass
+    {
+        bool ready = false;
+        MonoClass* klass = nullptr;
+        MonoScript* script = nullptr;
+        DelayedCallManager* calls = nullptr;
+        std::vector<GameObject*> gameObjects;
+        std::vector<MonoBehaviour*> behaviours;
+        std::vector<MonoObject*> instances;
+
+        explicit BehavioursOfClass(const char* className)
+        {
+            MonoImage* image = StartRuntimeOnce();
+            klass = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+            if (klass == nullptr)
+                return;
+            calls = Create<DelayedCallManager>();
+            SetDelayedCallManager(calls);
+            script = Create<MonoScript>();
+            script->Initialize(className, "DurozBenchmarks", kAssembly, false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                MonoBehaviour* behaviour = Create<MonoBehaviour>();
+                behaviour->SetEnabled(true);
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                gameObject->AddComponentInternal(*behaviour);
+                gameObjects.push_back(gameObject);
+                if (behaviour->GetInstance() == nullptr)
+                    return;
+                behaviours.push_back(behaviour);
+                instances.push_back(behaviour->GetInstance());
+            }
+            ready = true;
+        }
+
+        ~BehavioursOfClass()
+        {
+            DestroyGameObjects(gameObjects);
+            if (script != nullptr)
+                DestroySingleObject(script);
+            SetDelayedCallManager(nullptr);
+            if (calls != nullptr)
+                DestroySingleObject(calls);
+        }
+
+        // The next frame's pass after Update.
+        void Pass()
+        {
+            TimeManager& time = GetTimeManager();
+            time.SetFrameCount(time.GetFrameCount() + 1);
+            calls->Update(kRunDynamicFrameRate);
+        }
+    };
+
+    void CoroutinePass_NullYields(benchmark::State& state)
+    {
+        BehavioursOfClass data("NullYielder");
+        MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
+        if (loop == nullptr)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        for (size_t i = 0; i < data.behaviours.size(); i++)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* enumerator = mono_runtime_invoke(loop, data.instances[i], nullptr, &raised);
+            if (raised != nullptr || data.behaviours[i]->StartCoroutineManaged(enumerator) == nullptr)
+            {
+                state.SkipWithError("a coroutine could not be started");
+                return;
+            }
+        }
+        for (auto _ : state)
+            data.Pass();
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void CoroutinePass_RuntimeInvokeMoveNext(benchmark::State& state)
+    {
+        BehavioursOfClass data("NullYielder");
+        MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
+        if (loop == nullptr)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        std::vector<MonoObject*> enumerators;
+        std::vector<uint32_t> handles;
+        MonoMethod* moveNext = nullptr;
+        for (MonoObject* instance : data.instances)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* enumerator = mono_runtime_invoke(loop, instance, nullptr, &raised);
+            if (enumerator == nullptr)
+                break;
+            handles.push_back(mono_gchandle_new(enumerator, true));
+            enumerators.push_back(enumerator);
+            if (moveNext == nullptr)
+                moveNext = mono_class_get_method_from_name(mono_object_get_class(enumerator), "MoveNext", 0);
+        }
+        if (moveNext == nullptr || enumerators.size() != data.instances.size())
+            state.SkipWithError("the enumerators could not be made");
+        else
+        {
+            for (auto _ : state)
+            {
+                for (MonoObject* enumerator : enumerators)
+                {
+                    MonoObject* raised = nullptr;
+                    benchmark::DoNotOptimize(mono_runtime_invoke(moveNext, enumerator, nullptr, &raised));
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kBehaviours);
+        }
+        for (uint32_t handle : handles)
+            mono_gchandle_free(handle);
+    }
+
+    void InvokeByName_InvokeAndPass(benchmark::State& state)
+    {
+        BehavioursOfClass data("Invoked");
+        MonoClass* loops = data.ready ? mono_class_from_name(mono_class_get_image(data.klass), "DurozBenchmarks", "InvokeLoop") : nullptr;
+        MonoMethod* invokeNow = loops != nullptr ? mono_class_get_method_from_name(loops, "InvokeNow", 1) : nullptr;
+        if (invokeNow == nullptr)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), data.klass, kBehaviours);
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+        for (int i = 0; i < kBehaviours; i++)
+            mono_array_setref(array, i, data.instances[i]);
+        void* arguments[1] = { array };
+        // The behaviours' own delayed Start calls go first.
+        data.Pass();
+        data.calls->Update(kRunStartupFrame);
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(invokeNow, nullptr, arguments, &raised);
+            data.Pass();
+            if (raised != nullptr || data.calls->GetCallCount() != 0)
+            {
+                state.SkipWithError("the invokes did not all run");
+                break;
+            }
+        }
+        mono_gchandle_free(handle);
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void InvokeByName_RuntimeInvoke(benchmark::State& state)
+    {
+        BehavioursOfClass data("Invoked");
+        MonoMethod* a = data.ready ? mono_class_get_method_from_name(data.klass, "A", 0) : nullptr;
+        if (a == nullptr)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        for (auto _ : state)
+        {
+            for (MonoObject* instance : data.instances)
+            {
+                MonoObject* raised = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(a, instance, nullptr, &raised));
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -339,3 +525,7 @@ BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(CoroutinePass_NullYields);
+BENCHMARK(CoroutinePass_RuntimeInvokeMoveNext);
+BENCHMARK(InvokeByName_InvokeAndPass);
+BENCHMARK(InvokeByName_RuntimeInvoke);

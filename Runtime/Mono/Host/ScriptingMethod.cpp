@@ -1,5 +1,4 @@
 #include "Runtime/Mono/Host/ScriptingMethod.h"
-#include "Runtime/Mono/Host/MonoIncludes.h"
 
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)
 {
@@ -19,10 +18,7 @@ bool ScriptingMethodMatchesFlags(const ScriptingMethod& method, int flags)
 
 int GetScriptingMethodParameterCount(const ScriptingMethod* method)
 {
-    if (method == nullptr)
-        return 0;
-    MonoMethodSignature* signature = mono_method_signature(method->method);
-    return signature != nullptr ? (int)mono_signature_get_param_count(signature) : 0;
+    return method != nullptr ? method->parameterCount : 0;
 }
 
 bool GetScriptingMethodIsInstance(const ScriptingMethod* method)

@@ -18,6 +18,8 @@ struct ScriptingMethod
 {
     MonoMethod* method;
     bool isInstance;
+    // Read once when the record is made: every runtime query costs a thread-state change.
+    int parameterCount;
 };
 
 // Flags 8 (this class only) is the search's business and never rejects.

@@ -43,6 +43,7 @@ ScriptingMethod* ScriptingMethodFactory_Mono::Produce(MonoMethod* method)
     ScriptingMethod* record = DUROZ_NEW(ScriptingMethod, kMemScriptManager);
     record->method = method;
     record->isInstance = mono_signature_is_instance(signature) != 0;
+    record->parameterCount = (int)mono_signature_get_param_count(signature);
     return record;
 }
 
