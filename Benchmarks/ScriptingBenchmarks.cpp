@@ -55,23 +55,25 @@ namespace
         return images.empty() ? nullptr : images[0];
     }
 
-    // 1000 active game objects, each with one enabled EmptyUpdate behaviour.
-    struct Behaviours
+    // 1000 active game objects, each with one enabled behaviour of the class.
+    struct BehavioursOfClass
     {
         bool ready = false;
         MonoImage* image = nullptr;
+        MonoClass* klass = nullptr;
         MonoScript* script = nullptr;
         std::vector<GameObject*> gameObjects;
+        std::vector<MonoBehaviour*> behaviours;
         std::vector<MonoObject*> instances;
-        MonoMethod* update = nullptr;
 
-        Behaviours()
+        explicit BehavioursOfClass(const char* className)
         {
             image = StartRuntimeOnce();
-            if (image == nullptr)
+            klass = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+            if (klass == nullptr)
                 return;
             script = Create<MonoScript>();
-            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->Initialize(className, "DurozBenchmarks", kAssembly, false);
             script->AwakeFromLoad(kAwakeCreatedByCode);
             for (int i = 0; i < kBehaviours; i++)
             {
@@ -85,20 +87,32 @@ namespace
                 gameObjects.push_back(gameObject);
                 if (behaviour->GetInstance() == nullptr)
                     return;
+                behaviours.push_back(behaviour);
                 instances.push_back(behaviour->GetInstance());
             }
-            MonoClass* klass = mono_class_from_name(image, "DurozBenchmarks", "EmptyUpdate");
-            update = klass != nullptr ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;
-            // The new behaviours join the update list from the next tick.
-            GetBehaviourManager().Update();
-            ready = update != nullptr;
+            ready = true;
         }
 
-        ~Behaviours()
+        ~BehavioursOfClass()
         {
             DestroyGameObjects(gameObjects);
             if (script != nullptr)
                 DestroySingleObject(script);
+        }
+    };
+
+    // EmptyUpdate behaviours, in the update list.
+    struct Behaviours : BehavioursOfClass
+    {
+        MonoMethod* update = nullptr;
+
+        Behaviours()
+            : BehavioursOfClass("EmptyUpdate")
+        {
+            update = ready ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;
+            // The new behaviours join the update list from the next tick.
+            GetBehaviourManager().Update();
+            ready = update != nullptr;
         }
     };
 
@@ -138,7 +152,7 @@ namespace
     void BehaviourUpdate_ManagedLoop(benchmark::State& state)
     {
         Behaviours data;
-        MonoClass* behaviourClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "EmptyUpdate") : nullptr;
+        MonoClass* behaviourClass = data.ready ? data.klass : nullptr;
         MonoClass* loopClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "UpdateLoop") : nullptr;
         MonoMethod* run = loopClass != nullptr ? mono_class_get_method_from_name(loopClass, "Run", 1) : nullptr;
         if (behaviourClass == nullptr || run == nullptr)
@@ -335,55 +349,23 @@ namespace
 
 namespace
 {
-    // 1000 active game objects, each with one behaviour of the class, and a delayed-call manager
-    // of their own on the program's clock.
-    struct BehavioursOfClass
+    // The behaviours with a delayed-call manager of their own on the program's clock.
+    struct ScheduledBehaviours : BehavioursOfClass
     {
-        bool ready = false;
-        MonoClass* klass = nullptr;
-        MonoScript* script = nullptr;
         DelayedCallManager* calls = nullptr;
-        std::vector<GameObject*> gameObjects;
-        std::vector<MonoBehaviour*> behaviours;
-        std::vector<MonoObject*> instances;
 
-        explicit BehavioursOfClass(const char* className)
+        explicit ScheduledBehaviours(const char* className)
+            : BehavioursOfClass(className)
         {
-            MonoImage* image = StartRuntimeOnce();
-            klass = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
-            if (klass == nullptr)
-                return;
             calls = Create<DelayedCallManager>();
             SetDelayedCallManager(calls);
-            script = Create<MonoScript>();
-            script->Initialize(className, "DurozBenchmarks", kAssembly, false);
-            script->AwakeFromLoad(kAwakeCreatedByCode);
-            for (int i = 0; i < kBehaviours; i++)
-            {
-                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
-                AddComponent(*gameObject, kClassID_Transform, nullptr);
-                gameObject->Activate();
-                MonoBehaviour* behaviour = Create<MonoBehaviour>();
-                behaviour->SetEnabled(true);
-                behaviour->SetScript(PPtr<MonoScript>(script));
-                gameObject->AddComponentInternal(*behaviour);
-                gameObjects.push_back(gameObject);
-                if (behaviour->GetInstance() == nullptr)
-                    return;
-                behaviours.push_back(behaviour);
-                instances.push_back(behaviour->GetInstance());
-            }
-            ready = true;
         }
 
-        ~BehavioursOfClass()
+        ~ScheduledBehaviours()
         {
-            DestroyGameObjects(gameObjects);
-            if (script != nullptr)
-                DestroySingleObject(script);
+            // Their pending calls go with the manager, before the behaviours do.
             SetDelayedCallManager(nullptr);
-            if (calls != nullptr)
-                DestroySingleObject(calls);
+            DestroySingleObject(calls);
         }
 
         // The next frame's pass after Update.
@@ -397,7 +379,7 @@ namespace
 
     void CoroutinePass_NullYields(benchmark::State& state)
     {
-        BehavioursOfClass data("NullYielder");
+        ScheduledBehaviours data("NullYielder");
         MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
         if (loop == nullptr)
         {
@@ -421,7 +403,7 @@ namespace
 
     void CoroutinePass_RuntimeInvokeMoveNext(benchmark::State& state)
     {
-        BehavioursOfClass data("NullYielder");
+        ScheduledBehaviours data("NullYielder");
         MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
         if (loop == nullptr)
         {
@@ -462,7 +444,7 @@ namespace
 
     void InvokeByName_InvokeAndPass(benchmark::State& state)
     {
-        BehavioursOfClass data("Invoked");
+        ScheduledBehaviours data("Invoked");
         MonoClass* loops = data.ready ? mono_class_from_name(mono_class_get_image(data.klass), "DurozBenchmarks", "InvokeLoop") : nullptr;
         MonoMethod* invokeNow = loops != nullptr ? mono_class_get_method_from_name(loops, "InvokeNow", 1) : nullptr;
         if (invokeNow == nullptr)
@@ -495,7 +477,7 @@ namespace
 
     void InvokeByName_RuntimeInvoke(benchmark::State& state)
     {
-        BehavioursOfClass data("Invoked");
+        ScheduledBehaviours data("Invoked");
         MonoMethod* a = data.ready ? mono_class_get_method_from_name(data.klass, "A", 0) : nullptr;
         if (a == nullptr)
         {
