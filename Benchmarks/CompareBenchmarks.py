@@ -41,6 +41,8 @@ COMPARISONS = [
      "StringToText_ScriptingStringToStdString", "StringToText_MonoStringToUtf8", 0.5),
     ("x == null on 1000 live wrappers from a managed loop vs the loop calling an empty two-object internal call",
      "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
+    ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
+     "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
@@ -77,6 +79,16 @@ COMPARISONS = [
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
      "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
+    ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
+     "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
+    ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
+     "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -102,7 +114,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
 
 
 def quantile(sorted_values, fraction):

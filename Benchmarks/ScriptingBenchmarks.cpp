@@ -2,16 +2,19 @@
 // behaviour manager, against a plain loop calling mono_runtime_invoke on the same methods and
 // objects, and against a managed loop calling them. The binding frame: reading a short managed
 // string, against the runtime's own conversion; comparing live wrappers with null, against an
-// empty internal call of two objects. Random.value and Time.deltaTime from a managed loop,
-// against the loop calling an empty internal call that returns a float. One frame's coroutine
-// pass over 1000 coroutines yielding null, against mono_runtime_invoke of MoveNext on as many
-// enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and the delayed-call pass
-// that runs them, against mono_runtime_invoke of A on each.
+// empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
+// game object of eight components and its transform, against an internal call that answers one
+// cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
+// empty internal call that returns a float. One frame's coroutine pass over 1000 coroutines
+// yielding null, against mono_runtime_invoke of MoveNext on as many enumerators; Invoke("A", 0)
+// from behaviour code on 1000 behaviours and the delayed-call pass that runs them, against
+// mono_runtime_invoke of A on each.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
@@ -212,6 +215,27 @@ namespace
         });
     }
 
+    // Runs a static managed loop that answers how many items it counted, which must be all of them.
+    void RunCountingLoop(benchmark::State& state, MonoMethod* loop, void** arguments, int32_t items, const char* shortfall)
+    {
+        if (loop == nullptr)
+        {
+            state.SkipWithError("the managed loops could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != items)
+            {
+                state.SkipWithError(shortfall);
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * items);
+    }
+
     // 1000 live game objects and an array of their wrappers, for one managed loop.
     struct LiveWrappers
     {
@@ -255,22 +279,7 @@ namespace
 
         void Run(benchmark::State& state, MonoMethod* loop)
         {
-            if (loop == nullptr)
-            {
-                state.SkipWithError("the managed loops could not be found");
-                return;
-            }
-            for (auto _ : state)
-            {
-                MonoObject* raised = nullptr;
-                MonoObject* counted = mono_runtime_invoke(loop, nullptr, arguments, &raised);
-                if (raised != nullptr || *(int32_t*)mono_object_unbox(counted) != kBehaviours)
-                {
-                    state.SkipWithError("the loop did not count every wrapper");
-                    return;
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kBehaviours);
+            RunCountingLoop(state, loop, arguments, kBehaviours, "the loop did not count every wrapper");
         }
     };
 
@@ -284,6 +293,84 @@ namespace
     {
         LiveWrappers wrappers;
         wrappers.Run(state, wrappers.countEmptyCalls);
+    }
+}
+
+namespace
+{
+    MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
+    {
+        return component;
+    }
+
+    enum
+    {
+        kLookups = 10000
+    };
+
+    // One active game object: its transform, seven behaviours and a light, the last of the list.
+    struct EightComponents
+    {
+        std::vector<GameObject*> gameObjects;
+        MonoScript* script = nullptr;
+        MonoMethod* lookups = nullptr;
+        MonoMethod* cachedCalls = nullptr;
+        void* lookupArguments[2] = { nullptr, nullptr };
+        void* cachedArguments[2] = { nullptr, nullptr };
+        int32_t count = kLookups;
+
+        EightComponents()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.ComponentLookups::CachedWrapper", &ComponentLookups_CachedWrapper } };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "ComponentLookups") : nullptr;
+            if (loops == nullptr)
+                return;
+            script = Create<MonoScript>();
+            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->AwakeFromLoad(kAwakeCreatedByCode);
+            GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObjects.push_back(gameObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            gameObject->Activate();
+            for (int i = 0; i < 7; i++)
+            {
+                MonoBehaviour* behaviour = Create<MonoBehaviour>();
+                behaviour->SetScript(PPtr<MonoScript>(script));
+                gameObject->AddComponentInternal(*behaviour);
+            }
+            Object* light = AddComponent(*gameObject, kClassID_Light, nullptr);
+            if (gameObject->GetComponentCount() != 9 || light == nullptr)
+                return;
+            lookupArguments[0] = GetScriptingObject(gameObject);
+            lookupArguments[1] = &count;
+            cachedArguments[0] = GetScriptingObject(light);
+            cachedArguments[1] = &count;
+            lookups = mono_class_get_method_from_name(loops, "GetComponentAndTransform", 2);
+            cachedCalls = mono_class_get_method_from_name(loops, "CachedWrapperCalls", 2);
+        }
+
+        ~EightComponents()
+        {
+            DestroyGameObjects(gameObjects);
+            if (script != nullptr)
+                DestroySingleObject(script);
+        }
+
+    };
+
+    void ComponentLookup_GetComponentAndTransform(benchmark::State& state)
+    {
+        EightComponents components;
+        RunCountingLoop(state, components.lookups, components.lookupArguments, kLookups, "the loop did not find every component");
+    }
+
+    void ComponentLookup_CachedWrapperCall(benchmark::State& state)
+    {
+        EightComponents components;
+        RunCountingLoop(state, components.cachedCalls, components.cachedArguments, kLookups, "the loop did not find every component");
     }
 }
 
@@ -503,6 +590,8 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(ComponentLookup_GetComponentAndTransform);
+BENCHMARK(ComponentLookup_CachedWrapperCall);
 BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);

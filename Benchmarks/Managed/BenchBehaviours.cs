@@ -61,6 +61,39 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // GetComponent<T> and transform, 10,000 times from behaviour code, against the same loop
+    // calling an internal call that hands back one cached wrapper twice: the cost of the
+    // lookups' own work.
+    public static class ComponentLookups
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Component CachedWrapper(Component component);
+
+        public static int GetComponentAndTransform(RivizAdudiv.GameObject gameObject, int count)
+        {
+            int found = 0;
+            for (int i = 0; i < count; i++)
+            {
+                Light light = gameObject.GetComponent<Light>();
+                if ((object)light.transform != null)
+                    found++;
+            }
+            return found;
+        }
+
+        public static int CachedWrapperCalls(Component component, int count)
+        {
+            int found = 0;
+            for (int i = 0; i < count; i++)
+            {
+                Component first = CachedWrapper(component);
+                if ((object)CachedWrapper(first) != null)
+                    found++;
+            }
+            return found;
+        }
+    }
+
     // Random.value and Time.deltaTime from a managed loop, against the same loop calling an
     // empty static internal call that returns a float: the cost of the calls' own work.
     public static class FloatCalls

@@ -212,6 +212,25 @@ public class LumNetRequest
         return header.sign_seed.ToString(CultureInfo.InvariantCulture);
     }
 
+    // The message of a result: this request's own text for it, else the table's.
+    public string GetResultText(ServerResultCode code)
+    {
+        string text;
+        if (result_texts != null && result_texts.TryGetValue(code, out text))
+            return text;
+        return ServerResultText.GetMessage(code);
+    }
+
+    public bool IsHandledCode(ServerResultCode code)
+    {
+        foreach (ServerResultCode handled in handled_codes)
+        {
+            if (handled == code)
+                return true;
+        }
+        return false;
+    }
+
     // The MD5 digest of the UTF-8 bytes of text, as 32 hexadecimal digits; null digests as "".
     public static string Md5Hex(string text)
     {

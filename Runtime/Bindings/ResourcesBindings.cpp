@@ -2,6 +2,7 @@
 // and the built-in resources by managed type and name.
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -88,10 +89,16 @@ namespace
         return IsManagedInstanceOf(resource, klass) ? GetScriptingObject(resource) : nullptr;
     }
 
+    MonoArray* Resources_FindObjectsOfTypeAll(MonoReflectionType* type)
+    {
+        return FindAllObjectsOfType(type, kFindAllObjects);
+    }
+
     const ScriptingInternalCall kResourcesBindings[] = {
         { "RivizAdudiv.Resources::Load", &Resources_Load },
         { "RivizAdudiv.Resources::LoadAll", &Resources_LoadAll },
         { "RivizAdudiv.Resources::GetBuiltinResource", &Resources_GetBuiltinResource },
+        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", &Resources_FindObjectsOfTypeAll },
     };
 }
 

@@ -6,7 +6,6 @@
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
-#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -201,91 +200,4 @@ bool SendScriptMessageUpwards(Duroz::GameObject& gameObject, const char* methodN
         parent = parent != nullptr ? parent->GetParent() : nullptr;
     }
     return found;
-}
-
-namespace
-{
-    // A game object, or a component's.
-    Duroz::GameObject* NativeGameObject(MonoObject* self)
-    {
-        if (Duroz::GameObject* gameObject = ScriptingObjectToObject<Duroz::GameObject>(self))
-            return gameObject;
-        Duroz::Component* component = ScriptingObjectToObject<Duroz::Component>(self);
-        return component != nullptr ? component->GetGameObject() : nullptr;
-    }
-
-    typedef bool MessageWalk(Duroz::GameObject&, const char*, MonoObject*, int);
-
-    template<MessageWalk* Walk>
-    void SendByName(MonoObject* self, MonoString* methodName, MonoObject* value, int options)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr || methodName == nullptr)
-            return;
-        Walk(*gameObject, ScriptingStringToUTF8(methodName).c_str(), value, options);
-    }
-
-    template<int Mode>
-    MonoArray* FindObjects(MonoReflectionType* type)
-    {
-        return FindAllObjectsOfType(type, Mode);
-    }
-
-    MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentByName(*gameObject, ScriptingStringToUTF8(name).c_str());
-    }
-
-    MonoObject* GetComponent(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentByType(*gameObject, type);
-    }
-
-    template<bool TypedResult>
-    MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentsByType(*gameObject, type, TypedResult, false, true, false);
-    }
-
-    MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType* type, MonoBoolean typedResult, MonoBoolean recursive,
-                                                MonoBoolean includeInactive, MonoBoolean towardsParents)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentsByType(*gameObject, type, typedResult != 0, recursive != 0, includeInactive != 0, towardsParents != 0);
-    }
-
-    const ScriptingInternalCall kScriptMessageBindings[] = {
-        { "RivizAdudiv.Object::FindObjectsOfType", &FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindSceneObjectsOfType", &FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindObjectsOfTypeIncludingAssets", &FindObjects<kFindObjectsIncludingAssets> },
-        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", &FindObjects<kFindAllObjects> },
-        { "RivizAdudiv.GameObject::GetComponentByName", &GameObject_GetComponentByName },
-        { "RivizAdudiv.GameObject::GetComponent", &GetComponent },
-        { "RivizAdudiv.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal },
-        { "RivizAdudiv.Component::GetComponent", &GetComponent },
-        { "RivizAdudiv.Component::GetComponents", &Component_GetComponents<false> },
-        { "RivizAdudiv.Component::GetComponentsWithCorrectReturnType", &Component_GetComponents<true> },
-        { "RivizAdudiv.GameObject::SendMessage", &SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.GameObject::BroadcastMessage", &SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.GameObject::SendMessageUpwards", &SendByName<&SendScriptMessageUpwards> },
-        { "RivizAdudiv.Component::SendMessage", &SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.Component::BroadcastMessage", &SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.Component::SendMessageUpwards", &SendByName<&SendScriptMessageUpwards> },
-    };
-}
-
-void RegisterScriptMessageBindings()
-{
-    RegisterScriptingInternalCalls(kScriptMessageBindings);
 }

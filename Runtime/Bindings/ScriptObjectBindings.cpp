@@ -19,9 +19,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/Primitives.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
-#include "Runtime/Utilities/ScriptingEntryPoints.h"
 
 namespace
 {
@@ -54,62 +52,16 @@ namespace
         CreateScriptableObjectForInstance(self);
     }
 
-    void Object_Destroy(MonoObject* object, float delay)
-    {
-        DestroyObjectFromScripting(ScriptingObjectToObject<Object>(object), delay);
-    }
-
-    void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAssets)
-    {
-        DestroyObjectImmediateFromScripting(ScriptingObjectToObject<Object>(object), allowDestroyingAssets != 0);
-    }
-
     void Resources_UnloadAsset(MonoObject* object)
     {
         UnloadAssetFromScripting(ScriptingObjectToObject<Object>(object));
-    }
-
-    MonoObject* GameObject_CreatePrimitive(int type)
-    {
-        return GetScriptingObject(CreatePrimitive(type));
-    }
-
-    void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
-    {
-        const core::string text = name != nullptr ? ScriptingStringToUTF8(name) : core::string();
-        Duroz::GameObject& gameObject = CreateGameObjectFromScript(name != nullptr ? text.c_str() : nullptr);
-        if (self != nullptr)
-            BindScriptingObject(self, &gameObject);
-    }
-
-    MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
-    {
-        Duroz::GameObject* gameObject = ScriptingObjectToObjectOrRaise<Duroz::GameObject>(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return AddComponentFromScript(*gameObject, className != nullptr ? ScriptingStringToUTF8(className).c_str() : "");
-    }
-
-    MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = ScriptingObjectToObjectOrRaise<Duroz::GameObject>(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return AddComponentWithTypeFromScript(*gameObject, type);
     }
 
     const ScriptingInternalCall kScriptObjectBindings[] = {
         { "RivizAdudiv.ScriptableObject::CreateInstance", &ScriptableObject_CreateInstance },
         { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", &ScriptableObject_CreateInstanceFromType },
         { "RivizAdudiv.ScriptableObject::Internal_CreateScriptableObject", &ScriptableObject_Internal_CreateScriptableObject },
-        { "RivizAdudiv.Object::Destroy", &Object_Destroy },
-        { "RivizAdudiv.Object::DestroyObject", &Object_Destroy },
-        { "RivizAdudiv.Object::DestroyImmediate", &Object_DestroyImmediate },
         { "RivizAdudiv.Resources::UnloadAsset", &Resources_UnloadAsset },
-        { "RivizAdudiv.GameObject::CreatePrimitive", &GameObject_CreatePrimitive },
-        { "RivizAdudiv.GameObject::Internal_CreateGameObject", &GameObject_Internal_CreateGameObject },
-        { "RivizAdudiv.GameObject::AddComponent", &GameObject_AddComponent },
-        { "RivizAdudiv.GameObject::Internal_AddComponentWithType", &GameObject_Internal_AddComponentWithType },
     };
 }
 

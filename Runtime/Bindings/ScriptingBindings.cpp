@@ -10,8 +10,9 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
-    RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterComponentBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
     RegisterLightmapBindings();

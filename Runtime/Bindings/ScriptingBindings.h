@@ -61,8 +61,10 @@ void RegisterApplicationBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
-void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
+// "RivizAdudiv.GameObject", and "RivizAdudiv.Component" with "RivizAdudiv.Behaviour".
+void RegisterGameObjectBindings();
+void RegisterComponentBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();

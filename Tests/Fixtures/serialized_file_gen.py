@@ -272,7 +272,9 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
              "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
-             "AudioManager": 11, "AudioClip": 83}
+             "AudioManager": 11, "AudioClip": 83,
+             "PhysicsManager": 55, "PhysicMaterial": 134,
+             "BoxCollider": 65, "SphereCollider": 135, "CapsuleCollider": 136, "RaycastCollider": 140}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -985,6 +987,8 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["procedural"] = o["procedural"]
         if "audio" in o:
             item["audio"] = o["audio"]
+        if "physics" in o:
+            item["physics"] = o["physics"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1619,6 +1623,102 @@ def _v9_le_overlays():
                                              "color": [10, 20, 30, 40], "font_size": 20}),
     ]
     return ok("v9_le_overlays.assets", serialized_file(objects))
+
+
+def physics_manager(gravity=(0.0, -9.81, 0.0), default_material=(0, 0), bounce=2.0, sleep=0.15, sleep_angular=0.14,
+                    max_angular=7.0, min_penetration=0.01, solver=6, raycasts_hit_triggers=True, matrix=None,
+                    bounce_name="m_BounceThreshold"):
+    """PhysicsManager: ten fields, the flag aligned, the layer matrix as a count and its words."""
+    return [
+        ("m_Gravity", "Vector3f", list(gravity)),
+        ("m_DefaultMaterial", "PPtr<PhysicMaterial>", list(default_material)),
+        (bounce_name, "float", bounce),
+        ("m_SleepVelocity", "float", sleep),
+        ("m_SleepAngularVelocity", "float", sleep_angular),
+        ("m_MaxAngularVelocity", "float", max_angular),
+        ("m_MinPenetrationForPenalty", "float", min_penetration),
+        ("m_SolverIterationCount", "int", solver),
+        ("m_RaycastsHitTriggers", "bool", raycasts_hit_triggers),
+        ("(align)", "align", None),
+        ("m_LayerCollisionMatrix", "vector<unsigned int>", list(matrix if matrix is not None else [0xFFFFFFFF] * 32)),
+    ]
+
+
+def physic_material(name="", dynamic=0.4, static=0.4, bounciness=0.0, friction_combine=0, bounce_combine=0,
+                    direction=(0.0, 0.0, 0.0), dynamic2=0.0, static2=0.0, bounciness_name="bounciness"):
+    """PhysicMaterial: the name, three frictions and bounce, the kit's combine modes, the second direction."""
+    return [
+        ("m_Name", "string", name),
+        ("dynamicFriction", "float", dynamic),
+        ("staticFriction", "float", static),
+        (bounciness_name, "float", bounciness),
+        ("frictionCombine", "int", friction_combine),
+        ("bounceCombine", "int", bounce_combine),
+        ("frictionDirection2", "Vector3f", list(direction)),
+        ("dynamicFriction2", "float", dynamic2),
+        ("staticFriction2", "float", static2),
+    ]
+
+
+@case("v9_le_physics_settings", "Version 9, little-endian: physics managers and physic materials laid out field by "
+      "field: reset ones, a manager under the older bounce-threshold name, with solver counts out of range and with "
+      "layer matrices of 2 and 40 words, and materials under the older bounciness name and with a bounce above 1 "
+      "(\"physics\": what each object must load as)")
+def _v9_le_physics_settings():
+    short = [0xFFFFFFFF ^ (1 << 9), 0x00FF00FF]
+    long_ = [0xFFFFFFFF] * 31 + [0x7FFFFFFF] + [0x12345678] * 8
+    objects = [
+        obj(1, "PhysicsManager", physics_manager(), note="reset manager", physics={"round_trip": True}),
+        obj(2, "PhysicsManager", physics_manager(bounce=3.0, bounce_name="m_BounceTreshold"),
+            note="older bounce threshold name", physics={"bounce_threshold": 3.0, "field_name": "m_BounceTreshold"}),
+        obj(3, "PhysicsManager", physics_manager(solver=0), note="solver count 0", physics={"solver": 1}),
+        obj(4, "PhysicsManager", physics_manager(solver=500), note="solver count 500", physics={"solver": 100}),
+        obj(5, "PhysicsManager", physics_manager(matrix=short), note="matrix of 2 words",
+            physics={"matrix": short + [0xFFFFFFFF] * 30, "stored_words": 2}),
+        obj(6, "PhysicsManager", physics_manager(matrix=long_), note="matrix of 40 words",
+            physics={"matrix": long_[:32], "stored_words": 40}),
+        obj(7, "PhysicMaterial", physic_material(), note="reset material", physics={"round_trip": True}),
+        obj(8, "PhysicMaterial", physic_material("Old", bounciness=0.7, bounciness_name="bouncyness"),
+            note="older bounciness name", physics={"bounciness": f32(0.7), "field_name": "bouncyness"}),
+        obj(9, "PhysicMaterial", physic_material("Bouncy", bounciness=1.5), note="bounciness 1.5",
+            physics={"bounciness": 1.5, "restitution": 1.0}),
+    ]
+    return ok("v9_le_physics_settings.assets", serialized_file(objects))
+
+
+def collider_part(material=(0, 0), trigger=False, enabled=True):
+    """Collider: the owner, the material, the trigger and enabled flags, aligned."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Material", "PPtr<PhysicMaterial>", list(material)),
+            ("m_IsTrigger", "bool", trigger), ("m_Enabled", "bool", enabled), ("(align)", "align", None)]
+
+
+@case("v9_le_colliders", "Version 9, little-endian: box, sphere, capsule and raycast colliders, reset and with every "
+      "field set, the collider fields first (\"physics\": what each object must load as)")
+def _v9_le_colliders():
+    objects = [
+        obj(1, "BoxCollider", collider_part() + [("(align)", "align", None), ("m_Size", "Vector3f", [1.0, 1.0, 1.0]),
+                                                 ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset box", physics={"round_trip": True}),
+        obj(2, "BoxCollider", collider_part(trigger=True, enabled=False) +
+            [("(align)", "align", None), ("m_Size", "Vector3f", [2.0, 4.0, 6.0]), ("m_Center", "Vector3f", [0.0, 1.0, -2.5])],
+            note="box with every field set", physics={"round_trip": True, "trigger": True, "enabled": False,
+                                                       "size": [2.0, 4.0, 6.0], "center": [0.0, 1.0, -2.5]}),
+        obj(3, "SphereCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                    ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset sphere", physics={"round_trip": True}),
+        obj(4, "CapsuleCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                     ("m_Height", "float", 1.0), ("m_Direction", "int", 1),
+                                                     ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset capsule", physics={"round_trip": True}),
+        obj(5, "CapsuleCollider", collider_part(trigger=True) + [("(align)", "align", None), ("m_Radius", "float", 0.25),
+                                                                 ("m_Height", "float", 3.0), ("m_Direction", "int", 2),
+                                                                 ("m_Center", "Vector3f", [1.0, 0.0, 0.0])],
+            note="capsule along z", physics={"round_trip": True, "radius": 0.25, "height": 3.0, "direction": 2}),
+        obj(6, "RaycastCollider", collider_part() + [("(align)", "align", None), ("m_Center", "Vector3f", [0.0, 0.0, 0.0]),
+                                                     ("m_Length", "float", 1.0)],
+            note="reset raycast", physics={"round_trip": True}),
+    ]
+    return ok("v9_le_colliders.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

@@ -1,5 +1,5 @@
 // The header of every reply, element 0 of its array.
-public class result_info
+public class result_info : MsgPackRecord
 {
     // The server's result number.
     public int result_code;

@@ -42,8 +42,12 @@ class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    // The physics manager's gravity acceleration in world space; none without physics.
+    virtual Vector3f GetGravity() { return Vector3f(); }
     // CapsuleCollider height; primitives set it.
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
+    // The instance ID of the collider's physic material; 0 without one.
+    virtual int GetColliderMaterial(Duroz::Component& /*collider*/) { return 0; }
 
     // Cooking for mesh colliders; kind 0 is a triangle mesh, 1 a convex mesh. Kit meshes and
     // cooked streams are the module's own objects, null when none could be made.
@@ -66,6 +70,19 @@ struct RaycastHitInfo
 {
     Vector3f point;
     float distance = 0.0f;
+    Vector3f normal;
+    int colliderInstanceID = 0;
+    // The collider's rigid body, or the collider itself without one.
+    int bodyInstanceID = 0;
+};
+
+struct RaycastSegment;
+
+// A segment of a batch that hit something.
+struct RaycastBatchResult
+{
+    int segmentIndex;
+    RaycastHitInfo hit;
 };
 
 class IRaycast
@@ -75,6 +92,14 @@ public:
     // True when a collider on a layer of the mask lies along the ray (unit direction) within
     // the distance; the nearest hit goes to hit when given.
     virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHitInfo* hit) = 0;
+    // The nearest solid collider each segment meets, for the segments that meet one, in
+    // segment order; results has room for count entries. The count of results. May run on
+    // worker threads.
+    virtual int BatchRaycast(const RaycastSegment* /*segments*/, int /*count*/, RaycastBatchResult* /*results*/, uint32_t /*layerMask*/,
+                             bool /*staticOnly*/)
+    {
+        return 0;
+    }
 };
 
 class ITerrainManager

@@ -80,10 +80,39 @@ MonoReflectionType* GetScriptingTypeObject(MonoClass* klass)
     return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass));
 }
 
+namespace
+{
+    // Where a runtime type object keeps its type handle; -1 when the runtime has no such field.
+    int TypeHandleOffset()
+    {
+        static const int offset = []
+        {
+            MonoClass* typeClass = mono_class_from_name(mono_get_corlib(), "System", "Type");
+            MonoClassField* field = typeClass != nullptr ? mono_class_get_field_from_name(typeClass, "_impl") : nullptr;
+            return field != nullptr ? (int)mono_field_get_offset(field) : -1;
+        }();
+        return offset;
+    }
+}
+
 MonoClass* GetScriptingClassFromType(MonoReflectionType* type)
 {
     if (type == nullptr)
         return nullptr;
+    // The handle read straight from the object spares the runtime's slow way for plain classes
+    // and structs, which is most of what component lookups ask for.
+    const int offset = TypeHandleOffset();
+    if (offset != -1)
+    {
+        MonoType* handle = *reinterpret_cast<MonoType**>(reinterpret_cast<char*>(type) + offset);
+        if (handle != nullptr)
+        {
+            const int kind = mono_type_get_type(handle);
+            if (kind == MONO_TYPE_CLASS || kind == MONO_TYPE_VALUETYPE)
+                if (MonoClass* klass = mono_type_get_class(handle))
+                    return klass;
+        }
+    }
     return mono_class_from_mono_type(mono_reflection_type_get_type(type));
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
@@ -310,8 +311,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     UpdateNetworkManagers();
 
     // 24 and 25.
-    const ParticleHooks& particles = GetParticleHooks();
-    Call(particles.beginUpdateAll);
+    ParticleSystem::BeginUpdateAll();
     {
         TimedScope timed(gFrameStats.behaviourTicks);
         GetLateBehaviourManager().Update();
@@ -322,11 +322,11 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     IAudio* audio = GetIAudio();
     if (audio != nullptr)
         audio->Update();
-    Call(particles.updateLegacyEmitters);
+    Call(GetParticleHooks().updateLegacyEmitters);
     if (performRendering && DeviceIsValid())
         Call(gCallbacks.physicsCloth);
-    Call(particles.endUpdateAll);
-    Call(particles.syncJobs);
+    ParticleSystem::EndUpdateAll();
+    ParticleSystem::SyncJobs();
     const RendererHooks& renderers = GetRendererHooks();
     Call(renderers.updatePendingSceneNodes);
 

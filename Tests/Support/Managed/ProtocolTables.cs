@@ -37,6 +37,10 @@ namespace DurozTests
         public readonly string[] CommonLiterals = new string[12];
         // Each own parameter's pair name, by its name.
         public readonly Dictionary<string, string> PairNames = new Dictionary<string, string>();
+        // The server's number of each result position.
+        public readonly List<uint> ResultNumbers = new List<uint>();
+        // The text key of each key group ("common_error", "connection_failure", "own_6", ...).
+        public readonly Dictionary<string, string> TextKeys = new Dictionary<string, string>();
         public readonly List<Command> Commands = new List<Command>();
 
         static ProtocolTables instance;
@@ -68,6 +72,14 @@ namespace DurozTests
                         break;
                     case "pair":
                         PairNames[fields[1]] = fields[2];
+                        break;
+                    case "result":
+                        if (int.Parse(fields[1]) != ResultNumbers.Count)
+                            throw new FormatException("protocol_tables.py wrote a result out of order: " + line);
+                        ResultNumbers.Add(uint.Parse(fields[2]));
+                        break;
+                    case "textkey":
+                        TextKeys[fields[1]] = fields[2];
                         break;
                     case "command":
                         Commands.Add(ParseCommand(fields));
