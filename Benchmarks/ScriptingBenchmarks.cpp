@@ -5,10 +5,11 @@
 // empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
 // game object of eight components and its transform, against an internal call that answers one
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
-// empty internal call that returns a float. One frame's coroutine pass over 1000 coroutines
-// yielding null, against mono_runtime_invoke of MoveNext on as many enumerators; Invoke("A", 0)
-// from behaviour code on 1000 behaviours and the delayed-call pass that runs them, against
-// mono_runtime_invoke of A on each.
+// empty internal call that returns a float. The math value types: vector arithmetic and
+// rotations against the same arithmetic on floats, and internal calls against their formulas in
+// C#. One frame's coroutine pass over 1000 coroutines yielding null, against mono_runtime_invoke
+// of MoveNext on as many enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and
+// the delayed-call pass that runs them, against mono_runtime_invoke of A on each.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -298,6 +299,39 @@ namespace
 
 namespace
 {
+    // One call of a static loop of DurozBenchmarks.MathLoops, 1000 items a round.
+    void RunMathLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "MathLoops") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the math loop could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, nullptr, &raised));
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the math loop raised");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+
+    void VectorIntegration_Vector3(benchmark::State& state) { RunMathLoop(state, "Integrate"); }
+    void VectorIntegration_FloatArrays(benchmark::State& state) { RunMathLoop(state, "IntegrateFloatArrays"); }
+    void RotateVectors_QuaternionTimesVector3(benchmark::State& state) { RunMathLoop(state, "Rotate"); }
+    void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
+    void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
+    void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
+    void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
+
     MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
     {
         return component;
@@ -391,7 +425,7 @@ namespace
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
         MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -590,6 +624,14 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(VectorIntegration_Vector3);
+BENCHMARK(VectorIntegration_FloatArrays);
+BENCHMARK(RotateVectors_QuaternionTimesVector3);
+BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(AngleAxis_InternalCall);
+BENCHMARK(AngleAxis_CSharpFormula);
+BENCHMARK(ClosestPowerOfTwo_InternalCall);
+BENCHMARK(ClosestPowerOfTwo_CSharp);
 BENCHMARK(ComponentLookup_GetComponentAndTransform);
 BENCHMARK(ComponentLookup_CachedWrapperCall);
 BENCHMARK(RandomValue_ManagedLoop);

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using RivizAdudiv;
 using Object = RivizAdudiv.Object;
@@ -61,6 +62,154 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // The math value types against the same arithmetic written out on floats. Each loop returns
+    // what it computed, so nothing of it can be left out.
+    public static class MathLoops
+    {
+        const int Steps = 1000;
+
+        // p = p + v dt; d = (p - p0).normalized; s += Dot(d, v).
+        public static float Integrate()
+        {
+            float s = 0f;
+            Vector3 p0 = new Vector3(1f, 2f, 3f), p = p0, v = new Vector3(0.5f, -0.25f, 2f);
+            for (int i = 0; i < Steps; i++)
+            {
+                p = p + v * 0.016f;
+                Vector3 d = (p - p0).normalized;
+                s += Vector3.Dot(d, v);
+            }
+            return s;
+        }
+
+        public static float IntegrateFloatArrays()
+        {
+            float s = 0f;
+            float[] p0 = new float[3], p = new float[3], v = new float[3], d = new float[3];
+            p0[0] = 1f; p0[1] = 2f; p0[2] = 3f;
+            p[0] = p0[0]; p[1] = p0[1]; p[2] = p0[2];
+            v[0] = 0.5f; v[1] = -0.25f; v[2] = 2f;
+            for (int i = 0; i < Steps; i++)
+            {
+                p[0] = p[0] + v[0] * 0.016f;
+                p[1] = p[1] + v[1] * 0.016f;
+                p[2] = p[2] + v[2] * 0.016f;
+                d[0] = p[0] - p0[0];
+                d[1] = p[1] - p0[1];
+                d[2] = p[2] - p0[2];
+                float m = (float)Math.Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                if (m > 1e-05f)
+                {
+                    d[0] /= m;
+                    d[1] /= m;
+                    d[2] /= m;
+                }
+                else
+                {
+                    d[0] = d[1] = d[2] = 0f;
+                }
+                s += d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+            }
+            return s;
+        }
+
+        static Vector3[] Points()
+        {
+            Vector3[] points = new Vector3[Steps];
+            for (int i = 0; i < Steps; i++)
+                points[i] = new Vector3(i * 0.5f, 1f - i, i * 0.25f);
+            return points;
+        }
+
+        static readonly Vector3[] s_Points = Points();
+        static readonly Quaternion s_Rotation = new Quaternion(0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f);
+
+        public static float Rotate()
+        {
+            float s = 0f;
+            Quaternion q = s_Rotation;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                Vector3 r = q * points[i];
+                s += r.x + r.y + r.z;
+            }
+            return s;
+        }
+
+        public static float RotateWrittenOut()
+        {
+            float s = 0f;
+            Quaternion q = s_Rotation;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                float x2 = q.x * 2f, y2 = q.y * 2f, z2 = q.z * 2f;
+                float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2, xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+                float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+                Vector3 p = points[i];
+                float x = (1f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z;
+                float y = (xy + wz) * p.x + (1f - (xx + zz)) * p.y + (yz - wx) * p.z;
+                float z = (xz - wy) * p.x + (yz + wx) * p.y + (1f - (xx + yy)) * p.z;
+                s += x + y + z;
+            }
+            return s;
+        }
+
+        public static float AngleAxis()
+        {
+            float s = 0f;
+            Vector3 axis = new Vector3(1f, 2f, 3f);
+            for (int i = 0; i < Steps; i++)
+                s += Quaternion.AngleAxis(i * 0.36f, axis).w;
+            return s;
+        }
+
+        public static float AngleAxisInCSharp()
+        {
+            float s = 0f;
+            Vector3 axis = new Vector3(1f, 2f, 3f);
+            for (int i = 0; i < Steps; i++)
+            {
+                float m = (float)Math.Sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+                Quaternion q = new Quaternion(0f, 0f, 0f, 1f);
+                if (m > 1e-06f)
+                {
+                    float half = i * 0.36f / 360f * 2f * 3.14159274f * 0.5f;
+                    float sine = (float)Math.Sin(half) / m;
+                    q = new Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, (float)Math.Cos(half));
+                }
+                s += q.w;
+            }
+            return s;
+        }
+
+        public static int ClosestPowerOfTwo()
+        {
+            int s = 0;
+            for (int i = 0; i < Steps; i++)
+                s += Mathf.ClosestPowerOfTwo(i);
+            return s;
+        }
+
+        public static int ClosestPowerOfTwoInCSharp()
+        {
+            int s = 0;
+            for (int i = 0; i < Steps; i++)
+            {
+                uint v = (uint)i, n = v - 1;
+                n |= n >> 16;
+                n |= n >> 8;
+                n |= n >> 4;
+                n |= n >> 2;
+                n |= n >> 1;
+                n++;
+                s += (int)(v - (n >> 1) < n - v ? n >> 1 : n);
+            }
+            return s;
+        }
+    }
+
     // GetComponent<T> and transform, 10,000 times from behaviour code, against the same loop
     // calling an internal call that hands back one cached wrapper twice: the cost of the
     // lookups' own work.

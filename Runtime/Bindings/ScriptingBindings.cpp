@@ -17,6 +17,10 @@ void RegisterAllInternalCalls()
     RegisterLightBindings();
     RegisterLightmapBindings();
     RegisterMathfBindings();
+    RegisterVector3Bindings();
+    RegisterQuaternionBindings();
+    RegisterMatrix4x4Bindings();
+    RegisterBoundsBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();

@@ -72,6 +72,10 @@ void RegisterLightBindings();
 // "RivizAdudiv.Shader::WarmupAllShaders".
 void RegisterLightmapBindings();
 void RegisterMathfBindings();
+void RegisterVector3Bindings();
+void RegisterQuaternionBindings();
+void RegisterMatrix4x4Bindings();
+void RegisterBoundsBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".

@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -71,6 +72,7 @@ namespace
                 DUROZ_MATRIX_ELEMENT("m02", 8), DUROZ_MATRIX_ELEMENT("m12", 9), DUROZ_MATRIX_ELEMENT("m22", 10), DUROZ_MATRIX_ELEMENT("m32", 11),
                 DUROZ_MATRIX_ELEMENT("m03", 12), DUROZ_MATRIX_ELEMENT("m13", 13), DUROZ_MATRIX_ELEMENT("m23", 14), DUROZ_MATRIX_ELEMENT("m33", 15) } },
             { "Bounds", sizeof(AABB), { DUROZ_MIRROR_FIELD(AABB, m_Center, "m_Center"), DUROZ_MIRROR_FIELD(AABB, m_Extent, "m_Extents") } },
+            { "Ray", sizeof(Ray), { DUROZ_MIRROR_FIELD(Ray, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray, direction, "m_Direction") } },
             { "Keyframe",
               sizeof(Keyframe),
               { DUROZ_MIRROR_FIELD(Keyframe, time, "m_Time"), DUROZ_MIRROR_FIELD(Keyframe, value, "m_Value"), DUROZ_MIRROR_FIELD(Keyframe, inSlope, "m_InTangent"),
