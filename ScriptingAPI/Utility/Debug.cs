@@ -11,25 +11,6 @@ namespace RivizAdudiv
         // in a trace taken there.
         const string NullMessage = "Null";
 
-        static Color White()
-        {
-            Color white;
-            white.r = 1.0f;
-            white.g = 1.0f;
-            white.b = 1.0f;
-            white.a = 1.0f;
-            return white;
-        }
-
-        static Vector3 Sum(Vector3 a, Vector3 b)
-        {
-            Vector3 sum;
-            sum.x = a.x + b.x;
-            sum.y = a.y + b.y;
-            sum.z = a.z + b.z;
-            return sum;
-        }
-
         public static void Log(object message)
         {
             Internal_Log(0, message != null ? message.ToString() : NullMessage, null);
@@ -88,12 +69,12 @@ namespace RivizAdudiv
 
         public static void DrawLine(Vector3 start, Vector3 end)
         {
-            DrawLine(start, end, White(), 0.0f, true);
+            DrawLine(start, end, Color.white, 0.0f, true);
         }
 
         public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest)
         {
-            DrawLine(start, Sum(start, dir), color, duration, depthTest);
+            DrawLine(start, start + dir, color, duration, depthTest);
         }
 
         public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration)
@@ -108,7 +89,7 @@ namespace RivizAdudiv
 
         public static void DrawRay(Vector3 start, Vector3 dir)
         {
-            DrawRay(start, dir, White(), 0.0f, true);
+            DrawRay(start, dir, Color.white, 0.0f, true);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

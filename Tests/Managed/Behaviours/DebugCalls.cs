@@ -81,30 +81,11 @@ namespace DurozTests
 
         public static bool IsDebugBuild() { return Debug.isDebugBuild; }
 
-        static Vector3 V(float x, float y, float z)
-        {
-            Vector3 v;
-            v.x = x;
-            v.y = y;
-            v.z = z;
-            return v;
-        }
-
-        static Color C(float r, float g, float b, float a)
-        {
-            Color c;
-            c.r = r;
-            c.g = g;
-            c.b = b;
-            c.a = a;
-            return c;
-        }
-
         public static void Draw(string call)
         {
-            Vector3 start = V(1, 2, 3);
-            Vector3 other = V(10, 20, 30);
-            Color red = C(1, 0, 0, 0.5f);
+            Vector3 start = new Vector3(1, 2, 3);
+            Vector3 other = new Vector3(10, 20, 30);
+            Color red = new Color(1, 0, 0, 0.5f);
             switch (call)
             {
                 case "DrawLine(a, b)": Debug.DrawLine(start, other); break;
