@@ -97,6 +97,15 @@ namespace
             ready = true;
         }
 
+        // A method of the behaviours' class, or nothing with the benchmark skipped.
+        MonoMethod* MethodOrSkip(benchmark::State& state, const char* name, int parameters) const
+        {
+            MonoMethod* method = ready ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+            if (method == nullptr)
+                state.SkipWithError("the behaviours could not be made");
+            return method;
+        }
+
         ~BehavioursOfClass()
         {
             DestroyGameObjects(gameObjects);
@@ -104,6 +113,20 @@ namespace
                 DestroySingleObject(script);
         }
     };
+
+    // The baselines: one runtime invoke of a method without arguments per object, every iteration.
+    void RuntimeInvokeEach(benchmark::State& state, MonoMethod* method, const std::vector<MonoObject*>& objects)
+    {
+        for (auto _ : state)
+        {
+            for (MonoObject* object : objects)
+            {
+                MonoObject* raised = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(method, object, nullptr, &raised));
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects.size()));
+    }
 
     // EmptyUpdate behaviours, in the update list.
     struct Behaviours : BehavioursOfClass
@@ -141,16 +164,7 @@ namespace
             state.SkipWithError("the behaviours could not be made");
             return;
         }
-        for (auto _ : state)
-        {
-            for (MonoObject* instance : data.instances)
-            {
-                MonoObject* raised = nullptr;
-                mono_runtime_invoke(data.update, instance, nullptr, &raised);
-                benchmark::DoNotOptimize(raised);
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * kBehaviours);
+        RuntimeInvokeEach(state, data.update, data.instances);
     }
 
     void BehaviourUpdate_ManagedLoop(benchmark::State& state)
@@ -501,12 +515,9 @@ namespace
     void CoroutinePass_NullYields(benchmark::State& state)
     {
         ScheduledBehaviours data("NullYielder");
-        MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
+        MonoMethod* loop = data.MethodOrSkip(state, "Loop", 0);
         if (loop == nullptr)
-        {
-            state.SkipWithError("the behaviours could not be made");
             return;
-        }
         for (size_t i = 0; i < data.behaviours.size(); i++)
         {
             MonoObject* raised = nullptr;
@@ -525,12 +536,9 @@ namespace
     void CoroutinePass_RuntimeInvokeMoveNext(benchmark::State& state)
     {
         ScheduledBehaviours data("NullYielder");
-        MonoMethod* loop = data.ready ? mono_class_get_method_from_name(data.klass, "Loop", 0) : nullptr;
+        MonoMethod* loop = data.MethodOrSkip(state, "Loop", 0);
         if (loop == nullptr)
-        {
-            state.SkipWithError("the behaviours could not be made");
             return;
-        }
         std::vector<MonoObject*> enumerators;
         std::vector<uint32_t> handles;
         MonoMethod* moveNext = nullptr;
@@ -548,17 +556,7 @@ namespace
         if (moveNext == nullptr || enumerators.size() != data.instances.size())
             state.SkipWithError("the enumerators could not be made");
         else
-        {
-            for (auto _ : state)
-            {
-                for (MonoObject* enumerator : enumerators)
-                {
-                    MonoObject* raised = nullptr;
-                    benchmark::DoNotOptimize(mono_runtime_invoke(moveNext, enumerator, nullptr, &raised));
-                }
-            }
-            state.SetItemsProcessed(state.iterations() * kBehaviours);
-        }
+            RuntimeInvokeEach(state, moveNext, enumerators);
         for (uint32_t handle : handles)
             mono_gchandle_free(handle);
     }
@@ -599,21 +597,10 @@ namespace
     void InvokeByName_RuntimeInvoke(benchmark::State& state)
     {
         ScheduledBehaviours data("Invoked");
-        MonoMethod* a = data.ready ? mono_class_get_method_from_name(data.klass, "A", 0) : nullptr;
+        MonoMethod* a = data.MethodOrSkip(state, "A", 0);
         if (a == nullptr)
-        {
-            state.SkipWithError("the behaviours could not be made");
             return;
-        }
-        for (auto _ : state)
-        {
-            for (MonoObject* instance : data.instances)
-            {
-                MonoObject* raised = nullptr;
-                benchmark::DoNotOptimize(mono_runtime_invoke(a, instance, nullptr, &raised));
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * kBehaviours);
+        RuntimeInvokeEach(state, a, data.instances);
     }
 }
 
