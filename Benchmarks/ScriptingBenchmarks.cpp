@@ -10,11 +10,18 @@
 // C#. One frame's coroutine pass over 1000 coroutines yielding null, against mono_runtime_invoke
 // of MoveNext on as many enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and
 // the delayed-call pass that runs them, against mono_runtime_invoke of A on each.
+// Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
+// internal call taking an int, or one copying a fixed touch record.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Classes/DeviceBindingShell.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/iPhoneInput.h"
+#include "Platform/Input/PlatformTouch.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -29,6 +36,7 @@
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Player/Settings/InputManager.h"
 
 namespace
 {
@@ -228,6 +236,15 @@ namespace
             text.assign(converted);
             mono_free(converted);
         });
+    }
+
+    // The static method of DurozBenchmarks.className with that many parameters; null when the
+    // runtime, the class or the method is missing.
+    MonoMethod* FindBenchLoop(const char* className, const char* loop, int parameters)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+        return loops != nullptr ? mono_class_get_method_from_name(loops, loop, parameters) : nullptr;
     }
 
     // Runs a static managed loop that answers how many items it counted, which must be all of them.
@@ -433,13 +450,11 @@ namespace
 
     void RunFloatLoop(benchmark::State& state, const char* loop)
     {
-        MonoImage* image = StartRuntimeOnce();
+        MonoMethod* method = FindBenchLoop("FloatCalls", loop, 1);
         // Bound before the managed loop that calls it is first compiled.
         static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
-        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -604,6 +619,69 @@ namespace
     }
 }
 
+namespace
+{
+    const int32_t kInputCalls = 10000;
+
+    void InputCalls_EmptyIntCall(int)
+    {
+    }
+
+    const ScriptingTouch kFixedTouch = { 0, Vector2f(320.0f, 720.0f), Vector2f(160.0f, 120.0f), Vector2f(0.0f, 0.0f), 0.0f, 1, 2 };
+
+    ScriptingTouch InputCalls_CopyTouch(int)
+    {
+        return kFixedTouch;
+    }
+
+    // The input manager, the shell's device hooks, one finger held on a 320 x 480 view of a
+    // 640 x 960 screen and the loops' own internal calls, once per process.
+    bool StartInputOnce()
+    {
+        static PlatformView view;
+        static TouchScript script(&UpdateTouchesFromEvent);
+        static const bool started = [] {
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
+                { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+            };
+            BindScriptingInternalCalls(kCalls);
+            SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
+            CreateScreenManager();
+            UpdateSurfaceSize(640, 960, 1);
+            view.width = 320.0f;
+            view.height = 480.0f;
+            SetMainTouchView(&view);
+            InitTouchState();
+            InstallDeviceBindingHooks();
+            script.Begin(&view, 160.0f, 120.0f);
+            script.Deliver();
+            UpdateTouchFrame();
+            return GetTouchCount() == 1;
+        }();
+        return started;
+    }
+
+    void RunInputLoop(benchmark::State& state, const char* loop)
+    {
+        MonoMethod* method = FindBenchLoop("InputCalls", loop, 1);
+        // Before the loop is first compiled.
+        if (!StartInputOnce())
+        {
+            state.SkipWithError("the held touch could not be made");
+            return;
+        }
+        int32_t count = kInputCalls;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, method, arguments, kInputCalls, "the loop threw or missed calls");
+    }
+
+    void KeyDown_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "KeyDownLoop"); }
+    void KeyDown_EmptyIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyIntLoop"); }
+    void GetTouch_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "TouchLoop"); }
+    void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -629,3 +707,7 @@ BENCHMARK(CoroutinePass_NullYields);
 BENCHMARK(CoroutinePass_RuntimeInvokeMoveNext);
 BENCHMARK(InvokeByName_InvokeAndPass);
 BENCHMARK(InvokeByName_RuntimeInvoke);
+BENCHMARK(KeyDown_ManagedLoop);
+BENCHMARK(KeyDown_EmptyIntCall);
+BENCHMARK(GetTouch_ManagedLoop);
+BENCHMARK(GetTouch_CopyTouchCall);

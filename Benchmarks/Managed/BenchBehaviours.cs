@@ -274,6 +274,47 @@ namespace DurozBenchmarks
             return sum;
         }
     }
+
+    // Input.GetKeyDown and Input.GetTouch from a managed loop, and the same loops over internal
+    // calls that do nothing but take an int, or copy one fixed touch record.
+    public static class InputCalls
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void EmptyIntCall(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Touch CopyTouch(int index);
+
+        public static int KeyDownLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+                Input.GetKeyDown(KeyCode.Space);
+            return count;
+        }
+
+        public static int EmptyIntLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+                EmptyIntCall((int)KeyCode.Space);
+            return count;
+        }
+
+        public static int TouchLoop(int count)
+        {
+            int taps = 0;
+            for (int i = 0; i < count; i++)
+                taps += Input.GetTouch(0).tapCount;
+            return taps;
+        }
+
+        public static int CopyTouchLoop(int count)
+        {
+            int taps = 0;
+            for (int i = 0; i < count; i++)
+                taps += CopyTouch(0).tapCount;
+            return taps;
+        }
+    }
 }
 
 namespace DurozBenchmarks

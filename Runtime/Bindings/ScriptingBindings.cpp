@@ -30,4 +30,8 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterInputBindings();
+    RegisterScreenBindings();
+    RegisterHandheldBindings();
+    RegisterIPhoneBindings();
 }

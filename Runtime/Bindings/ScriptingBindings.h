@@ -88,3 +88,13 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
+void RegisterInputBindings();
+void RegisterScreenBindings();
+// "RivizAdudiv.Handheld" and "RivizAdudiv.TouchScreenKeyboard".
+void RegisterHandheldBindings();
+// "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
+void RegisterIPhoneBindings();
+// The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
+// RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
+void RegisterAudioBindings();

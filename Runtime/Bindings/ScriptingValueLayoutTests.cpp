@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -43,6 +44,11 @@ namespace
     // One row per mirror; a binding that reads or writes a value type in place adds its row.
     const std::vector<MirrorRow>& MirrorRows()
     {
+        // The newer and the older acceleration event share one native record.
+        static const std::vector<MirrorField> accelerationFields = {
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, x, "x"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, y, "y"),
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
+        };
         static const std::vector<MirrorRow> rows = {
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
@@ -91,6 +97,44 @@ namespace
               { DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, submeshIndex, "submeshIndex"),
                 DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, matrix, "matrix"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, castShadows, "castShadows"),
                 DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, receiveShadows, "receiveShadows") } },
+            { "Touch",
+              sizeof(ScriptingTouch),
+              { DUROZ_MIRROR_FIELD(ScriptingTouch, fingerId, "m_FingerId"), DUROZ_MIRROR_FIELD(ScriptingTouch, position, "m_Position"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, rawPosition, "m_RawPosition"), DUROZ_MIRROR_FIELD(ScriptingTouch, deltaPosition, "m_PositionDelta"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, deltaTime, "m_TimeDelta"), DUROZ_MIRROR_FIELD(ScriptingTouch, tapCount, "m_TapCount"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, phase, "m_Phase") } },
+            { "iPhoneTouch",
+              sizeof(ScriptingIPhoneTouch),
+              { DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, fingerId, "m_FingerId"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, position, "m_Position"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaPosition, "m_PositionDelta"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaTime, "m_TimeDelta"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, tapCount, "m_TapCount"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, phase, "m_Phase") } },
+            { "AccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
+            { "iPhoneAccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
+            { "LocationInfo",
+              sizeof(ScriptingLocationInfo),
+              { DUROZ_MIRROR_FIELD(ScriptingLocationInfo, timestamp, "m_Timestamp"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, latitude, "m_Latitude"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, longitude, "m_Longitude"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, altitude, "m_Altitude"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, horizontalAccuracy, "m_HorizontalAccuracy"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, verticalAccuracy, "m_VerticalAccuracy") } },
+            { "Resolution",
+              sizeof(ScriptingResolution),
+              { DUROZ_MIRROR_FIELD(ScriptingResolution, width, "m_Width"), DUROZ_MIRROR_FIELD(ScriptingResolution, height, "m_Height"),
+                DUROZ_MIRROR_FIELD(ScriptingResolution, refreshRate, "m_RefreshRate") } },
+            { "TouchScreenKeyboard_InternalConstructorHelperArguments",
+              sizeof(ScriptingKeyboardArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, keyboardType, "keyboardType"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, autocorrection, "autocorrection"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, multiline, "multiline"), DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, secure, "secure"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, alert, "alert") } },
+            { "iPhoneKeyboard_InternalConstructorHelperArguments",
+              sizeof(ScriptingIPhoneKeyboardArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, text, "text"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, textPlaceholder, "textPlaceholder"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, keyboardType, "keyboardType"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, autocorrection, "autocorrection"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, multiline, "multiline"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, secure, "secure"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, alert, "alert") } },
         };
         return rows;
     }

@@ -54,6 +54,9 @@ public:
 
     bool HasUserAuthorization(int modes) const { return (modes & m_AuthorizedModes) == modes; }
     int GetUserAuthorizationRequestMode() const { return m_RequestedModes; }
+    // Tests: the granted bits as they are, without a request.
+    void SetAuthorizedModesForTests(int modes) { m_AuthorizedModes = modes; }
+    int GetAuthorizedModes() const { return m_AuthorizedModes; }
 
 private:
     UserAuthorizationManager(const UserAuthorizationManager&) = delete;

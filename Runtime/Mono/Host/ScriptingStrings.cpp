@@ -167,6 +167,14 @@ MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
     return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)text, count));
 }
 
+MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t count)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), count);
+    for (size_t i = 0; i < count; i++)
+        mono_array_setref(array, i, CreateScriptingString(strings[i]));
+    return array;
+}
+
 void ReplaceBackslashes(core::string& text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');
