@@ -24,6 +24,7 @@
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -360,6 +361,8 @@ namespace
     void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
     void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
     void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void TransformPoints_MultiplyPoint3x4(benchmark::State& state) { RunMathLoop(state, "TransformPoints"); }
+    void TransformPoints_FloatArrays(benchmark::State& state) { RunMathLoop(state, "TransformPointsOnFloatArrays"); }
     void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
     void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
 
@@ -682,6 +685,62 @@ namespace
     void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
 }
 
+// Debug.Log with a registered log callback, against the same entries without one, the console
+// output taken in both.
+namespace
+{
+    const int32_t kLogEntries = 1000;
+
+    int SwallowConsoleOutput(int, const char*, va_list)
+    {
+        return 0;
+    }
+
+    void RunLogLoop(benchmark::State& state, bool withCallback)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "LogCalls") : nullptr;
+        MonoMethod* registration = loops != nullptr ? mono_class_get_method_from_name(loops, "Register", 1) : nullptr;
+        MonoMethod* logMany = loops != nullptr ? mono_class_get_method_from_name(loops, "LogMany", 1) : nullptr;
+        if (registration == nullptr || logMany == nullptr)
+        {
+            state.SkipWithError("the managed loop could not be found");
+            return;
+        }
+        MonoBoolean with = withCallback ? 1 : 0;
+        void* registerArguments[1] = { &with };
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(registration, nullptr, registerArguments, &raised);
+        // The terminal is not what is measured.
+        SetConsolePrintHook(SwallowConsoleOutput);
+        int32_t count = kLogEntries;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* heard = raised == nullptr ? mono_runtime_invoke(logMany, nullptr, arguments, &raised) : nullptr;
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(heard) != (withCallback ? kLogEntries : 0))
+            {
+                state.SkipWithError("the callback did not hear what was logged");
+                break;
+            }
+        }
+        SetConsolePrintHook(nullptr);
+        with = 0;
+        mono_runtime_invoke(registration, nullptr, registerArguments, nullptr);
+        state.SetItemsProcessed(state.iterations() * kLogEntries);
+    }
+
+    void DebugLog_WithCallback(benchmark::State& state)
+    {
+        RunLogLoop(state, true);
+    }
+
+    void DebugLog_WithoutCallback(benchmark::State& state)
+    {
+        RunLogLoop(state, false);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -693,6 +752,8 @@ BENCHMARK(VectorIntegration_Vector3);
 BENCHMARK(VectorIntegration_FloatArrays);
 BENCHMARK(RotateVectors_QuaternionTimesVector3);
 BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(TransformPoints_MultiplyPoint3x4);
+BENCHMARK(TransformPoints_FloatArrays);
 BENCHMARK(AngleAxis_InternalCall);
 BENCHMARK(AngleAxis_CSharpFormula);
 BENCHMARK(ClosestPowerOfTwo_InternalCall);
@@ -711,3 +772,5 @@ BENCHMARK(KeyDown_ManagedLoop);
 BENCHMARK(KeyDown_EmptyIntCall);
 BENCHMARK(GetTouch_ManagedLoop);
 BENCHMARK(GetTouch_CopyTouchCall);
+BENCHMARK(DebugLog_WithCallback);
+BENCHMARK(DebugLog_WithoutCallback);

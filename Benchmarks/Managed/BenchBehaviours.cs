@@ -184,6 +184,60 @@ namespace DurozBenchmarks
             return s;
         }
 
+        static readonly Matrix4x4 s_Transform = Matrix4x4.TRS(new Vector3(1f, -2f, 3f), s_Rotation, new Vector3(2f, 0.5f, 1.5f));
+
+        public static float TransformPoints()
+        {
+            float s = 0f;
+            Matrix4x4 m = s_Transform;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                Vector3 r = m.MultiplyPoint3x4(points[i]);
+                s += r.x + r.y + r.z;
+            }
+            return s;
+        }
+
+        static float[] Elements(Matrix4x4 m)
+        {
+            float[] elements = new float[16];
+            for (int i = 0; i < 16; i++)
+                elements[i] = m[i];
+            return elements;
+        }
+
+        static float[] Coordinates(Vector3[] points)
+        {
+            float[] coordinates = new float[points.Length * 3];
+            for (int i = 0; i < points.Length; i++)
+            {
+                coordinates[i * 3] = points[i].x;
+                coordinates[i * 3 + 1] = points[i].y;
+                coordinates[i * 3 + 2] = points[i].z;
+            }
+            return coordinates;
+        }
+
+        static readonly float[] s_TransformElements = Elements(s_Transform);
+        static readonly float[] s_PointCoordinates = Coordinates(s_Points);
+
+        // The same nine multiplications and nine additions per point, on float arrays.
+        public static float TransformPointsOnFloatArrays()
+        {
+            float s = 0f;
+            float[] m = s_TransformElements, p = s_PointCoordinates;
+            for (int i = 0; i < p.Length; i += 3)
+            {
+                float x = p[i], y = p[i + 1], z = p[i + 2];
+                float rx = m[0] * x + m[4] * y + m[8] * z + m[12];
+                float ry = m[1] * x + m[5] * y + m[9] * z + m[13];
+                float rz = m[2] * x + m[6] * y + m[10] * z + m[14];
+                s += rx + ry + rz;
+            }
+            return s;
+        }
+
         public static int ClosestPowerOfTwo()
         {
             int s = 0;
@@ -344,6 +398,32 @@ namespace DurozBenchmarks
         {
             for (int i = 0; i < behaviours.Length; i++)
                 behaviours[i].Invoke("A", 0.0f);
+        }
+    }
+
+    // Debug.Log from a managed loop, with a log callback registered or without one: the cost of
+    // handing each entry to behaviour code.
+    public static class LogCalls
+    {
+        static int s_Heard;
+
+        static void Hear(string condition, string stackTrace, LogType type)
+        {
+            s_Heard++;
+        }
+
+        public static void Register(bool withCallback)
+        {
+            Application.RegisterLogCallback(withCallback ? (Application.LogCallback)Hear : null);
+        }
+
+        // How many entries the callback heard during the loop.
+        public static int LogMany(int count)
+        {
+            s_Heard = 0;
+            for (int i = 0; i < count; i++)
+                Debug.Log("benchmark entry");
+            return s_Heard;
         }
     }
 }

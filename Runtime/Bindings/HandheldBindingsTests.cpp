@@ -221,11 +221,21 @@ TEST_F(DeviceQueryBindingsTest, DeviceTextsReachabilityAndIdentifiersComeFromThe
     profile.hasMacAddress = true;
     const unsigned char mac[6] = { 0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E };
     std::copy(mac, mac + 6, profile.macAddress);
-    for (InternetReachability reachability : { kReachableViaLocalAreaNetwork, kReachableViaCarrierDataNetwork, kNotReachable })
+    const struct
     {
-        profile.reachability = reachability;
+        uint32_t flags;
+        InternetReachability reachability;
+    } kRoutes[] = {
+        { kReachabilityReachable, kReachableViaLocalAreaNetwork },
+        { kReachabilityReachable | kReachabilityIsCarrierNetwork, kReachableViaCarrierDataNetwork },
+        { 0, kNotReachable },
+    };
+    for (const auto& route : kRoutes)
+    {
+        profile.reachabilityReadable = true;
+        profile.reachabilityFlags = route.flags;
         SetDeviceProfileForTesting(profile);
-        EXPECT_EQ(std::to_string(int(reachability)), RunDeviceCall("reachability"));
+        EXPECT_EQ(std::to_string(int(route.reachability)), RunDeviceCall("reachability"));
     }
     EXPECT_EQ("Pocket|iPhone4,1|iPhone OS|6.1", RunDeviceCall("devicetexts"));
     // Before 7.0: the MD5 of "00:1A:2B:3C:4D:5E" (Python's hashlib); no advertising identifier here.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 
 class ManagedMathTest : public ScriptBehaviourTest
@@ -57,6 +59,22 @@ protected:
         return RaisedBy(description, const_cast<void*>((const void*)&self), arguments...);
     }
 
+    // A value made by one of its managed constructors ("Bounds:.ctor(Vector3,Vector3)").
+    template<class T, class... A>
+    static T Constructed(const std::string& constructor, A... arguments)
+    {
+        T value{};
+        CallOn<void>(value, constructor, arguments...);
+        return value;
+    }
+
+    // A copy of a value as a boxed engine value type, for Equals(object).
+    template<class T>
+    static MonoObject* Boxed(const char* engineClass, T value)
+    {
+        return mono_value_box(mono_domain_get(), EngineClass(engineClass), &value);
+    }
+
     template<class T>
     static void* Address(T& argument)
     {
@@ -93,12 +111,32 @@ protected:
         }
     }
 
+    // The message of what the instance member raised, "" when it raised nothing.
+    template<class Self, class... A>
+    static std::string RaisedMessageOn(Self& self, const std::string& description, A... arguments)
+    {
+        MonoObject* raised = RaisedObjectBy(description, const_cast<void*>((const void*)&self), arguments...);
+        if (raised == nullptr)
+            return "";
+        MonoMethod* getter = mono_property_get_get_method(mono_class_get_property_from_name(mono_get_exception_class(), "Message"));
+        MonoObject* inner = nullptr;
+        MonoObject* message = mono_runtime_invoke(getter, raised, nullptr, &inner);
+        return inner == nullptr && message != nullptr ? ToText(message) : "";
+    }
+
     template<class... A>
-    static std::string RaisedBy(const std::string& description, void* self, A&... arguments)
+    static MonoObject* RaisedObjectBy(const std::string& description, void* self, A&... arguments)
     {
         void* parameters[sizeof...(A) + 1] = { Address(arguments)... };
         MonoObject* raised = nullptr;
         InvokeMethod(description, self, parameters, raised);
+        return raised;
+    }
+
+    template<class... A>
+    static std::string RaisedBy(const std::string& description, void* self, A&... arguments)
+    {
+        MonoObject* raised = RaisedObjectBy(description, self, arguments...);
         if (raised == nullptr)
             return "";
         MonoClass* klass = mono_object_get_class(raised);
@@ -117,30 +155,49 @@ inline int32_t HashBitsOf(float f)
     return bits;
 }
 
-inline ::testing::AssertionResult NearVector(const char* expectedText, const char* actualText, const char*, const Vector3f& expected,
-                                             const Vector3f& actual, double tolerance)
+// The math types' combination of four hashes: h0 ^ (h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1), the right
+// shifts arithmetic.
+inline int32_t CombinedHash(int32_t h0, int32_t h1, int32_t h2, int32_t h3)
 {
-    for (int i = 0; i < 3; i++)
-    {
-        if (!(std::fabs((double)expected[i] - actual[i]) <= tolerance))
-            return ::testing::AssertionFailure() << actualText << " = (" << actual.x << ", " << actual.y << ", " << actual.z << "), expected "
-                                                 << expectedText << " = (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-    }
-    return ::testing::AssertionSuccess();
+    return h0 ^ (int32_t)((uint32_t)h1 << 2) ^ (h2 >> 2) ^ (h3 >> 1);
 }
 
-inline ::testing::AssertionResult NearQuaternion(const char* expectedText, const char* actualText, const char*, const Quaternionf& expected,
-                                                 const Quaternionf& actual, double tolerance)
+inline int32_t HashOfFloats(float a, float b, float c, float d)
 {
-    for (int i = 0; i < 4; i++)
-    {
-        if (!(std::fabs((double)expected[i] - actual[i]) <= tolerance))
-            return ::testing::AssertionFailure() << actualText << " = (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w
-                                                 << "), expected " << expectedText << " = (" << expected.x << ", " << expected.y << ", "
-                                                 << expected.z << ", " << expected.w << ")";
-    }
-    return ::testing::AssertionSuccess();
+    return CombinedHash(HashBitsOf(a), HashBitsOf(b), HashBitsOf(c), HashBitsOf(d));
 }
 
-#define EXPECT_VECTOR_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearVector, expected, actual, tolerance)
-#define EXPECT_QUATERNION_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearQuaternion, expected, actual, tolerance)
+// Component by component: NaN matches NaN, an infinity the same infinity.
+inline ::testing::AssertionResult NearComponents(const char* expectedText, const char* actualText, const float* expected, const float* actual, int count,
+                                                 double tolerance)
+{
+    bool near = true;
+    for (int i = 0; i < count; i++)
+    {
+        const bool same = (std::isnan(expected[i]) && std::isnan(actual[i])) || expected[i] == actual[i];
+        near = near && (same || std::fabs((double)expected[i] - actual[i]) <= tolerance);
+    }
+    if (near)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << actualText << " = (";
+    for (int i = 0; i < count; i++)
+        failure << (i > 0 ? ", " : "") << actual[i];
+    failure << "), expected " << expectedText << " = (";
+    for (int i = 0; i < count; i++)
+        failure << (i > 0 ? ", " : "") << expected[i];
+    return failure << ")";
+}
+
+// For the engine's float vectors (Vector2f, Vector3f, Vector4f, Quaternionf): x first, nothing else.
+template<class V>
+inline ::testing::AssertionResult NearFloats(const char* expectedText, const char* actualText, const char*, const V& expected, const V& actual,
+                                             double tolerance)
+{
+    return NearComponents(expectedText, actualText, &expected.x, &actual.x, (int)(sizeof(V) / sizeof(float)), tolerance);
+}
+
+#define EXPECT_VECTOR_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector3f>, expected, actual, tolerance)
+#define EXPECT_QUATERNION_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Quaternionf>, expected, actual, tolerance)
+#define EXPECT_VECTOR4_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector4f>, expected, actual, tolerance)
+#define EXPECT_VECTOR2_NEAR(expected, actual, tolerance) EXPECT_PRED_FORMAT3(NearFloats<Vector2f>, expected, actual, tolerance)

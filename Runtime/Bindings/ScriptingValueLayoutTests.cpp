@@ -10,6 +10,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rectf.h"
@@ -34,6 +35,13 @@ namespace
         const char* managedClass;
         size_t size;
         std::vector<MirrorField> fields;
+    };
+
+    // No engine code reads a two-dimensional ray; its layout is held all the same.
+    struct Ray2DMirror
+    {
+        Vector2f origin;
+        Vector2f direction;
     };
 
 #define DUROZ_MIRROR_FIELD(Native, member, managedName) \
@@ -79,6 +87,8 @@ namespace
                 DUROZ_MATRIX_ELEMENT("m03", 12), DUROZ_MATRIX_ELEMENT("m13", 13), DUROZ_MATRIX_ELEMENT("m23", 14), DUROZ_MATRIX_ELEMENT("m33", 15) } },
             { "Bounds", sizeof(AABB), { DUROZ_MIRROR_FIELD(AABB, m_Center, "m_Center"), DUROZ_MIRROR_FIELD(AABB, m_Extent, "m_Extents") } },
             { "Ray", sizeof(Ray), { DUROZ_MIRROR_FIELD(Ray, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray, direction, "m_Direction") } },
+            { "Ray2D", sizeof(Ray2DMirror), { DUROZ_MIRROR_FIELD(Ray2DMirror, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray2DMirror, direction, "m_Direction") } },
+            { "Plane", sizeof(Plane), { DUROZ_MIRROR_FIELD(Plane, normal, "m_Normal"), DUROZ_MIRROR_FIELD(Plane, distance, "m_Distance") } },
             { "Keyframe",
               sizeof(Keyframe),
               { DUROZ_MIRROR_FIELD(Keyframe, time, "m_Time"), DUROZ_MIRROR_FIELD(Keyframe, value, "m_Value"), DUROZ_MIRROR_FIELD(Keyframe, inSlope, "m_InTangent"),

@@ -58,6 +58,9 @@ public:
     void SetAuthorizedModesForTests(int modes) { m_AuthorizedModes = modes; }
     int GetAuthorizedModes() const { return m_AuthorizedModes; }
 
+    // Test control: no request pending and only these modes granted.
+    void ResetForTesting(int authorizedModes);
+
 private:
     UserAuthorizationManager(const UserAuthorizationManager&) = delete;
     UserAuthorizationManager& operator=(const UserAuthorizationManager&) = delete;

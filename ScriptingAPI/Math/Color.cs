@@ -39,28 +39,8 @@ namespace RivizAdudiv
 
         public float this[int index]
         {
-            get
-            {
-                switch (index)
-                {
-                    case 0: return r;
-                    case 1: return g;
-                    case 2: return b;
-                    case 3: return a;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
-            }
-            set
-            {
-                switch (index)
-                {
-                    case 0: r = value; break;
-                    case 1: g = value; break;
-                    case 2: b = value; break;
-                    case 3: a = value; break;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
-            }
+            get { return Vector4.Component(index, r, g, b, a, InvalidIndex); }
+            set { Vector4.SetComponent(index, ref r, ref g, ref b, ref a, value, InvalidIndex); }
         }
 
         public float grayscale { get { return 0.299f * r + 0.587f * g + 0.114f * b; } }

@@ -28,28 +28,8 @@ namespace RivizAdudiv
 
         public float this[int index]
         {
-            get
-            {
-                switch (index)
-                {
-                    case 0: return x;
-                    case 1: return y;
-                    case 2: return z;
-                    case 3: return w;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
-            }
-            set
-            {
-                switch (index)
-                {
-                    case 0: x = value; break;
-                    case 1: y = value; break;
-                    case 2: z = value; break;
-                    case 3: w = value; break;
-                    default: throw new IndexOutOfRangeException(InvalidIndex);
-                }
-            }
+            get { return Vector4.Component(index, x, y, z, w, InvalidIndex); }
+            set { Vector4.SetComponent(index, ref x, ref y, ref z, ref w, value, InvalidIndex); }
         }
 
         public void Set(float new_x, float new_y, float new_z, float new_w) { this = new Quaternion(new_x, new_y, new_z, new_w); }

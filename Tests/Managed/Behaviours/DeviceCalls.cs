@@ -45,7 +45,7 @@ namespace DurozTests
 
         static string R(Rect r)
         {
-            return "(" + F(r.m_XMin) + ", " + F(r.m_YMin) + ", " + F(r.m_Width) + ", " + F(r.m_Height) + ")";
+            return "(" + F(r.x) + ", " + F(r.y) + ", " + F(r.width) + ", " + F(r.height) + ")";
         }
 
         static int I(string text)

@@ -8,7 +8,7 @@ namespace DurozTests
     // line per call: "Type.member: value", with "[n]" after the member for its n-th overload and
     // words after a blank for a further case of one.
     // Floats are written so that they read back exactly.
-    public class MathReport : MonoBehaviour
+    public partial class MathReport : MonoBehaviour
     {
         static string Show(object value)
         {
@@ -39,6 +39,29 @@ namespace DurozTests
                 Color32 c = (Color32)value;
                 return "(" + c.r + ", " + c.g + ", " + c.b + ", " + c.a + ")";
             }
+            if (value is Vector4)
+            {
+                Vector4 v = (Vector4)value;
+                return "(" + Show(v.x) + ", " + Show(v.y) + ", " + Show(v.z) + ", " + Show(v.w) + ")";
+            }
+            if (value is Matrix4x4)
+            {
+                Matrix4x4 m = (Matrix4x4)value;
+                return Show(m.GetRow(0)) + " " + Show(m.GetRow(1)) + " " + Show(m.GetRow(2)) + " " + Show(m.GetRow(3));
+            }
+            if (value is Rect)
+            {
+                Rect r = (Rect)value;
+                return "(" + Show(r.x) + ", " + Show(r.y) + ", " + Show(r.width) + ", " + Show(r.height) + ")";
+            }
+            if (value is Bounds)
+                return Show(((Bounds)value).center) + " " + Show(((Bounds)value).extents);
+            if (value is Ray)
+                return Show(((Ray)value).origin) + " " + Show(((Ray)value).direction);
+            if (value is Ray2D)
+                return Show(((Ray2D)value).origin) + " " + Show(((Ray2D)value).direction);
+            if (value is Plane)
+                return Show(((Plane)value).normal) + " " + Show(((Plane)value).distance);
             return Convert.ToString(value, CultureInfo.InvariantCulture);
         }
 
@@ -82,6 +105,12 @@ namespace DurozTests
             ReportVector3();
             ReportQuaternion();
             ReportColors();
+            ReportVector4();
+            ReportMatrix4x4();
+            ReportRect();
+            ReportBounds();
+            ReportRays();
+            ReportPlane();
         }
 
         static void ReportMathf()
