@@ -1,4 +1,28 @@
 #include "Runtime/Mono/Host/ScriptingMethod.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+
+namespace
+{
+    // Starts above the epoch of a new record, 0.
+    uint32_t gEntryPointEpoch = 1;
+}
+
+ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method)
+{
+    if (method == nullptr || !method->isInstance || method->parameterCount != 0 || !method->returnsVoid)
+        return nullptr;
+    if (method->plainEntryPoint == nullptr || method->plainEntryPointEpoch != gEntryPointEpoch)
+    {
+        method->plainEntryPoint = mono_method_get_unmanaged_thunk(method->method);
+        method->plainEntryPointEpoch = gEntryPointEpoch;
+    }
+    return reinterpret_cast<ScriptingPlainEntryPoint>(method->plainEntryPoint);
+}
+
+void ForgetScriptingEntryPoints()
+{
+    gEntryPointEpoch++;
+}
 
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)
 {

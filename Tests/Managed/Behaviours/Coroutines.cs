@@ -145,6 +145,11 @@ namespace DurozTests
         void Pong() { Recorder.Record("Pong"); }
         IEnumerator Enumerates() { Recorder.Record("Enumerates:1"); yield return null; Recorder.Record("Enumerates:2"); }
         void Throws() { throw new InvalidOperationException("thrown by an invoke"); }
+        void DestroysItselfAndThrows() { DestroyImmediate(gameObject); throw new InvalidOperationException("thrown after the destroy"); }
+
+        // A static of the domain the call runs in: a fresh domain counts from 1 again.
+        static int s_Counted;
+        void Count() { s_Counted++; Recorder.Record("count:" + s_Counted); }
 
         void InvokePingNow() { Invoke("Ping", 0.0f); Recorder.Record("scheduled"); }
 
