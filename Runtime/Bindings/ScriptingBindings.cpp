@@ -31,8 +31,14 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterTextureBindings();
+    RegisterRenderTextureBindings();
+    RegisterProceduralMaterialBindings();
+    RegisterWebCamTextureBindings();
+    RegisterMaterialBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
+    RegisterAudioBindings();
 }

@@ -89,6 +89,15 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Texture", "Texture2D", "Cubemap", "Texture3D" and "SparseTexture".
+void RegisterTextureBindings();
+// "RivizAdudiv.RenderTexture" and "RivizAdudiv.QualitySettings::get_activeColorSpace".
+void RegisterRenderTextureBindings();
+// "RivizAdudiv.ProceduralMaterial" and "RivizAdudiv.ProceduralTexture".
+void RegisterProceduralMaterialBindings();
+void RegisterWebCamTextureBindings();
+// "RivizAdudiv.Material::Internal_CreateWithString".
+void RegisterMaterialBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();
@@ -96,6 +105,5 @@ void RegisterScreenBindings();
 void RegisterHandheldBindings();
 // "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
 void RegisterIPhoneBindings();
-// The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
-// RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
+// The audio classes (Runtime/Bindings/AudioBindings.h).
 void RegisterAudioBindings();

@@ -6,6 +6,7 @@
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
+#include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
@@ -97,6 +98,9 @@ namespace
               sizeof(ScriptingRenderBuffer),
               { DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, renderTextureInstanceID, "m_RenderTextureInstanceID"),
                 DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, bufferPtr, "m_BufferPtr") } },
+            { "WebCamDevice",
+              sizeof(ScriptingWebCamDevice),
+              { DUROZ_MIRROR_FIELD(ScriptingWebCamDevice, m_Name, "m_Name"), DUROZ_MIRROR_FIELD(ScriptingWebCamDevice, m_Flags, "m_Flags") } },
             { "Internal_DrawMeshTRArguments",
               sizeof(DrawMeshTRArguments),
               { DUROZ_MIRROR_FIELD(DrawMeshTRArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshTRArguments, submeshIndex, "submeshIndex"),
