@@ -373,6 +373,34 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // A coroutine that yields null for ever: what is left of a step is the scheduler's work and
+    // the enumerator's own MoveNext.
+    public class NullYielder : MonoBehaviour
+    {
+        public System.Collections.IEnumerator Loop()
+        {
+            while (true)
+                yield return null;
+        }
+    }
+
+    // A method to invoke by name, and the loop that schedules it on every behaviour.
+    public class Invoked : MonoBehaviour
+    {
+        public void A()
+        {
+        }
+    }
+
+    public static class InvokeLoop
+    {
+        public static void InvokeNow(Invoked[] behaviours)
+        {
+            for (int i = 0; i < behaviours.Length; i++)
+                behaviours[i].Invoke("A", 0.0f);
+        }
+    }
+
     // transform.position read, moved and written on each transform, against the same loop
     // through internal calls that take the native pointer and the Vector3 directly: the cost of
     // the binding frame. foreach over a transform's children, against an index loop over
