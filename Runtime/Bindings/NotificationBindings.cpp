@@ -55,15 +55,35 @@ namespace
         SetScriptingPtrField(self, gHooks.initLocal != nullptr ? gHooks.initLocal() : nullptr);
     }
 
-    // Also the finaliser's call: only the holder goes, the store's lists are not touched.
-    void LocalNotification_Destroy(MonoObject* self)
+    // Also the finalisers' call: only the wrapper's own holder or record goes, the store's lists
+    // are not touched.
+    template<typename T, void (*NotificationBindingHooks::*kDestroy)(T*)>
+    void DestroyWrapped(MonoObject* self)
     {
-        LocalNotificationHolder* holder = Holder(self);
-        if (holder == nullptr)
+        T* pointer = static_cast<T*>(GetScriptingPtrField(self));
+        if (pointer == nullptr)
             return;
         SetScriptingPtrField(self, nullptr);
-        if (gHooks.destroyLocal != nullptr)
-            gHooks.destroyLocal(holder);
+        if (gHooks.*kDestroy != nullptr)
+            (gHooks.*kDestroy)(pointer);
+    }
+
+    // A new wrapper, without its constructor, of a copy of the received entry; the class is the
+    // engine's of that name.
+    template<typename T>
+    MonoObject* WrapReceived(int index, int count, T* (*copy)(int), const char* className)
+    {
+        if (index < 0 || index >= count || copy == nullptr)
+        {
+            RaiseDevorIdezodera("Index out of bounds.");
+            return nullptr;
+        }
+        MonoClass* wrapperClass = EngineClassNamed(className);
+        if (wrapperClass == nullptr)
+            return nullptr;
+        MonoObject* wrapper = InstantiateScriptingObject(wrapperClass);
+        SetScriptingPtrField(wrapper, copy(index));
+        return wrapper;
     }
 
     double LocalNotification_GetFireDate(MonoObject* self)
@@ -197,16 +217,6 @@ namespace
         return gHooks.getRemoteUserInfo != nullptr ? gHooks.getRemoteUserInfo(Record(self)) : nullptr;
     }
 
-    void RemoteNotification_Destroy(MonoObject* self)
-    {
-        RemoteNotificationRecord* record = Record(self);
-        if (record == nullptr)
-            return;
-        SetScriptingPtrField(self, nullptr);
-        if (gHooks.destroyRemote != nullptr)
-            gHooks.destroyRemote(record);
-    }
-
     int NotificationServices_get_localNotificationCount()
     {
         return gHooks.receivedLocalCount != nullptr ? gHooks.receivedLocalCount() : 0;
@@ -214,18 +224,7 @@ namespace
 
     MonoObject* NotificationServices_GetLocalNotification(int index)
     {
-        if (index < 0 || index >= NotificationServices_get_localNotificationCount() || gHooks.copyReceivedLocal == nullptr)
-        {
-            RaiseDevorIdezodera("Index out of bounds.");
-            return nullptr;
-        }
-        MonoClass* wrapperClass = EngineClassNamed("LocalNotification");
-        if (wrapperClass == nullptr)
-            return nullptr;
-        LocalNotificationHolder* holder = gHooks.copyReceivedLocal(index);
-        MonoObject* wrapper = InstantiateScriptingObject(wrapperClass);
-        SetScriptingPtrField(wrapper, holder);
-        return wrapper;
+        return WrapReceived(index, NotificationServices_get_localNotificationCount(), gHooks.copyReceivedLocal, "LocalNotification");
     }
 
     // Null raises before the holder is read; then the shell acts only when there is a notification.
@@ -275,18 +274,7 @@ namespace
 
     MonoObject* NotificationServices_GetRemoteNotification(int index)
     {
-        if (index < 0 || index >= NotificationServices_get_remoteNotificationCount() || gHooks.copyReceivedRemote == nullptr)
-        {
-            RaiseDevorIdezodera("Index out of bounds.");
-            return nullptr;
-        }
-        MonoClass* wrapperClass = EngineClassNamed("RemoteNotification");
-        if (wrapperClass == nullptr)
-            return nullptr;
-        RemoteNotificationRecord* record = gHooks.copyReceivedRemote(index);
-        MonoObject* wrapper = InstantiateScriptingObject(wrapperClass);
-        SetScriptingPtrField(wrapper, record);
-        return wrapper;
+        return WrapReceived(index, NotificationServices_get_remoteNotificationCount(), gHooks.copyReceivedRemote, "RemoteNotification");
     }
 
     void NotificationServices_ClearLocalNotifications()
@@ -341,7 +329,7 @@ namespace
 
     const ScriptingInternalCall kNotificationBindings[] = {
         { "RivizAdudiv.LocalNotification::InitWrapper", &LocalNotification_InitWrapper },
-        { "RivizAdudiv.LocalNotification::Destroy", &LocalNotification_Destroy },
+        { "RivizAdudiv.LocalNotification::Destroy", &DestroyWrapped<LocalNotificationHolder, &NotificationBindingHooks::destroyLocal> },
         { "RivizAdudiv.LocalNotification::GetFireDate", &LocalNotification_GetFireDate },
         { "RivizAdudiv.LocalNotification::SetFireDate", &LocalNotification_SetFireDate },
         { "RivizAdudiv.LocalNotification::get_timeZone", &LocalNotification_get_timeZone },
@@ -370,7 +358,7 @@ namespace
         { "RivizAdudiv.RemoteNotification::get_applicationIconBadgeNumber", &RemoteNotification_get_applicationIconBadgeNumber },
         { "RivizAdudiv.RemoteNotification::get_soundName", &RemoteNotification_get_soundName },
         { "RivizAdudiv.RemoteNotification::get_userInfo", &RemoteNotification_get_userInfo },
-        { "RivizAdudiv.RemoteNotification::Destroy", &RemoteNotification_Destroy },
+        { "RivizAdudiv.RemoteNotification::Destroy", &DestroyWrapped<RemoteNotificationRecord, &NotificationBindingHooks::destroyRemote> },
         { "RivizAdudiv.NotificationServices::get_localNotificationCount", &NotificationServices_get_localNotificationCount },
         { "RivizAdudiv.NotificationServices::GetLocalNotification", &NotificationServices_GetLocalNotification },
         { "RivizAdudiv.NotificationServices::ScheduleLocalNotification", &NotificationServices_OnNotification<&NotificationBindingHooks::schedule> },

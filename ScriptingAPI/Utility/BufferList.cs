@@ -5,32 +5,31 @@ using System.Collections.Generic;
 namespace RivizAdudiv
 {
     // A list over a plain array whose count is set explicitly, so the whole backing array can be
-    // handed on without copying. It cannot grow or shrink element by element.
+    // handed on without copying; it cannot grow or shrink element by element. The engine list
+    // does the work under its own names.
     public class BufferList<T> : IList<T>
     {
-        T[] buffer;
-        int count;
+        readonly EngineList<T> list;
 
         public BufferList(int capacity)
         {
-            buffer = new T[capacity];
-            count = 0;
+            list = new EngineList<T>(capacity);
         }
 
         // The backing array itself; it may be longer than Count.
         public T[] Buffer
         {
-            get { return buffer; }
+            get { return list.Items; }
         }
 
         public int Count
         {
-            get { return count; }
+            get { return list.Count; }
         }
 
         public int Capacity
         {
-            get { return buffer.Length; }
+            get { return list.Capacity; }
         }
 
         public bool IsReadOnly
@@ -40,34 +39,13 @@ namespace RivizAdudiv
 
         public T this[int index]
         {
-            get
-            {
-                CheckIndex(index);
-                return buffer[index];
-            }
-            set
-            {
-                CheckIndex(index);
-                buffer[index] = value;
-            }
-        }
-
-        void CheckIndex(int index)
-        {
-            if (index < 0 || index >= count)
-                throw new IndexOutOfRangeException(FormatHelper.Format("Index {0} is outside the list.", index));
+            get { return list[index]; }
+            set { list[index] = value; }
         }
 
         public void SetCapacity(int newCapacity, bool keep)
         {
-            if (newCapacity == buffer.Length)
-                return;
-            T[] resized = new T[newCapacity];
-            if (keep)
-                Array.Copy(buffer, resized, Math.Min(buffer.Length, newCapacity));
-            buffer = resized;
-            count = Math.Min(newCapacity, count);
-            CheckConsistency();
+            list.Resize(newCapacity, keep);
         }
 
         public void SetCapacity(int newCapacity)
@@ -83,12 +61,7 @@ namespace RivizAdudiv
         // Doubles from at least 1; a doubling that would pass int.MaxValue stops at the size asked.
         public void Reserve(int size, bool keep)
         {
-            if (size <= buffer.Length)
-                return;
-            int capacity = Math.Max(1, buffer.Length);
-            while (capacity < size)
-                capacity = capacity > int.MaxValue / 2 ? size : capacity * 2;
-            SetCapacity(capacity, keep);
+            list.EnsureCapacity(size, keep);
         }
 
         public void Reserve(int size)
@@ -103,8 +76,7 @@ namespace RivizAdudiv
 
         public void Resize(int size, bool keep)
         {
-            Reserve(size, keep);
-            count = size;
+            list.SetCount(size, keep);
         }
 
         public void Resize(int size)
@@ -119,50 +91,34 @@ namespace RivizAdudiv
 
         public void TrimExcess()
         {
-            if (count < buffer.Length)
-                SetCapacity(count, true);
+            list.TrimExcess();
         }
 
         public void CopyFrom(IList<T> source)
         {
-            Resize(source.Count);
-            for (int i = 0; i < source.Count; ++i)
-                buffer[i] = source[i];
-            CheckConsistency();
-        }
-
-        void CheckConsistency()
-        {
-            if (buffer.Length < count)
-                throw new Exception("The list holds more elements than its capacity.");
+            list.CopyFrom(source);
         }
 
         // Spare capacity beyond Count does not count as held.
         public int IndexOf(T item)
         {
-            int index = Array.IndexOf(buffer, item);
-            return index < count ? index : -1;
+            return list.IndexOf(item);
         }
 
         public bool Contains(T item)
         {
-            return IndexOf(item) != -1;
+            return list.Contains(item);
         }
 
+        // Element i goes to arrayIndex + i, with a list's argument checks.
         public void CopyTo(T[] array, int arrayIndex)
         {
-            if (array == null)
-                throw new ArgumentNullException("array");
-            if (arrayIndex < 0)
-                throw new ArgumentOutOfRangeException("arrayIndex");
-            if (array.Rank != 1 || array.Length - arrayIndex < count)
-                throw new ArgumentException("The destination array is too short.");
-            Array.Copy(buffer, 0, array, arrayIndex, count);
+            list.CopyTo(array, arrayIndex);
         }
 
         public IEnumerator<T> GetEnumerator()
         {
-            return new Enumerator(this);
+            return list.GetEnumerator();
         }
 
         IEnumerator IEnumerable.GetEnumerator()
@@ -172,62 +128,27 @@ namespace RivizAdudiv
 
         public void Add(T item)
         {
-            throw new NotSupportedException();
+            list.Add(item);
         }
 
         public void Insert(int index, T item)
         {
-            throw new NotSupportedException();
+            list.Insert(index, item);
         }
 
         public bool Remove(T item)
         {
-            throw new NotSupportedException();
+            return list.Remove(item);
         }
 
         public void RemoveAt(int index)
         {
-            throw new NotSupportedException();
+            list.RemoveAt(index);
         }
 
         public void Clear()
         {
-            throw new NotSupportedException();
-        }
-
-        sealed class Enumerator : IEnumerator<T>
-        {
-            readonly BufferList<T> list;
-            int index = -1;
-
-            public Enumerator(BufferList<T> list)
-            {
-                this.list = list;
-            }
-
-            public T Current
-            {
-                get { return list[index]; }
-            }
-
-            object IEnumerator.Current
-            {
-                get { return Current; }
-            }
-
-            public bool MoveNext()
-            {
-                return ++index < list.Count;
-            }
-
-            public void Reset()
-            {
-                index = -1;
-            }
-
-            public void Dispose()
-            {
-            }
+            list.Clear();
         }
     }
 }
