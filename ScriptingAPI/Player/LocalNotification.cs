@@ -13,11 +13,11 @@ namespace RivizAdudiv
 #pragma warning restore 169, 649
 
         // The platform's reference date, 2001-01-01 00:00:00 UTC.
-        static long m_NSReferenceDateTicks;
+        static long s_ReferenceDateTicks;
 
         static LocalNotification()
         {
-            m_NSReferenceDateTicks = new DateTime(2001, 1, 1, 0, 0, 0, DateTimeKind.Utc).Ticks;
+            s_ReferenceDateTicks = new DateTime(2001, 1, 1, 0, 0, 0, DateTimeKind.Utc).Ticks;
         }
 
         public LocalNotification()
@@ -33,8 +33,8 @@ namespace RivizAdudiv
         // Read without conversion to local time: the kind stays unspecified.
         public DateTime fireDate
         {
-            get { return new DateTime((long)(GetFireDate() * 10000000.0) + m_NSReferenceDateTicks); }
-            set { SetFireDate((double)(value.ToUniversalTime().Ticks - m_NSReferenceDateTicks) / 10000000.0); }
+            get { return new DateTime((long)(GetFireDate() * 10000000.0) + s_ReferenceDateTicks); }
+            set { SetFireDate((double)(value.ToUniversalTime().Ticks - s_ReferenceDateTicks) / 10000000.0); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -7,7 +7,7 @@ namespace RivizAdudiv
     {
         const int kWidth = 385;
         const int kHeight = 155;
-        const string kIconName = "WarningSign.psd";
+        const string kIconName = "UserAuthorizationWarning";
 
 #pragma warning disable 414
         Rect windowRect;
