@@ -2,6 +2,7 @@
 // fields come in the order the render loops read them; derived renderers answer the slots.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -66,6 +67,17 @@ public:
     virtual int GetMeshInternalID() const { return 0; }
     // The scene moved this renderer's node to another slot.
     virtual void SetSceneHandle(int) {}
+    // Renderers lie scattered over the heap: loops over many ask for the lines of one some
+    // iterations before they read it. PrefetchFields brings in this part's own fields;
+    // PrefetchDrawData, once the first line is in, what a kind adds to them.
+    void PrefetchFields() const
+    {
+        const char* first = reinterpret_cast<const char*>(this);
+        for (size_t offset = 0; offset < sizeof(BaseRenderer); offset += 64)
+            __builtin_prefetch(first + offset);
+        __builtin_prefetch(first + sizeof(BaseRenderer) - 1);
+    }
+    virtual void PrefetchDrawData() const {}
 
     // Refreshes the transform and bounds when a dirty flag is set, then copies the world box.
     void GetWorldAABB(AABB& out);

@@ -60,6 +60,11 @@ public:
     PPtr<Duroz::Material> GetMaterial(int index) const override;
     int GetSubsetIndex(int materialIndex) const override;
     void SetSceneHandle(int handle) override { m_SceneHandle = handle; }
+    void PrefetchDrawData() const override
+    {
+        __builtin_prefetch(&m_Materials);
+        __builtin_prefetch(m_Materials.data());
+    }
     virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
     virtual void UpdateLocalAABB() {}
     virtual void UpdateRenderer();

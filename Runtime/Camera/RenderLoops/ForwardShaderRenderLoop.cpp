@@ -46,6 +46,48 @@ namespace ForwardShaderRenderLoopDetail
 
     inline bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
 
+    // The sub-shader an object draws with on the forward path, and whether that is the
+    // vertex-lit fallback, for its shader, its chosen sub-shader and whether it is lightmapped.
+    struct ForwardSubShaderChoice
+    {
+        const Shader* shader = nullptr;
+        int chosen = 0;
+        bool lightmapped = false;
+        // Null when the object draws nothing.
+        const ShaderLab::SubShader* sub = nullptr;
+        int subShader = -1;
+        bool fallback = false;
+
+        bool Matches(const RenderObjectData& object, bool objectLightmapped) const
+        {
+            return shader != nullptr && object.shader == shader && object.subShaderIndex == chosen && objectLightmapped == lightmapped;
+        }
+        void Choose(const RenderObjectData& object, bool objectLightmapped)
+        {
+            shader = object.shader;
+            chosen = object.subShaderIndex;
+            lightmapped = objectLightmapped;
+            sub = nullptr;
+            subShader = -1;
+            fallback = false;
+            const ShaderLab::RuntimeShader* runtime = shader->GetRuntimeShader();
+            if (runtime == nullptr)
+                return;
+            int index = chosen;
+            if (index == -1)
+                index = runtime->GetBestSubShaderForPath(kForwardPathIndex);
+            if (index == -1)
+            {
+                index = runtime->GetBestSubShaderForPath(lightmapped ? kVertexLightmappedPathIndex : kVertexPathIndex);
+                fallback = true;
+            }
+            if (index < 0 || index >= runtime->GetSubShaderCount())
+                return;
+            sub = &runtime->GetSubShader(index);
+            subShader = index;
+        }
+    };
+
     // Calls emit with the pass data of each of the sub-shader's passes that draws for an object
     // of these options, in pass order.
     template<class Emit>
@@ -368,7 +410,8 @@ namespace ForwardShaderRenderLoopDetail
             if (settings != nullptr)
                 settings->SetupAmbient();
             SetObjectScaleAndLODFade(device, info.lodFade, info.inverseScale);
-            BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
+            if (renderer.GetCustomProperties() != nullptr)
+                BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
 
             if (lightMode == ShaderLab::kLightModeForwardAdd)
             {
@@ -601,38 +644,36 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     ForwardPassLists passLists;
 
     ForwardRenderState s(loop, objects);
-    s.drawInfo.reserve(objects.size());
-    s.lightBuffer.reserve(objects.size() * sizeof(ObjectLightsBlock));
-    s.records.reserve(objects.size());
-    s.withinShadowRange.resize_initialized(objects.size(), 0);
-    for (uint32_t k = 0; k < objects.size(); k++)
+    const uint32_t objectCount = objects.size();
+    s.drawInfo.resize_uninitialized(objectCount);
+    s.lightBuffer.reserve(objectCount * sizeof(ObjectLightsBlock));
+    s.records.reserve(objectCount);
+    s.withinShadowRange.resize_uninitialized(objectCount);
+    if (objectCount != 0)
+        std::memset(s.withinShadowRange.data(), 0, objectCount);
+    // The sub-shader the last object drew with: neighbours mostly share it.
+    ForwardSubShaderChoice choice;
+    for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
-        ObjectDrawInfo& info = s.drawInfo.push_back(ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 });
+        ObjectDrawInfo& info = s.drawInfo[k];
+        info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-        const ShaderLab::RuntimeShader* runtime = object.shader->GetRuntimeShader();
-        if (runtime == nullptr)
+        if (!choice.Matches(object, lightmapped))
+            choice.Choose(object, lightmapped);
+        if (choice.sub == nullptr)
             continue;
-        int subShader = object.subShaderIndex;
-        bool fallback = false;
-        if (subShader == -1)
-            subShader = runtime->GetBestSubShaderForPath(kForwardPathIndex);
-        if (subShader == -1)
-        {
-            subShader = runtime->GetBestSubShaderForPath(lightmapped ? kVertexLightmappedPathIndex : kVertexPathIndex);
-            fallback = true;
-        }
-        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
-            continue;
-        const ShaderLab::SubShader& sub = runtime->GetSubShader(subShader);
-        info.subShaderIndex = subShader;
+        const ShaderLab::SubShader& sub = *choice.sub;
+        const bool fallback = choice.fallback;
+        info.subShaderIndex = choice.subShader;
         info.lightOffset = (int)s.lightBuffer.size();
 
         const VisibleRenderer& node = *object.node;
         int lightCount = 0;
-        const int* lightIndices = culled.GetObjectLights(object.node, lightCount);
+        // Without visible lights no object has any.
+        const int* lightIndices = lights.lights.empty() ? nullptr : culled.GetObjectLights(object.node, lightCount);
         const bool noAddPasses = fallback || !sub.HasForwardAddPass();
-        if (lights.lights.empty() && lightCount == 0 && GetRendererUsingLightProbes(node.renderer, probes) == nullptr)
+        if (lights.lights.empty() && lightCount == 0 && (probes == nullptr || GetRendererUsingLightProbes(node.renderer, probes) == nullptr))
         {
             // Without lights or probes the block holds the ambient alone (nothing for the vertex-lit
             // fallback): one of each serves every object, and equal blocks let draw states match cheaply.

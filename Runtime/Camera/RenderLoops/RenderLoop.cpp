@@ -551,6 +551,20 @@ namespace RenderLoopDetail
     }
 }
 
+namespace RenderLoopDetail
+{
+    const uint32_t kFetchRenderersAheadFrom = 2048;
+
+    // The renderer's own fields 16 records ahead, what its kind adds 8 ahead.
+    inline void FetchRendererAhead(const VisibleRenderer* visible, uint32_t count, uint32_t v)
+    {
+        if (v + 16 < count && visible[v + 16].renderer != nullptr)
+            visible[v + 16].renderer->PrefetchFields();
+        if (v + 8 < count && visible[v + 8].renderer != nullptr)
+            visible[v + 8].renderer->PrefetchDrawData();
+    }
+}
+
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
 {
     const Matrix4x4f& m = loop.worldToCamera;
@@ -560,8 +574,16 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         kKeptMaterials = 16
     };
     SlotMaterial kept[kKeptMaterials];
-    for (VisibleRenderer& node : cullResults.visibleRenderers)
+    const uint32_t visibleCount = cullResults.visibleRenderers.size();
+    VisibleRenderer* visible = cullResults.visibleRenderers.data();
+    // The renderers of a couple of thousand records stay in the caches from the cull on; those of
+    // longer lists come from memory, and are asked for some records ahead.
+    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
+    for (uint32_t v = 0; v < visibleCount; v++)
     {
+        if (fetchAhead)
+            FetchRendererAhead(visible, visibleCount, v);
+        VisibleRenderer& node = visible[v];
         const float inverseScale = node.transformInfo.invScale;
         if (!std::isfinite(inverseScale))
             continue;
