@@ -1,8 +1,7 @@
-// BaseRenderer: the drawing side of a renderer as culling and the render loops see it. The
-// fields come in the order the render loops read them; derived renderers answer the slots.
+// BaseRenderer: the drawing side of a renderer as culling and the render loops see it; derived
+// renderers answer the slots.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
@@ -68,14 +67,12 @@ public:
     // The scene moved this renderer's node to another slot.
     virtual void SetSceneHandle(int) {}
     // Renderers lie scattered over the heap: loops over many ask for the lines of one some
-    // iterations before they read it. PrefetchFields brings in this part's own fields;
-    // PrefetchDrawData, once the first line is in, what a kind adds to them.
+    // iterations before they read it. PrefetchFields brings in what every draw reads here (all
+    // but the transform); PrefetchDrawData, once that is in, what a kind adds to it.
     void PrefetchFields() const
     {
-        const char* first = reinterpret_cast<const char*>(this);
-        for (size_t offset = 0; offset < sizeof(BaseRenderer); offset += 64)
-            __builtin_prefetch(first + offset);
-        __builtin_prefetch(first + sizeof(BaseRenderer) - 1);
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_CustomProperties);
     }
     virtual void PrefetchDrawData() const {}
 
@@ -114,6 +111,8 @@ public:
 
 
 protected:
+    // What every draw reads of a renderer shares the first line with the table pointer; the
+    // transform, which the cull copies, follows.
     Vector4f m_LightmapST;
     uint8_t m_RendererType;
     uint8_t m_LightmapIndex;
@@ -122,9 +121,9 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
-    TransformInfo m_TransformInfo;
-    MaterialPropertyBlock* m_CustomProperties;
-    int m_CustomPropertiesHash;
     uint32_t m_SortKey;
+    int m_CustomPropertiesHash;
+    MaterialPropertyBlock* m_CustomProperties;
+    TransformInfo m_TransformInfo;
 };
 

@@ -27,7 +27,6 @@ public:
     {
         Renderer::PrefetchDrawData();
         __builtin_prefetch(&m_CachedMesh);
-        __builtin_prefetch(&m_CheckScale);
     }
     int GetStaticBatchIndex() const override;
     int GetMeshInternalID() const override;
@@ -62,12 +61,13 @@ private:
         int meshID;
     };
 
-    PPtr<Mesh> m_Mesh;
+    // What a draw reads first, together.
     Mesh* m_CachedMesh;
-    MessageUserNode m_MeshNode;
     ScaledMesh* m_ScaledMesh;
     bool m_CheckScale;
     bool m_MeshChanged;
+    PPtr<Mesh> m_Mesh;
+    MessageUserNode m_MeshNode;
 };
 
 // False for compressed streams, meshes without indices, more than 300 vertices or more than

@@ -140,11 +140,12 @@ protected:
     void UpdateSortingLayerIndex();
     void SyncSubsetIndices();
 
+    // The slots first: the render loops read them next to the drawing side's fields.
+    dynamic_array<PPtr<Duroz::Material>> m_Materials;
+    dynamic_array<uint32_t> m_SubsetIndices;
     int m_SceneHandle;
     LODGroup* m_LODGroup;
     RendererPendingNode m_PendingNode;
-    dynamic_array<PPtr<Duroz::Material>> m_Materials;
-    dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     bool m_Enabled;
     bool m_Renderable;

@@ -25,6 +25,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BatchRenderer.h"
 #include "Runtime/Textures/RenderTexture.h"
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace ForwardShaderRenderLoopDetail
 {
@@ -45,6 +48,16 @@ namespace ForwardShaderRenderLoopDetail
     };
 
     inline bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
+
+    // As a.x == b.x && ... for all four: NaN equals nothing, -0 equals 0.
+    inline bool FourFloatsEqual(const Vector4f& a, const Vector4f& b)
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&a.x), _mm_loadu_ps(&b.x))) == 0xF;
+#else
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+#endif
+    }
 
     // The sub-shader an object draws with on the forward path, and whether that is the
     // vertex-lit fallback, for its shader, its chosen sub-shader and whether it is lightmapped.
@@ -265,7 +278,9 @@ namespace ForwardShaderRenderLoopDetail
             ClearShadowKeywords();
     }
 
-    inline bool LightsEqual(const ObjectLightsBlock* lights, const ObjectLightsBlock* other)
+    // Blocks of equal lights; objects without lights of their own share one block, which the
+    // caller tells apart first.
+    __attribute__((noinline)) bool LightsEqual(const ObjectLightsBlock* lights, const ObjectLightsBlock* other)
     {
         if (lights == nullptr || other == nullptr)
             return false;
@@ -289,21 +304,45 @@ namespace ForwardShaderRenderLoopDetail
         const VisibleRenderer& node = *object.node;
         const BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
-        state.rendererType = (int)renderer.GetRendererType();
-        state.transformType = node.transformInfo.transformType;
+        state.exact.material = object.material;
+        state.exact.shader = object.shader;
+        state.exact.subShaderIndex = info.subShaderIndex;
+        state.exact.lightMode = (int32_t)((record.data >> kLightModeShift) & 0xFF);
+        state.exact.passIndex = (int32_t)(record.data & kPassIndexMask);
+        state.exact.rendererType = (int32_t)renderer.GetRendererType();
+        state.exact.transformType = node.transformInfo.transformType;
+        state.exact.lightmapIndex = object.lightmapIndex;
+        state.exact.customPropertiesHash = renderer.GetCustomPropertiesHash();
+        state.exact.receiveShadows = receiveShadows ? 1 : 0;
         state.inverseScale = info.inverseScale;
         state.lodFade = info.lodFade;
-        state.material = object.material;
-        state.shader = object.shader;
-        state.subShaderIndex = info.subShaderIndex;
-        state.lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
-        state.passIndex = (int)(record.data & kPassIndexMask);
         state.lights = &s.Block(record.objectIndex);
-        state.receiveShadows = receiveShadows;
-        state.lightmapIndex = object.lightmapIndex;
         state.lightmapST = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
         return state;
+    }
+
+    // Records go in draw order, their objects and renderers lie in list order and over the heap:
+    // the loop asks for what a record ahead reads in steps, each from lines an earlier step
+    // brought in.
+    inline void FetchAhead(const ForwardRenderState& s, uint32_t r)
+    {
+        const uint32_t count = s.records.size();
+        const RenderPassRecord* records = s.records.data();
+        if (r + 8 < count)
+        {
+            __builtin_prefetch(&s.objects[records[r + 8].objectIndex]);
+            __builtin_prefetch(&s.drawInfo[records[r + 8].objectIndex]);
+        }
+        if (r + 6 < count)
+        {
+            const VisibleRenderer* node = s.objects[records[r + 6].objectIndex].node;
+            __builtin_prefetch(node);
+            __builtin_prefetch(&node->renderer);
+        }
+        if (r + 4 < count)
+            s.objects[records[r + 4].objectIndex].node->renderer->PrefetchFields();
+        if (r + 2 < count)
+            s.objects[records[r + 2].objectIndex].node->renderer->PrefetchDrawData();
     }
 
     void RenderForwardPasses(ForwardRenderState& s, RenderTexture* deferredMainShadow, bool afterPrePass, bool sRGBWrite, bool clear)
@@ -368,8 +407,11 @@ namespace ForwardShaderRenderLoopDetail
         // or draws in between, flushes them first.
         BatchRenderer batcher;
         int batchQueue = loop.queueMin;
-        for (const RenderPassRecord& record : s.records)
+        const uint32_t recordCount = s.records.size();
+        for (uint32_t r = 0; r < recordCount; r++)
         {
+            FetchAhead(s, r);
+            const RenderPassRecord& record = s.records[r];
             RenderObjectData& object = s.objects[record.objectIndex];
             const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
             const ObjectLightsBlock& block = s.Block(record.objectIndex);
@@ -542,27 +584,27 @@ bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int 
 ForwardDrawState ForwardDrawState::None()
 {
     ForwardDrawState state;
-    state.rendererType = state.transformType = -1;
+    state.exact.material = nullptr;
+    state.exact.shader = nullptr;
+    state.exact.subShaderIndex = state.exact.passIndex = state.exact.lightmapIndex = -1;
+    state.exact.lightMode = ShaderLab::kLightModeCount;
+    state.exact.rendererType = state.exact.transformType = -1;
+    state.exact.customPropertiesHash = 0;
+    state.exact.receiveShadows = 0;
     state.inverseScale = state.lodFade = 0.0f;
-    state.material = nullptr;
-    state.shader = nullptr;
-    state.subShaderIndex = state.passIndex = state.lightmapIndex = -1;
-    state.lightMode = ShaderLab::kLightModeCount;
     state.lights = nullptr;
-    state.receiveShadows = false;
     state.lightmapST = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    state.customPropertiesHash = 0;
     return state;
 }
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    // Neighbours mostly share the material and pass: those first, the lights last.
-    return material == o.material && shader == o.shader && subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
-           rendererType == o.rendererType && transformType == o.transformType && FloatsClose(inverseScale, o.inverseScale, 1e-6f) &&
-           FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows && lightmapIndex == o.lightmapIndex &&
-           lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-           customPropertiesHash == o.customPropertiesHash && LightsEqual(lights, o.lights);
+    static_assert(sizeof(Exact) == 2 * sizeof(void*) + 8 * sizeof(int32_t), "the exact fields hold no padding");
+    // Neighbours mostly share the material and pass: the exact fields first, the lights last.
+    if (std::memcmp(&exact, &o.exact, sizeof(Exact)) != 0 || !FloatsClose(inverseScale, o.inverseScale, 1e-6f) ||
+        !FloatsClose(lodFade, o.lodFade, 0.0625f) || !FourFloatsEqual(lightmapST, o.lightmapST))
+        return false;
+    return (lights == o.lights && lights != nullptr) || LightsEqual(lights, o.lights);
 }
 
 void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow, bool noFade)

@@ -28,20 +28,25 @@ bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int 
 // What the previous draw set up; the next draw with an equal state skips its pass set-up.
 struct ForwardDrawState
 {
-    int rendererType;
-    int transformType;
+    // Compared as they are, as one block: no padding inside.
+    struct Exact
+    {
+        const Duroz::Material* material;
+        const Shader* shader;
+        int32_t subShaderIndex;
+        int32_t lightMode;
+        int32_t passIndex;
+        int32_t rendererType;
+        int32_t transformType;
+        int32_t lightmapIndex;
+        int32_t customPropertiesHash;
+        int32_t receiveShadows;
+    };
+    Exact exact;
     float inverseScale;
     float lodFade;
-    const Duroz::Material* material;
-    const Shader* shader;
-    int subShaderIndex;
-    int lightMode;
-    int passIndex;
     const ObjectLightsBlock* lights;
-    bool receiveShadows;
-    int lightmapIndex;
     Vector4f lightmapST;
-    int customPropertiesHash;
 
     static ForwardDrawState None();
     bool Equals(const ForwardDrawState& other) const;
