@@ -306,14 +306,10 @@ namespace ForwardShaderRenderLoopDetail
         ForwardDrawState state;
         state.exact.material = object.material;
         state.exact.shader = object.shader;
-        state.exact.subShaderIndex = info.subShaderIndex;
-        state.exact.lightMode = (int32_t)((record.data >> kLightModeShift) & 0xFF);
-        state.exact.passIndex = (int32_t)(record.data & kPassIndexMask);
-        state.exact.rendererType = (int32_t)renderer.GetRendererType();
-        state.exact.transformType = node.transformInfo.transformType;
-        state.exact.lightmapIndex = object.lightmapIndex;
-        state.exact.customPropertiesHash = renderer.GetCustomPropertiesHash();
-        state.exact.receiveShadows = receiveShadows ? 1 : 0;
+        state.exact.subShaderAndPass = ForwardDrawState::Pair(info.subShaderIndex, (int)(record.data & kPassIndexMask));
+        state.exact.lightModeAndRendererType = ForwardDrawState::Pair((int)((record.data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
+        state.exact.transformTypeAndLightmap = ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex);
+        state.exact.propertiesAndShadows = ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0);
         state.inverseScale = info.inverseScale;
         state.lodFade = info.lodFade;
         state.lights = &s.Block(record.objectIndex);
@@ -586,11 +582,10 @@ ForwardDrawState ForwardDrawState::None()
     ForwardDrawState state;
     state.exact.material = nullptr;
     state.exact.shader = nullptr;
-    state.exact.subShaderIndex = state.exact.passIndex = state.exact.lightmapIndex = -1;
-    state.exact.lightMode = ShaderLab::kLightModeCount;
-    state.exact.rendererType = state.exact.transformType = -1;
-    state.exact.customPropertiesHash = 0;
-    state.exact.receiveShadows = 0;
+    state.exact.subShaderAndPass = Pair(-1, -1);
+    state.exact.lightModeAndRendererType = Pair(ShaderLab::kLightModeCount, -1);
+    state.exact.transformTypeAndLightmap = Pair(-1, -1);
+    state.exact.propertiesAndShadows = Pair(0, 0);
     state.inverseScale = state.lodFade = 0.0f;
     state.lights = nullptr;
     state.lightmapST = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
@@ -599,7 +594,7 @@ ForwardDrawState ForwardDrawState::None()
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    static_assert(sizeof(Exact) == 2 * sizeof(void*) + 8 * sizeof(int32_t), "the exact fields hold no padding");
+    static_assert(sizeof(Exact) == 2 * sizeof(void*) + 4 * sizeof(uint64_t), "the exact fields hold no padding");
     // Neighbours mostly share the material and pass: the exact fields first, the lights last.
     if (std::memcmp(&exact, &o.exact, sizeof(Exact)) != 0 || !FloatsClose(inverseScale, o.inverseScale, 1e-6f) ||
         !FloatsClose(lodFade, o.lodFade, 0.0625f) || !FourFloatsEqual(lightmapST, o.lightmapST))

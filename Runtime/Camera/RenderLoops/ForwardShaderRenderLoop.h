@@ -28,19 +28,20 @@ bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int 
 // What the previous draw set up; the next draw with an equal state skips its pass set-up.
 struct ForwardDrawState
 {
-    // Compared as they are, as one block: no padding inside.
+    // Compared as they are, as one block of whole words: no padding inside, and each word
+    // written at once, so that the comparison's loads read back single stores.
     struct Exact
     {
         const Duroz::Material* material;
         const Shader* shader;
-        int32_t subShaderIndex;
-        int32_t lightMode;
-        int32_t passIndex;
-        int32_t rendererType;
-        int32_t transformType;
-        int32_t lightmapIndex;
-        int32_t customPropertiesHash;
-        int32_t receiveShadows;
+        // The sub-shader above the pass.
+        uint64_t subShaderAndPass;
+        // The light mode above the renderer type.
+        uint64_t lightModeAndRendererType;
+        // The transform type above the lightmap index.
+        uint64_t transformTypeAndLightmap;
+        // The custom properties' hash above whether the object receives shadows.
+        uint64_t propertiesAndShadows;
     };
     Exact exact;
     float inverseScale;
@@ -49,5 +50,6 @@ struct ForwardDrawState
     Vector4f lightmapST;
 
     static ForwardDrawState None();
+    static uint64_t Pair(int high, int low) { return (uint64_t)(uint32_t)high << 32 | (uint32_t)low; }
     bool Equals(const ForwardDrawState& other) const;
 };
