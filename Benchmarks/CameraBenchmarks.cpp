@@ -14,6 +14,7 @@
 #include "Platform/Graphics/GLApi.h"
 #include "Platform/Graphics/GLContextEGL.h"
 #include "Benchmarks/DestroyGameObjects.h"
+#include "Benchmarks/StartEngineOnce.h"
 #include "Benchmarks/RecordingGfxDevice.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
@@ -52,17 +53,6 @@ namespace
         kRenderers = kGridSide * kGridSide
     };
     const float kGridSpacing = 4.0f;
-
-    void StartEngineOnce()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        InitializeEngine();
-        CallPostInitializeClassCallbacks();
-        GetMessageHandler().InitializeMessageTables();
-    }
 
     GameObject* MakeGameObject(const Vector3f& position)
     {

@@ -40,6 +40,16 @@ COMPARISONS = [
      "TransformHierarchy_Transform", "TransformHierarchy_InlineMatrices", 2.0),
     ("1000 empty Update calls, behaviour manager tick vs mono_runtime_invoke loop",
      "BehaviourUpdate_BehaviourManager", "BehaviourUpdate_RuntimeInvoke", 1.2),
+    ("read a 64-unit ASCII managed string, ScriptingStringToStdString vs mono_string_to_utf8 + copy + mono_free",
+     "StringToText_ScriptingStringToStdString", "StringToText_MonoStringToUtf8", 0.5),
+    ("x == null on 1000 live wrappers from a managed loop vs the loop calling an empty two-object internal call",
+     "CompareWithNull_LiveWrappers", "CompareWithNull_EmptyInternalCall", 1.5),
+    ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
+     "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
+    ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
+     "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
+    ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
+     "DeltaTime_ManagedLoop", "DeltaTime_EmptyFloatCall", 1.2),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -66,6 +76,20 @@ COMPARISONS = [
      "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
     ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
+    ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
+     "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
+    ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",
+     "MixVoices_AudioKit", "MixVoices_PlainLoop", 1.5),
+    ("frame update of one system of 10000 live particles (gravity, one 0.03 s step, jobs on a scheduler without workers) vs a plain loop of the same gravity, aging, integration and bounds",
+     "ParticleFrameUpdate_ParticleSystem", "ParticleFrameUpdate_PlainLoop", 1.5),
+    ("quads of 10000 rotated billboards into 52-byte vertices vs a plain loop writing the same vertices",
+     "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
+    ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
+     "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
+     "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
+    ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
+     "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):
@@ -91,7 +115,7 @@ INFORMATION = [
      "FrameOfSampleScene_MesaGLES20", "FrameOfSampleScene_NoGL"),
 ]
 
-PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game"]
+PROGRAMS = ["Memory", "Objects", "Serialization", "Web", "Scripting", "Camera", "Renderers", "GfxDevice", "Shaders", "Game", "Audio", "Particles", "Physics"]
 
 
 def quantile(sorted_values, fraction):

@@ -1,10 +1,14 @@
-// The game assembly's hot loops, run in the runtime: reading and writing a MessagePack reply of
-// 10,000 records with the game's packer, against plain loops over a byte array that build the
-// same values and write the same bytes (Benchmarks/Managed/GameBench.cs).
+// The game assembly's hot loops, run in the runtime (Benchmarks/Managed/GameBench.cs): reading
+// and writing a MessagePack reply of 10,000 records with the game's packer, against plain loops
+// over a byte array that build the same values and write the same bytes; signing a request's
+// body, against the same text, digest and hex written plainly.
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 
 namespace
 {
@@ -24,25 +28,30 @@ namespace
         return mono_runtime_invoke(method, nullptr, nullptr, raised);
     }
 
-    // Runs one method of MsgPackBench per iteration after its set-up has checked both sides agree.
-    void RunMsgPackBench(benchmark::State& state, const char* name)
+    // Whether the class's Setup ran once and found both sides agree.
+    bool BenchReady(const char* className)
     {
-        static bool ready = false;
-        static bool setUp = false;
-        if (!setUp)
-        {
-            setUp = true;
-            MonoMethod* setup = FindBenchMethod("MsgPackBench", "Setup");
-            MonoObject* raised = nullptr;
-            MonoObject* agreed = setup != nullptr ? Invoke(setup, &raised) : nullptr;
-            ready = raised == nullptr && agreed != nullptr && *static_cast<bool*>(mono_object_unbox(agreed));
-        }
-        MonoMethod* method = ready ? FindBenchMethod("MsgPackBench", name) : nullptr;
+        static std::map<std::string, bool> ready;
+        auto found = ready.find(className);
+        if (found != ready.end())
+            return found->second;
+        MonoMethod* setup = FindBenchMethod(className, "Setup");
+        MonoObject* raised = nullptr;
+        MonoObject* agreed = setup != nullptr ? Invoke(setup, &raised) : nullptr;
+        return ready[className] = raised == nullptr && agreed != nullptr && *static_cast<bool*>(mono_object_unbox(agreed));
+    }
+
+    // Runs one method of the class per iteration after its set-up has checked both sides agree.
+    void RunGameBench(benchmark::State& state, const char* className, const char* name)
+    {
+        MonoMethod* method = BenchReady(className) ? FindBenchMethod(className, name) : nullptr;
         if (method == nullptr)
         {
-            state.SkipWithError("the reply could not be made, or the two sides disagree");
+            state.SkipWithError("the input could not be made, or the two sides disagree");
             return;
         }
+        // Signing logs a line per body: the lines are made, not printed.
+        SetConsoleStream(nullptr);
         for (auto _ : state)
         {
             MonoObject* raised = nullptr;
@@ -50,29 +59,40 @@ namespace
             if (raised != nullptr)
             {
                 state.SkipWithError("the managed side raised an exception");
-                return;
+                break;
             }
         }
+        SetConsoleStream(stdout);
     }
 
     void MsgPackUnpack_Packer(benchmark::State& state)
     {
-        RunMsgPackBench(state, "UnpackPacker");
+        RunGameBench(state, "MsgPackBench", "UnpackPacker");
     }
 
     void MsgPackUnpack_PlainReader(benchmark::State& state)
     {
-        RunMsgPackBench(state, "UnpackPlain");
+        RunGameBench(state, "MsgPackBench", "UnpackPlain");
     }
 
     void MsgPackPack_Packer(benchmark::State& state)
     {
-        RunMsgPackBench(state, "PackPacker");
+        RunGameBench(state, "MsgPackBench", "PackPacker");
     }
 
     void MsgPackPack_PlainWriter(benchmark::State& state)
     {
-        RunMsgPackBench(state, "PackPlain");
+        RunGameBench(state, "MsgPackBench", "PackPlain");
+    }
+
+    void SignRequest_BuildBody(benchmark::State& state)
+    {
+        RunGameBench(state, "SignBench", "BuildBody");
+    }
+
+    void SignRequest_PlainMd5(benchmark::State& state)
+    {
+        RunGameBench(state, "SignBench", "PlainMd5");
     }
 }
 
@@ -80,3 +100,5 @@ BENCHMARK(MsgPackUnpack_Packer);
 BENCHMARK(MsgPackUnpack_PlainReader);
 BENCHMARK(MsgPackPack_Packer);
 BENCHMARK(MsgPackPack_PlainWriter);
+BENCHMARK(SignRequest_BuildBody);
+BENCHMARK(SignRequest_PlainMd5);

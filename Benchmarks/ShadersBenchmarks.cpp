@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
+#include "Benchmarks/StartEngineOnce.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
-#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Parser/ParseShaderText.h"
 #include "Runtime/Shaders/Parser/ParserShader.h"
@@ -201,16 +201,6 @@ namespace
             DUROZ_DELETE(strings, kMemShader);
         }
         state.counters["tokens"] = tokens;
-    }
-
-    void StartEngineOnce()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        InitializeEngine();
-        CallPostInitializeClassCallbacks();
     }
 
     // The null device with texture combiners, which a pass needs to be supported.

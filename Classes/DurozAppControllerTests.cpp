@@ -2,6 +2,7 @@
 // the application's life, the frame loop's intervals and presents, quit, the start-up failures,
 // opened URLs and what the view controllers answer.
 #include <gtest/gtest.h>
+#include "Platform/AudioKit/AudioKit.h"
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
@@ -583,6 +584,46 @@ TEST(PlayerRunOptions, ParsesFramesScreenshotWindowAndClockAndRefusesMalformedVa
         EXPECT_EQ(std::string(c.screenshot), options.screenshot) << shown;
         EXPECT_EQ(c.captureFramerate, options.captureFramerate) << shown;
     }
+}
+
+TEST(PlayerRunOptions, TheAudioOutputIsDroppedByDefaultOrGoesToTheDeviceOrAWAVFile)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool parsed;
+        PlayerRunOptions::AudioOutput output;
+        int destination;
+    } cases[] = {
+        { {}, true, PlayerRunOptions::kAudioOutputNull, AudioKit::kDestinationNull },
+        { { "--audio-output", "null" }, true, PlayerRunOptions::kAudioOutputNull, AudioKit::kDestinationNull },
+        { { "--audio-output", "device" }, true, PlayerRunOptions::kAudioOutputDevice, AudioKit::kDestinationDevice },
+        { { "--audio-output", "/tmp/mix.wav" }, true, PlayerRunOptions::kAudioOutputFile, AudioKit::kDestinationWavFile },
+        { { "--audio-output" }, false, PlayerRunOptions::kAudioOutputNull, 0 },
+        { { "--audio-output", "speakers" }, false, PlayerRunOptions::kAudioOutputNull, 0 },
+        { { "--audio-output", ".wav" }, false, PlayerRunOptions::kAudioOutputNull, 0 },
+    };
+    const PlayerRunOptions saved = GetPlayerRunOptions();
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> argv = { "duroz-player" };
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        PlayerRunOptions options;
+        std::string error;
+        ASSERT_EQ(c.parsed, ParsePlayerRunOptions((int)argv.size(), argv.data(), options, error)) << error;
+        if (!c.parsed)
+        {
+            EXPECT_EQ(0u, error.find("--audio-output needs null, device or the name of a .wav file to write")) << error;
+            continue;
+        }
+        EXPECT_EQ(c.output, options.audioOutput);
+        SetPlayerRunOptions(options);
+        ApplyPlayerRunAudioOutput();
+        EXPECT_EQ(c.destination, AudioKit::GetOutputDestination());
+        EXPECT_EQ(c.output == PlayerRunOptions::kAudioOutputFile ? "/tmp/mix.wav" : "", options.audioFile);
+    }
+    SetPlayerRunOptions(saved);
+    AudioKit::SetOutputDestination(AudioKit::kDestinationManual, nullptr);
 }
 
 namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "Platform/Application/Application.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/Application/RunLoop.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Player/TimeManager.h"
@@ -81,6 +82,26 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             }
             ++i;
         }
+        else if (strcmp(argument, "--audio-output") == 0)
+        {
+            const size_t length = value != nullptr ? strlen(value) : 0;
+            if (value != nullptr && strcmp(value, "null") == 0)
+                options.audioOutput = PlayerRunOptions::kAudioOutputNull;
+            else if (value != nullptr && strcmp(value, "device") == 0)
+                options.audioOutput = PlayerRunOptions::kAudioOutputDevice;
+            else if (length > 4 && strcmp(value + length - 4, ".wav") == 0)
+            {
+                options.audioOutput = PlayerRunOptions::kAudioOutputFile;
+                options.audioFile = Absolute(value);
+            }
+            else
+            {
+                error = std::string("--audio-output needs null, device or the name of a .wav file to write") +
+                        (value != nullptr ? std::string(", not '") + value + "'" : std::string());
+                return false;
+            }
+            ++i;
+        }
         else if (strcmp(argument, "--screenshot") == 0)
         {
             if (value == nullptr || value[0] == '\0')
@@ -103,6 +124,22 @@ void SetPlayerRunOptions(const PlayerRunOptions& options)
 const PlayerRunOptions& GetPlayerRunOptions()
 {
     return gOptions;
+}
+
+void ApplyPlayerRunAudioOutput()
+{
+    switch (gOptions.audioOutput)
+    {
+        case PlayerRunOptions::kAudioOutputFile:
+            AudioKit::SetOutputDestination(AudioKit::kDestinationWavFile, gOptions.audioFile.c_str());
+            break;
+        case PlayerRunOptions::kAudioOutputDevice:
+            AudioKit::SetOutputDestination(AudioKit::kDestinationDevice, nullptr);
+            break;
+        default:
+            AudioKit::SetOutputDestination(AudioKit::kDestinationNull, nullptr);
+            break;
+    }
 }
 
 void ApplyPlayerRunClock()

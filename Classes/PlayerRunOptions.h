@@ -16,16 +16,29 @@ struct PlayerRunOptions
     std::string screenshot;
     // Frames per second of game time; 0: the wall clock.
     int captureFramerate = 0;
+    // Where the audio kit's mix goes: dropped (paced as a device would take it), a WAV file
+    // (absolute), or the SDL2 audio device.
+    enum AudioOutput
+    {
+        kAudioOutputNull,
+        kAudioOutputFile,
+        kAudioOutputDevice
+    };
+    AudioOutput audioOutput = kAudioOutputNull;
+    std::string audioFile;
 };
 
 // "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder),
-// "--capture-framerate N" (1 to 1000) and "--window"; other arguments are the engine's. False,
-// with the reason, for a missing or malformed value.
+// "--capture-framerate N" (1 to 1000), "--window" and "--audio-output null|device|FILE.wav";
+// other arguments are the engine's. False, with the reason, for a missing or malformed value.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
 
 // The options of this run; the defaults (no limit, no file) until set.
 void SetPlayerRunOptions(const PlayerRunOptions& options);
 const PlayerRunOptions& GetPlayerRunOptions();
+
+// Before the engine starts: the audio kit's output as the options ask.
+void ApplyPlayerRunAudioOutput();
 
 // Once the first level is loaded (its load resets the clock): the capture frame rate asked for
 // goes to the time manager, so frame N shows game time N / rate whatever the machine's speed.

@@ -16,6 +16,7 @@
 #include "Tests/Support/WebTestFixtures.h"
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TurnRunLoop.h"
 #include <nlohmann/json.hpp>
 
 using WebFixture = BasicWebFixture<nlohmann::json>;
@@ -40,27 +41,6 @@ namespace
     {
         const uint8_t* data = www.GetData();
         return data != nullptr ? std::string(reinterpret_cast<const char*>(data), www.GetSize()) : std::string();
-    }
-
-    template<class Predicate>
-    bool TurnUntil(Predicate done, double seconds = 10.0)
-    {
-        const double giveUp = GetTimeSinceStartup() + seconds;
-        while (!done())
-        {
-            if (GetTimeSinceStartup() > giveUp)
-                return false;
-            RunLoop::Main().RunOnce(0.02);
-        }
-        return true;
-    }
-
-    // Turns the loop for a while whatever happens: for checks that something does not happen.
-    void TurnFor(double seconds)
-    {
-        const double until = GetTimeSinceStartup() + seconds;
-        while (GetTimeSinceStartup() < until)
-            RunLoop::Main().RunOnce(0.02);
     }
 
     std::vector<std::string> HeaderNames(const core::string& text)

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     if (window != nullptr && window[0] != '\0' && window[0] != '0')
         options.window = true;
     SetPlayerRunOptions(options);
+    ApplyPlayerRunAudioOutput();
 
     InitAppShell();
     InstallViewHierarchyHooks();

@@ -6,6 +6,11 @@ namespace RivizAdudiv
     {
         const string NullMessage = "Null";
 
+        public static void Log(object message)
+        {
+            Internal_Log(0, message != null ? message.ToString() : NullMessage, null);
+        }
+
         public static void LogError(object message)
         {
             Internal_Log(2, message != null ? message.ToString() : NullMessage, null);

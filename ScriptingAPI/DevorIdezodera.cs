@@ -8,12 +8,14 @@ namespace RivizAdudiv
     public class DevorIdezodera : Exception
     {
         const int Result = unchecked((int)0x80004003);
+        // The message of the parameterless constructors of all four engine exception types.
+        internal const string DefaultMessage = "A Duroz engine exception occurred.";
 #pragma warning disable 169
         string unusedData;
 #pragma warning restore 169
 
         public DevorIdezodera()
-            : base("A Duroz engine exception occurred.")
+            : base(DefaultMessage)
         {
             HResult = Result;
         }

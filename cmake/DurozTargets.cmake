@@ -54,6 +54,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   MaterialProcessStateOwnProcess
   # The movie libraries stay loaded once any case reads a movie.
   MediaLibrariesOwnProcess
+  # The particle seed counter's first value of a process.
+  ParticleSeedCounterOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

@@ -1,6 +1,8 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
+using System.Globalization;
+using System.Security.Cryptography;
 using System.Text;
 
 namespace DurozBenchmarks
@@ -321,6 +323,75 @@ namespace DurozBenchmarks
             byte[] grown = new byte[Math.Max(buffer.Length * 2, length + count)];
             Buffer.BlockCopy(buffer, 0, grown, 0, length);
             buffer = grown;
+        }
+    }
+
+    // Signing the body of a command-18 request (its 14 pairs, two 20-character texts with
+    // blanks, "&" and "é"), against the same text made by one concatenation, lower-cased,
+    // digested by one kept MD5 object and written in hex by a table.
+    public static class SignBench
+    {
+        const string Key = "LumSignKey#1";
+        const string Suffix = "q8Vw3nTz0RkLx5Jc2HpY7uDs4MfA6eGb";
+        const string Hex = "0123456789abcdef";
+
+        static readonly MD5 md5 = MD5.Create();
+        static TextEntryRequest request;
+        static string encodedText;
+        static string encodedExtra;
+
+        // Makes the request and checks that both sides sign alike; false when they do not.
+        public static bool Setup()
+        {
+            LumNetDataStore.Instance.last_header = null;
+            request = (TextEntryRequest)LumNetRequestTable.Create(18);
+            // The array form as the saved queue keeps it: the common parameters, then the two texts.
+            object[] values = {
+                0, 123456789u, 20150101u, 3u, 17u, 9u, 250u, 4u, Encoding.UTF8.GetBytes(LumNetRequest.MakeClientVersion()), 1u, 12u, 0u,
+                Encoding.UTF8.GetBytes("Grand Caf\u00e9 & Bar One"), Encoding.UTF8.GetBytes("Blue Sky & Th\u00e9 Party") };
+            int index = 0;
+            request.FromArray(values, ref index);
+            encodedText = LumNetRequest.UrlEncode(request.text_value);
+            encodedExtra = LumNetRequest.UrlEncode(request.extra_text);
+            return request.BuildBody() == PlainBody();
+        }
+
+        public static object BuildBody()
+        {
+            return request.BuildBody();
+        }
+
+        public static object PlainMd5()
+        {
+            return PlainBody();
+        }
+
+        static string PlainBody()
+        {
+            CultureInfo invariant = CultureInfo.InvariantCulture;
+            string parameters = string.Concat(new string[] {
+                "head_rsvd=", request.reserved_head.ToString(invariant),
+                "&user_code=", request.user_id.ToString(invariant),
+                "&ver_master_data=", request.setting_0.ToString(invariant),
+                "&ver_client_config=", request.setting_1.ToString(invariant),
+                "&ver_bundle_set_a=", request.setting_2.ToString(invariant),
+                "&ver_bundle_set_char=", request.setting_3.ToString(invariant),
+                "&ver_event_params=", request.setting_4.ToString(invariant),
+                "&ver_bundle_snd=", request.setting_5.ToString(invariant),
+                "&client_rev_txt=", request.client_version,
+                "&ver_queue_form=", request.setting_6.ToString(invariant),
+                "&ver_bundle_movie=", request.setting_7.ToString(invariant),
+                "&tail_reserved=", request.reserved_tail.ToString(invariant),
+                "&text_val=", encodedText,
+                "&text_ext=", encodedExtra });
+            byte[] digest = md5.ComputeHash(Encoding.UTF8.GetBytes(parameters.ToLowerInvariant() + Key + "~" + Suffix));
+            char[] hex = new char[32];
+            for (int i = 0; i < 16; i++)
+            {
+                hex[2 * i] = Hex[digest[i] >> 4];
+                hex[2 * i + 1] = Hex[digest[i] & 15];
+            }
+            return parameters + "&sign_value=" + new string(hex);
         }
     }
 }

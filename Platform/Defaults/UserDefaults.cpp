@@ -38,6 +38,7 @@ namespace
 
     Store* gStore = nullptr;
     core::string* gTestPath = nullptr;
+    bool gTestRefusesWrites = false;
     UserDefaults::Strings* gTestLanguages = nullptr;
 
     // "pt_BR.UTF-8" is "pt-BR"; the C locale is English.
@@ -231,19 +232,28 @@ namespace
     }
 }
 
-void UserDefaults::SetInteger(const core::string& key, int value)
+bool UserDefaults::SetInteger(const core::string& key, int value)
 {
+    if (gTestRefusesWrites)
+        return false;
     GetStore().values[key] = nlohmann::json{ { "kind", kIntegerKind }, { "type", "q" }, { "value", value } };
+    return true;
 }
 
-void UserDefaults::SetFloat(const core::string& key, float value)
+bool UserDefaults::SetFloat(const core::string& key, float value)
 {
+    if (gTestRefusesWrites)
+        return false;
     GetStore().values[key] = NumberValue(kFloatKind, "f", value);
+    return true;
 }
 
-void UserDefaults::SetString(const core::string& key, const core::string& value)
+bool UserDefaults::SetString(const core::string& key, const core::string& value)
 {
+    if (gTestRefusesWrites)
+        return false;
     GetStore().values[key] = nlohmann::json{ { "kind", kStringKind }, { "value", value.c_str() } };
+    return true;
 }
 
 bool UserDefaults::GetInteger(const core::string& key, int& value)
@@ -373,8 +383,14 @@ void UserDefaults::SetLanguagesForTesting(const Strings& languages)
         FillGlobal(*gStore);
 }
 
+void UserDefaults::SetRefusesWritesForTesting(bool refuses)
+{
+    gTestRefusesWrites = refuses;
+}
+
 void UserDefaults::ResetForTesting()
 {
+    gTestRefusesWrites = false;
     DropStore();
     DUROZ_DELETE(gTestLanguages, kMemDefault);
     gTestLanguages = nullptr;

@@ -17,10 +17,10 @@ public:
     using Strings = std::vector<core::string, stl_allocator<core::string, kMemDefault>>;
 
     // Setters replace whatever the key held in the application domain. Integers keep the
-    // type code "q", floats "f".
-    static void SetInteger(const core::string& key, int value);
-    static void SetFloat(const core::string& key, float value);
-    static void SetString(const core::string& key, const core::string& value);
+    // type code "q", floats "f". False, storing nothing, when the store refuses the write.
+    static bool SetInteger(const core::string& key, int value);
+    static bool SetFloat(const core::string& key, float value);
+    static bool SetString(const core::string& key, const core::string& value);
     // False, leaving value alone, when the key holds no number with an integer type code
     // ("cCiIsSlLqQ").
     static bool GetInteger(const core::string& key, int& value);
@@ -45,8 +45,10 @@ public:
     static bool Synchronize();
 
     // Test control: the store's file (read again on next use), the global domain's preferred
-    // languages (in place of the environment's), and a return to the defaults.
+    // languages (in place of the environment's), setters that refuse every write, and a
+    // return to the defaults.
     static void SetPathForTesting(const char* path);
     static void SetLanguagesForTesting(const Strings& languages);
+    static void SetRefusesWritesForTesting(bool refuses);
     static void ResetForTesting();
 };

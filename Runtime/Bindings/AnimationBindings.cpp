@@ -339,7 +339,7 @@ namespace AnimationBindingsDetail
             return;
         if (CheckNullOrRaise(type) == nullptr)
             return;
-        MonoClass* klass = ScriptingTypeToClass(type);
+        MonoClass* klass = GetScriptingClassFromType(type);
         const int classID = klass != nullptr ? GetClassIDFromScriptingClass(klass) : -1;
         int script = 0;
         if (classID == 114)
@@ -578,15 +578,12 @@ namespace AnimationBindingsDetail
             animation->SetCullingType(type);
     }
     // The component keeps no bounds of its own.
-    void Animation_get_localBounds(MonoObject* self, float* bounds)
+    void Animation_get_localBounds(MonoObject* self, AABB* bounds)
     {
         if (Self(self) != nullptr && CheckNullOrRaise(bounds) != nullptr)
-        {
-            for (int i = 0; i < 6; i++)
-                bounds[i] = 0.0f;
-        }
+            *bounds = AABB(Vector3f::zero, Vector3f::zero);
     }
-    void Animation_set_localBounds(MonoObject* self, float* bounds)
+    void Animation_set_localBounds(MonoObject* self, const AABB* bounds)
     {
         if (Self(self) != nullptr)
             CheckNullOrRaise(bounds);
@@ -658,12 +655,12 @@ using namespace AnimationBindingsDetail;
 void RegisterAnimationBindings()
 {
     AnimationState::SetWrapperRelease(&ReleaseStateWrapper);
-#define DUROZ_ANIMATION_CALL(name, function) { "RivizAdudiv.Animation::" name, (const void*)&function }
-#define DUROZ_STATE_CALL(name) { "RivizAdudiv.AnimationState::" #name, (const void*)&AnimationState_##name }
+#define DUROZ_ANIMATION_CALL(name, function) { "RivizAdudiv.Animation::" name, &function }
+#define DUROZ_STATE_CALL(name) { "RivizAdudiv.AnimationState::" #name, &AnimationState_##name }
     static const ScriptingInternalCall calls[] = {
-        { "RivizAdudiv.AnimationCurve::Init", (const void*)&AnimationCurve_Init },
-        { "RivizAdudiv.AnimationCurve::Cleanup", (const void*)&CleanupScriptEngineValue<AnimationCurve> },
-#define DUROZ_CLIP_CALL(name, function) { "RivizAdudiv.AnimationClip::" name, (const void*)&function }
+        { "RivizAdudiv.AnimationCurve::Init", &AnimationCurve_Init },
+        { "RivizAdudiv.AnimationCurve::Cleanup", &CleanupScriptEngineValue<AnimationCurve> },
+#define DUROZ_CLIP_CALL(name, function) { "RivizAdudiv.AnimationClip::" name, &function }
         DUROZ_CLIP_CALL("Internal_CreateAnimationClip", AnimationClip_Internal_CreateAnimationClip),
         DUROZ_CLIP_CALL("get_length", AnimationClip_get_length),
         DUROZ_CLIP_CALL("get_startTime", AnimationClip_get_startTime),
@@ -679,13 +676,13 @@ void RegisterAnimationBindings()
         DUROZ_CLIP_CALL("INTERNAL_get_localBounds", AnimationClip_get_localBounds),
         DUROZ_CLIP_CALL("INTERNAL_set_localBounds", AnimationClip_set_localBounds),
 #undef DUROZ_CLIP_CALL
-#define DUROZ_EVENT_CALL(name) { "RivizAdudiv.AnimationEvent::" #name, (const void*)&AnimationEvent_##name }
+#define DUROZ_EVENT_CALL(name) { "RivizAdudiv.AnimationEvent::" #name, &AnimationEvent_##name }
         DUROZ_EVENT_CALL(Create),
         DUROZ_EVENT_CALL(Destroy),
         DUROZ_EVENT_CALL(get_data),
         DUROZ_EVENT_CALL(set_data),
-        { "RivizAdudiv.AnimationEvent::get_stringParameter", (const void*)&AnimationEvent_get_data },
-        { "RivizAdudiv.AnimationEvent::set_stringParameter", (const void*)&AnimationEvent_set_data },
+        { "RivizAdudiv.AnimationEvent::get_stringParameter", &AnimationEvent_get_data },
+        { "RivizAdudiv.AnimationEvent::set_stringParameter", &AnimationEvent_set_data },
         DUROZ_EVENT_CALL(get_floatParameter),
         DUROZ_EVENT_CALL(set_floatParameter),
         DUROZ_EVENT_CALL(get_intParameter),
@@ -700,7 +697,7 @@ void RegisterAnimationBindings()
         DUROZ_EVENT_CALL(set_messageOptions),
         DUROZ_EVENT_CALL(get_animationState),
 #undef DUROZ_EVENT_CALL
-#define DUROZ_CURVE_CALL(name, function) { "RivizAdudiv.AnimationCurve::" name, (const void*)&function }
+#define DUROZ_CURVE_CALL(name, function) { "RivizAdudiv.AnimationCurve::" name, &function }
         DUROZ_CURVE_CALL("Evaluate", AnimationCurve_Evaluate),
         DUROZ_CURVE_CALL("AddKey", AnimationCurve_AddKey),
         DUROZ_CURVE_CALL("INTERNAL_CALL_AddKey_Internal", AnimationCurve_AddKey_Internal),
@@ -716,7 +713,7 @@ void RegisterAnimationBindings()
         DUROZ_CURVE_CALL("get_postWrapMode", AnimationCurve_get_postWrapMode),
         DUROZ_CURVE_CALL("set_postWrapMode", AnimationCurve_set_postWrapMode),
 #undef DUROZ_CURVE_CALL
-        { "RivizAdudiv.GameObject::SampleAnimation", (const void*)&GameObject_SampleAnimation },
+        { "RivizAdudiv.GameObject::SampleAnimation", &GameObject_SampleAnimation },
         DUROZ_ANIMATION_CALL("get_clip", Animation_get_clip),
         DUROZ_ANIMATION_CALL("set_clip", Animation_set_clip),
         DUROZ_ANIMATION_CALL("get_playAutomatically", Animation_get_playAutomatically),
@@ -779,5 +776,5 @@ void RegisterAnimationBindings()
     };
 #undef DUROZ_STATE_CALL
 #undef DUROZ_ANIMATION_CALL
-    RegisterScriptingInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+    RegisterScriptingInternalCalls(calls);
 }

@@ -97,8 +97,7 @@ namespace
     // A null or destroyed object registers as 0, as a null object does.
     void Object_DontDestroyOnLoad(MonoObject* target)
     {
-        Object* object = target != nullptr ? FindObjectByInstanceID(GetInstanceIDFromScriptingWrapper(target)) : nullptr;
-        DontDestroyOnLoad(object);
+        DontDestroyOnLoad(ScriptingObjectToObject<Object>(target));
     }
 
     MonoObject* Application_LoadLevelAsync(MonoString* name, int index, MonoBoolean additive, MonoBoolean mustCompleteNextFrame)
@@ -179,32 +178,32 @@ namespace
     }
 
     const ScriptingInternalCall kApplicationBindings[] = {
-        { "RivizAdudiv.Application::Quit", (const void*)&Application_Quit },
-        { "RivizAdudiv.Application::CancelQuit", (const void*)&Application_CancelQuit },
-        { "RivizAdudiv.Application::get_targetFrameRate", (const void*)&Application_get_targetFrameRate },
-        { "RivizAdudiv.Application::set_targetFrameRate", (const void*)&Application_set_targetFrameRate },
-        { "RivizAdudiv.Application::get_runInBackground", (const void*)&Application_get_runInBackground },
-        { "RivizAdudiv.Application::set_runInBackground", (const void*)&Application_set_runInBackground },
-        { "RivizAdudiv.Application::get_loadedLevel", (const void*)&Application_get_loadedLevel },
-        { "RivizAdudiv.Application::get_loadedLevelName", (const void*)&Application_get_loadedLevelName },
-        { "RivizAdudiv.Application::get_levelCount", (const void*)&Application_get_levelCount },
-        { "RivizAdudiv.Application::get_isLoadingLevel", (const void*)&Application_get_isLoadingLevel },
-        { "RivizAdudiv.Application::CaptureScreenshot", (const void*)&Application_CaptureScreenshot },
-        { "RivizAdudiv.Application::RequestUserAuthorization", (const void*)&Application_RequestUserAuthorization },
-        { "RivizAdudiv.Application::HasUserAuthorization", (const void*)&Application_HasUserAuthorization },
-        { "RivizAdudiv.Application::ReplyToUserAuthorizationRequest", (const void*)&Application_ReplyToUserAuthorizationRequest },
-        { "RivizAdudiv.Application::GetUserAuthorizationRequestMode_Internal", (const void*)&Application_GetUserAuthorizationRequestMode_Internal },
-        { "RivizAdudiv.Object::DontDestroyOnLoad", (const void*)&Object_DontDestroyOnLoad },
-        { "RivizAdudiv.Application::LoadLevelAsync", (const void*)&Application_LoadLevelAsync },
-        { "RivizAdudiv.Application::CanStreamedLevelBeLoaded", (const void*)&Application_CanStreamedLevelBeLoaded },
-        { "RivizAdudiv.Application::CanStreamedLevelBeLoadedByName", (const void*)&Application_CanStreamedLevelBeLoadedByName },
-        { "RivizAdudiv.AsyncOperation::InternalDestroy", (const void*)&AsyncOperation_InternalDestroy },
-        { "RivizAdudiv.AsyncOperation::get_isDone", (const void*)&AsyncOperation_get_isDone },
-        { "RivizAdudiv.AsyncOperation::get_progress", (const void*)&AsyncOperation_get_progress },
-        { "RivizAdudiv.AsyncOperation::get_priority", (const void*)&AsyncOperation_get_priority },
-        { "RivizAdudiv.AsyncOperation::set_priority", (const void*)&AsyncOperation_set_priority },
-        { "RivizAdudiv.AsyncOperation::get_allowSceneActivation", (const void*)&AsyncOperation_get_allowSceneActivation },
-        { "RivizAdudiv.AsyncOperation::set_allowSceneActivation", (const void*)&AsyncOperation_set_allowSceneActivation },
+        { "RivizAdudiv.Application::Quit", &Application_Quit },
+        { "RivizAdudiv.Application::CancelQuit", &Application_CancelQuit },
+        { "RivizAdudiv.Application::get_targetFrameRate", &Application_get_targetFrameRate },
+        { "RivizAdudiv.Application::set_targetFrameRate", &Application_set_targetFrameRate },
+        { "RivizAdudiv.Application::get_runInBackground", &Application_get_runInBackground },
+        { "RivizAdudiv.Application::set_runInBackground", &Application_set_runInBackground },
+        { "RivizAdudiv.Application::get_loadedLevel", &Application_get_loadedLevel },
+        { "RivizAdudiv.Application::get_loadedLevelName", &Application_get_loadedLevelName },
+        { "RivizAdudiv.Application::get_levelCount", &Application_get_levelCount },
+        { "RivizAdudiv.Application::get_isLoadingLevel", &Application_get_isLoadingLevel },
+        { "RivizAdudiv.Application::CaptureScreenshot", &Application_CaptureScreenshot },
+        { "RivizAdudiv.Application::RequestUserAuthorization", &Application_RequestUserAuthorization },
+        { "RivizAdudiv.Application::HasUserAuthorization", &Application_HasUserAuthorization },
+        { "RivizAdudiv.Application::ReplyToUserAuthorizationRequest", &Application_ReplyToUserAuthorizationRequest },
+        { "RivizAdudiv.Application::GetUserAuthorizationRequestMode_Internal", &Application_GetUserAuthorizationRequestMode_Internal },
+        { "RivizAdudiv.Object::DontDestroyOnLoad", &Object_DontDestroyOnLoad },
+        { "RivizAdudiv.Application::LoadLevelAsync", &Application_LoadLevelAsync },
+        { "RivizAdudiv.Application::CanStreamedLevelBeLoaded", &Application_CanStreamedLevelBeLoaded },
+        { "RivizAdudiv.Application::CanStreamedLevelBeLoadedByName", &Application_CanStreamedLevelBeLoadedByName },
+        { "RivizAdudiv.AsyncOperation::InternalDestroy", &AsyncOperation_InternalDestroy },
+        { "RivizAdudiv.AsyncOperation::get_isDone", &AsyncOperation_get_isDone },
+        { "RivizAdudiv.AsyncOperation::get_progress", &AsyncOperation_get_progress },
+        { "RivizAdudiv.AsyncOperation::get_priority", &AsyncOperation_get_priority },
+        { "RivizAdudiv.AsyncOperation::set_priority", &AsyncOperation_set_priority },
+        { "RivizAdudiv.AsyncOperation::get_allowSceneActivation", &AsyncOperation_get_allowSceneActivation },
+        { "RivizAdudiv.AsyncOperation::set_allowSceneActivation", &AsyncOperation_set_allowSceneActivation },
     };
 }
 
@@ -226,5 +225,5 @@ MonoObject* CreateManagedAsyncOperation(AsyncOperation* operation)
 
 void RegisterApplicationBindings()
 {
-    RegisterScriptingInternalCalls(kApplicationBindings, sizeof(kApplicationBindings) / sizeof(kApplicationBindings[0]));
+    RegisterScriptingInternalCalls(kApplicationBindings);
 }

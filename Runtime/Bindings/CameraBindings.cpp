@@ -20,17 +20,6 @@
 
 namespace
 {
-    Camera* CameraOf(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        return native != nullptr && native->IsDerivedFrom(kClassID_Camera) ? static_cast<Camera*>(native) : nullptr;
-    }
-
-    Camera* CameraOrRaise(MonoObject* self)
-    {
-        return CheckNullOrRaise(CameraOf(self));
-    }
-
     MonoClass* CommonClass(MonoClass* CommonScriptingClasses::*member)
     {
         MonoManager* manager = GetMonoManager();
@@ -40,24 +29,24 @@ namespace
 #define DUROZ_CAMERA_PROPERTY(name, type, getter, setter)                  \
     type Camera_get_##name(MonoObject* self)                               \
     {                                                                      \
-        Camera* camera = CameraOrRaise(self);                              \
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);                              \
         return camera != nullptr ? (type)camera->getter() : type();        \
     }                                                                      \
     void Camera_set_##name(MonoObject* self, type value)                   \
     {                                                                      \
-        if (Camera* camera = CameraOrRaise(self))                          \
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))                          \
             camera->setter(value);                                         \
     }
 
 #define DUROZ_CAMERA_BOOL_PROPERTY(name, getter, setter)                   \
     MonoBoolean Camera_get_##name(MonoObject* self)                        \
     {                                                                      \
-        Camera* camera = CameraOrRaise(self);                              \
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);                              \
         return camera != nullptr && camera->getter() ? 1 : 0;              \
     }                                                                      \
     void Camera_set_##name(MonoObject* self, MonoBoolean value)            \
     {                                                                      \
-        if (Camera* camera = CameraOrRaise(self))                          \
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))                          \
             camera->setter(value != 0);                                    \
     }
 
@@ -87,58 +76,57 @@ namespace
 
     void Camera_INTERNAL_get_backgroundColor(MonoObject* self, ColorRGBAf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetBackgroundColor();
     }
     void Camera_INTERNAL_set_backgroundColor(MonoObject* self, const ColorRGBAf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->SetBackgroundColor(*value);
     }
 
     void Camera_INTERNAL_get_rect(MonoObject* self, Rectf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetNormalizedViewportRect();
     }
     void Camera_INTERNAL_set_rect(MonoObject* self, const Rectf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->SetNormalizedViewportRect(*value);
     }
     void Camera_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetPixelRect(true);
     }
     void Camera_INTERNAL_set_pixelRect(MonoObject* self, const Rectf* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->SetPixelRect(*value);
     }
     float Camera_get_pixelWidth(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         return camera != nullptr ? camera->GetPixelRect(true).width : 0.0f;
     }
     float Camera_get_pixelHeight(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         return camera != nullptr ? camera->GetPixelRect(true).height : 0.0f;
     }
 
     MonoObject* Camera_get_targetTexture(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         return camera != nullptr ? GetScriptingObject(camera->GetTargetTexture()) : nullptr;
     }
     void Camera_set_targetTexture(MonoObject* self, MonoObject* texture)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return;
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(texture));
-        camera->SetTargetTexture(native != nullptr && native->IsDerivedFrom(kClassID_RenderTexture) ? static_cast<RenderTexture*>(native) : nullptr);
+        camera->SetTargetTexture(ScriptingObjectToObject<RenderTexture>(texture));
     }
 
     CameraRenderBuffer ToCameraBuffer(const ScriptingRenderBuffer& buffer)
@@ -148,7 +136,7 @@ namespace
 
     void Camera_SetTargetBuffersImpl(MonoObject* self, const ScriptingRenderBuffer* color, const ScriptingRenderBuffer* depth)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr || color == nullptr || depth == nullptr)
             return;
         const CameraRenderBuffer colors[1] = { ToCameraBuffer(*color) };
@@ -157,7 +145,7 @@ namespace
 
     void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* color, const ScriptingRenderBuffer* depth)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr || depth == nullptr)
             return;
         const uintptr_t count = color != nullptr ? GetScriptingArrayLength(color) : 0;
@@ -174,69 +162,69 @@ namespace
 
     void Camera_INTERNAL_get_cameraToWorldMatrix(MonoObject* self, Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetCameraToWorldMatrix();
     }
     void Camera_INTERNAL_get_worldToCameraMatrix(MonoObject* self, Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetWorldToCameraMatrix();
     }
     void Camera_INTERNAL_set_worldToCameraMatrix(MonoObject* self, const Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->SetWorldToCameraMatrix(*value);
     }
     void Camera_INTERNAL_CALL_ResetWorldToCameraMatrix(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->ResetWorldToCameraMatrix();
     }
     void Camera_INTERNAL_get_projectionMatrix(MonoObject* self, Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetProjectionMatrix();
     }
     void Camera_INTERNAL_set_projectionMatrix(MonoObject* self, const Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->SetProjectionMatrix(*value);
     }
     void Camera_INTERNAL_CALL_ResetProjectionMatrix(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->ResetProjectionMatrix();
     }
     void Camera_INTERNAL_CALL_ResetAspect(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->ResetAspect();
     }
     void Camera_INTERNAL_CALL_CalculateObliqueMatrix(MonoObject* self, const Vector4f* clipPlane, Matrix4x4f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->CalculateObliqueMatrix(*clipPlane);
     }
     void Camera_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->GetVelocity();
     }
     int Camera_get_actualRenderingPath(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         return camera != nullptr ? camera->CalculateRenderingPath() : 0;
     }
     MonoBoolean Camera_get_stereoEnabled(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         return camera != nullptr && camera->GetStereoEnabled() ? 1 : 0;
     }
 
 #define DUROZ_CAMERA_POINT_CONVERSION(name, call)                                                  \
     void Camera_INTERNAL_CALL_##name(MonoObject* self, const Vector3f* position, Vector3f* value) \
     {                                                                                              \
-        if (Camera* camera = CameraOrRaise(self))                                                  \
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))                                                  \
             *value = camera->call(*position);                                                      \
     }
     DUROZ_CAMERA_POINT_CONVERSION(WorldToScreenPoint, WorldToScreenPoint)
@@ -249,12 +237,12 @@ namespace
 
     void Camera_INTERNAL_CALL_ViewportPointToRay(MonoObject* self, const Vector3f* position, Ray* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->ViewportPointToRay(Vector2f(position->x, position->y));
     }
     void Camera_INTERNAL_CALL_ScreenPointToRay(MonoObject* self, const Vector3f* position, Ray* value)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             *value = camera->ScreenPointToRay(Vector2f(position->x, position->y));
     }
 
@@ -297,7 +285,7 @@ namespace
 
     MonoArray* Camera_get_layerCullDistances(MonoObject* self)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         MonoClass* floatClass = CommonClass(&CommonScriptingClasses::floatSingle);
         if (camera == nullptr || floatClass == nullptr)
             return nullptr;
@@ -309,7 +297,7 @@ namespace
 
     void Camera_set_layerCullDistances(MonoObject* self, MonoArray* distances)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return;
         if (distances == nullptr || GetScriptingArrayLength(distances) != (uintptr_t)Camera::kLayerCount)
@@ -325,10 +313,10 @@ namespace
 
     void Camera_CopyFrom(MonoObject* self, MonoObject* other)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return;
-        Camera* source = CameraOf(other);
+        Camera* source = ScriptingObjectToObject<Camera>(other);
         if (source == nullptr)
         {
             RaiseNullException("Camera to copy from must not be null");
@@ -339,14 +327,8 @@ namespace
 
     void Camera_INTERNAL_CALL_ResetReplacementShader(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->ResetReplacementShader();
-    }
-
-    Shader* ShaderOf(MonoObject* wrapper)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper));
-        return native != nullptr && native->IsDerivedFrom(kClassID_Shader) ? static_cast<Shader*>(native) : nullptr;
     }
 
     core::string TagOf(MonoString* tag)
@@ -356,39 +338,39 @@ namespace
 
     void Camera_SetReplacementShader(MonoObject* self, MonoObject* shader, MonoString* tag)
     {
-        if (Camera* camera = CameraOrRaise(self))
-            camera->SetReplacementShader(ShaderOf(shader), TagOf(tag).c_str());
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
+            camera->SetReplacementShader(ScriptingObjectToObject<Shader>(shader), TagOf(tag).c_str());
     }
 
     void Camera_Render(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, nullptr, core::string());
     }
 
     // Without a shader this is a plain render.
     void Camera_RenderWithShader(MonoObject* self, MonoObject* shader, MonoString* tag)
     {
-        if (Camera* camera = CameraOrRaise(self))
-            camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, ShaderOf(shader), TagOf(tag));
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
+            camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget, ScriptingObjectToObject<Shader>(shader), TagOf(tag));
     }
 
     void Camera_RenderDontRestore(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->StandaloneRender(Camera::kRenderFlagSetRenderTarget | Camera::kRenderFlagDontRestore, nullptr, core::string());
     }
 
     void Camera_DoClear(MonoObject* self)
     {
-        if (Camera* camera = CameraOrRaise(self))
+        if (Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self))
             camera->DoClear();
     }
 
     // Null leaves no current camera and the back buffer bound.
     void Camera_SetupCurrent(MonoObject* current)
     {
-        if (Camera* camera = CameraOf(current))
+        if (Camera* camera = ScriptingObjectToObject<Camera>(current))
         {
             camera->SetupCurrent();
             return;
@@ -399,11 +381,10 @@ namespace
 
     MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
     {
-        Camera* camera = CameraOrRaise(self);
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return 0;
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(texture));
-        RenderTexture* cube = native != nullptr && native->IsDerivedFrom(kClassID_RenderTexture) ? static_cast<RenderTexture*>(native) : nullptr;
+        RenderTexture* cube = ScriptingObjectToObject<RenderTexture>(texture);
         if (cube == nullptr)
         {
             ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
@@ -424,7 +405,7 @@ namespace
 
     void GL_ClearWithSkybox(MonoBoolean clearDepth, MonoObject* camera)
     {
-        ClearWithSkybox(clearDepth != 0, CameraOf(camera));
+        ClearWithSkybox(clearDepth != 0, ScriptingObjectToObject<Camera>(camera));
     }
 
     void GL_LoadPixelMatrix()
@@ -467,7 +448,7 @@ namespace
             SetGLViewport(*rect);
     }
 
-#define DUROZ_CAMERA_CALL(name) { "RivizAdudiv.Camera::" #name, (const void*)&Camera_##name }
+#define DUROZ_CAMERA_CALL(name) { "RivizAdudiv.Camera::" #name, &Camera_##name }
 #define DUROZ_CAMERA_ACCESSORS(name) DUROZ_CAMERA_CALL(get_##name), DUROZ_CAMERA_CALL(set_##name)
     const ScriptingInternalCall kCameraBindings[] = {
         DUROZ_CAMERA_ACCESSORS(fieldOfView),
@@ -536,13 +517,13 @@ namespace
         DUROZ_CAMERA_CALL(SetupCurrent),
         DUROZ_CAMERA_CALL(Internal_RenderToCubemapRT),
         DUROZ_CAMERA_CALL(IsFiltered),
-        { "RivizAdudiv.GL::LoadOrtho", (const void*)&GL_LoadOrtho },
-        { "RivizAdudiv.GL::LoadPixelMatrix", (const void*)&GL_LoadPixelMatrix },
-        { "RivizAdudiv.GL::LoadPixelMatrixArgs", (const void*)&GL_LoadPixelMatrixArgs },
-        { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", (const void*)&GL_INTERNAL_CALL_Viewport },
-        { "RivizAdudiv.GL::PushMatrix", (const void*)&GL_PushMatrix },
-        { "RivizAdudiv.GL::PopMatrix", (const void*)&GL_PopMatrix },
-        { "RivizAdudiv.GL::ClearWithSkybox", (const void*)&GL_ClearWithSkybox },
+        { "RivizAdudiv.GL::LoadOrtho", &GL_LoadOrtho },
+        { "RivizAdudiv.GL::LoadPixelMatrix", &GL_LoadPixelMatrix },
+        { "RivizAdudiv.GL::LoadPixelMatrixArgs", &GL_LoadPixelMatrixArgs },
+        { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", &GL_INTERNAL_CALL_Viewport },
+        { "RivizAdudiv.GL::PushMatrix", &GL_PushMatrix },
+        { "RivizAdudiv.GL::PopMatrix", &GL_PopMatrix },
+        { "RivizAdudiv.GL::ClearWithSkybox", &GL_ClearWithSkybox },
     };
 #undef DUROZ_CAMERA_ACCESSORS
 #undef DUROZ_CAMERA_CALL
@@ -550,5 +531,5 @@ namespace
 
 void RegisterCameraBindings()
 {
-    RegisterScriptingInternalCalls(kCameraBindings, sizeof(kCameraBindings) / sizeof(kCameraBindings[0]));
+    RegisterScriptingInternalCalls(kCameraBindings);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -28,7 +29,8 @@ namespace
         void SetUp() override
         {
             ScriptBehaviourTest::SetUp();
-            mono_add_internal_call("DurozTests.RenderObjectSecond::SwitchOff", (const void*)&SwitchOff);
+            static const ScriptingInternalCall kCalls[] = { { "DurozTests.RenderObjectSecond::SwitchOff", &SwitchOff } };
+            BindScriptingInternalCalls(kCalls);
             m_Caps = GetGraphicsCaps();
             GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 480.0f, 320.0f));
         }

@@ -23,11 +23,11 @@ namespace
     }
 
     const ScriptingInternalCall kDebugBindings[] = {
-        { "RivizAdudiv.Debug::Internal_Log", (const void*)&Debug_Internal_Log },
+        { "RivizAdudiv.Debug::Internal_Log", &Debug_Internal_Log },
     };
 }
 
 void RegisterDebugBindings()
 {
-    RegisterScriptingInternalCalls(kDebugBindings, sizeof(kDebugBindings) / sizeof(kDebugBindings[0]));
+    RegisterScriptingInternalCalls(kDebugBindings);
 }

@@ -46,11 +46,11 @@ namespace
     }
 
     const ScriptingInternalCall kDisplayBindings[] = {
-        { "RivizAdudiv.Display::GetSystemExtImpl", (const void*)&Display_GetSystemExtImpl },
-        { "RivizAdudiv.Display::GetRenderingExtImpl", (const void*)&Display_GetRenderingExtImpl },
-        { "RivizAdudiv.Display::GetRenderingBuffersImpl", (const void*)&Display_GetRenderingBuffersImpl },
-        { "RivizAdudiv.Display::SetRenderingResolutionImpl", (const void*)&Display_SetRenderingResolutionImpl },
-        { "RivizAdudiv.Display::ActivateDisplayImpl", (const void*)&Display_ActivateDisplayImpl },
+        { "RivizAdudiv.Display::GetSystemExtImpl", &Display_GetSystemExtImpl },
+        { "RivizAdudiv.Display::GetRenderingExtImpl", &Display_GetRenderingExtImpl },
+        { "RivizAdudiv.Display::GetRenderingBuffersImpl", &Display_GetRenderingBuffersImpl },
+        { "RivizAdudiv.Display::SetRenderingResolutionImpl", &Display_SetRenderingResolutionImpl },
+        { "RivizAdudiv.Display::ActivateDisplayImpl", &Display_ActivateDisplayImpl },
     };
 }
 
@@ -61,5 +61,5 @@ DisplayBindingHooks& GetDisplayBindingHooks()
 
 void RegisterDisplayBindings()
 {
-    RegisterScriptingInternalCalls(kDisplayBindings, sizeof(kDisplayBindings) / sizeof(kDisplayBindings[0]));
+    RegisterScriptingInternalCalls(kDisplayBindings);
 }

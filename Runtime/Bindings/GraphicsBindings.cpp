@@ -1,6 +1,7 @@
 // The internal calls of "RivizAdudiv.Graphics" that queue a mesh for this frame or blit, and of
 // "RivizAdudiv.MaterialPropertyBlock", whose native block such a draw copies.
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -19,37 +20,6 @@
 
 namespace
 {
-    // The managed records, field for field.
-    struct DrawMeshTRArguments
-    {
-        int32_t layer;
-        int32_t submeshIndex;
-        Quaternionf rotation;
-        Vector3f position;
-        int32_t castShadows;
-        int32_t receiveShadows;
-    };
-    static_assert(sizeof(DrawMeshTRArguments) == 44, "the managed record's size");
-
-    struct DrawMeshMatrixArguments
-    {
-        int32_t layer;
-        int32_t submeshIndex;
-        Matrix4x4f matrix;
-        int32_t castShadows;
-        int32_t receiveShadows;
-    };
-    static_assert(sizeof(DrawMeshMatrixArguments) == 80, "the managed record's size");
-
-    // Null for a null wrapper, one without an object, or one of another class.
-    template<class T>
-    T* NativeOfWrapper(MonoObject* wrapper)
-    {
-        if (wrapper == nullptr)
-            return nullptr;
-        return PPtr<T>::FromInstanceID(GetInstanceIDFromScriptingWrapper(wrapper)).Resolve();
-    }
-
     MaterialPropertyBlock* BlockOf(MonoObject* properties)
     {
         return static_cast<MaterialPropertyBlock*>(GetScriptingPtrField(properties));
@@ -58,7 +28,7 @@ namespace
     void DrawMesh(const Matrix4x4f& matrix, int layer, int submeshIndex, bool castShadows, bool receiveShadows, MonoObject* properties, MonoObject* material, MonoObject* mesh, MonoObject* camera)
     {
         const PPtr<Duroz::Material> materialReference = PPtr<Duroz::Material>::FromInstanceID(material != nullptr ? GetInstanceIDFromScriptingWrapper(material) : 0);
-        MeshIntermediateRenderer* renderer = DrawMeshIntermediate(matrix, NativeOfWrapper<Mesh>(mesh), materialReference, layer, castShadows, receiveShadows, submeshIndex, NativeOfWrapper<Camera>(camera));
+        MeshIntermediateRenderer* renderer = DrawMeshIntermediate(matrix, ScriptingObjectToObject<Mesh>(mesh), materialReference, layer, castShadows, receiveShadows, submeshIndex, ScriptingObjectToObject<Camera>(camera));
         if (MaterialPropertyBlock* block = BlockOf(properties))
             renderer->SetPropertyBlock(*block);
     }
@@ -81,23 +51,23 @@ namespace
 
     void Graphics_Blit(MonoObject* source, MonoObject* dest)
     {
-        BlitTexture(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest));
+        BlitTexture(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(dest));
     }
 
     void Graphics_Internal_BlitMaterial(MonoObject* source, MonoObject* dest, MonoObject* mat, int pass, MonoBoolean setRT)
     {
-        Duroz::Material* material = NativeOfWrapper<Duroz::Material>(mat);
+        Duroz::Material* material = ScriptingObjectToObject<Duroz::Material>(mat);
         if (material == nullptr)
         {
             ErrorString("Graphics.Blit: material is null");
             return;
         }
-        BlitMaterial(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest), material, pass, setRT != 0);
+        BlitMaterial(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(dest), material, pass, setRT != 0);
     }
 
     void Graphics_Internal_BlitMultiTap(MonoObject* source, MonoObject* dest, MonoObject* mat, MonoArray* offsets)
     {
-        Duroz::Material* material = NativeOfWrapper<Duroz::Material>(mat);
+        Duroz::Material* material = ScriptingObjectToObject<Duroz::Material>(mat);
         if (material == nullptr)
         {
             ErrorString("Graphics.BlitMultiTap: material is null");
@@ -105,7 +75,7 @@ namespace
         }
         const int count = offsets != nullptr ? (int)GetScriptingArrayLength(offsets) : 0;
         const Vector2f* taps = count > 0 ? reinterpret_cast<const Vector2f*>(ScriptingArrayElementAddressSized(offsets, sizeof(Vector2f), 0)) : nullptr;
-        BlitMultiTap(NativeOfWrapper<Texture>(source), NativeOfWrapper<RenderTexture>(dest), material, taps != nullptr ? count : 0, taps);
+        BlitMultiTap(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(dest), material, taps != nullptr ? count : 0, taps);
     }
 
     void MaterialPropertyBlock_InitBlock(MonoObject* self)
@@ -146,18 +116,18 @@ namespace
     }
 
     const ScriptingInternalCall kGraphicsBindings[] = {
-        { "RivizAdudiv.Graphics::Internal_DrawMeshTR", (const void*)&Graphics_Internal_DrawMeshTR },
-        { "RivizAdudiv.Graphics::Internal_DrawMeshMatrix", (const void*)&Graphics_Internal_DrawMeshMatrix },
-        { "RivizAdudiv.Graphics::Blit", (const void*)&Graphics_Blit },
-        { "RivizAdudiv.Graphics::Internal_BlitMaterial", (const void*)&Graphics_Internal_BlitMaterial },
-        { "RivizAdudiv.Graphics::Internal_BlitMultiTap", (const void*)&Graphics_Internal_BlitMultiTap },
-        { "RivizAdudiv.MaterialPropertyBlock::InitBlock", (const void*)&MaterialPropertyBlock_InitBlock },
-        { "RivizAdudiv.MaterialPropertyBlock::DestroyBlock", (const void*)&MaterialPropertyBlock_DestroyBlock },
-        { "RivizAdudiv.MaterialPropertyBlock::AddFloat", (const void*)&MaterialPropertyBlock_AddFloat },
+        { "RivizAdudiv.Graphics::Internal_DrawMeshTR", &Graphics_Internal_DrawMeshTR },
+        { "RivizAdudiv.Graphics::Internal_DrawMeshMatrix", &Graphics_Internal_DrawMeshMatrix },
+        { "RivizAdudiv.Graphics::Blit", &Graphics_Blit },
+        { "RivizAdudiv.Graphics::Internal_BlitMaterial", &Graphics_Internal_BlitMaterial },
+        { "RivizAdudiv.Graphics::Internal_BlitMultiTap", &Graphics_Internal_BlitMultiTap },
+        { "RivizAdudiv.MaterialPropertyBlock::InitBlock", &MaterialPropertyBlock_InitBlock },
+        { "RivizAdudiv.MaterialPropertyBlock::DestroyBlock", &MaterialPropertyBlock_DestroyBlock },
+        { "RivizAdudiv.MaterialPropertyBlock::AddFloat", &MaterialPropertyBlock_AddFloat },
     };
 }
 
 void RegisterGraphicsBindings()
 {
-    RegisterScriptingInternalCalls(kGraphicsBindings, sizeof(kGraphicsBindings) / sizeof(kGraphicsBindings[0]));
+    RegisterScriptingInternalCalls(kGraphicsBindings);
 }

@@ -12,81 +12,64 @@
 
 namespace
 {
-    LODGroup* LODGroupOf(MonoObject* self)
-    {
-        if (self == nullptr)
-            return nullptr;
-        return PPtr<LODGroup>::FromInstanceID(GetInstanceIDFromScriptingWrapper(self)).Resolve();
-    }
-
-    LODGroup* LODGroupOrRaise(MonoObject* self)
-    {
-        LODGroup* group = LODGroupOf(self);
-        if (group == nullptr)
-            RaiseNullExceptionNoMessage();
-        return group;
-    }
-
     void LODGroup_INTERNAL_get_localReferencePoint(MonoObject* self, Vector3f* value)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             *value = group->GetLocalReferencePoint();
     }
 
     void LODGroup_INTERNAL_set_localReferencePoint(MonoObject* self, const Vector3f* value)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             group->SetLocalReferencePoint(*value);
     }
 
     float LODGroup_get_size(MonoObject* self)
     {
-        LODGroup* group = LODGroupOrRaise(self);
+        LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self);
         return group != nullptr ? group->GetSize() : 0.0f;
     }
 
     void LODGroup_set_size(MonoObject* self, float size)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             group->SetSize(size);
     }
 
     int LODGroup_get_lodCount(MonoObject* self)
     {
-        LODGroup* group = LODGroupOrRaise(self);
+        LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self);
         return group != nullptr ? group->GetLODCount() : 0;
     }
 
     MonoBoolean LODGroup_get_enabled(MonoObject* self)
     {
-        LODGroup* group = LODGroupOrRaise(self);
+        LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self);
         return group != nullptr && group->GetEnabled() ? 1 : 0;
     }
 
     void LODGroup_set_enabled(MonoObject* self, MonoBoolean enabled)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             group->SetEnabled(enabled != 0);
     }
 
     void LODGroup_RecalculateBounds(MonoObject* self)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             group->RecalculateBounds();
     }
 
     void LODGroup_ForceLOD(MonoObject* self, int index)
     {
-        if (LODGroup* group = LODGroupOrRaise(self))
+        if (LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self))
             group->ForceLOD(index);
     }
 
     // 0 for a null or destroyed element, or one that is no renderer.
     int RendererInstanceID(MonoObject* element)
     {
-        if (element == nullptr)
-            return 0;
-        Renderer* renderer = PPtr<Renderer>::FromInstanceID(GetInstanceIDFromScriptingWrapper(element)).Resolve();
+        Renderer* renderer = ScriptingObjectToObject<Renderer>(element);
         return renderer != nullptr ? renderer->GetInstanceID() : 0;
     }
 
@@ -133,14 +116,14 @@ namespace
             }
         }
 
-        LODGroup* group = LODGroupOrRaise(self);
+        LODGroup* group = ScriptingObjectToObjectOrRaise<LODGroup>(self);
         if (group == nullptr)
             return;
         group->SetLODs(lods.data(), count);
         group->RecalculateBounds();
     }
 
-#define DUROZ_LODGROUP_CALL(name) { "RivizAdudiv.LODGroup::" #name, (const void*)&LODGroup_##name }
+#define DUROZ_LODGROUP_CALL(name) { "RivizAdudiv.LODGroup::" #name, &LODGroup_##name }
     const ScriptingInternalCall kLODGroupBindings[] = {
         DUROZ_LODGROUP_CALL(INTERNAL_get_localReferencePoint),
         DUROZ_LODGROUP_CALL(INTERNAL_set_localReferencePoint),
@@ -158,5 +141,5 @@ namespace
 
 void RegisterLODGroupBindings()
 {
-    RegisterScriptingInternalCalls(kLODGroupBindings, sizeof(kLODGroupBindings) / sizeof(kLODGroupBindings[0]));
+    RegisterScriptingInternalCalls(kLODGroupBindings);
 }

@@ -16,21 +16,15 @@
 
 namespace
 {
-    Light* LightOrRaise(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        return CheckNullOrRaise(native != nullptr && native->IsDerivedFrom(kClassID_Light) ? static_cast<Light*>(native) : nullptr);
-    }
-
 #define DUROZ_LIGHT_PROPERTY(name, type, getter, setter)          \
     type Light_get_##name(MonoObject* self)                       \
     {                                                             \
-        Light* light = LightOrRaise(self);                        \
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);                        \
         return light != nullptr ? (type)light->getter() : type(); \
     }                                                             \
     void Light_set_##name(MonoObject* self, type value)           \
     {                                                             \
-        if (Light* light = LightOrRaise(self))                    \
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))                    \
             light->setter(value);                                 \
     }
 
@@ -46,54 +40,54 @@ namespace
 
     float Light_get_shadowStrength(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetShadowSettings().m_Strength : 0.0f;
     }
     void Light_set_shadowStrength(MonoObject* self, float value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetShadowStrength(value);
     }
     float Light_get_shadowBias(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetShadowSettings().m_Bias : 0.0f;
     }
     void Light_set_shadowBias(MonoObject* self, float value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetShadowBias(value);
     }
     float Light_get_shadowSoftness(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetShadowSettings().m_Softness : 0.0f;
     }
     void Light_set_shadowSoftness(MonoObject* self, float value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetShadowSoftness(value);
     }
     float Light_get_shadowSoftnessFade(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetShadowSettings().m_SoftnessFade : 0.0f;
     }
     void Light_set_shadowSoftnessFade(MonoObject* self, float value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetShadowSoftnessFade(value);
     }
 
     int Light_get_renderMode(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetRenderMode() : 0;
     }
     // Behaviour code may pass any number; only the three modes are stored.
     void Light_set_renderMode(MonoObject* self, int value)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         if (light == nullptr)
             return;
         if (value < Light::kRenderAuto || value > Light::kRenderNotImportant)
@@ -106,38 +100,37 @@ namespace
 
     MonoBoolean Light_get_alreadyLightmapped(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr && light->GetActuallyLightmapped() ? 1 : 0;
     }
     void Light_set_alreadyLightmapped(MonoObject* self, MonoBoolean value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetActuallyLightmapped(value != 0);
     }
 
     void Light_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             *value = light->GetColor();
     }
     void Light_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
     {
-        if (Light* light = LightOrRaise(self))
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
             light->SetColor(*value);
     }
 
     MonoObject* Light_get_cookie(MonoObject* self)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? GetScriptingObject(light->GetCookie()) : nullptr;
     }
     void Light_set_cookie(MonoObject* self, MonoObject* texture)
     {
-        Light* light = LightOrRaise(self);
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         if (light == nullptr)
             return;
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(texture));
-        light->SetCookie(native != nullptr && native->IsDerivedFrom(kClassID_Texture) ? static_cast<Texture*>(native) : nullptr);
+        light->SetCookie(ScriptingObjectToObject<Texture>(texture));
     }
 
     MonoClass* LightClass()
@@ -166,8 +159,7 @@ namespace
         const uintptr_t count = lights != nullptr ? GetScriptingArrayLength(lights) : 0;
         for (uintptr_t i = 0; i < count; i++)
         {
-            Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(ScriptingArrayGetObject(lights, i)));
-            natives.push_back(native != nullptr && native->IsDerivedFrom(kClassID_Light) ? static_cast<Light*>(native) : nullptr);
+            natives.push_back(ScriptingObjectToObject<Light>(ScriptingArrayGetObject(lights, i)));
         }
         SetupVertexLights(natives.data(), (int)natives.size());
     }
@@ -226,12 +218,6 @@ namespace
             settings->SetAmbientLight(*value);
     }
 
-    Duroz::Material* MaterialOf(MonoObject* material)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(material));
-        return native != nullptr && native->IsDerivedFrom(kClassID_Material) ? static_cast<Duroz::Material*>(native) : nullptr;
-    }
-
     MonoObject* RenderSettings_get_skybox()
     {
         RenderSettings* settings = GetRenderSettingsPtr();
@@ -240,33 +226,28 @@ namespace
     void RenderSettings_set_skybox(MonoObject* material)
     {
         if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetSkyboxMaterial(MaterialOf(material));
+            settings->SetSkyboxMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
-    Skybox* SkyboxOrRaise(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        return CheckNullOrRaise(native != nullptr && native->IsDerivedFrom(kClassID_Skybox) ? static_cast<Skybox*>(native) : nullptr);
-    }
     MonoObject* Skybox_get_material(MonoObject* self)
     {
-        Skybox* skybox = SkyboxOrRaise(self);
+        Skybox* skybox = ScriptingObjectToObjectOrRaise<Skybox>(self);
         return skybox != nullptr ? GetScriptingObject(skybox->GetMaterial()) : nullptr;
     }
     void Skybox_set_material(MonoObject* self, MonoObject* material)
     {
-        if (Skybox* skybox = SkyboxOrRaise(self))
-            skybox->SetMaterial(MaterialOf(material));
+        if (Skybox* skybox = ScriptingObjectToObjectOrRaise<Skybox>(self))
+            skybox->SetMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
 #define DUROZ_LIGHT_CALL(name)                                  \
     {                                                           \
-        "RivizAdudiv.Light::" #name, (const void*)&Light_##name \
+        "RivizAdudiv.Light::" #name, &Light_##name \
     }
 #define DUROZ_LIGHT_ACCESSORS(name) DUROZ_LIGHT_CALL(get_##name), DUROZ_LIGHT_CALL(set_##name)
 #define DUROZ_RENDER_SETTINGS_CALL(name)                                          \
     {                                                                             \
-        "RivizAdudiv.RenderSettings::" #name, (const void*)&RenderSettings_##name \
+        "RivizAdudiv.RenderSettings::" #name, &RenderSettings_##name \
     }
 #define DUROZ_RENDER_SETTINGS_ACCESSORS(name) DUROZ_RENDER_SETTINGS_CALL(get_##name), DUROZ_RENDER_SETTINGS_CALL(set_##name)
     const ScriptingInternalCall kLightBindings[] = {
@@ -300,9 +281,9 @@ namespace
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareStrength),
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareFadeSpeed),
         DUROZ_RENDER_SETTINGS_ACCESSORS(skybox),
-        { "RivizAdudiv.Skybox::get_material", (const void*)&Skybox_get_material },
-        { "RivizAdudiv.Skybox::set_material", (const void*)&Skybox_set_material },
-        { "RivizAdudiv.Graphics::SetupVertexLights", (const void*)&Graphics_SetupVertexLights },
+        { "RivizAdudiv.Skybox::get_material", &Skybox_get_material },
+        { "RivizAdudiv.Skybox::set_material", &Skybox_set_material },
+        { "RivizAdudiv.Graphics::SetupVertexLights", &Graphics_SetupVertexLights },
     };
 #undef DUROZ_RENDER_SETTINGS_ACCESSORS
 #undef DUROZ_RENDER_SETTINGS_CALL
@@ -312,5 +293,5 @@ namespace
 
 void RegisterLightBindings()
 {
-    RegisterScriptingInternalCalls(kLightBindings, sizeof(kLightBindings) / sizeof(kLightBindings[0]));
+    RegisterScriptingInternalCalls(kLightBindings);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -83,6 +84,17 @@ TEST_F(LightBindingsTest, PropertiesReachTheLightThroughItsRules)
     const ColorRGBAf color = Unboxed<ColorRGBAf>(Call("ColorAfter", arguments, 2));
     EXPECT_EQ(ColorRGBAf(0.75f, 0.5f, 0.25f, 1.0f), color);
     EXPECT_EQ(ColorRGBAf(0.75f * 8.0f, 0.5f * 8.0f, 0.25f * 8.0f, 8.0f), light->GetFinalColor());
+}
+
+// A destroyed light as `this`: the wrapper stays, the call raises with an empty message.
+TEST_F(LightBindingsTest, APropertyOfADestroyedLightRaisesWithAnEmptyMessage)
+{
+    Light* light = MakeLight(Light::kPoint);
+    light->SetRange(4.0f);
+    void* arguments[1] = { GetScriptingObject(light) };
+    EXPECT_EQ("4", ToText(Call("RangeOrRaised", arguments, 1)));
+    DestroyObjectImmediate(light);
+    EXPECT_EQ("System.NullReferenceException|", ToText(Call("RangeOrRaised", arguments, 1)));
 }
 
 TEST_F(LightBindingsTest, RenderSettingsPropertiesReachTheLevelsSettings)

@@ -22,18 +22,6 @@ namespace
         return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
     }
 
-    template<class T>
-    T* NativeOf(MonoObject* wrapper, int classID)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper));
-        return native != nullptr && native->IsDerivedFrom(classID) ? static_cast<T*>(native) : nullptr;
-    }
-
-    LightProbes* ProbesOrRaise(MonoObject* self)
-    {
-        return CheckNullOrRaise(NativeOf<LightProbes>(self, kClassID_LightProbes));
-    }
-
     MonoArray* FloatArray(const float* values, size_t count)
     {
         MonoClass* floatClass = LightmapCommonClass(&CommonScriptingClasses::floatSingle);
@@ -65,7 +53,7 @@ namespace
     // Only Texture2D wrappers become references; anything else is stored as none.
     PPtr<Texture2D> TextureFromField(MonoObject* element, const char* field)
     {
-        Texture2D* texture = NativeOf<Texture2D>(GetScriptingObjectFieldByName(element, field), kClassID_Texture2D);
+        Texture2D* texture = ScriptingObjectToObject<Texture2D>(GetScriptingObjectFieldByName(element, field));
         return PPtr<Texture2D>(texture);
     }
 
@@ -140,12 +128,12 @@ namespace
     void LightmapSettings_set_lightProbes(MonoObject* probes)
     {
         if (LightmapSettings* settings = GetLightmapSettingsPtr())
-            settings->SetLightProbes(NativeOf<LightProbes>(probes, kClassID_LightProbes));
+            settings->SetLightProbes(ScriptingObjectToObject<LightProbes>(probes));
     }
 
     void LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe(MonoObject* self, const Vector3f* position, MonoObject* renderer, MonoArray* coefficients)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         if (probes == nullptr)
             return;
         if (coefficients == nullptr || GetScriptingArrayLength(coefficients) < 27)
@@ -157,18 +145,18 @@ namespace
         float weights[4];
         float t = 0.0f;
         int cell = -1;
-        Renderer* nativeRenderer = NativeOf<Renderer>(renderer, kClassID_Renderer);
+        Renderer* nativeRenderer = ScriptingObjectToObject<Renderer>(renderer);
         GetInterpolatedLightProbe(probes, *position, nativeRenderer, sh, cell, weights, t);
         std::memcpy(ScriptingArrayElementAddressSized(coefficients, sizeof(float), 0), sh, sizeof(sh));
     }
     MonoArray* LightProbes_get_positions(MonoObject* self)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         return probes != nullptr ? Vector3Array(probes->GetPositions().data(), probes->GetPositions().size()) : nullptr;
     }
     MonoArray* LightProbes_get_coefficients(MonoObject* self)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         if (probes == nullptr)
             return nullptr;
         const dynamic_array<LightProbeCoefficients>& sets = probes->GetCoefficients();
@@ -176,7 +164,7 @@ namespace
     }
     void LightProbes_set_coefficients(MonoObject* self, MonoArray* values)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         if (probes == nullptr)
             return;
         const int count = values != nullptr ? (int)GetScriptingArrayLength(values) : 0;
@@ -185,12 +173,12 @@ namespace
     }
     int LightProbes_get_count(MonoObject* self)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         return probes != nullptr ? probes->GetProbeCount() : 0;
     }
     int LightProbes_get_cellCount(MonoObject* self)
     {
-        LightProbes* probes = ProbesOrRaise(self);
+        LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         return probes != nullptr ? probes->GetCellCount() : 0;
     }
 
@@ -200,27 +188,27 @@ namespace
     void Shader_WarmupAllShaders() { WarmupAllShaders(); }
 
     const ScriptingInternalCall kLightmapBindings[] = {
-        { "RivizAdudiv.LightmapSettings::get_lightmaps", (const void*)&LightmapSettings_get_lightmaps },
-        { "RivizAdudiv.LightmapSettings::set_lightmaps", (const void*)&LightmapSettings_set_lightmaps },
-        { "RivizAdudiv.LightmapSettings::get_lightmapsMode", (const void*)&LightmapSettings_get_lightmapsMode },
-        { "RivizAdudiv.LightmapSettings::set_lightmapsMode", (const void*)&LightmapSettings_set_lightmapsMode },
-        { "RivizAdudiv.LightmapSettings::get_bakedColorSpace", (const void*)&LightmapSettings_get_bakedColorSpace },
-        { "RivizAdudiv.LightmapSettings::set_bakedColorSpace", (const void*)&LightmapSettings_set_bakedColorSpace },
-        { "RivizAdudiv.LightmapSettings::get_lightProbes", (const void*)&LightmapSettings_get_lightProbes },
-        { "RivizAdudiv.LightmapSettings::set_lightProbes", (const void*)&LightmapSettings_set_lightProbes },
-        { "RivizAdudiv.LightProbes::INTERNAL_CALL_GetInterpolatedLightProbe", (const void*)&LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe },
-        { "RivizAdudiv.LightProbes::get_positions", (const void*)&LightProbes_get_positions },
-        { "RivizAdudiv.LightProbes::get_coefficients", (const void*)&LightProbes_get_coefficients },
-        { "RivizAdudiv.LightProbes::set_coefficients", (const void*)&LightProbes_set_coefficients },
-        { "RivizAdudiv.LightProbes::get_count", (const void*)&LightProbes_get_count },
-        { "RivizAdudiv.LightProbes::get_cellCount", (const void*)&LightProbes_get_cellCount },
-        { "RivizAdudiv.LightProbeGroup::get_probePositions", (const void*)&LightProbeGroup_get_probePositions },
-        { "RivizAdudiv.LightProbeGroup::set_probePositions", (const void*)&LightProbeGroup_set_probePositions },
-        { "RivizAdudiv.Shader::WarmupAllShaders", (const void*)&Shader_WarmupAllShaders },
+        { "RivizAdudiv.LightmapSettings::get_lightmaps", &LightmapSettings_get_lightmaps },
+        { "RivizAdudiv.LightmapSettings::set_lightmaps", &LightmapSettings_set_lightmaps },
+        { "RivizAdudiv.LightmapSettings::get_lightmapsMode", &LightmapSettings_get_lightmapsMode },
+        { "RivizAdudiv.LightmapSettings::set_lightmapsMode", &LightmapSettings_set_lightmapsMode },
+        { "RivizAdudiv.LightmapSettings::get_bakedColorSpace", &LightmapSettings_get_bakedColorSpace },
+        { "RivizAdudiv.LightmapSettings::set_bakedColorSpace", &LightmapSettings_set_bakedColorSpace },
+        { "RivizAdudiv.LightmapSettings::get_lightProbes", &LightmapSettings_get_lightProbes },
+        { "RivizAdudiv.LightmapSettings::set_lightProbes", &LightmapSettings_set_lightProbes },
+        { "RivizAdudiv.LightProbes::INTERNAL_CALL_GetInterpolatedLightProbe", &LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe },
+        { "RivizAdudiv.LightProbes::get_positions", &LightProbes_get_positions },
+        { "RivizAdudiv.LightProbes::get_coefficients", &LightProbes_get_coefficients },
+        { "RivizAdudiv.LightProbes::set_coefficients", &LightProbes_set_coefficients },
+        { "RivizAdudiv.LightProbes::get_count", &LightProbes_get_count },
+        { "RivizAdudiv.LightProbes::get_cellCount", &LightProbes_get_cellCount },
+        { "RivizAdudiv.LightProbeGroup::get_probePositions", &LightProbeGroup_get_probePositions },
+        { "RivizAdudiv.LightProbeGroup::set_probePositions", &LightProbeGroup_set_probePositions },
+        { "RivizAdudiv.Shader::WarmupAllShaders", &Shader_WarmupAllShaders },
     };
 }
 
 void RegisterLightmapBindings()
 {
-    RegisterScriptingInternalCalls(kLightmapBindings, sizeof(kLightmapBindings) / sizeof(kLightmapBindings[0]));
+    RegisterScriptingInternalCalls(kLightmapBindings);
 }

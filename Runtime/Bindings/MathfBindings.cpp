@@ -14,11 +14,11 @@ namespace
     }
 
     const ScriptingInternalCall kMathfBindings[] = {
-        { "RivizAdudiv.Mathf::PerlinNoise", (const void*)&Mathf_PerlinNoise },
+        { "RivizAdudiv.Mathf::PerlinNoise", &Mathf_PerlinNoise },
     };
 }
 
 void RegisterMathfBindings()
 {
-    RegisterScriptingInternalCalls(kMathfBindings, sizeof(kMathfBindings) / sizeof(kMathfBindings[0]));
+    RegisterScriptingInternalCalls(kMathfBindings);
 }

@@ -9,15 +9,9 @@
 
 namespace
 {
-    MonoBehaviour* NativeBehaviour(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        return native != nullptr && native->IsDerivedFrom(kClassID_MonoBehaviour) ? static_cast<MonoBehaviour*>(native) : nullptr;
-    }
-
     MonoBehaviour* BehaviourOrRaise(MonoObject* self, const char* message)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         if (behaviour == nullptr)
             RaiseDevorIdezodera("%s", message);
         return behaviour;
@@ -43,7 +37,7 @@ namespace
 
     void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* methodName)
     {
-        if (MonoBehaviour* behaviour = NativeBehaviour(self))
+        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
         {
             if (methodName != nullptr)
                 behaviour->StopCoroutineByName(ScriptingStringToUTF8(methodName).c_str());
@@ -58,46 +52,46 @@ namespace
 
     void MonoBehaviour_StopAllCoroutines(MonoObject* self)
     {
-        if (MonoBehaviour* behaviour = NativeBehaviour(self))
+        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
             behaviour->StopAllCoroutines();
     }
 
     void MonoBehaviour_Invoke(MonoObject* self, MonoString* methodName, float time)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         if (behaviour != nullptr && methodName != nullptr)
             behaviour->InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
     }
 
     void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* methodName, float time, float repeatRate)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         if (behaviour != nullptr && methodName != nullptr)
             behaviour->InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
     }
 
     void MonoBehaviour_CancelInvoke(MonoObject* self, MonoString* methodName)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         if (behaviour != nullptr && methodName != nullptr)
             behaviour->CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
     }
 
     void MonoBehaviour_Internal_CancelInvokeAll(MonoObject* self)
     {
-        if (MonoBehaviour* behaviour = NativeBehaviour(self))
+        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
             behaviour->CancelInvokeAll();
     }
 
     MonoBoolean MonoBehaviour_IsInvoking(MonoObject* self, MonoString* methodName)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         return behaviour != nullptr && methodName != nullptr && behaviour->IsInvoking(ScriptingStringToUTF8(methodName).c_str());
     }
 
     MonoBoolean MonoBehaviour_Internal_IsInvokingAll(MonoObject* self)
     {
-        MonoBehaviour* behaviour = NativeBehaviour(self);
+        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
         return behaviour != nullptr && behaviour->IsInvokingAll();
     }
 
@@ -112,22 +106,22 @@ namespace
     }
 
     const ScriptingInternalCall kMonoBehaviourBindings[] = {
-        { "RivizAdudiv.MonoBehaviour::StartCoroutine_Auto", (const void*)&MonoBehaviour_StartCoroutine_Auto },
-        { "RivizAdudiv.MonoBehaviour::StartCoroutine", (const void*)&MonoBehaviour_StartCoroutine },
-        { "RivizAdudiv.MonoBehaviour::StopCoroutine", (const void*)&MonoBehaviour_StopCoroutine },
-        { "RivizAdudiv.MonoBehaviour::StopCoroutine_Auto", (const void*)&MonoBehaviour_StopCoroutine_Auto },
-        { "RivizAdudiv.MonoBehaviour::StopAllCoroutines", (const void*)&MonoBehaviour_StopAllCoroutines },
-        { "RivizAdudiv.MonoBehaviour::Invoke", (const void*)&MonoBehaviour_Invoke },
-        { "RivizAdudiv.MonoBehaviour::InvokeRepeating", (const void*)&MonoBehaviour_InvokeRepeating },
-        { "RivizAdudiv.MonoBehaviour::CancelInvoke", (const void*)&MonoBehaviour_CancelInvoke },
-        { "RivizAdudiv.MonoBehaviour::Internal_CancelInvokeAll", (const void*)&MonoBehaviour_Internal_CancelInvokeAll },
-        { "RivizAdudiv.MonoBehaviour::IsInvoking", (const void*)&MonoBehaviour_IsInvoking },
-        { "RivizAdudiv.MonoBehaviour::Internal_IsInvokingAll", (const void*)&MonoBehaviour_Internal_IsInvokingAll },
-        { "RivizAdudiv.Coroutine::ReleaseCoroutine", (const void*)&Coroutine_ReleaseCoroutine },
+        { "RivizAdudiv.MonoBehaviour::StartCoroutine_Auto", &MonoBehaviour_StartCoroutine_Auto },
+        { "RivizAdudiv.MonoBehaviour::StartCoroutine", &MonoBehaviour_StartCoroutine },
+        { "RivizAdudiv.MonoBehaviour::StopCoroutine", &MonoBehaviour_StopCoroutine },
+        { "RivizAdudiv.MonoBehaviour::StopCoroutine_Auto", &MonoBehaviour_StopCoroutine_Auto },
+        { "RivizAdudiv.MonoBehaviour::StopAllCoroutines", &MonoBehaviour_StopAllCoroutines },
+        { "RivizAdudiv.MonoBehaviour::Invoke", &MonoBehaviour_Invoke },
+        { "RivizAdudiv.MonoBehaviour::InvokeRepeating", &MonoBehaviour_InvokeRepeating },
+        { "RivizAdudiv.MonoBehaviour::CancelInvoke", &MonoBehaviour_CancelInvoke },
+        { "RivizAdudiv.MonoBehaviour::Internal_CancelInvokeAll", &MonoBehaviour_Internal_CancelInvokeAll },
+        { "RivizAdudiv.MonoBehaviour::IsInvoking", &MonoBehaviour_IsInvoking },
+        { "RivizAdudiv.MonoBehaviour::Internal_IsInvokingAll", &MonoBehaviour_Internal_IsInvokingAll },
+        { "RivizAdudiv.Coroutine::ReleaseCoroutine", &Coroutine_ReleaseCoroutine },
     };
 }
 
 void RegisterMonoBehaviourBindings()
 {
-    RegisterScriptingInternalCalls(kMonoBehaviourBindings, sizeof(kMonoBehaviourBindings) / sizeof(kMonoBehaviourBindings[0]));
+    RegisterScriptingInternalCalls(kMonoBehaviourBindings);
 }

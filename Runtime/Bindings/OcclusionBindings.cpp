@@ -44,7 +44,7 @@ namespace
             portal->SetOpen(open != 0);
     }
 
-#define DUROZ_OCCLUSION_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, (const void*)&cls##_##name }
+#define DUROZ_OCCLUSION_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, &cls##_##name }
     const ScriptingInternalCall kOcclusionBindings[] = {
         DUROZ_OCCLUSION_CALL(OcclusionArea, INTERNAL_get_center),
         DUROZ_OCCLUSION_CALL(OcclusionArea, INTERNAL_set_center),
@@ -58,5 +58,5 @@ namespace
 
 void RegisterOcclusionBindings()
 {
-    RegisterScriptingInternalCalls(kOcclusionBindings, sizeof(kOcclusionBindings) / sizeof(kOcclusionBindings[0]));
+    RegisterScriptingInternalCalls(kOcclusionBindings);
 }

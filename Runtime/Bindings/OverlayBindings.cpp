@@ -24,28 +24,15 @@
 
 namespace
 {
-    template<class T>
-    T* OverlayComponentOf(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        return native != nullptr && native->IsDerivedFrom(T::kClassID) ? static_cast<T*>(native) : nullptr;
-    }
-
-    template<class T>
-    T* OverlayComponentOrRaise(MonoObject* self)
-    {
-        return CheckNullOrRaise(OverlayComponentOf<T>(self));
-    }
-
 #define DUROZ_OVERLAY_PROPERTY(cls, name, type, getter, setter)               \
     type cls##_get_##name(MonoObject* self)                                   \
     {                                                                         \
-        cls* component = OverlayComponentOrRaise<cls>(self);                  \
+        cls* component = ScriptingObjectToObjectOrRaise<cls>(self);                  \
         return component != nullptr ? (type)component->getter() : type();     \
     }                                                                         \
     void cls##_set_##name(MonoObject* self, type value)                       \
     {                                                                         \
-        if (cls* component = OverlayComponentOrRaise<cls>(self))              \
+        if (cls* component = ScriptingObjectToObjectOrRaise<cls>(self))              \
             component->setter(value);                                         \
     }
 
@@ -76,55 +63,55 @@ namespace
 
     MonoBoolean Projector_get_orthographic(MonoObject* self)
     {
-        Projector* projector = OverlayComponentOrRaise<Projector>(self);
+        Projector* projector = ScriptingObjectToObjectOrRaise<Projector>(self);
         return projector != nullptr && projector->GetOrthographic() ? 1 : 0;
     }
 
     void Projector_set_orthographic(MonoObject* self, MonoBoolean value)
     {
-        if (Projector* projector = OverlayComponentOrRaise<Projector>(self))
+        if (Projector* projector = ScriptingObjectToObjectOrRaise<Projector>(self))
             projector->SetOrthographic(value != 0);
     }
 
     MonoObject* Projector_get_material(MonoObject* self)
     {
-        Projector* projector = OverlayComponentOrRaise<Projector>(self);
+        Projector* projector = ScriptingObjectToObjectOrRaise<Projector>(self);
         return projector != nullptr ? GetScriptingObject(projector->GetMaterial()) : nullptr;
     }
 
     void Projector_set_material(MonoObject* self, MonoObject* material)
     {
-        if (Projector* projector = OverlayComponentOrRaise<Projector>(self))
-            projector->SetMaterial(OverlayComponentOf<Duroz::Material>(material));
+        if (Projector* projector = ScriptingObjectToObjectOrRaise<Projector>(self))
+            projector->SetMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
     MonoObject* LensFlare_get_flare(MonoObject* self)
     {
-        LensFlare* lensFlare = OverlayComponentOrRaise<LensFlare>(self);
+        LensFlare* lensFlare = ScriptingObjectToObjectOrRaise<LensFlare>(self);
         return lensFlare != nullptr ? GetScriptingObject(lensFlare->GetFlare()) : nullptr;
     }
 
     void LensFlare_set_flare(MonoObject* self, MonoObject* flare)
     {
-        if (LensFlare* lensFlare = OverlayComponentOrRaise<LensFlare>(self))
-            lensFlare->SetFlare(OverlayComponentOf<Flare>(flare));
+        if (LensFlare* lensFlare = ScriptingObjectToObjectOrRaise<LensFlare>(self))
+            lensFlare->SetFlare(ScriptingObjectToObject<Flare>(flare));
     }
 
     void LensFlare_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
     {
-        if (LensFlare* flare = OverlayComponentOrRaise<LensFlare>(self))
+        if (LensFlare* flare = ScriptingObjectToObjectOrRaise<LensFlare>(self))
             *value = flare->GetColor();
     }
 
     void LensFlare_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
     {
-        if (LensFlare* flare = OverlayComponentOrRaise<LensFlare>(self))
+        if (LensFlare* flare = ScriptingObjectToObjectOrRaise<LensFlare>(self))
             flare->SetColor(*value);
     }
 
     MonoObject* GUILayer_INTERNAL_CALL_HitTest(MonoObject* self, const Vector3f* screenPosition)
     {
-        GUILayer* layer = OverlayComponentOrRaise<GUILayer>(self);
+        GUILayer* layer = ScriptingObjectToObjectOrRaise<GUILayer>(self);
         if (layer == nullptr)
             return nullptr;
         GUIElement* element = layer->HitTest(Vector2f(screenPosition->x, screenPosition->y));
@@ -133,84 +120,84 @@ namespace
 
     MonoBoolean GUIElement_INTERNAL_CALL_HitTest(MonoObject* self, const Vector3f* screenPosition, MonoObject* camera)
     {
-        GUIElement* element = OverlayComponentOrRaise<GUIElement>(self);
+        GUIElement* element = ScriptingObjectToObjectOrRaise<GUIElement>(self);
         if (element == nullptr)
             return 0;
-        const Rectf rect = Camera::GetPixelRectOrWindow(OverlayComponentOf<Camera>(camera));
+        const Rectf rect = Camera::GetPixelRectOrWindow(ScriptingObjectToObject<Camera>(camera));
         return element->HitTest(Vector2f(screenPosition->x, screenPosition->y), rect) ? 1 : 0;
     }
 
     Rectf GUIElement_GetScreenRect(MonoObject* self, MonoObject* camera)
     {
-        GUIElement* element = OverlayComponentOrRaise<GUIElement>(self);
-        return element != nullptr ? element->GetScreenRect(Camera::GetPixelRectOrWindow(OverlayComponentOf<Camera>(camera))) : Rectf();
+        GUIElement* element = ScriptingObjectToObjectOrRaise<GUIElement>(self);
+        return element != nullptr ? element->GetScreenRect(Camera::GetPixelRectOrWindow(ScriptingObjectToObject<Camera>(camera))) : Rectf();
     }
 
     void GUITexture_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
     {
-        if (GUITexture* texture = OverlayComponentOrRaise<GUITexture>(self))
+        if (GUITexture* texture = ScriptingObjectToObjectOrRaise<GUITexture>(self))
             *value = texture->GetColor();
     }
 
     void GUITexture_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
     {
-        if (GUITexture* texture = OverlayComponentOrRaise<GUITexture>(self))
+        if (GUITexture* texture = ScriptingObjectToObjectOrRaise<GUITexture>(self))
             texture->SetColor(*value);
     }
 
     void GUITexture_INTERNAL_get_pixelInset(MonoObject* self, Rectf* value)
     {
-        if (GUITexture* texture = OverlayComponentOrRaise<GUITexture>(self))
+        if (GUITexture* texture = ScriptingObjectToObjectOrRaise<GUITexture>(self))
             *value = texture->GetPixelInset();
     }
 
     void GUITexture_INTERNAL_set_pixelInset(MonoObject* self, const Rectf* value)
     {
-        if (GUITexture* texture = OverlayComponentOrRaise<GUITexture>(self))
+        if (GUITexture* texture = ScriptingObjectToObjectOrRaise<GUITexture>(self))
             texture->SetPixelInset(*value);
     }
 
     MonoBoolean GUIText_get_richText(MonoObject* self)
     {
-        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self);
         return text != nullptr && text->GetRichText() ? 1 : 0;
     }
 
     void GUIText_set_richText(MonoObject* self, MonoBoolean value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             text->SetRichText(value != 0);
     }
 
     MonoString* GUIText_get_text(MonoObject* self)
     {
-        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self);
         return text != nullptr ? CreateScriptingString(text->GetText()) : nullptr;
     }
 
     void GUIText_set_text(MonoObject* self, MonoString* value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             text->SetText(ScriptingStringToUTF8(value));
     }
 
     MonoObject* GUIText_get_font(MonoObject* self)
     {
-        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self);
         return text != nullptr ? GetScriptingObject(text->GetFont()) : nullptr;
     }
 
     void GUIText_set_font(MonoObject* self, MonoObject* font)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
-            text->SetFont(OverlayComponentOf<Font>(font));
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
+            text->SetFont(ScriptingObjectToObject<Font>(font));
     }
 
     // The text's own copy of its material (or of the built-in font material), so that changes
     // made through it touch this text only.
     MonoObject* GUIText_get_material(MonoObject* self)
     {
-        GUIText* text = OverlayComponentOrRaise<GUIText>(self);
+        GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self);
         if (text == nullptr)
             return nullptr;
         Duroz::Material* material = text->GetMaterial();
@@ -226,50 +213,50 @@ namespace
 
     void GUIText_set_material(MonoObject* self, MonoObject* material)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
-            text->SetMaterial(OverlayComponentOf<Duroz::Material>(material));
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
+            text->SetMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
     void GUIText_Internal_GetPixelOffset(MonoObject* self, Vector2f* value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             *value = text->GetPixelOffset();
     }
 
     void GUIText_INTERNAL_CALL_Internal_SetPixelOffset(MonoObject* self, const Vector2f* value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             text->SetPixelOffset(*value);
     }
 
     void GUIText_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             *value = text->GetColor().ToColorRGBAf();
     }
 
     void GUIText_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
     {
-        if (GUIText* text = OverlayComponentOrRaise<GUIText>(self))
+        if (GUIText* text = ScriptingObjectToObjectOrRaise<GUIText>(self))
             text->SetColor(ColorRGBA32(*value));
     }
 
     MonoObject* GUITexture_get_texture(MonoObject* self)
     {
-        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        GUITexture* element = ScriptingObjectToObjectOrRaise<GUITexture>(self);
         return element != nullptr ? GetScriptingObject(element->GetTexture()) : nullptr;
     }
 
     void GUITexture_set_texture(MonoObject* self, MonoObject* texture)
     {
-        if (GUITexture* element = OverlayComponentOrRaise<GUITexture>(self))
-            element->SetTexture(OverlayComponentOf<Texture>(texture));
+        if (GUITexture* element = ScriptingObjectToObjectOrRaise<GUITexture>(self))
+            element->SetTexture(ScriptingObjectToObject<Texture>(texture));
     }
 
     // A new managed RectOffset holding the four borders.
     MonoObject* GUITexture_get_border(MonoObject* self)
     {
-        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        GUITexture* element = ScriptingObjectToObjectOrRaise<GUITexture>(self);
         MonoManager* manager = GetMonoManager();
         MonoClass* klass = manager != nullptr ? manager->FindEngineClass("RectOffset", true) : nullptr;
         if (element == nullptr || klass == nullptr)
@@ -284,7 +271,7 @@ namespace
 
     void GUITexture_set_border(MonoObject* self, MonoObject* border)
     {
-        GUITexture* element = OverlayComponentOrRaise<GUITexture>(self);
+        GUITexture* element = ScriptingObjectToObjectOrRaise<GUITexture>(self);
         if (element == nullptr)
             return;
         const RectOffset* offset = static_cast<const RectOffset*>(GetScriptingPtrField(border));
@@ -344,15 +331,15 @@ namespace
         if (layout == nullptr || arguments == nullptr)
             return;
         const char* record = static_cast<const char*>(arguments);
-        Texture* texture = OverlayComponentOf<Texture>(ReadDrawTextureField<MonoObject*>(record, layout->texture));
-        Duroz::Material* material = OverlayComponentOf<Duroz::Material>(ReadDrawTextureField<MonoObject*>(record, layout->mat));
+        Texture* texture = ScriptingObjectToObject<Texture>(ReadDrawTextureField<MonoObject*>(record, layout->texture));
+        Duroz::Material* material = ScriptingObjectToObject<Duroz::Material>(ReadDrawTextureField<MonoObject*>(record, layout->mat));
         DrawGUITexture(ReadDrawTextureField<Rectf>(record, layout->screenRect), texture, ReadDrawTextureField<Rectf>(record, layout->sourceRect),
                        ReadDrawTextureField<int32_t>(record, layout->leftBorder), ReadDrawTextureField<int32_t>(record, layout->rightBorder),
                        ReadDrawTextureField<int32_t>(record, layout->topBorder), ReadDrawTextureField<int32_t>(record, layout->bottomBorder),
                        ReadDrawTextureField<ColorRGBA32>(record, layout->color), material);
     }
 
-#define DUROZ_OVERLAY_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, (const void*)&cls##_##name }
+#define DUROZ_OVERLAY_CALL(cls, name) { "RivizAdudiv." #cls "::" #name, &cls##_##name }
 #define DUROZ_OVERLAY_ACCESSORS(cls, name) DUROZ_OVERLAY_CALL(cls, get_##name), DUROZ_OVERLAY_CALL(cls, set_##name)
     const ScriptingInternalCall kOverlayBindings[] = {
         DUROZ_OVERLAY_ACCESSORS(WindZone, mode),
@@ -405,5 +392,5 @@ namespace
 
 void RegisterOverlayBindings()
 {
-    RegisterScriptingInternalCalls(kOverlayBindings, sizeof(kOverlayBindings) / sizeof(kOverlayBindings[0]));
+    RegisterScriptingInternalCalls(kOverlayBindings);
 }

@@ -2,6 +2,7 @@
 // and the built-in resources by managed type and name.
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -41,7 +42,7 @@ namespace
             RaiseNullException("(null)");
             return nullptr;
         }
-        return ScriptingTypeToClass(type);
+        return GetScriptingClassFromType(type);
     }
 
     MonoObject* Resources_Load(MonoString* path, MonoReflectionType* type)
@@ -88,14 +89,20 @@ namespace
         return IsManagedInstanceOf(resource, klass) ? GetScriptingObject(resource) : nullptr;
     }
 
+    MonoArray* Resources_FindObjectsOfTypeAll(MonoReflectionType* type)
+    {
+        return FindAllObjectsOfType(type, kFindAllObjects);
+    }
+
     const ScriptingInternalCall kResourcesBindings[] = {
-        { "RivizAdudiv.Resources::Load", (const void*)&Resources_Load },
-        { "RivizAdudiv.Resources::LoadAll", (const void*)&Resources_LoadAll },
-        { "RivizAdudiv.Resources::GetBuiltinResource", (const void*)&Resources_GetBuiltinResource },
+        { "RivizAdudiv.Resources::Load", &Resources_Load },
+        { "RivizAdudiv.Resources::LoadAll", &Resources_LoadAll },
+        { "RivizAdudiv.Resources::GetBuiltinResource", &Resources_GetBuiltinResource },
+        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", &Resources_FindObjectsOfTypeAll },
     };
 }
 
 void RegisterResourcesBindings()
 {
-    RegisterScriptingInternalCalls(kResourcesBindings, sizeof(kResourcesBindings) / sizeof(kResourcesBindings[0]));
+    RegisterScriptingInternalCalls(kResourcesBindings);
 }

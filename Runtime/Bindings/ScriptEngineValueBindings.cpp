@@ -9,12 +9,12 @@
 void RegisterScriptEngineValueBindings()
 {
     static const ScriptingInternalCall calls[] = {
-        { "RivizAdudiv.Gradient::Init", (const void*)&InitScriptEngineValue<Gradient> },
-        { "RivizAdudiv.Gradient::Cleanup", (const void*)&CleanupScriptEngineValue<Gradient> },
-        { "RivizAdudiv.RectOffset::Init", (const void*)&InitScriptEngineValue<RectOffset> },
-        { "RivizAdudiv.RectOffset::Cleanup", (const void*)&CleanupScriptEngineValue<RectOffset> },
-        { "RivizAdudiv.GUIStyle::Init", (const void*)&InitScriptEngineValue<GUIStyle> },
-        { "RivizAdudiv.GUIStyle::Cleanup", (const void*)&CleanupScriptEngineValue<GUIStyle> },
+        { "RivizAdudiv.Gradient::Init", &InitScriptEngineValue<Gradient> },
+        { "RivizAdudiv.Gradient::Cleanup", &CleanupScriptEngineValue<Gradient> },
+        { "RivizAdudiv.RectOffset::Init", &InitScriptEngineValue<RectOffset> },
+        { "RivizAdudiv.RectOffset::Cleanup", &CleanupScriptEngineValue<RectOffset> },
+        { "RivizAdudiv.GUIStyle::Init", &InitScriptEngineValue<GUIStyle> },
+        { "RivizAdudiv.GUIStyle::Cleanup", &CleanupScriptEngineValue<GUIStyle> },
     };
-    RegisterScriptingInternalCalls(calls, sizeof(calls) / sizeof(calls[0]));
+    RegisterScriptingInternalCalls(calls);
 }

@@ -6,7 +6,6 @@
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
-#include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -60,7 +59,7 @@ namespace
 
 MonoArray* FindAllObjectsOfType(MonoReflectionType* type, int mode)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     if (klass == nullptr)
     {
         ErrorString("FindAllObjectsOfType: Invalid Type");
@@ -201,94 +200,4 @@ bool SendScriptMessageUpwards(Duroz::GameObject& gameObject, const char* methodN
         parent = parent != nullptr ? parent->GetParent() : nullptr;
     }
     return found;
-}
-
-namespace
-{
-    Duroz::GameObject* NativeGameObject(MonoObject* self)
-    {
-        Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(self));
-        if (native == nullptr)
-            return nullptr;
-        if (native->IsDerivedFrom(kClassID_GameObject))
-            return static_cast<Duroz::GameObject*>(native);
-        if (native->IsDerivedFrom(kClassID_Component))
-            return static_cast<Duroz::Component*>(native)->GetGameObject();
-        return nullptr;
-    }
-
-    typedef bool MessageWalk(Duroz::GameObject&, const char*, MonoObject*, int);
-
-    template<MessageWalk* Walk>
-    void SendByName(MonoObject* self, MonoString* methodName, MonoObject* value, int options)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr || methodName == nullptr)
-            return;
-        Walk(*gameObject, ScriptingStringToUTF8(methodName).c_str(), value, options);
-    }
-
-    template<int Mode>
-    MonoArray* FindObjects(MonoReflectionType* type)
-    {
-        return FindAllObjectsOfType(type, Mode);
-    }
-
-    MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentByName(*gameObject, ScriptingStringToUTF8(name).c_str());
-    }
-
-    MonoObject* GetComponent(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentByType(*gameObject, type);
-    }
-
-    template<bool TypedResult>
-    MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentsByType(*gameObject, type, TypedResult, false, true, false);
-    }
-
-    MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoReflectionType* type, MonoBoolean typedResult, MonoBoolean recursive,
-                                                MonoBoolean includeInactive, MonoBoolean towardsParents)
-    {
-        Duroz::GameObject* gameObject = NativeGameObject(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return GetComponentsByType(*gameObject, type, typedResult != 0, recursive != 0, includeInactive != 0, towardsParents != 0);
-    }
-
-    const ScriptingInternalCall kScriptMessageBindings[] = {
-        { "RivizAdudiv.Object::FindObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindSceneObjectsOfType", (const void*)&FindObjects<kFindSceneObjects> },
-        { "RivizAdudiv.Object::FindObjectsOfTypeIncludingAssets", (const void*)&FindObjects<kFindObjectsIncludingAssets> },
-        { "RivizAdudiv.Resources::FindObjectsOfTypeAll", (const void*)&FindObjects<kFindAllObjects> },
-        { "RivizAdudiv.GameObject::GetComponentByName", (const void*)&GameObject_GetComponentByName },
-        { "RivizAdudiv.GameObject::GetComponent", (const void*)&GetComponent },
-        { "RivizAdudiv.GameObject::GetComponentsInternal", (const void*)&GameObject_GetComponentsInternal },
-        { "RivizAdudiv.Component::GetComponent", (const void*)&GetComponent },
-        { "RivizAdudiv.Component::GetComponents", (const void*)&Component_GetComponents<false> },
-        { "RivizAdudiv.Component::GetComponentsWithCorrectReturnType", (const void*)&Component_GetComponents<true> },
-        { "RivizAdudiv.GameObject::SendMessage", (const void*)&SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.GameObject::BroadcastMessage", (const void*)&SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.GameObject::SendMessageUpwards", (const void*)&SendByName<&SendScriptMessageUpwards> },
-        { "RivizAdudiv.Component::SendMessage", (const void*)&SendByName<&SendScriptMessage> },
-        { "RivizAdudiv.Component::BroadcastMessage", (const void*)&SendByName<&BroadcastScriptMessage> },
-        { "RivizAdudiv.Component::SendMessageUpwards", (const void*)&SendByName<&SendScriptMessageUpwards> },
-    };
-}
-
-void RegisterScriptMessageBindings()
-{
-    RegisterScriptingInternalCalls(kScriptMessageBindings, sizeof(kScriptMessageBindings) / sizeof(kScriptMessageBindings[0]));
 }

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Bindings/ScriptMessages.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -22,8 +23,11 @@ namespace
             if (IsSkipped() || HasFatalFailure())
                 return;
             gCurrentTest = this;
-            mono_add_internal_call("DurozTests.NativeHooks::DestroyGameObject", (const void*)&DestroyGameObjectOf);
-            mono_add_internal_call("DurozTests.NativeHooks::AddChild", (const void*)&AddChildTo);
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozTests.NativeHooks::DestroyGameObject", &DestroyGameObjectOf },
+                { "DurozTests.NativeHooks::AddChild", &AddChildTo },
+            };
+            BindScriptingInternalCalls(kCalls);
             SetStatic("destroyOn", nullptr);
             SetStatic("addChildOn", nullptr);
         }

@@ -19,9 +19,7 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
-#include "Runtime/Player/Primitives.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
-#include "Runtime/Utilities/ScriptingEntryPoints.h"
 
 namespace
 {
@@ -39,13 +37,6 @@ namespace
         return behaviour;
     }
 
-    Object* ObjectOfWrapper(MonoObject* wrapper)
-    {
-        if (wrapper == nullptr)
-            return nullptr;
-        return PPtr<Object>::FromInstanceID(GetInstanceIDFromScriptingWrapper(wrapper)).Resolve();
-    }
-
     MonoObject* ScriptableObject_CreateInstance(MonoString* className)
     {
         return CreateScriptableObjectByName(ScriptingStringToUTF8(className).c_str());
@@ -61,73 +52,16 @@ namespace
         CreateScriptableObjectForInstance(self);
     }
 
-    void Object_Destroy(MonoObject* object, float delay)
-    {
-        DestroyObjectFromScripting(ObjectOfWrapper(object), delay);
-    }
-
-    void Object_DestroyImmediate(MonoObject* object, MonoBoolean allowDestroyingAssets)
-    {
-        DestroyObjectImmediateFromScripting(ObjectOfWrapper(object), allowDestroyingAssets != 0);
-    }
-
     void Resources_UnloadAsset(MonoObject* object)
     {
-        UnloadAssetFromScripting(ObjectOfWrapper(object));
-    }
-
-    MonoObject* GameObject_CreatePrimitive(int type)
-    {
-        return GetScriptingObject(CreatePrimitive(type));
-    }
-
-    Duroz::GameObject* GameObjectOrRaise(MonoObject* self)
-    {
-        Object* native = ObjectOfWrapper(self);
-        if (native == nullptr || !native->IsDerivedFrom(kClassID_GameObject))
-        {
-            RaiseNullExceptionNoMessage();
-            return nullptr;
-        }
-        return static_cast<Duroz::GameObject*>(native);
-    }
-
-    void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
-    {
-        const core::string text = name != nullptr ? ScriptingStringToUTF8(name) : core::string();
-        Duroz::GameObject& gameObject = CreateGameObjectFromScript(name != nullptr ? text.c_str() : nullptr);
-        if (self != nullptr)
-            BindScriptingObject(self, &gameObject);
-    }
-
-    MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
-    {
-        Duroz::GameObject* gameObject = GameObjectOrRaise(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return AddComponentFromScript(*gameObject, className != nullptr ? ScriptingStringToUTF8(className).c_str() : "");
-    }
-
-    MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* type)
-    {
-        Duroz::GameObject* gameObject = GameObjectOrRaise(self);
-        if (gameObject == nullptr)
-            return nullptr;
-        return AddComponentWithTypeFromScript(*gameObject, type);
+        UnloadAssetFromScripting(ScriptingObjectToObject<Object>(object));
     }
 
     const ScriptingInternalCall kScriptObjectBindings[] = {
-        { "RivizAdudiv.ScriptableObject::CreateInstance", (const void*)&ScriptableObject_CreateInstance },
-        { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", (const void*)&ScriptableObject_CreateInstanceFromType },
-        { "RivizAdudiv.ScriptableObject::Internal_CreateScriptableObject", (const void*)&ScriptableObject_Internal_CreateScriptableObject },
-        { "RivizAdudiv.Object::Destroy", (const void*)&Object_Destroy },
-        { "RivizAdudiv.Object::DestroyObject", (const void*)&Object_Destroy },
-        { "RivizAdudiv.Object::DestroyImmediate", (const void*)&Object_DestroyImmediate },
-        { "RivizAdudiv.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset },
-        { "RivizAdudiv.GameObject::CreatePrimitive", (const void*)&GameObject_CreatePrimitive },
-        { "RivizAdudiv.GameObject::Internal_CreateGameObject", (const void*)&GameObject_Internal_CreateGameObject },
-        { "RivizAdudiv.GameObject::AddComponent", (const void*)&GameObject_AddComponent },
-        { "RivizAdudiv.GameObject::Internal_AddComponentWithType", (const void*)&GameObject_Internal_AddComponentWithType },
+        { "RivizAdudiv.ScriptableObject::CreateInstance", &ScriptableObject_CreateInstance },
+        { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", &ScriptableObject_CreateInstanceFromType },
+        { "RivizAdudiv.ScriptableObject::Internal_CreateScriptableObject", &ScriptableObject_Internal_CreateScriptableObject },
+        { "RivizAdudiv.Resources::UnloadAsset", &Resources_UnloadAsset },
     };
 }
 
@@ -155,7 +89,7 @@ MonoObject* CreateScriptableObjectByName(const char* className)
 
 MonoObject* CreateScriptableObjectFromType(MonoReflectionType* type)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     if (klass == nullptr)
         return nullptr;
     MonoBehaviour* behaviour = MakeScriptObject([klass](MonoBehaviour& made) { made.SetClass(klass); });
@@ -272,5 +206,5 @@ void UnloadAssetFromScripting(Object* object)
 
 void RegisterScriptObjectBindings()
 {
-    RegisterScriptingInternalCalls(kScriptObjectBindings, sizeof(kScriptObjectBindings) / sizeof(kScriptObjectBindings[0]));
+    RegisterScriptingInternalCalls(kScriptObjectBindings);
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
 
-void InitializeScriptingBindings()
+void RegisterAllInternalCalls()
 {
     RegisterObjectBindings();
     RegisterDebugBindings();
@@ -10,8 +10,9 @@ void InitializeScriptingBindings()
     RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();
     RegisterMonoBehaviourBindings();
-    RegisterScriptMessageBindings();
     RegisterScriptObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterComponentBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
     RegisterLightmapBindings();
@@ -22,4 +23,7 @@ void InitializeScriptingBindings()
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
+    RegisterPlayerPrefsBindings();
 }

@@ -1,12 +1,56 @@
-// The internal-call groups of the scripting API, one per managed class, registered through
-// Runtime/Mono/Host/ScriptingInternalCalls.h.
+// The internal-call groups of the scripting API and the frame they share.
+//
+// Adding a group. One file per managed class family (FooBindings.cpp). Each native function
+// converts `this` with ScriptingObjectToObjectOrRaise<T> and returns at once on null (the
+// runtime then throws a NullReferenceException with an empty message); engine-object arguments
+// that may be null use ScriptingObjectToObject<T>. Both test T's class on the cached pointer and
+// on the instance ID, which is resolved (and read again from its file when it was unloaded).
+// Managed bools are MonoBoolean (any non-zero byte is true); value types go by pointer where
+// the managed side passes them by ref or out. The group ends in one table and one call:
+//     const ScriptingInternalCall kFooBindings[] = {
+//         { "RivizAdudiv.Foo::get_bar", &Foo_get_bar },
+//     };
+//     void RegisterFooBindings() { RegisterScriptingInternalCalls(kFooBindings); }
+// Each entry carries a description of its C++ function type; declare RegisterFooBindings below
+// and call it from RegisterAllInternalCalls (ScriptingBindings.cpp). Test assemblies bind their
+// own calls with BindScriptingInternalCalls, which the check does not see.
+//
+// Raising. The Raise* functions of Runtime/Mono/Host/ScriptingExceptions.h set the exception
+// as pending and return; the binding returns straight after, so its destructors run. Check
+// everything before changing any state; a helper that raises returns a failure its caller tests.
+// A managed exception caught on the native side goes to the log with LogManagedException.
+//
+// Strings. ScriptingStringToStdString reads a managed string (null gives ""); the
+// CreateScriptingString* functions of Runtime/Mono/Host/ScriptingStrings.h never answer null,
+// and ill-formed UTF-8 gives the empty string.
+//
+// Finalisers run on the runtime's finaliser thread: there only atomic decrements and plain frees.
+// Anything that touches engine lists, GL or managed objects goes through QueueScriptingRelease
+// (Runtime/Mono/Host/ScriptingReleaseQueue.h), which the main thread drains each frame.
+//
+// The registration check (Tests_Runtime_Bindings, suite InternalCallCheck) loads every assembly
+// of Data/Managed except the runtime's class library and fails, naming the call, on a declared
+// call without registration, a registration nothing declares, one the runtime does not resolve
+// to the registered function, a native type unlike the managed signature, a
+// [DllImport("__Internal")] entry the player does not export, and a pending entry that is
+// registered or not declared. Tests/Bindings/pending_internal_calls.txt lists, one per line,
+// "Namespace.Class::Method" and after blanks what will register it; a call declared before its
+// native side exists goes there, and leaves in the commit that registers it, so the list only
+// shrinks.
+//
+// Value types read or written in place have a native mirror; each mirror has a row in
+// MirrorRows() of Runtime/Bindings/ScriptingValueLayoutTests.cpp, which compares it with the
+// runtime's layout:
+//     { "Foo", sizeof(FooNative), { DUROZ_MIRROR_FIELD(FooNative, m_Bar, "bar"), ... } },
+// The managed class is looked up in the engine assembly's namespace; every managed field is
+// listed, in any order.
 #pragma once
 
+#include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 
-// Every engine internal call; the player installs it as the runtime's bindings initializer, so
-// it runs once the root domain exists.
-void InitializeScriptingBindings();
+// Every group below, once, when the root domain exists.
+void RegisterAllInternalCalls();
 
 void RegisterObjectBindings();
 void RegisterDebugBindings();
@@ -17,8 +61,10 @@ void RegisterApplicationBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.
 void RegisterScriptEngineValueBindings();
 void RegisterMonoBehaviourBindings();
-void RegisterScriptMessageBindings();
 void RegisterScriptObjectBindings();
+// "RivizAdudiv.GameObject", and "RivizAdudiv.Component" with "RivizAdudiv.Behaviour".
+void RegisterGameObjectBindings();
+void RegisterComponentBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
@@ -35,3 +81,6 @@ void RegisterOverlayBindings();
 void RegisterOcclusionBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();
+void RegisterTimeBindings();
+void RegisterRandomBindings();
+void RegisterPlayerPrefsBindings();

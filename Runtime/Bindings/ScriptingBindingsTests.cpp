@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
-#include <set>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
-#include <mono/metadata/tokentype.h>
-
-// This binary calls none of the test assembly's internal calls.
-void RegisterTestInternalCalls()
-{
-}
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Mono/Host/ScriptingInternalCallCheck.h"
 
 // As in the runtime's own tests: what mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -16,52 +15,167 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libmonosgen-2.0\n";
 }
 
+// What the probe assembly imports from "__Internal"; the test binary exports it as the player
+// exports its plugin entry points.
+extern "C" __attribute__((visibility("default"))) int duroz_call_probe_exported()
+{
+    return 1;
+}
+
 namespace
 {
-    // Every method of the engine assembly that is declared as an internal call, by the name the
-    // runtime binds it under.
-    std::set<std::string> DeclaredInternalCalls(MonoImage* image)
+    std::string Describe(const ScriptingCallFaults& faults)
     {
-        std::set<std::string> names;
-        const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
-        int rows = mono_table_info_get_rows(types);
-        for (int row = 1; row < rows; row++)
-        {
-            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (row + 1));
-            if (klass == nullptr)
-                continue;
-            void* iterator = nullptr;
-            while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
-            {
-                uint32_t implementationFlags = 0;
-                mono_method_get_flags(method, &implementationFlags);
-                if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
-                    continue;
-                std::string nameSpace = mono_class_get_namespace(klass);
-                names.insert((nameSpace.empty() ? "" : nameSpace + ".") + mono_class_get_name(klass) + "::" + mono_method_get_name(method));
-            }
-        }
-        return names;
+        std::string text;
+        for (const ScriptingCallFault& fault : faults)
+            text += std::string(fault.text.c_str()) + "\n";
+        return text;
     }
+
+    MonoImage* OpenAssembly(const std::string& path)
+    {
+        MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+        return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+    }
+
+    std::string ReadSourceFile(const std::string& relative)
+    {
+        std::ifstream in(std::string(DUROZ_SOURCE_DIR) + "/" + relative);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    class InternalCallCheck : public HostedRuntimeTest
+    {
+    };
 
     class ScriptingBindingsTest : public HostedRuntimeTest
     {
     };
+
+    // Probe natives: only their types matter, nothing calls them.
+    MonoBoolean Matching(MonoBoolean, int8_t, int16_t, uint16_t, int32_t, int64_t, float, double, MonoString*, MonoObject*, MonoArray*,
+                         MonoReflectionType*, void*, Vector3f*, int32_t*, MonoObject**, void**, int32_t)
+    {
+        return 0;
+    }
+    Vector3f ReturnsAValue(const Quaternionf*) { return Vector3f(); }
+    int32_t BoolAsInt(int32_t) { return 0; }
+    void RefAsValue(Vector3f) {}
+    void WrongCount(int32_t) {}
+    void NoArguments() {}
+    int32_t Instance(MonoObject*, float) { return 0; }
+    struct ProbeValueMirror
+    {
+        int32_t value;
+    };
+    int32_t Add(const ProbeValueMirror*, int32_t) { return 0; }
 }
 
-TEST_F(ScriptingBindingsTest, EveryDeclaredInternalCallIsRegisteredAndNothingElse)
+TEST_F(InternalCallCheck, EveryAssemblyOfTheDataFolderMatchesTheRegistrations)
 {
-    std::set<std::string> declared = DeclaredInternalCalls(TheHostedRuntime().engine);
-    std::set<std::string> registered;
-    for (const char* name : GetRegisteredScriptingInternalCalls())
-        EXPECT_TRUE(registered.insert(name).second) << name << " is registered twice";
+    auto files = ListCheckedAssemblies(EngineManagedFolder().c_str());
+    std::string listed;
+    for (const core::string& file : files)
+        listed += std::string(file.c_str()) + "\n";
+    EXPECT_NE(std::string::npos, listed.find("/RivizAdudiv.dll\n")) << listed;
+    EXPECT_NE(std::string::npos, listed.find("/Game.dll\n")) << listed;
+    EXPECT_EQ(std::string::npos, listed.find("/mscorlib.dll\n")) << "the runtime's class library is checked";
 
-    ASSERT_FALSE(declared.empty()) << "the engine assembly declares no internal call";
-    EXPECT_EQ(1u, declared.count("RivizAdudiv.Object::CompareBaseObjectsInternal"));
-    for (const std::string& name : declared)
-        EXPECT_EQ(1u, registered.count(name)) << name << " is declared but has no registration";
-    for (const std::string& name : registered)
-        EXPECT_EQ(1u, declared.count(name)) << name << " is registered but the engine assembly declares no such internal call";
+    ScriptingImages images;
+    for (const core::string& file : files)
+    {
+        MonoImage* image = OpenAssembly(file.c_str());
+        EXPECT_NE(nullptr, image) << file.c_str();
+        images.push_back(image);
+    }
+    ScriptingCallFaults faults;
+    ScriptingPendingCalls pending;
+    ParsePendingScriptingCalls(ReadSourceFile("Tests/Bindings/pending_internal_calls.txt").c_str(), pending, faults);
+    const ScriptingInternalCallList& registered = GetRegisteredScriptingInternalCalls();
+    ASSERT_GT(registered.size(), 100u);
+    CheckScriptingInternalCalls(images, registered.data(), registered.size(), pending, faults);
+    EXPECT_TRUE(faults.empty()) << Describe(faults);
+}
+
+// Each kind of fault on the probe assembly, named by its call; the right registrations and the
+// pending entry that is not registered yet say nothing.
+TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
+{
+    MonoImage* probes = OpenAssembly(TestBuildFolder() + "/fixtures/callprobes/Managed/CallProbes.dll");
+    ASSERT_NE(nullptr, probes);
+    const ScriptingInternalCall calls[] = {
+        { "DurozProbes.CallProbe::Matching", &Matching },
+        { "DurozProbes.CallProbe::ReturnsAValue", &ReturnsAValue },
+        { "DurozProbes.CallProbe::BoolAsInt", &BoolAsInt },
+        { "DurozProbes.CallProbe::RefAsValue", &RefAsValue },
+        { "DurozProbes.CallProbe::WrongCount", &WrongCount },
+        { "DurozProbes.CallProbe::StillPending", &NoArguments },
+        { "DurozProbes.CallProbe::Twice", &NoArguments },
+        { "DurozProbes.CallProbe::Twice", &NoArguments },
+        { "DurozProbes.CallProbe::Orphan", &NoArguments },
+        { "DurozProbes.CallProbe/Nested::Instance", &Instance },
+        // The runtime names a class by its nearest outer class only, so this full name never binds.
+        { "DurozProbes.CallProbe/Nested/Deeper::Deepest", &NoArguments },
+        { "DurozProbes.ProbeValue::Add", &Add },
+    };
+    BindScriptingInternalCalls(calls);
+
+    ScriptingCallFaults faults;
+    ScriptingPendingCalls pending;
+    ParsePendingScriptingCalls("# probes\n"
+                               "DurozProbes.CallProbe::StillPending   the probe's own issue\n"
+                               "DurozProbes.CallProbe::Pending\t2D physics\n"
+                               "DurozProbes.CallProbe::Gone   navigation\n",
+                               pending, faults);
+    ASSERT_TRUE(faults.empty()) << Describe(faults);
+    ScriptingImages images;
+    images.push_back(probes);
+    CheckScriptingInternalCalls(images, calls, sizeof(calls) / sizeof(calls[0]), pending, faults);
+
+    std::vector<std::pair<int, std::string>> found;
+    for (const ScriptingCallFault& fault : faults)
+    {
+        found.emplace_back(fault.kind, fault.call.c_str());
+        EXPECT_EQ(0u, fault.text.find(fault.call)) << "the text starts with the call: " << fault.text.c_str();
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::pair<int, std::string>> expected = {
+        { kCallDeclaredWithoutRegistration, "DurozProbes.CallProbe::Missing" },
+        { kCallRegisteredWithoutDeclaration, "DurozProbes.CallProbe::Orphan" },
+        { kCallRegisteredTwice, "DurozProbes.CallProbe::Twice" },
+        { kCallNotResolvedByRuntime, "DurozProbes.CallProbe/Nested/Deeper::Deepest" },
+        { kCallSignatureDiffers, "DurozProbes.CallProbe::BoolAsInt" },
+        { kCallSignatureDiffers, "DurozProbes.CallProbe::RefAsValue" },
+        { kCallSignatureDiffers, "DurozProbes.CallProbe::WrongCount" },
+        { kCallImportNotExported, "DurozProbes.CallProbe::duroz_call_probe_not_exported" },
+        { kCallPendingButRegistered, "DurozProbes.CallProbe::StillPending" },
+        { kCallPendingButNotDeclared, "DurozProbes.CallProbe::Gone" },
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, found) << Describe(faults);
+
+    std::string text = Describe(faults);
+    EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::BoolAsInt: the native function is i4(i4), the managed method i1(i1)")) << text;
+    EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::RefAsValue: the native function is void(v12), the managed method void(&v12)")) << text;
+    EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::WrongCount: the native function is void(i4), the managed method void(i4, i4)")) << text;
+}
+
+TEST(PendingInternalCalls, LinesNeedANameAndAnOwnerAndComeOnce)
+{
+    ScriptingPendingCalls pending;
+    ScriptingCallFaults faults;
+    ParsePendingScriptingCalls("\n  # comment\nA.B::C  terrain\nA.B::D\nnot-a-call owner\nA.B::C again\n   A.B::E\t\tlegacy network  \n", pending, faults);
+    ASSERT_EQ(2u, pending.size());
+    EXPECT_EQ("A.B::C", pending[0].call);
+    EXPECT_EQ("terrain", pending[0].owner);
+    EXPECT_EQ("A.B::E", pending[1].call);
+    EXPECT_EQ("legacy network", pending[1].owner);
+    ASSERT_EQ(3u, faults.size()) << Describe(faults);
+    EXPECT_NE(core::string::npos, faults[0].text.find("line 4")) << faults[0].text.c_str();
+    EXPECT_NE(core::string::npos, faults[1].text.find("line 5")) << faults[1].text.c_str();
+    EXPECT_EQ("pending list line 6: A.B::C is listed twice", faults[2].text);
 }
 
 // The runtime binds a registered call when managed code first calls it.

@@ -1,6 +1,9 @@
-// Managed engine objects to native ones: the cached pointer when set, else the instance ID
-// resolved and kept only for the class asked for. The raising forms set a pending
-// NullReferenceException on null; the caller returns at once.
+// Managed engine objects to native ones, the same way for `this` and for arguments: a null
+// reference or instance ID 0 gives null; the cached pointer is taken when set, else the
+// instance ID is resolved (an object of a loaded file is read again; a run-time object, whose ID
+// is negative, never comes back); either way the object counts only when its class is T's or
+// derives from it. The raising form sets a pending NullReferenceException with an empty message
+// on null; the caller returns at once.
 #pragma once
 
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -14,12 +17,12 @@ T* ScriptingObjectToObject(MonoObject* wrapper)
 {
     if (wrapper == nullptr)
         return nullptr;
-    if (Object* cached = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper)))
-        return cached->IsDerivedFrom(T::kClassID) ? static_cast<T*>(cached) : nullptr;
     const int instanceID = GetInstanceIDFromScriptingWrapper(wrapper);
     if (instanceID == 0)
         return nullptr;
-    Object* object = FindObjectByInstanceID(instanceID);
+    Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
+    if (object == nullptr)
+        object = ResolveInstanceID(instanceID);
     return object != nullptr && object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 

@@ -13,7 +13,7 @@ namespace
         return RenderTexture::IsEnabled() && depthTextures && SupportsShadows() ? 1 : 0;
     }
 
-#define DUROZ_SYSTEMINFO_CALL(name) { "RivizAdudiv.SystemInfo::" #name, (const void*)&SystemInfo_##name }
+#define DUROZ_SYSTEMINFO_CALL(name) { "RivizAdudiv.SystemInfo::" #name, &SystemInfo_##name }
     const ScriptingInternalCall kSystemInfoBindings[] = {
         DUROZ_SYSTEMINFO_CALL(get_supportsShadows),
     };
@@ -22,5 +22,5 @@ namespace
 
 void RegisterSystemInfoBindings()
 {
-    RegisterScriptingInternalCalls(kSystemInfoBindings, sizeof(kSystemInfoBindings) / sizeof(kSystemInfoBindings[0]));
+    RegisterScriptingInternalCalls(kSystemInfoBindings);
 }

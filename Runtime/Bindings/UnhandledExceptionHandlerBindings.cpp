@@ -17,12 +17,11 @@ namespace
     }
 
     const ScriptingInternalCall kUnhandledExceptionHandlerBindings[] = {
-        { "RivizAdudiv.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", (const void*)&UnhandledExceptionHandler_NativeUnhandledExceptionHandler },
+        { "RivizAdudiv.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", &UnhandledExceptionHandler_NativeUnhandledExceptionHandler },
     };
 }
 
 void RegisterUnhandledExceptionHandlerBindings()
 {
-    RegisterScriptingInternalCalls(kUnhandledExceptionHandlerBindings,
-                                   sizeof(kUnhandledExceptionHandlerBindings) / sizeof(kUnhandledExceptionHandlerBindings[0]));
+    RegisterScriptingInternalCalls(kUnhandledExceptionHandlerBindings);
 }

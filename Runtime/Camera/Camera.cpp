@@ -33,8 +33,8 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/CameraHooks.h"
-#include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Settings/PlayerSettings.h"
@@ -1131,8 +1131,7 @@ namespace CameraRenderDetail
 
     void SyncPendingSceneWork()
     {
-        if (void (*sync)() = GetParticleHooks().syncJobs)
-            sync();
+        ParticleSystem::SyncJobs();
         if (void (*update)() = GetRendererHooks().updatePendingSceneNodes)
             update();
     }

@@ -28,9 +28,10 @@ namespace TemporaryRenderTexturePoolDetail
     }
 
 
+    // Negated in 64 bits: the lowest int has no negation among ints.
     int RelativeSize(int requested, int cameraSize)
     {
-        return requested < 0 ? cameraSize / -requested : cameraSize;
+        return requested < 0 ? (int)(cameraSize / -(int64_t)requested) : cameraSize;
     }
 
     void AgeUnused(int maximumAge) { GetTemporaryRenderTexturePool().ExpireUnused(maximumAge); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <climits>
 #include <string>
 #include "Runtime/Camera/CameraRenderTestFixture.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -68,6 +69,22 @@ TEST_F(TemporaryRenderTexturePoolTest, RelativeSizesFollowTheCurrentCamera)
         EXPECT_EQ(c.expectedHeight, texture->GetHeight()) << c.width << " x " << c.height;
     }
     EXPECT_EQ(nullptr, Get(-1, -1, 1, kTempTextureCube)) << "cube maps take no relative size";
+}
+
+// The lowest int is a divisor like any other (its negation is no int): the camera's size over
+// 2^31 is 0, as it is over 2000, and the texture's awake raises it to 1.
+TEST_F(TemporaryRenderTexturePoolTest, TheLowestRelativeSizeDividesTheCameraSizeToNothing)
+{
+    GetCameraRegistry().SetWindowRect(Rectf(0, 0, 1024, 768));
+    Camera* camera = CameraScene::MakeCamera("camera", Vector3f(0, 0, 0), 5, Camera::kSolidColor, ColorRGBAf(0, 0, 0, 1));
+    GetCameraRegistry().SetCurrentCamera(camera);
+    for (int size : { INT_MIN, -2000 })
+    {
+        RenderTexture* texture = Get(size, size);
+        ASSERT_NE(nullptr, texture) << size;
+        EXPECT_EQ(1, texture->GetWidth()) << size;
+        EXPECT_EQ(1, texture->GetHeight()) << size;
+    }
 }
 
 TEST_F(TemporaryRenderTexturePoolTest, TexturesAreNamedInOrderAndTheOldestReturnedIsReusedFirst)

@@ -13,13 +13,15 @@
 #include <vector>
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Behaviours/Coroutine.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
 
 // CTest runs the tests in the build folder.
@@ -49,8 +51,11 @@ struct HostedRuntime
     HostedRuntimeMode mode = kHostedWithAssemblies;
     // What start-up printed to the console.
     std::string startUpOutput;
-    // Whether the bindings' registration ran, and with a domain in place.
+    // What was in place when the test calls were bound, right after the engine's: the domain,
+    // the engine's registrations, and no engine assembly yet.
     bool bindingsRegisteredWithDomain = false;
+    size_t engineCallsBeforeTestCalls = 0;
+    bool engineAssemblyLoadedAtRegistration = true;
     MonoImage* engine = nullptr;
     MonoImage* behaviours = nullptr;
     MonoImage* shadow = nullptr;
@@ -63,10 +68,12 @@ inline HostedRuntime& TheHostedRuntime()
     return runtime;
 }
 
-inline void RegisterBindingsForTests()
+inline void RegisterTestAssemblyCalls()
 {
-    TheHostedRuntime().bindingsRegisteredWithDomain = mono_domain_get() != nullptr;
-    InitializeScriptingBindings();
+    HostedRuntime& runtime = TheHostedRuntime();
+    runtime.bindingsRegisteredWithDomain = mono_domain_get() != nullptr;
+    runtime.engineCallsBeforeTestCalls = GetRegisteredScriptingInternalCalls().size();
+    runtime.engineAssemblyLoadedAtRegistration = mono_image_loaded("RivizAdudiv") != nullptr;
     RegisterTestInternalCalls();
 }
 
@@ -113,10 +120,9 @@ inline HostedRuntime& StartHostedRuntime(HostedRuntimeMode mode = kHostedWithAss
     ScriptingPathList paths;
     paths.push_back(EngineManagedFolder().c_str());
     paths.push_back(FixtureManagedFolder().c_str());
-    SetScriptingBindingsInitializer(&RegisterBindingsForTests);
     {
         ConsoleCapture console;
-        runtime.started = InitializeScriptingRuntime(paths, EngineManagedFolder().c_str());
+        runtime.started = PlayerInitializeScriptingRuntime(paths, EngineManagedFolder().c_str(), &RegisterTestAssemblyCalls);
         runtime.startUpOutput = console.Text();
     }
     if (!runtime.started || mode == kHostedBare)
@@ -180,7 +186,7 @@ public:
         mono_domain_unload(m_Domain);
         m_Domain = nullptr;
         // Coroutine records whose managed halves the unload finalized.
-        ReleaseQueuedCoroutines();
+        DrainScriptingReleaseQueue();
         RebuildDomainTables();
     }
 
@@ -261,10 +267,15 @@ protected:
     }
 };
 
-// The line of the test assembly's source that carries "// throw site: <name>".
-inline int ThrowSiteLine(const std::string& name)
+inline std::string BehaviourSourcePath(const std::string& file)
 {
-    std::ifstream in(std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs");
+    return std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/" + file;
+}
+
+// The line of the test assembly's source that carries "// throw site: <name>".
+inline int ThrowSiteLine(const std::string& name, const std::string& file = "Thrower.cs")
+{
+    std::ifstream in(BehaviourSourcePath(file));
     std::string line;
     std::string marker = "// throw site: " + name;
     for (int number = 1; std::getline(in, line); number++)
@@ -278,7 +289,7 @@ inline int ThrowSiteLine(const std::string& name)
 
 inline std::string ThrowerSourcePath()
 {
-    return std::string(DUROZ_SOURCE_DIR) + "/Tests/Managed/Behaviours/Thrower.cs";
+    return BehaviourSourcePath("Thrower.cs");
 }
 
 // Every log entry with its mode, context and position, from any thread.

@@ -131,7 +131,7 @@ protected:
         // Coroutine records the case's managed objects still hold go now, so the next case of
         // the process starts with none alive.
         CollectGarbageAndFinalize();
-        ReleaseQueuedCoroutines();
+        DrainScriptingReleaseQueue();
         SetDelayedCallManager(nullptr);
         SetTimeManager(nullptr);
         HostedRuntimeTest::TearDown();

@@ -8,7 +8,8 @@
 // minimal body until their own code exists, generated in the area of their base class:
 // Placeholder in PlaceholderClasses.h, RendererPlaceholder (bases with the renderer's body) in
 // Runtime/Renderers/RendererPlaceholders.h, TexturePlaceholder (bases with the texture's body)
-// in Runtime/Textures/TexturePlaceholders.h. Giving a class its real body means: write it, then
+// in Runtime/Textures/TexturePlaceholders.h, ColliderPlaceholder (bases with the collider's body)
+// in Runtime/Physics/ColliderPlaceholders.h. Giving a class its real body means: write it, then
 // turn its row to Defined.
 #pragma once
 
@@ -21,7 +22,7 @@
     X(3, LevelGameManager, Global, GameManager, 1, Defined)                               \
     X(6, GlobalGameManager, Global, GameManager, 1, Defined)                              \
     X(5, TimeManager, Global, GlobalGameManager, 0, Defined)                              \
-    X(11, AudioManager, Global, GlobalGameManager, 0, Placeholder)                        \
+    X(11, AudioManager, Global, GlobalGameManager, 0, Defined)                            \
     X(13, InputManager, Global, GlobalGameManager, 0, Defined)                            \
     X(18, EditorExtension, Global, Object, 0, Defined)                                    \
     X(1, GameObject, Duroz, EditorExtension, 0, Defined)                                  \
@@ -44,14 +45,14 @@
     X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
     X(54, Rigidbody, Global, Component, 0, Placeholder)                                   \
-    X(55, PhysicsManager, Global, GlobalGameManager, 0, Placeholder)                      \
-    X(56, Collider, Global, Component, 1, Placeholder)                                    \
+    X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
+    X(56, Collider, Global, Component, 1, Defined)                                        \
     X(57, Joint, Global, Component, 1, Placeholder)                                       \
     X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
     X(59, HingeJoint, Global, Joint, 0, Placeholder)                                      \
     X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
-    X(64, MeshCollider, Global, Collider, 0, Placeholder)                                 \
-    X(65, BoxCollider, Global, Collider, 0, Placeholder)                                  \
+    X(64, MeshCollider, Global, Collider, 0, ColliderPlaceholder)                         \
+    X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
     X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder)                             \
     X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \
     X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder)               \
@@ -90,7 +91,7 @@
     X(48, Shader, Global, TextAsset, 0, Defined)                                          \
     X(62, PhysicsMaterial2D, Global, NamedObject, 0, Placeholder)                         \
     X(72, ComputeShader, Global, NamedObject, 0, Defined)                                 \
-    X(83, AudioClip, Global, NamedObject, 0, Placeholder)                                 \
+    X(83, AudioClip, Global, NamedObject, 0, Defined)                                     \
     X(84, RenderTexture, Global, Texture, 0, Defined)                                     \
     X(89, Cubemap, Global, Texture2D, 0, Defined)                                         \
     X(90, Avatar, Global, NamedObject, 0, Placeholder)                                    \
@@ -104,24 +105,24 @@
     X(133, GUIElement, Global, Behaviour, 1, Defined)                                     \
     X(131, GUITexture, Global, GUIElement, 0, Defined)                                    \
     X(132, GUIText, Global, GUIElement, 0, Defined)                                       \
-    X(134, PhysicMaterial, Global, NamedObject, 0, Placeholder)                           \
-    X(135, SphereCollider, Global, Collider, 0, Placeholder)                              \
-    X(136, CapsuleCollider, Global, Collider, 0, Placeholder)                             \
+    X(134, PhysicMaterial, Global, NamedObject, 0, Defined)                               \
+    X(135, SphereCollider, Global, Collider, 0, Defined)                                  \
+    X(136, CapsuleCollider, Global, Collider, 0, Defined)                                 \
     X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined)                             \
     X(138, FixedJoint, Global, Joint, 0, Placeholder)                                     \
-    X(140, RaycastCollider, Global, Collider, 0, Placeholder)                             \
+    X(140, RaycastCollider, Global, Collider, 0, Defined)                                 \
     X(141, BuildSettings, Global, GlobalGameManager, 0, Defined)                          \
     X(142, AssetBundle, Global, NamedObject, 0, Defined)                                  \
-    X(143, CharacterController, Global, Collider, 0, Placeholder)                         \
+    X(143, CharacterController, Global, Collider, 0, ColliderPlaceholder)                 \
     X(144, CharacterJoint, Global, Joint, 0, Placeholder)                                 \
     X(145, SpringJoint, Global, Joint, 0, Placeholder)                                    \
-    X(146, WheelCollider, Global, Collider, 0, Placeholder)                               \
+    X(146, WheelCollider, Global, Collider, 0, ColliderPlaceholder)                       \
     X(147, ResourceManager, Global, GlobalGameManager, 0, Defined)                        \
     X(148, NetworkView, Global, Behaviour, 0, Placeholder)                                \
     X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder)                     \
     X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
     X(153, ConfigurableJoint, Global, Joint, 0, Placeholder)                              \
-    X(154, TerrainCollider, Global, Collider, 0, Placeholder)                             \
+    X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
@@ -153,8 +154,8 @@
     X(195, NavMeshAgent, Global, Behaviour, 0, Placeholder)                               \
     X(196, NavMeshSettings, Global, LevelGameManager, 0, Placeholder)                     \
     X(197, LightProbes, Global, NamedObject, 0, Defined)                                  \
-    X(198, ParticleSystem, Global, Component, 0, Placeholder)                             \
-    X(199, ParticleSystemRenderer, Global, Renderer, 0, RendererPlaceholder)              \
+    X(198, ParticleSystem, Global, Component, 0, Defined)                                 \
+    X(199, ParticleSystemRenderer, Global, Renderer, 0, Defined)                          \
     X(205, LODGroup, Global, Component, 0, Defined)                                       \
     X(207, Motion, Global, NamedObject, 1, Defined)                                       \
     X(74, AnimationClip, Global, Motion, 0, Defined)                                      \
@@ -241,7 +242,8 @@ enum ClassBodyKind
     kClassBodyDefined,
     kClassBodyPlaceholder,
     kClassBodyRendererPlaceholder,
-    kClassBodyTexturePlaceholder
+    kClassBodyTexturePlaceholder,
+    kClassBodyColliderPlaceholder
 };
 
 struct ClassTableRow

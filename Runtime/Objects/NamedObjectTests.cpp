@@ -31,7 +31,7 @@ TEST_F(NamedObjectTest, SettingTheSameNameAgainKeepsTheText)
 
 TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
 {
-    PhysicMaterial* asset = Create<PhysicMaterial>();
+    NavMesh* asset = Create<NavMesh>();
     asset->SetName("Logo!");
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     WriteObjectToBuffer(*asset, bytes);
@@ -39,7 +39,7 @@ TEST_F(NamedObjectTest, TheNameIsStoredAsAnAlignedString)
     ASSERT_EQ(sizeof(expected), bytes.size());
     EXPECT_EQ(0, memcmp(expected, bytes.data(), sizeof(expected)));
 
-    PhysicMaterial* copy = Create<PhysicMaterial>();
+    NavMesh* copy = Create<NavMesh>();
     ReadObjectFromBuffer(*copy, bytes);
     EXPECT_STREQ("Logo!", copy->GetName());
 

@@ -5,9 +5,6 @@ namespace
     // The message handlers of the placeholders generated here:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_PLACEHOLDER_MESSAGES(X)                                \
-    X(Collider, kOnTransformChanged, 100000)                         \
-    X(RaycastCollider, kOnTransformChanged, 100000)                  \
-    X(WheelCollider, kOnTransformChanged, 100000)                    \
     X(Collider2D, kOnTransformChanged, 100000)                       \
     X(Rigidbody, kOnTransformChanged, 100000)                        \
     X(Rigidbody2D, kOnTransformChanged, 100000)                      \
@@ -17,14 +14,10 @@ namespace
     X(UIRenderer, kOnTransformChanged, 100000)                       \
     X(RectTransform, kOnTransformChanged, 100000)                    \
     X(Canvas, kOnTransformChanged, 100000)                           \
-    X(Collider, kOnLayersChanged, 0)                                 \
     X(Collider2D, kOnLayersChanged, 0)                               \
     X(Animator, kOnDidAddComponent, 2)                               \
     X(AudioListener, kOnDidAddComponent, 0)                          \
     X(AudioSource, kOnDidAddComponent, 0)                            \
-    X(ParticleSystem, kOnDidModifyMesh, 0)                           \
-    X(MeshCollider, kOnDidModifyMeshDelete, 0)                       \
-    X(ParticleSystem, kOnDidModifyMeshDelete, 0)                     \
     X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \
@@ -34,9 +27,6 @@ namespace
     X(Animator, kOnDidModifyAvatar, 0)                               \
     X(Rigidbody, kOnAnimatorMoveBuiltin, 100006)                     \
     X(Rigidbody2D, kOnAnimatorMoveBuiltin, 100006)                   \
-    X(CharacterController, kOnAnimatorMoveBuiltin, 100006)           \
-    X(Collider, kForceRecreateCollider, 0)                           \
-    X(TerrainCollider, kOnTerrainChanged, 100000)                    \
     X(NavMeshObstacle, kOnDidVelocityChange, 100005)
 
     constexpr PlaceholderMessageRow kPlaceholderMessages[] = {
@@ -84,6 +74,7 @@ bool CanHandleScriptBehaviourMessage(Object* receiver, int messageID, MessageDat
 #define DUROZ_PLACEHOLDER_CALLBACKS_Defined(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_RendererPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_TexturePlaceholder(name)
+#define DUROZ_PLACEHOLDER_CALLBACKS_ColliderPlaceholder(name)
 #define DUROZ_PLACEHOLDER_CALLBACKS_Placeholder(name) \
     void RegisterObjectClassCallbacks_##name()        \
     {                                                 \

@@ -353,7 +353,7 @@ bool CheckDisallowMultipleInclusion(const GameObject& gameObject, MonoClass* scr
     if (invocation.method == nullptr)
         return true;
     invocation.arguments.AddObject((MonoObject*)GetScriptingTypeObject(scriptClass));
-    MonoClass* single = ScriptingTypeToClass((MonoReflectionType*)invocation.Invoke());
+    MonoClass* single = GetScriptingClassFromType((MonoReflectionType*)invocation.Invoke());
     if (single == nullptr)
         return true;
     for (int i = 0; i < gameObject.GetComponentCount(); i++)
@@ -378,7 +378,7 @@ void GetRequiredScriptingClasses(MonoClass* behaviourClass, dynamic_array<MonoCl
     for (uintptr_t i = 0; i < count; i++)
     {
         MonoObject* type = ScriptingArrayGetObject(types, i);
-        MonoClass* klass = type != nullptr ? ScriptingTypeToClass((MonoReflectionType*)type) : nullptr;
+        MonoClass* klass = type != nullptr ? GetScriptingClassFromType((MonoReflectionType*)type) : nullptr;
         if (klass != nullptr)
             out.push_back(klass);
     }

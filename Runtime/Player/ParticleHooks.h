@@ -1,5 +1,6 @@
-// What the player loop and level loading ask of the particle systems, as hooks that subsystem
-// fills; an empty hook is skipped.
+// What level loading asks of the particle systems, and the player loop of the legacy emitters,
+// as hooks that subsystem fills; an empty hook is skipped. The player loop and the cameras call
+// the particle systems' frame update themselves.
 #pragma once
 
 struct ParticleHooks

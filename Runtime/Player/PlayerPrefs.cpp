@@ -16,20 +16,17 @@ namespace PlayerPrefs
 
     bool SetInt(const core::string& key, int value)
     {
-        UserDefaults::SetInteger(MakeKey(key), value);
-        return true;
+        return UserDefaults::SetInteger(MakeKey(key), value);
     }
 
     bool SetFloat(const core::string& key, float value)
     {
-        UserDefaults::SetFloat(MakeKey(key), value);
-        return true;
+        return UserDefaults::SetFloat(MakeKey(key), value);
     }
 
     bool SetString(const core::string& key, const core::string& value)
     {
-        UserDefaults::SetString(MakeKey(key), value);
-        return true;
+        return UserDefaults::SetString(MakeKey(key), value);
     }
 
     int GetInt(const core::string& key, int defaultValue)

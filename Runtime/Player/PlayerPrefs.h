@@ -8,7 +8,7 @@
 namespace PlayerPrefs
 {
     core::string MakeKey(const core::string& key);
-    // The setters always succeed.
+    // False, storing nothing, when the platform store refuses the write.
     bool SetInt(const core::string& key, int value);
     bool SetFloat(const core::string& key, float value);
     bool SetString(const core::string& key, const core::string& value);

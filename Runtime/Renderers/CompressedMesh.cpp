@@ -44,6 +44,26 @@ namespace CompressedMeshDetail
             std::memcpy(at + (size_t)v * stride, values + (size_t)v * components, (size_t)components * 4);
     }
 
+    // Most items a per-vertex vector holds: four bone indices to each vertex.
+    const uint64_t kMaxItemsWithoutBytes = 4ull * Mesh::kMaxVertexCount;
+
+    template<class Vector>
+    bool ClaimFits(const Vector& vector)
+    {
+        if (vector.m_BitSize > 32)
+            return false;
+        if (vector.m_BitSize == 0)
+            return vector.m_NumItems <= kMaxItemsWithoutBytes;
+        return PackedBitBytes(vector.m_NumItems, vector.m_BitSize) <= vector.m_Data.size();
+    }
+
+    bool RefuseCompressedMesh(const Mesh& mesh, const char* refusal)
+    {
+        ErrorStringObject(Format("The compressed mesh '%s' is corrupt (%s); the mesh is left empty.", mesh.GetName(), refusal),
+                          mesh.GetInstanceID());
+        return false;
+    }
+
     // The decoded z of a unit vector from x and y and its sign; x and y rescaled when they lie
     // outside the unit circle.
     void CompleteUnitVector(float& x, float& y, float& z, bool positive)
@@ -186,8 +206,14 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     using namespace CompressedMeshDetail;
     const uint32_t vertexItems = m_Vertices.m_NumItems;
     const uint32_t count = vertexItems / 3;
+    // Every claim is held to the bytes behind it before anything is sized from it; a bit size
+    // of 0 needs no bytes, so such a vector may claim no more than a per-vertex one can hold.
     const char* refusal = nullptr;
-    if (vertexItems % 3 != 0 || count > Mesh::kMaxVertexCount)
+    if (!ClaimFits(m_Vertices) || !ClaimFits(m_UV) || !ClaimFits(m_BindPoses) || !ClaimFits(m_Normals) || !ClaimFits(m_Tangents) ||
+        !ClaimFits(m_Weights) || !ClaimFits(m_NormalSigns) || !ClaimFits(m_TangentSigns) || !ClaimFits(m_BoneIndices) ||
+        !ClaimFits(m_Triangles) || !ClaimFits(m_Colors))
+        refusal = "packed data shorter than its items, or a bit size over 32";
+    else if (vertexItems % 3 != 0 || count > Mesh::kMaxVertexCount)
         refusal = "vertex count";
     else if (m_UV.m_NumItems != 0 && m_UV.m_NumItems < count * 2)
         refusal = "uv count";
@@ -199,6 +225,11 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         refusal = "colour count";
     else if (m_BindPoses.m_NumItems % 16 != 0)
         refusal = "bind pose count";
+    // A vertex takes one to three stored weights and at most four bone indices.
+    else if (m_Weights.m_NumItems > count * 3 || m_BoneIndices.m_NumItems > count * 4)
+        refusal = "skin past the vertices";
+    if (refusal != nullptr)
+        return RefuseCompressedMesh(mesh, refusal);
 
     std::vector<uint16_t> indices(m_Triangles.m_NumItems);
     std::vector<float> positions((size_t)count * 3), uv((size_t)count * 4), normals((size_t)count * 2), tangents((size_t)count * 2);
@@ -206,21 +237,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     std::vector<uint32_t> weights(m_Weights.m_NumItems), bones(m_BoneIndices.m_NumItems);
     std::vector<float> bindPoses(m_BindPoses.m_NumItems);
     const bool hasUV = m_UV.m_NumItems != 0, hasUV2 = m_UV.m_NumItems == count * 4 && count != 0;
-    if (refusal == nullptr)
-    {
-        const bool unpacked = m_Triangles.UnpackInts16(indices.data()) && m_Vertices.UnpackFloats(positions.data(), 3, 12, 0, (int)count) &&
-                              (!hasUV || m_UV.UnpackFloats(uv.data(), 2, 8, 0, (int)count)) &&
-                              (!hasUV2 || m_UV.UnpackFloats(uv.data() + count * 2, 2, 8, (int)count * 2, (int)count)) &&
-                              (m_Normals.m_NumItems == 0 || (m_Normals.UnpackFloats(normals.data(), 2, 8, 0, (int)count) &&
-                                                             m_NormalSigns.UnpackInts(normalSigns.data()))) &&
-                              (m_Tangents.m_NumItems == 0 || (m_Tangents.UnpackFloats(tangents.data(), 2, 8, 0, (int)count) &&
-                                                              m_TangentSigns.UnpackInts(tangentSigns.data()))) &&
-                              m_Colors.UnpackInts(colors.data()) && m_Weights.UnpackInts(weights.data()) &&
-                              m_BoneIndices.UnpackInts(bones.data()) &&
-                              (m_BindPoses.m_NumItems == 0 || m_BindPoses.UnpackFloats(bindPoses.data(), 16, 64, 0, -1));
-        if (!unpacked)
-            refusal = "packed data shorter than its items, or a bit size over 32";
-    }
+    const bool unpacked = m_Triangles.UnpackInts16(indices.data()) && m_Vertices.UnpackFloats(positions.data(), 3, 12, 0, (int)count) &&
+                          (!hasUV || m_UV.UnpackFloats(uv.data(), 2, 8, 0, (int)count)) &&
+                          (!hasUV2 || m_UV.UnpackFloats(uv.data() + count * 2, 2, 8, (int)count * 2, (int)count)) &&
+                          (m_Normals.m_NumItems == 0 || (m_Normals.UnpackFloats(normals.data(), 2, 8, 0, (int)count) &&
+                                                         m_NormalSigns.UnpackInts(normalSigns.data()))) &&
+                          (m_Tangents.m_NumItems == 0 || (m_Tangents.UnpackFloats(tangents.data(), 2, 8, 0, (int)count) &&
+                                                          m_TangentSigns.UnpackInts(tangentSigns.data()))) &&
+                          m_Colors.UnpackInts(colors.data()) && m_Weights.UnpackInts(weights.data()) &&
+                          m_BoneIndices.UnpackInts(bones.data()) &&
+                          (m_BindPoses.m_NumItems == 0 || m_BindPoses.UnpackFloats(bindPoses.data(), 16, 64, 0, -1));
+    if (!unpacked)
+        refusal = "packed data shorter than its items, or a bit size over 32";
     for (uint16_t index : indices)
     {
         if (refusal == nullptr && index >= count)
@@ -272,11 +300,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         }
     }
     if (refusal != nullptr)
-    {
-        ErrorStringObject(Format("The compressed mesh '%s' is corrupt (%s); the mesh is left empty.", mesh.GetName(), refusal),
-                          mesh.GetInstanceID());
-        return false;
-    }
+        return RefuseCompressedMesh(mesh, refusal);
 
     mesh.m_IndexBuffer.resize_uninitialized((uint32_t)indices.size() * 2);
     if (!indices.empty())

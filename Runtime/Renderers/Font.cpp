@@ -1,6 +1,7 @@
 #include "Runtime/Renderers/Font.h"
 #include <algorithm>
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Renderers/FontFreeType.h"
 #include "Runtime/Renderers/TextMesh.h"
@@ -16,6 +17,8 @@ DUROZ_IMPLEMENT_OBJECT_CLASS(Font)
 namespace FontDetail
 {
     const char* const kOverrideError = "Font size and style overrides are only supported for dynamic fonts.";
+    // The largest dynamic font texture's side.
+    const int kMaxStoredFontSize = 4096;
 
     bool KeyLess(const CharacterInfo& a, unsigned index, int size, int style)
     {
@@ -140,7 +143,19 @@ void Font::Transfer(TransferFunction& transfer)
     float fontSize = (float)m_FontSize;
     transfer.Transfer(fontSize, "m_FontSize", kHideInEditorMask);
     if (transfer.IsReading())
-        m_FontSize = (int)fontSize;
+    {
+        // The glyph texture is sized from eight times the size: past the largest texture a
+        // size is damage, and past 2^31 it is no int at all.
+        if (fontSize >= 0.0f && fontSize <= (float)FontDetail::kMaxStoredFontSize)
+            m_FontSize = (int)fontSize;
+        else
+        {
+            ErrorStringObject(Format("Font '%s' has a stored size of %g, outside 0 to %d; it loads with size 0", GetName(), (double)fontSize,
+                                     FontDetail::kMaxStoredFontSize),
+                              GetInstanceID());
+            m_FontSize = 0;
+        }
+    }
     TRANSFER_WITH_META(m_Ascent, kHideInEditorMask);
     TRANSFER_WITH_META(m_DefaultStyle, kHideInEditorMask);
     TRANSFER_WITH_META(m_FontNames, kHideInEditorMask);
@@ -210,7 +225,7 @@ int Font::ConvertCharToIndex(int character) const
             b &= ~0x20;
         c = (int8_t)b;
     }
-    return c - m_AsciiStartOffset;
+    return OffsetCharacter(c);
 }
 
 void Font::NormalizeSizeAndStyle(int& size, int& style) const

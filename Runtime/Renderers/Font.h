@@ -155,6 +155,8 @@ public:
     void SetPackerForTests(const std::vector<PackerCandidate>& candidates, const PackedRects& used);
 
 private:
+    // c minus the start offset, wrapping: any stored offset gives an index, a negative one absent.
+    int OffsetCharacter(int c) const { return (int)((unsigned)c - (unsigned)m_AsciiStartOffset); }
     // The size and style rules of lookups: the own size counts as 0; fixed fonts take no override.
     void NormalizeSizeAndStyle(int& size, int& style) const;
     const CharacterInfo* FindCharacter(unsigned index, int size, int style) const;

@@ -344,7 +344,7 @@ bool Font::AddCharacterToTexture(int character, int size, int style)
         DUROZ_FREE(kMemTempAlloc, copy);
 
     CharacterInfo info;
-    info.index = character - m_AsciiStartOffset;
+    info.index = OffsetCharacter(character);
     info.uv = Rectf((float)tx / m_TexWidth, (float)(ty + storedHeight + 2 * p) / m_TexHeight, (float)(storedWidth + 2 * p) / m_TexWidth,
                     -(float)(storedHeight + 2 * p) / m_TexHeight);
     info.vert = vert;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <climits>
 #include <nlohmann/json.hpp>
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -236,4 +237,36 @@ TEST_F(FontAssetTest, StoredFontsRoundTripByteForByte)
     EXPECT_EQ("Liberation Sans", dynamic.GetFontNames()[1]);
     EXPECT_EQ(1u, dynamic.GetFallbackFonts().size());
     EXPECT_EQ(1, dynamic.GetFontRenderingMode());
+}
+
+// Stored sizes no glyph texture can hold (eight times 3e8 overflows an int; doubling up to eight
+// times 1.5e8 passes 2^31) load as the default 0 with an error; the font then awakes with its
+// texture.
+TEST_F(FontAssetTest, StoredSizesNoTextureCanHoldLoadAsTheDefault)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_damaged_fonts", objects, error)) << error;
+    ASSERT_EQ(4u, objects.size());
+    for (const SerializedFixtureObject& fixture : objects)
+    {
+        SCOPED_TRACE(fixture.note);
+        LogEntryCapture log;
+        Font* font = Create<Font>();
+        ReadObjectFromBuffer(*font, fixture.bytes);
+        EXPECT_EQ(0, font->GetFontSize());
+        EXPECT_EQ(1, log.Count("Font 'size " + fixture.note + "' has a stored size of " + fixture.note + ", outside 0 to 4096; it loads with size 0"))
+            << log.Describe();
+        font->SetTexture(Create<Texture2D>());
+        font->AwakeFromLoad(kAwakeLoadedOnMainThread);
+        EXPECT_TRUE(font->IsDynamic());
+    }
+}
+
+TEST_F(FontAssetTest, TheLowestStartOffsetGivesAnAbsentIndex)
+{
+    Font* font = CreateFixedFont();
+    font->SetAsciiStartOffset(INT_MIN);
+    EXPECT_EQ(INT_MIN + 'a', font->ConvertCharToIndex('a'));
+    EXPECT_FALSE(font->HasCharacter('a'));
 }

@@ -979,7 +979,8 @@ void CalculateNormals(StrideIteratorOf<Vector3f> positions, const uint32_t* tria
 
 void Mesh::RecalculateNormals()
 {
-    if (m_StreamCompression != 0)
+    // Vertices without their CPU copy (dropped after upload) leave nothing to work on.
+    if (m_StreamCompression != 0 || (GetVertexCount() != 0 && m_VertexData.GetDataPtr() == nullptr))
         return;
     WaitOnCPUFence();
     const uint32_t vertexCount = GetVertexCount();

@@ -4,6 +4,7 @@
 #include "Runtime/Renderers/CompressedMesh.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Tests/Support/LargestAllocation.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SerializedFixtureObjects.h"
 
@@ -59,7 +60,7 @@ TEST_F(MeshSerializationTest, StoredMeshesRoundTripOrLoadEmpty)
         }
         checked++;
     }
-    EXPECT_EQ(10, checked);
+    EXPECT_EQ(17, checked);
 }
 
 TEST_F(MeshSerializationTest, ACompressedFixtureDecompressesItsPositionsAndIndices)
@@ -80,6 +81,46 @@ TEST_F(MeshSerializationTest, ACompressedFixtureDecompressesItsPositionsAndIndic
     MeshIndices32 indices;
     mesh->GetIndices(indices, 0);
     EXPECT_EQ(std::vector<uint32_t>({ 0, 1, 2, 0, 2, 3 }), std::vector<uint32_t>(indices.begin(), indices.end()));
+}
+
+// 2^28 colours claimed with no byte behind them: refused before a gigabyte is allocated for them.
+TEST_F(MeshSerializationTest, ClaimedCountsAreComparedWithTheBytesBeforeAllocating)
+{
+    if (!LargestAllocationScope::Available())
+        GTEST_SKIP() << "allocations are seen through the sanitizer's hook";
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
+    ASSERT_LT(10u, objects.size());
+    ASSERT_EQ("2^28 colours of 32 bits claimed, no bytes", objects[10].note);
+    ScopedLogCapture log;
+    Mesh* mesh = Create<Mesh>();
+    LargestAllocationScope allocations;
+    ReadObjectFromBuffer(*mesh, objects[10].bytes);
+    EXPECT_TRUE(log.Contains("is corrupt")) << log.Text();
+    EXPECT_LT(allocations.Largest(), 1u << 20);
+}
+
+// A listed channel of dimension 0 would be in the mask but not there (a colour so listed drew
+// black); vertices without a channel have nothing to be read from. Both are refused, and the
+// emptied mesh recalculates safely.
+TEST_F(MeshSerializationTest, ChannelsThatAreNotThereAreRefused)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
+    ASSERT_EQ(17u, objects.size());
+    for (size_t i : { 14u, 15u, 16u })
+    {
+        SCOPED_TRACE(objects[i].note);
+        ScopedLogCapture log;
+        Mesh* mesh = Create<Mesh>();
+        ReadObjectFromBuffer(*mesh, objects[i].bytes);
+        EXPECT_TRUE(log.Contains("The vertex data of a mesh is corrupt")) << log.Text();
+        EXPECT_EQ(0u, mesh->GetAvailableChannels());
+        mesh->RecalculateNormals();
+        EXPECT_FALSE(mesh->GetVertexData().HasChannel(kChannelNormal));
+    }
 }
 
 TEST_F(MeshSerializationTest, IntegersTakeTheBitsOfTheirLargestValue)

@@ -108,6 +108,23 @@ TEST_F(MeshVBOTest, NonReadableMeshDropsItsCopyOnceTheDeviceHoldsIt)
     EXPECT_EQ(uploads, vbo->vertexUploads.size());
 }
 
+// The scripting layer refuses edits of a mesh that is not readable; the engine call itself
+// changes nothing when the copy is gone.
+TEST_F(MeshVBOTest, RecalculatingNormalsWithoutTheCopyChangesNothing)
+{
+    Mesh* mesh = MakeMesh();
+    mesh->SetIsReadable(false);
+    mesh->AwakeFromLoad(kAwakeLoadedOnMainThread);
+    ASSERT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+    const uint32_t channels = mesh->GetAvailableChannels();
+    const size_t uploads = VBOOf(mesh)->vertexUploads.size();
+    mesh->RecalculateNormals();
+    EXPECT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+    EXPECT_EQ(channels, mesh->GetAvailableChannels());
+    mesh->GetVBO(kPosition);
+    EXPECT_EQ(uploads, VBOOf(mesh)->vertexUploads.size());
+}
+
 TEST_F(MeshVBOTest, NonReadableMeshKeepsWhatTheBufferDrawsFromTheClient)
 {
     Mesh* mesh = MakeMesh();

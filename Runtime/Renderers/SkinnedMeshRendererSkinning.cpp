@@ -113,7 +113,9 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channelMask, int flags, SkinMeshI
 {
     m_SkinDirty = false;
     Mesh* mesh = m_CachedMesh;
-    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr)
+    // The deformation reads positions from stream 0.
+    if (mesh == nullptr || mesh->GetSubMeshCount() == 0 || mesh->GetVertexData().GetDataPtr() == nullptr ||
+        !HasSkinningChannelInStream0(mesh->GetVertexData(), kChannelVertex))
         return false;
 
     const int weightCount = std::min((int)m_BlendShapeWeights.size(), m_BlendShapeCount);

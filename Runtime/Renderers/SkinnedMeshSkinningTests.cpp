@@ -7,6 +7,7 @@
 #include "Runtime/Renderers/SkinnedMeshTestFixture.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SerializedFixtureObjects.h"
 
 namespace
 {
@@ -544,4 +545,21 @@ TEST_F(SkinnedMeshBatchTest, BakingFreezesThePoseInTheRenderersOwnSpace)
     mesh->GetVertices(positions);
     ExpectNear(Vector3f(0, 2, 0), positions[0], "own mesh, vertex 0");
     EXPECT_EQ(3u, mesh->GetSubMeshFast(0).indexCount);
+}
+
+// Three stored vertices with no channel at all (every stream empty): nothing to read them from,
+// so nothing is baked.
+TEST_F(SkinnedMeshBatchTest, AStoredMeshWithoutChannelsBakesNothing)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_meshes", objects, error)) << error;
+    ASSERT_LT(14u, objects.size());
+    ASSERT_EQ("three skinned vertices without any channel", objects[14].note);
+    Mesh* mesh = Create<Mesh>();
+    ReadObjectFromBuffer(*mesh, objects[14].bytes);
+    SkinnedMeshRenderer* renderer = RendererOnItsOwnBone("channel-less", mesh);
+    Mesh* baked = Create<Mesh>();
+    renderer->BakeMesh(*baked);
+    EXPECT_EQ(0u, baked->GetVertexCount());
 }

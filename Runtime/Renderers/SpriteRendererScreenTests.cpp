@@ -1,53 +1,25 @@
 #include <gtest/gtest.h>
-#include <memory>
 #include <vector>
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
+#include "Runtime/Renderers/RendererScreenTestFixture.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
-#include "Runtime/Renderers/StripRenderersTestFixture.h"
-#include "Runtime/Shaders/Pass.h"
-#include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Textures/BatchRenderer.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Support/ShaderLookupFixture.h"
 
 namespace
 {
-    // Sprites drawn on the GL ES 2.0 device into the 32 x 32 target with the default sprite
-    // shader, as a render loop would: the current camera's view and projection, the material's
-    // pass, the renderer's world matrix, then its own draw. One unit is one pixel.
-    class SpriteRendererScreenTest : public GLES20DeviceTestFixture
+    // Sprites drawn with the default sprite shader; the pass tests depth, so the target's depth
+    // is cleared too, whatever mask an earlier case left.
+    class SpriteRendererScreenTest : public RendererScreenTest
     {
     protected:
         void SetUp() override
         {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            RecordedMessages().clear();
-            m_Objects.Begin();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            gGL.glClearColor(0, 0, 0, 1);
-            // The pass tests depth: clear it, whatever mask an earlier case left.
+            RendererScreenTest::SetUp();
             gGL.glDepthMask(GL_TRUE);
             gGL.glClearDepthf(1.0f);
-            gGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            m_Camera.reset(new CurrentCameraScope());
-            m_Sheet = DUROZ_NEW(ShaderLab::PropertySheet, kMemShader)();
-        }
-        void TearDown() override
-        {
-            m_Sheet->Release();
-            m_Registry.reset();
-            m_Camera.reset();
-            m_Objects.DestroyMade();
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
-            GLES20DeviceTestFixture::TearDown();
+            gGL.glClear(GL_DEPTH_BUFFER_BIT);
         }
 
         // 8 x 8 texels on the device: the left half white, the right half blue.
@@ -75,15 +47,7 @@ namespace
             renderer->GetWorldAABB(box);
             return renderer;
         }
-        const VertexChannelBindings* ApplySpritePass()
-        {
-            Camera& camera = *m_Camera->camera;
-            device->SetViewMatrix(camera.GetWorldToCameraMatrix());
-            device->SetProjectionMatrix(camera.GetProjectionMatrix());
-            ShaderLab::RuntimeShader* shader = m_Registry->Create(kDefaultSpriteShaderText);
-            EXPECT_NE(nullptr, shader);
-            return shader != nullptr ? shader->GetSubShader(0).GetPass(0)->ApplyPass(0, m_Sheet, nullptr) : nullptr;
-        }
+        const VertexChannelBindings* ApplySpritePass() { return ApplyShader(kDefaultSpriteShaderText); }
 
         // Each square [x0, x0 + 8) x [12, 20) shows its left half and its right half; the rest
         // stays black.
@@ -118,11 +82,6 @@ namespace
             }
             return ::testing::AssertionSuccess();
         }
-
-        EngineObjectsOfCase m_Objects;
-        std::unique_ptr<ShaderLookupRegistry> m_Registry{ new ShaderLookupRegistry() };
-        std::unique_ptr<CurrentCameraScope> m_Camera;
-        ShaderLab::PropertySheet* m_Sheet = nullptr;
     };
 }
 

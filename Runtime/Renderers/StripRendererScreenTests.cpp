@@ -1,63 +1,21 @@
 #include <gtest/gtest.h>
-#include <memory>
-#include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
-#include "Runtime/GfxDevice/GLES20/GLES20DeviceTestFixture.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/LineRenderer.h"
-#include "Runtime/Renderers/StripRenderersTestFixture.h"
+#include "Runtime/Renderers/RendererScreenTestFixture.h"
 #include "Runtime/Renderers/TrailRenderer.h"
-#include "Runtime/Shaders/Pass.h"
-#include "Runtime/Shaders/Properties/PropertySheet.h"
-#include "Tests/Support/ShaderLookupFixture.h"
 
 namespace
 {
     const uint8_t kRed[4] = { 255, 0, 0, 255 };
     const uint8_t kBlack[4] = { 0, 0, 0, 255 };
 
-    // Lines and trails drawn on the GL ES 2.0 device into the 32 x 32 target as a render loop
-    // would: the current camera's view and projection, a pass that shows vertex colours, then
-    // the renderer's own draw.
-    class StripRendererScreenTest : public GLES20DeviceTestFixture
+    // Lines and trails with a pass that shows vertex colours.
+    class StripRendererScreenTest : public RendererScreenTest
     {
     protected:
-        void SetUp() override
-        {
-            GLES20DeviceTestFixture::SetUp();
-            StartObjectModelOnce();
-            RecordedMessages().clear();
-            m_Objects.Begin();
-            SetGfxDevice(device);
-            ClearFixedFunctionPrograms(true);
-            ResetTransformsAndDrawState();
-            device->DisableVertexAttributes();
-            gGL.glClearColor(0, 0, 0, 1);
-            gGL.glClear(GL_COLOR_BUFFER_BIT);
-            m_Camera.reset(new CurrentCameraScope());
-            m_Time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
-            SetTimeManager(m_Time);
-            m_Sheet = DUROZ_NEW(ShaderLab::PropertySheet, kMemShader)();
-        }
-        void TearDown() override
-        {
-            m_Sheet->Release();
-            m_Registry.reset();
-            m_Camera.reset();
-            m_Objects.DestroyMade();
-            ClearFixedFunctionPrograms(true);
-            SetGfxDevice(nullptr);
-            GLES20DeviceTestFixture::TearDown();
-        }
-
         void Draw(Renderer& renderer)
         {
-            Camera& camera = *m_Camera->camera;
-            device->SetViewMatrix(camera.GetWorldToCameraMatrix());
-            device->SetProjectionMatrix(camera.GetProjectionMatrix());
-            ShaderLab::RuntimeShader* shader = m_Registry->Create("Shader \"StripColours\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off "
-                                                                  "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }");
-            ASSERT_NE(nullptr, shader);
-            const VertexChannelBindings* channels = shader->GetSubShader(0).GetPass(0)->ApplyPass(0, m_Sheet, nullptr);
+            const VertexChannelBindings* channels = ApplyShader("Shader \"StripColours\" { SubShader { Pass { Cull Off ZTest Always ZWrite Off "
+                                                                "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }");
             ASSERT_NE(nullptr, channels);
             renderer.Render(0, *channels);
         }
@@ -82,12 +40,6 @@ namespace
             }
             return ::testing::AssertionSuccess();
         }
-
-        EngineObjectsOfCase m_Objects;
-        std::unique_ptr<ShaderLookupRegistry> m_Registry{ new ShaderLookupRegistry() };
-        std::unique_ptr<CurrentCameraScope> m_Camera;
-        TimeManager* m_Time = nullptr;
-        ShaderLab::PropertySheet* m_Sheet = nullptr;
     };
 }
 

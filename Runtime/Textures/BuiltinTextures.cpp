@@ -4,6 +4,7 @@
 #include <cstdint>
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,24 +32,9 @@ namespace
 
     BuiltinTextureSet gBuiltins = {};
 
-    // The random-rotation texture's xorshift-128 generator; its state starts as seed 0 leaves it.
-    struct XorShift128
-    {
-        uint32_t x, y, z, w;
-
-        uint32_t Next()
-        {
-            const uint32_t t = x ^ (x << 11);
-            x = y;
-            y = z;
-            z = w;
-            w = w ^ (w >> 19) ^ t ^ (t >> 8);
-            return w;
-        }
-    };
-
-    const XorShift128 kSeedState = { 0u, 1u, 0x6C078966u, 0x714ACB3Fu };
-    XorShift128 gRotationGenerator = kSeedState;
+    // The random-rotation texture keeps a generator of its own, so that its pixels never depend
+    // on other draws.
+    XorShiftRandom gRotationGenerator(0);
 
     void SetRGBA(void* pixel, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -369,7 +355,7 @@ void CleanupBuiltinTextures()
     DestroySingleObject(ResolveBuiltin(b.ditherMask));
     DestroySingleObject(ResolveBuiltin(b.defaultCube));
     b = BuiltinTextureSet{};
-    gRotationGenerator = kSeedState;
+    gRotationGenerator.SetSeed(0);
 }
 
 Texture2D* GetWhiteTexture()

@@ -184,3 +184,27 @@ TEST_F(CubemapTest, StoredFormAddsTheSourceTextures)
     EXPECT_EQ(1, log.Count("GetGLWidth() != GetGLHeight() || m_ImageCount != 6"));
     EXPECT_TRUE(m_Device.uploadCubeCalls.empty());
 }
+
+// Faces stored as 8 x 4 would be smoothed and rebuilt as 8 x 8, past the image: the load
+// refuses them, and the cube map has no image to work on.
+TEST_F(CubemapTest, AStoredCubeMapWhoseFacesAreNotSquareLoadsWithoutImage)
+{
+    Texture2D* faces = Create<Texture2D>();
+    ASSERT_TRUE(faces->InitTexture(8, 4, kTexFormatRGBA32, Texture2D::kMipmapMask, 6));
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    WriteObjectToBuffer(*faces, stored);
+    // Six null source textures: a count and two ints each.
+    const int32_t sources[13] = { 6 };
+    const size_t at = stored.size();
+    stored.resize_uninitialized(at + sizeof(sources));
+    std::memcpy(stored.data() + at, sources, sizeof(sources));
+
+    LogEntryCapture log;
+    Cubemap* cube = Create<Cubemap>();
+    ReadObjectFromBuffer(*cube, stored);
+    EXPECT_EQ(nullptr, cube->GetRawImageData());
+    EXPECT_EQ(1, log.Count("Texture '' has corrupt image data (cube map faces are not square) and is loaded without it")) << log.Describe();
+    cube->SmoothEdges(2);
+    cube->RebuildMipMap();
+    EXPECT_EQ(nullptr, cube->GetRawImageData());
+}

@@ -21,8 +21,9 @@ namespace
     // The texture's mip-0 image when it is exactly the decoded size and format.
     bool ImageDecodingDestination(Texture2D& texture, int width, int height, int format, PixelImage& view)
     {
+        // A texture whose copy was dropped after upload gets a fresh one to decode into.
         if (texture.GetDataWidth() != width || texture.GetDataHeight() != height || texture.GetTextureFormat() != format ||
-            texture.GetImageCount() < 1)
+            texture.GetImageCount() < 1 || texture.GetRawImageData() == nullptr)
         {
             const int flags = texture.HasMipMap() ? Texture2D::kMipmapMask : 0;
             if (!texture.InitTexture(width, height, format, flags, 1))

@@ -184,3 +184,19 @@ TEST_F(ImageDecodingTest, MakingNonReadableDropsTheCopyAfterUpload)
     ASSERT_FALSE(UploadsOf(texture->GetTextureID()).empty());
     EXPECT_EQ(2, UploadsOf(texture->GetTextureID()).back().width);
 }
+
+// The first load dropped the copy; a second image of the same size and format is decoded into a
+// fresh one, not answered with the placeholder.
+TEST_F(ImageDecodingTest, ASecondLoadIntoATextureWithoutItsCopyDecodes)
+{
+    Texture2D* texture = Load(ImageDecodingFixture("red_blue_2x1.png"), true);
+    ASSERT_EQ(nullptr, texture->GetRawImageData());
+    const std::vector<uint8_t> grey = ImageDecodingFixture("grey_2x1.png");
+    EXPECT_TRUE(texture->LoadImage(grey.data(), grey.size(), false, false));
+    EXPECT_EQ(2, texture->GetDataWidth());
+    EXPECT_EQ(kTexFormatARGB32, texture->GetTextureFormat());
+    const auto uploads = UploadsOf(texture->GetTextureID());
+    ASSERT_EQ(2u, uploads.size());
+    const std::vector<uint8_t> expected = { 0xFF, 0x40, 0x40, 0x40, 0xFF, 0xC0, 0xC0, 0xC0 };
+    EXPECT_EQ(expected, std::vector<uint8_t>(uploads[1].data.begin(), uploads[1].data.begin() + 8));
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/SpriteOutline.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -204,7 +205,23 @@ DUROZ_IMPLEMENT_SERIALIZE(Sprite)
 void Sprite::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    CheckLoadedMesh();
     m_RD.UpdateUVs();
+}
+
+// The mesh is drawn, alone or batched with others, as a triangle list of its own vertices.
+void Sprite::CheckLoadedMesh()
+{
+    const char* refusal = nullptr;
+    if (m_RD.indices.size() % 3 != 0)
+        refusal = "an index count that is no whole number of triangles";
+    else if (!m_RD.indices.empty() && *std::max_element(m_RD.indices.begin(), m_RD.indices.end()) >= m_RD.vertices.size())
+        refusal = "an index past the vertices";
+    if (refusal == nullptr)
+        return;
+    ErrorStringObject(Format("The sprite '%s' is corrupt (%s); its mesh is left empty.", GetName(), refusal), GetInstanceID());
+    m_RD.vertices.clear();
+    m_RD.indices.clear();
 }
 
 void Sprite::Initialize(Texture2D* texture, const Rectf& rect, const Vector2f& pivot, float pixelsToUnits, unsigned extrude, int meshType,

@@ -114,6 +114,9 @@ public:
     unsigned GetExtrude() const { return m_Extrude; }
 
 private:
+    // A stored mesh that is no triangle list of its vertices is emptied, with an error.
+    void CheckLoadedMesh();
+
     Rectf m_Rect;
     Vector2f m_Offset;
     Vector4f m_Border;

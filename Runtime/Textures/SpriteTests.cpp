@@ -357,6 +357,33 @@ TEST_F(SpriteTest, StoredSpritesRoundTripByteForByte)
     }
 }
 
+// Batched, a stored index past the sprite's vertices would name another sprite's vertex or one
+// never written, and an index count that is no whole number of triangles would shift every
+// triangle after it.
+TEST_F(SpriteTest, StoredMeshesThatAreNoTriangleListOfTheirVerticesLoadEmpty)
+{
+    std::vector<SerializedFixtureObject> objects;
+    std::string error;
+    ASSERT_TRUE(ReadSerializedFixtureObjects("v9_le_damaged_sprites", objects, error)) << error;
+    ASSERT_EQ(2u, objects.size());
+    const char* const messages[2] = {
+        "The sprite 'past' is corrupt (an index past the vertices); its mesh is left empty.",
+        "The sprite 'four' is corrupt (an index count that is no whole number of triangles); its mesh is left empty.",
+    };
+    for (size_t i = 0; i < objects.size(); i++)
+    {
+        SCOPED_TRACE(objects[i].note);
+        Sprite* sprite = Create<Sprite>();
+        ReadObjectFromBuffer(*sprite, objects[i].bytes);
+        LogEntryCapture log;
+        sprite->AwakeFromLoad(kAwakeLoadedOnMainThread);
+        EXPECT_EQ(1, log.Count(messages[i])) << log.Describe();
+        EXPECT_EQ(1u, log.Size()) << log.Describe();
+        EXPECT_TRUE(sprite->GetRenderData().vertices.empty());
+        EXPECT_TRUE(sprite->GetRenderData().indices.empty());
+    }
+}
+
 TEST_F(SpriteTest, TheTypeTreeNamesTheRenderDataAndItsVectors)
 {
     Sprite* sprite = Create<Sprite>();

@@ -187,6 +187,8 @@ void Texture2D::UpdateGLSize()
 
 int Texture2D::GetDeviceTextureSize(int size, bool mipmapped, int format)
 {
+    // A stored side outside the range (its image is refused) still gets a size that can be raised.
+    size = size < 0 ? 0 : size > kMaxTextureSide ? kMaxTextureSide : size;
     const int block = GetTextureFormatBlockSize(format);
     size = (size + block - 1) / block * block;
     const int npot = GetGraphicsCaps().npot;
@@ -367,16 +369,26 @@ void Texture2D::UploadTexture(bool recreate)
     else
     {
         const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+        // PVRTC orders its blocks over the whole image: no row of blocks can be copied into a
+        // larger one, so there is no padded copy.
+        const bool paddable = !IsPVRTCTextureFormat(m_TextureFormat);
+        if (!paddable)
+        {
+            core::string message;
+            FormatString(message, "Texture '%s' is PVRTC of a size that is not a power of two, which cannot be padded; only its scaled copy is uploaded",
+                         GetName());
+            ErrorStringObject(message, GetInstanceID());
+        }
         uploadFormat = compressed ? kTexFormatRGBA32 : m_TextureFormat;
         uploadWidth = m_GLWidth;
         uploadHeight = m_GLHeight;
         const int convertedImage = CalculateImageMipMapSize(m_GLWidth, m_GLHeight, uploadFormat, mipCount);
-        const int paddedImage = CalculateImageMipMapSize(m_GLWidth, m_GLHeight, m_TextureFormat, mipCount);
+        const int paddedImage = paddable ? CalculateImageMipMapSize(m_GLWidth, m_GLHeight, m_TextureFormat, mipCount) : 0;
         uploadSize = convertedImage * m_ImageCount;
         paddedSize = paddedImage * m_ImageCount;
         converted = (uint8_t*)DUROZ_MALLOC_ALIGNED(kMemTexture, (size_t)uploadSize + 16, 32);
-        padded = (uint8_t*)DUROZ_MALLOC_ALIGNED(kMemTexture, (size_t)paddedSize + 16, 32);
-        if (converted == nullptr || padded == nullptr)
+        padded = paddable ? (uint8_t*)DUROZ_MALLOC_ALIGNED(kMemTexture, (size_t)paddedSize + 16, 32) : nullptr;
+        if (converted == nullptr || (paddable && padded == nullptr))
         {
             DUROZ_FREE(kMemTexture, converted);
             DUROZ_FREE(kMemTexture, padded);
@@ -391,8 +403,10 @@ void Texture2D::UploadTexture(bool recreate)
                 const int w = (m_GLWidth >> level) > 1 ? m_GLWidth >> level : 1;
                 const int h = (m_GLHeight >> level) > 1 ? m_GLHeight >> level : 1;
                 uint8_t* convertedMip = converted + (size_t)image * convertedImage + CalculateImageMipMapSize(m_GLWidth, m_GLHeight, uploadFormat, level);
-                uint8_t* paddedMip = padded + (size_t)image * paddedImage + CalculateImageMipMapSize(m_GLWidth, m_GLHeight, m_TextureFormat, level);
                 CopyToImage(PixelImage(w, h, GetRowBytesFromWidthAndFormat(w, uploadFormat), uploadFormat, convertedMip), true, image);
+                if (!paddable)
+                    continue;
+                uint8_t* paddedMip = padded + (size_t)image * paddedImage + CalculateImageMipMapSize(m_GLWidth, m_GLHeight, m_TextureFormat, level);
                 if (!compressed)
                     CopyToImage(PixelImage(w, h, GetRowBytesFromWidthAndFormat(w, m_TextureFormat), m_TextureFormat, paddedMip), false, image);
                 else
@@ -414,7 +428,7 @@ void Texture2D::UploadTexture(bool recreate)
     UploadImage(m_TexID, uploadData, uploadSize, uploadWidth, uploadHeight, uploadFormat, recreate, wasUploaded);
     m_Uploaded = true;
 
-    if (m_GLWidth != m_Width || m_GLHeight != m_Height)
+    if ((m_GLWidth != m_Width || m_GLHeight != m_Height) && (padded != nullptr || direct))
     {
         const bool unscaledWasUploaded = m_UnscaledUploaded;
         m_UnscaledUploaded = true;
@@ -610,6 +624,9 @@ void Texture2D::ReadImageData(BinaryReadTransfer& transfer)
             refusal = "invalid texture format";
         else if (m_ImageCount != GetExpectedImageCount())
             refusal = "wrong image count";
+        // Cube faces are worked on as width x width.
+        else if (GetDimension() == kTexDimCUBE && m_Width != m_Height)
+            refusal = "cube map faces are not square";
         else
         {
             blockTotal = ImageSizeBy(&CalculateImageSize, m_Width, m_Height, m_TextureFormat, levels);

@@ -157,8 +157,12 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* colors) const
     if (m_ImageData == nullptr || !IsCompressedTextureFormat(m_TextureFormat) || mipLevel < 0 || mipLevel >= CountMipmaps())
         return false;
     const uint8_t* data = m_ImageData + CalculateImageMipMapSize(m_Width, m_Height, m_TextureFormat, mipLevel);
-    const int minimum = GetTextureFormatMinSize(m_TextureFormat);
-    const int dw = Texture2DRaiseToMultiple(w, minimum), dh = Texture2DRaiseToMultiple(h, minimum);
+    // Decoded at the size the stored mip holds; raised sides that need more bytes than it has
+    // (PVRTC of a size that is no power of two) cannot be decoded.
+    const int dw = Texture2DRaiseToMultiple(w, GetTextureFormatMinSize(m_TextureFormat));
+    const int dh = Texture2DRaiseToMultiple(h, GetTextureFormatMinHeight(m_TextureFormat));
+    if (CalculateImageSize(dw, dh, m_TextureFormat) > CalculateImageSize(w, h, m_TextureFormat))
+        return false;
     // Straight into the output only when the decode is exactly the mip's size.
     if (dw == w && dh == h)
         return DecompressTextureImage(m_TextureFormat, w, h, data, w, h, reinterpret_cast<uint8_t*>(colors));

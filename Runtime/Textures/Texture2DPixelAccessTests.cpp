@@ -120,6 +120,20 @@ TEST_F(Texture2DPixelAccessTest, CompressedMipsDecodeToExactlyTheirTexels)
         changed = changed || out[i].r != 1 || out[i].g != 2;
     EXPECT_TRUE(changed);
 
+    // 2-bit PVRTC is stored at least 16 x 8 (32 bytes): that is what decodes, not 16 x 16.
+    Texture2D* twoBit = NewTexture(16, 8, kTexFormatPVRTC_RGBA2);
+    ASSERT_EQ(32, twoBit->GetCompleteImageSize());
+    std::memset(twoBit->GetRawImageData(), 0x5A, 32);
+    std::vector<ColorRGBA32> wide(16 * 8 + 1, ColorRGBA32(1, 2, 3, 4));
+    ASSERT_TRUE(twoBit->GetPixels32(0, wide.data()));
+    EXPECT_EQ(1, wide[16 * 8].r) << "written past the mip";
+    EXPECT_NE(1, wide[16 * 8 - 1].r);
+    // 12 x 12 4-bit PVRTC holds 72 bytes, not the 128 of the 16 x 16 its minimum rounds to.
+    Texture2D* odd = NewTexture(12, 12, kTexFormatPVRTC_RGBA4);
+    ASSERT_EQ(72, odd->GetCompleteImageSize());
+    std::vector<ColorRGBA32> oddOut(12 * 12);
+    EXPECT_FALSE(odd->GetPixels32(0, oddOut.data()));
+
     // DXT1 8 x 8 decodes straight: a block of colour 0 white (0xFFFF) and indices 0.
     Texture2D* dxt = NewTexture(8, 8, kTexFormatDXT1);
     for (int b = 0; b < 4; ++b)

@@ -83,6 +83,60 @@ TEST_F(Texture2DTest, DeviceSizesFollowTheNonPowerOfTwoLevel)
     }
 }
 
+// The padded copy of a compressed texture is laid out in the format's own blocks: 6 x 6 and
+// 12 x 12 for those ASTC formats. PVRTC blocks are ordered over the whole power-of-two image,
+// so a PVRTC texture of another size cannot be padded: only its decoded, scaled copy goes up.
+TEST_F(Texture2DTest, CompressedPaddedCopiesKeepToTheirFormatsBlocks)
+{
+    struct Case
+    {
+        int width, height, format;
+        bool padded;
+    } cases[] = {
+        { 12, 12, kTexFormatPVRTC_RGBA4, false },
+        { 24, 12, kTexFormatPVRTC_RGBA2, false },
+        { 12, 12, kTexFormatASTC_RGBA_12x12, true },
+        { 12, 12, kTexFormatASTC_RGB_6x6, true },
+        { 12, 12, kTexFormatASTC_RGB_4x4, true },
+        { 12, 12, kTexFormatDXT5, true },
+    };
+    // A device with restricted non-power-of-two support that leaves compressed formats out.
+    GetGraphicsCaps().npot = 1;
+    GetGraphicsCaps().npotRestrictedExcludesCompressed = true;
+    for (const Case& c : cases)
+    {
+        const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) + " format " + std::to_string(c.format);
+        m_Device.upload2DCalls.clear();
+        Texture2D* texture = NewTexture(c.width, c.height, c.format);
+        std::memset(texture->GetRawImageData(), 0x5A, (size_t)texture->GetCompleteImageSize());
+        LogEntryCapture log;
+        texture->UploadTexture(false);
+        const auto padded = UploadsOf(texture->GetUnscaledTextureIDForTest());
+        EXPECT_EQ(c.padded ? 1u : 0u, padded.size()) << label;
+        if (padded.size() != (c.padded ? 1u : 0u))
+            continue;
+        if (!c.padded)
+        {
+            EXPECT_EQ(1, log.Count("Texture '' is PVRTC of a size that is not a power of two, which cannot be padded; only its scaled copy is uploaded"))
+                << label << log.Describe();
+            const auto scaled = UploadsOf(texture->GetTextureID());
+            ASSERT_EQ(1u, scaled.size()) << label;
+            EXPECT_EQ(kTexFormatRGBA32, scaled[0].format) << label;
+            EXPECT_EQ(texture->GetTextureID(), texture->GetUnscaledTextureID()) << label;
+            continue;
+        }
+        EXPECT_EQ(0u, log.Size()) << label << log.Describe();
+        const int glWidth = texture->GetGLWidth(), glHeight = texture->GetGLHeight();
+        ASSERT_EQ((size_t)CalculateImageSize(glWidth, glHeight, c.format), padded[0].data.size()) << label;
+        // The first block row starts with the stored row of blocks; the rest is zero.
+        const size_t storedRow = (size_t)texture->GetCompleteImageSize() / (size_t)(c.format == kTexFormatASTC_RGB_6x6 ? 2 : c.format == kTexFormatASTC_RGBA_12x12 ? 1 : 3);
+        EXPECT_EQ(0x5A, padded[0].data[0]) << label;
+        EXPECT_EQ(0x5A, padded[0].data[storedRow - 1]) << label;
+        EXPECT_EQ(0, padded[0].data[storedRow]) << label;
+        EXPECT_EQ(0, padded[0].data.back()) << label;
+    }
+}
+
 TEST_F(Texture2DTest, PaddedCopyRepeatsTheBorderAndScaledCopyStretches)
 {
     GetGraphicsCaps().npot = 0;

@@ -41,7 +41,7 @@ MonoObject* AddComponentFromScript(Duroz::GameObject& gameObject, const char* cl
 
 MonoObject* AddComponentWithTypeFromScript(Duroz::GameObject& gameObject, MonoReflectionType* type)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     if (klass == nullptr)
         return nullptr;
     const int gameObjectID = gameObject.GetInstanceID();

@@ -201,7 +201,7 @@ def embedded(data):
     return "data:application/octet-stream;base64," + base64.b64encode(data).decode()
 
 
-def triangle_gltf(index_values=(0, 1, 2), count=3, uri=None, view_length=None):
+def triangle_gltf(index_values=(0, 1, 2), count=3, uri=None, view_length=None, index_view_offset=36, position_offset=None):
     """One triangle; the arguments break it in one way each."""
     positions = struct.pack("<9f", 0, 0, 0, 1, 0, 0, 0, 1, 0)
     indices = struct.pack("<3H", *index_values) + b"\x00\x00"
@@ -211,10 +211,12 @@ def triangle_gltf(index_values=(0, 1, 2), count=3, uri=None, view_length=None):
         "meshes": [{"name": "Triangle", "primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
         "buffers": [{"uri": uri or embedded(data), "byteLength": len(data)}],
         "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": view_length or 36},
-                        {"buffer": 0, "byteOffset": 36, "byteLength": 6}],
+                        {"buffer": 0, "byteOffset": index_view_offset, "byteLength": 6}],
         "accessors": [{"bufferView": 0, "componentType": FLOAT, "count": count, "type": "VEC3"},
                       {"bufferView": 1, "componentType": USHORT, "count": 3, "type": "SCALAR"}],
     }
+    if position_offset is not None:
+        gltf["accessors"][0]["byteOffset"] = position_offset
     return json.dumps(gltf, indent=1, sort_keys=True).encode()
 
 
@@ -283,6 +285,9 @@ def generate(out_dir):
     write("past_buffer.gltf", triangle_gltf(count=4))
     write("missing_buffer.gltf", triangle_gltf(uri="missing.bin"))
     write("huge_count.gltf", triangle_gltf(count=2 ** 31))
+    # Read as 0, the first would take its indices from the positions and build another triangle.
+    write("negative_view_offset.gltf", triangle_gltf(index_view_offset=-36))
+    write("negative_accessor_offset.gltf", triangle_gltf(position_offset=-12))
 
     write("crate.obj", CRATE_OBJ, {"vertices": 5, "subMeshIndexCounts": [6, 3]})
     write("bad_face.obj", BAD_FACE_OBJ)

@@ -271,7 +271,10 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "Mesh": 43, "AnimationClip": 74, "Material": 21, "Font": 128, "LineRenderer": 120,
              "TrailRenderer": 96, "SkinnedMeshRenderer": 137, "Light": 108, "RenderSettings": 104, "Skybox": 45,
              "Sprite": 213, "SpriteRenderer": 212, "Flare": 121, "LensFlare": 123, "Halo": 122, "Projector": 119,
-             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186}
+             "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
+             "AudioManager": 11, "AudioClip": 83,
+             "PhysicsManager": 55, "PhysicMaterial": 134,
+             "BoxCollider": 65, "SphereCollider": 135, "CapsuleCollider": 136, "RaycastCollider": 140}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -982,6 +985,10 @@ def serialized_file(objects, externals=(), version=9, big_endian=False, engine_v
             item["sprite"] = o["sprite"]
         if "procedural" in o:
             item["procedural"] = o["procedural"]
+        if "audio" in o:
+            item["audio"] = o["audio"]
+        if "physics" in o:
+            item["physics"] = o["physics"]
         item["read"] = o.get("read", {"expected": "ok", "messages": []})
         info["objects"].append(item)
         assert (data_base + e["real_start"]) % 4 == 0
@@ -1143,6 +1150,16 @@ def _v9_le_fonts():
     return ok("v9_le_fonts.assets", serialized_file(objects))
 
 
+@case("v9_le_damaged_fonts", "Version 9 dynamic fonts whose stored m_FontSize no texture or int can hold (past "
+      "2^31, so large that eight times it or its doubling overflows, negative): each loads with an "
+      "error and the default size 0")
+def _v9_le_damaged_fonts():
+    sizes = [7e21, 3e8, 1.5e8, -5.0]
+    objects = [obj(i + 1, "Font", font("size %g" % size, -2, data=bytes(range(7)), font_size=size, names=["Foo"]), note="%g" % size)
+               for i, size in enumerate(sizes)]
+    return ok("v9_le_damaged_fonts.assets", serialized_file(objects))
+
+
 @case("v9_le_meshes", "Version 9 meshes laid out field by field: plain ones that must round-trip byte for "
       "byte, one compressed mesh, and stored data that breaks a mesh's invariants, which loads as an empty mesh")
 def _v9_le_meshes():
@@ -1166,6 +1183,14 @@ def _v9_le_meshes():
     skinned = mesh_vertex_data(0x3F, 4, skin_streams, full)
     plain = mesh_vertex_data(0x3F, 4, one_stream, full)
     positions = [c for p in quad for c in p]
+    # Position and normal in stream 0, the normal's record saying dimension 0.
+    dimensionless_normals = mesh_vertex_data(0x03, 4, [0x03, 0, 0, 0], full)
+    dimensionless_normals[2] = ("m_Channels", "vector<ChannelInfo>",
+                                [r if c != 1 else [0, 12, 0, 0] for c, r in enumerate(dimensionless_normals[2][2])])
+    # Position and colour, the colour's record saying dimension 0: drawn, it would be black.
+    dimensionless_colors = mesh_vertex_data(0x05, 4, [0x05, 0, 0, 0], full)
+    dimensionless_colors[2] = ("m_Channels", "vector<ChannelInfo>",
+                               [r if c != 2 else [0, 12, 2, 0] for c, r in enumerate(dimensionless_colors[2][2])])
     objects = [
         entry(1, mesh("skinned", tri, skinned, indices, skin, shapes, [identity] * 4, (11, 22, 33, 44), aabb=box,
                       usage=0), "skin, a blend shape, uv2 and every float channel in two streams", vertices=4),
@@ -1196,6 +1221,27 @@ def _v9_le_meshes():
                        compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16),
                                                   m_Triangles=packed_ints([0, 1, 2, 0, 2, 7]))),
               "a packed index past the vertices", ok=False),
+        entry(11, mesh("colours past their bytes", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x10000000, [], 32])),
+              "2^28 colours of 32 bits claimed, no bytes", ok=False),
+        entry(12, mesh("colours past memory", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=packed_ints(indices),
+                                                  m_Colors=[0x7F800000, [], 32])),
+              "more colours claimed than memory holds", ok=False),
+        entry(13, mesh("zero-bit indices", tri, mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Vertices=packed_floats(positions, 16), m_Triangles=[0x7F800000, [], 0])),
+              "2^31 indices of bit size 0, which need no bytes", ok=False),
+        entry(14, mesh("weights without vertices", [(0, 0, 0, 0, 0, box)], mesh_vertex_data(0, 0, one_stream, {}), compression=2,
+                       compressed=compressed_mesh(m_Weights=packed_ints([31]), m_BoneIndices=packed_ints([1]))),
+              "skin weights and no vertex", ok=False),
+        entry(15, mesh("no channels", [(0, 3, 0, 0, 3, box)], mesh_vertex_data(0, 3, [0, 0, 0, 0], {}), [0, 1, 2],
+                       [((1.0, 0.0, 0.0, 0.0), (0, 0, 0, 0))] * 3, bind_poses=[identity], aabb=box),
+              "three skinned vertices without any channel", ok=False),
+        entry(16, mesh("flat normals", tri, dimensionless_normals, indices, aabb=box),
+              "a normal channel of dimension 0 listed in its stream", ok=False),
+        entry(17, mesh("no colour", tri, dimensionless_colors, indices, aabb=box),
+              "a colour channel of dimension 0 listed in its stream", ok=False),
     ]
     return ok("v9_le_meshes.assets", serialized_file(objects))
 
@@ -1377,6 +1423,81 @@ def _v9_le_lighting():
     return ok("v9_le_lighting.assets", serialized_file(objects))
 
 
+def audio_manager(volume=1.0, rolloff_scale=1.0, speed_of_sound=347.0, doppler=1.0, speaker_mode=2, dsp_buffer=0,
+                  disable=False):
+    """AudioManager, no version and no alignment: the volume, the 3D settings, the speaker mode, the DSP
+    buffer and the disable flag."""
+    return [
+        ("m_Volume", "float", volume),
+        ("Rolloff Scale", "float", rolloff_scale),
+        ("m_SpeedOfSound", "float", speed_of_sound),
+        ("Doppler Factor", "float", doppler),
+        ("Default Speaker Mode", "int", speaker_mode),
+        ("m_DSPBufferSize", "int", dsp_buffer),
+        ("m_DisableAudio", "bool", disable),
+    ]
+
+
+def sine_wav(frames, rate=22050, frequency=441.0, amplitude=0.5, bits=16):
+    """A mono PCM WAV (16-bit signed or 8-bit unsigned) of a sine, written here from the format's own
+    layout; an odd data chunk gets its pad byte."""
+    values = [amplitude * math.sin(2 * math.pi * frequency * i / rate) for i in range(frames)]
+    if bits == 8:
+        samples = bytes(int(round(v * 127)) + 128 for v in values)
+    else:
+        samples = b"".join(struct.pack("<h", int(round(v * 32767))) for v in values)
+    block = bits // 8
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate * block, block, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    if len(samples) % 2:
+        body += b"\0"
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def audio_clip(name, format_, type_, three_d, hardware, stream, data=b"", resource=None):
+    """AudioClip, version 4: the header fields aligned after the two flags, the load mode, then
+    the byte array aligned, or (size, offset) of the bytes in the resource file."""
+    fields = [
+        ("m_Name", "string", name),
+        ("m_Format", "int", format_),
+        ("m_Type", "int", type_),
+        ("m_3D", "bool", three_d),
+        ("m_UseHardware", "bool", hardware),
+        ("(align)", "align", None),
+        ("m_Stream", "int", stream),
+    ]
+    if resource is not None:
+        fields += [("resource size", "unsigned int", resource[0]), ("resource offset", "unsigned int", resource[1])]
+    else:
+        fields += [("m_AudioData", "int", len(data)), ("m_AudioData bytes", "raw", data.hex()), ("(align)", "align", None)]
+    return fields
+
+
+@case("v9_le_audio", "Version 9, little-endian: audio managers (defaults and every field set) and audio clips of "
+      "version 4 holding a generated 16-bit sine WAV in memory, decompressed and compressed, and one whose "
+      "bytes lie in the streamed resource file")
+def _v9_le_audio():
+    wav = sine_wav(441)
+    wav8 = sine_wav(441, bits=8)
+    objects = [
+        obj(1, "AudioManager", audio_manager(), note="defaults",
+            audio={"volume": 1.0, "rolloff_scale": 1.0, "speed_of_sound": 347.0, "doppler": 1.0, "speaker_mode": 2,
+                   "dsp_buffer": 0, "disable": False}),
+        obj(2, "AudioManager", audio_manager(0.25, 2.0, 300.0, 0.5, 7, 512, True), note="every field set",
+            audio={"volume": 0.25, "rolloff_scale": 2.0, "speed_of_sound": 300.0, "doppler": 0.5, "speaker_mode": 7,
+                   "dsp_buffer": 512, "disable": True}),
+        obj(3, "AudioClip", audio_clip("sine", 0, 20, True, False, 0, wav), note="decompressed on load, 3D",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 0, "bytes": len(wav)}),
+        obj(4, "AudioClip", audio_clip("kept", 1, 20, False, False, 1, wav8), note="kept compressed, 2D, 8 bits: padded",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 1, "bytes": len(wav8)}),
+        obj(5, "AudioClip", audio_clip("streamed", 0, 20, True, False, 2, resource=(len(wav), 64)),
+            note="streamed from the resource file: size then offset, no array",
+            audio={"frames": 441, "rate": 22050, "channels": 1, "type": 20, "stream": 2, "resource_size": len(wav),
+                   "resource_offset": 64, "resource_hex": wav.hex()}),
+    ]
+    return ok("v9_le_audio.assets", serialized_file(objects))
+
+
 def behaviour_part(enabled=1):
     return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", enabled), ("(align)", "align", None)]
 
@@ -1504,6 +1625,102 @@ def _v9_le_overlays():
     return ok("v9_le_overlays.assets", serialized_file(objects))
 
 
+def physics_manager(gravity=(0.0, -9.81, 0.0), default_material=(0, 0), bounce=2.0, sleep=0.15, sleep_angular=0.14,
+                    max_angular=7.0, min_penetration=0.01, solver=6, raycasts_hit_triggers=True, matrix=None,
+                    bounce_name="m_BounceThreshold"):
+    """PhysicsManager: ten fields, the flag aligned, the layer matrix as a count and its words."""
+    return [
+        ("m_Gravity", "Vector3f", list(gravity)),
+        ("m_DefaultMaterial", "PPtr<PhysicMaterial>", list(default_material)),
+        (bounce_name, "float", bounce),
+        ("m_SleepVelocity", "float", sleep),
+        ("m_SleepAngularVelocity", "float", sleep_angular),
+        ("m_MaxAngularVelocity", "float", max_angular),
+        ("m_MinPenetrationForPenalty", "float", min_penetration),
+        ("m_SolverIterationCount", "int", solver),
+        ("m_RaycastsHitTriggers", "bool", raycasts_hit_triggers),
+        ("(align)", "align", None),
+        ("m_LayerCollisionMatrix", "vector<unsigned int>", list(matrix if matrix is not None else [0xFFFFFFFF] * 32)),
+    ]
+
+
+def physic_material(name="", dynamic=0.4, static=0.4, bounciness=0.0, friction_combine=0, bounce_combine=0,
+                    direction=(0.0, 0.0, 0.0), dynamic2=0.0, static2=0.0, bounciness_name="bounciness"):
+    """PhysicMaterial: the name, three frictions and bounce, the kit's combine modes, the second direction."""
+    return [
+        ("m_Name", "string", name),
+        ("dynamicFriction", "float", dynamic),
+        ("staticFriction", "float", static),
+        (bounciness_name, "float", bounciness),
+        ("frictionCombine", "int", friction_combine),
+        ("bounceCombine", "int", bounce_combine),
+        ("frictionDirection2", "Vector3f", list(direction)),
+        ("dynamicFriction2", "float", dynamic2),
+        ("staticFriction2", "float", static2),
+    ]
+
+
+@case("v9_le_physics_settings", "Version 9, little-endian: physics managers and physic materials laid out field by "
+      "field: reset ones, a manager under the older bounce-threshold name, with solver counts out of range and with "
+      "layer matrices of 2 and 40 words, and materials under the older bounciness name and with a bounce above 1 "
+      "(\"physics\": what each object must load as)")
+def _v9_le_physics_settings():
+    short = [0xFFFFFFFF ^ (1 << 9), 0x00FF00FF]
+    long_ = [0xFFFFFFFF] * 31 + [0x7FFFFFFF] + [0x12345678] * 8
+    objects = [
+        obj(1, "PhysicsManager", physics_manager(), note="reset manager", physics={"round_trip": True}),
+        obj(2, "PhysicsManager", physics_manager(bounce=3.0, bounce_name="m_BounceTreshold"),
+            note="older bounce threshold name", physics={"bounce_threshold": 3.0, "field_name": "m_BounceTreshold"}),
+        obj(3, "PhysicsManager", physics_manager(solver=0), note="solver count 0", physics={"solver": 1}),
+        obj(4, "PhysicsManager", physics_manager(solver=500), note="solver count 500", physics={"solver": 100}),
+        obj(5, "PhysicsManager", physics_manager(matrix=short), note="matrix of 2 words",
+            physics={"matrix": short + [0xFFFFFFFF] * 30, "stored_words": 2}),
+        obj(6, "PhysicsManager", physics_manager(matrix=long_), note="matrix of 40 words",
+            physics={"matrix": long_[:32], "stored_words": 40}),
+        obj(7, "PhysicMaterial", physic_material(), note="reset material", physics={"round_trip": True}),
+        obj(8, "PhysicMaterial", physic_material("Old", bounciness=0.7, bounciness_name="bouncyness"),
+            note="older bounciness name", physics={"bounciness": f32(0.7), "field_name": "bouncyness"}),
+        obj(9, "PhysicMaterial", physic_material("Bouncy", bounciness=1.5), note="bounciness 1.5",
+            physics={"bounciness": 1.5, "restitution": 1.0}),
+    ]
+    return ok("v9_le_physics_settings.assets", serialized_file(objects))
+
+
+def collider_part(material=(0, 0), trigger=False, enabled=True):
+    """Collider: the owner, the material, the trigger and enabled flags, aligned."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Material", "PPtr<PhysicMaterial>", list(material)),
+            ("m_IsTrigger", "bool", trigger), ("m_Enabled", "bool", enabled), ("(align)", "align", None)]
+
+
+@case("v9_le_colliders", "Version 9, little-endian: box, sphere, capsule and raycast colliders, reset and with every "
+      "field set, the collider fields first (\"physics\": what each object must load as)")
+def _v9_le_colliders():
+    objects = [
+        obj(1, "BoxCollider", collider_part() + [("(align)", "align", None), ("m_Size", "Vector3f", [1.0, 1.0, 1.0]),
+                                                 ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset box", physics={"round_trip": True}),
+        obj(2, "BoxCollider", collider_part(trigger=True, enabled=False) +
+            [("(align)", "align", None), ("m_Size", "Vector3f", [2.0, 4.0, 6.0]), ("m_Center", "Vector3f", [0.0, 1.0, -2.5])],
+            note="box with every field set", physics={"round_trip": True, "trigger": True, "enabled": False,
+                                                       "size": [2.0, 4.0, 6.0], "center": [0.0, 1.0, -2.5]}),
+        obj(3, "SphereCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                    ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset sphere", physics={"round_trip": True}),
+        obj(4, "CapsuleCollider", collider_part() + [("(align)", "align", None), ("m_Radius", "float", 0.5),
+                                                     ("m_Height", "float", 1.0), ("m_Direction", "int", 1),
+                                                     ("m_Center", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset capsule", physics={"round_trip": True}),
+        obj(5, "CapsuleCollider", collider_part(trigger=True) + [("(align)", "align", None), ("m_Radius", "float", 0.25),
+                                                                 ("m_Height", "float", 3.0), ("m_Direction", "int", 2),
+                                                                 ("m_Center", "Vector3f", [1.0, 0.0, 0.0])],
+            note="capsule along z", physics={"round_trip": True, "radius": 0.25, "height": 3.0, "direction": 2}),
+        obj(6, "RaycastCollider", collider_part() + [("(align)", "align", None), ("m_Center", "Vector3f", [0.0, 0.0, 0.0]),
+                                                     ("m_Length", "float", 1.0)],
+            note="reset raycast", physics={"round_trip": True}),
+    ]
+    return ok("v9_le_colliders.assets", serialized_file(objects))
+
+
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "
       "writes back byte for byte: a quad of four vertices and six indices, and a tight mesh of three "
       "indices whose index array needs two bytes of alignment")
@@ -1521,6 +1738,20 @@ def _v9_le_sprites():
                                                        "rect": [8.0, 4.0, 40.0, 36.0]}),
     ]
     return ok("v9_le_sprites.assets", serialized_file(objects))
+
+
+@case("v9_le_damaged_sprites", "Version 9 sprites whose stored mesh no triangle list of their vertices can be: an "
+      "index past the three vertices, and four indices; each loads with an error and an empty mesh")
+def _v9_le_damaged_sprites():
+    def damaged(name, indices):
+        return sprite(name, (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), (0.0, 0.0, 0.0, 0.0), 100.0, 0, (0, 0),
+                      [(-0.32, 0.16, 0.0), (0.32, 0.16, 0.0), (-0.32, -0.16, 0.0)], indices,
+                      (0.0, 0.0, 64.0, 32.0), (0.0, 0.0), 0x80, (100.0, 32.0, 100.0, 16.0))
+    objects = [
+        obj(1, "Sprite", damaged("past", [0, 1, 3]), note="an index past the vertices"),
+        obj(2, "Sprite", damaged("four", [0, 1, 2, 0]), note="four indices"),
+    ]
+    return ok("v9_le_damaged_sprites.assets", serialized_file(objects))
 
 
 @case("v9_le_sprite_renderers", "Version 9, little-endian: a sprite renderer tinted and naming a sprite of the same "

@@ -640,12 +640,13 @@ class Handler(base.RecordingHandler):
             return self.send_bytes(200, b"")
         with state.lock:
             body = reply_body(state.lit, state.rng, reply)
-        self.send_bytes(200, body, [("Content-Type", "application/octet-stream")])
-        if fault in HEADER_DELIVERED:
-            header = header_values(state.lit, reply.get("header", {}))
-            with state.lock:
+            # Taken as served before the bytes go: a client may send its next request as soon
+            # as it has read them, before this thread would run again.
+            if fault in HEADER_DELIVERED:
+                header = header_values(state.lit, reply.get("header", {}))
                 state.seed = plain_int(header[3])
                 state.served_users.add(plain_int(header[1]))
+        self.send_bytes(200, body, [("Content-Type", "application/octet-stream")])
 
     def stall(self, seconds):
         """Holds the request; False when the client went away meanwhile."""

@@ -31,3 +31,10 @@ inline std::string AssetSourceFixtureFolder()
     const char* binary = getenv("DUROZ_BINARY_DIR");
     return std::string(binary != nullptr ? binary : ".") + "/fixtures/assetsources";
 }
+
+// Sine tones in every stored form, tracker modules and damaged files (Tests/Fixtures/audio_fixture_gen.py).
+inline std::string AudioFixtureFolder()
+{
+    const char* binary = getenv("DUROZ_BINARY_DIR");
+    return std::string(binary != nullptr ? binary : ".") + "/fixtures/audio";
+}

@@ -12,6 +12,9 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/ColliderPlaceholders.h"
+#include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Textures/TexturePlaceholders.h"
 #include "Tests/Support/EngineObjectsOfCase.h"
@@ -47,6 +50,14 @@ inline MessageCallback& MeshRendererForward()
     return forward;
 }
 
+// Run by the recording handler of Collider after it records, so that suites testing colliders
+// reach their own handling.
+inline MessageCallback& ColliderForward()
+{
+    static MessageCallback forward = nullptr;
+    return forward;
+}
+
 template<int Tag>
 struct RecordingHandler
 {
@@ -58,6 +69,8 @@ struct RecordingHandler
             LightAction()(receiver);
         if (Tag == kClassID_MeshRenderer && MeshRendererForward() != nullptr)
             MeshRendererForward()(receiver, messageID, data);
+        if (Tag == kClassID_Collider && ColliderForward() != nullptr)
+            ColliderForward()(receiver, messageID, data);
     }
 };
 template<>

@@ -31,6 +31,8 @@ public:
     std::vector<std::string>& Calls() { return m_Calls; }
     // Null meshes from cooking when false.
     bool cookingWorks = true;
+    // What the gravity query answers.
+    Vector3f gravity = Vector3f(0.0f, -9.81f, 0.0f);
 
     static const Handle* Describe(void* pointer) { return static_cast<const Handle*>(pointer); }
 
@@ -52,6 +54,7 @@ public:
     void ReleaseTriangleMesh(void* mesh) override { m_Calls.push_back("release triangle mesh: " + Name(mesh)); }
     void ReleaseConvexMesh(void* mesh) override { m_Calls.push_back("release convex mesh: " + Name(mesh)); }
     void DestroyCookedStream(void* stream) override { m_Calls.push_back("destroy stream: " + Name(stream)); }
+    Vector3f GetGravity() override { return gravity; }
 
 private:
     static const char* KindName(int kind) { return kind == 0 ? "triangle" : kind == 1 ? "convex" : "unknown"; }

@@ -2,7 +2,9 @@
 //   duroz-data-builder CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER
 // Exits 1 with one message on bad sources; the earlier data folder is then left as it was.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include "Platform/Foundation/ProcessorInfo.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Runtime/Player/Main/PlayerProcess.h"
 #include "Tools/DataBuilder/ContentBuilder.h"
@@ -14,6 +16,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s CONTENT_FOLDER DATA_FOLDER ENGINE_MANAGED_FOLDER\n", argv[0]);
         return 2;
     }
+    // The worker count is the machine's unless DUROZ_PROCESSOR_COUNT says otherwise: the output
+    // must not depend on it, and tests build with other counts than their machine has.
+    if (const char* processors = getenv("DUROZ_PROCESSOR_COUNT"))
+        SetProcessorCountForTesting(atoi(processors));
     PlayerProcessInitialize();
     InitializeEngine();
     ContentBuildOptions options;

@@ -23,9 +23,9 @@ namespace
         }
         void TearDown() override { RemoveTemporaryFolder(m_Root); }
 
-        void ExpectBuilds(const std::string& data)
+        void ExpectBuilds(const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0", const std::string& environment = std::string())
         {
-            const BuildResult result = RunBuilder(m_Content, data);
+            const BuildResult result = RunBuilder(m_Content, data, sanitizerOptions, environment);
             ASSERT_EQ(0, result.exitCode) << result.output;
             EXPECT_TRUE(ErrorLines(result.output).empty()) << result.output;
         }
@@ -78,6 +78,12 @@ TEST_F(DataBuilderAssets, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
           { "/objects/7 (Body)/file: 'bad_index.gltf': mesh 'Triangle' primitive 0's index 5 exceeds its 3 vertices" } },
         { "a glTF accessor past its buffer", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"past_buffer.gltf\""),
           { "'past_buffer.gltf': mesh 'Triangle' primitive 0 POSITION (accessor 0) runs past the end of its buffer view (48 of 36 bytes)" } },
+        { "a glTF buffer view starting before its buffer", "Art/Art.json",
+          Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"negative_view_offset.gltf\""),
+          { "/objects/7 (Body)/file: 'negative_view_offset.gltf': buffer view 1 has byteOffset -36; a byte offset is 0 or more" } },
+        { "a glTF accessor starting before its buffer view", "Art/Art.json",
+          Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"negative_accessor_offset.gltf\""),
+          { "/objects/7 (Body)/file: 'negative_accessor_offset.gltf': accessor 0 has byteOffset -12; a byte offset is 0 or more" } },
         { "a glTF naming a missing buffer file", "Art/Art.json", Replaced(art, "\"file\": \"figure.gltf\", \"mesh\": \"Body\"", "\"file\": \"missing_buffer.gltf\""),
           { "'missing_buffer.gltf' names the file 'missing.bin', which does not exist" } },
         { "a glTF mesh the file lacks", "Art/Art.json", Replaced(art, "\"mesh\": \"Body\"", "\"mesh\": \"Head\""),
@@ -217,10 +223,13 @@ TEST_F(DataBuilderAssets, TheSampleContentBuildsToTheSameBytesTwice)
     }
 }
 
+// A byte the builder leaves unset shows as the allocator's fill, which differs between the two
+// builds; so do the thread counts: the machine's own, then 16 workers and compressor threads.
 TEST_F(DataBuilderAssets, TwoBuildsOfTheSameSourcesAreByteIdentical)
 {
-    ExpectBuilds(m_Data);
-    ExpectBuilds(m_Root + "/Again");
+    ExpectBuilds(m_Data, "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=0");
+    ExpectBuilds(m_Root + "/Again", "detect_leaks=0:max_malloc_fill_size=2147483647:malloc_fill_byte=255",
+                 "DUROZ_PROCESSOR_COUNT=16 OMP_NUM_THREADS=16");
     const std::map<std::string, std::string> first = FolderContents(m_Data);
     const std::map<std::string, std::string> second = FolderContents(m_Root + "/Again");
     ASSERT_EQ(1u, first.count("sharedassets0.assets"));

@@ -57,12 +57,14 @@ namespace DataBuilderContent
         std::string output;
     };
 
-    // The sanitizer's options may add limits (an allocation cap) to the run. The texture
-    // compressor's threads sleep when idle instead of spinning beside the other tests.
-    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0")
+    // The sanitizer's options may add limits (an allocation cap) to the run; the environment
+    // ("NAME=value ...") comes before them. The texture compressor's threads sleep when idle
+    // instead of spinning beside the other tests.
+    inline BuildResult RunBuilder(const std::string& content, const std::string& data, const std::string& sanitizerOptions = "detect_leaks=0",
+                                  const std::string& environment = std::string())
     {
-        const std::string command = "OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() + "/Tools/duroz-data-builder' '" + content + "' '" + data +
-            "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
+        const std::string command = environment + " OMP_WAIT_POLICY=passive ASAN_OPTIONS=" + sanitizerOptions + " '" + BinaryFolder() +
+            "/Tools/duroz-data-builder' '" + content + "' '" + data + "' '" + BinaryFolder() + "/Data/Managed' 2>&1";
         BuildResult result = { -1, std::string() };
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)

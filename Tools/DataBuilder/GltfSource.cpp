@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tiny_gltf.h>
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -177,6 +178,47 @@ namespace
         }
     }
 
+    // The loader reads a byteOffset below 0 (or one that is no whole number) as 0, which can
+    // build another mesh than the file describes: the offsets are checked in the file's own JSON.
+    std::string FirstBadByteOffset(const std::string& path, bool binary)
+    {
+        std::string text;
+        if (!ReadSourceFile(path, text))
+            return std::string();
+        if (binary)
+        {
+            // The JSON chunk follows the 12-byte header: its length, its type "JSON", its bytes.
+            uint32_t length = 0, type = 0;
+            if (text.size() < 20)
+                return std::string();
+            std::memcpy(&length, text.data() + 12, 4);
+            std::memcpy(&type, text.data() + 16, 4);
+            if (type != 0x4E4F534Au || length > text.size() - 20)
+                return std::string();
+            text = text.substr(20, length);
+        }
+        const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+        if (!root.is_object())
+            return std::string();
+        const std::pair<const char*, const char*> lists[2] = { { "bufferViews", "buffer view" }, { "accessors", "accessor" } };
+        for (const std::pair<const char*, const char*>& list : lists)
+        {
+            const nlohmann::json::const_iterator items = root.find(list.first);
+            if (items == root.end() || !items->is_array())
+                continue;
+            for (size_t i = 0; i < items->size(); i++)
+            {
+                const nlohmann::json& item = (*items)[i];
+                if (!item.is_object())
+                    continue;
+                const nlohmann::json::const_iterator offset = item.find("byteOffset");
+                if (offset != item.end() && !offset->is_number_unsigned())
+                    return std::string(list.second) + " " + std::to_string(i) + " has byteOffset " + offset->dump() + "; a byte offset is 0 or more";
+            }
+        }
+        return std::string();
+    }
+
     // glTF's own limits: strides of at most 252 bytes, and no count here needs more than 32 bits,
     // which keeps every byte range below 2^64.
     const uint64_t kMaximumStride = 252;
@@ -207,7 +249,12 @@ GltfSource::GltfSource(const std::string& path, const std::string& shown, const 
     const bool loaded = binary ? loader.LoadBinaryFromFile(m_Model.get(), &error, &warning, path)
                                : loader.LoadASCIIFromFile(m_Model.get(), &error, &warning, path);
     if (loaded)
+    {
+        const std::string badOffset = FirstBadByteOffset(path, binary);
+        if (!badOffset.empty())
+            throw ContentError(jsonPath, "'" + shown + "': " + badOffset);
         return;
+    }
     if (!access.outside.empty())
         throw ContentError(jsonPath, "'" + shown + "' names the file '" + access.outside + "', which is outside the content folder");
     if (!access.missing.empty())

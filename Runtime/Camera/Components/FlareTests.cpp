@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/PhysicsTestFixture.h"
 
 namespace
 {
@@ -164,6 +165,29 @@ TEST_F(FlareTest, CollidersOnIgnoredLayersDoNotOcclude)
     RenderAfter(0.2);
     EXPECT_EQ(0.0f, BrightnessOf(*lensFlare));
     EXPECT_GT(raycast.calls, 0);
+}
+
+TEST_F(FlareTest, ABoxColliderBetweenTheCameraAndTheFlareOccludesIt)
+{
+    PhysicsRunning physics;
+    ASSERT_TRUE(physics.started);
+    LensFlare* lensFlare = MakeLensFlare(10.0f);
+    RenderAfter(0.2);
+    EXPECT_EQ(1.0f, BrightnessOf(*lensFlare));
+
+    GameObject* wall = MakeGameObject("wall");
+    TransformOf(wall)->SetPosition(Vector3f(0, 0, 5));
+    BoxCollider* box = static_cast<BoxCollider*>(AddComponent(*wall, kClassID_BoxCollider, nullptr));
+    ASSERT_NE(nullptr, box->GetShape());
+    RenderAfter(0.2);
+    EXPECT_EQ(0.0f, BrightnessOf(*lensFlare));
+    wall->SetLayer(1);
+    RenderAfter(0.2);
+    EXPECT_EQ(1.0f, BrightnessOf(*lensFlare)) << "the wall moved to an ignored layer";
+    TransformOf(wall)->SetPosition(Vector3f(0, 0, 15));
+    wall->SetLayer(0);
+    RenderAfter(0.2);
+    EXPECT_EQ(1.0f, BrightnessOf(*lensFlare)) << "a wall behind the flare";
 }
 
 TEST_F(FlareTest, TextureLayoutCells)

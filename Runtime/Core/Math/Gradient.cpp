@@ -197,6 +197,16 @@ ColorRGBA32 Gradient::Evaluate(float time) const
 
 void Gradient::InitializeOptimized(OptimizedGradient& out) const
 {
+    FillOptimized(out, &Gradient::Evaluate);
+}
+
+void Gradient::InitializeOptimizedPacked(OptimizedGradient& out) const
+{
+    FillOptimized(out, &Gradient::EvaluatePacked);
+}
+
+void Gradient::FillOptimized(OptimizedGradient& out, ColorRGBA32 (Gradient::*evaluate)(float) const) const
+{
     out = OptimizedGradient();
 
     uint16_t times[kMaxOptimizedKeys];
@@ -224,7 +234,7 @@ void Gradient::InitializeOptimized(OptimizedGradient& out) const
     for (int i = 0; i < n; ++i)
     {
         out.times[i] = times[i];
-        out.colors[i] = Evaluate(times[i] / 65535.0f);
+        out.colors[i] = (this->*evaluate)(times[i] / 65535.0f);
     }
     for (int i = 1; i < n; ++i)
     {
@@ -234,4 +244,54 @@ void Gradient::InitializeOptimized(OptimizedGradient& out) const
         out.reciprocals[i] = 16777216u / d + 1;
     }
     out.count = uint32_t(n);
+}
+
+ColorRGBA32 BlendColorsPacked(const ColorRGBA32& a, const ColorRGBA32& b, uint32_t weight)
+{
+    const uint32_t pa = a.GetPacked();
+    const uint32_t pb = b.GetPacked();
+    const uint32_t rb = ((pa & 0x00FF00FFu) + ((((pb & 0x00FF00FFu) - (pa & 0x00FF00FFu)) * weight) >> 8)) & 0x00FF00FFu;
+    const uint32_t ga = (((((pb >> 8) & 0x00FF00FFu) - ((pa & 0xFF00FF00u) >> 8)) * weight) + (pa & 0xFF00FF00u)) & 0xFF00FF00u;
+    ColorRGBA32 result;
+    result.SetPacked(rb | ga);
+    return result;
+}
+
+ColorRGBA32 Gradient::EvaluatePacked(float time) const
+{
+    const uint32_t u = NormalizedToWord(time);
+    ColorRGBA32 result(255, 255, 255, 255);
+
+    const int colorCount = std::min(int(m_NumColorKeys), int(kMaxKeys));
+    if (colorCount >= 2)
+    {
+        const uint32_t tc = std::min<uint32_t>(std::max<uint32_t>(u, m_ColorTimes[0]), m_ColorTimes[colorCount - 1]);
+        const int i = std::max(FindSpanEnd(m_ColorTimes, colorCount, tc), 1);
+        const uint32_t span = m_ColorTimes[i] > m_ColorTimes[i - 1] ? uint32_t(m_ColorTimes[i] - m_ColorTimes[i - 1]) : 1u;
+        // Stored keys out of order would give more than 256.
+        const uint32_t weight = std::min((((tc - m_ColorTimes[i - 1]) << 16) / span) >> 8, 256u);
+        result = BlendColorsPacked(m_Keys[i - 1], m_Keys[i], weight);
+    }
+
+    const int alphaCount = std::min(int(m_NumAlphaKeys), int(kMaxKeys));
+    if (alphaCount >= 2)
+    {
+        const uint32_t ta = std::min<uint32_t>(std::max<uint32_t>(u, m_AlphaTimes[0]), m_AlphaTimes[alphaCount - 1]);
+        const int i = std::max(FindSpanEnd(m_AlphaTimes, alphaCount, ta), 1);
+        const uint32_t span = m_AlphaTimes[i] > m_AlphaTimes[i - 1] ? uint32_t(m_AlphaTimes[i] - m_AlphaTimes[i - 1]) : 1u;
+        const int weight = int(std::min((((ta - m_AlphaTimes[i - 1]) << 16) / span) >> 8, 256u));
+        result.a = Blend(m_Keys[i - 1].a, m_Keys[i].a, weight);
+    }
+    return result;
+}
+
+ColorRGBA32 EvaluateOptimizedGradient(const OptimizedGradient& gradient, float time)
+{
+    const int count = int(std::min<uint32_t>(gradient.count, kMaxOptimizedKeys));
+    if (count < 2)
+        return ColorRGBA32(255, 255, 255, 255);
+    const uint32_t u = std::min(std::max<uint32_t>(NormalizedToWord(time), gradient.times[0]), gradient.times[count - 1]);
+    const int i = std::max(FindSpanEnd(gradient.times, count, u), 1);
+    const uint32_t weight = ((u - gradient.times[i - 1]) * gradient.reciprocals[i]) >> 16;
+    return BlendColorsPacked(gradient.colors[i - 1], gradient.colors[i], weight);
 }

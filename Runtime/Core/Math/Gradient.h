@@ -40,6 +40,14 @@ struct OptimizedGradient
     uint32_t count;
 };
 
+// a + (b - a) * weight / 256 on all four channels at once, red with blue and green with alpha in
+// 16-bit lanes of one word: a borrow or carry of the lower channel of a lane can move the upper
+// one by one. weight is 0..256.
+ColorRGBA32 BlendColorsPacked(const ColorRGBA32& a, const ColorRGBA32& b, uint32_t weight);
+// The table of InitializeOptimizedPacked at the time, blended packed; opaque white with fewer
+// than two entries.
+ColorRGBA32 EvaluateOptimizedGradient(const OptimizedGradient& gradient, float time);
+
 // Clamped to 0..1, scaled by 65535 and rounded half up.
 uint16_t NormalizedToWord(float value);
 inline float WordToNormalized(uint16_t value) { return value / 65535.0f; }
@@ -59,8 +67,13 @@ public:
     void SetAlphaKeys(const GradientAlphaKey* keys, int count);
     void SetKeys(const GradientColorKey* colorKeys, int colorCount, const GradientAlphaKey* alphaKeys, int alphaCount);
 
+    // Each channel on its own.
     ColorRGBA32 Evaluate(float time) const;
     void InitializeOptimized(OptimizedGradient& out) const;
+    // The particle colours' arithmetic: colour keys blended packed, alpha on its own.
+    ColorRGBA32 EvaluatePacked(float time) const;
+    // Merged key times with the colours of EvaluatePacked.
+    void InitializeOptimizedPacked(OptimizedGradient& out) const;
 
     // Stored data with fewer than two keys of a kind gets the two-key default of slot 0.
     void RepairKeyCounts();
@@ -78,6 +91,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    void FillOptimized(OptimizedGradient& out, ColorRGBA32 (Gradient::*evaluate)(float) const) const;
+
     ColorRGBA32 m_Keys[kMaxKeys];
     uint16_t m_ColorTimes[kMaxKeys];
     uint16_t m_AlphaTimes[kMaxKeys];

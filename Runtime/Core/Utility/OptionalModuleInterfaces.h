@@ -18,6 +18,7 @@ namespace Duroz
 class Animation;
 class Mesh;
 class Object;
+class WWW;
 
 // One animation state as a network view sends it, in the order of the component's states.
 struct NetworkAnimationState
@@ -41,8 +42,12 @@ class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    // The physics manager's gravity acceleration in world space; none without physics.
+    virtual Vector3f GetGravity() { return Vector3f(); }
     // CapsuleCollider height; primitives set it.
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
+    // The instance ID of the collider's physic material; 0 without one.
+    virtual int GetColliderMaterial(Duroz::Component& /*collider*/) { return 0; }
 
     // Cooking for mesh colliders; kind 0 is a triangle mesh, 1 a convex mesh. Kit meshes and
     // cooked streams are the module's own objects, null when none could be made.
@@ -65,6 +70,19 @@ struct RaycastHitInfo
 {
     Vector3f point;
     float distance = 0.0f;
+    Vector3f normal;
+    int colliderInstanceID = 0;
+    // The collider's rigid body, or the collider itself without one.
+    int bodyInstanceID = 0;
+};
+
+struct RaycastSegment;
+
+// A segment of a batch that hit something.
+struct RaycastBatchResult
+{
+    int segmentIndex;
+    RaycastHitInfo hit;
 };
 
 class IRaycast
@@ -74,6 +92,14 @@ public:
     // True when a collider on a layer of the mask lies along the ray (unit direction) within
     // the distance; the nearest hit goes to hit when given.
     virtual bool Raycast(const Ray& ray, float maxDistance, uint32_t layerMask, RaycastHitInfo* hit) = 0;
+    // The nearest solid collider each segment meets, for the segments that meet one, in
+    // segment order; results has room for count entries. The count of results. May run on
+    // worker threads.
+    virtual int BatchRaycast(const RaycastSegment* /*segments*/, int /*count*/, RaycastBatchResult* /*results*/, uint32_t /*layerMask*/,
+                             bool /*staticOnly*/)
+    {
+        return 0;
+    }
 };
 
 class ITerrainManager
@@ -97,6 +123,22 @@ public:
     virtual void SetPause(bool) {}
     virtual void StopVideoTextures() {}
     virtual void PauseVideoTextures() {}
+    // An AudioClip (class 83) of a download, streamed while it arrives or made once it is
+    // complete; audio type 0 takes the type from the URL. Null when it cannot be made.
+    virtual Object* CreateAudioClipFromWWW(WWW& /*download*/, bool /*threeD*/, bool /*stream*/, int /*audioType*/) { return nullptr; }
+    // An Ogg Vorbis AudioClip of a complete download's bytes, named after the URL's last part.
+    virtual Object* CreateAudioClipOGGFromWWW(WWW& /*download*/) { return nullptr; }
+    // The extension (without its dot) names a type the module plays from a download.
+    virtual bool IsFormatSupportedByPlatform(const char* /*extension*/) { return false; }
+    // Behaviour-code filters: the DSP unit of a custom filter (made when missing), a new custom
+    // filter for a behaviour, the unit of an existing one; all null until filters exist.
+    virtual void* GetOrCreateDSPFromCustomFilter(void* /*filter*/) { return nullptr; }
+    virtual void* CreateAudioCustomFilter(Object& /*behaviour*/) { return nullptr; }
+    virtual void* GetDSPFromAudioCustomFilter(void* /*filter*/) { return nullptr; }
+    // A DSP unit of the module's kit.
+    virtual void SetBypassOnDSP(void* /*dsp*/, bool /*bypass*/) {}
+    // The audio manager's after-load step, with the load mode.
+    virtual void AudioManagerAwakeFromLoad(int /*mode*/) {}
 };
 
 // What a skinned-mesh renderer whose bones come from an Animator asks the animation module to

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
@@ -174,6 +175,14 @@ void GfxDeviceGLES30::SetTextureParams(TextureID texture, TextureDimension texDi
 
 void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
 {
+    // Sizes come from shader text; GL ES 3.0 guarantees blocks of 16 KB when the query said nothing.
+    const int reported = GetGraphicsCaps().gles.maxUniformBlockSize;
+    const int limit = reported > 0 ? reported : 16384;
+    if (size < 0 || size > limit)
+    {
+        ErrorString(Format("A constant buffer of %d bytes is past the device's uniform block limit of %d bytes; it is left out", size, limit));
+        return;
+    }
     m_UniformBuffers.RegisterUniformBuffer(id, size);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GLES30/GLES30DeviceTestFixture.h"
 #include "Runtime/GfxDevice/GLES30/VertexLayoutGLES30.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -152,6 +153,26 @@ namespace
         EXPECT_EQ(2u, device->GetUniformBuffers().GetBufferCount());
         EXPECT_NE(device->GetUniformBuffers().GetGLBuffer(0), device->GetUniformBuffers().GetGLBuffer(1));
         EXPECT_EQ(128, device->GetUniformBuffers().GetSize(1));
+    }
+
+    // A size from shader text past what one uniform block holds would make a shadow copy and a
+    // GL buffer of that size for nothing: refused.
+    TEST_F(GLES30DeviceTest, ConstantBuffersPastTheUniformBlockLimitAreRefused)
+    {
+        const int limit = GetGraphicsCaps().gles.maxUniformBlockSize;
+        ASSERT_GE(limit, 16384) << "GL ES 3.0 guarantees 16 KB";
+        GLCallRecorder recorder;
+        LogEntryCapture log;
+        device->SetConstantBufferInfo(7, limit + 16);
+        device->SetConstantBufferInfo(8, 1000000000);
+        device->SetConstantBufferInfo(9, -16);
+        EXPECT_EQ(0u, device->GetUniformBuffers().GetBufferCount());
+        EXPECT_EQ(0, recorder.Count("glGenBuffers"));
+        EXPECT_EQ(1, log.Count("A constant buffer of 1000000000 bytes is past the device's uniform block limit of " + std::to_string(limit) +
+                               " bytes; it is left out"))
+            << log.Describe();
+        device->SetConstantBufferInfo(7, limit);
+        EXPECT_EQ(1u, device->GetUniformBuffers().GetBufferCount());
     }
 
     TEST_F(GLES30DeviceTest, TheAttributeSetUpChangesOnlyWhatDiffers)

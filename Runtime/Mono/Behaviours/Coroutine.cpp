@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstring>
-#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Web/WWW.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -23,18 +23,6 @@ namespace
     const int kContinueNextFrameMode = kRunDynamicFrameRate | kWaitForNextFrame;
 
     std::atomic<int> gLiveCoroutines(0);
-
-    Mutex& ReleaseQueueLock()
-    {
-        static Mutex lock;
-        return lock;
-    }
-
-    dynamic_array<Coroutine*>& ReleaseQueue()
-    {
-        static dynamic_array<Coroutine*> queue(kMemMono);
-        return queue;
-    }
 
     void FreeRecord(Coroutine* coroutine)
     {
@@ -376,25 +364,17 @@ MonoObject* CreateManagedCoroutine(Coroutine* coroutine)
     return object;
 }
 
-void QueueCoroutineRelease(Coroutine* coroutine)
+namespace
 {
-    if (coroutine == nullptr)
-        return;
-    Mutex::AutoLock lock(ReleaseQueueLock());
-    ReleaseQueue().push_back(coroutine);
+    void ReleaseQueuedCoroutine(void* coroutine)
+    {
+        Coroutine::ReleaseCoroutine(static_cast<Coroutine*>(coroutine));
+    }
 }
 
-void ReleaseQueuedCoroutines()
+void QueueCoroutineRelease(Coroutine* coroutine)
 {
-    dynamic_array<Coroutine*> released(kMemTempAlloc);
-    {
-        Mutex::AutoLock lock(ReleaseQueueLock());
-        if (ReleaseQueue().empty())
-            return;
-        released.swap(ReleaseQueue());
-    }
-    for (Coroutine* coroutine : released)
-        Coroutine::ReleaseCoroutine(coroutine);
+    QueueScriptingRelease(&ReleaseQueuedCoroutine, coroutine);
 }
 
 int GetLiveCoroutineCount()
@@ -407,7 +387,7 @@ Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator, S
     MonoManager* manager = GetMonoManager();
     if (manager == nullptr)
         return nullptr;
-    ReleaseQueuedCoroutines();
+    DrainScriptingReleaseQueue();
     const CommonScriptingClasses& common = manager->GetCommonClasses();
     ScriptingMethod* moveNext = nullptr;
     ScriptingMethod* current = nullptr;

@@ -59,10 +59,9 @@ struct Coroutine
 // The behaviour-facing Coroutine object of the record, or null for null.
 MonoObject* CreateManagedCoroutine(Coroutine* coroutine);
 
-// The finalizer thread's release of a record: queued under a lock, released by the main thread.
+// The finalizer thread's release of a record, through the release queue
+// (Runtime/Mono/Host/ScriptingReleaseQueue.h): the main thread releases it.
 void QueueCoroutineRelease(Coroutine* coroutine);
-// Main thread, once per frame (and before each delayed-call pass).
-void ReleaseQueuedCoroutines();
 
 // Records that exist now; a debug count for tests and leak checks.
 int GetLiveCoroutineCount();

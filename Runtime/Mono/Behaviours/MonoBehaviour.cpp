@@ -13,6 +13,7 @@
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Serialization/ScriptFieldTransfer.h"
@@ -151,7 +152,7 @@ void MonoBehaviour::InitializeClass()
     if (MessageHandler* handler = GetMessageHandlerPtr())
         handler->RegisterAllMessagesCallback(kClassID_MonoBehaviour, &HandleScriptBehaviourMessage, &CanHandleScriptBehaviourMessage);
     SetScriptBehaviourMessageHooks(ScriptBehaviourMessageHooks{ &HandleNotificationMessage, &CanHandleNotificationMessage });
-    SetDelayedCallPassHook(&ReleaseQueuedCoroutines);
+    SetDelayedCallPassHook(&DrainScriptingReleaseQueue);
     SetScriptExecutionOrderCallback(&ExecutionOrderOf);
     SetCopyScriptToCloneFunction(&CopyScriptToClone);
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");

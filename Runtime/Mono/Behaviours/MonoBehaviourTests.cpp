@@ -319,7 +319,7 @@ TEST_F(MonoBehaviourTest, ExecutionOrderOfTheScriptOrdersTheUpdates)
     {
         MonoObject* instance = tag.behaviour->GetInstance();
         ASSERT_NE(nullptr, instance);
-        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(instance), "tag");
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(instance), "label");
         mono_field_set_value(instance, field, mono_string_new(mono_domain_get(), tag.text));
     }
     EXPECT_EQ(5, late->GetExecutionOrder());
@@ -398,7 +398,7 @@ TEST_F(MonoBehaviourTest, RequiredComponentsComeFromTheClassAttributes)
     // The attribute's three type slots, unused ones null.
     ASSERT_EQ(3u, GetScriptingArrayLength(required));
     EXPECT_EQ(nullptr, ScriptingArrayGetObject(required, 1));
-    EXPECT_EQ(EngineClass("Transform"), ScriptingTypeToClass((MonoReflectionType*)ScriptingArrayGetObject(required, 0)));
+    EXPECT_EQ(EngineClass("Transform"), GetScriptingClassFromType((MonoReflectionType*)ScriptingArrayGetObject(required, 0)));
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(TestClass("LifecycleRecorder")));
     EXPECT_EQ(nullptr, MonoBehaviour::GetRequiredComponents(nullptr));
 }

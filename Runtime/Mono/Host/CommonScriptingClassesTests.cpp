@@ -32,14 +32,14 @@ namespace
             for (uintptr_t i = 0; i < GetScriptingArrayLength((MonoArray*)array); i++)
             {
                 MonoObject* type = ScriptingArrayGetObject((MonoArray*)array, i);
-                names += (i == 0 ? "" : ",") + std::string(type != nullptr ? mono_class_get_name(ScriptingTypeToClass((MonoReflectionType*)type)) : "null");
+                names += (i == 0 ? "" : ",") + std::string(type != nullptr ? mono_class_get_name(GetScriptingClassFromType((MonoReflectionType*)type)) : "null");
             }
             return names;
         }
 
         static std::string TypeName(MonoObject* type)
         {
-            return type != nullptr ? mono_class_get_name(ScriptingTypeToClass((MonoReflectionType*)type)) : "none";
+            return type != nullptr ? mono_class_get_name(GetScriptingClassFromType((MonoReflectionType*)type)) : "none";
         }
     };
 }

@@ -208,7 +208,11 @@ void MonoManager::SetAssemblyImage(int index, MonoImage* image)
         m_AssemblyImages.resize(index + 1, nullptr);
     m_AssemblyImages[index] = image;
     if (index == 0)
-        SetupScriptingWrapperLayout(image != nullptr ? FindEngineClass("Object", true) : nullptr);
+    {
+        const char* missing = nullptr;
+        bool whole = SetupScriptingWrapperLayout(image != nullptr ? FindEngineClass("Object", true) : nullptr, &missing);
+        m_MissingWrapperMember = whole || image == nullptr ? nullptr : missing;
+    }
 }
 
 int MonoManager::GetAssemblyIndexFromAssemblyName(const char* assemblyName) const
@@ -383,6 +387,7 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
 
     bool failed = false;
     bool loadedEngineAssembly = false;
+    bool refusedEngineAssembly = false;
     for (size_t i = 0; i < mask.size() && i < m_AssemblyNames.size(); i++)
     {
         if (!mask[i])
@@ -425,6 +430,15 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
         if (assembly != nullptr)
         {
             SetAssemblyImage((int)i, mono_assembly_get_image(assembly));
+            // Every wrapper reads these two fields: without them no engine object can be bound,
+            // so the engine assembly is refused, with this one line.
+            if (i == 0 && m_MissingWrapperMember != nullptr)
+            {
+                ErrorString(Format("The engine assembly \"%s\" cannot be used: it needs %s", relativePath.c_str(), m_MissingWrapperMember));
+                SetAssemblyImage(0, nullptr);
+                refusedEngineAssembly = true;
+                failed = true;
+            }
         }
         else
         {
@@ -435,7 +449,7 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
         }
     }
 
-    if (loadedEngineAssembly)
+    if (loadedEngineAssembly && !refusedEngineAssembly)
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
     return failed;
 }

@@ -77,6 +77,8 @@ private:
     void ClearAssemblyImages();
 
     ImageVector m_AssemblyImages;
+    // What the wrapper layout found missing in the engine image of slot 0; null when nothing is.
+    const char* m_MissingWrapperMember = nullptr;
     ScriptingAssemblyNames m_AssemblyNames;
     VTableVector m_ClassIDVTables;
 };

@@ -198,6 +198,40 @@ TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutLayerMaskLogsExactlyThatTy
     EXPECT_EQ(nullptr, common.unused101);
 }
 
+TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutAMethodLogsExactlyThatMethod)
+{
+    UseDataFolder("reload_nomethod");
+    MonoManager* manager = MakeManager({ "RivizAdudiv.dll" });
+    LogEntryRecorder log;
+    EXPECT_FALSE(manager->ReloadAssembly());
+
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size()) << log.Describe();
+    EXPECT_EQ("Unable to find method CheckIsEditorScript in [RivizAdudiv.dll]RivizAdudiv.AttributeHelperEngine", entries[0].message);
+    EXPECT_EQ(kLogModeError, entries[0].mode);
+    EXPECT_EQ(nullptr, manager->GetCommonClasses().checkIsEditorScript);
+    EXPECT_NE(nullptr, manager->GetCommonClasses().invokeMember);
+}
+
+// Wrappers could not carry their object: the engine assembly is refused with one line, and
+// nothing of it stays.
+TEST_F(ScriptAssemblyReloadTest, EngineObjectWithoutItsPointerFieldIsRefused)
+{
+    UseDataFolder("reload_nocachedptr");
+    MonoManager* manager = MakeManager({ "RivizAdudiv.dll" });
+    LogEntryRecorder log;
+    EXPECT_TRUE(manager->ReloadAssembly());
+
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size()) << log.Describe();
+    EXPECT_EQ("The engine assembly \"Managed/RivizAdudiv.dll\" cannot be used: it needs the IntPtr field m_CachedPtr of RivizAdudiv.Object",
+              entries[0].message);
+    EXPECT_EQ(kLogModeError, entries[0].mode);
+    EXPECT_EQ(nullptr, manager->GetAssemblyImage(0));
+    EXPECT_TRUE(manager->GetClassIDTable().empty());
+    EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(kClassID_Transform));
+}
+
 TEST_F(ScriptAssemblyReloadTest, MissingEngineAssemblyStopsTheReload)
 {
     UseDataFolder("reload_noengine");

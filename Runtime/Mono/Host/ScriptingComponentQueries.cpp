@@ -17,13 +17,16 @@ namespace
     {
         int classID;
         MonoClass* scriptClass;
+        // Whether behaviours, the commonest components, answer to the engine class.
+        bool behavioursMatch;
     };
 
     SearchKey KeyOf(MonoClass* klass)
     {
         MonoManager* manager = GetMonoManager();
         const int classID = manager != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
-        return SearchKey{ classID, classID == -1 ? klass : nullptr };
+        const bool behavioursMatch = classID != -1 && (classID == kClassID_MonoBehaviour || IsDerivedFrom(kClassID_MonoBehaviour, classID));
+        return SearchKey{ classID, classID == -1 ? klass : nullptr, behavioursMatch };
     }
 
     bool Matches(const GameObject& gameObject, int index, const SearchKey& key)
@@ -33,6 +36,8 @@ namespace
         {
             if (classID == key.classID)
                 return true;
+            if (classID == kClassID_MonoBehaviour)
+                return key.behavioursMatch;
             // These three answer only to their own class.
             if (key.classID == kClassID_Transform || key.classID == kClassID_Camera || key.classID == kClassID_Animation)
                 return false;
@@ -79,11 +84,22 @@ namespace
         }
     }
 
+    // The first match in list order, whether or not the object is active.
+    Component* FirstMatch(const GameObject& gameObject, MonoClass* klass)
+    {
+        if (klass == nullptr)
+            return nullptr;
+        const SearchKey key = KeyOf(klass);
+        for (int i = 0; i < gameObject.GetComponentCount(); i++)
+            if (Matches(gameObject, i, key))
+                if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+                    return component;
+        return nullptr;
+    }
+
     Component* QueryByScriptingType(const GameObject& gameObject, MonoClass* type)
     {
-        dynamic_array<Component*> found(kMemTempAlloc);
-        FindComponentsOfScriptingClass(gameObject, type, true, true, found);
-        return found.empty() ? nullptr : found[0];
+        return FirstMatch(gameObject, type);
     }
 }
 
@@ -97,9 +113,8 @@ void FindComponentsOfScriptingClass(const GameObject& gameObject, MonoClass* kla
 
 MonoObject* GetComponentByClass(const GameObject& gameObject, MonoClass* klass)
 {
-    dynamic_array<Component*> found(kMemTempAlloc);
-    FindComponentsOfScriptingClass(gameObject, klass, true, true, found);
-    return found.empty() ? nullptr : GetScriptingObject(found[0]);
+    Component* component = FirstMatch(gameObject, klass);
+    return component != nullptr ? GetScriptingObject(component) : nullptr;
 }
 
 MonoObject* GetComponentByType(const GameObject& gameObject, MonoReflectionType* type)
@@ -109,13 +124,13 @@ MonoObject* GetComponentByType(const GameObject& gameObject, MonoReflectionType*
         RaiseArgumentException("Type cannot be null.");
         return nullptr;
     }
-    return GetComponentByClass(gameObject, ScriptingTypeToClass(type));
+    return GetComponentByClass(gameObject, GetScriptingClassFromType(type));
 }
 
 MonoArray* GetComponentsByType(const GameObject& gameObject, MonoReflectionType* type, bool typedResult,
                                bool recursive, bool includeInactive, bool towardsParents)
 {
-    MonoClass* klass = type != nullptr ? ScriptingTypeToClass(type) : nullptr;
+    MonoClass* klass = type != nullptr ? GetScriptingClassFromType(type) : nullptr;
     dynamic_array<Component*> found(kMemTempAlloc);
     if (klass != nullptr)
     {

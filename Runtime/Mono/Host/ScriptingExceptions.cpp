@@ -181,49 +181,67 @@ void RaiseDevorIdezodera(const char* format, ...)
     RaiseOfClass(manager != nullptr ? manager->FindEngineClass("DevorIdezodera", false) : nullptr, message);
 }
 
-void ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo& info)
+namespace
 {
-    if (exception == nullptr)
-        return;
-    if (!IsScriptingThreadAttached())
+    enum ExtractionResult
     {
-        LogScriptingThreadNotAttached();
-        return;
-    }
-    MonoManager* manager = GetMonoManager();
-    ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().extractStringFromExceptionInternal : nullptr;
-    if (method == nullptr)
-        return;
+        kExtracted,
+        kExtractionUnavailable,
+        kExtractionThrew
+    };
 
-    MonoString* message = nullptr;
-    MonoString* stackTrace = nullptr;
-    void* arguments[3] = { exception, &message, &stackTrace };
-    MonoObject* raised = nullptr;
-    mono_runtime_invoke(method->method, nullptr, arguments, &raised);
-    if (raised != nullptr)
+    ExtractionResult ExtractInfo(MonoObject* exception, ScriptingExceptionInfo& info)
     {
-        core::string text = "Couldn't extract exception string from exception (another exception of class '";
-        text += mono_class_get_name(mono_object_get_class(raised));
-        text += "' was thrown while processing the stack trace)";
-        ErrorString(text);
-        return;
-    }
+        if (exception == nullptr)
+            return kExtractionUnavailable;
+        if (!IsScriptingThreadAttached())
+        {
+            LogScriptingThreadNotAttached();
+            return kExtractionUnavailable;
+        }
+        MonoManager* manager = GetMonoManager();
+        ScriptingMethod* method = manager != nullptr ? manager->GetCommonClasses().extractStringFromExceptionInternal : nullptr;
+        if (method == nullptr)
+            return kExtractionUnavailable;
 
-    ConvertScriptingStringToUTF8(info.message, message);
-    ConvertScriptingStringToUTF8(info.rawStackTrace, stackTrace);
-    info.stackTrace.clear();
-    PostprocessManagedStackTrace(info.rawStackTrace.c_str(), info.stackTrace);
-    info.errorNumber = 0;
-    info.file.clear();
-    info.line = -1;
-    if (!info.stackTrace.empty())
-        ExtractFileAndLineFromStackTrace(info.stackTrace.c_str(), info.line, info.file);
+        MonoString* message = nullptr;
+        MonoString* stackTrace = nullptr;
+        void* arguments[3] = { exception, &message, &stackTrace };
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(method->method, nullptr, arguments, &raised);
+        if (raised != nullptr)
+        {
+            core::string text = "Couldn't extract exception string from exception (another exception of class '";
+            text += mono_class_get_name(mono_object_get_class(raised));
+            text += "' was thrown while processing the stack trace)";
+            ErrorString(text);
+            return kExtractionThrew;
+        }
+
+        ConvertScriptingStringToUTF8(info.message, message);
+        ConvertScriptingStringToUTF8(info.rawStackTrace, stackTrace);
+        info.stackTrace.clear();
+        PostprocessManagedStackTrace(info.rawStackTrace.c_str(), info.stackTrace);
+        info.errorNumber = 0;
+        info.file.clear();
+        info.line = -1;
+        if (!info.stackTrace.empty())
+            ExtractFileAndLineFromStackTrace(info.stackTrace.c_str(), info.line, info.file);
+        return kExtracted;
+    }
+}
+
+bool ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo& info)
+{
+    return ExtractInfo(exception, info) == kExtracted;
 }
 
 void LogManagedException(MonoObject* exception, int context, const char* prefix)
 {
     ScriptingExceptionInfo info;
-    ExtractScriptingExceptionInfo(exception, info);
+    // A throwing extraction has logged why; an empty entry after it would add nothing.
+    if (ExtractInfo(exception, info) == kExtractionThrew)
+        return;
     if (prefix != nullptr && prefix[0] != '\0')
         info.message = core::string(prefix) + info.message;
     LogMessageWithStacktrace(info.message.c_str(), info.stackTrace.c_str(), info.rawStackTrace.c_str(), info.errorNumber,

@@ -53,10 +53,11 @@ struct ScriptingExceptionInfo
 };
 
 // Message and stack traces through "ExtractStringFromExceptionInternal" of "StackTraceUtility";
-// file and line from the processed trace. Untouched when that call throws (logged).
-void ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo& info);
+// file and line from the processed trace (line -1 without a "(at " frame). False and untouched
+// when that call throws (logged) or cannot be made.
+bool ExtractScriptingExceptionInfo(MonoObject* exception, ScriptingExceptionInfo& info);
 // One log entry, mode 0x20104, with the stack traces, file and line of the exception; the
-// prefix goes straight before the message.
+// prefix goes straight before the message. When the extraction throws, only its own error entry.
 void LogManagedException(MonoObject* exception, int context, const char* prefix);
 
 // File and line of the first "(at file:line)" frame; a first frame inside the current

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -88,8 +90,11 @@ namespace
 
 void RegisterTestInternalCalls()
 {
-    mono_add_internal_call("DurozTests.NativeRaises::Raise", (const void*)&Raise);
-    mono_add_internal_call("DurozTests.NativeRaises::CheckNull", (const void*)&CheckNull);
+    static const ScriptingInternalCall kCalls[] = {
+        { "DurozTests.NativeRaises::Raise", &Raise },
+        { "DurozTests.NativeRaises::CheckNull", &CheckNull },
+    };
+    BindScriptingInternalCalls(kCalls);
 }
 
 TEST_P(ScriptingRaiseTest, ManagedCodeCatchesWhatNativeCodeRaised)
@@ -119,6 +124,11 @@ TEST_F(ScriptingExceptionsTest, LongMessageIsCutAtTheBufferSize)
     EXPECT_EQ(100, MessageLength(2, std::string(100, 'y')));
     // A cut inside a two-byte character drops the whole character.
     EXPECT_EQ(5118, MessageLength(0, std::string(5118, 'x') + "\xc3\xa9"));
+    // 5119 bytes end inside the 2560th "é": 2559 characters, valid text.
+    std::string accents;
+    for (int i = 0; i < 6000; i++)
+        accents += "\xc3\xa9";
+    EXPECT_EQ(2559, MessageLength(0, accents));
 }
 
 TEST_F(ScriptingExceptionsTest, CheckNullOrRaisePassesPointersAndRaisesForNull)
@@ -168,13 +178,59 @@ TEST_F(ScriptingExceptionsTest, FailingExtractionIsLoggedAndLeavesTheRecord)
     info.message = "kept";
     info.line = 3;
     LogEntryRecorder log;
-    ExtractScriptingExceptionInfo(notAnException, info);
+    EXPECT_FALSE(ExtractScriptingExceptionInfo(notAnException, info));
     EXPECT_EQ("kept", std::string(info.message.c_str()));
     EXPECT_EQ(3, info.line);
     EXPECT_EQ(1, log.Count("Couldn't extract exception string from exception (another exception of class 'ArgumentException' was thrown "
                            "while processing the stack trace)",
                            kLogModeError))
         << log.Describe();
+}
+
+TEST_F(ScriptingExceptionsTest, LoggingWhatCannotBeExtractedLeavesOnlyTheExtractionsEntry)
+{
+    MonoObject* notAnException = InstantiateScriptingObject(TestClass("Counter"));
+    LogEntryRecorder log;
+    LogManagedException(notAnException, 4, "prefix: ");
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size()) << log.Describe();
+    EXPECT_EQ("Couldn't extract exception string from exception (another exception of class 'ArgumentException' was thrown "
+              "while processing the stack trace)",
+              entries[0].message);
+}
+
+// Never thrown, so no frame has a position.
+TEST_F(ScriptingExceptionsTest, AnExceptionWithoutPositionsIsLoggedWithLineMinusOne)
+{
+    MonoException* exception = CreateScriptingException(mono_class_from_name(mono_get_corlib(), "System", "InvalidOperationException"), "unthrown");
+    ASSERT_NE(nullptr, exception);
+    LogEntryRecorder log;
+    LogManagedException((MonoObject*)exception, 0, "");
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size()) << log.Describe();
+    EXPECT_EQ("InvalidOperationException: unthrown", entries[0].message);
+    EXPECT_EQ("", entries[0].file);
+    EXPECT_EQ(-1, entries[0].line);
+}
+
+TEST_F(ScriptingExceptionsTest, TheEnginesExceptionComesFromTheEngineAssembly)
+{
+    int32_t kind = 4;
+    void* arguments[1] = { &kind };
+    EXPECT_EQ("RivizAdudiv.DevorIdezodera|engine", ToText(CallTestStatic("NativeRaises", "CatchAssembly", arguments)));
+}
+
+// The engine's exception types: one default message, the same HResult from the three public
+// constructors, and the serialization constructor keeps what was stored.
+TEST_F(ScriptingExceptionsTest, TheFourEngineExceptionTypesShareMessageAndResult)
+{
+    for (const char* name : { "DevorIdezodera", "EngineAssertionException", "ScriptSetupException", "NativeCallException" })
+    {
+        void* arguments[1] = { CreateScriptingStringFromCString(name) };
+        EXPECT_EQ("A Duroz engine exception occurred.|80004003;text|80004003;text|80004003+inner;stored|00000005;System.Exception",
+                  ToText(CallTestStatic("StackProbes", "Constructed", arguments)))
+            << name;
+    }
 }
 
 TEST_F(ScriptingExceptionsTest, NestedExceptionsShowTheInnermostMessage)

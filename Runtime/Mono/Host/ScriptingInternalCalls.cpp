@@ -4,23 +4,26 @@
 
 namespace
 {
-    ScriptingInternalCallNames& RegisteredNames()
+    ScriptingInternalCallList& RegisteredCalls()
     {
-        static ScriptingInternalCallNames names;
-        return names;
+        static ScriptingInternalCallList calls;
+        return calls;
     }
+}
+
+void BindScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        mono_add_internal_call(calls[i].name, calls[i].function);
 }
 
 void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count)
 {
-    for (size_t i = 0; i < count; i++)
-    {
-        mono_add_internal_call(calls[i].name, calls[i].function);
-        RegisteredNames().push_back(calls[i].name);
-    }
+    BindScriptingInternalCalls(calls, count);
+    RegisteredCalls().insert(RegisteredCalls().end(), calls, calls + count);
 }
 
-const ScriptingInternalCallNames& GetRegisteredScriptingInternalCalls()
+const ScriptingInternalCallList& GetRegisteredScriptingInternalCalls()
 {
-    return RegisteredNames();
+    return RegisteredCalls();
 }

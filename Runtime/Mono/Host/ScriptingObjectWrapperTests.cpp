@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,33 +10,10 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
+#include "Tests/Support/RecordingObjectSource.h"
 
 namespace
 {
-    // Stands in for the persistent manager: a positive ID that is not in memory is "loaded" by
-    // creating an object of the configured class under that ID.
-    class RecordingObjectSource : public PersistentObjectSource
-    {
-    public:
-        explicit RecordingObjectSource(int classID)
-            : m_ClassID(classID) {}
-        Object* ReadObject(int instanceID) override
-        {
-            reads.push_back(instanceID);
-            return CreateObjectFromClassID(m_ClassID, instanceID, kMemBaseObject, kCreateObjectDefault);
-        }
-        Object* ReadObjectThreaded(int instanceID) override { return ReadObject(instanceID); }
-        bool IsObjectAvailable(int) override { return true; }
-        void MakeObjectUnpersistent(int, int) override {}
-        void InstanceIDToSerializedObjectIdentifier(int, int32_t& fileID, int32_t& pathID) override { fileID = pathID = 0; }
-        int SerializedObjectIdentifierToInstanceID(int32_t, int32_t) override { return 0; }
-
-        std::vector<int> reads;
-
-    private:
-        int m_ClassID;
-    };
-
     class ScriptingObjectWrapperTest : public HostedRuntimeTest
     {
     protected:
@@ -126,6 +104,39 @@ TEST_F(ScriptingObjectWrapperTest, FirstBinderWins)
     // The loser stays unbound.
     EXPECT_EQ(0, GetInstanceIDFromScriptingWrapper(second));
     EXPECT_EQ(nullptr, GetCachedPtrFromScriptingWrapper(second));
+}
+
+// Two threads binding wrappers of their own to one object at once: both get the same wrapper.
+TEST_F(ScriptingObjectWrapperTest, TwoThreadsBindingOneObjectEndWithOneWrapper)
+{
+    MonoDomain* domain = mono_domain_get();
+    MonoClass* klass = EngineClass("GameObject");
+    for (int round = 0; round < 20; round++)
+    {
+        Object* gameObject = Create(kClassID_GameObject);
+        MonoObject* bound[2] = { nullptr, nullptr };
+        std::atomic<int> ready(0);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2; i++)
+        {
+            threads.emplace_back([&, i]() {
+                MonoThread* thread = mono_thread_attach(domain);
+                MonoObject* wrapper = InstantiateScriptingObject(klass);
+                ready++;
+                while (ready.load() < 2)
+                {
+                }
+                bound[i] = BindScriptingObject(wrapper, gameObject);
+                mono_thread_detach(thread);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_NE(nullptr, bound[0]);
+        EXPECT_EQ(bound[0], bound[1]) << "round " << round;
+        EXPECT_EQ(bound[0], GetScriptingObject(gameObject));
+        EXPECT_EQ(gameObject, GetCachedPtrFromScriptingWrapper(bound[0]));
+    }
 }
 
 TEST_F(ScriptingObjectWrapperTest, DestroyedObjectEqualsNullAndOtherDestroyedObjects)

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingObjectHooks.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Serialization/PreloadManager.h"
@@ -120,6 +121,8 @@ void CleanupScriptingRuntime()
         return;
     SetLogPreprocessCallback(nullptr);
 
+    // What finalisers queued last is released while the runtime still runs.
+    DrainScriptingReleaseQueue();
     RemoveScriptingObjectHooks();
     SetPreloadThreadScriptingHooks(nullptr);
 

@@ -73,9 +73,16 @@ TEST_F(ScriptingRuntimeTest, PlatformFoldersAreTheSearchPaths)
     EXPECT_EQ(FixtureManagedFolder(), (*folders)[1].c_str());
 }
 
-TEST_F(ScriptingRuntimeTest, BindingsAreRegisteredOnceTheDomainExists)
+// The player's bring-up registers every call after the root domain is made and before any
+// assembly loads; the host's own calls come last.
+TEST_F(ScriptingRuntimeTest, CallsAreRegisteredAfterTheDomainAndBeforeTheEngineAssembly)
 {
-    EXPECT_TRUE(TheHostedRuntime().bindingsRegisteredWithDomain);
+    const HostedRuntime& runtime = TheHostedRuntime();
+    EXPECT_TRUE(runtime.bindingsRegisteredWithDomain);
+    EXPECT_FALSE(runtime.engineAssemblyLoadedAtRegistration);
+    EXPECT_NE(nullptr, mono_image_loaded("RivizAdudiv")) << "the probe would not see the engine assembly";
+    EXPECT_GT(runtime.engineCallsBeforeTestCalls, 0u);
+    EXPECT_EQ(runtime.engineCallsBeforeTestCalls, GetRegisteredScriptingInternalCalls().size()) << "a registration came after the bring-up";
 }
 
 TEST_F(ScriptingRuntimeTest, SecondStartIsRefusedAndChangesNothing)

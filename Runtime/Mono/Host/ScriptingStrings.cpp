@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include <cstring>
+#include "Runtime/Core/Utility/ConvertUTF8toUTF16.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
 namespace
@@ -123,23 +124,40 @@ core::string ScriptingStringToUTF8(MonoString* string)
     return out;
 }
 
+// Our own strict conversion: the runtime's accepts some ill-formed sequences (C3 28 gives one
+// unit). A text never needs more UTF-16 units than it has bytes.
+MonoString* CreateScriptingStringOrEmpty(const char* text, size_t byteCount)
+{
+    if (text == nullptr || byteCount == 0 || byteCount > (size_t)INT32_MAX)
+        return OrEmpty(nullptr);
+    UTF16 shortUnits[kDirectNarrowLimit];
+    dynamic_array<UTF16> longUnits(kMemTempAlloc);
+    UTF16* units = shortUnits;
+    if (byteCount > kDirectNarrowLimit)
+    {
+        longUnits.resize_uninitialized(byteCount);
+        units = longUnits.data();
+    }
+    const UTF8* source = (const UTF8*)text;
+    UTF16* target = units;
+    if (ConvertUTF8toUTF16(&source, source + byteCount, &target, units + byteCount, false) != kConversionOK)
+        return OrEmpty(nullptr);
+    return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)units, (int32_t)(target - units)));
+}
+
 MonoString* CreateScriptingStringFromCString(const char* text)
 {
-    if (text == nullptr)
-        return OrEmpty(nullptr);
-    return OrEmpty(mono_string_new(mono_domain_get(), text));
+    return CreateScriptingStringOrEmpty(text, text != nullptr ? strlen(text) : 0);
 }
 
 MonoString* CreateScriptingString(const core::string& text)
 {
-    return CreateScriptingStringWithLength(text.data(), (int)text.size());
+    return CreateScriptingStringOrEmpty(text.data(), text.size());
 }
 
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount)
 {
-    if (text == nullptr || byteCount <= 0)
-        return OrEmpty(nullptr);
-    return OrEmpty(mono_string_new_len(mono_domain_get(), text, (unsigned)byteCount));
+    return CreateScriptingStringOrEmpty(text, byteCount > 0 ? (size_t)byteCount : 0);
 }
 
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)

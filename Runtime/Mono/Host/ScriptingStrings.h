@@ -1,6 +1,7 @@
 // Text between engine strings (UTF-8) and managed strings (UTF-16).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
@@ -13,7 +14,9 @@ bool IsASCII(const uint16_t* text, int count);
 // False at the first unit of 128 or more; the bytes before it are written.
 bool UTF16ToASCII(char* out, const uint16_t* text, int count);
 
-// Each gives an empty managed string when the runtime makes none (invalid UTF-8).
+// The managed string of UTF-8 text in the current domain; the empty managed string, never null,
+// for text that is not valid UTF-8. The others go through it.
+MonoString* CreateScriptingStringOrEmpty(const char* text, size_t byteCount);
 MonoString* CreateScriptingStringFromCString(const char* text);
 MonoString* CreateScriptingString(const core::string& text);
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);

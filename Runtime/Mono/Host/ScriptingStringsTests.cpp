@@ -80,6 +80,36 @@ TEST_F(ScriptingStringsTest, InvalidOrMissingTextGivesAnEmptyString)
     EXPECT_EQ(0, mono_string_length(CreateScriptingStringFromUTF16(nullptr, 0)));
 }
 
+namespace
+{
+    std::string ToUTF8(const std::u16string& text)
+    {
+        core::string out = ScriptingStringToUTF8(CreateScriptingStringFromUTF16((const uint16_t*)text.data(), (int)text.size()));
+        return std::string(out.c_str(), out.size());
+    }
+}
+
+// 256 units are narrowed here, 257 go the other way: the same text comes out.
+TEST_F(ScriptingStringsTest, AsciiOnBothSidesOfTheShortLimitConvertsAlike)
+{
+    EXPECT_EQ(std::string(256, 'q'), ToUTF8(std::u16string(256, u'q')));
+    EXPECT_EQ(std::string(257, 'q'), ToUTF8(std::u16string(257, u'q')));
+}
+
+TEST_F(ScriptingStringsTest, WideUnitsAndUnpairedSurrogatesConvert)
+{
+    EXPECT_EQ("\xc3\xa9", ToUTF8(u"\u00e9"));
+    EXPECT_EQ("\xef\xbf\xbd" "x", ToUTF8(std::u16string(1, (char16_t)0xd800) + u"x"));
+}
+
+TEST_F(ScriptingStringsTest, InvalidTextMakesTheEmptyStringNotNull)
+{
+    MonoString* string = CreateScriptingStringOrEmpty("\xc3\x28", 2);
+    ASSERT_NE(nullptr, string);
+    EXPECT_EQ(0, mono_string_length(string));
+    EXPECT_EQ("0061 0062", Units(CreateScriptingStringOrEmpty("ab", 2)));
+}
+
 TEST_F(ScriptingStringsTest, NullConvertsToEmptyText)
 {
     core::string out = "stale";

@@ -80,10 +80,39 @@ MonoReflectionType* GetScriptingTypeObject(MonoClass* klass)
     return mono_type_get_object(mono_domain_get(), mono_class_get_type(klass));
 }
 
-MonoClass* ScriptingTypeToClass(MonoReflectionType* type)
+namespace
+{
+    // Where a runtime type object keeps its type handle; -1 when the runtime has no such field.
+    int TypeHandleOffset()
+    {
+        static const int offset = []
+        {
+            MonoClass* typeClass = mono_class_from_name(mono_get_corlib(), "System", "Type");
+            MonoClassField* field = typeClass != nullptr ? mono_class_get_field_from_name(typeClass, "_impl") : nullptr;
+            return field != nullptr ? (int)mono_field_get_offset(field) : -1;
+        }();
+        return offset;
+    }
+}
+
+MonoClass* GetScriptingClassFromType(MonoReflectionType* type)
 {
     if (type == nullptr)
         return nullptr;
+    // The handle read straight from the object spares the runtime's slow way for plain classes
+    // and structs, which is most of what component lookups ask for.
+    const int offset = TypeHandleOffset();
+    if (offset != -1)
+    {
+        MonoType* handle = *reinterpret_cast<MonoType**>(reinterpret_cast<char*>(type) + offset);
+        if (handle != nullptr)
+        {
+            const int kind = mono_type_get_type(handle);
+            if (kind == MONO_TYPE_CLASS || kind == MONO_TYPE_VALUETYPE)
+                if (MonoClass* klass = mono_type_get_class(handle))
+                    return klass;
+        }
+    }
     return mono_class_from_mono_type(mono_reflection_type_get_type(type));
 }
 
@@ -354,15 +383,22 @@ MonoObject* GetScriptingGCHandleTarget(uint32_t handle)
     return handle != 0 ? mono_gchandle_get_target(handle) : nullptr;
 }
 
-bool SetupScriptingWrapperLayout(MonoClass* objectClass)
+bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing)
 {
     gInstanceIDOffset = -1;
     gCachedPtrOffset = -1;
+    const char* absent = nullptr;
+    int instanceID = -1;
+    int cachedPtr = -1;
     if (objectClass == nullptr)
-        return false;
-    int instanceID = FieldOffset(objectClass, "m_InstanceID", MONO_TYPE_I4);
-    int cachedPtr = FieldOffset(objectClass, "m_CachedPtr", MONO_TYPE_I);
-    if (instanceID < 0 || cachedPtr < 0)
+        absent = "the class RivizAdudiv.Object";
+    else if ((instanceID = FieldOffset(objectClass, "m_InstanceID", MONO_TYPE_I4)) < 0)
+        absent = "the int field m_InstanceID of RivizAdudiv.Object";
+    else if ((cachedPtr = FieldOffset(objectClass, "m_CachedPtr", MONO_TYPE_I)) < 0)
+        absent = "the IntPtr field m_CachedPtr of RivizAdudiv.Object";
+    if (missing != nullptr)
+        *missing = absent;
+    if (absent != nullptr)
         return false;
     gInstanceIDOffset = instanceID;
     gCachedPtrOffset = cachedPtr;

@@ -24,7 +24,7 @@ MonoClass* GetScriptingObjectClass(MonoObject* object);
 int GetScriptingClassInstanceSize(MonoClass* klass);
 // The reflection type object of the class in the current domain; null for null.
 MonoReflectionType* GetScriptingTypeObject(MonoClass* klass);
-MonoClass* ScriptingTypeToClass(MonoReflectionType* type);
+MonoClass* GetScriptingClassFromType(MonoReflectionType* type);
 bool ScriptingClassHasAttribute(MonoClass* klass, MonoClass* attributeClass);
 bool ScriptingFieldHasAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attributeClass);
 bool ScriptingMethodHasAttribute(MonoMethod* method, MonoClass* attributeClass);
@@ -88,8 +88,9 @@ void FreeScriptingGCHandle(uint32_t handle);
 MonoObject* GetScriptingGCHandleTarget(uint32_t handle);
 
 // The two fields of an engine object's wrapper. Until the engine assembly's "Object" class
-// is known, reads answer 0 and null and writes do nothing.
-bool SetupScriptingWrapperLayout(MonoClass* objectClass);
+// is known, reads answer 0 and null and writes do nothing. False when a field (or the class) is
+// missing; missing, when given, then names it.
+bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing = nullptr);
 int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
 void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);

@@ -121,9 +121,27 @@ TEST_F(ScriptingUtilityTest, ClassQueries)
 
     MonoReflectionType* type = GetScriptingTypeObject(derived);
     ASSERT_NE(nullptr, type);
-    EXPECT_EQ(derived, ScriptingTypeToClass(type));
+    EXPECT_EQ(derived, GetScriptingClassFromType(type));
     EXPECT_EQ(nullptr, GetScriptingTypeObject(nullptr));
-    EXPECT_EQ(nullptr, ScriptingTypeToClass(nullptr));
+    EXPECT_EQ(nullptr, GetScriptingClassFromType(nullptr));
+}
+
+TEST_F(ScriptingUtilityTest, ClassFromTypeAnswersAsTheRuntimeDoesForEveryKindOfType)
+{
+    MonoClass* list = GetScriptingObjectClass(CallTestStatic("FieldHolder", "ThreeNumbers"));
+    MonoClass* classes[] = { TestClass("DerivedBehaviour"), TestClass("Kind"), list, mono_get_int32_class(), mono_get_string_class(),
+                             mono_get_object_class(), mono_array_class_get(TestClass("Counter"), 1), mono_array_class_get(mono_get_int32_class(), 2) };
+    for (MonoClass* klass : classes)
+    {
+        ASSERT_NE(nullptr, klass);
+        MonoType* types[] = { mono_class_get_type(klass), mono_class_get_byref_type(klass) };
+        for (MonoType* monoType : types)
+        {
+            MonoReflectionType* type = mono_type_get_object(mono_domain_get(), monoType);
+            ASSERT_NE(nullptr, type);
+            EXPECT_EQ(mono_class_from_mono_type(mono_reflection_type_get_type(type)), GetScriptingClassFromType(type)) << mono_class_get_name(klass);
+        }
+    }
 }
 
 TEST_F(ScriptingUtilityTest, AttributesOnClassesFieldsAndMethods)

@@ -40,8 +40,10 @@ struct EngineModuleRegistrars
 };
 EngineModuleRegistrars& GetEngineModuleRegistrars();
 
-// The legacy-animation registrar, installed in the table by default.
+// The legacy-animation, 3D physics and audio registrars, installed in the table by default.
 void RegisterLegacyAnimationModule();
+void RegisterPhysicsModule();
+void RegisterAudioModule();
 
 // Test support: an empty table, as at process start.
 void ClearEngineModulesForTests();

@@ -107,3 +107,22 @@ TEST_F(EngineModulesTest, EmptyRegistrarsAreSkippedAndAFullTableRefusesMore)
     RunModuleClassRegistrations(nullptr);
     EXPECT_EQ((Names{ "classes5" }), Calls()) << "empty callbacks are skipped, the refused module is absent";
 }
+
+namespace
+{
+    void AddAnotherModule()
+    {
+        Calls().push_back("adder");
+        RegisterEngineModule(EngineModule{ nullptr, &TestModule<7>::RegisterInternalCalls });
+    }
+}
+
+// A module may register another while its calls are registered; the run reaches it too.
+TEST_F(EngineModulesTest, AModuleAddedByAnInternalCallCallbackIsRunToo)
+{
+    GetEngineModuleRegistrars() = EngineModuleRegistrars{};
+    RegisterEngineModule(EngineModule{ nullptr, &AddAnotherModule });
+    RunModuleIcallRegistrations();
+    EXPECT_EQ((Names{ "adder", "icalls7" }), Calls());
+    EXPECT_EQ(2, GetEngineModuleCount());
+}

@@ -38,17 +38,26 @@ namespace
     bool gGraphicsInitialized = false;
     const char* const kMainData = "mainData";
 
-    // Every internal call: the engine's groups, then the optional modules' own.
-    void RegisterAllInternalCalls()
+    void (*gHostInternalCalls)() = nullptr;
+
+    void RegisterEveryInternalCall()
     {
         InitializeScriptingBindings();
-        RunModuleIcallRegistrations();
+        if (gHostInternalCalls != nullptr)
+            gHostInternalCalls();
     }
 }
 
-bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath)
+void InitializeScriptingBindings()
 {
-    SetScriptingBindingsInitializer(&RegisterAllInternalCalls);
+    RegisterAllInternalCalls();
+    RunModuleIcallRegistrations();
+}
+
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath, void (*hostInternalCalls)())
+{
+    gHostInternalCalls = hostInternalCalls;
+    SetScriptingBindingsInitializer(&RegisterEveryInternalCall);
     return InitializeScriptingRuntime(searchPaths, configPath);
 }
 

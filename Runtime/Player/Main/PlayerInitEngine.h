@@ -5,8 +5,13 @@
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 
-// Starts the managed runtime with every internal call of the engine and its modules bound.
-bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath);
+// The one start of the managed runtime, for the player and every host of it: the root domain,
+// then every internal call of the engine and its modules (InitializeScriptingBindings), then the
+// host's own calls when it has any (a test host binds those of its test assemblies), all before
+// any assembly loads.
+bool PlayerInitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core::string& configPath, void (*hostInternalCalls)() = nullptr);
+// The engine's groups (RegisterAllInternalCalls), then the optional modules' own.
+void InitializeScriptingBindings();
 
 // "mainData" must exist in the data folder, which becomes the current directory. Creates the
 // persistent manager with the built-in resource remaps, starts the engine and preloads the

@@ -9,6 +9,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include "Platform/AudioKit/AudioKitTestControl.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/EngineDataFolder.h"
@@ -18,12 +21,18 @@
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
+#include "Runtime/Objects/CreateObjectFromCode.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/HideFlags.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
@@ -263,7 +272,8 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Duroz Games", player->companyName);
     const int globalManagers[] = { kClassID_PlayerSettings, kClassID_InputManager, kClassID_TagManager, kClassID_TimeManager,
-                                   kClassID_BuildSettings, kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager };
+                                   kClassID_BuildSettings, kClassID_GraphicsSettings, kClassID_QualitySettings, kClassID_ResourceManager,
+                                   kClassID_AudioManager };
     for (int classID : globalManagers)
     {
         Object* manager = nullptr;
@@ -276,6 +286,12 @@ TEST_F(PlayerLoadingTest, TheFirstLevelIsReadOnThePreloadThreadAndIntegratedOnTh
         EXPECT_TRUE(manager->IsPersistent()) << classID << " comes from mainData";
         EXPECT_LT(manager->GetInstanceID(), 10000) << classID;
     }
+
+    AudioManager* audio = GetAudioManagerPtr();
+    ASSERT_NE(nullptr, audio);
+    EXPECT_TRUE(AudioKitTestControl::Inspect(audio->GetSystem()).initialised) << "its after-load step opened the kit's system";
+    EXPECT_NE(nullptr, audio->GetMasterGroup());
+    EXPECT_EQ(&GetAudioModule(), GetIAudio()) << "the audio module took the slot";
 
     PlayerLoadFirstLevel();
 
@@ -959,4 +975,66 @@ TEST_F(PlayerLoadingTest, TheErrorShaderStandsInForShadersThatCannotRun)
     EXPECT_EQ(shared, broken->GetRuntimeShader());
     DestroySingleObject(broken);
     EXPECT_EQ(shared, Shader::GetErrorRuntimeShader()) << "other shaders never destroy the shared one";
+}
+
+// The player starts physics with the stored settings; each single load that leaves the main
+// scene empty swaps in a fresh one, materials again in it, and an actor kept across the load keeps
+// the scene.
+TEST_F(PlayerLoadingTest, ThePlayerStartsPhysicsWithItsSettingsAndASingleLoadSwapsInAFreshMainScene)
+{
+    m_Data->GetGlobalManager<PhysicsManager>().SetGravity(Vector3f(0.0f, -3.0f, 0.0f));
+    m_Data->GetGlobalManager<PhysicsManager>().IgnoreLayerCollision(8, 9, true);
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    InstallGlobalCallbackHooks();
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+
+    ASSERT_NE(nullptr, GetPhysicsSDK());
+    ASSERT_NE(nullptr, GetPhysicsManagerPtr());
+    EXPECT_EQ(GetPhysicsManagerPtr(), GetManagerFromContext(ManagerContext::kPhysicsManager));
+    PhysicsKit::Scene* firstScene = GetDynamicsScene();
+    PhysicsKit::Scene* inactive = GetInactiveScene();
+    ASSERT_NE(nullptr, firstScene);
+    EXPECT_EQ(Vector3f(0.0f, -3.0f, 0.0f), PhysicsKit::GetGravity(firstScene));
+    EXPECT_FALSE(PhysicsKit::GetGroupCollisionFlag(firstScene, 8, 9));
+    EXPECT_TRUE(PhysicsKit::GetGroupCollisionFlag(firstScene, 8, 8));
+    // A material the unused-asset sweep keeps.
+    PhysicMaterial* wood = CreateObjectFromCode<PhysicMaterial>();
+    wood->SetName("Wood");
+    wood->SetHideFlags(kHideFlagDontSave);
+    wood->SetBounciness(0.5f);
+    const int woodID = wood->GetInstanceID();
+    const PlayerLoopCallbacks& loop = GetPlayerLoopCallbacks();
+    EXPECT_TRUE(loop.physicsFixedStep != nullptr && loop.physicsInterpolation != nullptr && loop.physicsTimeStopped != nullptr &&
+                loop.physicsCloth != nullptr && loop.physicsFixedStart != nullptr);
+
+    // A mark only the first scene carries.
+    PhysicsKit::SetActorGroupPairFlags(firstScene, 20, 20, PhysicsKit::kNotifyOnTouch);
+    ConsoleCapture console;
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    PhysicsKit::Scene* secondScene = GetDynamicsScene();
+    ASSERT_NE(nullptr, secondScene);
+    EXPECT_NE(firstScene, secondScene);
+    EXPECT_EQ(0u, PhysicsKit::GetActorGroupPairFlags(secondScene, 20, 20)) << "a fresh scene";
+    EXPECT_EQ(inactive, GetInactiveScene());
+    EXPECT_EQ(Vector3f(0.0f, -3.0f, 0.0f), PhysicsKit::GetGravity(secondScene));
+    EXPECT_FALSE(PhysicsKit::GetGroupCollisionFlag(secondScene, 8, 9));
+    ASSERT_EQ(wood, FindObjectByInstanceIDLocked(woodID));
+    PhysicsKit::Material* kitWood = PhysicsKit::GetMaterialFromIndex(secondScene, wood->GetMaterialIndex());
+    ASSERT_NE(nullptr, kitWood);
+    EXPECT_EQ(kitWood, wood->GetKitMaterial());
+    EXPECT_NE(0, wood->GetMaterialIndex());
+    EXPECT_EQ(0.5f, PhysicsKit::SaveMaterial(kitWood).restitution);
+    EXPECT_FALSE(console.Contains("physics")) << console.Text();
+
+    // An actor kept across the load keeps the scene.
+    PhysicsKit::ShapeDescription shape;
+    PhysicsKit::ActorDescription actor;
+    actor.shapes = &shape;
+    actor.shapeCount = 1;
+    ASSERT_NE(nullptr, PhysicsKit::CreateActor(secondScene, actor));
+    ASSERT_TRUE(LoadTown(kLoadLevel));
+    EXPECT_EQ(secondScene, GetDynamicsScene());
+    EXPECT_EQ(1, PhysicsKit::GetActorCount(GetDynamicsScene()));
 }

@@ -12,10 +12,12 @@
 #include "Runtime/Player/GUIManagerHooks.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Network/NetworkHooks.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
@@ -218,6 +220,8 @@ bool PlayerLoop(bool batchMode, bool performRendering)
         return true;
     }
     gState.inPlayerLoop = true;
+    // What managed finalisers asked of the engine since the last frame.
+    DrainScriptingReleaseQueue();
 
     // 2. A lost device skips the whole frame; time does not advance.
     GfxDevice& device = GetGfxDevice();
@@ -307,8 +311,7 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     UpdateNetworkManagers();
 
     // 24 and 25.
-    const ParticleHooks& particles = GetParticleHooks();
-    Call(particles.beginUpdateAll);
+    ParticleSystem::BeginUpdateAll();
     {
         TimedScope timed(gFrameStats.behaviourTicks);
         GetLateBehaviourManager().Update();
@@ -319,11 +322,11 @@ bool PlayerLoop(bool batchMode, bool performRendering)
     IAudio* audio = GetIAudio();
     if (audio != nullptr)
         audio->Update();
-    Call(particles.updateLegacyEmitters);
+    Call(GetParticleHooks().updateLegacyEmitters);
     if (performRendering && DeviceIsValid())
         Call(gCallbacks.physicsCloth);
-    Call(particles.endUpdateAll);
-    Call(particles.syncJobs);
+    ParticleSystem::EndUpdateAll();
+    ParticleSystem::SyncJobs();
     const RendererHooks& renderers = GetRendererHooks();
     Call(renderers.updatePendingSceneNodes);
 

@@ -12,7 +12,11 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Tests/Support/ObjectModelTestFixture.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/ParticleHooks.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Player/Main/PlayerLoop.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
@@ -171,11 +175,7 @@ namespace
         gui.getMouseUsed = [] { return true; };
         gui.clearEventQueue = RECORD("guiClearQueue");
         gui.garbageCollectTextGenerators = [](int age) { Trace().push_back("textGenerators" + std::to_string(age)); };
-        ParticleHooks& particles = GetParticleHooks();
-        particles.beginUpdateAll = RECORD("particlesBegin");
-        particles.endUpdateAll = RECORD("particlesEnd");
-        particles.syncJobs = RECORD("particlesSync");
-        particles.updateLegacyEmitters = RECORD("legacyEmitters");
+        GetParticleHooks().updateLegacyEmitters = RECORD("legacyEmitters");
         RendererHooks& renderers = GetRendererHooks();
         renderers.updatePendingSceneNodes = RECORD("sceneNodes");
         renderers.skinAllSkinnedMeshes = [](bool forRendering, dynamic_array<SkinnedMeshRenderer*>* list) {
@@ -298,9 +298,9 @@ namespace
         expected.insert(expected.end(), kFixedStep.begin(), kFixedStep.end());
         expected.insert(expected.end(), kFixedStep.begin(), kFixedStep.end());
         const Names rest = { "physicsInterpolation", "physics2DInterpolation", "guiInput", "mouseEvents1", "navigationUpdate",
-                             "Update", "delayed2", "animatorUpdate", "animationUpdate", "animatorUpdateLate", "particlesBegin",
-                             "LateUpdate", "delayed2", "audioUpdate", "legacyEmitters", "physicsCloth", "particlesEnd",
-                             "particlesSync", "sceneNodes", "skin", "sendMessages", "Update", "videoTextures",
+                             "Update", "delayed2", "animatorUpdate", "animationUpdate", "animatorUpdateLate", "LateUpdate",
+                             "delayed2", "audioUpdate", "legacyEmitters", "physicsCloth", "sceneNodes", "skin", "sendMessages",
+                             "Update", "videoTextures",
                              "canvasBeforeCameras", "beginFrame", "offscreenCameras", "cameras", "canvasAfterCameras",
                              "guiRepaint", "delayed32", "endFrame", "present", "clearIntermediate", "applyResolution",
                              "guiClearQueue", "shaderResets", "gameCenter", "resetFrameStats" };
@@ -322,6 +322,41 @@ TEST_F(PlayerLoopTest, AFrameWithTwoFixedStepsRunsEveryStepInOrder)
     EXPECT_FALSE(GetPlayerLoopState().inPlayerLoop);
     EXPECT_TRUE(GetPlayerLoopState().presentedOnce);
     EXPECT_FALSE(GetPlayerLoopState().presentPending);
+}
+
+// Finalisers queue what they ask of the engine; the frame releases it before anything else runs.
+TEST_F(PlayerLoopTest, WhatFinalisersQueuedIsReleasedAtTheStartOfTheNextFrame)
+{
+    RunStartFrames();
+    static char released[] = "released";
+    QueueScriptingRelease([](void* name) { Trace().push_back(static_cast<const char*>(name)); }, released);
+    EXPECT_EQ(1u, GetQueuedScriptingReleaseCount());
+    EXPECT_TRUE(Trace().empty()) << "queueing released at once";
+    EXPECT_TRUE(PlayerLoop(false, true));
+    ASSERT_FALSE(Trace().empty());
+    EXPECT_EQ("released", Trace()[0]);
+    EXPECT_EQ(1, Count("released"));
+    EXPECT_EQ(0u, GetQueuedScriptingReleaseCount());
+}
+
+// Started after Update and finished before the renderers' scene nodes are refreshed, the
+// particle frame update advances every playing system by the frame's time, once.
+TEST_F(PlayerLoopTest, APlayingParticleSystemAdvancesByTheFrameTime)
+{
+    Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+    AddComponent(*gameObject, kClassID_Transform, nullptr);
+    ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*gameObject, kClassID_ParticleSystem, nullptr));
+    system->GetReadOnlyState().playOnAwake = false;
+    system->GetEmissionModule().GetRate().SetScalar(100.0f);
+    gameObject->Activate();
+    RunStartFrames();
+    system->Play();
+    const float before = system->GetState().t;
+    EXPECT_TRUE(PlayerLoop(false, true));
+    EXPECT_NEAR(before + m_Time->GetDeltaTime(), system->GetState().t, 1e-5f);
+    EXPECT_NEAR(0.045f, m_Time->GetDeltaTime(), 1e-5f);
+    EXPECT_EQ(4, system->GetParticleCount()) << "100 a second for 0.045 s";
+    DestroyObjectImmediate(gameObject);
 }
 
 TEST_F(PlayerLoopTest, TimedStepsAddTheirTicksToTheirAccumulators)

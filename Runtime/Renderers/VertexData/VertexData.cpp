@@ -142,6 +142,26 @@ void VertexData::Allocate(uint32_t channels, uint32_t vertexCount, const uint32_
     CalculateLayout(channels, vertexCount, streamMasks, formats);
     // The spare bytes let vector loads read a little past the last vertex.
     m_Data = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemVertexData, m_DataSize + 16, 32));
+    ClearGaps();
+}
+
+// The bytes no stream holds (the alignment before each stream, the spare tail) are written out
+// with the block: left as the allocator found them, the same mesh would store different bytes.
+void VertexData::ClearGaps()
+{
+    if (m_Data == nullptr)
+        return;
+    uint32_t covered = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        const StreamInfo& stream = m_Streams[s];
+        if (stream.channelMask == 0)
+            continue;
+        if (stream.offset > covered)
+            std::memset(m_Data + covered, 0, stream.offset - covered);
+        covered = stream.offset + m_VertexCount * stream.stride;
+    }
+    std::memset(m_Data + covered, 0, m_DataSize + 16 - covered);
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t channels, const uint32_t streamMasks[kMaxVertexStreams],
@@ -162,10 +182,12 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channels, const uint32_t 
         std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0)
     {
         m_Data = static_cast<uint8_t*>(ReallocateWithLabel(oldData, m_DataSize + 16, 32, kMemVertexData, 0, "", __LINE__));
+        ClearGaps();
         return;
     }
 
     m_Data = static_cast<uint8_t*>(DUROZ_MALLOC_ALIGNED(kMemVertexData, m_DataSize + 16, 32));
+    ClearGaps();
     if (oldData != nullptr)
     {
         CopyVertexChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels, oldData, m_Streams,
@@ -337,6 +359,9 @@ namespace
                     continue;
                 if (formats[c].format > kChannelFormatByte)
                     return "unknown channel format";
+                // It would be in the mask without being there.
+                if (formats[c].dimension == 0)
+                    return "a listed channel of dimension 0";
                 if (stride > 255)
                     return "vertex wider than 255 bytes";
                 stride += (uint32_t)GetChannelFormatSize(formats[c].format) * formats[c].dimension;
@@ -417,6 +442,8 @@ void VertexData::Transfer(TransferFunction& transfer)
     const char* refusal = CheckStoredLayout(channelsInStreams, formats, m_VertexCount, layoutSize);
     if (refusal == nullptr && byteCount < layoutSize)
         refusal = "fewer bytes than its layout needs";
+    if (refusal == nullptr && m_VertexCount != 0 && layoutChannels == 0)
+        refusal = "vertices without a channel";
     Deallocate();
     if (refusal != nullptr)
     {

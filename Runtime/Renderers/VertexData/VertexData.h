@@ -168,6 +168,7 @@ public:
 
 private:
     void UpdatePackedDefault();
+    void ClearGaps();
 
     ChannelInfo m_Channels[kVertexChannelCount];
     StreamInfo m_Streams[kMaxVertexStreams];

@@ -195,6 +195,34 @@ namespace
         }
     }
 
+    // Values in a program's text that no program can hold: a constant buffer whose size cannot be
+    // rounded to 16 bytes, a texture index past the texture units (the fragment-only program
+    // binds coordinates by it). Each is refused with the parser's error, which refuses the text.
+    TEST_F(ShaderCreationTest, ValuesNoProgramCanHoldAreRefused)
+    {
+        const struct
+        {
+            const char* item;
+            const char* message;
+        } cases[] = {
+            { "ConstBuffer \"CB\" 2147483647", "Constant buffer 'CB' has size 2147483647; a constant buffer holds 0 to 65536 bytes" },
+            { "ConstBuffer \"CB\" -16", "Constant buffer 'CB' has size -16; a constant buffer holds 0 to 65536 bytes" },
+            { "SetTexture 2147483647 [_MainTex] 2D", "Texture '_MainTex' has index 2147483647; texture indices are 0 to 15" },
+            { "SetTexture 0 [_MainTex] 2D -2147483648", "Texture '_MainTex' has sampler -2147483648; texture indices are 0 to 15" },
+        };
+        for (const auto& c : cases)
+        {
+            registry.errors.Clear();
+            const std::string text =
+                std::string("Shader \"V\" { SubShader { Pass { Program \"fp\" { SubProgram \"gles \" { ") + c.item + " \"!!GLESok\" } } } } }";
+            RuntimeShader* shader = registry.Create(text.c_str());
+            EXPECT_TRUE(HasMessage(c.message)) << c.item;
+            EXPECT_EQ(nullptr, shader) << c.item;
+            if (shader != nullptr && shader->GetSubShader(0).GetPass(0) != nullptr)
+                shader->GetSubShader(0).GetPass(0)->PrepareChannels(nullptr);
+        }
+    }
+
     TEST_F(ShaderCreationTest, TextWithAByteOrderMarkParsesTheSame)
     {
         EXPECT_NE(nullptr, registry.Create("\xEF\xBB\xBFShader \"Bom\" { SubShader { Pass { } } }"));

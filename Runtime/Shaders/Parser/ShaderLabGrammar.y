@@ -16,6 +16,7 @@ using ShaderLabTextureStageList = ShaderLab::ParserList<ShaderLab::ParserTexture
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Shaders/Parser/ShaderLabParser.h"
 #include "Runtime/Shaders/Parser/ShaderTags.h"
 #include "Runtime/Shaders/Properties/CurrentShaderName.h"
@@ -140,6 +141,36 @@ namespace
         if (program != nullptr)
             AddSubProgramVectorParam(*program, type, ShaderLabNumberToInt(index), columnCount, name);
         FreeShaderLabTokenString(name);
+    }
+
+    // The largest constant buffer any device takes; its size is rounded up to 16 bytes later.
+    const int kMaxConstantBufferSize = 65536;
+    // Texture indices bind texture units and, in a program without a vertex part, coordinates.
+    const int kMaxTextureIndex = kMaxSupportedTextureUnitsGLES - 1;
+
+    void AddCheckedConstantBuffer(ParserSubProgram& program, const char* name, int size)
+    {
+        if (size < 0 || size > kMaxConstantBufferSize)
+        {
+            GrammarErrors().AddShaderError(Format("Constant buffer '%s' has size %d; a constant buffer holds 0 to %d bytes", name, size,
+                                                  kMaxConstantBufferSize),
+                                           ShaderLabScannerLine(), false);
+            return;
+        }
+        AddSubProgramConstantBuffer(program, name, size);
+    }
+
+    void AddCheckedTextureParam(ParserSubProgram& program, int index, const char* name, int dimension, int sampler)
+    {
+        const bool badIndex = index < 0 || index > kMaxTextureIndex;
+        if (badIndex || sampler < 0 || sampler > kMaxTextureIndex)
+        {
+            GrammarErrors().AddShaderError(Format("Texture '%s' has %s %d; texture indices are 0 to %d", name, badIndex ? "index" : "sampler",
+                                                  badIndex ? index : sampler, kMaxTextureIndex),
+                                           ShaderLabScannerLine(), false);
+            return;
+        }
+        AddSubProgramTextureParam(program, index, name, dimension, sampler);
     }
 }
 }
@@ -800,14 +831,14 @@ subprogram_items
         {
             $$ = $1;
             if ($$ != nullptr)
-                AddSubProgramTextureParam(*$$, ShaderLabNumberToInt($3), $4, $5, ShaderLabNumberToInt($6));
+                AddCheckedTextureParam(*$$, ShaderLabNumberToInt($3), $4, $5, ShaderLabNumberToInt($6));
             FreeShaderLabTokenString($4);
         }
     | subprogram_items SETTEXTURE NUMBER PROPERTY_REF TEXTURE_DIMENSION
         {
             $$ = $1;
             if ($$ != nullptr)
-                AddSubProgramTextureParam(*$$, ShaderLabNumberToInt($3), $4, $5, ShaderLabNumberToInt($3));
+                AddCheckedTextureParam(*$$, ShaderLabNumberToInt($3), $4, $5, ShaderLabNumberToInt($3));
             FreeShaderLabTokenString($4);
         }
     | subprogram_items SETTEXTURE PROPERTY_REF TEXTURE_DIMENSION
@@ -816,7 +847,7 @@ subprogram_items
             if ($$ != nullptr)
             {
                 const int index = (int)$$->m_TextureParams.size();
-                AddSubProgramTextureParam(*$$, index, $3, $4, index);
+                AddCheckedTextureParam(*$$, index, $3, $4, index);
             }
             FreeShaderLabTokenString($3);
         }
@@ -831,7 +862,7 @@ subprogram_items
         {
             $$ = $1;
             if ($$ != nullptr)
-                AddSubProgramConstantBuffer(*$$, $3, ShaderLabNumberToInt($4));
+                AddCheckedConstantBuffer(*$$, $3, ShaderLabNumberToInt($4));
             FreeShaderLabTokenString($3);
         }
     | subprogram_items BINDCB STRING NUMBER

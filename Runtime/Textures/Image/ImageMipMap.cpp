@@ -86,11 +86,12 @@ void CopyCompressedImage(int format, const uint8_t* source, int sourceWidth, int
     if (source == nullptr || destination == nullptr || sourceHeight <= 0 || sourceWidth <= 0)
         return;
     const size_t blockBytes = (size_t)GetCompressedBlockBytes(format);
-    const size_t destinationRow = blockBytes * ((destinationWidth + 3) / 4), sourceRow = blockBytes * ((sourceWidth + 3) / 4);
+    const int side = GetCompressedBlockSide(format);
+    const size_t destinationRow = blockBytes * ((destinationWidth + side - 1) / side), sourceRow = blockBytes * ((sourceWidth + side - 1) / side);
     // A source wider or taller than the destination is cut to it.
     const size_t copied = sourceRow < destinationRow ? sourceRow : destinationRow;
-    const int destinationRows = (destinationHeight + 3) / 4;
-    int rows = (sourceHeight + 3) / 4;
+    const int destinationRows = (destinationHeight + side - 1) / side;
+    int rows = (sourceHeight + side - 1) / side;
     rows = rows < destinationRows ? rows : destinationRows;
     for (int r = 0; r < rows; ++r)
     {

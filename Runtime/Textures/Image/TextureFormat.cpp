@@ -48,10 +48,9 @@ int CalculateImageSize(int w, int h, int format)
         case 40: return 0;
         default: break;
     }
-    if (format >= 48 && format <= 59)
+    if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
     {
-        static const int kBlock[6] = { 4, 5, 6, 8, 10, 12 };
-        const int b = kBlock[(format - 48) % 6];
+        const int b = GetCompressedBlockSide(format);
         return ((w + b - 1) / b) * ((h + b - 1) / b) * 16;
     }
     return h * w * GetBytesFromTextureFormat(format);
@@ -114,6 +113,11 @@ int GetTextureFormatMinSize(int format)
     }
 }
 
+int GetTextureFormatMinHeight(int format)
+{
+    return format == kTexFormatPVRTC_RGB2 || format == kTexFormatPVRTC_RGBA2 ? 8 : GetTextureFormatMinSize(format);
+}
+
 int GetCompressedBlockBytes(int format)
 {
     switch (format)
@@ -127,4 +131,10 @@ int GetCompressedBlockBytes(int format)
         case kTexFormatETC2_RGBA1: return 8;
         default: return 16;
     }
+}
+
+int GetCompressedBlockSide(int format)
+{
+    static const int kASTCBlock[6] = { 4, 5, 6, 8, 10, 12 };
+    return format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12 ? kASTCBlock[(format - kTexFormatASTC_RGB_4x4) % 6] : 4;
 }

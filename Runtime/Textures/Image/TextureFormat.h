@@ -34,6 +34,7 @@ enum
     kTexFormatETC2_RGBA1 = 46,
     kTexFormatETC2_RGBA8 = 47,
     kTexFormatASTC_RGB_4x4 = 48,
+    kTexFormatASTC_RGB_6x6 = 50,
     kTexFormatASTC_RGBA_12x12 = 59
 };
 
@@ -61,6 +62,10 @@ inline int GetRowBytesFromWidthAndFormat(int width, int format) { return GetRowB
 bool IsValidTextureFormat(int format);
 // Sides of a stored image are multiples of this (4 for the 4 x 4 block formats, else 1).
 int GetTextureFormatBlockSize(int format);
+// The smallest stored width, and height: 2-bit PVRTC is stored at least 16 x 8.
 int GetTextureFormatMinSize(int format);
-// Bytes of one 4 x 4 block: 8 for the half-byte-per-pixel block formats, else 16.
+int GetTextureFormatMinHeight(int format);
+// Bytes of one block: 8 for the half-byte-per-pixel block formats, else 16.
 int GetCompressedBlockBytes(int format);
+// Pixels along each side of a block laid out row by row: ASTC's own footprint, else 4.
+int GetCompressedBlockSide(int format);

@@ -47,12 +47,12 @@ namespace DurozTests
         void Update() { Recorder.Record("Update"); }
     }
 
-    // Runs only its constructor and Update, with its own tag.
+    // Runs only its constructor and Update, with its own label.
     public class TaggedUpdate : MonoBehaviour
     {
-        public string tag = "";
+        public string label = "";
 
-        void Update() { Recorder.Record("Update " + tag); }
+        void Update() { Recorder.Record("Update " + label); }
     }
 
     public class ConstructorRecorderBehaviour : MonoBehaviour

@@ -1,3 +1,4 @@
+using System;
 using RivizAdudiv;
 
 namespace DurozTests
@@ -20,6 +21,19 @@ namespace DurozTests
         {
             light.spotAngle = angle;
             return light.spotAngle;
+        }
+
+        // The light's range, or "<exception class>|<message>".
+        public static string RangeOrRaised(Light light)
+        {
+            try
+            {
+                return light.range.ToString();
+            }
+            catch (Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
         }
 
         public static float RangeAfter(Light light, float range)

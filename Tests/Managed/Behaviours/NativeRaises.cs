@@ -26,6 +26,21 @@ namespace DurozTests
             return "none";
         }
 
+        // "<exception class>|engine" when the class is the engine assembly's, "|other" otherwise.
+        public static string CatchAssembly(int kind)
+        {
+            try
+            {
+                Raise(kind, "");
+            }
+            catch (Exception exception)
+            {
+                bool engine = exception.GetType().Assembly == typeof(RivizAdudiv.Object).Assembly;
+                return exception.GetType().FullName + (engine ? "|engine" : "|other");
+            }
+            return "none";
+        }
+
         public static string CatchCheckNull(bool giveNull)
         {
             try

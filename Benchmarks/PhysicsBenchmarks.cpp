@@ -1,0 +1,430 @@
+// One step of the physics kit against one step of Bullet on the same world built directly: 1000
+// boxes resting on a static ground, kept awake. The kit adds its group table and shape-pair
+// check in the broadphase and per compound child, its material combination for every new
+// contact point and its contact-report bookkeeping (every box reports touching the ground).
+// Both worlds are the kit's kind: a soft-rigid world, a dynamic body being a compound of one
+// box, the static ground a plain box, and their contacts slide and bounce alike.
+//
+// Scene queries over 1000 box colliders in the engine's main scene against Bullet's ray test on
+// the same boxes in a collision world of their own: closest rays across the whole grid, and a
+// particle-like batch of short segments in one corner of it against one ray test per segment.
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/SceneQueries.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+
+namespace
+{
+    enum
+    {
+        kRows = 25,
+        kColumns = 40,
+        kBoxes = kRows * kColumns,
+        kSettleSteps = 60
+    };
+    const float kStep = 1.0f / 60.0f;
+    const float kSpacing = 2.0f;
+    const float kGravity = -9.81f;
+
+    // What a listener does at least: looks at every point.
+    class CountingReport : public PhysicsKit::ContactReport
+    {
+    public:
+        void OnContactNotify(const PhysicsKit::ContactPair& pair, uint32_t) override { points += pair.pointCount; }
+        long points = 0;
+    };
+
+    Vector3f BoxPosition(int index)
+    {
+        return Vector3f((index % kColumns) * kSpacing, 0.5f, (index / kColumns) * kSpacing);
+    }
+
+    // The engine as the player starts it, physics with it. The kit's SDK comes first, so
+    // Bullet's memory goes through the kit's allocator on both sides.
+    PhysicsKit::SDK* BenchSDK()
+    {
+        static bool started = false;
+        if (!started)
+        {
+            started = true;
+            InitializeEngine();
+            CallPostInitializeClassCallbacks();
+            GetMessageHandler().InitializeMessageTables();
+        }
+        return GetPhysicsSDK();
+    }
+
+    PhysicsKit::Scene* KitScene()
+    {
+        static PhysicsKit::Scene* scene = nullptr;
+        static CountingReport report;
+        if (scene != nullptr || BenchSDK() == nullptr)
+            return scene;
+        PhysicsKit::SceneDescription description;
+        description.gravity = Vector3f(0.0f, kGravity, 0.0f);
+        description.timeStepMethod = PhysicsKit::kTimeStepVariable;
+        scene = PhysicsKit::CreateScene(BenchSDK(), description);
+        // Groups 2 and 3 (nobody's) never collide; the boxes' group 1 touches the ground's 0.
+        PhysicsKit::SetGroupCollisionFlag(scene, 2, 3, false);
+        PhysicsKit::SetActorGroupPairFlags(scene, 0, 1, PhysicsKit::kNotifyOnTouch | PhysicsKit::kNotifyOnStartTouch);
+        PhysicsKit::SetContactReport(scene, &report);
+        PhysicsKit::MaterialDescription wood;
+        wood.dynamicFriction = 0.6f;
+        wood.staticFriction = 0.6f;
+        wood.restitution = 0.1f;
+        wood.frictionCombine = PhysicsKit::kCombineMaximum;
+        const int woodIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(scene, wood));
+
+        PhysicsKit::ShapeDescription ground;
+        ground.halfExtents = Vector3f(kColumns * kSpacing, 0.5f, kRows * kSpacing);
+        PhysicsKit::ActorDescription groundActor;
+        groundActor.globalPose.position = Vector3f(0.0f, -0.5f, 0.0f);
+        groundActor.shapes = &ground;
+        groundActor.shapeCount = 1;
+        PhysicsKit::CreateActor(scene, groundActor);
+
+        PhysicsKit::ShapeDescription box;
+        box.group = 1;
+        box.materialIndex = woodIndex;
+        PhysicsKit::ActorDescription boxActor;
+        boxActor.dynamic = true;
+        boxActor.group = 1;
+        boxActor.shapes = &box;
+        boxActor.shapeCount = 1;
+        for (int i = 0; i < kBoxes; i++)
+        {
+            boxActor.globalPose.position = BoxPosition(i);
+            PhysicsKit::WakeUp(PhysicsKit::CreateActor(scene, boxActor), 1e9f);
+        }
+        for (int i = 0; i < kSettleSteps; i++)
+            PhysicsKit::Simulate(scene, kStep);
+        return scene;
+    }
+
+    struct DirectWorld
+    {
+        btSoftBodyRigidBodyCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{ &configuration };
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btSoftRigidDynamicsWorld world{ &dispatcher, &broadphase, &solver, &configuration };
+        btBoxShape groundShape{ btVector3(kColumns * kSpacing, 0.5f, kRows * kSpacing) };
+        btCollisionObject ground;
+        std::vector<btBoxShape*> boxes;
+        std::vector<btCompoundShape*> compounds;
+        std::vector<btRigidBody*> bodies;
+    };
+
+    // The kit's callbacks are Bullet's globals: off while the direct world steps.
+    struct KitCallbacksOff
+    {
+        KitCallbacksOff()
+            : child(gCompoundChildShapePairCallback), childChild(gCompoundCompoundChildShapePairCallback), added(gContactAddedCallback)
+        {
+            gCompoundChildShapePairCallback = nullptr;
+            gCompoundCompoundChildShapePairCallback = nullptr;
+            gContactAddedCallback = nullptr;
+        }
+        ~KitCallbacksOff()
+        {
+            gCompoundChildShapePairCallback = child;
+            gCompoundCompoundChildShapePairCallback = childChild;
+            gContactAddedCallback = added;
+        }
+        btShapePairCallback child;
+        btShapePairCallback childChild;
+        ContactAddedCallback added;
+    };
+
+    DirectWorld* Direct()
+    {
+        static DirectWorld* direct = nullptr;
+        if (direct != nullptr || BenchSDK() == nullptr)
+            return direct;
+        direct = new DirectWorld();
+        KitCallbacksOff off;
+        direct->world.setGravity(btVector3(0.0f, kGravity, 0.0f));
+        direct->world.getSolverInfo().m_restitutionVelocityThreshold = -PhysicsKit::GetParameter(BenchSDK(), PhysicsKit::kParameterBounceThreshold);
+        direct->ground.setCollisionShape(&direct->groundShape);
+        direct->ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 0.0f)));
+        // Bullet multiplies the two frictions and restitutions: these give the kit's combined
+        // values (friction the larger, restitution the average).
+        direct->ground.setFriction(1.0f);
+        direct->ground.setRestitution(0.5f);
+        direct->world.addCollisionObject(&direct->ground, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        const float linearSleep = std::sqrt(PhysicsKit::GetParameter(BenchSDK(), PhysicsKit::kParameterSleepLinearVelocitySquared));
+        const float angularSleep = std::sqrt(PhysicsKit::GetParameter(BenchSDK(), PhysicsKit::kParameterSleepAngularVelocitySquared));
+        for (int i = 0; i < kBoxes; i++)
+        {
+            btBoxShape* box = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+            btCompoundShape* compound = new btCompoundShape();
+            compound->addChildShape(btTransform::getIdentity(), box);
+            btVector3 inertia(0.0f, 0.0f, 0.0f);
+            compound->calculateLocalInertia(1.0f, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound, inertia);
+            const Vector3f position = BoxPosition(i);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z));
+            info.m_linearSleepingThreshold = linearSleep;
+            info.m_angularSleepingThreshold = angularSleep;
+            info.m_friction = 0.6f;
+            info.m_restitution = 0.1f;
+            btRigidBody* body = new btRigidBody(info);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            direct->world.addRigidBody(body);
+            direct->boxes.push_back(box);
+            direct->compounds.push_back(compound);
+            direct->bodies.push_back(body);
+        }
+        for (int i = 0; i < kSettleSteps; i++)
+            direct->world.stepSimulation(kStep, 0);
+        return direct;
+    }
+
+    void StepBoxes_PhysicsKit(benchmark::State& state)
+    {
+        PhysicsKit::Scene* scene = KitScene();
+        if (scene == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        for (auto _ : state)
+            PhysicsKit::Simulate(scene, kStep);
+        if (std::fabs(PhysicsKit::GetGlobalPose(PhysicsKit::GetActor(scene, 1)).position.y - 0.5f) > 0.05f)
+            state.SkipWithError("the boxes did not rest on the ground");
+    }
+    BENCHMARK(StepBoxes_PhysicsKit);
+
+    void StepBoxes_BulletStepSimulation(benchmark::State& state)
+    {
+        DirectWorld* direct = Direct();
+        if (direct == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        KitCallbacksOff off;
+        for (auto _ : state)
+            direct->world.stepSimulation(kStep, 0);
+        if (std::fabs(direct->bodies[0]->getWorldTransform().getOrigin().y() - 0.5f) > 0.05f)
+            state.SkipWithError("the boxes did not rest on the ground");
+    }
+    BENCHMARK(StepBoxes_BulletStepSimulation);
+
+    // A grid of unit boxes, 10 on a side, 3 apart: as box colliders in the main scene and as
+    // Bullet objects with boxes of their own (margin 0, as the kit's) in a world of their own.
+    enum
+    {
+        kGridSide = 10,
+        kGridBoxes = kGridSide * kGridSide * kGridSide,
+        kQueries = 1000
+    };
+    const float kGridSpacing = 3.0f;
+    const float kRayLength = 100.0f;
+    const float kSegmentLength = 0.5f;
+
+    Vector3f GridPosition(int index)
+    {
+        return Vector3f((index % kGridSide) * kGridSpacing, (index / kGridSide % kGridSide) * kGridSpacing, (index / (kGridSide * kGridSide)) * kGridSpacing);
+    }
+
+    // The same numbers on every run.
+    class Numbers
+    {
+    public:
+        float Next()
+        {
+            m_State = m_State * 1664525u + 1013904223u;
+            return (float)(m_State >> 8) / (float)(1u << 24);
+        }
+        Vector3f Direction()
+        {
+            for (;;)
+            {
+                const Vector3f v(2.0f * Next() - 1.0f, 2.0f * Next() - 1.0f, 2.0f * Next() - 1.0f);
+                const float length = Magnitude(v);
+                if (length > 0.1f && length <= 1.0f)
+                    return v / length;
+            }
+        }
+
+    private:
+        uint32_t m_State = 12345u;
+    };
+
+    struct QueryWorld
+    {
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{ &configuration };
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world{ &dispatcher, &broadphase, &configuration };
+        std::vector<btBoxShape*> shapes;
+        std::vector<btCollisionObject*> objects;
+        std::vector<Ray> rays;
+        std::vector<RaycastSegment> segments;
+        int rayHits = 0;
+        int segmentHits = 0;
+    };
+
+    int CastRaysThroughSceneQuery(const QueryWorld& query)
+    {
+        int hits = 0;
+        RaycastHit hit;
+        for (const Ray& ray : query.rays)
+            hits += SceneQueries::Raycast(ray, hit, kRayLength, ~0u) ? 1 : 0;
+        return hits;
+    }
+
+    int CastRaysThroughBullet(const QueryWorld& query)
+    {
+        int hits = 0;
+        for (const Ray& ray : query.rays)
+        {
+            const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+            const Vector3f end = ray.origin + ray.direction * kRayLength;
+            const btVector3 to(end.x, end.y, end.z);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            query.world.rayTest(from, to, callback);
+            hits += callback.hasHit() ? 1 : 0;
+        }
+        return hits;
+    }
+
+    int CastSegmentsThroughBullet(const QueryWorld& query)
+    {
+        int hits = 0;
+        for (const RaycastSegment& segment : query.segments)
+        {
+            const btVector3 from(segment.start.x, segment.start.y, segment.start.z);
+            const btVector3 to(segment.end.x, segment.end.y, segment.end.z);
+            btCollisionWorld::ClosestRayResultCallback callback(from, to);
+            query.world.rayTest(from, to, callback);
+            hits += callback.hasHit() ? 1 : 0;
+        }
+        return hits;
+    }
+
+    QueryWorld* Queries()
+    {
+        static QueryWorld* query = nullptr;
+        static bool tried = false;
+        if (tried)
+            return query;
+        tried = true;
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr || GetIRaycast() == nullptr)
+            return nullptr;
+        KitCallbacksOff off;
+        QueryWorld* made = new QueryWorld();
+        for (int i = 0; i < kGridBoxes; i++)
+        {
+            const Vector3f position = GridPosition(i);
+            Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            gameObject->Activate();
+            gameObject->QueryComponentExact<Transform>()->SetPosition(position);
+            AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+
+            btBoxShape* shape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+            shape->setMargin(0.0f);
+            btCollisionObject* object = new btCollisionObject();
+            object->setCollisionShape(shape);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z)));
+            made->world.addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            made->shapes.push_back(shape);
+            made->objects.push_back(object);
+        }
+        // Both broadphases settle their trees the same way.
+        for (int i = 0; i < 10; i++)
+        {
+            PhysicsKit::Simulate(GetDynamicsScene(), 0.0f);
+            made->world.performDiscreteCollisionDetection();
+        }
+
+        Numbers numbers;
+        const float side = (kGridSide - 1) * kGridSpacing;
+        const Vector3f middle(0.5f * side, 0.5f * side, 0.5f * side);
+        for (int i = 0; i < kQueries; i++)
+        {
+            // From well outside towards a point of the grid.
+            const Vector3f origin = middle + numbers.Direction() * 40.0f;
+            const Vector3f target(side * numbers.Next(), side * numbers.Next(), side * numbers.Next());
+            made->rays.push_back(Ray(origin, Normalize(target - origin)));
+        }
+        // A particle system's worth of short moves in one corner (some 64 boxes around).
+        const float corner = 3.0f * kGridSpacing;
+        for (int i = 0; i < kQueries; i++)
+        {
+            RaycastSegment segment;
+            segment.userData = 0;
+            segment.start = Vector3f(corner * numbers.Next(), corner * numbers.Next(), corner * numbers.Next());
+            segment.end = segment.start + numbers.Direction() * kSegmentLength;
+            made->segments.push_back(segment);
+        }
+        made->rayHits = CastRaysThroughBullet(*made);
+        made->segmentHits = CastSegmentsThroughBullet(*made);
+        query = made;
+        return query;
+    }
+
+    // The two sides answer alike but for rays grazing an edge or a corner, which Bullet's
+    // approximate ray test takes for hits a few thousandths off the box and the kit does not.
+    bool Agree(int ours, int baseline)
+    {
+        return std::abs(ours - baseline) <= baseline / 40 + 1;
+    }
+
+    int CastSegmentsThroughBatch(const QueryWorld& query)
+    {
+        static std::vector<RaycastBatchResult> results(kQueries);
+        return GetIRaycast()->BatchRaycast(query.segments.data(), kQueries, results.data(), ~0u, false);
+    }
+
+    // Runs one side's casts; Bullet's side answers as it did when the world was made, ours
+    // agrees with it (and finds at least the fewest hits given).
+    void RunQueries(benchmark::State& state, int (*cast)(const QueryWorld&), int QueryWorld::*expected, bool bullet, int fewest)
+    {
+        QueryWorld* query = Queries();
+        if (query == nullptr)
+        {
+            state.SkipWithError("physics did not start");
+            return;
+        }
+        KitCallbacksOff off;
+        int hits = 0;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(hits = cast(*query));
+        const int baseline = query->*expected;
+        if (bullet ? hits != baseline : !Agree(hits, baseline) || hits < fewest)
+            state.SkipWithError("the two sides found different hits");
+    }
+
+    void ClosestRays_SceneQuery(benchmark::State& state) { RunQueries(state, &CastRaysThroughSceneQuery, &QueryWorld::rayHits, false, kQueries / 4); }
+    BENCHMARK(ClosestRays_SceneQuery);
+
+    void ClosestRays_BulletRayTest(benchmark::State& state) { RunQueries(state, &CastRaysThroughBullet, &QueryWorld::rayHits, true, 0); }
+    BENCHMARK(ClosestRays_BulletRayTest);
+
+    void SegmentBatch_IRaycast(benchmark::State& state) { RunQueries(state, &CastSegmentsThroughBatch, &QueryWorld::segmentHits, false, 1); }
+    BENCHMARK(SegmentBatch_IRaycast);
+
+    void SegmentBatch_BulletRayTests(benchmark::State& state) { RunQueries(state, &CastSegmentsThroughBullet, &QueryWorld::segmentHits, true, 0); }
+    BENCHMARK(SegmentBatch_BulletRayTests);
+}

@@ -1,0 +1,70 @@
+using System;
+using System.Globalization;
+using System.Text;
+
+// The reading rule of each field type, applied to the value at the field's index. An index at
+// or past the end (or no array at all) raises IndexOutOfRangeException.
+//
+// Numbers go through Convert: nil reads 0, booleans 0 and 1, floats the nearest integer (ties
+// to even); a value outside the field's type raises OverflowException, a raw, an array or a map
+// InvalidCastException. A text must be a raw (UTF-8), a list an array of arrays; nil raises
+// ArgumentNullException, another kind InvalidCastException.
+public static class MsgPackRead
+{
+    static readonly UTF8Encoding Utf8 = new UTF8Encoding(false);
+
+    public static object At(object[] values, int index)
+    {
+        if (values == null)
+            throw new IndexOutOfRangeException("The record has no array to read index " + index + " from");
+        if (index >= values.Length)
+            throw new IndexOutOfRangeException("The record's array ends before index " + index);
+        return values[index];
+    }
+
+    public static int Int32(object[] values, int index)
+    {
+        return Convert.ToInt32(At(values, index), CultureInfo.InvariantCulture);
+    }
+
+    public static uint UInt32(object[] values, int index)
+    {
+        return Convert.ToUInt32(At(values, index), CultureInfo.InvariantCulture);
+    }
+
+    public static long Int64(object[] values, int index)
+    {
+        return Convert.ToInt64(At(values, index), CultureInfo.InvariantCulture);
+    }
+
+    public static short Int16(object[] values, int index)
+    {
+        return Convert.ToInt16(At(values, index), CultureInfo.InvariantCulture);
+    }
+
+    public static byte UInt8(object[] values, int index)
+    {
+        return Convert.ToByte(At(values, index), CultureInfo.InvariantCulture);
+    }
+
+    public static string Text(object[] values, int index)
+    {
+        return Utf8.GetString(Of<byte[]>(values, index, "text"));
+    }
+
+    public static T[] List<T>(object[] values, int index) where T : IMsgPack, new()
+    {
+        return MsgPackHelper.ToArrayOf<T>(Of<object[]>(values, index, "list"));
+    }
+
+    static T Of<T>(object[] values, int index, string what) where T : class
+    {
+        object value = At(values, index);
+        if (value == null)
+            throw new ArgumentNullException("values", "The " + what + " at index " + index + " is nil");
+        T typed = value as T;
+        if (typed == null)
+            throw new InvalidCastException("The " + what + " at index " + index + " is a " + value.GetType().Name);
+        return typed;
+    }
+}

@@ -1,0 +1,489 @@
+// The physics kit: rigid bodies, static and dynamic actors made of shapes, materials, collision
+// groups and contact reports in scenes, simulated by Bullet. Callers see only these handles
+// and plain values; every value handed in can be read back. Main thread only, but for the
+// scene queries.
+//
+// Collision filtering: shapes carry a group (0 to 31) and the scene's 32 x 32 group table says
+// which groups collide; a shape pair can be ignored on its own (until either shape goes). Actors
+// carry an actor group (0 to 31); the scene's pair flags of two actor groups say which contact
+// events are reported for them.
+//
+// Materials live in a scene's table by index; index 0 is the scene's default material, used by
+// shapes whose index names no material. A contact slides with the dynamic frictions and bounces
+// with the restitutions of its two materials, combined by the larger of their two modes. Bullet
+// knows one sliding friction per contact: static friction, the second-direction frictions and
+// the anisotropy direction are kept and read back, not simulated.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Vector3f.h"
+
+namespace PhysicsKit
+{
+    struct SDK;
+    struct Scene;
+    struct Actor;
+    struct Shape;
+    struct Material;
+    struct Joint;
+    struct CCDSkeleton;
+
+    // The version of this interface; CreateSDK refuses any other.
+    const uint32_t kInterfaceVersion = 0x02080300;
+
+    // Memory for the kit and for Bullet. The first SDK's allocator serves the rest of the
+    // process, so memory Bullet took earlier is always freed where it came from.
+    class Allocator
+    {
+    public:
+        virtual ~Allocator() {}
+        // Aligned to at least 16 bytes and to the alignment asked for. Scene queries call these
+        // on the threads they run on.
+        virtual void* Allocate(size_t size, size_t alignment) = 0;
+        virtual void Free(void* memory) = 0;
+    };
+
+    enum ErrorCode
+    {
+        kErrorInvalidParameter = 1,
+        kErrorInvalidOperation = 2,
+        kErrorOutOfMemory = 3,
+        // The SDK description asked for hardware simulation pages; the kit simulates in software.
+        kWarningNoHardwareSimulation = 206
+    };
+
+    // Where the kit reports what went wrong.
+    class OutputStream
+    {
+    public:
+        virtual ~OutputStream() {}
+        virtual void ReportError(int code, const char* message, const char* file, int line) = 0;
+        // An inconsistency the kit survives; the answer is ignored (the kit goes on).
+        virtual int ReportAssertViolation(const char* message, const char* file, int line) = 0;
+    };
+
+    struct SDKDescription
+    {
+        uint32_t hardwarePageSize = 65536;
+        uint32_t hardwarePageCount = 256;
+        uint32_t hardwareConvexCount = 2048;
+        uint32_t flags = 0;
+        // Bit 31: simulate on the calling thread (the only way this kit simulates).
+        uint32_t threadMask = 0x80000000u;
+        // More scenes than this are refused.
+        uint32_t maximumSceneCount = 128;
+        // Bytes the kit may use; -1 for no limit (the only setting this kit honours).
+        int32_t memoryLimit = -1;
+    };
+
+    // Null when the version, the allocator or the stream is wrong, or while test control makes
+    // creation fail. One SDK at a time.
+    SDK* CreateSDK(uint32_t version, Allocator* allocator, OutputStream* stream, const SDKDescription& description);
+    // Releases what is left of its scenes too.
+    void ReleaseSDK(SDK* sdk);
+
+    // The mesh-cooking library; false while test control makes its start fail.
+    bool InitCooking(OutputStream* stream);
+    void CloseCooking();
+    bool IsCookingInitialized();
+
+    enum Parameter
+    {
+        kParameterSkinWidth = 1,
+        // The sleep thresholds of actors created afterwards, squared.
+        kParameterSleepLinearVelocitySquared = 2,
+        kParameterSleepAngularVelocitySquared = 3,
+        // Contacts closing slower than minus this do not bounce (it is negative).
+        kParameterBounceThreshold = 4,
+        kParameterMaxAngularVelocity = 7,
+        // Continuous collision for fast bodies: its scale (0 off) and its distance epsilon.
+        kParameterContinuousCollision = 8,
+        kParameterContinuousCollisionEpsilon = 73,
+        // Damping of forces on stacked bodies (1 on).
+        kParameterAdaptiveForce = 98,
+        kParameterCount = 100
+    };
+    // False, with an error report, for an unknown parameter or a non-finite value.
+    bool SetParameter(SDK* sdk, int parameter, float value);
+    // 0 for an unknown parameter.
+    float GetParameter(const SDK* sdk, int parameter);
+
+    enum TimeStepMethod : int
+    {
+        // Steps of the maximum length, at most the iteration count of them.
+        kTimeStepFixed = 0,
+        // One step of the time simulated, split evenly when it is longer than the maximum.
+        kTimeStepVariable = 1
+    };
+
+    struct SceneDescription
+    {
+        Vector3f gravity;
+        float maxTimestep = 1.0f / 60.0f;
+        int maxIterations = 8;
+        TimeStepMethod timeStepMethod = kTimeStepFixed;
+    };
+
+    // Null when the SDK has its maximum of scenes. The scene has its default material (index 0).
+    Scene* CreateScene(SDK* sdk, const SceneDescription& description);
+    // Releases its actors and materials with it.
+    void ReleaseScene(Scene* scene);
+    void SetGravity(Scene* scene, const Vector3f& gravity);
+    Vector3f GetGravity(const Scene* scene);
+    void SetTiming(Scene* scene, float maxTimestep, int maxIterations, TimeStepMethod method);
+    void GetTiming(const Scene* scene, float& maxTimestep, int& maxIterations, TimeStepMethod& method);
+    // Advances the scene, then calls its reports; a time of 0 only finds contacts.
+    void Simulate(Scene* scene, float seconds);
+    // No actors (static shapes belong to static actors) and no joints.
+    bool IsSceneEmpty(const Scene* scene);
+    // In creation order.
+    int GetActorCount(const Scene* scene);
+    Actor* GetActor(const Scene* scene, int index);
+
+    // Shape groups 0 to 31; every pair collides in a new scene.
+    void SetGroupCollisionFlag(Scene* scene, int group1, int group2, bool collide);
+    bool GetGroupCollisionFlag(const Scene* scene, int group1, int group2);
+
+    enum ContactPairFlags
+    {
+        kNotifyOnStartTouch = 2,
+        kNotifyOnEndTouch = 4,
+        kNotifyOnTouch = 8
+    };
+    // Actor groups 0 to 31; 0 for every pair in a new scene.
+    void SetActorGroupPairFlags(Scene* scene, int group1, int group2, uint32_t flags);
+    uint32_t GetActorGroupPairFlags(const Scene* scene, int group1, int group2);
+
+    enum ShapePairFlags
+    {
+        kIgnorePair = 1
+    };
+    // Both shapes of the scene; the setting goes with either shape.
+    void SetShapePairFlags(Scene* scene, Shape* shape1, Shape* shape2, uint32_t flags);
+    uint32_t GetShapePairFlags(const Scene* scene, const Shape* shape1, const Shape* shape2);
+
+    enum CombineMode : int
+    {
+        kCombineAverage = 0,
+        kCombineMinimum = 1,
+        kCombineMultiply = 2,
+        kCombineMaximum = 3
+    };
+    enum MaterialFlags
+    {
+        // Friction along the anisotropy direction differs (kept, not simulated).
+        kMaterialAnisotropic = 1,
+        // Contacts with this material slide without friction.
+        kMaterialNoFriction = 16
+    };
+    struct MaterialDescription
+    {
+        float dynamicFriction = 0.0f;
+        float staticFriction = 0.0f;
+        float restitution = 0.0f;
+        // Along the anisotropy direction.
+        float dynamicFrictionV = 0.0f;
+        float staticFrictionV = 0.0f;
+        Vector3f anisotropyDirection = Vector3f(1.0f, 0.0f, 0.0f);
+        uint32_t flags = 0;
+        CombineMode frictionCombine = kCombineAverage;
+        CombineMode restitutionCombine = kCombineAverage;
+
+        // Frictions finite and not negative, restitution within [0, 1], known combine modes.
+        bool IsValid() const;
+    };
+    // Null, with an error report, for an invalid description (or while test control refuses
+    // materials). Takes the lowest free index from 1 on.
+    Material* CreateMaterial(Scene* scene, const MaterialDescription& description);
+    // The default material cannot be released.
+    void ReleaseMaterial(Material* material);
+    int GetMaterialIndex(const Material* material);
+    // Null for an index without a material.
+    Material* GetMaterialFromIndex(const Scene* scene, int index);
+    // False, with an error report, for an invalid description; the material keeps its values.
+    bool LoadMaterial(Material* material, const MaterialDescription& description);
+    MaterialDescription SaveMaterial(const Material* material);
+
+    struct Pose
+    {
+        Vector3f position;
+        Quaternionf rotation;
+    };
+
+    enum ShapeType : int
+    {
+        kShapeBox = 0,
+        kShapeSphere = 1,
+        // Round ends on the local y axis.
+        kShapeCapsule = 2
+    };
+    enum ShapeFlags
+    {
+        kShapeTriggerOnEnter = 1,
+        kShapeTriggerOnLeave = 2,
+        kShapeTriggerOnStay = 4,
+        kShapeTrigger = 7,
+        // Rays pass through the shape.
+        kShapeDisableRaycasting = 64
+    };
+    enum CapsuleFlags
+    {
+        // The capsule stands for a ray swept along it (kept, not simulated).
+        kCapsuleSwept = 1
+    };
+    struct ShapeDescription
+    {
+        ShapeType type = kShapeBox;
+        Vector3f halfExtents = Vector3f(0.5f, 0.5f, 0.5f); // box
+        float radius = 0.5f;                              // sphere and capsule
+        float height = 1.0f;                              // capsule: between the two end centres
+        uint32_t capsuleFlags = 0;                        // capsule: CapsuleFlags
+        Pose localPose;                                   // in the actor
+        int group = 0;
+        int materialIndex = 0;
+        uint32_t flags = 0;
+        void* userData = nullptr;
+        // Continuous collision of fast bodies (kept, not simulated); the caller releases it.
+        CCDSkeleton* ccdSkeleton = nullptr;
+    };
+    // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
+    bool IsShapeDescriptionValid(const ShapeDescription& description);
+
+    struct ActorDescription
+    {
+        Pose globalPose;
+        bool dynamic = false;
+        float mass = 1.0f;
+        int group = 0;
+        void* userData = nullptr;
+        const ShapeDescription* shapes = nullptr;
+        int shapeCount = 0;
+    };
+    // Null, with an error report, when a description is invalid (non-finite values, negative
+    // sizes, a group outside 0 to 31, a dynamic actor without shapes or mass) or while test
+    // control refuses actors.
+    Actor* CreateActor(Scene* scene, const ActorDescription& description);
+    // Its shapes go with it.
+    void ReleaseActor(Actor* actor);
+    Scene* GetScene(const Actor* actor);
+    bool IsDynamic(const Actor* actor);
+    void* GetUserData(const Actor* actor);
+    void SetUserData(Actor* actor, void* userData);
+    int GetActorGroup(const Actor* actor);
+    void SetActorGroup(Actor* actor, int group);
+    Pose GetGlobalPose(const Actor* actor);
+    void SetGlobalPose(Actor* actor, const Pose& pose);
+    Vector3f GetLinearVelocity(const Actor* actor);
+    void SetLinearVelocity(Actor* actor, const Vector3f& velocity);
+    // A dynamic actor stays awake for at least the counter's seconds.
+    void WakeUp(Actor* actor, float wakeCounter);
+    float GetWakeCounter(const Actor* actor);
+    bool IsSleeping(const Actor* actor);
+
+    // Null, with an error report, for an invalid description.
+    Shape* CreateShape(Actor* actor, const ShapeDescription& description);
+    void ReleaseShape(Shape* shape);
+    int GetShapeCount(const Actor* actor);
+    Shape* GetShape(const Actor* actor, int index);
+    Actor* GetActor(const Shape* shape);
+    // What the shape was made with, with its current group, material, flags and user data.
+    ShapeDescription GetShapeDescription(const Shape* shape);
+    void SetShapeGroup(Shape* shape, int group);
+    void SetShapeMaterial(Shape* shape, int materialIndex);
+    void SetShapeFlags(Shape* shape, uint32_t flags);
+    void SetShapeUserData(Shape* shape, void* userData);
+    void* GetShapeUserData(const Shape* shape);
+    // A shape's dimensions change in place; contacts and pairs stay. Values the description
+    // could not hold are refused with an error report, as is a size of another type's.
+    void SetBoxHalfExtents(Shape* shape, const Vector3f& halfExtents);
+    void SetSphereRadius(Shape* shape, float radius);
+    void SetCapsuleDimensions(Shape* shape, float radius, float height);
+    // The pose in the actor; the pose in the world is the actor's pose times it.
+    void SetShapeLocalPose(Shape* shape, const Pose& pose);
+    Pose GetShapeGlobalPose(const Shape* shape);
+    // Moves the shape within its actor so that it lands there.
+    void SetShapeGlobalPose(Shape* shape, const Pose& pose);
+    // Corners of the box around the shape where it stands.
+    void GetShapeWorldBounds(const Shape* shape, Vector3f& min, Vector3f& max);
+    void SetShapeCCDSkeleton(Shape* shape, CCDSkeleton* skeleton);
+    CCDSkeleton* GetShapeCCDSkeleton(const Shape* shape);
+
+    // A closed triangle mesh in a shape's own frame: vertices of three floats and triangles of
+    // three 32-bit indices, each one stride bytes after the last.
+    struct CCDSkeletonDescription
+    {
+        int vertexCount = 0;
+        int triangleCount = 0;
+        int vertexStride = 12;
+        int triangleStride = 12;
+        const void* vertices = nullptr;
+        const void* triangles = nullptr;
+        uint32_t flags = 0;
+    };
+    // Null, with an error report, when a count, stride or index is out of range. The kit keeps a
+    // copy of the data.
+    CCDSkeleton* CreateCCDSkeleton(SDK* sdk, const CCDSkeletonDescription& description);
+    void ReleaseCCDSkeleton(SDK* sdk, CCDSkeleton* skeleton);
+    int GetCCDSkeletonCount(const SDK* sdk);
+    int GetCCDSkeletonVertexCount(const CCDSkeleton* skeleton);
+    Vector3f GetCCDSkeletonVertex(const CCDSkeleton* skeleton, int index);
+    int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton);
+    // False outside the mesh.
+    bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3]);
+
+    // Scene queries. They may run on any thread: each holds the scene for reading, and every
+    // change to actors, shapes and poses, and every step, waits for the readers (and they for
+    // it). Shapes are picked by kind (kStaticShapes: of actors without a body) and by group:
+    // bit g of the groups mask selects group g. Rays pass through shapes flagged
+    // kShapeDisableRaycasting, and so do sweeps and overlaps. Distances are along unit
+    // directions; a negative or non-finite distance (but positive infinity for rays) finds
+    // nothing. A ray or sweep that starts inside a shape does not hit that shape.
+    enum ShapesType
+    {
+        kStaticShapes = 1,
+        kDynamicShapes = 2,
+        kAllShapes = 3
+    };
+    struct RaycastHit
+    {
+        Shape* shape = nullptr;
+        Vector3f point;
+        Vector3f normal;
+        float distance = 0.0f;
+        // The triangle of a mesh shape; 0 for the others.
+        uint32_t faceID = 0;
+    };
+    // Holds a scene for reading across several queries (and reading the shapes they found),
+    // so that nothing they found goes meanwhile. Queries inside take no lock of their own;
+    // the holder must not change the scene.
+    class SceneReadScope
+    {
+    public:
+        explicit SceneReadScope(const Scene* scene);
+        ~SceneReadScope();
+        SceneReadScope(const SceneReadScope&) = delete;
+        SceneReadScope& operator=(const SceneReadScope&) = delete;
+
+    private:
+        const Scene* m_Scene;
+        bool m_Locked;
+    };
+    // The nearest hit; hit may be null.
+    bool RaycastClosestShape(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType,
+                             uint32_t groups, RaycastHit* hit);
+    bool RaycastAnyShape(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType, uint32_t groups);
+    class RaycastReport
+    {
+    public:
+        virtual ~RaycastReport() {}
+        // False to stop.
+        virtual bool OnHit(const RaycastHit& hit) = 0;
+    };
+    // Every hit, in the order the broadphase met the shapes (not by distance); the count told.
+    int RaycastAllShapes(const Scene* scene, const Vector3f& origin, const Vector3f& direction, float maxDistance, uint32_t shapesType,
+                         uint32_t groups, RaycastReport& report);
+    // The one shape alone, whatever its flags.
+    bool RaycastShape(const Shape* shape, const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit* hit);
+
+    enum SweepFlags
+    {
+        kSweepStatics = 1,
+        kSweepDynamics = 2,
+        // Every shape met, each once, instead of the first.
+        kSweepAllHits = 8
+    };
+    struct SweepHit
+    {
+        Shape* shape = nullptr;
+        Vector3f point;
+        Vector3f normal;
+        // Of the motion, 0 to 1.
+        float fraction = 0.0f;
+        uint32_t faceID = 0;
+    };
+    // The capsule around the segment p0 to p1 moved by motion: up to maxHits hits (the first
+    // one alone without kSweepAllHits); the count.
+    int LinearCapsuleSweep(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& motion, uint32_t flags,
+                           uint32_t groups, int maxHits, SweepHit* hits);
+
+    class ShapeReport
+    {
+    public:
+        virtual ~ShapeReport() {}
+        // Some of the shapes found; false to stop.
+        virtual bool OnShapes(Shape* const* shapes, int count) = 0;
+    };
+    // The shapes whose world boxes the sphere touches (not tested against the shapes
+    // themselves), in batches; the count.
+    int OverlapSphereShapeBounds(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups, ShapeReport& report);
+    // Up to maxShapes shapes whose world boxes touch the box; the count.
+    int OverlapBoxShapeBounds(const Scene* scene, const Vector3f& min, const Vector3f& max, uint32_t shapesType, uint32_t groups, int maxShapes,
+                              Shape** shapes);
+    // Exact tests against the shape itself.
+    bool ShapeOverlapsSphere(const Shape* shape, const Vector3f& center, float radius);
+    bool ShapeOverlapsCapsule(const Shape* shape, const Vector3f& p0, const Vector3f& p1, float radius);
+    // Whether any shape touches the sphere or the capsule (exactly).
+    bool CheckOverlapSphere(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups);
+    bool CheckOverlapCapsule(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, uint32_t shapesType, uint32_t groups);
+
+    // One point of contact between two shapes; the normal points from the second to the first.
+    struct ContactPoint
+    {
+        Shape* shapes[2];
+        Vector3f point;
+        Vector3f normal;
+        float separation;
+    };
+    struct ContactPair
+    {
+        Actor* actors[2];
+        Vector3f sumNormalForce;
+        Vector3f sumFrictionForce;
+        const ContactPoint* points;
+        int pointCount;
+    };
+    class ContactReport
+    {
+    public:
+        virtual ~ContactReport() {}
+        // events: the ContactPairFlags that happened and the pair's actor groups asked for.
+        virtual void OnContactNotify(const ContactPair& pair, uint32_t events) = 0;
+    };
+    class TriggerReport
+    {
+    public:
+        virtual ~TriggerReport() {}
+        // status: kShapeTriggerOnEnter, OnLeave or OnStay, as the trigger shape asks for them.
+        virtual void OnTrigger(Shape* triggerShape, Shape* otherShape, uint32_t status) = 0;
+    };
+    class Notify
+    {
+    public:
+        virtual ~Notify() {}
+        // True to let the kit release the broken joint.
+        virtual bool OnJointBreak(float breakingImpulse, Joint* joint) = 0;
+    };
+    // Reports are the caller's; the scene only points at them.
+    void SetContactReport(Scene* scene, ContactReport* report);
+    ContactReport* GetContactReport(const Scene* scene);
+    void SetTriggerReport(Scene* scene, TriggerReport* report);
+    TriggerReport* GetTriggerReport(const Scene* scene);
+    void SetNotify(Scene* scene, Notify* notify);
+    Notify* GetNotify(const Scene* scene);
+
+    // Tests drive failures and count calls; none of these count as kit calls.
+    namespace TestControl
+    {
+        void SetSDKCreationFails(bool fails);
+        void SetCookingStartFails(bool fails);
+        void SetMaterialsRefused(bool refused);
+        void SetActorsRefused(bool refused);
+        // Every kit call since the last reset.
+        uint64_t GetCallCount();
+        void ResetCallCount();
+        // All switches off and the count at 0.
+        void Reset();
+    }
+}

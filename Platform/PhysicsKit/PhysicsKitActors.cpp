@@ -1,0 +1,689 @@
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include <algorithm>
+#include <cmath>
+
+namespace PhysicsKit
+{
+    namespace
+    {
+        bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+        bool Finite(const Pose& pose)
+        {
+            return Finite(pose.position) && std::isfinite(pose.rotation.x) && std::isfinite(pose.rotation.y) && std::isfinite(pose.rotation.z) &&
+                   std::isfinite(pose.rotation.w);
+        }
+        bool ValidShapeGroup(int group) { return group >= 0 && group < 32; }
+
+        bool ValidShapeSize(const ShapeDescription& description)
+        {
+            switch (description.type)
+            {
+                case kShapeBox:
+                    return Finite(description.halfExtents) && description.halfExtents.x >= 0.0f && description.halfExtents.y >= 0.0f && description.halfExtents.z >= 0.0f;
+                case kShapeSphere:
+                    return std::isfinite(description.radius) && description.radius >= 0.0f;
+                case kShapeCapsule:
+                    return std::isfinite(description.radius) && description.radius >= 0.0f && std::isfinite(description.height) && description.height >= 0.0f;
+            }
+            return false;
+        }
+
+        btCollisionShape* MakeCollisionShape(const ShapeDescription& description)
+        {
+            btCollisionShape* shape = nullptr;
+            switch (description.type)
+            {
+                case kShapeBox:
+                    shape = Detail::New<btBoxShape>(Detail::ToBullet(description.halfExtents));
+                    // Faces where the box is, not a margin beyond them.
+                    shape->setMargin(0.0f);
+                    break;
+                case kShapeSphere:
+                    shape = Detail::New<btSphereShape>(description.radius);
+                    break;
+                case kShapeCapsule:
+                    shape = Detail::New<Detail::KitCapsuleShape>(description.radius, description.height);
+                    break;
+            }
+            return shape;
+        }
+
+        bool ValidShape(const ShapeDescription& description)
+        {
+            return Finite(description.localPose) && ValidShapeGroup(description.group) && description.materialIndex >= 0 && ValidShapeSize(description);
+        }
+
+        // The compound child of the shape, or -1 for the standalone shape of a static actor.
+        int ChildIndexOf(const Shape& shape)
+        {
+            const btCompoundShape* compound = shape.actor->compound;
+            if (compound == nullptr)
+                return -1;
+            for (int i = 0; i < compound->getNumChildShapes(); i++)
+            {
+                if (compound->getChildShape(i) == shape.collisionShape)
+                    return i;
+            }
+            return -1;
+        }
+
+        // After the shape's size or pose changed: the compound's boxes, the world box, the mass.
+        void ShapeMoved(Shape& shape)
+        {
+            Actor& actor = *shape.actor;
+            const int child = ChildIndexOf(shape);
+            if (child >= 0)
+                actor.compound->updateChildTransform(child, Detail::ToBullet(shape.description.localPose), true);
+            else
+                actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose) * Detail::ToBullet(shape.description.localPose));
+            if (actor.body != nullptr)
+                actor.body->activate(true);
+            actor.scene->world->updateSingleAabb(actor.object);
+        }
+
+        Shape* MakeShape(Actor& actor, const ShapeDescription& description)
+        {
+            Shape* shape = Detail::New<Shape>();
+            shape->actor = &actor;
+            shape->description = description;
+            shape->collisionShape = MakeCollisionShape(description);
+            shape->collisionShape->setUserPointer(shape);
+            return shape;
+        }
+
+        void DestroyShape(Shape* shape)
+        {
+            Detail::Delete(shape->collisionShape);
+            Detail::Delete(shape);
+        }
+
+        // Trigger shapes take no part in contacts; an actor of triggers only is marked so in
+        // Bullet as a whole.
+        void UpdateContactResponse(Actor& actor)
+        {
+            bool allTriggers = !actor.shapes.empty();
+            actor.hasTriggers = false;
+            for (const Shape* shape : actor.shapes)
+            {
+                const bool trigger = (shape->description.flags & kShapeTrigger) != 0;
+                allTriggers = allTriggers && trigger;
+                actor.hasTriggers = actor.hasTriggers || trigger;
+            }
+            int flags = actor.object->getCollisionFlags();
+            if (allTriggers)
+                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            else
+                flags &= ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            actor.object->setCollisionFlags(flags);
+        }
+
+        void UpdateMass(Actor& actor)
+        {
+            if (actor.body == nullptr)
+                return;
+            btVector3 inertia(0.0f, 0.0f, 0.0f);
+            if (actor.compound->getNumChildShapes() > 0)
+                actor.compound->calculateLocalInertia(actor.mass, inertia);
+            actor.body->setMassProps(actor.mass, inertia);
+            actor.body->updateInertiaTensor();
+        }
+
+        // A static actor's one shape stands alone until it gets company.
+        void MakeCompound(Actor& actor)
+        {
+            if (actor.compound != nullptr)
+                return;
+            actor.compound = Detail::New<btCompoundShape>();
+            for (Shape* shape : actor.shapes)
+                actor.compound->addChildShape(Detail::ToBullet(shape->description.localPose), shape->collisionShape);
+            actor.object->setCollisionShape(actor.compound);
+            actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose));
+        }
+
+        void ShapesChanged(Actor& actor)
+        {
+            UpdateMass(actor);
+            UpdateContactResponse(actor);
+            actor.scene->world->updateSingleAabb(actor.object);
+            // Pairs of one-shape actors are filtered in the broadphase: find them again.
+            actor.scene->world->refreshBroadphaseProxy(actor.object);
+        }
+
+        // The shape's pose in its actor, refused with a report unless finite.
+        void Place(Shape& shape, const Pose& local)
+        {
+            if (!Finite(local))
+            {
+                Detail::Report(kErrorInvalidParameter, "Invalid shape pose", __FILE__, __LINE__);
+                return;
+            }
+            const Detail::SceneWriteLock lock(*shape.actor->scene);
+            shape.description.localPose = local;
+            ShapeMoved(shape);
+            UpdateMass(*shape.actor);
+        }
+
+        // A new size for a shape of the type: refused with the report unless the description
+        // holds it, else given to the Bullet shape in place.
+        template<class Apply>
+        void Resize(Shape& shape, ShapeType type, const ShapeDescription& changed, const char* refusal, Apply apply)
+        {
+            if (shape.description.type != type || !ValidShapeSize(changed))
+            {
+                Detail::Report(kErrorInvalidParameter, refusal, __FILE__, __LINE__);
+                return;
+            }
+            const Detail::SceneWriteLock lock(*shape.actor->scene);
+            shape.description = changed;
+            apply(*shape.collisionShape);
+            ShapeMoved(shape);
+            UpdateMass(*shape.actor);
+        }
+    }
+
+    namespace Detail
+    {
+        Shape* ShapeOfPart(const Actor& actor, int childIndex)
+        {
+            // One shape is the compound's one child.
+            if (actor.compound == nullptr || actor.shapes.size() == 1)
+                return actor.shapes.empty() ? nullptr : actor.shapes[0];
+            const int count = actor.compound->getNumChildShapes();
+            if (childIndex >= 0 && childIndex < count)
+                return ShapeOf(actor.compound->getChildShape(childIndex));
+            return count == 1 ? ShapeOf(actor.compound->getChildShape(0)) : nullptr;
+        }
+    }
+
+    bool IsShapeDescriptionValid(const ShapeDescription& description)
+    {
+        Detail::CountCall();
+        return ValidShape(description);
+    }
+
+    Actor* CreateActor(Scene* scene, const ActorDescription& description)
+    {
+        Detail::CountCall();
+        if (scene == nullptr)
+            return nullptr;
+        bool valid = Finite(description.globalPose) && description.group >= 0 && description.group < 32 && description.shapeCount >= 0 &&
+                     (description.shapeCount == 0 || description.shapes != nullptr);
+        for (int i = 0; valid && i < description.shapeCount; i++)
+            valid = ValidShape(description.shapes[i]);
+        if (description.dynamic)
+            valid = valid && description.shapeCount > 0 && std::isfinite(description.mass) && description.mass > 0.0f;
+        if (!valid || Detail::ActorsRefused())
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid actor description", __FILE__, __LINE__);
+            return nullptr;
+        }
+
+        const Detail::SceneWriteLock lock(*scene);
+        Actor* actor = Detail::New<Actor>();
+        actor->scene = scene;
+        actor->body = nullptr;
+        actor->compound = nullptr;
+        actor->globalPose = description.globalPose;
+        actor->group = description.group;
+        actor->userData = description.userData;
+        actor->wakeCounter = 0.0f;
+        actor->mass = description.mass;
+        actor->hasTriggers = false;
+        for (int i = 0; i < description.shapeCount; i++)
+            actor->shapes.push_back(MakeShape(*actor, description.shapes[i]));
+
+        const btTransform pose = Detail::ToBullet(description.globalPose);
+        if (!description.dynamic && description.shapeCount == 1)
+        {
+            actor->object = Detail::New<btCollisionObject>();
+            actor->object->setCollisionShape(actor->shapes[0]->collisionShape);
+            actor->object->setWorldTransform(pose * Detail::ToBullet(description.shapes[0].localPose));
+        }
+        else
+        {
+            actor->compound = Detail::New<btCompoundShape>();
+            for (Shape* shape : actor->shapes)
+                actor->compound->addChildShape(Detail::ToBullet(shape->description.localPose), shape->collisionShape);
+            if (description.dynamic)
+            {
+                btVector3 inertia(0.0f, 0.0f, 0.0f);
+                actor->compound->calculateLocalInertia(description.mass, inertia);
+                btRigidBody::btRigidBodyConstructionInfo info(description.mass, nullptr, actor->compound, inertia);
+                info.m_startWorldTransform = pose;
+                const float* parameters = scene->sdk->parameters;
+                info.m_linearSleepingThreshold = std::sqrt(std::max(0.0f, parameters[kParameterSleepLinearVelocitySquared]));
+                info.m_angularSleepingThreshold = std::sqrt(std::max(0.0f, parameters[kParameterSleepAngularVelocitySquared]));
+                actor->body = Detail::New<btRigidBody>(info);
+                actor->object = actor->body;
+            }
+            else
+            {
+                actor->object = Detail::New<btCollisionObject>();
+                actor->object->setCollisionShape(actor->compound);
+                actor->object->setWorldTransform(pose);
+            }
+        }
+        actor->object->setUserPointer(actor);
+        actor->object->setCollisionFlags(actor->object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        UpdateContactResponse(*actor);
+        if (actor->body != nullptr)
+            scene->world->addRigidBody(actor->body);
+        else
+            scene->world->addCollisionObject(actor->object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        scene->actors.push_back(actor);
+        return actor;
+    }
+
+    void ReleaseActor(Actor* actor)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return;
+        Scene& scene = *actor->scene;
+        const Detail::SceneWriteLock lock(scene);
+        Detail::ForgetActorPairs(scene, *actor);
+        for (Shape* shape : actor->shapes)
+            Detail::ForgetShape(scene, *shape);
+        if (actor->body != nullptr)
+            scene.world->removeRigidBody(actor->body);
+        else
+            scene.world->removeCollisionObject(actor->object);
+        Detail::Delete(actor->object);
+        Detail::Delete(actor->compound);
+        for (Shape* shape : actor->shapes)
+            DestroyShape(shape);
+        scene.actors.erase(std::find(scene.actors.begin(), scene.actors.end(), actor));
+        Detail::Delete(actor);
+    }
+
+    Scene* GetScene(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? actor->scene : nullptr;
+    }
+
+    bool IsDynamic(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr && actor->body != nullptr;
+    }
+
+    void* GetUserData(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? actor->userData : nullptr;
+    }
+
+    void SetUserData(Actor* actor, void* userData)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return;
+        const Detail::SceneWriteLock lock(*actor->scene);
+        actor->userData = userData;
+    }
+
+    int GetActorGroup(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? actor->group : 0;
+    }
+
+    void SetActorGroup(Actor* actor, int group)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return;
+        if (group < 0 || group >= 32)
+        {
+            Detail::Report(kErrorInvalidParameter, "Actor groups are 0 to 31", __FILE__, __LINE__);
+            return;
+        }
+        actor->group = group;
+    }
+
+    Pose GetGlobalPose(const Actor* actor)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return Pose();
+        return actor->body != nullptr ? Detail::FromBullet(actor->body->getWorldTransform()) : actor->globalPose;
+    }
+
+    void SetGlobalPose(Actor* actor, const Pose& pose)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return;
+        if (!Finite(pose))
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid actor pose", __FILE__, __LINE__);
+            return;
+        }
+        const Detail::SceneWriteLock lock(*actor->scene);
+        actor->globalPose = pose;
+        const btTransform transform = Detail::ToBullet(pose);
+        if (actor->compound == nullptr)
+            actor->object->setWorldTransform(transform * Detail::ToBullet(actor->shapes[0]->description.localPose));
+        else
+            actor->object->setWorldTransform(transform);
+        if (actor->body != nullptr)
+        {
+            actor->body->setInterpolationWorldTransform(transform);
+            actor->body->activate(true);
+        }
+        actor->scene->world->updateSingleAabb(actor->object);
+    }
+
+    Vector3f GetLinearVelocity(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr && actor->body != nullptr ? Detail::FromBullet(actor->body->getLinearVelocity()) : Vector3f();
+    }
+
+    void SetLinearVelocity(Actor* actor, const Vector3f& velocity)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || actor->body == nullptr)
+            return;
+        if (!Finite(velocity))
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid actor velocity", __FILE__, __LINE__);
+            return;
+        }
+        actor->body->setLinearVelocity(Detail::ToBullet(velocity));
+        actor->body->activate(true);
+    }
+
+    void WakeUp(Actor* actor, float wakeCounter)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || actor->body == nullptr)
+            return;
+        actor->wakeCounter = std::isfinite(wakeCounter) ? std::max(0.0f, wakeCounter) : 0.0f;
+        actor->body->activate(true);
+    }
+
+    float GetWakeCounter(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? actor->wakeCounter : 0.0f;
+    }
+
+    bool IsSleeping(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor == nullptr || actor->body == nullptr || !actor->body->isActive();
+    }
+
+    Shape* CreateShape(Actor* actor, const ShapeDescription& description)
+    {
+        Detail::CountCall();
+        if (actor == nullptr)
+            return nullptr;
+        if (!ValidShape(description))
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid shape description", __FILE__, __LINE__);
+            return nullptr;
+        }
+        const Detail::SceneWriteLock lock(*actor->scene);
+        MakeCompound(*actor);
+        Shape* shape = MakeShape(*actor, description);
+        actor->shapes.push_back(shape);
+        actor->compound->addChildShape(Detail::ToBullet(description.localPose), shape->collisionShape);
+        ShapesChanged(*actor);
+        return shape;
+    }
+
+    void ReleaseShape(Shape* shape)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        Actor& actor = *shape->actor;
+        const Detail::SceneWriteLock lock(*actor.scene);
+        Detail::ForgetShape(*actor.scene, *shape);
+        MakeCompound(actor);
+        actor.compound->removeChildShape(shape->collisionShape);
+        actor.shapes.erase(std::find(actor.shapes.begin(), actor.shapes.end(), shape));
+        DestroyShape(shape);
+        ShapesChanged(actor);
+    }
+
+    int GetShapeCount(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? (int)actor->shapes.size() : 0;
+    }
+
+    Shape* GetShape(const Actor* actor, int index)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || index < 0 || index >= (int)actor->shapes.size())
+            return nullptr;
+        return actor->shapes[index];
+    }
+
+    Actor* GetActor(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr ? shape->actor : nullptr;
+    }
+
+    ShapeDescription GetShapeDescription(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr ? shape->description : ShapeDescription();
+    }
+
+    void SetShapeGroup(Shape* shape, int group)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        if (!ValidShapeGroup(group))
+        {
+            Detail::Report(kErrorInvalidParameter, "Shape groups are 0 to 31", __FILE__, __LINE__);
+            return;
+        }
+        if (shape->description.group == group)
+            return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
+        shape->description.group = group;
+        shape->actor->scene->world->refreshBroadphaseProxy(shape->actor->object);
+    }
+
+    void SetShapeMaterial(Shape* shape, int materialIndex)
+    {
+        Detail::CountCall();
+        if (shape != nullptr && materialIndex >= 0)
+            shape->description.materialIndex = materialIndex;
+    }
+
+    void SetShapeFlags(Shape* shape, uint32_t flags)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
+        shape->description.flags = flags;
+        UpdateContactResponse(*shape->actor);
+    }
+
+    void SetShapeUserData(Shape* shape, void* userData)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        const Detail::SceneWriteLock lock(*shape->actor->scene);
+        shape->description.userData = userData;
+    }
+
+    void* GetShapeUserData(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr ? shape->description.userData : nullptr;
+    }
+
+    void SetBoxHalfExtents(Shape* shape, const Vector3f& halfExtents)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.halfExtents = halfExtents;
+        Resize(*shape, kShapeBox, changed, "Invalid box size",
+               [&](btCollisionShape& box) { static_cast<btBoxShape&>(box).setImplicitShapeDimensions(Detail::ToBullet(halfExtents)); });
+    }
+
+    void SetSphereRadius(Shape* shape, float radius)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.radius = radius;
+        Resize(*shape, kShapeSphere, changed, "Invalid sphere radius", [&](btCollisionShape& sphere) { static_cast<btSphereShape&>(sphere).setUnscaledRadius(radius); });
+    }
+
+    void SetCapsuleDimensions(Shape* shape, float radius, float height)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        ShapeDescription changed = shape->description;
+        changed.radius = radius;
+        changed.height = height;
+        Resize(*shape, kShapeCapsule, changed, "Invalid capsule size",
+               [&](btCollisionShape& capsule) { static_cast<Detail::KitCapsuleShape&>(capsule).SetSize(radius, height); });
+    }
+
+    void SetShapeLocalPose(Shape* shape, const Pose& pose)
+    {
+        Detail::CountCall();
+        if (shape != nullptr)
+            Place(*shape, pose);
+    }
+
+    Pose GetShapeGlobalPose(const Shape* shape)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return Pose();
+        return Detail::FromBullet(Detail::ShapeWorldTransform(*shape));
+    }
+
+    void SetShapeGlobalPose(Shape* shape, const Pose& pose)
+    {
+        Detail::CountCall();
+        if (shape == nullptr)
+            return;
+        const btTransform actorPose = shape->actor->body != nullptr ? shape->actor->body->getWorldTransform() : Detail::ToBullet(shape->actor->globalPose);
+        // A pose that is not finite goes on as it is, to be refused.
+        Place(*shape, Finite(pose) ? Detail::FromBullet(actorPose.inverse() * Detail::ToBullet(pose)) : pose);
+    }
+
+    void GetShapeWorldBounds(const Shape* shape, Vector3f& min, Vector3f& max)
+    {
+        Detail::CountCall();
+        min = max = Vector3f();
+        if (shape == nullptr)
+            return;
+        const Detail::SceneReadLock lock(*shape->actor->scene);
+        btVector3 low, high;
+        shape->collisionShape->getAabb(Detail::ShapeWorldTransform(*shape), low, high);
+        min = Detail::FromBullet(low);
+        max = Detail::FromBullet(high);
+    }
+
+    void SetShapeCCDSkeleton(Shape* shape, CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        if (shape != nullptr)
+            shape->description.ccdSkeleton = skeleton;
+    }
+
+    CCDSkeleton* GetShapeCCDSkeleton(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr ? shape->description.ccdSkeleton : nullptr;
+    }
+
+    CCDSkeleton* CreateCCDSkeleton(SDK* sdk, const CCDSkeletonDescription& description)
+    {
+        Detail::CountCall();
+        if (sdk == nullptr)
+            return nullptr;
+        bool valid = description.vertexCount > 0 && description.triangleCount > 0 && description.vertexStride >= 12 && description.triangleStride >= 12 &&
+                     description.vertices != nullptr && description.triangles != nullptr;
+        for (int i = 0; valid && i < description.triangleCount; i++)
+        {
+            const uint32_t* triangle = reinterpret_cast<const uint32_t*>(static_cast<const char*>(description.triangles) + (size_t)i * description.triangleStride);
+            valid = triangle[0] < (uint32_t)description.vertexCount && triangle[1] < (uint32_t)description.vertexCount && triangle[2] < (uint32_t)description.vertexCount;
+        }
+        if (!valid)
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid skeleton description", __FILE__, __LINE__);
+            return nullptr;
+        }
+        CCDSkeleton* skeleton = Detail::New<CCDSkeleton>();
+        skeleton->flags = description.flags;
+        for (int i = 0; i < description.vertexCount; i++)
+        {
+            const float* v = reinterpret_cast<const float*>(static_cast<const char*>(description.vertices) + (size_t)i * description.vertexStride);
+            skeleton->vertices.push_back(Vector3f(v[0], v[1], v[2]));
+        }
+        for (int i = 0; i < description.triangleCount; i++)
+        {
+            const uint32_t* triangle = reinterpret_cast<const uint32_t*>(static_cast<const char*>(description.triangles) + (size_t)i * description.triangleStride);
+            skeleton->triangles.insert(skeleton->triangles.end(), triangle, triangle + 3);
+        }
+        sdk->skeletonCount++;
+        return skeleton;
+    }
+
+    void ReleaseCCDSkeleton(SDK* sdk, CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        if (sdk == nullptr || skeleton == nullptr)
+            return;
+        Detail::Delete(skeleton);
+        sdk->skeletonCount--;
+    }
+
+    int GetCCDSkeletonCount(const SDK* sdk)
+    {
+        Detail::CountCall();
+        return sdk != nullptr ? sdk->skeletonCount : 0;
+    }
+
+    int GetCCDSkeletonVertexCount(const CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        return skeleton != nullptr ? (int)skeleton->vertices.size() : 0;
+    }
+
+    Vector3f GetCCDSkeletonVertex(const CCDSkeleton* skeleton, int index)
+    {
+        Detail::CountCall();
+        if (skeleton == nullptr || index < 0 || index >= (int)skeleton->vertices.size())
+            return Vector3f();
+        return skeleton->vertices[index];
+    }
+
+    int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton)
+    {
+        Detail::CountCall();
+        return skeleton != nullptr ? (int)skeleton->triangles.size() / 3 : 0;
+    }
+
+    bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3])
+    {
+        Detail::CountCall();
+        if (skeleton == nullptr || index < 0 || index >= (int)skeleton->triangles.size() / 3)
+            return false;
+        for (int i = 0; i < 3; i++)
+            out[i] = skeleton->triangles[index * 3 + i];
+        return true;
+    }
+}

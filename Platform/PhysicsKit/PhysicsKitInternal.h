@@ -1,0 +1,281 @@
+// The kit's records over Bullet; only the kit's own sources include this.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+namespace PhysicsKit
+{
+    namespace Detail
+    {
+        // Many readers or one writer; a waiting writer goes before readers that come after it,
+        // so that queries running back to back on jobs never hold off a step. A thread takes
+        // it for reading once (queries inside a read scope take nothing).
+        class ReadWriteLock
+        {
+        public:
+            ReadWriteLock()
+            {
+                pthread_rwlockattr_t attributes;
+                pthread_rwlockattr_init(&attributes);
+                pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+                pthread_rwlock_init(&m_Lock, &attributes);
+                pthread_rwlockattr_destroy(&attributes);
+            }
+            ~ReadWriteLock() { pthread_rwlock_destroy(&m_Lock); }
+            ReadWriteLock(const ReadWriteLock&) = delete;
+            ReadWriteLock& operator=(const ReadWriteLock&) = delete;
+            void lock() { pthread_rwlock_wrlock(&m_Lock); }
+            void unlock() { pthread_rwlock_unlock(&m_Lock); }
+            void lock_shared() { pthread_rwlock_rdlock(&m_Lock); }
+            void unlock_shared() { pthread_rwlock_unlock(&m_Lock); }
+
+        private:
+            pthread_rwlock_t m_Lock;
+        };
+    }
+
+    namespace Detail
+    {
+        void CountCall();
+        void* Allocate(size_t size);
+        void Free(void* memory);
+        void Report(int code, const char* message, const char* file, int line);
+        void ReportAssert(const char* message, const char* file, int line);
+        bool MaterialsRefused();
+        bool ActorsRefused();
+
+        template<class T>
+        struct KitStlAllocator
+        {
+            using value_type = T;
+            KitStlAllocator() = default;
+            template<class U>
+            KitStlAllocator(const KitStlAllocator<U>&) {}
+            T* allocate(size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+            void deallocate(T* memory, size_t) { Free(memory); }
+            template<class U>
+            bool operator==(const KitStlAllocator<U>&) const { return true; }
+            template<class U>
+            bool operator!=(const KitStlAllocator<U>&) const { return false; }
+        };
+        template<class T>
+        using Vector = std::vector<T, KitStlAllocator<T>>;
+
+        template<class T, class... Arguments>
+        T* New(Arguments&&... arguments)
+        {
+            return new (Allocate(sizeof(T))) T(std::forward<Arguments>(arguments)...);
+        }
+        template<class T>
+        void Delete(T* object)
+        {
+            if (object == nullptr)
+                return;
+            object->~T();
+            Free(object);
+        }
+
+        // An unordered pair of pointers as one key.
+        struct PairKey
+        {
+            const void* first;
+            const void* second;
+            PairKey(const void* a, const void* b)
+                : first(a < b ? a : b)
+                , second(a < b ? b : a) {}
+            bool operator==(const PairKey& other) const { return first == other.first && second == other.second; }
+        };
+        struct PairKeyHash
+        {
+            size_t operator()(const PairKey& key) const
+            {
+                const size_t a = reinterpret_cast<size_t>(key.first);
+                const size_t b = reinterpret_cast<size_t>(key.second);
+                return (a >> 4) * 0x9E3779B97F4A7C15ull ^ (b >> 4);
+            }
+        };
+
+        inline btVector3 ToBullet(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+        inline Vector3f FromBullet(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
+        inline btTransform ToBullet(const Pose& pose)
+        {
+            return btTransform(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w), ToBullet(pose.position));
+        }
+        inline Pose FromBullet(const btTransform& transform)
+        {
+            const btQuaternion q = transform.getRotation();
+            return Pose{ FromBullet(transform.getOrigin()), Quaternionf(q.x(), q.y(), q.z(), q.w()) };
+        }
+
+        class PairFilter;
+
+        // Bullet's capsule along y, whose size can change in place.
+        class KitCapsuleShape : public btCapsuleShape
+        {
+        public:
+            KitCapsuleShape(float radius, float height)
+                : btCapsuleShape(radius, height) {}
+            // The radius on x and z, half the core on y; the whole radius is the margin.
+            void SetSize(float radius, float height)
+            {
+                m_implicitShapeDimensions.setValue(radius, 0.5f * height, radius);
+                m_collisionMargin = radius;
+            }
+        };
+    }
+
+    struct SDK
+    {
+        OutputStream* stream;
+        SDKDescription description;
+        float parameters[kParameterCount];
+        int sceneCount;
+        int skeletonCount;
+    };
+
+    struct CCDSkeleton
+    {
+        Detail::Vector<Vector3f> vertices;
+        Detail::Vector<uint32_t> triangles;
+        uint32_t flags;
+    };
+
+    struct Material
+    {
+        Scene* scene;
+        int index;
+        MaterialDescription description;
+    };
+
+    struct Shape
+    {
+        Actor* actor;
+        btCollisionShape* collisionShape;
+        ShapeDescription description;
+    };
+
+    struct Actor
+    {
+        Scene* scene;
+        btCollisionObject* object;
+        // Null for a static actor.
+        btRigidBody* body;
+        // Null while a static actor's one shape is its collision shape.
+        btCompoundShape* compound;
+        Detail::Vector<Shape*> shapes;
+        // Some shape is a trigger (its contacts are sorted out point by point).
+        bool hasTriggers;
+        Pose globalPose;
+        int group;
+        void* userData;
+        float wakeCounter;
+        float mass;
+    };
+
+    struct Scene
+    {
+        SDK* sdk;
+        btSoftBodyRigidBodyCollisionConfiguration* configuration;
+        btCollisionDispatcher* dispatcher;
+        btDbvtBroadphase* broadphase;
+        btSequentialImpulseConstraintSolver* solver;
+        btSoftRigidDynamicsWorld* world;
+        Detail::PairFilter* filter;
+        // Queries read under it, changes and steps write under it.
+        mutable Detail::ReadWriteLock lock;
+
+        Vector3f gravity;
+        float maxTimestep;
+        int maxIterations;
+        TimeStepMethod timeStepMethod;
+
+        // Bit j of word i: shape groups i and j collide.
+        uint32_t groupCollision[32];
+        uint32_t actorPairFlags[32][32];
+        std::unordered_set<Detail::PairKey, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<Detail::PairKey>> ignoredShapePairs;
+        // Broadphase pairs were made under filters that changed since.
+        bool filtersChanged;
+
+        // By index; null where no material is.
+        Detail::Vector<Material*> materials;
+        Detail::Vector<Actor*> actors;
+
+        ContactReport* contactReport;
+        TriggerReport* triggerReport;
+        Notify* notify;
+
+        // The step each touching actor pair and each trigger pair was last seen in.
+        uint32_t stepIndex;
+        std::unordered_map<Detail::PairKey, uint32_t, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, uint32_t>>> touchingPairs;
+        struct TriggerPair
+        {
+            Shape* trigger;
+            Shape* other;
+            uint32_t lastStep;
+        };
+        std::unordered_map<Detail::PairKey, TriggerPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TriggerPair>>> triggerPairs;
+        // Reused by every step's reports.
+        struct TouchedManifold
+        {
+            Detail::PairKey key;
+            btPersistentManifold* manifold;
+        };
+        Detail::Vector<TouchedManifold> touchedManifolds;
+        Detail::Vector<ContactPoint> reportPoints;
+    };
+
+    namespace Detail
+    {
+        // Whether two shapes of a scene may touch under the group table and the ignored pairs.
+        bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
+        // The shape of a Bullet collision shape the kit made, or null.
+        inline Shape* ShapeOf(const btCollisionShape* shape) { return shape != nullptr ? static_cast<Shape*>(shape->getUserPointer()) : nullptr; }
+        inline Actor* ActorOf(const btCollisionObject* object) { return object != nullptr ? static_cast<Actor*>(object->getUserPointer()) : nullptr; }
+        // The shape a contact point's part belongs to: a compound's child by index, else the
+        // actor's one shape.
+        Shape* ShapeOfPart(const Actor& actor, int childIndex);
+        // The material a contact uses for the shape: its index's, else the default.
+        const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape);
+        void ForgetActorPairs(Scene& scene, const Actor& actor);
+        void ForgetShape(Scene& scene, const Shape& shape);
+        void RunReports(Scene& scene, float seconds);
+        // Where the shape stands: its actor's pose times its pose in the actor.
+        btTransform ShapeWorldTransform(const Shape& shape);
+
+        // Changes to what queries read: taken by each change, never while the thread reads.
+        class SceneWriteLock
+        {
+        public:
+            explicit SceneWriteLock(const Scene& scene)
+                : m_Lock(scene.lock) {}
+
+        private:
+            std::unique_lock<ReadWriteLock> m_Lock;
+        };
+        // For one query; nothing when the thread already holds the scene for reading.
+        class SceneReadLock
+        {
+        public:
+            explicit SceneReadLock(const Scene& scene);
+            ~SceneReadLock();
+            SceneReadLock(const SceneReadLock&) = delete;
+            SceneReadLock& operator=(const SceneReadLock&) = delete;
+
+        private:
+            const Scene& m_Scene;
+            bool m_Locked;
+        };
+    }
+}

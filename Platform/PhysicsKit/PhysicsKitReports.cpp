@@ -1,0 +1,180 @@
+// After each step: which actor pairs started, kept and stopped touching and which shapes
+// entered, stayed in and left triggers, told to the scene's reports.
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include <algorithm>
+
+namespace PhysicsKit
+{
+    namespace
+    {
+        bool IsTrigger(const Shape& shape) { return (shape.description.flags & kShapeTrigger) != 0; }
+
+        void NoteTrigger(Scene& scene, Shape* trigger, Shape* other)
+        {
+            const Detail::PairKey key(trigger, other);
+            auto it = scene.triggerPairs.find(key);
+            if (it != scene.triggerPairs.end())
+            {
+                if (it->second.lastStep == scene.stepIndex)
+                    return;
+                const bool entered = it->second.lastStep != scene.stepIndex - 1;
+                it->second.lastStep = scene.stepIndex;
+                const uint32_t status = (entered ? kShapeTriggerOnEnter : kShapeTriggerOnStay) & trigger->description.flags;
+                if (status != 0)
+                    scene.triggerReport->OnTrigger(trigger, other, status);
+                return;
+            }
+            scene.triggerPairs.emplace(key, Scene::TriggerPair{ trigger, other, scene.stepIndex });
+            if ((trigger->description.flags & kShapeTriggerOnEnter) != 0)
+                scene.triggerReport->OnTrigger(trigger, other, kShapeTriggerOnEnter);
+        }
+
+        // The points of one pair's manifolds that are contacts (not trigger overlaps), with the
+        // forces the solver applied.
+        void CollectPoints(Scene& scene, const Scene::TouchedManifold* begin, const Scene::TouchedManifold* end, float seconds, ContactPair& pair)
+        {
+            scene.reportPoints.clear();
+            const float inverseTime = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+            btVector3 normalForce(0.0f, 0.0f, 0.0f);
+            btVector3 frictionForce(0.0f, 0.0f, 0.0f);
+            for (const Scene::TouchedManifold* touched = begin; touched != end; ++touched)
+            {
+                const btPersistentManifold& manifold = *touched->manifold;
+                const Actor& a = *Detail::ActorOf(manifold.getBody0());
+                const Actor& b = *Detail::ActorOf(manifold.getBody1());
+                const bool swapped = &a != pair.actors[0];
+                const bool sortPoints = a.hasTriggers || b.hasTriggers;
+                for (int i = 0; i < manifold.getNumContacts(); i++)
+                {
+                    const btManifoldPoint& point = manifold.getContactPoint(i);
+                    Shape* sa = Detail::ShapeOfPart(a, point.m_index0);
+                    Shape* sb = Detail::ShapeOfPart(b, point.m_index1);
+                    if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
+                        continue;
+                    const float sign = swapped ? -1.0f : 1.0f;
+                    ContactPoint contact;
+                    contact.shapes[0] = swapped ? sb : sa;
+                    contact.shapes[1] = swapped ? sa : sb;
+                    contact.point = Detail::FromBullet(point.getPositionWorldOnB());
+                    contact.normal = Detail::FromBullet(point.m_normalWorldOnB * sign);
+                    contact.separation = point.getDistance();
+                    scene.reportPoints.push_back(contact);
+                    normalForce += point.m_normalWorldOnB * (sign * point.m_appliedImpulse * inverseTime);
+                    frictionForce += (point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 + point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) *
+                                     (sign * inverseTime);
+                }
+            }
+            pair.sumNormalForce = Detail::FromBullet(normalForce);
+            pair.sumFrictionForce = Detail::FromBullet(frictionForce);
+            pair.points = scene.reportPoints.data();
+            pair.pointCount = (int)scene.reportPoints.size();
+        }
+
+        bool KeyLess(const Scene::TouchedManifold& a, const Scene::TouchedManifold& b)
+        {
+            return a.key.first != b.key.first ? a.key.first < b.key.first : a.key.second < b.key.second;
+        }
+    }
+
+    namespace Detail
+    {
+        void RunReports(Scene& scene, float seconds)
+        {
+            if (scene.contactReport == nullptr && scene.triggerReport == nullptr)
+                return;
+            scene.stepIndex++;
+            scene.touchedManifolds.clear();
+            btCollisionDispatcher& dispatcher = *scene.dispatcher;
+            const int manifoldCount = dispatcher.getNumManifolds();
+            for (int m = 0; m < manifoldCount; m++)
+            {
+                btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+                if (manifold->getNumContacts() == 0)
+                    continue;
+                Actor* a = ActorOf(manifold->getBody0());
+                Actor* b = ActorOf(manifold->getBody1());
+                if (a == nullptr || b == nullptr)
+                    continue;
+                const bool sortPoints = a->hasTriggers || b->hasTriggers;
+                bool touching = !sortPoints;
+                for (int i = 0; sortPoints && i < manifold->getNumContacts(); i++)
+                {
+                    const btManifoldPoint& point = manifold->getContactPoint(i);
+                    Shape* sa = ShapeOfPart(*a, point.m_index0);
+                    Shape* sb = ShapeOfPart(*b, point.m_index1);
+                    if (sa == nullptr || sb == nullptr || (IsTrigger(*sa) && IsTrigger(*sb)))
+                        continue;
+                    if (IsTrigger(*sa) || IsTrigger(*sb))
+                    {
+                        if (scene.triggerReport != nullptr)
+                            NoteTrigger(scene, IsTrigger(*sa) ? sa : sb, IsTrigger(*sa) ? sb : sa);
+                    }
+                    else
+                        touching = true;
+                }
+                if (touching && scene.contactReport != nullptr && scene.actorPairFlags[a->group][b->group] != 0)
+                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ PairKey(a, b), manifold });
+            }
+
+            if (scene.contactReport != nullptr)
+            {
+                std::sort(scene.touchedManifolds.begin(), scene.touchedManifolds.end(), &KeyLess);
+                const Scene::TouchedManifold* all = scene.touchedManifolds.data();
+                const size_t count = scene.touchedManifolds.size();
+                for (size_t begin = 0, end = 0; begin < count; begin = end)
+                {
+                    end = begin + 1;
+                    while (end < count && all[end].key == all[begin].key)
+                        end++;
+                    Actor* a = ActorOf(all[begin].manifold->getBody0());
+                    Actor* b = ActorOf(all[begin].manifold->getBody1());
+                    auto it = scene.touchingPairs.find(all[begin].key);
+                    const bool wasTouching = it != scene.touchingPairs.end();
+                    if (wasTouching)
+                        it->second = scene.stepIndex;
+                    else
+                        scene.touchingPairs.emplace(all[begin].key, scene.stepIndex);
+                    const uint32_t events = ((wasTouching ? 0u : (uint32_t)kNotifyOnStartTouch) | kNotifyOnTouch) & scene.actorPairFlags[a->group][b->group];
+                    if (events == 0)
+                        continue;
+                    ContactPair pair;
+                    pair.actors[0] = a;
+                    pair.actors[1] = b;
+                    CollectPoints(scene, all + begin, all + end, seconds, pair);
+                    scene.contactReport->OnContactNotify(pair, events);
+                }
+                for (auto it = scene.touchingPairs.begin(); it != scene.touchingPairs.end();)
+                {
+                    if (it->second == scene.stepIndex)
+                    {
+                        ++it;
+                        continue;
+                    }
+                    Actor* a = static_cast<Actor*>(const_cast<void*>(it->first.first));
+                    Actor* b = static_cast<Actor*>(const_cast<void*>(it->first.second));
+                    it = scene.touchingPairs.erase(it);
+                    if ((scene.actorPairFlags[a->group][b->group] & kNotifyOnEndTouch) == 0)
+                        continue;
+                    ContactPair pair = { { a, b }, Vector3f(), Vector3f(), nullptr, 0 };
+                    scene.contactReport->OnContactNotify(pair, kNotifyOnEndTouch);
+                }
+            }
+
+            if (scene.triggerReport != nullptr)
+            {
+                for (auto it = scene.triggerPairs.begin(); it != scene.triggerPairs.end();)
+                {
+                    if (it->second.lastStep == scene.stepIndex)
+                    {
+                        ++it;
+                        continue;
+                    }
+                    const Scene::TriggerPair left = it->second;
+                    it = scene.triggerPairs.erase(it);
+                    if ((left.trigger->description.flags & kShapeTriggerOnLeave) != 0)
+                        scene.triggerReport->OnTrigger(left.trigger, left.other, kShapeTriggerOnLeave);
+                }
+            }
+        }
+    }
+}

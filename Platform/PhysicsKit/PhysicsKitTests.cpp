@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Tests/Support/PhysicsKitTestFixture.h"
+
+TEST_F(PhysicsKitTest, TheSDKChecksItsVersionStandsAloneAndReportsItsSoftwareSimulation)
+{
+    EXPECT_EQ(1, m_Stream.Count(PhysicsKit::kWarningNoHardwareSimulation)) << "the description asked for hardware pages";
+    RecordingStream other;
+    EXPECT_EQ(nullptr, PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion, &KitMemory(), &other, PhysicsKit::SDKDescription()));
+    EXPECT_EQ(1, other.Count(PhysicsKit::kErrorInvalidOperation)) << "one SDK at a time";
+    PhysicsKit::ReleaseSDK(m_SDK);
+    EXPECT_EQ(nullptr, PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion + 1, &KitMemory(), &other, PhysicsKit::SDKDescription()));
+    EXPECT_EQ(nullptr, PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion, nullptr, &other, PhysicsKit::SDKDescription()));
+    PhysicsKit::TestControl::SetSDKCreationFails(true);
+    EXPECT_EQ(nullptr, PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion, &KitMemory(), &other, PhysicsKit::SDKDescription()));
+    PhysicsKit::TestControl::SetSDKCreationFails(false);
+    PhysicsKit::SDKDescription software;
+    software.hardwarePageCount = 0;
+    m_SDK = PhysicsKit::CreateSDK(PhysicsKit::kInterfaceVersion, &KitMemory(), &other, software);
+    ASSERT_NE(nullptr, m_SDK);
+    EXPECT_EQ(4, other.Count(PhysicsKit::kErrorInvalidOperation));
+    EXPECT_EQ(0, other.Count(PhysicsKit::kWarningNoHardwareSimulation));
+}
+
+TEST_F(PhysicsKitTest, ParametersStartAtTheKitDefaultsAndRefuseWhatTheyCannotHold)
+{
+    const struct
+    {
+        int parameter;
+        float value;
+    } defaults[] = { { 1, 0.025f }, { 2, 0.0225f }, { 3, 0.0196f }, { 4, -2.0f }, { 7, 7.0f }, { 8, 0.0f }, { 73, 0.01f }, { 98, 1.0f } };
+    for (const auto& d : defaults)
+        EXPECT_FLOAT_EQ(d.value, PhysicsKit::GetParameter(m_SDK, d.parameter)) << d.parameter;
+
+    EXPECT_TRUE(PhysicsKit::SetParameter(m_SDK, PhysicsKit::kParameterSkinWidth, 0.5f));
+    EXPECT_EQ(0.5f, PhysicsKit::GetParameter(m_SDK, PhysicsKit::kParameterSkinWidth));
+    m_Stream.reports.clear();
+    EXPECT_FALSE(PhysicsKit::SetParameter(m_SDK, PhysicsKit::kParameterSkinWidth, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_FALSE(PhysicsKit::SetParameter(m_SDK, PhysicsKit::kParameterCount, 1.0f));
+    EXPECT_FALSE(PhysicsKit::SetParameter(m_SDK, 0, 1.0f));
+    EXPECT_EQ(3, m_Stream.Count(PhysicsKit::kErrorInvalidParameter));
+    EXPECT_EQ(0.5f, PhysicsKit::GetParameter(m_SDK, PhysicsKit::kParameterSkinWidth));
+    EXPECT_EQ(0.0f, PhysicsKit::GetParameter(m_SDK, 500));
+}
+
+TEST_F(PhysicsKitTest, TestControlFailsCookingAndRefusesDescriptionsAndCallsAreCounted)
+{
+    EXPECT_TRUE(PhysicsKit::InitCooking(&m_Stream));
+    EXPECT_TRUE(PhysicsKit::IsCookingInitialized());
+    PhysicsKit::CloseCooking();
+    PhysicsKit::TestControl::SetCookingStartFails(true);
+    EXPECT_FALSE(PhysicsKit::InitCooking(&m_Stream));
+    EXPECT_FALSE(PhysicsKit::IsCookingInitialized());
+
+    PhysicsKit::TestControl::SetMaterialsRefused(true);
+    EXPECT_EQ(nullptr, PhysicsKit::CreateMaterial(m_Scene, PhysicsKit::MaterialDescription()));
+    PhysicsKit::TestControl::SetActorsRefused(true);
+    EXPECT_EQ(nullptr, MakeGround());
+
+    PhysicsKit::TestControl::ResetCallCount();
+    PhysicsKit::TestControl::SetActorsRefused(false);
+    EXPECT_EQ(0u, PhysicsKit::TestControl::GetCallCount()) << "test control is not the kit";
+    PhysicsKit::GetGravity(m_Scene);
+    PhysicsKit::Simulate(m_Scene, kKitStep);
+    EXPECT_EQ(2u, PhysicsKit::TestControl::GetCallCount());
+}
+
+TEST_F(PhysicsKitTest, BulletsMemoryComesFromTheKitsAllocatorAndGoesBackWithTheScene)
+{
+    const size_t before = KitMemory().Outstanding();
+    PhysicsKit::Scene* scene = PhysicsKit::CreateScene(m_SDK, PhysicsKit::SceneDescription());
+    const size_t withScene = KitMemory().Outstanding();
+    EXPECT_GT(withScene, before + 1000) << "the world, its broadphase and its solver";
+    std::swap(scene, m_Scene);
+    MakeGround();
+    Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(0.0f, 0.5f, 0.0f), true);
+    Run(0.1f);
+    std::swap(scene, m_Scene);
+    EXPECT_GT(KitMemory().Outstanding(), withScene);
+    PhysicsKit::ReleaseScene(scene);
+    EXPECT_EQ(before, KitMemory().Outstanding());
+}
+
+TEST_F(PhysicsKitTest, InvalidActorDescriptionsAreRefusedWithAnError)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        PhysicsKit::ShapeDescription shape;
+        Vector3f position;
+        bool dynamic;
+        int group;
+        float mass;
+        int shapeCount;
+    };
+    PhysicsKit::ShapeDescription negativeBox = Box(Vector3f(-1.0f, 1.0f, 1.0f));
+    PhysicsKit::ShapeDescription nanSphere = Sphere(nan);
+    PhysicsKit::ShapeDescription groupedBox = Box(Vector3f(1.0f, 1.0f, 1.0f), 32);
+    PhysicsKit::ShapeDescription box = Box(Vector3f(1.0f, 1.0f, 1.0f));
+    PhysicsKit::ShapeDescription nanPose = box;
+    nanPose.localPose.rotation.w = nan;
+    const Case cases[] = {
+        { "negative half extent", negativeBox, Vector3f(), false, 0, 1.0f, 1 },
+        { "NaN radius", nanSphere, Vector3f(), false, 0, 1.0f, 1 },
+        { "shape group 32", groupedBox, Vector3f(), false, 0, 1.0f, 1 },
+        { "NaN local rotation", nanPose, Vector3f(), false, 0, 1.0f, 1 },
+        { "infinite position", box, Vector3f(std::numeric_limits<float>::infinity(), 0.0f, 0.0f), false, 0, 1.0f, 1 },
+        { "actor group 40", box, Vector3f(), false, 40, 1.0f, 1 },
+        { "dynamic without shapes", box, Vector3f(), true, 0, 1.0f, 0 },
+        { "dynamic without mass", box, Vector3f(), true, 0, 0.0f, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        m_Stream.reports.clear();
+        PhysicsKit::ActorDescription actor;
+        actor.globalPose.position = c.position;
+        actor.dynamic = c.dynamic;
+        actor.group = c.group;
+        actor.mass = c.mass;
+        actor.shapes = &c.shape;
+        actor.shapeCount = c.shapeCount;
+        EXPECT_EQ(nullptr, PhysicsKit::CreateActor(m_Scene, actor)) << c.what;
+        EXPECT_EQ(1, m_Stream.Count(PhysicsKit::kErrorInvalidParameter)) << c.what;
+    }
+    EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
+    PhysicsKit::Actor* zero = Make(Box(Vector3f(0.0f, 0.0f, 0.0f)), Vector3f(), false);
+    EXPECT_NE(nullptr, zero) << "a box of no size is a valid shape";
+    EXPECT_FALSE(PhysicsKit::IsSceneEmpty(m_Scene));
+    PhysicsKit::ReleaseActor(zero);
+    EXPECT_TRUE(PhysicsKit::IsSceneEmpty(m_Scene));
+}
+
+TEST_F(PhysicsKitTest, TheGroupTableDecidesWhetherShapesCollideAlsoForPairsAlreadyTouching)
+{
+    EXPECT_TRUE(PhysicsKit::GetGroupCollisionFlag(m_Scene, 8, 9));
+    MakeGround(9);
+    PhysicsKit::Actor* box = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 8), Vector3f(0.0f, 1.0f, 0.0f), true);
+    Run(1.0f);
+    EXPECT_NEAR(0.5f, Height(box), 0.05f) << "resting on the ground";
+
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 9, 8, false);
+    EXPECT_FALSE(PhysicsKit::GetGroupCollisionFlag(m_Scene, 8, 9)) << "the table is symmetric";
+    Run(1.0f);
+    EXPECT_LT(Height(box), -1.0f) << "fallen through";
+
+    PhysicsKit::SetGlobalPose(box, PhysicsKit::Pose{ Vector3f(0.0f, 1.0f, 0.0f), Quaternionf() });
+    PhysicsKit::SetLinearVelocity(box, Vector3f());
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, true);
+    Run(1.0f);
+    EXPECT_NEAR(0.5f, Height(box), 0.05f);
+}
+
+TEST_F(PhysicsKitTest, ACompoundsChildrenAreFilteredOneByOne)
+{
+    MakeGround(9);
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
+    // Two boxes side by side: the lower one ignores the ground, the higher one rests on it.
+    PhysicsKit::ShapeDescription shapes[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f), 8), Box(Vector3f(0.5f, 0.5f, 0.5f), 0) };
+    shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
+    shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
+    PhysicsKit::ActorDescription actor;
+    actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
+    actor.dynamic = true;
+    actor.shapes = shapes;
+    actor.shapeCount = 2;
+    PhysicsKit::Actor* body = PhysicsKit::CreateActor(m_Scene, actor);
+    ASSERT_NE(nullptr, body);
+    Run(2.0f);
+    const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(body);
+    EXPECT_GT(pose.position.y, 0.0f) << "held up by its second child";
+    EXPECT_LT(pose.position.y, 1.5f) << "fell until the second child touched";
+}
+
+TEST_F(PhysicsKitTest, AnIgnoredShapePairPassesThroughUntilEitherShapeIsMadeAgain)
+{
+    PhysicsKit::Actor* ground = MakeGround();
+    PhysicsKit::Actor* box = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(0.0f, 1.0f, 0.0f), true);
+    PhysicsKit::Shape* groundShape = PhysicsKit::GetShape(ground, 0);
+    PhysicsKit::SetShapePairFlags(m_Scene, PhysicsKit::GetShape(box, 0), groundShape, PhysicsKit::kIgnorePair);
+    EXPECT_EQ((uint32_t)PhysicsKit::kIgnorePair, PhysicsKit::GetShapePairFlags(m_Scene, groundShape, PhysicsKit::GetShape(box, 0)));
+    Run(1.0f);
+    EXPECT_LT(Height(box), -1.0f);
+
+    PhysicsKit::SetGlobalPose(box, PhysicsKit::Pose{ Vector3f(0.0f, 2.0f, 0.0f), Quaternionf() });
+    PhysicsKit::SetLinearVelocity(box, Vector3f());
+    PhysicsKit::ReleaseShape(PhysicsKit::GetShape(box, 0));
+    PhysicsKit::Shape* again = PhysicsKit::CreateShape(box, Box(Vector3f(0.5f, 0.5f, 0.5f)));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(0u, PhysicsKit::GetShapePairFlags(m_Scene, again, groundShape)) << "a new shape, wherever it lives";
+    Run(2.0f);
+    EXPECT_NEAR(0.5f, Height(box), 0.05f);
+}
+
+TEST_F(PhysicsKitTest, MaterialsTakeTheLowestFreeIndexAndRefuseInvalidDescriptions)
+{
+    ASSERT_NE(nullptr, PhysicsKit::GetMaterialFromIndex(m_Scene, 0)) << "the default material";
+    PhysicsKit::Material* a = PhysicsKit::CreateMaterial(m_Scene, PhysicsKit::MaterialDescription());
+    PhysicsKit::Material* b = PhysicsKit::CreateMaterial(m_Scene, PhysicsKit::MaterialDescription());
+    EXPECT_EQ(1, PhysicsKit::GetMaterialIndex(a));
+    EXPECT_EQ(2, PhysicsKit::GetMaterialIndex(b));
+    PhysicsKit::ReleaseMaterial(a);
+    EXPECT_EQ(nullptr, PhysicsKit::GetMaterialFromIndex(m_Scene, 1));
+    EXPECT_EQ(1, PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, PhysicsKit::MaterialDescription())));
+
+    m_Stream.reports.clear();
+    PhysicsKit::ReleaseMaterial(PhysicsKit::GetMaterialFromIndex(m_Scene, 0));
+    EXPECT_NE(nullptr, PhysicsKit::GetMaterialFromIndex(m_Scene, 0));
+    EXPECT_EQ(1, m_Stream.Count(PhysicsKit::kErrorInvalidOperation));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PhysicsKit::MaterialDescription bad[5];
+    bad[0].restitution = 1.5f;
+    bad[1].dynamicFriction = -1.0f;
+    bad[2].staticFrictionV = nan;
+    bad[3].frictionCombine = (PhysicsKit::CombineMode)7;
+    bad[4].anisotropyDirection = Vector3f(nan, 0.0f, 0.0f);
+    for (const PhysicsKit::MaterialDescription& description : bad)
+    {
+        EXPECT_FALSE(description.IsValid());
+        EXPECT_EQ(nullptr, PhysicsKit::CreateMaterial(m_Scene, description));
+        EXPECT_FALSE(PhysicsKit::LoadMaterial(b, description));
+    }
+    EXPECT_EQ(10, m_Stream.Count(PhysicsKit::kErrorInvalidParameter));
+    EXPECT_EQ(0.0f, PhysicsKit::SaveMaterial(b).restitution) << "a refused description changes nothing";
+}
+
+TEST_F(PhysicsKitTest, ContactsBounceByTheLargerCombineModeOfTheirMaterials)
+{
+    // The ground never bounces, the ball fully; the modes count average, minimum, multiply, maximum.
+    const struct
+    {
+        PhysicsKit::CombineMode ground;
+        PhysicsKit::CombineMode ball;
+        float lowest;
+        float highest;
+    } cases[] = {
+        { PhysicsKit::kCombineAverage, PhysicsKit::kCombineMaximum, 2.2f, 2.6f },
+        { PhysicsKit::kCombineAverage, PhysicsKit::kCombineAverage, 0.4f, 0.9f },
+        { PhysicsKit::kCombineMinimum, PhysicsKit::kCombineAverage, 0.0f, 0.1f },
+    };
+    for (const auto& c : cases)
+    {
+        PhysicsKit::MaterialDescription groundMaterial;
+        groundMaterial.restitutionCombine = c.ground;
+        PhysicsKit::MaterialDescription ballMaterial;
+        ballMaterial.restitution = 1.0f;
+        ballMaterial.restitutionCombine = c.ball;
+        const int groundIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, groundMaterial));
+        const int ballIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, ballMaterial));
+        MakeGround(0, groundIndex);
+        PhysicsKit::Actor* ball = Make(Sphere(0.5f, 0, ballIndex), Vector3f(0.0f, 3.0f, 0.0f), true);
+        // Down to the ground, then the highest point of the rebound.
+        float rebound = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 150; i++)
+        {
+            PhysicsKit::Simulate(m_Scene, kKitStep);
+            landed = landed || PhysicsKit::GetLinearVelocity(ball).y >= 0.0f;
+            if (landed)
+                rebound = std::max(rebound, Height(ball) - 0.5f);
+        }
+        EXPECT_GE(rebound, c.lowest) << c.ground << " " << c.ball;
+        EXPECT_LE(rebound, c.highest) << c.ground << " " << c.ball;
+        while (PhysicsKit::GetActorCount(m_Scene) > 0)
+            PhysicsKit::ReleaseActor(PhysicsKit::GetActor(m_Scene, 0));
+    }
+}
+
+TEST_F(PhysicsKitTest, SlidingUsesTheDynamicFrictionsAndTheNoFrictionFlagAndUnknownIndicesTakeTheDefault)
+{
+    const struct
+    {
+        float friction;
+        uint32_t flags;
+        int index; // -1: the material made here
+        bool stops;
+    } cases[] = { { 1.0f, 0, -1, true }, { 1.0f, PhysicsKit::kMaterialNoFriction, -1, false }, { 0.0f, 0, -1, false }, { 0.0f, 0, 99, true } };
+    PhysicsKit::MaterialDescription grip;
+    grip.dynamicFriction = 1.0f;
+    grip.staticFriction = 1.0f;
+    PhysicsKit::LoadMaterial(PhysicsKit::GetMaterialFromIndex(m_Scene, 0), grip);
+    for (const auto& c : cases)
+    {
+        PhysicsKit::MaterialDescription description;
+        description.dynamicFriction = c.friction;
+        description.flags = c.flags;
+        PhysicsKit::Material* material = PhysicsKit::CreateMaterial(m_Scene, description);
+        const int index = c.index >= 0 ? c.index : PhysicsKit::GetMaterialIndex(material);
+        MakeGround(0, index);
+        PhysicsKit::Actor* box = Make(Box(Vector3f(0.5f, 0.5f, 0.5f), 0, index), Vector3f(0.0f, 0.5f, 0.0f), true);
+        Run(0.2f);
+        PhysicsKit::SetLinearVelocity(box, Vector3f(4.0f, 0.0f, 0.0f));
+        Run(1.0f);
+        const float speed = PhysicsKit::GetLinearVelocity(box).x;
+        if (c.stops)
+            EXPECT_LT(speed, 0.1f) << c.friction << " " << c.flags << " " << c.index;
+        else
+            EXPECT_GT(speed, 3.9f) << c.friction << " " << c.flags << " " << c.index;
+        while (PhysicsKit::GetActorCount(m_Scene) > 0)
+            PhysicsKit::ReleaseActor(PhysicsKit::GetActor(m_Scene, 0));
+        PhysicsKit::ReleaseMaterial(material);
+    }
+}
+
+TEST_F(PhysicsKitTest, ContactReportsFollowTheActorGroupsPairFlags)
+{
+    RecordingContacts contacts;
+    PhysicsKit::SetContactReport(m_Scene, &contacts);
+    PhysicsKit::SetActorGroupPairFlags(m_Scene, 1, 0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch | PhysicsKit::kNotifyOnTouch);
+    EXPECT_EQ(14u, PhysicsKit::GetActorGroupPairFlags(m_Scene, 0, 1));
+    PhysicsKit::Actor* ground = MakeGround();
+    PhysicsKit::Actor* box = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(0.0f, 0.6f, 0.0f), true, 1);
+    PhysicsKit::Actor* quiet = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(3.0f, 0.6f, 0.0f), true, 0);
+    Run(0.5f);
+    ASSERT_GE(contacts.events.size(), 3u);
+    EXPECT_EQ(uint32_t(PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnTouch), contacts.events[0].events);
+    for (size_t i = 1; i < contacts.events.size(); i++)
+        EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnTouch, contacts.events[i].events) << i;
+    for (const ContactEvent& event : contacts.events)
+    {
+        EXPECT_TRUE((event.first == box && event.second == ground) || (event.first == ground && event.second == box)) << "never the quiet box";
+        EXPECT_GT(event.points, 0);
+        EXPECT_TRUE(event.normalsApart) << "normals point from the second actor to the first";
+    }
+    (void)quiet;
+
+    contacts.events.clear();
+    PhysicsKit::SetGlobalPose(box, PhysicsKit::Pose{ Vector3f(0.0f, 5.0f, 0.0f), Quaternionf() });
+    PhysicsKit::Simulate(m_Scene, kKitStep);
+    ASSERT_EQ(1u, contacts.events.size());
+    EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnEndTouch, contacts.events[0].events);
+    EXPECT_EQ(0, contacts.events[0].points);
+
+    // Only what the flags ask for.
+    contacts.events.clear();
+    PhysicsKit::SetActorGroupPairFlags(m_Scene, 0, 1, PhysicsKit::kNotifyOnStartTouch);
+    Run(1.5f);
+    ASSERT_EQ(1u, contacts.events.size());
+    EXPECT_EQ((uint32_t)PhysicsKit::kNotifyOnStartTouch, contacts.events[0].events);
+}
+
+TEST_F(PhysicsKitTest, TriggersReportEnterStayAndLeaveAndStopNothing)
+{
+    RecordingTriggers triggers;
+    PhysicsKit::SetTriggerReport(m_Scene, &triggers);
+    PhysicsKit::ShapeDescription zone = Box(Vector3f(1.0f, 1.0f, 1.0f));
+    zone.flags = PhysicsKit::kShapeTrigger;
+    PhysicsKit::Actor* trigger = Make(zone, Vector3f(), false);
+    PhysicsKit::Actor* ball = Make(Sphere(0.25f), Vector3f(0.0f, 2.0f, 0.0f), true);
+    Run(1.5f);
+    EXPECT_LT(Height(ball), -3.0f) << "a trigger stops nothing";
+    ASSERT_GE(triggers.events.size(), 3u);
+    EXPECT_EQ((uint32_t)PhysicsKit::kShapeTriggerOnEnter, triggers.events.front().status);
+    EXPECT_EQ((uint32_t)PhysicsKit::kShapeTriggerOnLeave, triggers.events.back().status);
+    for (size_t i = 1; i + 1 < triggers.events.size(); i++)
+        EXPECT_EQ((uint32_t)PhysicsKit::kShapeTriggerOnStay, triggers.events[i].status) << i;
+    for (const TriggerEvent& event : triggers.events)
+    {
+        EXPECT_EQ(PhysicsKit::GetShape(trigger, 0), event.trigger);
+        EXPECT_EQ(PhysicsKit::GetShape(ball, 0), event.other);
+    }
+
+    // A trigger asking for enter only reports that.
+    triggers.events.clear();
+    PhysicsKit::SetShapeFlags(PhysicsKit::GetShape(trigger, 0), PhysicsKit::kShapeTriggerOnEnter);
+    PhysicsKit::SetGlobalPose(ball, PhysicsKit::Pose{ Vector3f(0.0f, 2.0f, 0.0f), Quaternionf() });
+    PhysicsKit::SetLinearVelocity(ball, Vector3f());
+    Run(1.5f);
+    ASSERT_EQ(1u, triggers.events.size());
+    EXPECT_EQ((uint32_t)PhysicsKit::kShapeTriggerOnEnter, triggers.events[0].status);
+}
+
+TEST_F(PhysicsKitTest, WakeCountersKeepDynamicActorsAwakeAndRunDown)
+{
+    PhysicsKit::Actor* ground = MakeGround();
+    PhysicsKit::Actor* box = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(0.0f, 0.5f, 0.0f), true);
+    EXPECT_EQ(0.0f, PhysicsKit::GetWakeCounter(box));
+    Run(4.0f);
+    EXPECT_TRUE(PhysicsKit::IsSleeping(box)) << "at rest long enough";
+    PhysicsKit::WakeUp(box, 0.5f);
+    PhysicsKit::WakeUp(ground, 0.5f);
+    EXPECT_EQ(0.5f, PhysicsKit::GetWakeCounter(box));
+    EXPECT_EQ(0.0f, PhysicsKit::GetWakeCounter(ground)) << "static actors never sleep or wake";
+    EXPECT_FALSE(PhysicsKit::IsSleeping(box));
+    Run(0.25f);
+    EXPECT_NEAR(0.25f, PhysicsKit::GetWakeCounter(box), 1e-4f);
+    EXPECT_FALSE(PhysicsKit::IsSleeping(box));
+    Run(1.0f);
+    EXPECT_EQ(0.0f, PhysicsKit::GetWakeCounter(box));
+}
+
+TEST_F(PhysicsKitTest, GravityAndTimingAreKeptAndGravityReachesBodiesAlreadyThere)
+{
+    PhysicsKit::Actor* ball = Make(Sphere(0.5f), Vector3f(), true);
+    PhysicsKit::SetGravity(m_Scene, Vector3f(0.0f, 5.0f, 0.0f));
+    EXPECT_EQ(Vector3f(0.0f, 5.0f, 0.0f), PhysicsKit::GetGravity(m_Scene));
+    Run(1.0f);
+    EXPECT_NEAR(2.5f, Height(ball), 0.1f);
+
+    PhysicsKit::SetTiming(m_Scene, 1.0f, 8, PhysicsKit::kTimeStepVariable);
+    float step = 0.0f;
+    int iterations = 0;
+    PhysicsKit::TimeStepMethod method = PhysicsKit::kTimeStepFixed;
+    PhysicsKit::GetTiming(m_Scene, step, iterations, method);
+    EXPECT_EQ(1.0f, step);
+    EXPECT_EQ(8, iterations);
+    EXPECT_EQ(PhysicsKit::kTimeStepVariable, method);
+    m_Stream.reports.clear();
+    PhysicsKit::SetTiming(m_Scene, 0.0f, 8, PhysicsKit::kTimeStepVariable);
+    PhysicsKit::Simulate(m_Scene, -1.0f);
+    PhysicsKit::Simulate(m_Scene, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(3, m_Stream.Count(PhysicsKit::kErrorInvalidParameter));
+}

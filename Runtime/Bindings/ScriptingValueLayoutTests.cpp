@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <cstddef>
+#include <string>
+#include <vector>
+#include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
+#include "Runtime/Bindings/ScriptingRenderBuffer.h"
+#include "Runtime/Core/Math/AABB.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Rectf.h"
+#include "Runtime/Core/Math/Vector2f.h"
+#include "Runtime/Core/Math/Vector3f.h"
+#include "Runtime/Core/Math/Vector4f.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+
+namespace
+{
+    struct MirrorField
+    {
+        const char* managedName;
+        size_t offset;
+        size_t size;
+    };
+
+    // A native mirror of a managed value type of the engine assembly: the bindings read and write
+    // the managed bytes through it, so size and every field must lie where the runtime puts them.
+    struct MirrorRow
+    {
+        const char* managedClass;
+        size_t size;
+        std::vector<MirrorField> fields;
+    };
+
+#define DUROZ_MIRROR_FIELD(Native, member, managedName) \
+    MirrorField { managedName, offsetof(Native, member), sizeof(Native::member) }
+#define DUROZ_MATRIX_ELEMENT(name, index) \
+    MirrorField { name, offsetof(Matrix4x4f, m_Data) + (index) * sizeof(float), sizeof(float) }
+
+    // One row per mirror; a binding that reads or writes a value type in place adds its row.
+    const std::vector<MirrorRow>& MirrorRows()
+    {
+        static const std::vector<MirrorRow> rows = {
+            { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
+            { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
+            { "Vector4",
+              sizeof(Vector4f),
+              { DUROZ_MIRROR_FIELD(Vector4f, x, "x"), DUROZ_MIRROR_FIELD(Vector4f, y, "y"), DUROZ_MIRROR_FIELD(Vector4f, z, "z"), DUROZ_MIRROR_FIELD(Vector4f, w, "w") } },
+            { "Quaternion",
+              sizeof(Quaternionf),
+              { DUROZ_MIRROR_FIELD(Quaternionf, x, "x"), DUROZ_MIRROR_FIELD(Quaternionf, y, "y"), DUROZ_MIRROR_FIELD(Quaternionf, z, "z"),
+                DUROZ_MIRROR_FIELD(Quaternionf, w, "w") } },
+            { "Color",
+              sizeof(ColorRGBAf),
+              { DUROZ_MIRROR_FIELD(ColorRGBAf, r, "r"), DUROZ_MIRROR_FIELD(ColorRGBAf, g, "g"), DUROZ_MIRROR_FIELD(ColorRGBAf, b, "b"),
+                DUROZ_MIRROR_FIELD(ColorRGBAf, a, "a") } },
+            { "Color32",
+              sizeof(ColorRGBA32),
+              { DUROZ_MIRROR_FIELD(ColorRGBA32, r, "r"), DUROZ_MIRROR_FIELD(ColorRGBA32, g, "g"), DUROZ_MIRROR_FIELD(ColorRGBA32, b, "b"),
+                DUROZ_MIRROR_FIELD(ColorRGBA32, a, "a") } },
+            { "Rect",
+              sizeof(Rectf),
+              { DUROZ_MIRROR_FIELD(Rectf, x, "m_XMin"), DUROZ_MIRROR_FIELD(Rectf, y, "m_YMin"), DUROZ_MIRROR_FIELD(Rectf, width, "m_Width"),
+                DUROZ_MIRROR_FIELD(Rectf, height, "m_Height") } },
+            { "Matrix4x4",
+              sizeof(Matrix4x4f),
+              { DUROZ_MATRIX_ELEMENT("m00", 0), DUROZ_MATRIX_ELEMENT("m10", 1), DUROZ_MATRIX_ELEMENT("m20", 2), DUROZ_MATRIX_ELEMENT("m30", 3),
+                DUROZ_MATRIX_ELEMENT("m01", 4), DUROZ_MATRIX_ELEMENT("m11", 5), DUROZ_MATRIX_ELEMENT("m21", 6), DUROZ_MATRIX_ELEMENT("m31", 7),
+                DUROZ_MATRIX_ELEMENT("m02", 8), DUROZ_MATRIX_ELEMENT("m12", 9), DUROZ_MATRIX_ELEMENT("m22", 10), DUROZ_MATRIX_ELEMENT("m32", 11),
+                DUROZ_MATRIX_ELEMENT("m03", 12), DUROZ_MATRIX_ELEMENT("m13", 13), DUROZ_MATRIX_ELEMENT("m23", 14), DUROZ_MATRIX_ELEMENT("m33", 15) } },
+            { "Bounds", sizeof(AABB), { DUROZ_MIRROR_FIELD(AABB, m_Center, "m_Center"), DUROZ_MIRROR_FIELD(AABB, m_Extent, "m_Extents") } },
+            { "Keyframe",
+              sizeof(Keyframe),
+              { DUROZ_MIRROR_FIELD(Keyframe, time, "m_Time"), DUROZ_MIRROR_FIELD(Keyframe, value, "m_Value"), DUROZ_MIRROR_FIELD(Keyframe, inSlope, "m_InTangent"),
+                DUROZ_MIRROR_FIELD(Keyframe, outSlope, "m_OutTangent") } },
+            { "RenderBuffer",
+              sizeof(ScriptingRenderBuffer),
+              { DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, renderTextureInstanceID, "m_RenderTextureInstanceID"),
+                DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, bufferPtr, "m_BufferPtr") } },
+            { "Internal_DrawMeshTRArguments",
+              sizeof(DrawMeshTRArguments),
+              { DUROZ_MIRROR_FIELD(DrawMeshTRArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshTRArguments, submeshIndex, "submeshIndex"),
+                DUROZ_MIRROR_FIELD(DrawMeshTRArguments, rotation, "rotation"), DUROZ_MIRROR_FIELD(DrawMeshTRArguments, position, "position"),
+                DUROZ_MIRROR_FIELD(DrawMeshTRArguments, castShadows, "castShadows"), DUROZ_MIRROR_FIELD(DrawMeshTRArguments, receiveShadows, "receiveShadows") } },
+            { "Internal_DrawMeshMatrixArguments",
+              sizeof(DrawMeshMatrixArguments),
+              { DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, submeshIndex, "submeshIndex"),
+                DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, matrix, "matrix"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, castShadows, "castShadows"),
+                DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, receiveShadows, "receiveShadows") } },
+        };
+        return rows;
+    }
+
+#undef DUROZ_MATRIX_ELEMENT
+#undef DUROZ_MIRROR_FIELD
+
+    class ScriptingValueLayoutTest : public HostedRuntimeTest
+    {
+    protected:
+        static int InstanceFieldCount(MonoClass* klass)
+        {
+            int count = 0;
+            void* iterator = nullptr;
+            while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+                count += (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) == 0 ? 1 : 0;
+            return count;
+        }
+        static size_t FieldSize(MonoClassField* field)
+        {
+            int alignment = 0;
+            return (size_t)mono_type_size(mono_field_get_type(field), &alignment);
+        }
+    };
+}
+
+TEST_F(ScriptingValueLayoutTest, EveryNativeMirrorHasTheManagedValueTypesSizeAndFieldOffsets)
+{
+    for (const MirrorRow& row : MirrorRows())
+    {
+        SCOPED_TRACE(row.managedClass);
+        MonoClass* klass = EngineClass(row.managedClass);
+        ASSERT_NE(nullptr, klass);
+        ASSERT_TRUE(mono_class_is_valuetype(klass));
+        EXPECT_EQ(row.size, (size_t)mono_class_value_size(klass, nullptr));
+        EXPECT_EQ((int)row.fields.size(), InstanceFieldCount(klass)) << "a managed field has no native counterpart, or the other way round";
+        for (const MirrorField& field : row.fields)
+        {
+            MonoClassField* managed = mono_class_get_field_from_name(klass, field.managedName);
+            ASSERT_NE(nullptr, managed) << field.managedName;
+            EXPECT_EQ((int)field.offset, GetScriptingValueTypeFieldOffset(klass, field.managedName)) << field.managedName;
+            EXPECT_EQ(field.size, FieldSize(managed)) << field.managedName;
+        }
+    }
+}
+
+// The render buffer's pointer is 8 bytes here, so the record is 16, not the 8 of a 32-bit device.
+TEST_F(ScriptingValueLayoutTest, TheRenderBufferIsSixteenBytes)
+{
+    EXPECT_EQ(16, mono_class_value_size(EngineClass("RenderBuffer"), nullptr));
+    EXPECT_EQ(16u, sizeof(ScriptingRenderBuffer));
+}

@@ -1,0 +1,96 @@
+#include "Runtime/Particles/EmissionModule.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+EmissionModule::EmissionModule()
+    : ParticleSystemModule(true)
+    , m_Type(kEmissionOverTime)
+    , m_BurstTimes{ 0.0f, 0.0f, 0.0f, 0.0f }
+    , m_BurstCounts{ 30, 30, 30, 30 }
+    , m_BurstEntryCount(0)
+{
+}
+
+void EmissionModule::SetBurstEntryCount(int count)
+{
+    m_BurstEntryCount = uint8_t(std::min(std::max(count, 0), int(kMaxBursts)));
+}
+
+float EmissionModule::RateAt(float normalizedTime) const
+{
+    const float rate = m_Rate.Evaluate(normalizedTime, 1.0f);
+    // NaN counts as negative.
+    return rate > 0.0f ? rate : 0.0f;
+}
+
+EmissionCount EmissionModule::CalculateEmissionCount(EmissionAccumulator& accumulator, const Vector3f& emitterVelocity, float previous, float current,
+                                                     float deltaTime, float lengthInSec) const
+{
+    EmissionCount count = { 0, 0 };
+    if (!enabled)
+        return count;
+
+    const float p = std::max(previous, 0.0f);
+    const float c = std::max(current, 0.0f);
+    float amount;
+    if (m_Type == kEmissionOverDistance)
+        amount = Magnitude(emitterVelocity) * RateAt(current / lengthInSec) * deltaTime;
+    else if (c >= p)
+        amount = (c - p) * RateAt(c / lengthInSec);
+    else
+        amount = c * RateAt(c / lengthInSec) + (lengthInSec - p) * RateAt(1.0f);
+    if (!(amount >= 0.0f))
+        amount = 0.0f;
+
+    accumulator.spacing = amount >= 1e-4f ? 1.0f / amount : 1.0f;
+    const float sum = amount + accumulator.fraction;
+    // A huge stored rate saturates the count instead of overflowing it.
+    if (sum >= float(INT_MAX))
+    {
+        count.rateCount = INT_MAX;
+        accumulator.fraction = 0.0f;
+    }
+    else if (sum > 0.0f)
+    {
+        count.rateCount = int(sum);
+        accumulator.fraction = sum - float(count.rateCount);
+    }
+
+    int64_t total = count.rateCount;
+    if (m_Type == kEmissionOverTime)
+    {
+        const int entries = std::min<int>(m_BurstEntryCount, kMaxBursts);
+        if (c >= p)
+        {
+            for (int i = 0; i < entries; i++)
+            {
+                if (p <= m_BurstTimes[i] && m_BurstTimes[i] < c)
+                    total += m_BurstCounts[i];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < entries; i++)
+            {
+                if (0.0f <= m_BurstTimes[i] && m_BurstTimes[i] < c)
+                    total += m_BurstCounts[i];
+            }
+            for (int i = 0; i < entries; i++)
+            {
+                if (p <= m_BurstTimes[i] && m_BurstTimes[i] < 2.0f * lengthInSec)
+                    total += m_BurstCounts[i];
+            }
+        }
+    }
+    count.total = int(std::min<int64_t>(total, INT_MAX));
+    return count;
+}
+
+void EmissionModule::CheckConsistency()
+{
+    m_Rate.SetScalar(std::max(m_Rate.GetScalar(), 0.0f));
+    SetBurstEntryCount(m_BurstEntryCount);
+    for (int i = 0; i < m_BurstEntryCount; i++)
+        m_BurstTimes[i] = std::max(m_BurstTimes[i], 0.0f);
+}

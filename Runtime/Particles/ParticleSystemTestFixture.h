@@ -1,0 +1,52 @@
+// Test support for particle systems: a time manager whose frames the case advances, and game
+// objects carrying a particle system made from code.
+#pragma once
+
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/ComponentRequirement.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Support/GameObjectTestFixture.h"
+
+class ParticleSystemTest : public HierarchyTest
+{
+protected:
+    void SetUp() override
+    {
+        HierarchyTest::SetUp();
+        m_Time = Create<TimeManager>();
+        SetTimeManager(m_Time);
+        m_Time->ResetTime();
+    }
+    void TearDown() override
+    {
+        HierarchyTest::TearDown();
+        SetTimeManager(nullptr);
+    }
+
+    // Added by code, as a script would: it plays on awake unless told not to before. Its shape
+    // module is off, so that every particle starts at the origin moving along +z; the shape's
+    // cases turn it on.
+    ParticleSystem* MakeSystem(const char* name = "system", bool playOnAwake = false)
+    {
+        GameObject* gameObject = MakeGameObject(name, false);
+        ParticleSystem* system = static_cast<ParticleSystem*>(AddComponent(*gameObject, kClassID_ParticleSystem, nullptr));
+        system->GetReadOnlyState().playOnAwake = playOnAwake;
+        system->GetShapeModule().enabled = false;
+        gameObject->Activate();
+        return system;
+    }
+
+    // One frame of dt seconds through the frame update.
+    void Frame(float dt)
+    {
+        m_Time->SetCurTime(m_Time->GetCurTime() + dt);
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+    }
+
+    static int EmittedBy(ParticleSystem& system) { return system.GetParticleCount(); }
+
+    TimeManager* m_Time = nullptr;
+};

@@ -1,0 +1,7 @@
+namespace RivizAdudiv
+{
+    // A simulated body. Only the type so far, which the component shortcuts return.
+    public class Rigidbody : Component
+    {
+    }
+}

@@ -1,0 +1,13 @@
+using System.Runtime.CompilerServices;
+
+namespace DurozTests
+{
+    // What the engine logged, for managed tests run by the managed test host
+    // (Tests/Support/ManagedTestHost).
+    public static class EngineLog
+    {
+        // The messages of the entries logged since the last call, oldest first.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string[] TakeEntries();
+    }
+}

@@ -1,0 +1,82 @@
+// Runs NUnit's console runner inside the engine's managed runtime, started as the player starts
+// it, so that managed tests reach the engine's internal calls (Debug.Log becomes a log entry).
+// The tests read the entries logged since their last look through
+// "DurozTests.EngineLog::TakeEntries" (Tests/Support/Managed/EngineLog.cs).
+//
+// Usage: ManagedTestHost <Data/Managed folder> <nunit-console.exe> [runner arguments...]
+// The exit code is the runner's: 0 when every test passed.
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+#include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/Main/PlayerProcess.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// As in the runtime's own tests: what mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+#endif
+
+namespace
+{
+    std::mutex gEntriesMutex;
+    std::vector<std::string> gEntries;
+
+    // The message of every entry, without its stack trace.
+    void KeepEntry(const char* text, int, const char*, int, int, int, int)
+    {
+        std::string message(text);
+        message = message.substr(0, message.find('\n'));
+        std::lock_guard<std::mutex> lock(gEntriesMutex);
+        gEntries.push_back(message);
+    }
+
+    MonoArray* EngineLog_TakeEntries()
+    {
+        std::vector<std::string> taken;
+        {
+            std::lock_guard<std::mutex> lock(gEntriesMutex);
+            taken.swap(gEntries);
+        }
+        MonoDomain* domain = mono_domain_get();
+        MonoArray* entries = mono_array_new(domain, mono_get_string_class(), taken.size());
+        for (size_t i = 0; i < taken.size(); i++)
+            mono_array_setref(entries, i, mono_string_new_len(domain, taken[i].data(), (unsigned)taken[i].size()));
+        return entries;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        fprintf(stderr, "Usage: %s <Data/Managed folder> <nunit-console.exe> [runner arguments...]\n", argv[0]);
+        return 2;
+    }
+    PlayerProcessInitialize();
+    ScriptingPathList paths;
+    paths.push_back(argv[1]);
+    if (!PlayerInitializeScriptingRuntime(paths, argv[1]))
+    {
+        fprintf(stderr, "The managed runtime did not start on %s\n", argv[1]);
+        return 2;
+    }
+    mono_add_internal_call("DurozTests.EngineLog::TakeEntries", (const void*)&EngineLog_TakeEntries);
+    SetLogEntryListener(&KeepEntry);
+    MonoAssembly* runner = mono_domain_assembly_open(GetScriptingRootDomain(), argv[2]);
+    if (runner == nullptr)
+    {
+        fprintf(stderr, "The test runner %s could not be opened\n", argv[2]);
+        return 2;
+    }
+    const int result = mono_jit_exec(GetScriptingRootDomain(), runner, argc - 2, argv + 2);
+    SetLogEntryListener(nullptr);
+    CleanupScriptingRuntime();
+    return result;
+}
