@@ -485,10 +485,8 @@ namespace
                 const Material* material = renderer->GetMaterial(0).Resolve();
                 const Mesh* mesh = renderer->GetSharedMeshPPtr().Resolve();
                 m_Boxes.push_back(scene.GetBounds(i));
-                m_Worlds.push_back(info.worldMatrix);
-                m_TransformTypes.push_back(info.transformType);
                 m_MaterialOf.push_back((uint16_t)(std::find(m_Materials.begin(), m_Materials.end(), material) - m_Materials.begin()));
-                m_MeshOf.push_back((uint16_t)(std::find(grid.meshes.begin(), grid.meshes.end(), mesh) - grid.meshes.begin()));
+                m_Draws.push_back(ObjectDraw{ info.worldMatrix, info.transformType, (uint16_t)(std::find(grid.meshes.begin(), grid.meshes.end(), mesh) - grid.meshes.begin()) });
             }
             m_CameraPosition = grid.camera->GetPosition();
             m_Visible.resize(m_Boxes.size());
@@ -519,9 +517,9 @@ namespace
                 }
                 if (channels == nullptr)
                     continue;
-                const size_t i = (size_t)(key & 0xFFFF);
-                device.SetWorldMatrixAndType(m_Worlds[i], m_TransformTypes[i]);
-                const MeshDraw& draw = m_Meshes[m_MeshOf[i]];
+                const ObjectDraw& object = m_Draws[(size_t)(key & 0xFFFF)];
+                device.SetWorldMatrixAndType(object.world, object.transformType);
+                const MeshDraw& draw = m_Meshes[object.mesh];
                 draw.vbo->DrawIndexed(*channels, draw.firstIndexByte, draw.indexCount, draw.topology, draw.firstVertex, draw.vertexCount);
             }
         }
@@ -534,17 +532,24 @@ namespace
             int topology;
             uint32_t firstVertex, vertexCount;
         };
+        struct ObjectDraw
+        {
+            Matrix4x4f world;
+            int transformType;
+            uint16_t mesh;
+        };
 
         QuadGrid& m_Grid;
         CullingPlanes m_Planes;
-        Vector3f m_CameraPosition;
+        // The materials in shader and material order; each mesh's draw.
         std::vector<Material*> m_Materials;
         std::vector<MeshDraw> m_Meshes;
+        // Per renderer in the scene's order: what the plane tests and keys read, what its draw reads.
         std::vector<AABB> m_Boxes;
-        std::vector<Matrix4x4f> m_Worlds;
-        std::vector<int> m_TransformTypes;
         std::vector<uint16_t> m_MaterialOf;
-        std::vector<uint16_t> m_MeshOf;
+        std::vector<ObjectDraw> m_Draws;
+        Vector3f m_CameraPosition;
+        // Per frame: the visible renderers, then their keys.
         std::vector<int> m_Visible;
         std::vector<uint64_t> m_Keys;
     };

@@ -299,6 +299,7 @@ namespace ForwardShaderRenderLoopDetail
 
     ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
     {
+        using Exact = ForwardDrawState::Exact;
         const RenderObjectData& object = s.objects[record.objectIndex];
         const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
         const VisibleRenderer& node = *object.node;
@@ -306,10 +307,10 @@ namespace ForwardShaderRenderLoopDetail
         ForwardDrawState state;
         state.exact.material = object.material;
         state.exact.shader = object.shader;
-        state.exact.subShaderAndPass = ForwardDrawState::Pair(info.subShaderIndex, (int)(record.data & kPassIndexMask));
-        state.exact.lightModeAndRendererType = ForwardDrawState::Pair((int)((record.data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
-        state.exact.transformTypeAndLightmap = ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex);
-        state.exact.propertiesAndShadows = ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0);
+        state.exact.words[Exact::kSubShaderAndPass] = ForwardDrawState::Pair(info.subShaderIndex, (int)(record.data & kPassIndexMask));
+        state.exact.words[Exact::kLightModeAndRendererType] = ForwardDrawState::Pair((int)((record.data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
+        state.exact.words[Exact::kTransformTypeAndLightmap] = ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex);
+        state.exact.words[Exact::kPropertiesHashAndShadows] = ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0);
         state.inverseScale = info.inverseScale;
         state.lodFade = info.lodFade;
         state.lights = &s.Block(record.objectIndex);
@@ -582,10 +583,10 @@ ForwardDrawState ForwardDrawState::None()
     ForwardDrawState state;
     state.exact.material = nullptr;
     state.exact.shader = nullptr;
-    state.exact.subShaderAndPass = Pair(-1, -1);
-    state.exact.lightModeAndRendererType = Pair(ShaderLab::kLightModeCount, -1);
-    state.exact.transformTypeAndLightmap = Pair(-1, -1);
-    state.exact.propertiesAndShadows = Pair(0, 0);
+    state.exact.words[Exact::kSubShaderAndPass] = Pair(-1, -1);
+    state.exact.words[Exact::kLightModeAndRendererType] = Pair(ShaderLab::kLightModeCount, -1);
+    state.exact.words[Exact::kTransformTypeAndLightmap] = Pair(-1, -1);
+    state.exact.words[Exact::kPropertiesHashAndShadows] = Pair(0, 0);
     state.inverseScale = state.lodFade = 0.0f;
     state.lights = nullptr;
     state.lightmapST = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
@@ -594,7 +595,7 @@ ForwardDrawState ForwardDrawState::None()
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    static_assert(sizeof(Exact) == 2 * sizeof(void*) + 4 * sizeof(uint64_t), "the exact fields hold no padding");
+    static_assert(sizeof(Exact) == 2 * sizeof(void*) + Exact::kWordCount * sizeof(uint64_t), "the exact fields hold no padding");
     // Neighbours mostly share the material and pass: the exact fields first, the lights last.
     if (std::memcmp(&exact, &o.exact, sizeof(Exact)) != 0 || !FloatsClose(inverseScale, o.inverseScale, 1e-6f) ||
         !FloatsClose(lodFade, o.lodFade, 0.0625f) || !FourFloatsEqual(lightmapST, o.lightmapST))

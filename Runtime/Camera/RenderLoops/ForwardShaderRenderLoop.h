@@ -32,16 +32,18 @@ struct ForwardDrawState
     // written at once, so that the comparison's loads read back single stores.
     struct Exact
     {
+        // Each word holds two 32-bit values, the first named above the second.
+        enum Word
+        {
+            kSubShaderAndPass,
+            kLightModeAndRendererType,
+            kTransformTypeAndLightmap,
+            kPropertiesHashAndShadows,
+            kWordCount
+        };
         const Duroz::Material* material;
         const Shader* shader;
-        // The sub-shader above the pass.
-        uint64_t subShaderAndPass;
-        // The light mode above the renderer type.
-        uint64_t lightModeAndRendererType;
-        // The transform type above the lightmap index.
-        uint64_t transformTypeAndLightmap;
-        // The custom properties' hash above whether the object receives shadows.
-        uint64_t propertiesAndShadows;
+        uint64_t words[kWordCount];
     };
     Exact exact;
     float inverseScale;
