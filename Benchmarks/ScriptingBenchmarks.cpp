@@ -5,14 +5,23 @@
 // empty internal call of two objects. Component lookups: GetComponent<T> and transform on a
 // game object of eight components and its transform, against an internal call that answers one
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
-// empty internal call that returns a float.
+// empty internal call that returns a float. The math value types: vector arithmetic and
+// rotations against the same arithmetic on floats, and internal calls against their formulas in
+// C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
+// internal call taking an int, or one copying a fixed touch record.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Classes/DeviceBindingShell.h"
+#include "Classes/Duroz/ScreenManagerIPhone.h"
+#include "Classes/iPhoneInput.h"
+#include "Platform/Input/PlatformTouch.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -23,6 +32,7 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Settings/InputManager.h"
 
 namespace
 {
@@ -196,6 +206,15 @@ namespace
         });
     }
 
+    // The static method of DurozBenchmarks.className with that many parameters; null when the
+    // runtime, the class or the method is missing.
+    MonoMethod* FindBenchLoop(const char* className, const char* loop, int parameters)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+        return loops != nullptr ? mono_class_get_method_from_name(loops, loop, parameters) : nullptr;
+    }
+
     // Runs a static managed loop that answers how many items it counted, which must be all of them.
     void RunCountingLoop(benchmark::State& state, MonoMethod* loop, void** arguments, int32_t items, const char* shortfall)
     {
@@ -279,6 +298,41 @@ namespace
 
 namespace
 {
+    // One call of a static loop of DurozBenchmarks.MathLoops, 1000 items a round.
+    void RunMathLoop(benchmark::State& state, const char* loop)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "MathLoops") : nullptr;
+        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 0) : nullptr;
+        if (method == nullptr)
+        {
+            state.SkipWithError("the math loop could not be found");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(method, nullptr, nullptr, &raised));
+            if (raised != nullptr)
+            {
+                state.SkipWithError("the math loop raised");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+
+    void VectorIntegration_Vector3(benchmark::State& state) { RunMathLoop(state, "Integrate"); }
+    void VectorIntegration_FloatArrays(benchmark::State& state) { RunMathLoop(state, "IntegrateFloatArrays"); }
+    void RotateVectors_QuaternionTimesVector3(benchmark::State& state) { RunMathLoop(state, "Rotate"); }
+    void RotateVectors_WrittenOutFormula(benchmark::State& state) { RunMathLoop(state, "RotateWrittenOut"); }
+    void AngleAxis_InternalCall(benchmark::State& state) { RunMathLoop(state, "AngleAxis"); }
+    void AngleAxis_CSharpFormula(benchmark::State& state) { RunMathLoop(state, "AngleAxisInCSharp"); }
+    void TransformPoints_MultiplyPoint3x4(benchmark::State& state) { RunMathLoop(state, "TransformPoints"); }
+    void TransformPoints_FloatArrays(benchmark::State& state) { RunMathLoop(state, "TransformPointsOnFloatArrays"); }
+    void ClosestPowerOfTwo_InternalCall(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwo"); }
+    void ClosestPowerOfTwo_CSharp(benchmark::State& state) { RunMathLoop(state, "ClosestPowerOfTwoInCSharp"); }
+
     MonoObject* ComponentLookups_CachedWrapper(MonoObject* component)
     {
         return component;
@@ -366,13 +420,11 @@ namespace
 
     void RunFloatLoop(benchmark::State& state, const char* loop)
     {
-        MonoImage* image = StartRuntimeOnce();
+        MonoMethod* method = FindBenchLoop("FloatCalls", loop, 1);
         // Bound before the managed loop that calls it is first compiled.
         static const ScriptingInternalCall kCalls[] = { { "DurozBenchmarks.FloatCalls::EmptyFloat", &FloatCalls_EmptyFloat } };
         static const bool bound = (BindScriptingInternalCalls(kCalls), true);
         (void)bound;
-        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "FloatCalls") : nullptr;
-        MonoMethod* method = loops != nullptr ? mono_class_get_method_from_name(loops, loop, 1) : nullptr;
         if (method == nullptr)
         {
             state.SkipWithError("the managed loop could not be found");
@@ -415,6 +467,125 @@ namespace
     }
 }
 
+namespace
+{
+    const int32_t kInputCalls = 10000;
+
+    void InputCalls_EmptyIntCall(int)
+    {
+    }
+
+    const ScriptingTouch kFixedTouch = { 0, Vector2f(320.0f, 720.0f), Vector2f(160.0f, 120.0f), Vector2f(0.0f, 0.0f), 0.0f, 1, 2 };
+
+    ScriptingTouch InputCalls_CopyTouch(int)
+    {
+        return kFixedTouch;
+    }
+
+    // The input manager, the shell's device hooks, one finger held on a 320 x 480 view of a
+    // 640 x 960 screen and the loops' own internal calls, once per process.
+    bool StartInputOnce()
+    {
+        static PlatformView view;
+        static TouchScript script(&UpdateTouchesFromEvent);
+        static const bool started = [] {
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.InputCalls::EmptyIntCall", &InputCalls_EmptyIntCall },
+                { "DurozBenchmarks.InputCalls::CopyTouch", &InputCalls_CopyTouch },
+            };
+            BindScriptingInternalCalls(kCalls);
+            SetManagerPtrInContext(ManagerContext::kInputManager, Create<InputManager>());
+            CreateScreenManager();
+            UpdateSurfaceSize(640, 960, 1);
+            view.width = 320.0f;
+            view.height = 480.0f;
+            SetMainTouchView(&view);
+            InitTouchState();
+            InstallDeviceBindingHooks();
+            script.Begin(&view, 160.0f, 120.0f);
+            script.Deliver();
+            UpdateTouchFrame();
+            return GetTouchCount() == 1;
+        }();
+        return started;
+    }
+
+    void RunInputLoop(benchmark::State& state, const char* loop)
+    {
+        MonoMethod* method = FindBenchLoop("InputCalls", loop, 1);
+        // Before the loop is first compiled.
+        if (!StartInputOnce())
+        {
+            state.SkipWithError("the held touch could not be made");
+            return;
+        }
+        int32_t count = kInputCalls;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, method, arguments, kInputCalls, "the loop threw or missed calls");
+    }
+
+    void KeyDown_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "KeyDownLoop"); }
+    void KeyDown_EmptyIntCall(benchmark::State& state) { RunInputLoop(state, "EmptyIntLoop"); }
+    void GetTouch_ManagedLoop(benchmark::State& state) { RunInputLoop(state, "TouchLoop"); }
+    void GetTouch_CopyTouchCall(benchmark::State& state) { RunInputLoop(state, "CopyTouchLoop"); }
+}
+
+// Debug.Log with a registered log callback, against the same entries without one, the console
+// output taken in both.
+namespace
+{
+    const int32_t kLogEntries = 1000;
+
+    int SwallowConsoleOutput(int, const char*, va_list)
+    {
+        return 0;
+    }
+
+    void RunLogLoop(benchmark::State& state, bool withCallback)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* loops = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "LogCalls") : nullptr;
+        MonoMethod* registration = loops != nullptr ? mono_class_get_method_from_name(loops, "Register", 1) : nullptr;
+        MonoMethod* logMany = loops != nullptr ? mono_class_get_method_from_name(loops, "LogMany", 1) : nullptr;
+        if (registration == nullptr || logMany == nullptr)
+        {
+            state.SkipWithError("the managed loop could not be found");
+            return;
+        }
+        MonoBoolean with = withCallback ? 1 : 0;
+        void* registerArguments[1] = { &with };
+        MonoObject* raised = nullptr;
+        mono_runtime_invoke(registration, nullptr, registerArguments, &raised);
+        // The terminal is not what is measured.
+        SetConsolePrintHook(SwallowConsoleOutput);
+        int32_t count = kLogEntries;
+        void* arguments[1] = { &count };
+        for (auto _ : state)
+        {
+            MonoObject* heard = raised == nullptr ? mono_runtime_invoke(logMany, nullptr, arguments, &raised) : nullptr;
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(heard) != (withCallback ? kLogEntries : 0))
+            {
+                state.SkipWithError("the callback did not hear what was logged");
+                break;
+            }
+        }
+        SetConsolePrintHook(nullptr);
+        with = 0;
+        mono_runtime_invoke(registration, nullptr, registerArguments, nullptr);
+        state.SetItemsProcessed(state.iterations() * kLogEntries);
+    }
+
+    void DebugLog_WithCallback(benchmark::State& state)
+    {
+        RunLogLoop(state, true);
+    }
+
+    void DebugLog_WithoutCallback(benchmark::State& state)
+    {
+        RunLogLoop(state, false);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -422,9 +593,25 @@ BENCHMARK(CompareWithNull_EmptyInternalCall);
 BENCHMARK(BehaviourUpdate_BehaviourManager);
 BENCHMARK(BehaviourUpdate_RuntimeInvoke);
 BENCHMARK(BehaviourUpdate_ManagedLoop);
+BENCHMARK(VectorIntegration_Vector3);
+BENCHMARK(VectorIntegration_FloatArrays);
+BENCHMARK(RotateVectors_QuaternionTimesVector3);
+BENCHMARK(RotateVectors_WrittenOutFormula);
+BENCHMARK(TransformPoints_MultiplyPoint3x4);
+BENCHMARK(TransformPoints_FloatArrays);
+BENCHMARK(AngleAxis_InternalCall);
+BENCHMARK(AngleAxis_CSharpFormula);
+BENCHMARK(ClosestPowerOfTwo_InternalCall);
+BENCHMARK(ClosestPowerOfTwo_CSharp);
 BENCHMARK(ComponentLookup_GetComponentAndTransform);
 BENCHMARK(ComponentLookup_CachedWrapperCall);
 BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(KeyDown_ManagedLoop);
+BENCHMARK(KeyDown_EmptyIntCall);
+BENCHMARK(GetTouch_ManagedLoop);
+BENCHMARK(GetTouch_CopyTouchCall);
+BENCHMARK(DebugLog_WithCallback);
+BENCHMARK(DebugLog_WithoutCallback);

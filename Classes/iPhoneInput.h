@@ -145,3 +145,5 @@ void SetCompassEnabled(bool enabled);
 bool IsCompassEnabled();
 HeadingInfo GetCompassHeading();
 void SetCompassHeading(float magnetic, float trueHeading, float rawX, float rawY, float rawZ, double timestamp);
+// Test control: samples, location and compass as at process start (the managers stay).
+void ResetSensorsForTesting();

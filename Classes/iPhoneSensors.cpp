@@ -445,3 +445,28 @@ void SetCompassHeading(float magnetic, float trueHeading, float rawX, float rawY
     gCompassHeading.raw = Vector3f(rawX, rawY, rawZ);
     gCompassHeading.timestamp = timestamp;
 }
+
+void ResetSensorsForTesting()
+{
+    {
+        std::lock_guard<std::mutex> lock(gAccelerationMutex);
+        gAccelerationEvents.clear();
+        gAcceleration = Vector3f(0.0f, 0.0f, 0.0f);
+        gLastAccelerationTimestamp = -1.0;
+        gAccelerationFrame = 0;
+    }
+    gGyroUpdateInterval = 0.0f;
+    gGyroRotationRate = gGyroRotationRateUnbiased = gGyroGravity = gGyroUserAcceleration = Vector3f(0.0f, 0.0f, 0.0f);
+    gGyroAttitude = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    gLocationStatus = 0;
+    gHeadingStatus = 0;
+    gDesiredAccuracy = (float)kLocationAccuracyKilometer;
+    gDistanceFilter = 500.0f;
+    gLastLocation = LocationInfo();
+    gCompassHeading = HeadingInfo();
+    if (gLocationManager != nullptr)
+    {
+        gLocationManager->StopUpdatingLocation();
+        gLocationManager->StopUpdatingHeading();
+    }
+}

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 #include "Classes/AppShell.h"
+#include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     InstallGameCenterFrameCall();
     InstallHardwareStatsHooks();
     InstallMovieShellHooks();
+    InstallDeviceBindingHooks();
     // Headless unless asked; a window asked for that cannot open ends the start (its reason is
     // printed).
     if (options.window)

@@ -55,12 +55,7 @@ namespace RivizAdudiv
 
         public static void DrawTexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder, int bottomBorder, Material mat)
         {
-            Rect whole;
-            whole.m_XMin = 0;
-            whole.m_YMin = 0;
-            whole.m_Width = 1;
-            whole.m_Height = 1;
-            DrawTexture(screenRect, texture, whole, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            DrawTexture(screenRect, texture, new Rect(0f, 0f, 1f, 1f), leftBorder, rightBorder, topBorder, bottomBorder, mat);
         }
 
         public static void DrawTexture(Rect screenRect, Texture texture, Rect sourceRect, int leftBorder, int rightBorder, int topBorder, int bottomBorder)

@@ -1,3 +1,4 @@
+using System;
 using System.Runtime.CompilerServices;
 using RivizAdudiv;
 using Object = RivizAdudiv.Object;
@@ -61,6 +62,208 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // The math value types against the same arithmetic written out on floats. Each loop returns
+    // what it computed, so nothing of it can be left out.
+    public static class MathLoops
+    {
+        const int Steps = 1000;
+
+        // p = p + v dt; d = (p - p0).normalized; s += Dot(d, v).
+        public static float Integrate()
+        {
+            float s = 0f;
+            Vector3 p0 = new Vector3(1f, 2f, 3f), p = p0, v = new Vector3(0.5f, -0.25f, 2f);
+            for (int i = 0; i < Steps; i++)
+            {
+                p = p + v * 0.016f;
+                Vector3 d = (p - p0).normalized;
+                s += Vector3.Dot(d, v);
+            }
+            return s;
+        }
+
+        public static float IntegrateFloatArrays()
+        {
+            float s = 0f;
+            float[] p0 = new float[3], p = new float[3], v = new float[3], d = new float[3];
+            p0[0] = 1f; p0[1] = 2f; p0[2] = 3f;
+            p[0] = p0[0]; p[1] = p0[1]; p[2] = p0[2];
+            v[0] = 0.5f; v[1] = -0.25f; v[2] = 2f;
+            for (int i = 0; i < Steps; i++)
+            {
+                p[0] = p[0] + v[0] * 0.016f;
+                p[1] = p[1] + v[1] * 0.016f;
+                p[2] = p[2] + v[2] * 0.016f;
+                d[0] = p[0] - p0[0];
+                d[1] = p[1] - p0[1];
+                d[2] = p[2] - p0[2];
+                float m = (float)Math.Sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+                if (m > 1e-05f)
+                {
+                    d[0] /= m;
+                    d[1] /= m;
+                    d[2] /= m;
+                }
+                else
+                {
+                    d[0] = d[1] = d[2] = 0f;
+                }
+                s += d[0] * v[0] + d[1] * v[1] + d[2] * v[2];
+            }
+            return s;
+        }
+
+        static Vector3[] Points()
+        {
+            Vector3[] points = new Vector3[Steps];
+            for (int i = 0; i < Steps; i++)
+                points[i] = new Vector3(i * 0.5f, 1f - i, i * 0.25f);
+            return points;
+        }
+
+        static readonly Vector3[] s_Points = Points();
+        static readonly Quaternion s_Rotation = new Quaternion(0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f);
+
+        public static float Rotate()
+        {
+            float s = 0f;
+            Quaternion q = s_Rotation;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                Vector3 r = q * points[i];
+                s += r.x + r.y + r.z;
+            }
+            return s;
+        }
+
+        public static float RotateWrittenOut()
+        {
+            float s = 0f;
+            Quaternion q = s_Rotation;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                float x2 = q.x * 2f, y2 = q.y * 2f, z2 = q.z * 2f;
+                float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2, xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+                float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+                Vector3 p = points[i];
+                float x = (1f - (yy + zz)) * p.x + (xy - wz) * p.y + (xz + wy) * p.z;
+                float y = (xy + wz) * p.x + (1f - (xx + zz)) * p.y + (yz - wx) * p.z;
+                float z = (xz - wy) * p.x + (yz + wx) * p.y + (1f - (xx + yy)) * p.z;
+                s += x + y + z;
+            }
+            return s;
+        }
+
+        public static float AngleAxis()
+        {
+            float s = 0f;
+            Vector3 axis = new Vector3(1f, 2f, 3f);
+            for (int i = 0; i < Steps; i++)
+                s += Quaternion.AngleAxis(i * 0.36f, axis).w;
+            return s;
+        }
+
+        public static float AngleAxisInCSharp()
+        {
+            float s = 0f;
+            Vector3 axis = new Vector3(1f, 2f, 3f);
+            for (int i = 0; i < Steps; i++)
+            {
+                float m = (float)Math.Sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+                Quaternion q = new Quaternion(0f, 0f, 0f, 1f);
+                if (m > 1e-06f)
+                {
+                    float half = i * 0.36f / 360f * 2f * 3.14159274f * 0.5f;
+                    float sine = (float)Math.Sin(half) / m;
+                    q = new Quaternion(axis.x * sine, axis.y * sine, axis.z * sine, (float)Math.Cos(half));
+                }
+                s += q.w;
+            }
+            return s;
+        }
+
+        static readonly Matrix4x4 s_Transform = Matrix4x4.TRS(new Vector3(1f, -2f, 3f), s_Rotation, new Vector3(2f, 0.5f, 1.5f));
+
+        public static float TransformPoints()
+        {
+            float s = 0f;
+            Matrix4x4 m = s_Transform;
+            Vector3[] points = s_Points;
+            for (int i = 0; i < points.Length; i++)
+            {
+                Vector3 r = m.MultiplyPoint3x4(points[i]);
+                s += r.x + r.y + r.z;
+            }
+            return s;
+        }
+
+        static float[] Elements(Matrix4x4 m)
+        {
+            float[] elements = new float[16];
+            for (int i = 0; i < 16; i++)
+                elements[i] = m[i];
+            return elements;
+        }
+
+        static float[] Coordinates(Vector3[] points)
+        {
+            float[] coordinates = new float[points.Length * 3];
+            for (int i = 0; i < points.Length; i++)
+            {
+                coordinates[i * 3] = points[i].x;
+                coordinates[i * 3 + 1] = points[i].y;
+                coordinates[i * 3 + 2] = points[i].z;
+            }
+            return coordinates;
+        }
+
+        static readonly float[] s_TransformElements = Elements(s_Transform);
+        static readonly float[] s_PointCoordinates = Coordinates(s_Points);
+
+        // The same nine multiplications and nine additions per point, on float arrays.
+        public static float TransformPointsOnFloatArrays()
+        {
+            float s = 0f;
+            float[] m = s_TransformElements, p = s_PointCoordinates;
+            for (int i = 0; i < p.Length; i += 3)
+            {
+                float x = p[i], y = p[i + 1], z = p[i + 2];
+                float rx = m[0] * x + m[4] * y + m[8] * z + m[12];
+                float ry = m[1] * x + m[5] * y + m[9] * z + m[13];
+                float rz = m[2] * x + m[6] * y + m[10] * z + m[14];
+                s += rx + ry + rz;
+            }
+            return s;
+        }
+
+        public static int ClosestPowerOfTwo()
+        {
+            int s = 0;
+            for (int i = 0; i < Steps; i++)
+                s += Mathf.ClosestPowerOfTwo(i);
+            return s;
+        }
+
+        public static int ClosestPowerOfTwoInCSharp()
+        {
+            int s = 0;
+            for (int i = 0; i < Steps; i++)
+            {
+                uint v = (uint)i, n = v - 1;
+                n |= n >> 16;
+                n |= n >> 8;
+                n |= n >> 4;
+                n |= n >> 2;
+                n |= n >> 1;
+                n++;
+                s += (int)(v - (n >> 1) < n - v ? n >> 1 : n);
+            }
+            return s;
+        }
+    }
+
     // GetComponent<T> and transform, 10,000 times from behaviour code, against the same loop
     // calling an internal call that hands back one cached wrapper twice: the cost of the
     // lookups' own work.
@@ -123,6 +326,76 @@ namespace DurozBenchmarks
             for (int i = 0; i < count; i++)
                 sum += EmptyFloat();
             return sum;
+        }
+    }
+
+    // Input.GetKeyDown and Input.GetTouch from a managed loop, and the same loops over internal
+    // calls that do nothing but take an int, or copy one fixed touch record.
+    public static class InputCalls
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void EmptyIntCall(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Touch CopyTouch(int index);
+
+        public static int KeyDownLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+                Input.GetKeyDown(KeyCode.Space);
+            return count;
+        }
+
+        public static int EmptyIntLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+                EmptyIntCall((int)KeyCode.Space);
+            return count;
+        }
+
+        public static int TouchLoop(int count)
+        {
+            int taps = 0;
+            for (int i = 0; i < count; i++)
+                taps += Input.GetTouch(0).tapCount;
+            return taps;
+        }
+
+        public static int CopyTouchLoop(int count)
+        {
+            int taps = 0;
+            for (int i = 0; i < count; i++)
+                taps += CopyTouch(0).tapCount;
+            return taps;
+        }
+    }
+}
+
+namespace DurozBenchmarks
+{
+    // Debug.Log from a managed loop, with a log callback registered or without one: the cost of
+    // handing each entry to behaviour code.
+    public static class LogCalls
+    {
+        static int s_Heard;
+
+        static void Hear(string condition, string stackTrace, LogType type)
+        {
+            s_Heard++;
+        }
+
+        public static void Register(bool withCallback)
+        {
+            Application.RegisterLogCallback(withCallback ? (Application.LogCallback)Hear : null);
+        }
+
+        // How many entries the callback heard during the loop.
+        public static int LogMany(int count)
+        {
+            s_Heard = 0;
+            for (int i = 0; i < count; i++)
+                Debug.Log("benchmark entry");
+            return s_Heard;
         }
     }
 }

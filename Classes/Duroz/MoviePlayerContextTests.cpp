@@ -15,6 +15,7 @@
 #include "Platform/Views/ViewController.h"
 #include "Platform/Views/Window.h"
 #include "Runtime/Player/PlayerState.h"
+#include "Tests/Support/MovieTestSupport.h"
 #include "Tests/Support/PlayerStateTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TestVideoFile.h"
@@ -61,21 +62,9 @@ protected:
         while (std::chrono::steady_clock::now() < until)
             RunLoop::Main().RunOnce(0.02);
     }
-    // Only the delayed start, before the player's first tick.
-    void TurnToStart()
-    {
-        for (int i = 0; i < 5 && m_RootController.GetModalViewController() == nullptr; ++i)
-            RunLoop::Main().RunOnce(0.0);
-    }
-    static MoviePlayer* Player()
-    {
-        MoviePlayerContext* context = MoviePlayerContext::CurrentPlayingContext();
-        return context != nullptr ? context->GetMoviePlayer() : nullptr;
-    }
-    static std::string PlayingURL()
-    {
-        return Player() != nullptr ? std::string(Player()->GetContentURL().c_str()) : "<none>";
-    }
+    void TurnToStart() { TurnToMovieStart(m_RootController); }
+    static MoviePlayer* Player() { return PlayingMoviePlayer(); }
+    static std::string PlayingURL() { return PlayingMovieURL(); }
 
     std::string m_Root;
     View m_RootView{ViewRect{0, 0, 320, 480}};

@@ -230,7 +230,8 @@ namespace AudioKit
                 if (!state.allpasses[k].Ensure(allpassDelay[k], channels))
                     return;
             }
-            const float dry = FromMillibels(p[0]);
+            // -10000 mB is off: nothing of the input passes.
+            const float dry = p[0] <= -10000.0f ? 0.0f : FromMillibels(p[0]);
             const float room = FromMillibels(p[1]);
             const float roomHF = FromMillibels(p[2]);
             const float reflections = FromMillibels(p[5]);

@@ -227,6 +227,11 @@ namespace AudioKit
         float* scratch = nullptr;
         float* scratch2 = nullptr;
         float* scratch3 = nullptr;
+        // The 3D reverbs: what the channels send this block, and the one reverb unit that turns
+        // it into the room the listener hears (the zones around it blended by distance).
+        float* reverbSend = nullptr;
+        DSPImpl* reverbUnit = nullptr;
+        bool reverbActive = false;
         uint8_t* decodeBuffer = nullptr;
         uint32_t decodeBufferBytes = 0;
         Output* output = nullptr;
@@ -256,6 +261,9 @@ namespace AudioKit
         bool FillWindow(ChannelSlot& slot, uint64_t firstNeeded, uint32_t framesNeeded);
         void ComputeGains(int slotIndex, int sourceChannels, float* gains, double* pitch);
         void AdvanceRecordings(uint32_t frames);
+        // The zones' properties blended at the listener into the reverb unit; false when no
+        // active zone reaches it.
+        bool BlendReverbs();
     };
 
     // Rejects a set-up or query call the test control made fail; kOk otherwise.

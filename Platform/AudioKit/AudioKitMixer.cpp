@@ -158,6 +158,8 @@ namespace AudioKit
         float Dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
         Vector Cross(const Vector& a, const Vector& b) { return Vector{ a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
 
+        float MillibelsToGain(int millibels) { return millibels <= -10000 ? 0.0f : (float)std::pow(10.0, millibels / 2000.0); }
+
         float Clamp01(float value)
         {
             if (!(value > 0.0f))
@@ -255,9 +257,56 @@ namespace AudioKit
 
     void SystemImpl::MixBlock(uint32_t frames)
     {
+        const size_t samples = (size_t)frames * (size_t)mixChannels;
+        reverbActive = BlendReverbs();
+        if (reverbActive)
+            memset(reverbSend, 0, sizeof(float) * samples);
         MixGroup(master, frames, false);
+        if (reverbActive)
+        {
+            ProcessEffect(*reverbUnit, reverbSend, frames, mixChannels, sampleRate);
+            float* out = master->buffer;
+            for (size_t k = 0; k < samples; k++)
+                out[k] += reverbSend[k];
+        }
         AdvanceRecordings(frames);
         clock += frames;
+    }
+
+    bool SystemImpl::BlendReverbs()
+    {
+        // Full inside a zone's minimum distance, fading to nothing at its maximum.
+        double total = 0.0;
+        double blended[14] = {};
+        for (Reverb3DImpl* reverb : reverbs)
+        {
+            if (!reverb->active)
+                continue;
+            const Vector offset = Subtract(reverb->position, listenerPosition);
+            const float distance = std::sqrt(Dot(offset, offset));
+            double weight = 1.0;
+            if (distance >= reverb->maximumDistance)
+                weight = 0.0;
+            else if (distance > reverb->minimumDistance)
+                weight = (reverb->maximumDistance - distance) / (reverb->maximumDistance - reverb->minimumDistance);
+            if (weight <= 0.0)
+                continue;
+            const ReverbProperties& p = reverb->properties;
+            const double values[14] = { -10000.0, (double)p.room, (double)p.roomHF, p.decayTime, p.decayHFRatio, (double)p.reflections,
+                                        p.reflectionsDelay, (double)p.reverb, p.reverbDelay, p.diffusion, p.density, p.hfReference,
+                                        (double)p.roomLF, p.lfReference };
+            for (int i = 0; i < 14; i++)
+                blended[i] += weight * values[i];
+            total += weight;
+        }
+        if (total <= 0.0)
+            return false;
+        for (int i = 0; i < 14; i++)
+            reverbUnit->parameters[i] = ClampEffectParameter(kDSPTypeSFXReverb, i, (float)(blended[i] / total));
+        // The listener at the edge of the only zone hears less of it.
+        if (total < 1.0)
+            reverbUnit->parameters[1] = ClampEffectParameter(kDSPTypeSFXReverb, 1, reverbUnit->parameters[1] + (float)(2000.0 * std::log10(total)));
+        return reverbUnit->parameters[1] > -10000.0f;
     }
 
     void SystemImpl::MixGroup(ChannelGroupImpl* group, uint32_t frames, bool pausedAbove)
@@ -411,7 +460,11 @@ namespace AudioKit
             float* target = destination + (size_t)first * (size_t)mixChannels;
             float* into = target;
             const bool keepHistory = slot.history.frames != nullptr;
-            if (keepHistory)
+            // The direct path and the send into the 3D reverbs, millibels to gains.
+            const float direct = slot.reverb.direct == 0 ? 1.0f : MillibelsToGain(slot.reverb.direct);
+            const float send = reverbActive && slot.reverb.room > -10000 ? MillibelsToGain(slot.reverb.room) : 0.0f;
+            const bool separate = keepHistory || direct != 1.0f || send > 0.0f;
+            if (separate)
             {
                 memset(scratch2, 0, sizeof(float) * count * (size_t)mixChannels);
                 into = scratch2;
@@ -422,12 +475,19 @@ namespace AudioKit
                 finished = MixSample(slot, into, count, gains, step);
             else
                 finished = MixStreamed(slot, into, count, gains, step);
-            if (keepHistory)
+            if (separate)
             {
                 const size_t samples = (size_t)count * (size_t)mixChannels;
                 for (size_t k = 0; k < samples; k++)
-                    target[k] += scratch2[k];
-                slot.history.Append(scratch2, count, mixChannels);
+                    target[k] += scratch2[k] * direct;
+                if (send > 0.0f)
+                {
+                    float* sent = reverbSend + (size_t)first * (size_t)mixChannels;
+                    for (size_t k = 0; k < samples; k++)
+                        sent[k] += scratch2[k] * send;
+                }
+                if (keepHistory)
+                    slot.history.Append(scratch2, count, mixChannels);
             }
         }
         if (finished || endReached)

@@ -470,6 +470,12 @@ namespace AudioKit
         KitFree(scratch2, kMemoryTypeMixBuffer);
         KitFree(scratch3, kMemoryTypeMixBuffer);
         scratch3 = nullptr;
+        KitFree(reverbSend, kMemoryTypeMixBuffer);
+        reverbSend = nullptr;
+        if (reverbUnit != nullptr)
+            DeleteDSP(reverbUnit);
+        reverbUnit = nullptr;
+        reverbActive = false;
         KitFree(decodeBuffer, kMemoryTypeStreamDecode);
         scratch = nullptr;
         scratch2 = nullptr;
@@ -648,6 +654,10 @@ namespace AudioKit
             s->scratch = static_cast<float*>(KitAlloc(sizeof(float) * block, kMemoryTypeMixBuffer));
             s->scratch2 = static_cast<float*>(KitAlloc(sizeof(float) * block, kMemoryTypeMixBuffer));
             s->scratch3 = static_cast<float*>(KitAlloc(sizeof(float) * block, kMemoryTypeMixBuffer));
+            s->reverbSend = static_cast<float*>(KitAlloc(sizeof(float) * block, kMemoryTypeMixBuffer));
+            s->reverbUnit = KitNew<DSPImpl>();
+            s->reverbUnit->system = s;
+            SetupEffect(*s->reverbUnit, kDSPTypeSFXReverb);
             s->decodeBufferBytes = 4096u * 16u * 4u;
             s->decodeBuffer = static_cast<uint8_t*>(KitAlloc(s->decodeBufferBytes, kMemoryTypeStreamDecode));
             s->master = NewGroup(*s, "master");

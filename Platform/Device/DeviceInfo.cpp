@@ -297,7 +297,7 @@ DeviceProfile GetMachineDeviceProfile()
                 }
             }
             if (it->ifa_addr->sa_family == AF_INET && (it->ifa_flags & IFF_UP) != 0 && (it->ifa_flags & IFF_RUNNING) != 0)
-                profile.reachability = kReachableViaLocalAreaNetwork;
+                profile.reachabilityFlags = kReachabilityReachable;
         }
         freeifaddrs(interfaces);
     }
@@ -480,12 +480,25 @@ int GetSystemLanguage()
     return caches.systemLanguage;
 }
 
+InternetReachability InternetReachabilityFromFlags(bool readable, uint32_t flags)
+{
+    if (!readable || (flags & kReachabilityReachable) == 0)
+        return kNotReachable;
+    if ((flags & kReachabilityIsCarrierNetwork) != 0)
+        return kReachableViaCarrierDataNetwork;
+    if ((flags & kReachabilityConnectionRequired) != 0)
+        return kNotReachable;
+    return kReachableViaLocalAreaNetwork;
+}
+
 InternetReachability GetInternetReachability()
 {
     // Asked anew each time: the network may come and go.
-    if (GetCaches().hasProfile)
-        return GetCaches().profile.reachability;
-    return GetMachineDeviceProfile().reachability;
+    const Caches& caches = GetCaches();
+    if (caches.hasProfile)
+        return InternetReachabilityFromFlags(caches.profile.reachabilityReadable, caches.profile.reachabilityFlags);
+    const DeviceProfile machine = GetMachineDeviceProfile();
+    return InternetReachabilityFromFlags(machine.reachabilityReadable, machine.reachabilityFlags);
 }
 
 void GetOperatingSystem(core::string& text)

@@ -5,6 +5,7 @@
 // unless a test installs a profile.
 #pragma once
 
+#include <cstdint>
 #include "Runtime/Core/Utility/CoreString.h"
 
 enum InternetReachability
@@ -12,6 +13,14 @@ enum InternetReachability
     kNotReachable = 0,
     kReachableViaCarrierDataNetwork = 1,
     kReachableViaLocalAreaNetwork = 2
+};
+
+// The flags of the system's reachability answer that the engine reads.
+enum ReachabilityFlags : uint32_t
+{
+    kReachabilityReachable = 2,
+    kReachabilityConnectionRequired = 4,
+    kReachabilityIsCarrierNetwork = 0x40000
 };
 
 enum UserInterfaceIdiom
@@ -57,6 +66,9 @@ void Vibrate();
 // Pure parts, shared with the tests.
 int DeviceGenerationFromMachine(const char* machine);
 int SystemLanguageFromCode(const char* languageCode);
+// Not readable or not reachable: none; a connection to be made first, not over the carrier: none;
+// over the carrier: its data network; otherwise the local area network.
+InternetReachability InternetReachabilityFromFlags(bool readable, uint32_t flags);
 // <0, 0, >0 as a is below, equal to or above b, comparing runs of digits as numbers.
 int CompareNumerically(const char* a, const char* b);
 // "%02X:..." of the six bytes, its MD5 digest as 32 lower-case hex digits.
@@ -72,7 +84,10 @@ struct DeviceProfile
     // The link-level address of "en0"; hasMacAddress false when it cannot be read.
     bool hasMacAddress = false;
     unsigned char macAddress[6] = {};
-    InternetReachability reachability = kNotReachable;
+    // The reachability answer for the zero address (any route): whether it could be read, and
+    // its flags.
+    bool reachabilityReadable = true;
+    uint32_t reachabilityFlags = 0;
     int physicalMemoryMB = 0;
     int processorCount = 1;
     float screenScale = 1.0f;

@@ -219,6 +219,34 @@ TEST_F(DeviceInfoTest, SystemLanguageComesFromThePreferredLanguages)
     EXPECT_EQ(40, GetSystemLanguage());
 }
 
+TEST_F(DeviceInfoTest, ReachabilityFollowsTheFlagsOfTheAnswerEachTimeItIsAsked)
+{
+    const uint32_t reachable = kReachabilityReachable, required = kReachabilityConnectionRequired, carrier = kReachabilityIsCarrierNetwork;
+    const struct
+    {
+        bool readable;
+        uint32_t flags;
+        InternetReachability expected;
+    } cases[] = {
+        { false, reachable, kNotReachable },
+        { true, 0, kNotReachable },
+        { true, carrier, kNotReachable },
+        { true, reachable | required, kNotReachable },
+        { true, reachable | required | carrier, kReachableViaCarrierDataNetwork },
+        { true, reachable | carrier, kReachableViaCarrierDataNetwork },
+        { true, reachable, kReachableViaLocalAreaNetwork },
+        { true, reachable | 0x10000, kReachableViaLocalAreaNetwork },
+    };
+    for (const auto& c : cases)
+    {
+        DeviceProfile profile = Device("iPhone5,1", "7.0");
+        profile.reachabilityReadable = c.readable;
+        profile.reachabilityFlags = c.flags;
+        SetDeviceProfileForTesting(profile);
+        EXPECT_EQ(c.expected, GetInternetReachability()) << c.readable << " " << std::hex << c.flags;
+    }
+}
+
 TEST_F(DeviceInfoTest, ModelVersionsAndIdiom)
 {
     DeviceProfile profile = Device("iPad4,4", "7.1.2");

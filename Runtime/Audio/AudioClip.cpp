@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixerThread.h"
 #include "Runtime/Audio/ScriptBufferPool.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -157,31 +158,6 @@ namespace
             return true;
         return channel.GetPaused(&paused) == kOk && paused;
     }
-
-    // Kit threads other than the main one attach for the call.
-    class CallbackAttachment
-    {
-    public:
-        explicit CallbackAttachment(MonoDomain* domain)
-            : m_Attached(false), m_Usable(true)
-        {
-            if (Thread::CurrentThreadIsMainThread() || !IsScriptingRuntimeInitialized())
-                return;
-            m_Attached = AcquireScriptingThreadAttachment(domain != nullptr ? domain : GetScriptingRootDomain()) != nullptr;
-            m_Usable = m_Attached;
-        }
-        ~CallbackAttachment()
-        {
-            if (m_Attached)
-                ReleaseScriptingThreadAttachment();
-        }
-        // False when no slot was free: the managed call is skipped.
-        bool Usable() const { return m_Usable; }
-
-    private:
-        bool m_Attached;
-        bool m_Usable;
-    };
 
     AudioClip* ClipOfSound(Sound* sound)
     {
@@ -523,6 +499,7 @@ bool AudioClip::LoadSound()
 
 void AudioClip::Cleanup()
 {
+    ScriptingBlockingWait wait;
     bool soundAmongInstances = false;
     for (StreamInstance& instance : m_StreamInstances)
     {
@@ -813,7 +790,7 @@ int AudioClip::PCMReadCallback(Sound* sound, void* data, uint32_t bytes)
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr || data == nullptr)
         return kOk;
-    CallbackAttachment attachment(clip->m_ScriptDomain);
+    MixerCallbackAttachment attachment(clip->m_ScriptDomain);
     if (!attachment.Usable() && gScriptRead.load() == nullptr)
         return kOk;
     // The pool's reader array holds kReaderArrayLength floats: larger asks come in pieces, each
@@ -838,7 +815,7 @@ int AudioClip::PCMSetPositionCallback(Sound* sound, int, uint32_t position, int)
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr)
         return kOk;
-    CallbackAttachment attachment(clip->m_ScriptDomain);
+    MixerCallbackAttachment attachment(clip->m_ScriptDomain);
     if (!attachment.Usable() && gScriptSetPosition.load() == nullptr)
         return kOk;
     clip->InvokeSetPosition((int)position);

@@ -433,6 +433,8 @@ TEST_F(AudioClipTest, AStreamPlayedThreeTimesHoldsThreeInstancesAndAFourthPlayRe
     static std::vector<void*> ended;
     ended.clear();
     AudioClip::SetChannelEndedFunction([](void* owner, Channel) { ended.push_back(owner); });
+    // The owner here is no source: the sources' rolloff must not read it (the fixture puts it back).
+    AudioManager::SetSourceRolloffFunction(nullptr);
     int owner = 0;
     channels[0].SetUserData(&owner);
     // 2205 frames at 22050 Hz: a tenth of a second.

@@ -1,8 +1,14 @@
 #include "Runtime/Audio/AudioManager.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptBufferPool.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Core/Files/CommandLine.h"
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
@@ -65,6 +71,18 @@ namespace
         for (Object* object : objects)
             visit(*object);
     }
+
+    // Each member of a list; a visit may unlink the member it is given.
+    template<class Owner, class Visit>
+    void ForEachInList(AudioListNode<Owner>& head, Visit visit)
+    {
+        for (AudioListNode<Owner>* node = head.next; node != &head;)
+        {
+            AudioListNode<Owner>* next = node->next;
+            visit(*node->owner);
+            node = next;
+        }
+    }
 }
 
 AudioManager::AudioManager(MemoryLabel label, CreationMode mode)
@@ -92,6 +110,11 @@ AudioManager::AudioManager(MemoryLabel label, CreationMode mode)
     , m_TotalPausedClock(0)
     , m_PauseStartClock(0)
 {
+    m_PlayingSources.MakeEmptyHead();
+    m_PausedSources.MakeEmptyHead();
+    m_PendingPlays.MakeEmptyHead();
+    m_Listeners.MakeEmptyHead();
+    m_ReverbZones.MakeEmptyHead();
 }
 
 AudioManager::~AudioManager()
@@ -101,6 +124,11 @@ AudioManager::~AudioManager()
         m_System->Release();
     m_System = nullptr;
     DestroyScriptBufferPool();
+    m_PlayingSources.UnlinkMembers();
+    m_PausedSources.UnlinkMembers();
+    m_PendingPlays.UnlinkMembers();
+    m_Listeners.UnlinkMembers();
+    m_ReverbZones.UnlinkMembers();
 }
 
 template<class TransferFunction>
@@ -263,6 +291,13 @@ void AudioManager::CloseSystem()
 {
     if (m_System == nullptr)
         return;
+    ForEachObjectOfClass(kClassID_AudioSource, [](Object& source) { static_cast<AudioSource&>(source).CleanupForSystemClose(); });
+    ForEachObjectOfClass(kClassID_AudioListener, [](Object& listener) { static_cast<AudioListener&>(listener).ReleaseFilterDSPs(); });
+    ForEachObjectOfClass(kClassID_AudioReverbZone, [](Object& zone) { static_cast<AudioReverbZone&>(zone).ReleaseReverb(); });
+    ForEachObjectOfClass(kClassID_MonoBehaviour, [](Object& behaviour) {
+        if (AudioCustomFilter* filter = static_cast<AudioCustomFilter*>(static_cast<MonoBehaviour&>(behaviour).GetAudioCustomFilter()))
+            filter->ReleaseDSP();
+    });
     ChannelGroup** groups[4] = { &m_FXIgnoreVolume, &m_FXUseVolume, &m_NoFXIgnoreVolume, &m_NoFXUseVolume };
     for (ChannelGroup** group : groups)
     {
@@ -281,6 +316,14 @@ void AudioManager::ReopenSystem()
     CloseSystem();
     OpenSystem();
     ForEachObjectOfClass(kClassID_AudioClip, [](Object& clip) { static_cast<AudioClip&>(clip).ReloadAfterReopen(); });
+    ForEachObjectOfClass(kClassID_MonoBehaviour, [](Object& object) {
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
+        if (void* dsp = behaviour.GetExistingAudioCustomFilterDSP())
+            static_cast<DSP*>(dsp)->SetBypass(!behaviour.GetEnabled());
+    });
+    ForEachObjectOfClass(kClassID_AudioSource, [](Object& source) { source.AwakeFromLoad(kAwakeCreatedByEngine); });
+    ForEachInList(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
+    ForEachInList(m_ReverbZones, [](AudioReverbZone& zone) { zone.CreateAndActivateReverb(); });
 }
 
 bool AudioManager::SetPause(bool pause)
@@ -295,24 +338,107 @@ bool AudioManager::SetPause(bool pause)
     {
         m_IsPaused = true;
         m_PauseStartClock = clock;
+        ForEachInList(m_PlayingSources, [this](AudioSource& source) {
+            if (source.IsPlaying())
+            {
+                source.PauseForListener();
+                MoveToPlayingOrPausedList(source.GetListNode(), true);
+            }
+            source.SetOneShotsPaused(true);
+        });
     }
     else
     {
         m_IsPaused = false;
-        m_TotalPausedClock += clock - m_PauseStartClock;
+        const uint64_t pausedFor = clock - m_PauseStartClock;
+        m_TotalPausedClock += pausedFor;
+        ForEachInList(m_PausedSources, [pausedFor](AudioSource& source) {
+            source.Play(0.0);
+            source.DelayScheduledClocks(pausedFor);
+        });
+        ForEachInList(m_PlayingSources, [](AudioSource& source) { source.SetOneShotsPaused(false); });
     }
     return previous;
+}
+
+void AudioManager::ProcessPendingPlays()
+{
+    uint64_t now = 0;
+    m_System->GetDSPClock(&now);
+    const double rate = (double)GetOutputSampleRate();
+    while (!m_PendingPlays.IsEmptyHead())
+    {
+        AudioSourceNode* node = m_PendingPlays.next;
+        node->RemoveFromList();
+        AudioSource& source = *node->owner;
+        const double t = source.GetPendingPlayTime();
+        const bool paused = source.SettlePendingPlay(t != 0.0, t != 0.0 ? PendingPlayStartClock(t, rate, now, m_TotalPausedClock) : 0, m_IsPaused);
+        MoveToPlayingOrPausedList(source.GetListNode(), paused);
+    }
 }
 
 void AudioManager::Update()
 {
     if (m_System == nullptr)
         return;
+    ProcessPendingPlays();
+    ForEachInList(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    ForEachInList(m_PlayingSources, [](AudioSource& source) { source.Update(); });
+    ForEachInList(m_ReverbZones, [](AudioReverbZone& zone) { zone.Update(); });
     m_System->Update();
 }
 
 void AudioManager::FixedUpdate()
 {
+    if (m_System == nullptr)
+        return;
+    ForEachInList(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    ForEachInList(m_PlayingSources, [](AudioSource& source) { source.FixedUpdate(); });
+}
+
+void AudioManager::AddListener(AudioListenerNode& node)
+{
+    node.InsertBefore(m_Listeners);
+}
+
+AudioListener* AudioManager::GetLastListener() const
+{
+    return m_Listeners.previous != &m_Listeners ? m_Listeners.previous->owner : nullptr;
+}
+
+void AudioManager::AddReverbZone(AudioReverbZoneNode& node)
+{
+    node.InsertBefore(m_ReverbZones);
+}
+
+void AudioManager::MoveToPlayingOrPausedList(AudioSourceNode& node, bool paused)
+{
+    node.InsertBefore(paused ? m_PausedSources : m_PlayingSources);
+}
+
+void AudioManager::AddPendingPlay(AudioSourceNode& node)
+{
+    node.InsertBefore(m_PendingPlays);
+}
+
+bool AudioManager::IsInPlayingList(const AudioSourceNode& node) const
+{
+    for (const AudioSourceNode* member = m_PlayingSources.next; member != &m_PlayingSources; member = member->next)
+    {
+        if (member == &node)
+            return true;
+    }
+    return false;
+}
+
+bool AudioManager::IsInPausedList(const AudioSourceNode& node) const
+{
+    for (const AudioSourceNode* member = m_PausedSources.next; member != &m_PausedSources; member = member->next)
+    {
+        if (member == &node)
+            return true;
+    }
+    return false;
 }
 
 void AudioManager::ApplyVolume(float volume)
@@ -406,7 +532,20 @@ Channel AudioManager::PlaySound(Sound* sound, bool paused)
 ScriptBufferPool& AudioManager::GetScriptBufferPool()
 {
     if (m_ScriptBufferPool == nullptr)
+    {
         m_ScriptBufferPool = DUROZ_NEW(ScriptBufferPool, kMemAudio)();
+        uint32_t length = 0;
+        int outputChannels = 0, maximumInputChannels = 0;
+        if (m_System != nullptr)
+        {
+            m_System->GetDSPBufferSize(&length, nullptr);
+            m_System->GetSoftwareFormat(nullptr, nullptr, &outputChannels, &maximumInputChannels, nullptr, nullptr);
+        }
+        // The kit picks the output channels when the software format leaves them open.
+        if (outputChannels == 0)
+            outputChannels = SpeakerModeChannels(m_ActiveSpeakerMode);
+        m_ScriptBufferPool->SetFilterArrayLimit((int)length * std::max(outputChannels, maximumInputChannels));
+    }
     return *m_ScriptBufferPool;
 }
 
@@ -431,8 +570,13 @@ int AudioManager::ResolveVelocityUpdateMode(Duroz::GameObject& gameObject)
 uint64_t AudioManager::PendingPlayStartClock(double t, double rate, uint64_t now, uint64_t totalPausedClock)
 {
     if (t > 0.0)
-        return SaturatingAdd(SaturatingCount(t * rate), totalPausedClock);
+        return DSPTimeToClock(t, rate, totalPausedClock);
     return SaturatingAdd(SaturatingCount(std::fabs(t) * rate), now);
+}
+
+uint64_t AudioManager::DSPTimeToClock(double t, double rate, uint64_t totalPausedClock)
+{
+    return SaturatingAdd(SaturatingCount(t * rate), totalPausedClock);
 }
 
 void AudioManager::SetSourceRolloffFunction(SourceRolloffFunction function)

@@ -6,15 +6,33 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ListLinks.h"
 
+class AudioClip;
+class AudioListener;
+class AudioReverbZone;
+class AudioSource;
 class ScriptBufferPool;
 namespace Duroz
 {
     class GameObject;
 }
+
+// A node of one of the manager's lists, living in the component it stands for.
+template<class Owner>
+struct AudioListNode : ListLinks<AudioListNode<Owner>>
+{
+    Owner* owner = nullptr;
+};
+using AudioSourceNode = AudioListNode<AudioSource>;
+using AudioListenerNode = AudioListNode<AudioListener>;
+using AudioReverbZoneNode = AudioListNode<AudioReverbZone>;
 
 class AudioManager : public GlobalGameManager
 {
@@ -97,6 +115,31 @@ public:
     const core::string& GetLastError() const { return m_LastErrorText; }
     int GetLastErrorCode() const { return m_LastErrorCode; }
 
+    // The listeners in the order they were enabled; sources hear the last one.
+    void AddListener(AudioListenerNode& node);
+    AudioListener* GetLastListener() const;
+    void AddReverbZone(AudioReverbZoneNode& node);
+    // A source with a channel is in the playing or the paused list, never both.
+    void MoveToPlayingOrPausedList(AudioSourceNode& node, bool paused);
+    // The source's channel starts at the next update (the source keeps the request's time).
+    void AddPendingPlay(AudioSourceNode& node);
+    bool IsInPlayingList(const AudioSourceNode& node) const;
+    bool IsInPausedList(const AudioSourceNode& node) const;
+    // The DSP clock without the paused time, as scheduling counts it.
+    uint64_t GetTotalPausedClock() const { return m_TotalPausedClock; }
+
+    // Record drivers by unique name (Microphone), empty without a system or microphone access.
+    std::vector<core::string> GetRecordDevices();
+    // The driver of a name; 0 (the default driver) for an unknown or empty one.
+    int GetMicrophoneDeviceID(const core::string& name);
+    // A clip named "Microphone" the driver records into; null with the message on failure.
+    AudioClip* StartRecord(const core::string& deviceName, bool loop, int lengthSeconds, int frequency);
+    void EndRecord(const core::string& deviceName);
+    bool IsRecording(const core::string& deviceName);
+    // In sample frames.
+    int GetRecordPosition(const core::string& deviceName);
+    void GetDeviceCaps(const core::string& deviceName, int* minimumFrequency, int* maximumFrequency);
+
     // Made on first use; destroyed when the system closes.
     ScriptBufferPool& GetScriptBufferPool();
     bool HasScriptBufferPool() const { return m_ScriptBufferPool != nullptr; }
@@ -107,6 +150,8 @@ public:
     // clock without paused time), t < 0 a delay from now; t × rate saturates at the largest
     // count (NaN counts 0), and so does the sum.
     static uint64_t PendingPlayStartClock(double t, double rate, uint64_t now, uint64_t totalPausedClock);
+    // A DSP time in seconds as a clock count on the clock without paused time, saturating.
+    static uint64_t DSPTimeToClock(double t, double rate, uint64_t totalPausedClock);
     // The kit's gain for a channel of kMode3DCustomRolloff: the source in the channel's user data
     // answers through the installed function; a channel without one gets 0. Mixer thread.
     using SourceRolloffFunction = float (*)(void* channelUserData, float distance);
@@ -121,6 +166,11 @@ public:
 private:
     void ApplyVolume(float volume);
     void DestroyScriptBufferPool();
+    void ProcessPendingPlays();
+    bool HasMicrophoneAccess() const;
+    void BuildDeviceMap();
+    // The second reporting form: "%s. result=%d (%s)".
+    static void ReportResultError(const char* operation, int result);
 
     // Stored fields.
     float m_StoredVolume;
@@ -148,6 +198,14 @@ private:
     ScriptBufferPool* m_ScriptBufferPool;
     uint64_t m_TotalPausedClock;
     uint64_t m_PauseStartClock;
+
+    AudioSourceNode m_PlayingSources;
+    AudioSourceNode m_PausedSources;
+    AudioSourceNode m_PendingPlays;
+    AudioListenerNode m_Listeners;
+    AudioReverbZoneNode m_ReverbZones;
+    std::map<core::string, int, std::less<core::string>, stl_allocator<std::pair<const core::string, int>, kMemAudio>> m_DeviceMap;
+    std::vector<core::string, stl_allocator<core::string, kMemAudio>> m_DeviceNames;
 };
 
 AudioManager* GetAudioManagerPtr();

@@ -385,6 +385,7 @@ TEST_F(AudioManagerTest, TheRolloffCallbackAsksTheChannelsSourceAndClampsItsAnsw
     Channel channel = clip->CreateChannel();
     ASSERT_FALSE(channel.IsNull());
     EXPECT_EQ(0.0f, AudioManager::RolloffCallback(channel, 2.0f)) << "no source";
+    AudioManager::SetSourceRolloffFunction(nullptr);
     int source = 0;
     channel.SetUserData(&source);
     EXPECT_EQ(1.0f, AudioManager::RolloffCallback(channel, 2.0f)) << "no source code installed";

@@ -1,10 +1,15 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
-#include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Textures/Video/BaseVideoTexture.h"
 #include "Runtime/Textures/Video/WebCamTexture.h"
 
@@ -75,6 +80,23 @@ Object* AudioModule::CreateAudioClipOGGFromWWW(WWW& download)
 bool AudioModule::IsFormatSupportedByPlatform(const char* extension)
 {
     return AudioClip::IsFormatSupportedByPlatform(extension);
+}
+
+void* AudioModule::GetOrCreateDSPFromCustomFilter(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetOrCreateDSP() : nullptr;
+}
+
+void* AudioModule::CreateAudioCustomFilter(Object& behaviour)
+{
+    if (!behaviour.IsDerivedFrom<MonoBehaviour>())
+        return nullptr;
+    return DUROZ_NEW(AudioCustomFilter, kMemAudio)(static_cast<MonoBehaviour&>(behaviour));
+}
+
+void* AudioModule::GetDSPFromAudioCustomFilter(void* filter)
+{
+    return filter != nullptr ? static_cast<AudioCustomFilter*>(filter)->GetDSP() : nullptr;
 }
 
 void AudioModule::SetBypassOnDSP(void* dsp, bool bypass)

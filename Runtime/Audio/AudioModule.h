@@ -17,6 +17,9 @@ public:
     Object* CreateAudioClipFromWWW(WWW& download, bool threeD, bool stream, int audioType) override;
     Object* CreateAudioClipOGGFromWWW(WWW& download) override;
     bool IsFormatSupportedByPlatform(const char* extension) override;
+    void* GetOrCreateDSPFromCustomFilter(void* filter) override;
+    void* CreateAudioCustomFilter(Object& behaviour) override;
+    void* GetDSPFromAudioCustomFilter(void* filter) override;
     void SetBypassOnDSP(void* dsp, bool bypass) override;
     void AudioManagerAwakeFromLoad(int mode) override;
 };

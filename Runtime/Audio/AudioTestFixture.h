@@ -9,6 +9,7 @@
 #include "Platform/AudioKit/AudioKitTestControl.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Tests/Support/AudioFixtures.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -22,6 +23,8 @@ protected:
         AudioKitTestControl::Reset();
         AudioKit::SetOutputDestination(AudioKit::kDestinationManual, nullptr);
         AudioClip::SetScriptCallbacks(AudioClip::ScriptCallbacks{ nullptr, nullptr });
+        // A case may have replaced them.
+        AudioSource::InstallKitCallbacks();
     }
 
     void TearDown() override

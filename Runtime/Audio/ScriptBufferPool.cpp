@@ -1,4 +1,5 @@
 #include "Runtime/Audio/ScriptBufferPool.h"
+#include <initializer_list>
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
@@ -8,15 +9,18 @@ ScriptBufferPool::~ScriptBufferPool()
 {
     if (!IsScriptingRuntimeInitialized())
         return;
-    for (const PinnedArray& pinned : m_Arrays)
-        FreeScriptingGCHandle(pinned.handle);
+    for (const PinnedArrays* arrays : { &m_Arrays, &m_FilterArrays })
+    {
+        for (const PinnedArray& pinned : *arrays)
+            FreeScriptingGCHandle(pinned.handle);
+    }
 }
 
-MonoArray* ScriptBufferPool::TakeReaderArray(int length)
+MonoArray* ScriptBufferPool::Take(PinnedArrays& arrays, int length, int limit)
 {
-    if (length <= 0 || length > kReaderArrayLength || !IsScriptingRuntimeInitialized() || !IsScriptingThreadAttached())
+    if (length <= 0 || length > limit || !IsScriptingRuntimeInitialized() || !IsScriptingThreadAttached())
         return nullptr;
-    for (const PinnedArray& pinned : m_Arrays)
+    for (const PinnedArray& pinned : arrays)
     {
         if (pinned.length == length)
             return pinned.array;
@@ -24,6 +28,16 @@ MonoArray* ScriptBufferPool::TakeReaderArray(int length)
     MonoArray* array = CreateScriptingArray(mono_get_single_class(), (uintptr_t)length);
     if (array == nullptr)
         return nullptr;
-    m_Arrays.push_back(PinnedArray{ length, CreateScriptingGCHandle(reinterpret_cast<MonoObject*>(array)), array });
+    arrays.push_back(PinnedArray{ length, CreateScriptingGCHandle(reinterpret_cast<MonoObject*>(array)), array });
     return array;
+}
+
+MonoArray* ScriptBufferPool::TakeReaderArray(int length)
+{
+    return Take(m_Arrays, length, kReaderArrayLength);
+}
+
+MonoArray* ScriptBufferPool::TakeFilterArray(int length)
+{
+    return Take(m_FilterArrays, length, m_FilterLimit);
 }

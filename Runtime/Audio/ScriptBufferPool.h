@@ -25,8 +25,14 @@ public:
     // The reader array of exactly `length` floats (1 to kReaderArrayLength), made on first use
     // for that length; null for another length, without the runtime or on an unattached thread.
     MonoArray* TakeReaderArray(int length);
+    // The filter array of exactly `length` floats (1 to the limit the system was given), made on
+    // first use for that length, as the reader array is.
+    MonoArray* TakeFilterArray(int length);
+    // DSP-buffer length × the most channels a block carries: the longest filter array.
+    void SetFilterArrayLimit(int length) { m_FilterLimit = length; }
+    int GetFilterArrayLimit() const { return m_FilterLimit; }
     // Arrays made so far.
-    int GetArrayCount() const { return (int)m_Arrays.size(); }
+    int GetArrayCount() const { return (int)(m_Arrays.size() + m_FilterArrays.size()); }
 
 private:
     ScriptBufferPool(const ScriptBufferPool&) = delete;
@@ -38,5 +44,10 @@ private:
         uint32_t handle;
         MonoArray* array;
     };
-    std::vector<PinnedArray, stl_allocator<PinnedArray, kMemAudio>> m_Arrays;
+    using PinnedArrays = std::vector<PinnedArray, stl_allocator<PinnedArray, kMemAudio>>;
+    static MonoArray* Take(PinnedArrays& arrays, int length, int limit);
+
+    PinnedArrays m_Arrays;
+    PinnedArrays m_FilterArrays;
+    int m_FilterLimit = 0;
 };

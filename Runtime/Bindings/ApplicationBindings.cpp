@@ -1,10 +1,22 @@
-// The internal calls of "RivizAdudiv.Application", Object.DontDestroyOnLoad, and those of the
-// "RivizAdudiv.AsyncOperation" objects that level loads hand back.
+// The internal calls of "RivizAdudiv.Application", Object.DontDestroyOnLoad, those of the
+// "RivizAdudiv.AsyncOperation" objects that level loads hand back, and of the log output's
+// helpers "RivizAdudiv.DurozLogWriter" and "RivizAdudiv.WeakListenerBindings".
 #include "Runtime/Bindings/ApplicationBindings.h"
+#include <csignal>
+#include <cstdlib>
+#include "Platform/Application/ExternalURL.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Runtime/Core/Files/ApplicationFolders.h"
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Core/Utility/LogAssert.h"
+#include "Runtime/Core/Utility/PackVersionString.h"
+#include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingCallbacks.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Serialization/AsyncOperation.h"
+#include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -12,11 +24,22 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerState.h"
 #include "Runtime/Player/Screenshot.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
+#include "Runtime/Player/Settings/PlayerSettings.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
 
 namespace
 {
+    // The player's platform number; 3 and 5 are the web players'.
+    const int kRuntimePlatform = 8;
+
+    // System.Runtime.InteropServices.GCHandle as it crosses by value.
+    struct ScriptingGCHandleValue
+    {
+        int32_t handle;
+    };
+
     void Application_Quit()
     {
         if (InputManager* input = GetInputManagerPtr())
@@ -94,10 +117,176 @@ namespace
         return GetUserAuthorizationManager().GetUserAuthorizationRequestMode();
     }
 
-    // A null or destroyed object registers as 0, as a null object does.
+    // A null or destroyed object: nothing.
     void Object_DontDestroyOnLoad(MonoObject* target)
     {
-        DontDestroyOnLoad(ScriptingObjectToObject<Object>(target));
+        if (Object* object = ScriptingObjectToObject<Object>(target))
+            DontDestroyOnLoad(object);
+    }
+
+    float Application_GetStreamProgressForLevelByName(MonoString*)
+    {
+        return 1.0f;
+    }
+
+    float Application_GetStreamProgressForLevel(int index)
+    {
+        return CanStreamedLevelBeLoaded(index) ? 1.0f : 0.0f;
+    }
+
+    int Application_get_streamedBytes()
+    {
+        return 0;
+    }
+
+    MonoBoolean Application_get_isPlaying()
+    {
+        return IsWorldPlaying() ? 1 : 0;
+    }
+
+    MonoBoolean Application_get_isEditor()
+    {
+        return 0;
+    }
+
+    MonoBoolean Application_get_isWebPlayer()
+    {
+        return kRuntimePlatform == 3 || kRuntimePlatform == 5 ? 1 : 0;
+    }
+
+    int Application_get_platform()
+    {
+        return kRuntimePlatform;
+    }
+
+    MonoString* Application_get_dataPath()
+    {
+        return CreateScriptingString(GetDataFolder());
+    }
+
+    MonoString* Application_get_streamingAssetsPath()
+    {
+        return CreateScriptingString(GetRawDataFolder());
+    }
+
+    MonoString* Application_get_persistentDataPath()
+    {
+        return CreateScriptingString(GetPersistentDataPath());
+    }
+
+    MonoString* Application_get_temporaryCachePath()
+    {
+        return CreateScriptingString(GetTemporaryCachePath());
+    }
+
+    MonoString* Application_get_srcValue()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return CreateScriptingString(settings != nullptr ? settings->srcValue : core::string());
+    }
+
+    MonoString* Application_get_absoluteURL()
+    {
+        PlayerSettings* settings = GetPlayerSettingsPtr();
+        return CreateScriptingString(settings != nullptr ? settings->absoluteURL : core::string());
+    }
+
+    // There is no hosting page to call: the text is only logged.
+    void Application_Internal_ExternalCall(MonoString* script)
+    {
+        LogString(Format("External Call: %s", ScriptingStringToUTF8(script).c_str()));
+    }
+
+    MonoString* Application_get_durozVersion()
+    {
+        return CreateScriptingStringFromCString(kEngineVersion);
+    }
+
+    int Application_GetBuildDurozVersion()
+    {
+        BuildSettings* build = GetBuildSettingsPtr();
+        return build != nullptr ? (int)build->GetVersionNumber() : 0;
+    }
+
+    int Application_GetNumericDurozVersion(MonoString* version)
+    {
+        return (int)PackVersionString(ScriptingStringToUTF8(version).c_str());
+    }
+
+    MonoBoolean Application_get_webSecurityEnabled()
+    {
+        return 0;
+    }
+
+    MonoString* Application_get_webSecurityHostUrl()
+    {
+        return CreateScriptingStringFromCString("");
+    }
+
+    // Text that is no URL is ignored, as the platform ignores it.
+    void Application_OpenURL(MonoString* url)
+    {
+        OpenExternalURL(ScriptingStringToUTF8(url).c_str());
+    }
+
+    // A crash on request, for trying out crash reports.
+    void Application_CommitSuicide(int mode)
+    {
+        switch (mode)
+        {
+            case 0:
+                PrintToConsole("Committing suicide -- Intentionally Dereferencing NULL pointer\n");
+                // The fault's own end, whatever handlers the runtime installed.
+                signal(SIGSEGV, SIG_DFL);
+                raise(SIGSEGV);
+                signal(SIGABRT, SIG_DFL);
+                abort();
+            case 1:
+                LogMessage("Intentionally caused fatal error", 0, "", __LINE__, kLogModeOutOfMemory, 0, 0);
+                break;
+            case 2:
+                signal(SIGABRT, SIG_DFL);
+                abort();
+            default:
+                break;
+        }
+    }
+
+    int Application_get_systemLanguage()
+    {
+        return GetSystemLanguage();
+    }
+
+    void Application_SetLogCallbackDefined(MonoBoolean defined, MonoBoolean threaded)
+    {
+        SetScriptingLogCallbackDefined(defined != 0, threaded != 0);
+    }
+
+    int Application_get_backgroundLoadingPriority()
+    {
+        return GetPreloadManager().GetThreadPriority();
+    }
+
+    void Application_set_backgroundLoadingPriority(int priority)
+    {
+        GetPreloadManager().SetThreadPriority(priority);
+    }
+
+    int Application_get_internetReachability()
+    {
+        return GetInternetReachability();
+    }
+
+    void DurozLogWriter_WriteStringToDurozLog(MonoString* text)
+    {
+        if (text == nullptr)
+            return;
+        PrintToConsole("%s", ScriptingStringToUTF8(text).c_str());
+    }
+
+    void WeakListenerBindings_InvokeCallbacks(MonoObject* target, ScriptingGCHandleValue callbacks, MonoArray* parameters)
+    {
+        InvokeScriptingMethodList(target, (uint32_t)callbacks.handle, parameters, "Error Invoking DurozEvent: ");
     }
 
     MonoObject* Application_LoadLevelAsync(MonoString* name, int index, MonoBoolean additive, MonoBoolean mustCompleteNextFrame)
@@ -127,13 +316,20 @@ namespace
         return operation;
     }
 
+    void ReleaseOperation(void* operation)
+    {
+        static_cast<AsyncOperation*>(operation)->Release();
+    }
+
     // The finalizer's: the field stays as it is. An operation made by behaviour code has no
-    // engine operation, and an exception on the finalizer thread would end the process.
+    // engine operation, and an exception on the finalizer thread would end the process. On that
+    // thread only a reference that is not the last is dropped; the last one's release deletes
+    // the operation and goes to the main thread.
     void AsyncOperation_InternalDestroy(MonoObject* self)
     {
         AsyncOperation* operation = static_cast<AsyncOperation*>(GetScriptingPtrField(self));
-        if (operation != nullptr)
-            operation->Release();
+        if (operation != nullptr && !operation->ReleaseUnlessLast())
+            QueueScriptingRelease(ReleaseOperation, operation);
     }
 
     MonoBoolean AsyncOperation_get_isDone(MonoObject* self)
@@ -197,6 +393,35 @@ namespace
         { "RivizAdudiv.Application::LoadLevelAsync", &Application_LoadLevelAsync },
         { "RivizAdudiv.Application::CanStreamedLevelBeLoaded", &Application_CanStreamedLevelBeLoaded },
         { "RivizAdudiv.Application::CanStreamedLevelBeLoadedByName", &Application_CanStreamedLevelBeLoadedByName },
+        { "RivizAdudiv.Application::DontDestroyOnLoad", &Object_DontDestroyOnLoad },
+        { "RivizAdudiv.Application::GetStreamProgressForLevelByName", &Application_GetStreamProgressForLevelByName },
+        { "RivizAdudiv.Application::GetStreamProgressForLevel", &Application_GetStreamProgressForLevel },
+        { "RivizAdudiv.Application::get_streamedBytes", &Application_get_streamedBytes },
+        { "RivizAdudiv.Application::get_isPlaying", &Application_get_isPlaying },
+        { "RivizAdudiv.Application::get_isEditor", &Application_get_isEditor },
+        { "RivizAdudiv.Application::get_isWebPlayer", &Application_get_isWebPlayer },
+        { "RivizAdudiv.Application::get_platform", &Application_get_platform },
+        { "RivizAdudiv.Application::get_dataPath", &Application_get_dataPath },
+        { "RivizAdudiv.Application::get_streamingAssetsPath", &Application_get_streamingAssetsPath },
+        { "RivizAdudiv.Application::get_persistentDataPath", &Application_get_persistentDataPath },
+        { "RivizAdudiv.Application::get_temporaryCachePath", &Application_get_temporaryCachePath },
+        { "RivizAdudiv.Application::get_srcValue", &Application_get_srcValue },
+        { "RivizAdudiv.Application::get_absoluteURL", &Application_get_absoluteURL },
+        { "RivizAdudiv.Application::Internal_ExternalCall", &Application_Internal_ExternalCall },
+        { "RivizAdudiv.Application::get_durozVersion", &Application_get_durozVersion },
+        { "RivizAdudiv.Application::GetBuildDurozVersion", &Application_GetBuildDurozVersion },
+        { "RivizAdudiv.Application::GetNumericDurozVersion", &Application_GetNumericDurozVersion },
+        { "RivizAdudiv.Application::get_webSecurityEnabled", &Application_get_webSecurityEnabled },
+        { "RivizAdudiv.Application::get_webSecurityHostUrl", &Application_get_webSecurityHostUrl },
+        { "RivizAdudiv.Application::OpenURL", &Application_OpenURL },
+        { "RivizAdudiv.Application::CommitSuicide", &Application_CommitSuicide },
+        { "RivizAdudiv.Application::get_systemLanguage", &Application_get_systemLanguage },
+        { "RivizAdudiv.Application::SetLogCallbackDefined", &Application_SetLogCallbackDefined },
+        { "RivizAdudiv.Application::get_backgroundLoadingPriority", &Application_get_backgroundLoadingPriority },
+        { "RivizAdudiv.Application::set_backgroundLoadingPriority", &Application_set_backgroundLoadingPriority },
+        { "RivizAdudiv.Application::get_internetReachability", &Application_get_internetReachability },
+        { "RivizAdudiv.DurozLogWriter::WriteStringToDurozLog", &DurozLogWriter_WriteStringToDurozLog },
+        { "RivizAdudiv.WeakListenerBindings::InvokeCallbacks", &WeakListenerBindings_InvokeCallbacks },
         { "RivizAdudiv.AsyncOperation::InternalDestroy", &AsyncOperation_InternalDestroy },
         { "RivizAdudiv.AsyncOperation::get_isDone", &AsyncOperation_get_isDone },
         { "RivizAdudiv.AsyncOperation::get_progress", &AsyncOperation_get_progress },

@@ -17,6 +17,10 @@ void RegisterAllInternalCalls()
     RegisterLightBindings();
     RegisterLightmapBindings();
     RegisterMathfBindings();
+    RegisterVector3Bindings();
+    RegisterQuaternionBindings();
+    RegisterMatrix4x4Bindings();
+    RegisterBoundsBindings();
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
@@ -26,4 +30,8 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterInputBindings();
+    RegisterScreenBindings();
+    RegisterHandheldBindings();
+    RegisterIPhoneBindings();
 }

@@ -72,6 +72,10 @@ void RegisterLightBindings();
 // "RivizAdudiv.Shader::WarmupAllShaders".
 void RegisterLightmapBindings();
 void RegisterMathfBindings();
+void RegisterVector3Bindings();
+void RegisterQuaternionBindings();
+void RegisterMatrix4x4Bindings();
+void RegisterBoundsBindings();
 void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
@@ -84,3 +88,13 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
+void RegisterInputBindings();
+void RegisterScreenBindings();
+// "RivizAdudiv.Handheld" and "RivizAdudiv.TouchScreenKeyboard".
+void RegisterHandheldBindings();
+// "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
+void RegisterIPhoneBindings();
+// The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
+// RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
+void RegisterAudioBindings();

@@ -61,6 +61,12 @@ namespace
         return 0;
     }
     Vector3f ReturnsAValue(const Quaternionf*) { return Vector3f(); }
+    float Raw(Vector3f* position, float scale)
+    {
+        *position *= scale;
+        return position->x + position->y + position->z;
+    }
+    void RawWrongType(int32_t) {}
     int32_t BoolAsInt(int32_t) { return 0; }
     void RefAsValue(Vector3f) {}
     void WrongCount(int32_t) {}
@@ -108,6 +114,8 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
     const ScriptingInternalCall calls[] = {
         { "DurozProbes.CallProbe::Matching", &Matching },
         { "DurozProbes.CallProbe::ReturnsAValue", &ReturnsAValue },
+        { "DurozProbes.CallProbe::Raw", &Raw, kScriptingCallRaw },
+        { "DurozProbes.CallProbe::RawWrongType", &RawWrongType, kScriptingCallRaw },
         { "DurozProbes.CallProbe::BoolAsInt", &BoolAsInt },
         { "DurozProbes.CallProbe::RefAsValue", &RefAsValue },
         { "DurozProbes.CallProbe::WrongCount", &WrongCount },
@@ -148,6 +156,7 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
         { kCallNotResolvedByRuntime, "DurozProbes.CallProbe/Nested/Deeper::Deepest" },
         { kCallSignatureDiffers, "DurozProbes.CallProbe::BoolAsInt" },
         { kCallSignatureDiffers, "DurozProbes.CallProbe::RefAsValue" },
+        { kCallSignatureDiffers, "DurozProbes.CallProbe::RawWrongType" },
         { kCallSignatureDiffers, "DurozProbes.CallProbe::WrongCount" },
         { kCallImportNotExported, "DurozProbes.CallProbe::duroz_call_probe_not_exported" },
         { kCallPendingButRegistered, "DurozProbes.CallProbe::StillPending" },
@@ -160,6 +169,18 @@ TEST_F(InternalCallCheck, EachFaultOfTheProbeAssemblyIsReportedByItsCall)
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::BoolAsInt: the native function is i4(i4), the managed method i1(i1)")) << text;
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::RefAsValue: the native function is void(v12), the managed method void(&v12)")) << text;
     EXPECT_NE(std::string::npos, text.find("DurozProbes.CallProbe::WrongCount: the native function is void(i4), the managed method void(i4, i4)")) << text;
+
+    // A raw entry is bound like the others and carries its arguments alike.
+    MonoMethod* raw = mono_class_get_method_from_name(mono_class_from_name(probes, "DurozProbes", "CallProbe"), "Raw", 2);
+    ASSERT_NE(nullptr, raw);
+    Vector3f position(1.0f, -2.0f, 3.0f);
+    float scale = 2.0f;
+    void* arguments[] = { &position, &scale };
+    MonoObject* raised = nullptr;
+    MonoObject* result = mono_runtime_invoke(raw, nullptr, arguments, &raised);
+    ASSERT_EQ(nullptr, raised);
+    EXPECT_EQ(Vector3f(2.0f, -4.0f, 6.0f), position);
+    EXPECT_EQ(4.0f, *(float*)mono_object_unbox(result));
 }
 
 TEST(PendingInternalCalls, LinesNeedANameAndAnOwnerAndComeOnce)

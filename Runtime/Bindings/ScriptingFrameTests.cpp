@@ -71,9 +71,13 @@ namespace
     };
 }
 
+// AudioBindingsTests.cpp.
+void BindAudioCallsUnderTestNames();
+
 void RegisterTestInternalCalls()
 {
     BindScriptingInternalCalls(kFrameProbeCalls);
+    BindAudioCallsUnderTestNames();
 }
 
 TEST_F(BindingFrameTest, ADestroyedThisRaisesWithoutMessageAndADestroyedArgumentIsNull)

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
+#include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -34,6 +37,13 @@ namespace
         std::vector<MirrorField> fields;
     };
 
+    // No engine code reads a two-dimensional ray; its layout is held all the same.
+    struct Ray2DMirror
+    {
+        Vector2f origin;
+        Vector2f direction;
+    };
+
 #define DUROZ_MIRROR_FIELD(Native, member, managedName) \
     MirrorField { managedName, offsetof(Native, member), sizeof(Native::member) }
 #define DUROZ_MATRIX_ELEMENT(name, index) \
@@ -42,6 +52,11 @@ namespace
     // One row per mirror; a binding that reads or writes a value type in place adds its row.
     const std::vector<MirrorRow>& MirrorRows()
     {
+        // The newer and the older acceleration event share one native record.
+        static const std::vector<MirrorField> accelerationFields = {
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, x, "x"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, y, "y"),
+            DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
+        };
         static const std::vector<MirrorRow> rows = {
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
@@ -71,6 +86,9 @@ namespace
                 DUROZ_MATRIX_ELEMENT("m02", 8), DUROZ_MATRIX_ELEMENT("m12", 9), DUROZ_MATRIX_ELEMENT("m22", 10), DUROZ_MATRIX_ELEMENT("m32", 11),
                 DUROZ_MATRIX_ELEMENT("m03", 12), DUROZ_MATRIX_ELEMENT("m13", 13), DUROZ_MATRIX_ELEMENT("m23", 14), DUROZ_MATRIX_ELEMENT("m33", 15) } },
             { "Bounds", sizeof(AABB), { DUROZ_MIRROR_FIELD(AABB, m_Center, "m_Center"), DUROZ_MIRROR_FIELD(AABB, m_Extent, "m_Extents") } },
+            { "Ray", sizeof(Ray), { DUROZ_MIRROR_FIELD(Ray, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray, direction, "m_Direction") } },
+            { "Ray2D", sizeof(Ray2DMirror), { DUROZ_MIRROR_FIELD(Ray2DMirror, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray2DMirror, direction, "m_Direction") } },
+            { "Plane", sizeof(Plane), { DUROZ_MIRROR_FIELD(Plane, normal, "m_Normal"), DUROZ_MIRROR_FIELD(Plane, distance, "m_Distance") } },
             { "Keyframe",
               sizeof(Keyframe),
               { DUROZ_MIRROR_FIELD(Keyframe, time, "m_Time"), DUROZ_MIRROR_FIELD(Keyframe, value, "m_Value"), DUROZ_MIRROR_FIELD(Keyframe, inSlope, "m_InTangent"),
@@ -89,6 +107,44 @@ namespace
               { DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, submeshIndex, "submeshIndex"),
                 DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, matrix, "matrix"), DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, castShadows, "castShadows"),
                 DUROZ_MIRROR_FIELD(DrawMeshMatrixArguments, receiveShadows, "receiveShadows") } },
+            { "Touch",
+              sizeof(ScriptingTouch),
+              { DUROZ_MIRROR_FIELD(ScriptingTouch, fingerId, "m_FingerId"), DUROZ_MIRROR_FIELD(ScriptingTouch, position, "m_Position"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, rawPosition, "m_RawPosition"), DUROZ_MIRROR_FIELD(ScriptingTouch, deltaPosition, "m_PositionDelta"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, deltaTime, "m_TimeDelta"), DUROZ_MIRROR_FIELD(ScriptingTouch, tapCount, "m_TapCount"),
+                DUROZ_MIRROR_FIELD(ScriptingTouch, phase, "m_Phase") } },
+            { "iPhoneTouch",
+              sizeof(ScriptingIPhoneTouch),
+              { DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, fingerId, "m_FingerId"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, position, "m_Position"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaPosition, "m_PositionDelta"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, deltaTime, "m_TimeDelta"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, tapCount, "m_TapCount"), DUROZ_MIRROR_FIELD(ScriptingIPhoneTouch, phase, "m_Phase") } },
+            { "AccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
+            { "iPhoneAccelerationEvent", sizeof(ScriptingAccelerationEvent), accelerationFields },
+            { "LocationInfo",
+              sizeof(ScriptingLocationInfo),
+              { DUROZ_MIRROR_FIELD(ScriptingLocationInfo, timestamp, "m_Timestamp"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, latitude, "m_Latitude"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, longitude, "m_Longitude"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, altitude, "m_Altitude"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, horizontalAccuracy, "m_HorizontalAccuracy"),
+                DUROZ_MIRROR_FIELD(ScriptingLocationInfo, verticalAccuracy, "m_VerticalAccuracy") } },
+            { "Resolution",
+              sizeof(ScriptingResolution),
+              { DUROZ_MIRROR_FIELD(ScriptingResolution, width, "m_Width"), DUROZ_MIRROR_FIELD(ScriptingResolution, height, "m_Height"),
+                DUROZ_MIRROR_FIELD(ScriptingResolution, refreshRate, "m_RefreshRate") } },
+            { "TouchScreenKeyboard_InternalConstructorHelperArguments",
+              sizeof(ScriptingKeyboardArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, keyboardType, "keyboardType"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, autocorrection, "autocorrection"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, multiline, "multiline"), DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, secure, "secure"),
+                DUROZ_MIRROR_FIELD(ScriptingKeyboardArguments, alert, "alert") } },
+            { "iPhoneKeyboard_InternalConstructorHelperArguments",
+              sizeof(ScriptingIPhoneKeyboardArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, text, "text"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, textPlaceholder, "textPlaceholder"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, keyboardType, "keyboardType"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, autocorrection, "autocorrection"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, multiline, "multiline"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, secure, "secure"),
+                DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, alert, "alert") } },
         };
         return rows;
     }

@@ -128,18 +128,18 @@
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
     X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \
     X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
-    X(167, AudioReverbZone, Global, Behaviour, 0, Placeholder)                            \
+    X(167, AudioReverbZone, Global, Behaviour, 0, Defined)                                \
     X(171, SparseTexture, Global, Texture, 0, Defined)                                    \
-    X(180, AudioBehaviour, Global, Behaviour, 1, Placeholder)                             \
-    X(81, AudioListener, Global, AudioBehaviour, 0, Placeholder)                          \
-    X(82, AudioSource, Global, AudioBehaviour, 0, Placeholder)                            \
-    X(181, AudioFilter, Global, Behaviour, 1, Placeholder)                                \
-    X(164, AudioReverbFilter, Global, AudioFilter, 0, Placeholder)                        \
-    X(165, AudioHighPassFilter, Global, AudioFilter, 0, Placeholder)                      \
-    X(166, AudioChorusFilter, Global, AudioFilter, 0, Placeholder)                        \
-    X(168, AudioEchoFilter, Global, AudioFilter, 0, Placeholder)                          \
-    X(169, AudioLowPassFilter, Global, AudioFilter, 0, Placeholder)                       \
-    X(170, AudioDistortionFilter, Global, AudioFilter, 0, Placeholder)                    \
+    X(180, AudioBehaviour, Global, Behaviour, 1, Defined)                                 \
+    X(81, AudioListener, Global, AudioBehaviour, 0, Defined)                              \
+    X(82, AudioSource, Global, AudioBehaviour, 0, Defined)                                \
+    X(181, AudioFilter, Global, Behaviour, 1, Defined)                                    \
+    X(164, AudioReverbFilter, Global, AudioFilter, 0, Defined)                            \
+    X(165, AudioHighPassFilter, Global, AudioFilter, 0, Defined)                          \
+    X(166, AudioChorusFilter, Global, AudioFilter, 0, Defined)                            \
+    X(168, AudioEchoFilter, Global, AudioFilter, 0, Defined)                              \
+    X(169, AudioLowPassFilter, Global, AudioFilter, 0, Defined)                           \
+    X(170, AudioDistortionFilter, Global, AudioFilter, 0, Defined)                        \
     X(182, WindZone, Global, Behaviour, 0, Defined)                                       \
     X(183, Cloth, Global, Behaviour, 1, Placeholder)                                      \
     X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \

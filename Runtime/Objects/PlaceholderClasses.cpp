@@ -16,8 +16,6 @@ namespace
     X(Canvas, kOnTransformChanged, 100000)                           \
     X(Collider2D, kOnLayersChanged, 0)                               \
     X(Animator, kOnDidAddComponent, 2)                               \
-    X(AudioListener, kOnDidAddComponent, 0)                          \
-    X(AudioSource, kOnDidAddComponent, 0)                            \
     X(Tree, kOnWillRenderObject, 0)                                  \
     X(Animator, kOnDidModifyAnimatorController, 0)                   \
     X(AnimatorOverrideController, kOnDidModifyAnimatorController, 0) \

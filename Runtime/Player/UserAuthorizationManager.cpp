@@ -58,6 +58,12 @@ void UserAuthorizationManager::ReplyToUserAuthorizationRequest(bool granted, boo
     }
 }
 
+void UserAuthorizationManager::ResetForTesting(int authorizedModes)
+{
+    ReplyToUserAuthorizationRequest(false, false);
+    m_AuthorizedModes = authorizedModes;
+}
+
 MonoBehaviour* UserAuthorizationManager::GetDialogBehaviour()
 {
     Object* dialog = m_DialogObject != 0 ? FindObjectByInstanceID(m_DialogObject) : nullptr;

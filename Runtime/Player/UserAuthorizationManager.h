@@ -54,6 +54,12 @@ public:
 
     bool HasUserAuthorization(int modes) const { return (modes & m_AuthorizedModes) == modes; }
     int GetUserAuthorizationRequestMode() const { return m_RequestedModes; }
+    // Tests: the granted bits as they are, without a request.
+    void SetAuthorizedModesForTests(int modes) { m_AuthorizedModes = modes; }
+    int GetAuthorizedModes() const { return m_AuthorizedModes; }
+
+    // Test control: no request pending and only these modes granted.
+    void ResetForTesting(int authorizedModes);
 
 private:
     UserAuthorizationManager(const UserAuthorizationManager&) = delete;

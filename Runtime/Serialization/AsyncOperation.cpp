@@ -27,6 +27,17 @@ void AsyncOperation::Release()
         DUROZ_DELETE(this, kMemManager);
 }
 
+bool AsyncOperation::ReleaseUnlessLast()
+{
+    int count = m_RefCount.load();
+    while (count > 1)
+    {
+        if (m_RefCount.compare_exchange_weak(count, count - 1))
+            return true;
+    }
+    return false;
+}
+
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback* completion, Object* target, void* userData, CoroutineCleanup* cleanup)
 {
     m_CoroutineTarget = target != nullptr ? target->GetInstanceID() : 0;

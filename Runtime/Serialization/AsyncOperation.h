@@ -28,6 +28,9 @@ public:
     // From any thread.
     void Retain();
     void Release();
+    // Drops one reference unless it is the last; false, changing nothing, for the last one,
+    // whose release deletes the operation and so belongs on the main thread.
+    bool ReleaseUnlessLast();
     int GetRetainCount() const { return m_RefCount.load(); }
 
     // Both callbacks are given together; target is the waiting behaviour (null for none).

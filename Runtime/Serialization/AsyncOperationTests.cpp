@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
@@ -70,6 +72,50 @@ TEST_F(AsyncOperationTest, TheLastReleaseDeletesTheOperation)
     operation->Release();
     EXPECT_FALSE(deleted) << "another holder still has it";
     EXPECT_EQ(1, operation->GetRetainCount());
+    operation->Release();
+    EXPECT_TRUE(deleted);
+}
+
+TEST_F(AsyncOperationTest, ReleasingUnlessLastDropsOnlyReferencesThatAreNotTheLast)
+{
+    bool deleted = false;
+    PlainOperation* operation = DUROZ_NEW(PlainOperation, kMemManager)(&deleted);
+    operation->Retain();
+    operation->Retain();
+    EXPECT_TRUE(operation->ReleaseUnlessLast());
+    EXPECT_TRUE(operation->ReleaseUnlessLast());
+    EXPECT_EQ(1, operation->GetRetainCount());
+    EXPECT_FALSE(operation->ReleaseUnlessLast()) << "the last reference is left to a real release";
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(1, operation->GetRetainCount());
+    operation->Release();
+    EXPECT_TRUE(deleted);
+}
+
+TEST_F(AsyncOperationTest, ReleasesUnlessLastFromManyThreadsLeaveExactlyTheLastReference)
+{
+    bool deleted = false;
+    PlainOperation* operation = DUROZ_NEW(PlainOperation, kMemManager)(&deleted);
+    const int kThreads = 4;
+    const int kPerThread = 2000;
+    for (int i = 0; i < kThreads * kPerThread; i++)
+        operation->Retain();
+    std::vector<std::thread> threads;
+    std::atomic<int> refused(0);
+    for (int t = 0; t < kThreads; t++)
+    {
+        threads.emplace_back([&]() {
+            // Together the threads drop every reference but the creator's: none is refused.
+            for (int i = 0; i < kPerThread; i++)
+                refused += operation->ReleaseUnlessLast() ? 0 : 1;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, refused.load());
+    EXPECT_EQ(1, operation->GetRetainCount());
+    EXPECT_FALSE(operation->ReleaseUnlessLast());
+    EXPECT_FALSE(deleted);
     operation->Release();
     EXPECT_TRUE(deleted);
 }

@@ -1,11 +1,13 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include <algorithm>
+#include "Runtime/Core/Utility/EngineVersion.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
@@ -139,6 +141,10 @@ PlayerDataBuilder::PlayerDataBuilder()
             m_GlobalManagers[classID] = manager;
     }
     m_PreloadData = &sharedAssets.Add<PreloadData>(1);
+    // The data is this engine's: behaviour code compares the version against its own.
+    auto build = m_GlobalManagers.find(BuildSettings::kClassID);
+    if (build != m_GlobalManagers.end())
+        static_cast<BuildSettings*>(build->second)->m_Version = kEngineVersion;
 }
 
 void PlayerDataBuilder::RemoveGlobalManager(int classID)

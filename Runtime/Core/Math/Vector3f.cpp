@@ -27,10 +27,10 @@ void OrthoNormalize(Vector3f& a, Vector3f& b)
     NormalizeFirst(a);
     b -= a * Dot(a, b);
     const float length = Magnitude(b);
-    if (length < 1.0e-5f)
-        b = PerpendicularUnitVector(a);
-    else
+    if (length > 1.0e-5f)
         b /= length;
+    else
+        b = PerpendicularUnitVector(a);
 }
 
 void OrthoNormalize3(Vector3f& a, Vector3f& b, Vector3f& c)

@@ -35,6 +35,8 @@ namespace
     dynamic_array<LogHandler>* gLogHandlers = nullptr;
 
     thread_local bool tInsideLogMessage = false;
+    // Set while the log callback runs: entries it makes are logged but not handed back to it.
+    thread_local bool tInsideLogCallback = false;
 
     const int kMaxPrintLineLength = 1023;
 
@@ -51,6 +53,14 @@ namespace
     public:
         InsideLogMessageScope() { tInsideLogMessage = true; }
         ~InsideLogMessageScope() { tInsideLogMessage = false; }
+        void Leave() { tInsideLogMessage = false; }
+    };
+
+    class InsideLogCallbackScope
+    {
+    public:
+        InsideLogCallbackScope() { tInsideLogCallback = true; }
+        ~InsideLogCallbackScope() { tInsideLogCallback = false; }
     };
 
     int LogTypeFromMode(int mode)
@@ -135,10 +145,6 @@ void LogMessageWithStacktrace(const char* message, const char* callbackStacktrac
         return;
     InsideLogMessageScope scope;
 
-    LogCallback callback = gLogCallback;
-    if (callback != nullptr && (gLogCallbackAllowsOtherThreads || Thread::CurrentThreadIsMainThread()))
-        callback(message, callbackStacktrace, logType);
-
     // Temporary strings: this also runs for out-of-memory reports.
     core::temp_string consoleText(message);
     consoleText += "\n";
@@ -176,6 +182,14 @@ void LogMessageWithStacktrace(const char* message, const char* callbackStacktrac
         listenerText += callbackStacktrace;
         listener(listenerText.c_str(), errorNumber, file, line, mode, context, identifier);
     }
+
+    // Last and outside the entry, so that what the callback logs still reaches the log.
+    scope.Leave();
+    LogCallback callback = gLogCallback;
+    if (callback == nullptr || tInsideLogCallback || !(gLogCallbackAllowsOtherThreads || Thread::CurrentThreadIsMainThread()))
+        return;
+    InsideLogCallbackScope callbackScope;
+    callback(message, callbackStacktrace, logType);
 }
 
 void SetLogCallback(LogCallback callback, bool allowOtherThreads)

@@ -148,20 +148,23 @@ namespace
     }
 }
 
-TEST_F(LogMessageTest, EntryMadeFromInsideTheLogCallbackIsDropped)
+TEST_F(LogMessageTest, EntryMadeFromInsideTheLogCallbackIsLoggedButNotHandedBack)
 {
     SetLogCallback(CallbackThatLogsAgain, false);
     LogMessage("outer entry", 0, "", 1, kLogModeError, 0, 0);
 
     ASSERT_EQ(1u, gCallbacks.size());
     EXPECT_EQ("outer entry", gCallbacks[0].message);
-    ASSERT_EQ(1u, gConsole.size());
+    ASSERT_EQ(2u, gConsole.size());
     EXPECT_EQ("outer entry\n \n(Filename:  Line: 1)\n\n", gConsole[0].text);
+    EXPECT_EQ("inner entry\n \n(Filename:  Line: 2)\n\n", gConsole[1].text);
 
-    // The thread is not left muted afterwards.
-    SetLogCallback(nullptr, false);
+    // Neither the log nor the callback stays muted afterwards.
+    SetLogCallback(RecordCallback, false);
     LogMessage("next entry", 0, "", 3, kLogModeError, 0, 0);
-    EXPECT_EQ(2u, gConsole.size());
+    EXPECT_EQ(3u, gConsole.size());
+    ASSERT_EQ(2u, gCallbacks.size());
+    EXPECT_EQ("next entry", gCallbacks[1].message);
 }
 
 namespace

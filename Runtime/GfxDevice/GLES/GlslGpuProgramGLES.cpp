@@ -818,6 +818,11 @@ void ClearCompiledProgramCache()
 
 const char* GetCompiledProgramCachePath() { return CachePath().c_str(); }
 
+void SetCompiledProgramCachePathForTesting(const char* path)
+{
+    CachePath() = path != nullptr ? path : "";
+}
+
 namespace
 {
     GpuProgram* MakeGlslProgram(const core::string& source, CreateGpuProgramOutput& output, int)

@@ -70,6 +70,8 @@ bool InitCompiledProgramCacheGLES();
 void ClearCompiledProgramCache();
 // The folder, empty until the cache is set up.
 const char* GetCompiledProgramCachePath();
+// Test control: the folder without a GL context ("" none).
+void SetCompiledProgramCachePathForTesting(const char* path);
 // 32 hex digits naming the cache file of a pair of texts.
 core::string CompiledProgramCacheName(const core::string& vertexText, const core::string& fragmentText);
 

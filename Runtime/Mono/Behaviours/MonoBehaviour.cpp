@@ -2,6 +2,7 @@
 // (binding, rebuilding, reset, copy, unbinding); calling script methods and the per-frame
 // messages; the behaviour managers; awake from load and destruction.
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include <type_traits>
 
 #include "Runtime/Mono/Behaviours/RenderObjectHooks.h"
@@ -129,6 +130,7 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, CreationMode mode)
     , m_DidStart(false)
     , m_UseGUILayout(true)
     , m_IsDestroying(false)
+    , m_AudioCustomFilter(nullptr)
 {
     m_ActiveCoroutines.MakeEmptyHead();
 }
@@ -456,8 +458,33 @@ void MonoBehaviour::CallAwake()
         SetEnabled(false);
 }
 
+void* MonoBehaviour::GetAudioCustomFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (audio == nullptr)
+        return nullptr;
+    if (m_AudioCustomFilter == nullptr)
+    {
+        Duroz::GameObject* gameObject = GetGameObject();
+        if (GetMethod(kSlotAudioFilterRead) == nullptr || gameObject == nullptr || !gameObject->IsActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(*this);
+        if (m_AudioCustomFilter == nullptr)
+            return nullptr;
+    }
+    return audio->GetOrCreateDSPFromCustomFilter(m_AudioCustomFilter);
+}
+
+void* MonoBehaviour::GetExistingAudioCustomFilterDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio != nullptr && m_AudioCustomFilter != nullptr ? audio->GetDSPFromAudioCustomFilter(m_AudioCustomFilter) : nullptr;
+}
+
 void MonoBehaviour::AddToManager()
 {
+    if (void* dsp = GetExistingAudioCustomFilterDSP())
+        GetIAudio()->SetBypassOnDSP(dsp, false);
     MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
@@ -508,6 +535,8 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    if (void* dsp = GetExistingAudioCustomFilterDSP())
+        GetIAudio()->SetBypassOnDSP(dsp, true);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

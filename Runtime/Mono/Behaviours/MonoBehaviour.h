@@ -123,6 +123,15 @@ public:
     bool IsInvoking(const char* name);
     bool IsInvokingAll();
 
+    // The behaviour's script filter, the audio module's object reached through IAudio: the DSP
+    // unit of the filter, made on demand when the class has "OnAudioFilterRead" and the game
+    // object is active; null otherwise and without an audio module.
+    void* GetAudioCustomFilterDSP();
+    void* GetExistingAudioCustomFilterDSP() const;
+    void* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    // The filter's own: it goes with the behaviour.
+    void SetAudioCustomFilter(void* filter) { m_AudioCustomFilter = filter; }
+
     // The catch-all message handler, the animation binding of m_Enabled and the execution order
     // of the awake queue.
     static void InitializeClass();
@@ -154,6 +163,7 @@ private:
     bool m_DidStart;
     bool m_UseGUILayout;
     bool m_IsDestroying;
+    void* m_AudioCustomFilter;
 };
 
 // Whether the managed instance still names its behaviour: destroying the behaviour clears it,

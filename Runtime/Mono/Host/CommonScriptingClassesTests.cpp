@@ -57,6 +57,8 @@ TEST_F(CommonScriptingMethodsTest, RequiredComponentsOfABehaviourClass)
         // Every level's non-null types, the most derived class first.
         { TestClass("RequiresTransformBelow"), "Transform,Transform" },
         { TestClass("RequiresTwoLevelsBelow"), "Transform,Camera" },
+        // One type two levels down: that type alone, without the empty slots.
+        { TestClass("RequiresOneTwoLevelsBelow"), "Transform" },
         { TestClass("DerivedBehaviour"), "none" },
         { EngineClass("MonoBehaviour"), "none" },
     };

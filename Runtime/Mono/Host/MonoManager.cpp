@@ -450,7 +450,12 @@ bool MonoManager::LoadAssemblies(const AssemblyLoadMask& mask)
     }
 
     if (loadedEngineAssembly && !refusedEngineAssembly)
+    {
         CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
+        // The class library's console output goes to the engine's console from now on.
+        if (GetAssemblyImage(0) != nullptr)
+            CallStaticMethodByClassName("ClassLibraryInitializer", "Init", nullptr);
+    }
     return failed;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,6 +173,24 @@ TEST_F(ScriptAssemblyReloadTest, LoadsTheEngineAssemblyFirstThenTheListedOnesTha
     ASSERT_NE(nullptr, catchers);
     EXPECT_EQ("UnhandledExceptionHandler.HandleUnhandledException", CallText(catchers, "Names"));
     EXPECT_EQ(data + "/", ProjectFolder(*manager));
+
+    // The class library's console writes to the engine's console, unchanged.
+    MonoClass* systemConsole = mono_class_from_name(mono_get_corlib(), "System", "Console");
+    MonoMethod* writeLine = nullptr;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(systemConsole, &iterator))
+    {
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        if (strcmp(mono_method_get_name(method), "WriteLine") == 0 && mono_signature_get_param_count(signature) == 1 &&
+            mono_type_get_type(mono_signature_get_params(signature, &parameters)) == MONO_TYPE_STRING)
+            writeLine = method;
+    }
+    ASSERT_NE(nullptr, writeLine);
+    ConsoleCapture capture;
+    void* arguments[] = { mono_string_new(mono_domain_get(), "x") };
+    mono_runtime_invoke(writeLine, nullptr, arguments, nullptr);
+    EXPECT_EQ("x\n", capture.Text());
 }
 
 TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutLayerMaskLogsExactlyThatType)

@@ -14,7 +14,12 @@ namespace
 void BindScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count)
 {
     for (size_t i = 0; i < count; i++)
-        mono_add_internal_call(calls[i].name, calls[i].function);
+    {
+        if (calls[i].entry == kScriptingCallRaw)
+            mono_dangerous_add_raw_internal_call(calls[i].name, calls[i].function);
+        else
+            mono_add_internal_call(calls[i].name, calls[i].function);
+    }
 }
 
 void RegisterScriptingInternalCalls(const ScriptingInternalCall* calls, size_t count)

@@ -110,20 +110,33 @@ struct ScriptingNativeSignatureOf
     static constexpr ScriptingNativeSignature kSignature = { kTypes, (int)sizeof...(A) };
 };
 
-// One registration: { "RivizAdudiv.Transform::INTERNAL_get_position", &Transform_INTERNAL_get_position }.
+// How the runtime enters a call. A guarded call leaves the managed state first, so the
+// collector may run meanwhile; that transition costs about ten times a trivial call's work. A
+// raw call skips it, and so may only be a short call that neither blocks, raises, allocates,
+// logs nor calls into the runtime (a log entry can run managed callbacks).
+enum ScriptingCallEntry : uint8_t
+{
+    kScriptingCallGuarded,
+    kScriptingCallRaw
+};
+
+// One registration: { "RivizAdudiv.Transform::INTERNAL_get_position", &Transform_INTERNAL_get_position },
+// or with kScriptingCallRaw after the function.
 struct ScriptingInternalCall
 {
     template<class R, class... A>
-    ScriptingInternalCall(const char* callName, R (*native)(A...))
+    ScriptingInternalCall(const char* callName, R (*native)(A...), ScriptingCallEntry callEntry = kScriptingCallGuarded)
         : name(callName)
         , function(reinterpret_cast<const void*>(native))
         , signature(&ScriptingNativeSignatureOf<R, A...>::kSignature)
+        , entry(callEntry)
     {
     }
 
     const char* name;
     const void* function;
     const ScriptingNativeSignature* signature;
+    ScriptingCallEntry entry;
 };
 
 using ScriptingInternalCallList = std::vector<ScriptingInternalCall, stl_allocator<ScriptingInternalCall, kMemMono>>;

@@ -36,7 +36,9 @@ void DrainScriptingReleaseQueue()
 {
     for (;;)
     {
-        dynamic_array<QueuedRelease> due(kMemTempAlloc);
+        // The swap hands the queue this list's label: a per-thread one would leave the
+        // queue's memory unreachable from the finaliser thread.
+        dynamic_array<QueuedRelease> due(kMemMono);
         {
             Mutex::AutoLock lock(QueueLock());
             if (Queue().empty())

@@ -85,3 +85,20 @@ TEST_F(ScriptingReleaseQueueTest, ADrainRunsWhatItsReleasesQueueAndIgnoresNull)
     DrainScriptingReleaseQueue();
     EXPECT_EQ(2u, Released().size());
 }
+
+// After a drain the queue keeps growing from a finaliser thread past what the main thread put in.
+TEST_F(ScriptingReleaseQueueTest, TheQueueGrowsFromAnotherThreadAfterADrain)
+{
+    static int values[8] = { 0, 1, 2, 3, 4, 5, 6, 7 };
+    QueueScriptingRelease(&Record, &values[0]);
+    DrainScriptingReleaseQueue();
+    QueueScriptingRelease(&Record, &values[1]);
+    std::thread finalizer([]() {
+        for (int i = 2; i < 8; i++)
+            QueueScriptingRelease(&Record, &values[i]);
+    });
+    finalizer.join();
+    EXPECT_EQ(7u, GetQueuedScriptingReleaseCount());
+    DrainScriptingReleaseQueue();
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2, 3, 4, 5, 6, 7 }), Released());
+}

@@ -130,6 +130,20 @@ MonoString* CreateScriptingStringOrEmpty(const char* text, size_t byteCount)
 {
     if (text == nullptr || byteCount == 0 || byteCount > (size_t)INT32_MAX)
         return OrEmpty(nullptr);
+    // ASCII, the common case, is written straight into the new string: each byte is its unit.
+    size_t asciiCount = 0;
+    while (asciiCount < byteCount && (unsigned char)text[asciiCount] < 0x80)
+        asciiCount++;
+    if (asciiCount == byteCount)
+    {
+        MonoString* string = mono_string_new_size(mono_domain_get(), (int32_t)byteCount);
+        if (string == nullptr)
+            return OrEmpty(nullptr);
+        mono_unichar2* units = mono_string_chars(string);
+        for (size_t i = 0; i < byteCount; i++)
+            units[i] = (unsigned char)text[i];
+        return string;
+    }
     UTF16 shortUnits[kDirectNarrowLimit];
     dynamic_array<UTF16> longUnits(kMemTempAlloc);
     UTF16* units = shortUnits;
@@ -165,6 +179,14 @@ MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count)
     if (text == nullptr || count <= 0)
         return OrEmpty(nullptr);
     return OrEmpty(mono_string_new_utf16(mono_domain_get(), (const mono_unichar2*)text, count));
+}
+
+MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t count)
+{
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), count);
+    for (size_t i = 0; i < count; i++)
+        mono_array_setref(array, i, CreateScriptingString(strings[i]));
+    return array;
 }
 
 void ReplaceBackslashes(core::string& text)

@@ -21,6 +21,13 @@ MonoString* CreateScriptingStringFromCString(const char* text);
 MonoString* CreateScriptingString(const core::string& text);
 MonoString* CreateScriptingStringWithLength(const char* text, int byteCount);
 MonoString* CreateScriptingStringFromUTF16(const uint16_t* text, int count);
+// A new string array of the same length, element i the managed string of entry i.
+MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t count);
+template<class Vector>
+MonoArray* StringVectorToScriptingArray(const Vector& strings)
+{
+    return StringVectorToScriptingArray(strings.data(), strings.size());
+}
 
 // Every backslash becomes '/', in place (paths in managed stack traces and assembly folders).
 void ReplaceBackslashes(core::string& text);

@@ -8,6 +8,8 @@
 // Exported by the runtime without an installed header.
 extern "C" void* mono_threads_enter_gc_safe_region(void** stackPointer);
 extern "C" void mono_threads_exit_gc_safe_region(void* cookie, void** stackPointer);
+extern "C" void* mono_threads_enter_gc_unsafe_region(void** stackPointer);
+extern "C" void mono_threads_exit_gc_unsafe_region(void* cookie, void** stackPointer);
 
 namespace
 {
@@ -107,17 +109,26 @@ void LeaveScriptingBlockingRegion(void* cookie, void** stackMarker)
     mono_threads_exit_gc_safe_region(cookie, stackMarker);
 }
 
+// A thread outside every managed call (the main thread between them, for one) is already in the
+// runtime's blocking state, which cannot be entered twice: the wait first enters the running
+// state, which nests, so the blocking region is entered from it wherever the wait starts.
 ScriptingBlockingWait::ScriptingBlockingWait()
     : m_Cookie(nullptr)
     , m_StackMarker(nullptr)
+    , m_RunningCookie(nullptr)
+    , m_RunningStackMarker(nullptr)
     , m_Entered(IsScriptingThreadAttached())
 {
-    if (m_Entered)
-        m_Cookie = EnterScriptingBlockingRegion(&m_StackMarker);
+    if (!m_Entered)
+        return;
+    m_RunningCookie = mono_threads_enter_gc_unsafe_region(&m_RunningStackMarker);
+    m_Cookie = EnterScriptingBlockingRegion(&m_StackMarker);
 }
 
 ScriptingBlockingWait::~ScriptingBlockingWait()
 {
-    if (m_Entered)
-        LeaveScriptingBlockingRegion(m_Cookie, &m_StackMarker);
+    if (!m_Entered)
+        return;
+    LeaveScriptingBlockingRegion(m_Cookie, &m_StackMarker);
+    mono_threads_exit_gc_unsafe_region(m_RunningCookie, &m_RunningStackMarker);
 }

@@ -19,7 +19,7 @@ void LogScriptingThreadNotAttached();
 // Around a blocking wait of an attached thread that touches no managed object meanwhile (a
 // worker waiting for work): the collector's stop of the world does not wait for it, as it
 // would wait forever for a thread blocked outside managed code. Nothing for a thread that is
-// not attached.
+// not attached. The wait nests, and may start on a thread that is outside every managed call.
 // The same region for a caller that keeps the marker in its own waiting frame.
 void* EnterScriptingBlockingRegion(void** stackMarker);
 void LeaveScriptingBlockingRegion(void* cookie, void** stackMarker);
@@ -35,5 +35,7 @@ private:
     ScriptingBlockingWait& operator=(const ScriptingBlockingWait&) = delete;
     void* m_Cookie;
     void* m_StackMarker;
+    void* m_RunningCookie;
+    void* m_RunningStackMarker;
     bool m_Entered;
 };

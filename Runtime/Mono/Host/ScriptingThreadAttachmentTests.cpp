@@ -146,6 +146,34 @@ TEST_F(ScriptingThreadAttachmentTest, SameThreadAcquiringTwiceNeedsTwoReleases)
     EXPECT_EQ((std::vector<bool>{ true, true, true, true, true }), steps);
 }
 
+// The main thread between managed calls is in the runtime's blocking state already.
+TEST_F(ScriptingThreadAttachmentTest, ABlockingWaitNestsAndMayStartOutsideEveryManagedCall)
+{
+    ScriptingMethod* touch = TouchMethod();
+    const int before = Touched();
+    {
+        ScriptingBlockingWait outer;
+        {
+            ScriptingBlockingWait inner;
+        }
+    }
+    ScriptingInvocation invocation(touch);
+    invocation.Invoke();
+    EXPECT_EQ(before + 1, Touched()) << "managed code runs again after the wait";
+    std::thread foreign([touch]() {
+        ASSERT_NE(nullptr, AcquireScriptingThreadAttachment(GetScriptingRootDomain()));
+        {
+            ScriptingBlockingWait wait;
+            ScriptingBlockingWait nested;
+        }
+        ScriptingInvocation call(touch);
+        call.Invoke();
+        ReleaseScriptingThreadAttachment();
+    });
+    foreign.join();
+    EXPECT_EQ(before + 2, Touched());
+}
+
 TEST_F(ScriptingThreadAttachmentTest, MainThreadTakesNoSlotAndStaysAttached)
 {
     EXPECT_NE(nullptr, AcquireScriptingThreadAttachment(GetScriptingRootDomain()));

@@ -2,6 +2,7 @@
 // Each test starts the engine, which happens once per process: CTest runs them one per
 // process; in a single process only the first runs.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -19,7 +20,9 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Objects/CreateObjectFromCode.h"
 #include "Runtime/Objects/GameObject.h"
@@ -50,6 +53,7 @@
 #include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
@@ -57,6 +61,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/CurrentThreadName.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/WebTestFixtures.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -775,10 +780,10 @@ namespace
         return nullptr;
     }
 
-    MonoObject* CallApplication(const char* name, int index)
+    // A static method of "Application" by name and the type of its one parameter (-1: none).
+    MonoObject* CallApplicationMethod(const char* name, int parameterType, void** arguments)
     {
-        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_I4);
-        void* arguments[] = { &index };
+        MonoMethod* method = EngineMethod("Application", name, parameterType);
         MonoObject* exception = nullptr;
         MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
         EXPECT_NE(nullptr, method) << name;
@@ -786,15 +791,16 @@ namespace
         return result;
     }
 
+    MonoObject* CallApplication(const char* name, int index)
+    {
+        void* arguments[] = { &index };
+        return CallApplicationMethod(name, MONO_TYPE_I4, arguments);
+    }
+
     MonoObject* CallApplication(const char* name, const char* levelName)
     {
-        MonoMethod* method = EngineMethod("Application", name, MONO_TYPE_STRING);
         void* arguments[] = { mono_string_new(mono_domain_get(), levelName) };
-        MonoObject* exception = nullptr;
-        MonoObject* result = method != nullptr ? mono_runtime_invoke(method, nullptr, arguments, &exception) : nullptr;
-        EXPECT_NE(nullptr, method) << name;
-        EXPECT_EQ(nullptr, exception) << name;
-        return result;
+        return CallApplicationMethod(name, MONO_TYPE_STRING, arguments);
     }
 
     bool AnswersTrue(MonoObject* boxed)
@@ -892,6 +898,118 @@ TEST_F(PlayerLoadingTest, BehaviourCodeAsksWhichLevelsCanLoadAndLoadsThemByNameO
     CallApplication("LoadLevel", "Town");
     GetPreloadManager().UpdatePreloading();
     EXPECT_EQ(1, CountNamed("Town Hall")) << "the level replaced";
+}
+
+namespace
+{
+    using WebFixture = BasicWebFixture<nlohmann::json>;
+
+    // The engine assembly beside the data, as a built player has it.
+    void UseTheEngineAssembly(PlayerDataBuilder& data, const std::string& dataFolder)
+    {
+        ASSERT_EQ(0, symlink((std::string(getenv("DUROZ_BINARY_DIR")) + "/Data/Managed").c_str(), (dataFolder + "/Managed").c_str()));
+        ScriptingAssemblyNames assemblies;
+        assemblies.push_back("RivizAdudiv.dll");
+        data.mainData.Add<MonoManager>(9).SetAssemblyNames(assemblies);
+    }
+
+    MonoObject* CallApplicationWithObject(const char* name, MonoObject* object)
+    {
+        void* arguments[] = { object };
+        return CallApplicationMethod(name, MONO_TYPE_CLASS, arguments);
+    }
+
+    int AnswerInt(MonoObject* boxed)
+    {
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : -1000;
+    }
+
+    MonoObject* CallApplicationWithoutArguments(const char* name)
+    {
+        return CallApplicationMethod(name, -1, nullptr);
+    }
+
+    std::string AnswerText(MonoObject* text)
+    {
+        return text != nullptr ? std::string(ScriptingStringToUTF8((MonoString*)text).c_str()) : std::string("<null>");
+    }
+
+    // The engine operation behind a managed one.
+    AsyncOperation* NativeOperation(MonoObject* managed)
+    {
+        AsyncOperation* native = nullptr;
+        mono_field_get_value(managed, mono_class_get_field_from_name(mono_object_get_class(managed), "m_Ptr"), &native);
+        return native;
+    }
+}
+
+TEST_F(PlayerLoadingTest, BehaviourCodeKeepsAComponentsGameObjectAndReadsTheVersionItsDataWasBuiltWith)
+{
+    UseTheEngineAssembly(*m_Data, m_DataFolder);
+    SerializedFileBuilder& town = m_Data->AddLevel("level0");
+    town.AddGameObject(1, "Town Hall");
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+
+    const int built = AnswerInt(CallApplicationWithoutArguments("GetBuildDurozVersion"));
+    EXPECT_NE(0, built);
+    EXPECT_EQ(AnswerInt(CallApplication("GetNumericDurozVersion", "4.5.4p2")), built) << "the data is this engine's";
+
+    Duroz::GameObject* kept = MakeListener("kept");
+    const int keptID = kept->GetInstanceID();
+    const int droppedID = MakeListener("dropped")->GetInstanceID();
+    Duroz::GameObject* gone = MakeListener("gone");
+    MonoObject* goneWrapper = GetScriptingObject(gone->QueryComponentExact<Transform>());
+    ASSERT_NE(nullptr, goneWrapper);
+    DestroyObjectImmediate(gone);
+    {
+        ScopedLogCapture log;
+        // Kept through its Transform; a null and a destroyed object are passed over.
+        CallApplicationWithObject("DontDestroyOnLoad", GetScriptingObject(kept->QueryComponentExact<Transform>()));
+        CallApplicationWithObject("DontDestroyOnLoad", nullptr);
+        CallApplicationWithObject("DontDestroyOnLoad", goneWrapper);
+        EXPECT_EQ("", log.Text());
+    }
+
+    // Added without waiting for the next frame.
+    MonoObject* additive = CallApplication("LoadLevelAdditiveAsync", 1);
+    ASSERT_NE(nullptr, additive);
+    const uint32_t held = mono_gchandle_new(additive, false);
+    PreloadLevelOperation* operation = dynamic_cast<PreloadLevelOperation*>(NativeOperation(additive));
+    ASSERT_NE(nullptr, operation);
+    EXPECT_EQ(kLoadLevelAdditive, operation->GetKind());
+    EXPECT_FALSE(operation->MustCompleteNextFrame());
+    ASSERT_TRUE(StepUntil([&] { return AnswersTrue(CallOperation(mono_gchandle_get_target(held), "get_isDone")); }));
+    ASSERT_TRUE(StepUntil([] { return !GetPreloadManager().IsLoadingOrQueued(); }));
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    mono_gchandle_free(held);
+    EXPECT_EQ(1, CountNamed("Town Hall"));
+    EXPECT_EQ(0, GetLoadedLevelIndex()) << "an additive load keeps the loaded level";
+
+    CallApplication("LoadLevel", "Town");
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_NE(nullptr, FindObjectByInstanceIDLocked(keptID)) << "its game object was kept";
+    EXPECT_EQ(nullptr, FindObjectByInstanceIDLocked(droppedID));
+    EXPECT_EQ(1, AnswerInt(CallApplicationWithoutArguments("get_loadedLevel")));
+    EXPECT_EQ("Town", AnswerText(CallApplicationWithoutArguments("get_loadedLevelName")));
+}
+
+TEST_F(PlayerLoadingTest, ALevelOfABundleLoadsByNameAndIsNoLevelOfTheBuild)
+{
+    UseTheEngineAssembly(*m_Data, m_DataFolder);
+    ASSERT_TRUE(Start());
+    PlayerLoadFirstLevel();
+    const WebFixture fixture = WebFixture::Load("bundle_without_bundle_object");
+    AssetBundle* bundle = CreateAssetBundleFromMemoryImmediate(fixture.bytes.data(), fixture.bytes.size(), false);
+    ASSERT_NE(nullptr, bundle);
+
+    CallApplication("LoadLevel", "level1");
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_NE(nullptr, FindNamed(kClassID_GameObject, "Level")) << "the bundle's scene";
+    EXPECT_EQ(nullptr, FindNamed(kClassID_GameObject, "Main Camera"));
+    EXPECT_EQ(-1, AnswerInt(CallApplicationWithoutArguments("get_loadedLevel")));
+    EXPECT_EQ("level1", AnswerText(CallApplicationWithoutArguments("get_loadedLevelName")));
 }
 
 TEST_F(PlayerLoadingTest, ACollectionOnTheLoadingThreadStopsTheWaitingMainThread)

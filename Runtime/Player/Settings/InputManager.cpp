@@ -478,19 +478,28 @@ bool InputManager::GetKeyUp(int code) const
     return TestKey(m_KeysUpThisFrame, code);
 }
 
+namespace
+{
+    // The key code of a mouse button; -1 (no key) where it falls outside the key codes.
+    int MouseButtonKeyCode(int button)
+    {
+        return button >= -kMouseButtonKeyCode && button < kKeyCodeCount - kMouseButtonKeyCode ? kMouseButtonKeyCode + button : -1;
+    }
+}
+
 bool InputManager::GetMouseButton(int button) const
 {
-    return button >= 0 && button <= 6 && GetKey(kMouseButtonKeyCode + button);
+    return GetKey(MouseButtonKeyCode(button));
 }
 
 bool InputManager::GetMouseButtonDown(int button) const
 {
-    return button >= 0 && button <= 6 && GetKeyDown(kMouseButtonKeyCode + button);
+    return GetKeyDown(MouseButtonKeyCode(button));
 }
 
 bool InputManager::GetMouseButtonUp(int button) const
 {
-    return button >= 0 && button <= 6 && GetKeyUp(kMouseButtonKeyCode + button);
+    return GetKeyUp(MouseButtonKeyCode(button));
 }
 
 bool InputManager::GetEatKeyPressOnTextFieldFocus() const

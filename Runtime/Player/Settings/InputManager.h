@@ -16,7 +16,7 @@
 enum
 {
     kKeyCodeCount = 570,
-    kMouseButtonKeyCode = 323, // mouse 0; buttons 0 to 6
+    kMouseButtonKeyCode = 323, // mouse 0; "mouse 0" to "mouse 6" are 323 to 329
     kJoystickRowCount = 12,    // row 0 is the fold of joysticks 1 to 11
     kJoystickAxisCount = 20
 };
@@ -110,7 +110,7 @@ public:
     bool GetKey(int code) const;
     bool GetKeyDown(int code) const;
     bool GetKeyUp(int code) const;
-    // Buttons 0 to 6; others answer false.
+    // The key code 323 + button, whatever key it names; false where that is no key code.
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;

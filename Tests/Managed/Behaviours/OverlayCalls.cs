@@ -8,11 +8,7 @@ namespace DurozTests
     {
         public static void DrawTexture(Texture texture, float x, float y, float width, float height)
         {
-            Rect rect;
-            rect.m_XMin = x;
-            rect.m_YMin = y;
-            rect.m_Width = width;
-            rect.m_Height = height;
+            Rect rect = new Rect(x, y, width, height);
             Graphics.DrawTexture(rect, texture);
         }
 
@@ -111,11 +107,7 @@ namespace DurozTests
 
         public static Rect PixelInsetAfter(GUITexture texture, float x, float y, float width, float height)
         {
-            Rect inset;
-            inset.m_XMin = x;
-            inset.m_YMin = y;
-            inset.m_Width = width;
-            inset.m_Height = height;
+            Rect inset = new Rect(x, y, width, height);
             texture.pixelInset = inset;
             return texture.pixelInset;
         }

@@ -146,7 +146,7 @@ namespace DurozTests
             point.x = x;
             point.y = y;
             point.z = 0.0f;
-            return camera.ScreenPointToRay(point).m_Direction;
+            return camera.ScreenPointToRay(point).direction;
         }
     }
 }

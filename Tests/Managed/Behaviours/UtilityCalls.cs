@@ -20,11 +20,6 @@ namespace DurozTests
             GL.PopMatrix();
         }
 
-        public static float Noise(float x, float y)
-        {
-            return Mathf.PerlinNoise(x, y);
-        }
-
         public static RivizAdudiv.GameObject NewGameObject()
         {
             return new RivizAdudiv.GameObject();

@@ -75,6 +75,11 @@ namespace DurozTests
     {
     }
 
+    [RequireComponent(typeof(Transform))]
+    public class RequiresOneTwoLevelsBelow : UnrelatedBehaviour
+    {
+    }
+
     [DisallowMultipleComponent]
     public class SingleBase : MonoBehaviour
     {

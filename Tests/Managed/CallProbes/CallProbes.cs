@@ -18,6 +18,13 @@ namespace DurozProbes
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Vector3 ReturnsAValue(ref Quaternion rotation);
 
+        // Registered raw, once rightly and once with a native type unlike the managed one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float Raw(ref Vector3 position, float scale);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RawWrongType(float value);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Missing();
 

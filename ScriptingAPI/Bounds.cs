@@ -1,8 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct Bounds
-    {
-        public Vector3 m_Center;
-        public Vector3 m_Extents;
-    }
-}

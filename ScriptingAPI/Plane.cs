@@ -1,8 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct Plane
-    {
-        public Vector3 m_Normal;
-        public float m_Distance;
-    }
-}

@@ -1,0 +1,50 @@
+using System.Runtime.CompilerServices;
+
+namespace RivizAdudiv
+{
+    // The device's compass; Input.compass hands out the one object.
+    public sealed class Compass
+    {
+        // Degrees.
+        public extern float magneticHeading
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern float trueHeading
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Never measured here: 0.
+        public extern float headingAccuracy
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Vector3 rawVector
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // Seconds since 1970 of the last heading.
+        public extern double timestamp
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        // True while headings arrive; false stops them only then.
+        public extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+    }
+}

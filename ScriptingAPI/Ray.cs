@@ -1,8 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct Ray
-    {
-        public Vector3 m_Origin;
-        public Vector3 m_Direction;
-    }
-}

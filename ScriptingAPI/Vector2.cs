@@ -1,8 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct Vector2
-    {
-        public float x;
-        public float y;
-    }
-}
