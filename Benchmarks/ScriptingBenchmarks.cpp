@@ -8,7 +8,9 @@
 // empty internal call that returns a float. The math value types: vector arithmetic and
 // rotations against the same arithmetic on floats, and internal calls against their formulas in
 // C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
-// internal call taking an int, or one copying a fixed touch record.
+// internal call taking an int, or one copying a fixed touch record. Transforms: position read,
+// moved and written from a managed loop, against internal calls that take the native pointer;
+// foreach over children, against a GetChild loop.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/Settings/InputManager.h"
@@ -469,6 +472,100 @@ namespace
 
 namespace
 {
+    void TransformLoops_GetPositionDirect(void* transform, Vector3f* position)
+    {
+        *position = static_cast<Transform*>(transform)->GetPosition();
+    }
+
+    void TransformLoops_SetPositionDirect(void* transform, const Vector3f* position)
+    {
+        static_cast<Transform*>(transform)->SetPosition(*position);
+    }
+
+    enum
+    {
+        kChildren = 100
+    };
+
+    // 1000 root transforms, and one parent of 100 children: their wrappers and native pointers
+    // in arrays for the managed loops.
+    struct Transforms
+    {
+        std::vector<GameObject*> gameObjects;
+        std::vector<uint32_t> handles;
+        bool ready = false;
+        void* wrappers[1] = { nullptr };
+        void* natives[1] = { nullptr };
+        void* parent[1] = { nullptr };
+
+        Transforms()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            static const ScriptingInternalCall kCalls[] = {
+                { "DurozBenchmarks.TransformLoops::GetPositionDirect", &TransformLoops_GetPositionDirect },
+                { "DurozBenchmarks.TransformLoops::SetPositionDirect", &TransformLoops_SetPositionDirect },
+            };
+            static const bool bound = (BindScriptingInternalCalls(kCalls), true);
+            (void)bound;
+            if (image == nullptr)
+                return;
+            MonoArray* wrapperArray = reinterpret_cast<MonoArray*>(Pin(reinterpret_cast<MonoObject*>(
+                mono_array_new(mono_domain_get(), GetMonoManager()->FindEngineClass("Transform", false), kBehaviours))));
+            MonoArray* nativeArray = reinterpret_cast<MonoArray*>(Pin(reinterpret_cast<MonoObject*>(mono_array_new(mono_domain_get(), mono_get_intptr_class(), kBehaviours))));
+            Transform* parentTransform = MakeTransform();
+            for (int i = 0; i < kBehaviours; i++)
+            {
+                Transform* transform = MakeTransform();
+                mono_array_setref(wrapperArray, i, GetScriptingObject(transform));
+                mono_array_set(nativeArray, void*, i, transform);
+            }
+            for (int i = 0; i < kChildren; i++)
+                MakeTransform()->SetParent(parentTransform);
+            wrappers[0] = wrapperArray;
+            natives[0] = nativeArray;
+            parent[0] = GetScriptingObject(parentTransform);
+            ready = true;
+        }
+
+        ~Transforms()
+        {
+            for (uint32_t handle : handles)
+                mono_gchandle_free(handle);
+            DestroyGameObjects(gameObjects);
+        }
+
+        Transform* MakeTransform()
+        {
+            GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            gameObjects.push_back(gameObject);
+            Transform* transform = static_cast<Transform*>(AddComponent(*gameObject, kClassID_Transform, nullptr));
+            gameObject->Activate();
+            return transform;
+        }
+
+        MonoObject* Pin(MonoObject* object)
+        {
+            handles.push_back(mono_gchandle_new(object, true));
+            return object;
+        }
+
+        MonoMethod* Loop(const char* name) const { return ready ? FindBenchLoop("TransformLoops", name, 1) : nullptr; }
+    };
+
+    void RunTransformLoop(benchmark::State& state, const char* loop, void* (Transforms::*arguments)[1], int32_t items)
+    {
+        Transforms transforms;
+        RunCountingLoop(state, transforms.Loop(loop), transforms.*arguments, items, "the loop did not reach every transform");
+    }
+
+    void MoveTransforms_Position(benchmark::State& state) { RunTransformLoop(state, "MovePositions", &Transforms::wrappers, kBehaviours); }
+    void MoveTransforms_NativePointerCalls(benchmark::State& state) { RunTransformLoop(state, "MovePositionsDirect", &Transforms::natives, kBehaviours); }
+    void VisitChildren_Foreach(benchmark::State& state) { RunTransformLoop(state, "ForeachChild", &Transforms::parent, kChildren); }
+    void VisitChildren_GetChildLoop(benchmark::State& state) { RunTransformLoop(state, "GetChildLoop", &Transforms::parent, kChildren); }
+}
+
+namespace
+{
     const int32_t kInputCalls = 10000;
 
     void InputCalls_EmptyIntCall(int)
@@ -613,5 +710,9 @@ BENCHMARK(KeyDown_ManagedLoop);
 BENCHMARK(KeyDown_EmptyIntCall);
 BENCHMARK(GetTouch_ManagedLoop);
 BENCHMARK(GetTouch_CopyTouchCall);
+BENCHMARK(MoveTransforms_Position);
+BENCHMARK(MoveTransforms_NativePointerCalls);
+BENCHMARK(VisitChildren_Foreach);
+BENCHMARK(VisitChildren_GetChildLoop);
 BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);

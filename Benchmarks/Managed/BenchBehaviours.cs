@@ -373,6 +373,67 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // transform.position read, moved and written on each transform, against the same loop
+    // through internal calls that take the native pointer and the Vector3 directly: the cost of
+    // the binding frame. foreach over a transform's children, against an index loop over
+    // GetChild that reads the count at each step as the enumerator does.
+    public static class TransformLoops
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetPositionDirect(System.IntPtr transform, out Vector3 position);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void SetPositionDirect(System.IntPtr transform, ref Vector3 position);
+
+        public static int MovePositions(Transform[] transforms)
+        {
+            for (int i = 0; i < transforms.Length; i++)
+            {
+                Vector3 position = transforms[i].position;
+                position.x += 0.25f;
+                transforms[i].position = position;
+            }
+            return transforms.Length;
+        }
+
+        public static int MovePositionsDirect(System.IntPtr[] transforms)
+        {
+            for (int i = 0; i < transforms.Length; i++)
+            {
+                Vector3 position;
+                GetPositionDirect(transforms[i], out position);
+                position.x += 0.25f;
+                SetPositionDirect(transforms[i], ref position);
+            }
+            return transforms.Length;
+        }
+
+        public static int ForeachChild(Transform parent)
+        {
+            int visited = 0;
+            foreach (Transform child in parent)
+            {
+                if ((object)child != null)
+                    visited++;
+            }
+            return visited;
+        }
+
+        public static int GetChildLoop(Transform parent)
+        {
+            int visited = 0;
+            for (int i = 0; i < parent.childCount; i++)
+            {
+                if ((object)parent.GetChild(i) != null)
+                    visited++;
+            }
+            return visited;
+        }
+    }
+}
+
+namespace DurozBenchmarks
+{
     // Debug.Log from a managed loop, with a log callback registered or without one: the cost of
     // handing each entry to behaviour code.
     public static class LogCalls

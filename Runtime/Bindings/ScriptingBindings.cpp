@@ -13,6 +13,7 @@ void RegisterAllInternalCalls()
     RegisterScriptObjectBindings();
     RegisterGameObjectBindings();
     RegisterComponentBindings();
+    RegisterTransformBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
     RegisterLightmapBindings();

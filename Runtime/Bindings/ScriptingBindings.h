@@ -65,6 +65,7 @@ void RegisterScriptObjectBindings();
 // "RivizAdudiv.GameObject", and "RivizAdudiv.Component" with "RivizAdudiv.Behaviour".
 void RegisterGameObjectBindings();
 void RegisterComponentBindings();
+void RegisterTransformBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();

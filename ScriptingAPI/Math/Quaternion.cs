@@ -8,7 +8,8 @@ namespace RivizAdudiv
     public struct Quaternion
     {
         const string InvalidIndex = "Invalid Quaternion index!";
-        const float RadiansPerDegree = 0.0174532924f;
+        // Applied as angle * factor, in single precision.
+        internal const float RadiansPerDegree = 0.0174532924f;
         // Compares the signed dot product: q and -q, one rotation, are not ==.
         const float EqualityThreshold = 0.999999f;
 

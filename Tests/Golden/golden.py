@@ -13,9 +13,16 @@ values differs by more than TOLERANCE; the frame matches when at most SHARE of i
 differ. On a mismatch the shrunk frame and a difference image (differing pixels red over the
 dimmed reference) are written beside the test's output.
 
+Test content folders (a folder of Tests/Golden with a content.json) hold their own references,
+"FrameN.png": the frame the player presents N-th, after the one it shows unpresented at start,
+so frame N shows what N + 1 frames of behaviour code did. Beside a reference, "FrameN.txt" may
+list the lines the run must write: the run's lines that begin as one of them does (up to the
+first ":") must be exactly those, in order.
+
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
     golden.py stage N --build BUILD --source SOURCE --out FOLDER [--api 2|3] [--edit-pattern]
     golden.py sample --build BUILD --source SOURCE --out FOLDER
+    golden.py content FOLDER N --build BUILD --source SOURCE [--out FOLDER] [--api 2|3] [--write]
     golden.py readme --source SOURCE
     golden.py rewrite --build BUILD --source SOURCE    every reference and the README picture
     golden.py self-test                                  the comparison at its limits
@@ -231,9 +238,9 @@ def environment(api):
     return env
 
 
-def play(player, frame_path, api):
-    """Runs the player for the sample's frames; its output, checked for a manager made in code."""
-    output = run([player, "--frames", str(FRAMES), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path],
+def play(player, frame_path, api, frames=FRAMES):
+    """Runs the player for the frames; its output, checked for a manager made in code."""
+    output = run([player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path],
                  environment(api), "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
@@ -258,31 +265,26 @@ def edit_pattern(path):
     write_png(path, Image(image.width, image.height, pixels))
 
 
-def render_stage(build, source, stage, work, api, edit=False):
-    """Stage's frame as the player writes it, from content with the later stages left out."""
+def build_and_play(build, source_content, work, api, frames, prepare=None):
+    """The content folder built by the data builder into a player's Data folder and played for
+    the frames; the last frame's file and the player's output. prepare(content, description)
+    may edit the copy of the content first."""
     content = os.path.join(work, "Content")
-    shutil.copytree(os.path.join(source, "Content/Sample"), content)
-    scene_path = os.path.join(content, "Scenes/Sample.json")
-    with open(scene_path) as f:
-        scene = json.load(f)
-    scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
-    with open(scene_path, "w") as f:
-        json.dump(scene, f, indent=1)
+    shutil.copytree(source_content, content)
     description_path = os.path.join(content, "content.json")
     with open(description_path) as f:
         description = json.load(f)
+    if prepare is not None:
+        prepare(content, description)
     if api == 3:
         description.setdefault("settings", {}).setdefault("PlayerSettings", {})["targetGlesGraphics"] = 2
-        with open(description_path, "w") as f:
-            json.dump(description, f, indent=1)
-    if edit:
-        edit_pattern(os.path.join(content, "Textures/Pattern.png"))
+    with open(description_path, "w") as f:
+        json.dump(description, f, indent=1)
     # The player reads the Data folder beside its program.
     app = os.path.join(work, "App")
     os.makedirs(app)
-    # The build compiled the sample's scripts for its own data: as for a second build over a
-    # first, the builder keeps an assembly that is newer than its sources instead of compiling
-    # it again.
+    # Assemblies the build compiled already (the sample's): as for a second build over a first,
+    # the builder keeps an assembly that is newer than its sources instead of compiling it again.
     managed = os.path.join(app, "Data", "Managed")
     os.makedirs(managed)
     for assembly in description.get("assemblies", []):
@@ -294,8 +296,22 @@ def render_stage(build, source, stage, work, api, edit=False):
     run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
     frame = os.path.join(work, "frame.png")
-    play(player, frame, api)
-    return frame
+    return frame, play(player, frame, api, frames)
+
+
+def render_stage(build, source, stage, work, api, edit=False):
+    """Stage's frame as the player writes it, from content with the later stages left out."""
+    def prepare(content, description):
+        scene_path = os.path.join(content, "Scenes/Sample.json")
+        with open(scene_path) as f:
+            scene = json.load(f)
+        scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
+        with open(scene_path, "w") as f:
+            json.dump(scene, f, indent=1)
+        if edit:
+            edit_pattern(os.path.join(content, "Textures/Pattern.png"))
+
+    return build_and_play(build, os.path.join(source, "Content/Sample"), work, api, FRAMES, prepare)[0]
 
 
 def command_stage(args):
@@ -332,6 +348,52 @@ def command_sample(args):
         frame = os.path.join(work, "frame.png")
         play(os.path.join(args.build, "duroz-player"), frame, 2)
         return 0 if check(frame, reference_path(args.source, last), args.out, "Sample") else 1
+
+
+def content_folders(source):
+    """The test content folders of Tests/Golden and the frame numbers of their references."""
+    golden = os.path.join(source, "Tests/Golden")
+    folders = []
+    for name in sorted(os.listdir(golden)):
+        folder = os.path.join(golden, name)
+        if not os.path.exists(os.path.join(folder, "content.json")):
+            continue
+        frames = sorted(int(n[5:-4]) for n in os.listdir(folder) if n.startswith("Frame") and n.endswith(".png") and n[5:-4].isdigit())
+        folders.append((os.path.relpath(folder, source), frames))
+    return folders
+
+
+def check_lines(output, expected_path, name):
+    """True when the run's lines that begin as an expected one does are exactly the expected."""
+    with open(expected_path) as f:
+        expected = [line.rstrip("\n") for line in f if line.strip()]
+    prefixes = {line.split(":", 1)[0] + ":" for line in expected}
+    written = [line for line in output.splitlines() if any(line.startswith(p) for p in prefixes)]
+    if written == expected:
+        print("%s: the run wrote the %d expected lines" % (name, len(expected)))
+        return True
+    print("%s: the run wrote\n  %s\nnot\n  %s" % (name, "\n  ".join(written), "\n  ".join(expected)))
+    return False
+
+
+def command_content(args):
+    folder = os.path.join(args.source, args.folder)
+    name = "%s.Frame%d%s" % (os.path.basename(os.path.normpath(folder)), args.frame, "" if args.api == 2 else ".GLES30")
+    reference = os.path.join(folder, "Frame%d.png" % args.frame)
+    expected = os.path.join(folder, "Frame%d.txt" % args.frame)
+    with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+        frame, output = build_and_play(args.build, folder, work, args.api, args.frame)
+        lines_match = not os.path.exists(expected) or check_lines(output, expected, name)
+        if args.write:
+            image = read_png(frame)
+            write_png(reference, shrink(image, image.width // 2, image.height // 2))
+            print("wrote", reference)
+            return 0 if lines_match else 1
+        if not os.path.exists(reference):
+            print("%s: no reference %s; make it with --write" % (name, reference))
+            return 1
+        matches = check(frame, reference, args.out, name)
+    return 0 if matches and lines_match else 1
 
 
 def command_compare(args):
@@ -371,7 +433,11 @@ def command_rewrite(args):
             print("removed", name)
     shutil.copyfile(reference_path(args.source, listed[-1]), os.path.join(args.source, README_PICTURE))
     print("wrote", os.path.join(args.source, README_PICTURE))
-    return 0
+    failed = 0
+    for folder, frames in content_folders(args.source):
+        for frame in frames:
+            failed |= command_content(argparse.Namespace(source=args.source, build=args.build, folder=folder, frame=frame, api=2, write=True, out=None))
+    return failed
 
 
 def command_self_test(args):
@@ -460,16 +526,24 @@ def main():
     c.add_argument("--out", default=".")
     c.set_defaults(run=command_compare)
     commands.add_parser("self-test").set_defaults(run=command_self_test)
-    for name, function in (("stage", command_stage), ("sample", command_sample), ("rewrite", command_rewrite), ("readme", command_readme)):
+    for name, function in (("stage", command_stage), ("sample", command_sample), ("content", command_content), ("rewrite", command_rewrite),
+                           ("readme", command_readme)):
         c = commands.add_parser(name)
         if name == "stage":
             c.add_argument("stage", type=int)
-            c.add_argument("--api", type=int, choices=(2, 3), default=2)
             c.add_argument("--edit-pattern", action="store_true")
+        if name == "content":
+            c.add_argument("folder", help="the content folder, relative to the source")
+            c.add_argument("frame", type=int, help="the frame of the reference FrameN.png")
+            c.add_argument("--write", action="store_true", help="write the reference instead of comparing with it")
+        if name in ("stage", "content"):
+            c.add_argument("--api", type=int, choices=(2, 3), default=2)
         if name != "readme":
             c.add_argument("--build", required=True)
         if name in ("stage", "sample"):
             c.add_argument("--out", required=True)
+        if name == "content":
+            c.add_argument("--out", help="where a mismatch writes its frame and difference")
         c.add_argument("--source", required=True)
         c.set_defaults(run=function)
     args = parser.parse_args()

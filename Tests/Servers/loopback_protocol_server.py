@@ -594,21 +594,31 @@ class Handler(base.RecordingHandler):
             state.in_flight += 1
             overlapping = state.in_flight > 1
             seed = None if command in schema.SUBSTITUTE_SIGNED else state.seed
+        self.flying = True
         try:
             values = self.check_post(command, body, seed)
             if overlapping:
                 raise Violation("a second game POST while one is in flight")
         except Violation as violation:
-            with state.lock:
-                state.in_flight -= 1
             return self.refuse(command, str(violation))
         try:
             with state.lock:
                 state.requests.append({"command": command, "name": schema.COMMANDS[command].name, "values": values})
             self.answer(command, state.next_reply(command))
         finally:
-            with state.lock:
-                state.in_flight -= 1
+            self.land()
+
+    def land(self):
+        """The POST is no longer in flight: before its answer goes, since a client may send its
+        next request as soon as it has read one."""
+        if getattr(self, "flying", False):
+            self.flying = False
+            with self.server.state.lock:
+                self.server.state.in_flight -= 1
+
+    def send_bytes(self, status, body, headers=()):
+        self.land()
+        super().send_bytes(status, body, headers)
 
     def check_post(self, command, body, seed):
         lit = self.server.state.lit

@@ -528,7 +528,12 @@ MonoObject* CreateScriptingObjectForClassID(int classID)
     if (gClassIDVTables == nullptr || classID < 0 || (size_t)classID >= gClassIDVTableCount)
         return nullptr;
     MonoVTable* vtable = gClassIDVTables[classID];
-    return vtable != nullptr ? mono_object_new_specific(vtable) : nullptr;
+    if (vtable == nullptr)
+        return nullptr;
+    // Not mono_object_new_specific: it allocates without entering the managed state, and
+    // native code and internal calls run outside it; a collection the allocation starts there
+    // ends the process.
+    return mono_object_new(mono_vtable_domain(vtable), mono_vtable_class(vtable));
 }
 
 MonoClass* RequireScriptingClass(const char* assemblyName, const char* nameSpace, const char* className)

@@ -106,6 +106,47 @@ TEST_F(ScriptingObjectWrapperTest, FirstBinderWins)
     EXPECT_EQ(nullptr, GetCachedPtrFromScriptingWrapper(second));
 }
 
+// Native code runs outside the managed state (the embedding thread and every internal call); a
+// wrapper made there may be the allocation that fills the nursery, and the collection it starts
+// must not end the process. Byte arrays, whose allocation enters the managed state itself,
+// measure the nursery and fill it up to a few wrappers' room.
+TEST_F(ScriptingObjectWrapperTest, WrappersMadeOutsideTheManagedStateMayStartACollection)
+{
+    const uintptr_t kChunk = 4000;
+    auto fill = [&](int limit) {
+        const int collections = mono_gc_collection_count(0);
+        int chunks = 0;
+        while (chunks < limit && mono_gc_collection_count(0) == collections)
+        {
+            mono_array_new(mono_domain_get(), mono_get_byte_class(), kChunk);
+            chunks++;
+        }
+        return chunks;
+    };
+    fill(1 << 20);
+    const int capacity = fill(1 << 20);
+    ASSERT_GT(capacity, 8);
+
+    Object* gameObject = Create(kClassID_GameObject);
+    int collections = 0;
+    int made = 0;
+    for (int attempt = 0; attempt < 3 && made == 0; attempt++)
+    {
+        if (fill(capacity - 4) < capacity - 4)
+            continue;
+        collections = mono_gc_collection_count(0);
+        for (; made < 1000000 && mono_gc_collection_count(0) == collections; made++)
+        {
+            gameObject->SetCachedScriptingObject(nullptr);
+            ASSERT_NE(nullptr, GetScriptingObject(gameObject));
+        }
+    }
+    ASSERT_GT(made, 0) << "the nursery filled before the wrappers";
+    EXPECT_GT(mono_gc_collection_count(0), collections);
+    EXPECT_LT(made, 100000) << "the nursery was not filled first";
+    EXPECT_EQ(gameObject, GetCachedPtrFromScriptingWrapper(GetScriptingObject(gameObject)));
+}
+
 // Two threads binding wrappers of their own to one object at once: both get the same wrapper.
 TEST_F(ScriptingObjectWrapperTest, TwoThreadsBindingOneObjectEndWithOneWrapper)
 {

@@ -70,12 +70,12 @@ namespace DurozTests
     // "<exception class>|<message>" for what was raised.
     public static class ObjectCalls
     {
-        static string Raised(Exception exception)
+        internal static string Raised(Exception exception)
         {
             return exception.GetType().FullName + "|" + exception.Message;
         }
 
-        static string Try(Func<object> call)
+        internal static string Try(Func<object> call)
         {
             try
             {
@@ -88,7 +88,7 @@ namespace DurozTests
             }
         }
 
-        static string Try(Action call)
+        internal static string Try(Action call)
         {
             try
             {
