@@ -405,9 +405,11 @@ namespace ForwardShaderRenderLoopDetail
         BatchRenderer batcher;
         int batchQueue = loop.queueMin;
         const uint32_t recordCount = s.records.size();
+        const bool fetchAhead = recordCount > kFetchRenderersAheadFrom;
         for (uint32_t r = 0; r < recordCount; r++)
         {
-            FetchAhead(s, r);
+            if (fetchAhead)
+                FetchAhead(s, r);
             const RenderPassRecord& record = s.records[r];
             RenderObjectData& object = s.objects[record.objectIndex];
             const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];

@@ -568,8 +568,6 @@ namespace RenderLoopDetail
 
 namespace RenderLoopDetail
 {
-    const uint32_t kFetchRenderersAheadFrom = 2048;
-
     // The renderer's own fields 16 records ahead, what its kind adds 8 ahead.
     inline void FetchRendererAhead(const VisibleRenderer* visible, uint32_t count, uint32_t v)
     {
@@ -582,7 +580,11 @@ namespace RenderLoopDetail
 
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
 {
-    const Matrix4x4f& m = loop.worldToCamera;
+    // Copies: the lists written below could otherwise alias them, and they would be read again
+    // for every object.
+    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
+    const Vector3f cameraPosition = loop.cameraPosition;
+    const bool orthographicSort = loop.orthographicSort;
     // The answers for the materials seen last, by instance ID: sets of two, the one answered
     // last first, so that a couple of materials that share a set do not push each other out.
     enum
@@ -592,8 +594,6 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
     SlotMaterial kept[kKeptMaterials];
     const uint32_t visibleCount = cullResults.visibleRenderers.size();
     VisibleRenderer* visible = cullResults.visibleRenderers.data();
-    // The renderers of a couple of thousand records stay in the caches from the cull on; those of
-    // longer lists come from memory, and are asked for some records ahead.
     const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
     for (uint32_t v = 0; v < visibleCount; v++)
     {
@@ -607,9 +607,9 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         if (renderer == nullptr)
             continue;
         const Vector3f c = node.transformInfo.worldAABB.m_Center;
-        const float t = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
-        const Vector3f d = c - loop.cameraPosition;
-        const float base = loop.orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
+        const Vector3f d = c - cameraPosition;
+        const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
         const float bias = renderer->GetSortingFudge();
         const int staticBatch = renderer->GetStaticBatchIndex();
         const int materialCount = renderer->GetMaterialCount();
