@@ -693,6 +693,12 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         std::memset(s.withinShadowRange.data(), 0, objectCount);
     // The sub-shader the last object drew with: neighbours mostly share it.
     ForwardSubShaderChoice choice;
+    // Without lights, probes or shadows an object of the last one's choice shares its block and
+    // its passes; the last answer is kept while the choice holds.
+    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
+    ForwardPassLists::Entry lastPasses = {};
+    int lastLightOffset = -1;
+    bool lastKnown = false;
     for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
@@ -700,9 +706,23 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
         if (!choice.Matches(object, lightmapped))
+        {
             choice.Choose(object, lightmapped);
+            lastKnown = false;
+        }
         if (choice.sub == nullptr)
             continue;
+        if (lastKnown)
+        {
+            const VisibleRenderer& node = *object.node;
+            info.subShaderIndex = choice.subShader;
+            info.lightOffset = lastLightOffset;
+            info.inverseScale = node.transformInfo.invScale;
+            info.lodFade = GetLODFade(node);
+            for (int p = 0; p < lastPasses.count; p++)
+                s.records.push_back(RenderPassRecord{ (int32_t)k, lastPasses.passes[p] });
+            continue;
+        }
         const ShaderLab::SubShader& sub = *choice.sub;
         const bool fallback = choice.fallback;
         info.subShaderIndex = choice.subShader;
@@ -782,6 +802,12 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         {
             for (int p = 0; p < list.count; p++)
                 s.records.push_back(RenderPassRecord{ (int32_t)k, list.passes[p] });
+            if (unlit)
+            {
+                lastPasses = list;
+                lastLightOffset = info.lightOffset;
+                lastKnown = true;
+            }
         }
         else
             ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights,
