@@ -10,7 +10,9 @@
 // C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
 // internal call taking an int, or one copying a fixed touch record. Transforms: position read,
 // moved and written from a managed loop, against internal calls that take the native pointer;
-// foreach over children, against a GetChild loop.
+// foreach over children, against a GetChild loop. foreach over animation states, against a
+// GetStateAtIndex loop. A behaviour's sample reader pulled by the audio kit while a clip is
+// made, against the same reader called from a C++ loop.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
@@ -19,7 +21,14 @@
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/iPhoneInput.h"
+#include "Platform/AudioKit/AudioKitTestControl.h"
 #include "Platform/Input/PlatformTouch.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -27,6 +36,7 @@
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingInternalCalls.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
@@ -683,6 +693,204 @@ namespace
     }
 }
 
+namespace
+{
+    enum
+    {
+        kAnimationStates = 50
+    };
+
+    // A T on a new active game object with a transform, which joins the list.
+    template<class T>
+    T* OnNewGameObject(std::vector<GameObject*>& gameObjects)
+    {
+        GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        gameObjects.push_back(gameObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        T* component = static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
+        gameObject->Activate();
+        return component;
+    }
+
+    // One animation of 50 states, each over its own clip.
+    struct AnimationStates
+    {
+        std::vector<GameObject*> gameObjects;
+        std::vector<AnimationClip*> clips;
+        void* animation[1] = { nullptr };
+
+        AnimationStates()
+        {
+            if (StartRuntimeOnce() == nullptr)
+                return;
+            Animation* component = OnNewGameObject<Animation>(gameObjects);
+            if (component == nullptr)
+                return;
+            for (int i = 0; i < kAnimationStates; i++)
+            {
+                AnimationClip* clip = Create<AnimationClip>();
+                const std::string name = "state " + std::to_string(i);
+                clip->SetName(name.c_str());
+                AnimationCurve curve;
+                curve.AddKey(Keyframe(0.0f, 0.0f));
+                curve.AddKey(Keyframe(1.0f, 1.0f));
+                clip->SetCurve("", kClassID_Transform, 0, "m_LocalPosition.x", &curve);
+                component->AddClip(*clip, name.c_str());
+                clips.push_back(clip);
+            }
+            animation[0] = GetScriptingObject(component);
+        }
+
+        ~AnimationStates()
+        {
+            DestroyGameObjects(gameObjects);
+            for (AnimationClip* clip : clips)
+                DestroySingleObject(clip);
+        }
+    };
+
+    void RunAnimationLoop(benchmark::State& state, const char* loop)
+    {
+        AnimationStates states;
+        MonoMethod* method = states.animation[0] != nullptr ? FindBenchLoop("AnimationLoops", loop, 1) : nullptr;
+        RunCountingLoop(state, method, states.animation, kAnimationStates, "the loop did not reach every state");
+    }
+
+    void VisitAnimationStates_Foreach(benchmark::State& state) { RunAnimationLoop(state, "ForeachState"); }
+    void VisitAnimationStates_StateIndexLoop(benchmark::State& state) { RunAnimationLoop(state, "StateIndexLoop"); }
+}
+
+namespace
+{
+    const int kSineRate = 44100;
+    // One second of stereo.
+    const int kSineFloats = kSineRate * 2;
+
+    // A real audio manager on a manually mixed kit, and the managed reader
+    // DurozBenchmarks.SampleReaders.Sine. A clip that AudioClip.Create makes with it holds its
+    // samples in the kit, which pulls all of them through the reader while the clip is made.
+    struct SineReader
+    {
+        IAudio* savedAudio = nullptr;
+        AudioManager* manager = nullptr;
+        std::vector<uint32_t> handles;
+        MonoClass* readers = nullptr;
+        MonoMethod* sine = nullptr;
+        MonoMethod* makeClip = nullptr;
+        // The length of the arrays the kit handed the reader.
+        int blockLength = 0;
+
+        SineReader()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            readers = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", "SampleReaders") : nullptr;
+            if (readers == nullptr)
+                return;
+            sine = mono_class_get_method_from_name(readers, "Sine", 1);
+            makeClip = mono_class_get_method_from_name(readers, "SineClip", 3);
+            AudioKitTestControl::Reset();
+            AudioKit::SetOutputDestination(AudioKit::kDestinationManual, nullptr);
+            savedAudio = GetIAudio();
+            SetIAudio(&GetAudioModule());
+            AudioSource::InstallKitCallbacks();
+            AudioClip::SetScriptCallbacks(AudioClip::ScriptCallbacks{ nullptr, nullptr });
+            manager = Create<AudioManager>();
+            manager->SetStoredSettings(1.0f, 1.0f, 1.0f, AudioKit::kSpeakerModeStereo, 0, false);
+            SetManagerPtrInContext(ManagerContext::kAudioManager, manager);
+            manager->AwakeFromLoad(kAwakeLoadedOnMainThread);
+            if (sine == nullptr || makeClip == nullptr || manager->GetSystem() == nullptr)
+                return;
+            const int before = StaticInt("floatsRead");
+            if (MakeAndDestroyClip() && StaticInt("floatsRead") - before == kSineFloats)
+                blockLength = StaticInt("lastLength");
+        }
+
+        ~SineReader()
+        {
+            for (uint32_t handle : handles)
+                mono_gchandle_free(handle);
+            if (manager != nullptr)
+            {
+                SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
+                DestroySingleObject(manager);
+                AudioClip::SetScriptCallbacks(AudioClip::ScriptCallbacks{ nullptr, nullptr });
+                SetIAudio(savedAudio);
+                AudioKitTestControl::Reset();
+            }
+        }
+
+        // A one-second stereo clip made by SampleReaders.SineClip, then destroyed.
+        bool MakeAndDestroyClip() const
+        {
+            int frames = kSineRate, channels = 2, frequency = kSineRate;
+            void* arguments[3] = { &frames, &channels, &frequency };
+            MonoObject* raised = nullptr;
+            MonoObject* wrapper = mono_runtime_invoke(makeClip, nullptr, arguments, &raised);
+            AudioClip* clip = raised == nullptr ? static_cast<AudioClip*>(GetCachedPtrFromScriptingWrapperNullSafe(wrapper)) : nullptr;
+            if (clip == nullptr)
+                return false;
+            DestroySingleObject(clip);
+            return true;
+        }
+
+        int StaticInt(const char* name) const
+        {
+            MonoClassField* field = mono_class_get_field_from_name(readers, name);
+            int value = 0;
+            if (field != nullptr)
+                mono_field_static_get_value(mono_class_vtable(mono_domain_get(), readers), field, &value);
+            return value;
+        }
+    };
+
+    void PullSamples_KitThroughReader(benchmark::State& state)
+    {
+        SineReader reader;
+        if (reader.blockLength <= 0)
+        {
+            state.SkipWithError("the kit did not read the clip through the managed reader");
+            return;
+        }
+        for (auto _ : state)
+        {
+            if (!reader.MakeAndDestroyClip())
+            {
+                state.SkipWithError("the clip could not be made");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kSineFloats);
+    }
+
+    void PullSamples_RuntimeInvokeLoop(benchmark::State& state)
+    {
+        SineReader reader;
+        if (reader.blockLength <= 0)
+        {
+            state.SkipWithError("the kit did not read the clip through the managed reader");
+            return;
+        }
+        MonoArray* block = mono_array_new(mono_domain_get(), mono_get_single_class(), (uintptr_t)reader.blockLength);
+        reader.handles.push_back(mono_gchandle_new(reinterpret_cast<MonoObject*>(block), true));
+        const int calls = (kSineFloats + reader.blockLength - 1) / reader.blockLength;
+        void* arguments[1] = { block };
+        for (auto _ : state)
+        {
+            for (int i = 0; i < calls; i++)
+            {
+                MonoObject* raised = nullptr;
+                mono_runtime_invoke(reader.sine, nullptr, arguments, &raised);
+                if (raised != nullptr)
+                {
+                    state.SkipWithError("the reader raised");
+                    return;
+                }
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * kSineFloats);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -716,3 +924,7 @@ BENCHMARK(VisitChildren_Foreach);
 BENCHMARK(VisitChildren_GetChildLoop);
 BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);
+BENCHMARK(VisitAnimationStates_Foreach);
+BENCHMARK(VisitAnimationStates_StateIndexLoop);
+BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);

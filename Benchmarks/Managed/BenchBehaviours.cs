@@ -460,3 +460,64 @@ namespace DurozBenchmarks
         }
     }
 }
+
+namespace DurozBenchmarks
+{
+    // foreach over an animation's states, against the index loop that reads the count at each
+    // step as the enumerator does.
+    public static class AnimationLoops
+    {
+        public static int ForeachState(Animation animation)
+        {
+            int visited = 0;
+            foreach (AnimationState state in animation)
+            {
+                if ((object)state != null)
+                    visited++;
+            }
+            return visited;
+        }
+
+        public static int StateIndexLoop(Animation animation)
+        {
+            int visited = 0;
+            for (int i = 0; i < animation.GetStateCount(); i++)
+            {
+                if ((object)animation.GetStateAtIndex(i) != null)
+                    visited++;
+            }
+            return visited;
+        }
+    }
+
+    // A reader as behaviour code writes one, attached to a clip whose samples the kit pulls
+    // through it while the clip is made.
+    public static class SampleReaders
+    {
+        const float kStep = (float)(2.0 * Math.PI * 440.0 / 44100.0);
+        static float s_Phase;
+        public static int lastLength;
+        public static int floatsRead;
+
+        // A 440 Hz sine in every value of the array.
+        public static void Sine(float[] data)
+        {
+            float phase = s_Phase;
+            for (int i = 0; i < data.Length; i++)
+            {
+                data[i] = 0.5f * (float)Math.Sin(phase);
+                phase += kStep;
+                if (phase > (float)(2.0 * Math.PI))
+                    phase -= (float)(2.0 * Math.PI);
+            }
+            s_Phase = phase;
+            lastLength = data.Length;
+            floatsRead += data.Length;
+        }
+
+        public static AudioClip SineClip(int lengthSamples, int channels, int frequency)
+        {
+            return AudioClip.Create("sine", lengthSamples, channels, frequency, false, false, Sine);
+        }
+    }
+}

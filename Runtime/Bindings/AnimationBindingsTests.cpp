@@ -229,3 +229,131 @@ TEST_F(AnimationBindingsTest, ACurveSetOnABehaviourTypePlaysOnItsFields)
     mono_field_get_value(instance, mono_class_get_field_from_name(klass, "offset"), offset);
     EXPECT_FLOAT_EQ(-2.0f, offset[1]);
 }
+
+TEST_F(AnimationBindingsTest, CrossFadeAndBlendByNameFadeOverThreeTenthsOnTheirLayer)
+{
+    AddClip("walk", 0.0f, 1.0f);
+    AddClip("idle", 0.0f, 1.0f);
+    AddClip("wave", 0.0f, 1.0f);
+    AnimationState* walk = animation->GetState("walk");
+    AnimationState* idle = animation->GetState("idle");
+    AnimationState* wave = animation->GetState("wave");
+    wave->SetLayer(1);
+    for (AnimationState* state : { idle, wave })
+    {
+        state->SetEnabled(true);
+        state->SetWeightImmediate(1.0f, false);
+    }
+    void* arguments[2] = { GetScriptingObject(animation), Text("walk") };
+    Call("CrossFadeByName", arguments, 2);
+    EXPECT_EQ(0.3f, walk->GetFadeLength()) << "the float nearest 0.3";
+    EXPECT_TRUE(walk->IsFading());
+    EXPECT_TRUE(idle->IsFading()) << "faded out on the same layer";
+    EXPECT_FALSE(wave->IsFading()) << "play mode 0 leaves the other layers";
+    EXPECT_TRUE(wave->GetEnabled());
+
+    void* blend[2] = { GetScriptingObject(animation), Text("wave") };
+    wave->SetWeightImmediate(0.0f, false);
+    Call("BlendByName", blend, 2);
+    EXPECT_EQ(0.3f, wave->GetFadeLength());
+    wave->UpdateAnimation(wave->GetLastGlobalTime() + 0.15, nullptr);
+    EXPECT_NEAR(0.5f, wave->GetWeight(), 1e-4f) << "half way to weight 1";
+}
+
+TEST_F(AnimationBindingsTest, AddClipByNameTakesTheWholeClipWithoutALoopFrame)
+{
+    AnimationClip* clip = Make<AnimationClip>();
+    clip->SetName("n");
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.5f, 0.0f));
+    curve.AddKey(Keyframe(2.0f, 1.0f));
+    clip->SetCurve("", 4, 0, "m_LocalPosition.x", &curve);
+    for (const char* name : { "n", "copy" })
+    {
+        void* arguments[3] = { GetScriptingObject(animation), GetScriptingObject(clip), Text(name) };
+        Call("AddWholeClip", arguments, 3);
+        AnimationState* state = animation->GetState(name);
+        ASSERT_NE(nullptr, state) << name;
+        EXPECT_EQ(0.5f, state->GetClip()->GetRange().first) << name;
+        EXPECT_EQ(2.0f, state->GetClip()->GetRange().second) << name << ": no frame added";
+    }
+    EXPECT_EQ(clip, animation->GetState("n")->GetClip()) << "the whole clip under its own name is the clip itself";
+    EXPECT_NE(clip, animation->GetState("copy")->GetClip());
+}
+
+TEST_F(AnimationBindingsTest, PlayOverloadsPassTheLegacyModeUnchangedAndAnswerAsTheEngineDoes)
+{
+    AnimationClip* walk = AddClip("walk", 0.0f, 1.0f);
+    AddClip("wave", 0.0f, 1.0f);
+    MonoObject* self = GetScriptingObject(animation);
+    void* only[1] = { self };
+    EXPECT_FALSE(Unboxed<MonoBoolean>(Call("PlayDefault", only, 1))) << "no default clip";
+    void* nope[2] = { self, Text("Nope") };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayByName", nope, 2)));
+
+    void* named[2] = { self, Text("walk") };
+    ASSERT_TRUE(Unboxed<MonoBoolean>(Call("PlayByName", named, 2)));
+    int stop = 0, queue = 1, allLayers = 4;
+    void* stopArguments[3] = { self, Text("walk"), &stop };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayNamedLegacy", stopArguments, 3)));
+    EXPECT_TRUE(animation->GetQueue().empty());
+    void* queueArguments[3] = { self, Text("walk"), &queue };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayNamedLegacy", queueArguments, 3)));
+    EXPECT_EQ(1u, animation->GetQueue().size()) << "Queue is the engine's queued play";
+
+    animation->SetClip(walk);
+    void* defaultQueue[2] = { self, &queue };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayLegacy", defaultQueue, 2)));
+    EXPECT_EQ(2u, animation->GetQueue().size());
+
+    AnimationState* wave = animation->GetState("wave");
+    wave->SetLayer(1);
+    wave->SetEnabled(true);
+    void* everyLayer[3] = { self, Text("walk"), &allLayers };
+    EXPECT_TRUE(Unboxed<MonoBoolean>(Call("PlayNamedLegacy", everyLayer, 3)));
+    EXPECT_FALSE(wave->GetEnabled()) << "4 reached the engine as all layers";
+}
+
+TEST_F(AnimationBindingsTest, CurveFactoriesAndKeyframesHoldTheirTangents)
+{
+    const auto keys = [this](const char* factory, float a, float b, float c, float d) {
+        void* arguments[4] = { &a, &b, &c, &d };
+        return CallText(factory, arguments, 4);
+    };
+    EXPECT_EQ("(0, 0, 0, 0.5) (2, 1, 0.5, 0)", keys("LinearKeys", 0.0f, 0.0f, 2.0f, 1.0f));
+    EXPECT_EQ("(0, 0, 0, 0.333333343) (3, 1, 0.333333343, 0)", keys("LinearKeys", 0.0f, 0.0f, 3.0f, 1.0f)) << "the quotient rounded once to float";
+    const std::string vertical = keys("LinearKeys", 1.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(vertical.find("Infinity") != std::string::npos || vertical.find("NaN") != std::string::npos) << vertical;
+    EXPECT_EQ("(0, 0, 0, 0) (1, 1, 0, 0)", keys("EaseInOutKeys", 0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ("1 2 0 0; 3 5 0", CallText("Keyframes", nullptr, 0)) << "tangentMode reads 0 after 3 is written";
+    EXPECT_EQ("none 0", CallText("EmptyCurve", nullptr, 0));
+}
+
+TEST_F(AnimationBindingsTest, WalkingTheStatesReadsTheCountAtEachStepAndResetRestarts)
+{
+    MonoObject* self = GetScriptingObject(animation);
+    void* only[1] = { self };
+    EXPECT_EQ("", CallText("Walk", only, 1));
+    EXPECT_EQ("RivizAdudiv.Animation+Enumerator True Animation=Holder (RivizAdudiv.Animation),Int32=-1 Object", CallText("WalkerShape", only, 1));
+    AddClip("walk", 0.0f, 1.0f);
+    AddClip("run", 0.0f, 1.0f);
+    AddClip("idle", 0.0f, 1.0f);
+    EXPECT_EQ("walk,run,idle", CallText("Walk", only, 1));
+    EXPECT_EQ("True walk True run True walk", CallText("WalkAndReset", only, 1));
+
+    AnimationClip* extra = Make<AnimationClip>();
+    extra->SetName("extra");
+    void* adding[3] = { self, GetScriptingObject(extra), Text("jump") };
+    EXPECT_EQ("walk,run,idle,jump", CallText("WalkAdding", adding, 3));
+}
+
+TEST_F(AnimationBindingsTest, GetClipIsTheStatesClipAndNullForNoStateOrADeletedOne)
+{
+    AnimationClip* walk = AddClip("walk", 0.0f, 1.0f);
+    MonoObject* self = GetScriptingObject(animation);
+    void* found[2] = { self, Text("walk") };
+    EXPECT_EQ(GetScriptingObject(walk), Call("ClipOf", found, 2));
+    void* nope[2] = { self, Text("Nope") };
+    EXPECT_EQ(nullptr, Call("ClipOf", nope, 2));
+    EXPECT_EQ("True True True", CallText("ClipAfterRemoving", found, 2));
+}

@@ -282,6 +282,16 @@ TEST_F(ApplicationBindingsTest, ThePathsAreTheDataFolderItsRawFolderAndTheMadeUs
     EXPECT_EQ(0, stat((m_Root + "/Library/Caches").c_str(), &info));
 }
 
+TEST_F(ApplicationBindingsTest, CollectionsStartedInsideAnAllocatingCallLeaveThePathsWhole)
+{
+    int count = 200000;
+    void* arguments[] = { &count };
+    MonoObject* total = CallTestStatic("ApplicationFacts", "ReadDataPathRepeatedly", arguments, 1);
+    ASSERT_NE(nullptr, total);
+    EXPECT_EQ(static_cast<int64_t>(count) * static_cast<int64_t>(GetDataFolder().size()),
+              *static_cast<int64_t*>(mono_object_unbox(total)));
+}
+
 TEST_F(ApplicationBindingsTest, APersistentDataPathThatCannotBeMadeIsEmpty)
 {
     // A regular file where a parent folder should be.

@@ -1,159 +1,23 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include <cstring>
-#include <deque>
 #include <limits>
 #include <set>
 #include <string>
 #include <vector>
-#include "Platform/AudioKit/AudioKitTestControl.h"
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioReverbZone.h"
-#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Bindings/AudioBindings.h"
+#include "Runtime/Bindings/AudioBindingsTestFixture.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
-#include "Runtime/Objects/GameManager.h"
-#include "Runtime/Player/ComponentRequirement.h"
-#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/UserAuthorizationManager.h"
-#include "Tests/Support/AudioMixCapture.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace AudioKit;
 
-// The audio calls under test names, "DurozTests.AudioCalls::<Class>_<method>", for the test
-// assembly's declarations (Tests/Managed/Behaviours/AudioCalls.cs).
-void BindAudioCallsUnderTestNames()
-{
-    static std::deque<std::string> names;
-    static std::vector<ScriptingInternalCall> calls;
-    if (calls.empty())
-    {
-        for (const AudioBindingTable& table : { GetAudioBindings(), GetAudioSourceBindings(), GetAudioFilterBindings() })
-        {
-            for (size_t i = 0; i < table.count; i++)
-            {
-                // "RivizAdudiv.AudioSource::set_pitch" -> "DurozTests.AudioCalls::AudioSource_set_pitch".
-                std::string member = std::string(table.calls[i].name).substr(std::strlen("RivizAdudiv."));
-                member.replace(member.find("::"), 2, "_");
-                names.push_back("DurozTests.AudioCalls::" + member);
-                ScriptingInternalCall call = table.calls[i];
-                call.name = names.back().c_str();
-                calls.push_back(call);
-            }
-        }
-    }
-    BindScriptingInternalCalls(calls.data(), calls.size());
-}
-
 namespace
 {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-    class AudioBindingsTest : public ScriptBehaviourTest
-    {
-    protected:
-        void SetUp() override
-        {
-            ScriptBehaviourTest::SetUp();
-            if (IsSkipped() || HasFatalFailure())
-                return;
-            AudioKitTestControl::Reset();
-            SetOutputDestination(kDestinationManual, nullptr);
-            m_SavedAudio = GetIAudio();
-            SetIAudio(&GetAudioModule());
-            AudioSource::InstallKitCallbacks();
-            AudioClip::SetScriptCallbacks(AudioClip::ScriptCallbacks{ &ReadSilence, nullptr });
-            m_Manager = static_cast<AudioManager*>(CreateObjectFromClassID(kClassID_AudioManager, 0, kMemBaseObject, kCreateObjectDefault));
-            m_Manager->SetStoredSettings(1.0f, 1.0f, 1.0f, kSpeakerModeStereo, 0, false);
-            SetManagerPtrInContext(ManagerContext::kAudioManager, m_Manager);
-            m_Manager->AwakeFromLoad(kAwakeLoadedOnMainThread);
-        }
-
-        void TearDown() override
-        {
-            // Everything that holds kit objects goes before the system does.
-            for (int instanceID : m_Made)
-            {
-                Object* object = FindObjectByInstanceID(instanceID);
-                if (object != nullptr && object->IsDerivedFrom(kClassID_GameObject))
-                    DestroyObjectImmediate(object);
-            }
-            dynamic_array<Object*> clips(kMemTempAlloc);
-            FindObjectsOfType(kClassID_AudioClip, &clips, false);
-            for (Object* clip : clips)
-                DestroySingleObject(clip);
-            if (m_Manager != nullptr)
-            {
-                SetManagerPtrInContext(ManagerContext::kAudioManager, nullptr);
-                DestroySingleObject(m_Manager);
-            }
-            AudioClip::SetScriptCallbacks(AudioClip::ScriptCallbacks{ nullptr, nullptr });
-            AudioCustomFilter::SetScriptFilterFunction(nullptr);
-            SetIAudio(m_SavedAudio);
-            AudioKitTestControl::Reset();
-            ScriptBehaviourTest::TearDown();
-        }
-
-        static bool ReadSilence(AudioClip&, float* data, int count)
-        {
-            for (int i = 0; i < count; i++)
-                data[i] = 0.0f;
-            return true;
-        }
-
-        // A mono sample clip of a constant.
-        AudioClip* ConstantClip(float value, int frames, int frequency = 44100)
-        {
-            AudioClip* clip = Make<AudioClip>();
-            EXPECT_TRUE(clip->InitUserClip("constant", frames, 1, frequency, false, false));
-            std::vector<float> data((size_t)frames, value);
-            clip->SetData(data.data(), frames, 0);
-            return clip;
-        }
-
-        template<class T>
-        static T* AddAudioComponent(GameObject* gameObject)
-        {
-            core::string error;
-            Duroz::Component* component = AddComponent(*gameObject, T::kClassID, &error);
-            EXPECT_NE(nullptr, component) << error.c_str();
-            return static_cast<T*>(component);
-        }
-
-        AudioSource* MakeSource(AudioClip* clip, GameObject* gameObject = nullptr)
-        {
-            if (gameObject == nullptr)
-                gameObject = MakeGameObject();
-            AudioSource* source = AddAudioComponent<AudioSource>(gameObject);
-            source->SetPlayOnAwake(false);
-            source->SetAudioClip(clip);
-            return source;
-        }
-
-        static System* KitSystem() { return GetAudioManager().GetSystem(); }
-        static void Mix(uint64_t frames) { AudioKitTestControl::MixFrames(KitSystem(), frames); }
-        static std::vector<float> MixCaptured(uint64_t frames) { return ::MixCaptured(KitSystem(), frames); }
-
-        static MonoObject* Call(const char* method, void** arguments, int count) { return CallTestStatic("AudioCalls", method, arguments, count); }
-        static std::string CallText(const char* method, void** arguments, int count) { return ToText(Call(method, arguments, count)); }
-        template<class T>
-        static T Unboxed(MonoObject* boxed)
-        {
-            EXPECT_NE(nullptr, boxed);
-            return boxed != nullptr ? *(T*)mono_object_unbox(boxed) : T();
-        }
-        static MonoObject* Wrapper(Object* object) { return GetScriptingObject(object); }
-
-        AudioManager* m_Manager = nullptr;
-        IAudio* m_SavedAudio = nullptr;
-    };
 
     // The managed names of the Part's calls, class by class.
     std::set<std::string> ExpectedNames()
@@ -194,7 +58,7 @@ namespace
     }
 }
 
-TEST_F(AudioBindingsTest, TheTablesHoldEveryCallOnceAndNoneIsRegisteredBeforeTheManagedClassesExist)
+TEST_F(AudioBindingsTest, TheTablesHoldEveryCallOnceAndEveryOneIsRegistered)
 {
     std::set<std::string> found;
     size_t count = 0;
@@ -210,11 +74,11 @@ TEST_F(AudioBindingsTest, TheTablesHoldEveryCallOnceAndNoneIsRegisteredBeforeThe
     EXPECT_EQ(ExpectedNames(), found);
     EXPECT_EQ(ExpectedNames().size(), count);
     EXPECT_EQ(nullptr, FindAudioBinding("RivizAdudiv.AudioSource::get_nothing"));
+    std::set<std::string> registered;
     for (const ScriptingInternalCall& call : GetRegisteredScriptingInternalCalls())
-    {
-        const std::string name = call.name;
-        EXPECT_EQ(found.end(), found.find(name)) << name << " registered before its managed declaration";
-    }
+        registered.insert(call.name);
+    for (const std::string& name : found)
+        EXPECT_EQ(1u, registered.count(name)) << name << " not registered";
     // The native types as the managed signatures will pass them.
     EXPECT_NE(nullptr, AudioBindingOf<void(MonoObject*, uint64_t)>::Find("RivizAdudiv.AudioSource::Play"));
     EXPECT_NE(nullptr, AudioBindingOf<MonoBoolean(MonoObject*)>::Find("RivizAdudiv.AudioSource::get_loop"));

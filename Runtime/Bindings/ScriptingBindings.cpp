@@ -35,4 +35,5 @@ void RegisterAllInternalCalls()
     RegisterScreenBindings();
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
+    RegisterAudioBindings();
 }

@@ -96,6 +96,5 @@ void RegisterScreenBindings();
 void RegisterHandheldBindings();
 // "RivizAdudiv.iPhone" and the older "iPhoneInput", "iPhoneSettings", "iPhoneKeyboard", "iPhoneUtils".
 void RegisterIPhoneBindings();
-// The audio classes (Runtime/Bindings/AudioBindings.h). Not yet called by
-// RegisterAllInternalCalls: the check refuses registrations until the managed classes declare them.
+// The audio classes (Runtime/Bindings/AudioBindings.h).
 void RegisterAudioBindings();

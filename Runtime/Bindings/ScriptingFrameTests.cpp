@@ -71,13 +71,9 @@ namespace
     };
 }
 
-// AudioBindingsTests.cpp.
-void BindAudioCallsUnderTestNames();
-
 void RegisterTestInternalCalls()
 {
     BindScriptingInternalCalls(kFrameProbeCalls);
-    BindAudioCallsUnderTestNames();
 }
 
 TEST_F(BindingFrameTest, ADestroyedThisRaisesWithoutMessageAndADestroyedArgumentIsNull)

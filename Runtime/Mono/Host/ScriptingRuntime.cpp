@@ -1,5 +1,6 @@
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -71,6 +72,11 @@ bool InitializeScriptingRuntime(const ScriptingPathList& searchPaths, const core
 {
     if (gRuntimeState != kRuntimeNotStarted)
         return false;
+
+    // Debian's runtime defaults to hybrid suspend, which runs internal calls GC-safe: a
+    // collection that starts while one allocates aborts the process. Internal calls here
+    // touch managed objects throughout, so threads are stopped preemptively instead.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
 
     gPlatformFolders = DUROZ_NEW(ScriptingPathList, kMemMono)();
 

@@ -19,6 +19,7 @@
 #include "Runtime/Core/Files/PathNameUtility.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
+#include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
@@ -180,6 +181,11 @@ namespace
                 return;
             m_Data.reset();
             DeletePreloadManager();
+            // A managed operation dropped by the case may hold its engine operation's last
+            // reference: its finalizer hands that release to the main thread, and no frame
+            // follows to run it before the process ends.
+            CollectGarbageAndFinalize();
+            DrainScriptingReleaseQueue();
             dynamic_array<Object*> live(kMemTempAlloc);
             FindObjectsOfType(kClassID_Object, &live, false);
             for (Object* object : live)

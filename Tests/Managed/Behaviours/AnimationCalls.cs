@@ -1,4 +1,7 @@
 using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Reflection;
 using RivizAdudiv;
 
 namespace DurozTests
@@ -63,12 +66,7 @@ namespace DurozTests
 
         public static AnimationCurve CurveWithKeysAt(float first, float second)
         {
-            Keyframe a = new Keyframe(), b = new Keyframe();
-            a.m_Time = first;
-            a.m_Value = 1.0f;
-            b.m_Time = second;
-            b.m_Value = 2.0f;
-            return new AnimationCurve(a, b);
+            return new AnimationCurve(new Keyframe(first, 1.0f), new Keyframe(second, 2.0f));
         }
 
         public static string MoveKeyAt(int index)
@@ -98,16 +96,14 @@ namespace DurozTests
 
         public static string KeysAfterEdits()
         {
-            Keyframe late = new Keyframe(), early = new Keyframe();
-            late.m_Time = 2.0f;
-            early.m_Time = 1.0f;
+            Keyframe late = new Keyframe(2.0f, 0.0f), early = new Keyframe(1.0f, 0.0f);
             AnimationCurve curve = new AnimationCurve();
             curve.keys = new Keyframe[] { late, early };
             int added = curve.AddKey(1.5f, 3.0f);
             curve.RemoveKey(0);
             string text = added + ":" + curve.length;
             foreach (Keyframe key in curve.keys)
-                text += ";" + key.m_Time;
+                text += ";" + key.time;
             return text + Run(() => { Keyframe k = curve[5]; });
         }
 
@@ -148,6 +144,144 @@ namespace DurozTests
         {
             animation.animateOnlyIfVisible = onlyIfVisible;
             return (int)animation.cullingType;
+        }
+
+        // --- The managed defaults and overloads -------------------------------------------------
+
+        public static void CrossFadeByName(Animation animation, string name)
+        {
+            animation.CrossFade(name);
+        }
+
+        public static void BlendByName(Animation animation, string name)
+        {
+            animation.Blend(name);
+        }
+
+        public static void AddWholeClip(Animation animation, AnimationClip clip, string name)
+        {
+            animation.AddClip(clip, name);
+        }
+
+        public static bool PlayByName(Animation animation, string name)
+        {
+            return animation.Play(name);
+        }
+
+        public static bool PlayDefault(Animation animation)
+        {
+            return animation.Play();
+        }
+
+        public static bool PlayLegacy(Animation animation, int mode)
+        {
+            return animation.Play((LegacyPlayMode)mode);
+        }
+
+        public static bool PlayNamedLegacy(Animation animation, string name, int mode)
+        {
+            return animation.Play(name, (LegacyPlayMode)mode);
+        }
+
+        // --- Curves and keys ---------------------------------------------------------------------
+
+        static string KeysOf(AnimationCurve curve)
+        {
+            List<string> keys = new List<string>();
+            foreach (Keyframe key in curve.keys)
+                keys.Add("(" + key.time.ToString("R") + ", " + key.value.ToString("R") + ", " + key.inTangent.ToString("R") + ", " + key.outTangent.ToString("R") + ")");
+            return string.Join(" ", keys.ToArray());
+        }
+
+        public static string LinearKeys(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            return KeysOf(AnimationCurve.Linear(timeStart, valueStart, timeEnd, valueEnd));
+        }
+
+        public static string EaseInOutKeys(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            return KeysOf(AnimationCurve.EaseInOut(timeStart, valueStart, timeEnd, valueEnd));
+        }
+
+        public static string Keyframes()
+        {
+            Keyframe two = new Keyframe(1.0f, 2.0f);
+            Keyframe four = new Keyframe(1.0f, 2.0f, 3.0f, 4.0f);
+            four.tangentMode = 3;
+            four.outTangent = 5.0f;
+            return two.time + " " + two.value + " " + two.inTangent + " " + two.outTangent + "; " + four.inTangent + " " + four.outTangent + " " + four.tangentMode;
+        }
+
+        // A curve without its native curve would raise "GetRef".
+        public static string EmptyCurve()
+        {
+            AnimationCurve curve = new AnimationCurve();
+            return Run(() => curve.length.ToString()) + " " + curve.length;
+        }
+
+        // --- Walking the states ------------------------------------------------------------------
+
+        static string NameOf(object state)
+        {
+            return ((AnimationState)state).name;
+        }
+
+        public static string Walk(Animation animation)
+        {
+            List<string> names = new List<string>();
+            foreach (AnimationState state in animation)
+                names.Add(state.name);
+            return string.Join(",", names.ToArray());
+        }
+
+        // Adds the clip under the name while at the first state.
+        public static string WalkAdding(Animation animation, AnimationClip clip, string name)
+        {
+            List<string> names = new List<string>();
+            foreach (AnimationState state in animation)
+            {
+                if (names.Count == 0)
+                    animation.AddClip(clip, name);
+                names.Add(state.name);
+            }
+            return string.Join(",", names.ToArray());
+        }
+
+        public static string WalkAndReset(Animation animation)
+        {
+            IEnumerator walk = animation.GetEnumerator();
+            string text = walk.MoveNext() + " " + NameOf(walk.Current);
+            text += " " + walk.MoveNext() + " " + NameOf(walk.Current);
+            walk.Reset();
+            return text + " " + walk.MoveNext() + " " + NameOf(walk.Current);
+        }
+
+        // The walker's type and fields as the runtime sees them, and a fresh walker's index.
+        public static string WalkerShape(Animation animation)
+        {
+            IEnumerator walk = animation.GetEnumerator();
+            Type type = walk.GetType();
+            List<string> fields = new List<string>();
+            foreach (FieldInfo field in type.GetFields(BindingFlags.Instance | BindingFlags.NonPublic | BindingFlags.Public))
+                fields.Add(field.FieldType.Name + "=" + field.GetValue(walk));
+            PropertyInfo current = type.GetProperty("Current");
+            return type.FullName + " " + type.IsNestedPrivate + " " + string.Join(",", fields.ToArray()) + " " + current.PropertyType.Name;
+        }
+
+        public static AnimationClip ClipOf(Animation animation, string name)
+        {
+            return animation.GetClip(name);
+        }
+
+        // The clip of the named state, then again once the state was deleted with its clip, and
+        // whether the kept wrapper lost its pointer.
+        public static string ClipAfterRemoving(Animation animation, string name)
+        {
+            AnimationState state = animation[name];
+            bool before = animation.GetClip(name) != null;
+            animation.RemoveClip(name);
+            object pointer = typeof(AnimationState).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(state);
+            return before + " " + (animation.GetClip(name) == null) + " " + ((IntPtr)pointer == IntPtr.Zero);
         }
     }
 }

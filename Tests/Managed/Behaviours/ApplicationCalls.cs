@@ -76,6 +76,15 @@ namespace DurozTests
         {
             Application.OpenURL(url);
         }
+
+        // Enough allocating calls that collections start inside them.
+        public static long ReadDataPathRepeatedly(int count)
+        {
+            long total = 0;
+            for (int i = 0; i < count; i++)
+                total += Application.dataPath.Length;
+            return total;
+        }
     }
 
     // Cancels the quit it hears about.

@@ -1,9 +1,10 @@
 using System;
+using System.Collections;
 using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
-    public sealed class Animation : Behaviour
+    public sealed class Animation : Behaviour, IEnumerable
     {
         public extern AnimationClip clip { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern bool playAutomatically { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
@@ -77,6 +78,17 @@ namespace RivizAdudiv
         public bool Play(string animation)
         {
             return Play(animation, PlayMode.StopSameLayer);
+        }
+
+        // The older modes share the native values: Queue is the deprecated queued play.
+        public bool Play(LegacyPlayMode mode)
+        {
+            return PlayDefaultAnimation((PlayMode)mode);
+        }
+
+        public bool Play(string animation, LegacyPlayMode mode)
+        {
+            return Play(animation, (PlayMode)mode);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -182,6 +194,50 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetStateCount();
+
+        // A state whose native state is gone has no clip.
+        public AnimationClip GetClip(string name)
+        {
+            AnimationState state = GetState(name);
+            if (state != null && state.m_Ptr != IntPtr.Zero)
+                return state.clip;
+            return null;
+        }
+
+        public IEnumerator GetEnumerator()
+        {
+            return new Enumerator(this);
+        }
+
+        // Reads the state count at every step, so states added or removed while walking move the end.
+        private sealed class Enumerator : IEnumerator
+        {
+            Animation m_Outer;
+            int m_CurrentIndex;
+
+            internal Enumerator(Animation outer)
+            {
+                m_CurrentIndex = -1;
+                m_Outer = outer;
+            }
+
+            public object Current
+            {
+                get { return m_Outer.GetStateAtIndex(m_CurrentIndex); }
+            }
+
+            public bool MoveNext()
+            {
+                int count = m_Outer.GetStateCount();
+                m_CurrentIndex++;
+                return m_CurrentIndex < count;
+            }
+
+            public void Reset()
+            {
+                m_CurrentIndex = -1;
+            }
+        }
 
         public Bounds localBounds
         {

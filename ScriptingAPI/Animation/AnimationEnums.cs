@@ -16,6 +16,14 @@ namespace RivizAdudiv
         StopAll = 4
     }
 
+    // The play modes of older code: Stop plays alone on its layer, Queue after the others.
+    public enum LegacyPlayMode
+    {
+        Stop = 0,
+        Queue = 1,
+        Mix = 2
+    }
+
     public enum QueueMode
     {
         CompleteOthers = 0,

@@ -84,6 +84,21 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SmoothTangents(int index, float weight);
 
+        // A straight line between the two points; equal times give an infinite or NaN tangent.
+        public static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            float tangent = (float)(((double)valueEnd - (double)valueStart) / ((double)timeEnd - (double)timeStart));
+            Keyframe[] keys = { new Keyframe(timeStart, valueStart, 0.0f, tangent), new Keyframe(timeEnd, valueEnd, tangent, 0.0f) };
+            return new AnimationCurve(keys);
+        }
+
+        // Flat end tangents: the cubic eases out of the first key and into the second.
+        public static AnimationCurve EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd)
+        {
+            Keyframe[] keys = { new Keyframe(timeStart, valueStart, 0.0f, 0.0f), new Keyframe(timeEnd, valueEnd, 0.0f, 0.0f) };
+            return new AnimationCurve(keys);
+        }
+
         public extern WrapMode preWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern WrapMode postWrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
     }
