@@ -691,36 +691,56 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     s.withinShadowRange.resize_uninitialized(objectCount);
     if (objectCount != 0)
         std::memset(s.withinShadowRange.data(), 0, objectCount);
-    // The sub-shader the last object drew with: neighbours mostly share it.
-    ForwardSubShaderChoice choice;
-    // Without lights, probes or shadows an object of the last one's choice shares its block and
-    // its passes; the last answer is kept while the choice holds.
+    // The sub-shader choices of the last few shaders: neighbours mostly share one. Without
+    // lights, probes or shadows an object of a kept choice also shares the light block and the
+    // passes of the choice's first object.
+    struct KeptChoice
+    {
+        ForwardSubShaderChoice choice;
+        bool known = false;
+        ForwardPassLists::Entry passes = {};
+        int lightOffset = -1;
+    };
+    enum
+    {
+        kKeptChoices = 4
+    };
+    KeptChoice kept[kKeptChoices];
+    int lastKept = 0, nextKept = 0;
     const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
-    ForwardPassLists::Entry lastPasses = {};
-    int lastLightOffset = -1;
-    bool lastKnown = false;
     for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
         ObjectDrawInfo& info = s.drawInfo[k];
         info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-        if (!choice.Matches(object, lightmapped))
+        if (!kept[lastKept].choice.Matches(object, lightmapped))
         {
-            choice.Choose(object, lightmapped);
-            lastKnown = false;
+            int c = 0;
+            while (c < kKeptChoices && !kept[c].choice.Matches(object, lightmapped))
+                c++;
+            if (c == kKeptChoices)
+            {
+                c = nextKept;
+                nextKept = (nextKept + 1) % kKeptChoices;
+                kept[c].choice.Choose(object, lightmapped);
+                kept[c].known = false;
+            }
+            lastKept = c;
         }
+        KeptChoice& current = kept[lastKept];
+        const ForwardSubShaderChoice& choice = current.choice;
         if (choice.sub == nullptr)
             continue;
-        if (lastKnown)
+        if (current.known)
         {
             const VisibleRenderer& node = *object.node;
             info.subShaderIndex = choice.subShader;
-            info.lightOffset = lastLightOffset;
+            info.lightOffset = current.lightOffset;
             info.inverseScale = node.transformInfo.invScale;
             info.lodFade = GetLODFade(node);
-            for (int p = 0; p < lastPasses.count; p++)
-                s.records.push_back(RenderPassRecord{ (int32_t)k, lastPasses.passes[p] });
+            for (int p = 0; p < current.passes.count; p++)
+                s.records.push_back(RenderPassRecord{ (int32_t)k, current.passes.passes[p] });
             continue;
         }
         const ShaderLab::SubShader& sub = *choice.sub;
@@ -804,9 +824,9 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
                 s.records.push_back(RenderPassRecord{ (int32_t)k, list.passes[p] });
             if (unlit)
             {
-                lastPasses = list;
-                lastLightOffset = info.lightOffset;
-                lastKnown = true;
+                current.passes = list;
+                current.lightOffset = info.lightOffset;
+                current.known = true;
             }
         }
         else
