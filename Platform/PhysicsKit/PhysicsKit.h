@@ -226,7 +226,9 @@ namespace PhysicsKit
         kShapeTriggerOnStay = 4,
         kShapeTrigger = 7,
         // Rays pass through the shape.
-        kShapeDisableRaycasting = 64
+        kShapeDisableRaycasting = 64,
+        // Continuous collision against other moving bodies too (kept, not simulated apart).
+        kShapeDynamicDynamicCCD = 0x2000
     };
     enum CapsuleFlags
     {
@@ -251,19 +253,85 @@ namespace PhysicsKit
     // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
     bool IsShapeDescriptionValid(const ShapeDescription& description);
 
+    // Flags of a body: the frozen axes of the world (a frozen rotation axis is one it does not
+    // turn about), gravity off, kinematic (moved only by its targets), and two kept as given.
+    enum BodyFlags
+    {
+        kBodyDisableGravity = 1,
+        kBodyFrozenPositionX = 2,
+        kBodyFrozenPositionY = 4,
+        kBodyFrozenPositionZ = 8,
+        kBodyFrozenRotationX = 16,
+        kBodyFrozenRotationY = 32,
+        kBodyFrozenRotationZ = 64,
+        kBodyFrozen = 126,
+        kBodyKinematic = 128,
+        kBodyVisualization = 256,
+        kBodyEnergySleepTest = 2048,
+        kBodyDefaultFlags = kBodyVisualization | kBodyEnergySleepTest
+    };
+    enum ActorFlags
+    {
+        // The actor's shapes touch nothing, though queries find them.
+        kActorDisableCollision = 1,
+        // Kept, not simulated (Bullet's friction is a cone already).
+        kActorForceConeFriction = 32
+    };
+    // How AddForce and its kin take their vector; all take effect at the next step. Smooth forms
+    // spread the change over that step.
+    enum ForceMode : int
+    {
+        kForceModeForce = 0,
+        kForceModeImpulse = 1,
+        kForceModeVelocityChange = 2,
+        kForceModeSmoothImpulse = 3,
+        kForceModeSmoothVelocityChange = 4,
+        kForceModeAcceleration = 5
+    };
+    // The mass frame (centre of mass and principal axes) sits at massLocalPose in the actor; the
+    // inertia is about those axes. Velocities are of the centre of mass, in the world. -1 takes
+    // the scene's value (the SDK's parameters) for the sleep and angular speed limits. Damping
+    // slows a body by 1 / (1 + step x damping) each step.
+    struct BodyDescription
+    {
+        Pose massLocalPose;
+        Vector3f massSpaceInertia = Vector3f(1.0f, 1.0f, 1.0f);
+        float mass = 1.0f;
+        Vector3f linearVelocity;
+        Vector3f angularVelocity;
+        float wakeUpCounter = 0.4f;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        float maxAngularVelocity = -1.0f;
+        float sleepLinearVelocity = -1.0f;
+        float sleepAngularVelocity = -1.0f;
+        float sleepEnergyThreshold = -1.0f;
+        float sleepDamping = 0.0f;
+        // Continuous collision once a step moves a shape with a skeleton farther than this.
+        float ccdMotionThreshold = 0.0f;
+        float contactReportThreshold = 3.4028235e38f;
+        int solverIterationCount = 4;
+        uint32_t flags = kBodyDefaultFlags;
+    };
+
     struct ActorDescription
     {
         Pose globalPose;
+        // Dynamic with the body's description when it is given; a dynamic actor without one
+        // gets a body of this mass, whose mass frame follows its shapes.
         bool dynamic = false;
         float mass = 1.0f;
+        const BodyDescription* body = nullptr;
+        uint32_t flags = 0;
         int group = 0;
         void* userData = nullptr;
         const ShapeDescription* shapes = nullptr;
         int shapeCount = 0;
     };
     // Null, with an error report, when a description is invalid (non-finite values, negative
-    // sizes, a group outside 0 to 31, a dynamic actor without shapes or mass) or while test
-    // control refuses actors.
+    // sizes, a group outside 0 to 31, a dynamic actor without shapes that has no body
+    // description, a body without positive mass and inertia) or while test control refuses
+    // actors.
     Actor* CreateActor(Scene* scene, const ActorDescription& description);
     // Its shapes go with it.
     void ReleaseActor(Actor* actor);
@@ -281,6 +349,68 @@ namespace PhysicsKit
     void WakeUp(Actor* actor, float wakeCounter);
     float GetWakeCounter(const Actor* actor);
     bool IsSleeping(const Actor* actor);
+    uint32_t GetActorFlags(const Actor* actor);
+    void RaiseActorFlag(Actor* actor, uint32_t flag);
+    void ClearActorFlag(Actor* actor, uint32_t flag);
+
+    // Bodies: what follows does nothing (and answers zero) for static actors. Values that are
+    // not finite are refused with an error report and change nothing.
+    // The body as it is now, as a description that makes the same body again.
+    BodyDescription SaveBody(const Actor* actor);
+    uint32_t GetBodyFlags(const Actor* actor);
+    void RaiseBodyFlag(Actor* actor, uint32_t flags);
+    void ClearBodyFlag(Actor* actor, uint32_t flags);
+    Vector3f GetAngularVelocity(const Actor* actor);
+    void SetAngularVelocity(Actor* actor, const Vector3f& velocity);
+    float GetLinearDamping(const Actor* actor);
+    void SetLinearDamping(Actor* actor, float damping);
+    float GetAngularDamping(const Actor* actor);
+    void SetAngularDamping(Actor* actor, float damping);
+    float GetMass(const Actor* actor);
+    // Keeps the inertia.
+    void SetMass(Actor* actor, float mass);
+    // Mass, mass frame and inertia of the actor's shapes (triggers have none): of the density,
+    // or scaled to the total mass when that is above 0. Without a shape of any volume the body
+    // keeps what it had.
+    void UpdateMassFromShapes(Actor* actor, float density, float totalMass);
+    Pose GetMassLocalPose(const Actor* actor);
+    void SetMassOffsetLocalPosition(Actor* actor, const Vector3f& position);
+    void SetMassOffsetLocalOrientation(Actor* actor, const Quaternionf& orientation);
+    Vector3f GetMassSpaceInertia(const Actor* actor);
+    // Every component above 0.
+    void SetMassSpaceInertia(Actor* actor, const Vector3f& inertia);
+    Vector3f GetGlobalMassPosition(const Actor* actor);
+    void AddForce(Actor* actor, const Vector3f& force, ForceMode mode, bool wakeUp);
+    void AddLocalForce(Actor* actor, const Vector3f& force, ForceMode mode, bool wakeUp);
+    void AddTorque(Actor* actor, const Vector3f& torque, ForceMode mode, bool wakeUp);
+    void AddLocalTorque(Actor* actor, const Vector3f& torque, ForceMode mode, bool wakeUp);
+    void AddForceAtPosition(Actor* actor, const Vector3f& force, const Vector3f& position, ForceMode mode, bool wakeUp);
+    // What the next step will add: forces as forces (N), impulses as impulses (N s).
+    void GetPendingForces(const Actor* actor, Vector3f& force, Vector3f& impulse, Vector3f& torque, Vector3f& angularImpulse);
+    // Of a point of the body given in the world or in the actor.
+    Vector3f GetPointVelocity(const Actor* actor, const Vector3f& worldPoint);
+    Vector3f GetLocalPointVelocity(const Actor* actor, const Vector3f& localPoint);
+    // Asleep until woken, at rest.
+    void PutToSleep(Actor* actor);
+    // Kinematic bodies: reached during the next step, moving with the velocity of the move.
+    void MoveGlobalPose(Actor* actor, const Pose& pose);
+    void MoveGlobalPosition(Actor* actor, const Vector3f& position);
+    void MoveGlobalOrientation(Actor* actor, const Quaternionf& orientation);
+    void SetGlobalPosition(Actor* actor, const Vector3f& position);
+    void SetGlobalOrientation(Actor* actor, const Quaternionf& orientation);
+    // Kept within 1 to 255; stored for the caller (the scene solves with its own count).
+    int GetSolverIterationCount(const Actor* actor);
+    void SetSolverIterationCount(Actor* actor, int count);
+    // The scene's value while the body has none of its own.
+    float GetSleepLinearVelocity(const Actor* actor);
+    void SetSleepLinearVelocity(Actor* actor, float velocity);
+    float GetSleepAngularVelocity(const Actor* actor);
+    void SetSleepAngularVelocity(Actor* actor, float velocity);
+    // Angular speed is kept at or below it after each step.
+    float GetMaxAngularVelocity(const Actor* actor);
+    void SetMaxAngularVelocity(Actor* actor, float velocity);
+    float GetCCDMotionThreshold(const Actor* actor);
+    void SetCCDMotionThreshold(Actor* actor, float threshold);
 
     // Null, with an error report, for an invalid description.
     Shape* CreateShape(Actor* actor, const ShapeDescription& description);

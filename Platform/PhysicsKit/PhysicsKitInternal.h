@@ -163,6 +163,9 @@ namespace PhysicsKit
     {
         Actor* actor;
         btCollisionShape* collisionShape;
+        // A trigger of a body stands apart from the body's compound, in an object of its own
+        // that follows the body and takes no part in contacts; null for the others.
+        btCollisionObject* object;
         ShapeDescription description;
     };
 
@@ -175,13 +178,40 @@ namespace PhysicsKit
         // Null while a static actor's one shape is its collision shape.
         btCompoundShape* compound;
         Detail::Vector<Shape*> shapes;
-        // Some shape is a trigger (its contacts are sorted out point by point).
+        // Some shape of the compound is a trigger (its contacts are sorted out point by point).
         bool hasTriggers;
+        // Of a static actor; a body's comes from Bullet's pose of its mass frame.
         Pose globalPose;
         int group;
         void* userData;
         float wakeCounter;
         float mass;
+        uint32_t flags;
+
+        // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
+        // compound's children shifted back by it) and what Bullet does not keep for us.
+        btTransform massLocal;
+        Vector3f inertia;
+        // The mass frame follows the shapes (a body made without a description).
+        bool automaticMass;
+        uint32_t bodyFlags;
+        float linearDamping;
+        float angularDamping;
+        float maxAngularVelocity;
+        float sleepLinearVelocity;
+        float sleepAngularVelocity;
+        float sleepEnergyThreshold;
+        float sleepDamping;
+        float ccdMotionThreshold;
+        float contactReportThreshold;
+        int solverIterationCount;
+        // Taken by the next step.
+        btVector3 pendingForce;
+        btVector3 pendingImpulse;
+        btVector3 pendingTorque;
+        btVector3 pendingAngularImpulse;
+        bool hasKinematicTarget;
+        btTransform kinematicTarget;
     };
 
     struct Scene
@@ -243,9 +273,33 @@ namespace PhysicsKit
         // The shape of a Bullet collision shape the kit made, or null.
         inline Shape* ShapeOf(const btCollisionShape* shape) { return shape != nullptr ? static_cast<Shape*>(shape->getUserPointer()) : nullptr; }
         inline Actor* ActorOf(const btCollisionObject* object) { return object != nullptr ? static_cast<Actor*>(object->getUserPointer()) : nullptr; }
-        // The shape a contact point's part belongs to: a compound's child by index, else the
-        // actor's one shape.
-        Shape* ShapeOfPart(const Actor& actor, int childIndex);
+        // The shape a contact point's part of the object belongs to: a compound's child by
+        // index, else the object's one shape.
+        Shape* ShapeOfPart(const btCollisionObject* object, int childIndex);
+        // Whether the shape is the object's (its own or a child of the actor's compound).
+        inline bool ShapeOnObject(const Shape& shape, const btCollisionObject* object)
+        {
+            return shape.object != nullptr ? shape.object == object : shape.actor->object == object;
+        }
+        // Where the actor stands: a body's mass frame moved back into the actor's frame.
+        btTransform ActorWorldTransform(const Actor& actor);
+        // Trigger objects to where their body stands now.
+        void PlaceTriggerObjects(Actor& actor);
+        // Pairs of the actor's objects are found again under the filters of now.
+        void RefreshActorProxies(Actor& actor);
+        // The body's per-step work around Bullet's step: forces and targets before, damping and
+        // the angular speed limit each internal step.
+        void ApplyPendingBodyWork(Scene& scene, float seconds);
+        void InstallBodyTickCallbacks(Scene& scene);
+        // Positive finite mass and inertia, finite values.
+        bool ValidBodyDescription(const BodyDescription& description);
+        // The fields of a new actor's body from its description; without one, of a body of
+        // the mass whose mass frame follows its shapes.
+        void InitializeBodyFields(Actor& actor, const BodyDescription* description, float mass);
+        // The rest of the description to the new Bullet body: velocities, flags, thresholds.
+        void ApplyBodyDescription(Actor& actor, const BodyDescription* description);
+        // Bullet's swept sphere for the body's shapes that carry skeletons.
+        void UpdateContinuousCollision(Actor& actor);
         // The material a contact uses for the shape: its index's, else the default.
         const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape);
         void ForgetActorPairs(Scene& scene, const Actor& actor);

@@ -279,8 +279,9 @@ namespace PhysicsKit
                 if (stopped)
                     return;
                 const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-                if (const Actor* actor = Detail::ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                    stopped = !visit(*actor);
+                const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (const Actor* actor = Detail::ActorOf(object))
+                    stopped = !visit(*actor, object);
             }
             Visit& visit;
             bool stopped = false;
@@ -337,12 +338,12 @@ namespace PhysicsKit
             const Detail::SceneReadLock lock(*scene);
             const btVector3 o = Detail::ToBullet(origin);
             const btVector3 d = Detail::ToBullet(direction);
-            VisitActorsAlongRay(*scene, o, d, maxDistance, [&](const Actor& actor) {
+            VisitActorsAlongRay(*scene, o, d, maxDistance, [&](const Actor& actor, const btCollisionObject* object) {
                 if (!Selected(actor, shapesType))
                     return true;
                 for (const Shape* shape : actor.shapes)
                 {
-                    if (ShapeSelected(*shape, groups) && !visit(*shape, o, d))
+                    if (Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) && !visit(*shape, o, d))
                         return false;
                 }
                 return true;
@@ -396,9 +397,8 @@ namespace PhysicsKit
 
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
             {
-                const Actor* actor = Detail::ActorOf(result.m_hitCollisionObject);
                 const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-                Shape* shape = actor != nullptr ? Detail::ShapeOfPart(*actor, part) : nullptr;
+                Shape* shape = Detail::ActorOf(result.m_hitCollisionObject) != nullptr ? Detail::ShapeOfPart(result.m_hitCollisionObject, part) : nullptr;
                 if (shape == nullptr || !ShapeSelected(*shape, m_Groups))
                     return m_closestHitFraction;
                 const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -443,7 +443,7 @@ namespace PhysicsKit
             const Actor& actor = *shape.actor;
             if (actor.compound == nullptr)
                 return actor.object->getWorldTransform();
-            return actor.object->getWorldTransform() * ToBullet(shape.description.localPose);
+            return ActorWorldTransform(actor) * ToBullet(shape.description.localPose);
         }
 
         SceneReadLock::SceneReadLock(const Scene& scene)
@@ -566,12 +566,12 @@ namespace PhysicsKit
         SweepCallback callback(flags, groups, maxHits, hits);
         VisitActorsAlongRay(
             *scene, from.getOrigin(), direction, length,
-            [&](const Actor& actor) {
+            [&](const Actor& actor, const btCollisionObject* object) {
                 if (callback.IsFull() || callback.m_closestHitFraction == 0.0f)
                     return false;
                 if (Selected(actor, flags & kAllShapes))
-                    btCollisionWorld::objectQuerySingle(&capsule, from, to, actor.object, actor.object->getCollisionShape(), actor.object->getWorldTransform(), callback,
-                                                        0.0f);
+                    btCollisionWorld::objectQuerySingle(&capsule, from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                                        object->getWorldTransform(), callback, 0.0f);
                 return true;
             },
             aabbMin, aabbMax);
@@ -590,12 +590,12 @@ namespace PhysicsKit
         int inBatch = 0;
         int count = 0;
         bool going = true;
-        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (Shape* shape : actor.shapes)
             {
-                if (!ShapeSelected(*shape, groups) || !WorldBoxTouchesSphere(*shape, c, radius))
+                if (!Detail::ShapeOnObject(*shape, object) || !ShapeSelected(*shape, groups) || !WorldBoxTouchesSphere(*shape, c, radius))
                     continue;
                 batch[inBatch++] = shape;
                 count++;
@@ -624,12 +624,12 @@ namespace PhysicsKit
         const btVector3 low = Detail::ToBullet(min);
         const btVector3 high = Detail::ToBullet(max);
         int count = 0;
-        VisitActorsInBox(*scene, low, high, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, low, high, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (Shape* shape : actor.shapes)
             {
-                if (count < maxShapes && ShapeSelected(*shape, groups) && WorldBoxesTouch(*shape, low, high))
+                if (count < maxShapes && Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) && WorldBoxesTouch(*shape, low, high))
                     shapes[count++] = shape;
             }
             return count < maxShapes;
@@ -665,11 +665,12 @@ namespace PhysicsKit
         const btVector3 c = Detail::ToBullet(center);
         const btVector3 extent(radius, radius, radius);
         bool found = false;
-        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (const Shape* shape : actor.shapes)
-                found = found || (ShapeSelected(*shape, groups) && ShapeOverlapsSphereLocal(*shape, Detail::ShapeWorldTransform(*shape).inverse()(c), radius));
+                found = found || (Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) &&
+                                  ShapeOverlapsSphereLocal(*shape, Detail::ShapeWorldTransform(*shape).inverse()(c), radius));
             return !found;
         });
         return found;
@@ -687,12 +688,12 @@ namespace PhysicsKit
         bool found = false;
         const btVector3 low(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
         const btVector3 high(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
-        VisitActorsInBox(*scene, low - extent, high + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, low - extent, high + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (const Shape* shape : actor.shapes)
             {
-                if (found || !ShapeSelected(*shape, groups))
+                if (found || !Detail::ShapeOnObject(*shape, object) || !ShapeSelected(*shape, groups))
                     continue;
                 const btTransform inverse = Detail::ShapeWorldTransform(*shape).inverse();
                 found = ShapeOverlapsCapsuleLocal(*shape, inverse(a), inverse(b), radius);

@@ -43,12 +43,12 @@ namespace PhysicsKit
                 const Actor& a = *Detail::ActorOf(manifold.getBody0());
                 const Actor& b = *Detail::ActorOf(manifold.getBody1());
                 const bool swapped = &a != pair.actors[0];
-                const bool sortPoints = a.hasTriggers || b.hasTriggers;
+                const bool sortPoints = a.hasTriggers || b.hasTriggers || !manifold.getBody0()->hasContactResponse() || !manifold.getBody1()->hasContactResponse();
                 for (int i = 0; i < manifold.getNumContacts(); i++)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
-                    Shape* sa = Detail::ShapeOfPart(a, point.m_index0);
-                    Shape* sb = Detail::ShapeOfPart(b, point.m_index1);
+                    Shape* sa = Detail::ShapeOfPart(manifold.getBody0(), point.m_index0);
+                    Shape* sb = Detail::ShapeOfPart(manifold.getBody1(), point.m_index1);
                     if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
                         continue;
                     const float sign = swapped ? -1.0f : 1.0f;
@@ -95,13 +95,13 @@ namespace PhysicsKit
                 Actor* b = ActorOf(manifold->getBody1());
                 if (a == nullptr || b == nullptr)
                     continue;
-                const bool sortPoints = a->hasTriggers || b->hasTriggers;
+                const bool sortPoints = a->hasTriggers || b->hasTriggers || !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
                 bool touching = !sortPoints;
                 for (int i = 0; sortPoints && i < manifold->getNumContacts(); i++)
                 {
                     const btManifoldPoint& point = manifold->getContactPoint(i);
-                    Shape* sa = ShapeOfPart(*a, point.m_index0);
-                    Shape* sb = ShapeOfPart(*b, point.m_index1);
+                    Shape* sa = ShapeOfPart(manifold->getBody0(), point.m_index0);
+                    Shape* sb = ShapeOfPart(manifold->getBody1(), point.m_index1);
                     if (sa == nullptr || sb == nullptr || (IsTrigger(*sa) && IsTrigger(*sb)))
                         continue;
                     if (IsTrigger(*sa) || IsTrigger(*sb))
