@@ -537,6 +537,11 @@ namespace PhysicsKit
     // one alone without kSweepAllHits); the count.
     int LinearCapsuleSweep(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& motion, uint32_t flags,
                            uint32_t groups, int maxHits, SweepHit* hits);
+    // Every shape of the actor but its triggers moved by motion, against the other actors of
+    // its scene (every group): up to maxHits hits, the nearest alone without kSweepAllHits,
+    // each shape met once (at its nearest) with it; the count. Shapes that are not convex do
+    // not move.
+    int LinearActorSweep(const Actor* actor, const Vector3f& motion, uint32_t flags, int maxHits, SweepHit* hits);
 
     class ShapeReport
     {

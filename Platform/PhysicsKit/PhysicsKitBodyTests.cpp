@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include "Tests/Support/PhysicsKitTestFixture.h"
 
@@ -369,4 +370,36 @@ TEST_F(PhysicsKitBodyTest, PointVelocitiesAddTheTurnAndSleepStopsTheBody)
     EXPECT_EQ(Vector3f(), PhysicsKit::GetLinearVelocity(actor));
     PhysicsKit::WakeUp(actor, 0.4f);
     EXPECT_FALSE(PhysicsKit::IsSleeping(actor));
+}
+
+TEST_F(PhysicsKitBodyTest, AnActorSweepMovesItsSolidShapesAndMeetsEveryOtherActorOnce)
+{
+    PhysicsKit::ShapeDescription shapes[3] = { Box(Vector3f(0.5f, 0.5f, 0.5f)), Box(Vector3f(0.5f, 0.5f, 0.5f)), Sphere(3.0f) };
+    shapes[1].localPose.position = Vector3f(0.0f, 2.0f, 0.0f);
+    shapes[2].flags |= PhysicsKit::kShapeTrigger;
+    PhysicsKit::Actor* actor = MakeBody(Floating(), Vector3f(), shapes, 3);
+    PhysicsKit::Actor* near = Make(Box(Vector3f(0.5f, 3.0f, 0.5f)), Vector3f(5.0f, 0.0f, 0.0f), false);
+    PhysicsKit::Actor* high = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(3.0f, 2.0f, 0.0f), false);
+    PhysicsKit::Actor* moving = Make(Box(Vector3f(0.5f, 0.5f, 0.5f)), Vector3f(9.0f, 0.0f, 0.0f), true);
+    PhysicsKit::SweepHit hits[8];
+    const uint32_t both = PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics;
+    ASSERT_EQ(1, PhysicsKit::LinearActorSweep(actor, Vector3f(20.0f, 0.0f, 0.0f), both, 8, hits));
+    EXPECT_EQ(PhysicsKit::GetShape(high, 0), hits[0].shape) << "the upper box meets the high one first; the trigger sweeps nothing";
+    EXPECT_NEAR(2.0f / 20.0f, hits[0].fraction, 1e-3f);
+    ASSERT_EQ(3, PhysicsKit::LinearActorSweep(actor, Vector3f(20.0f, 0.0f, 0.0f), both | PhysicsKit::kSweepAllHits, 8, hits));
+    float fractionOfNear = -1.0f;
+    std::set<PhysicsKit::Shape*> met;
+    for (int i = 0; i < 3; i++)
+    {
+        met.insert(hits[i].shape);
+        if (hits[i].shape == PhysicsKit::GetShape(near, 0))
+            fractionOfNear = hits[i].fraction;
+    }
+    EXPECT_EQ((std::set<PhysicsKit::Shape*>{ PhysicsKit::GetShape(near, 0), PhysicsKit::GetShape(high, 0), PhysicsKit::GetShape(moving, 0) }), met)
+        << "each once, its own shapes never";
+    EXPECT_NEAR(4.0f / 20.0f, fractionOfNear, 1e-3f) << "met by both boxes, kept at the nearer";
+    EXPECT_EQ(2, PhysicsKit::LinearActorSweep(actor, Vector3f(20.0f, 0.0f, 0.0f), PhysicsKit::kSweepStatics | PhysicsKit::kSweepAllHits, 8, hits));
+    EXPECT_EQ(0, PhysicsKit::LinearActorSweep(actor, Vector3f(-20.0f, 0.0f, 0.0f), both, 8, hits));
+    EXPECT_EQ(0, PhysicsKit::LinearActorSweep(nullptr, Vector3f(20.0f, 0.0f, 0.0f), both, 8, hits));
+    EXPECT_EQ(0, PhysicsKit::LinearActorSweep(actor, Vector3f(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f), both, 8, hits));
 }

@@ -578,6 +578,62 @@ namespace PhysicsKit
         return callback.GetCount();
     }
 
+    int LinearActorSweep(const Actor* actor, const Vector3f& motion, uint32_t flags, int maxHits, SweepHit* hits)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || actor->scene == nullptr || hits == nullptr || maxHits < 1 || !FiniteVector(motion))
+            return 0;
+        const Scene& scene = *actor->scene;
+        const Detail::SceneReadLock lock(scene);
+        const btVector3 move = Detail::ToBullet(motion);
+        const float length = move.length();
+        const btVector3 direction = length > 0.0f ? move / length : btVector3(1.0f, 0.0f, 0.0f);
+        const bool all = (flags & kSweepAllHits) != 0;
+        Detail::Vector<SweepHit> found(static_cast<size_t>(maxHits));
+        int count = 0;
+        for (const Shape* moving : actor->shapes)
+        {
+            if ((moving->description.flags & kShapeTrigger) != 0 || !moving->collisionShape->isConvex())
+                continue;
+            const btConvexShape* convex = static_cast<const btConvexShape*>(moving->collisionShape);
+            const btTransform from = Detail::ShapeWorldTransform(*moving);
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + move);
+            btTransform rotation = btTransform::getIdentity();
+            rotation.setRotation(from.getRotation());
+            btVector3 aabbMin, aabbMax;
+            convex->getAabb(rotation, aabbMin, aabbMax);
+            SweepCallback callback(flags, 0xFFFFFFFFu, maxHits, found.data());
+            VisitActorsAlongRay(
+                scene, from.getOrigin(), direction, length,
+                [&](const Actor& other, const btCollisionObject* object) {
+                    if (callback.IsFull() || callback.m_closestHitFraction == 0.0f)
+                        return false;
+                    if (&other != actor && Selected(other, flags & kAllShapes))
+                        btCollisionWorld::objectQuerySingle(convex, from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                                            object->getWorldTransform(), callback, 0.0f);
+                    return true;
+                },
+                aabbMin, aabbMax);
+            // Merged with what the actor's other shapes met: one hit per shape met, the nearest.
+            for (int i = 0; i < callback.GetCount(); i++)
+            {
+                const SweepHit& hit = found[(size_t)i];
+                int slot = 0;
+                while (slot < count && hits[slot].shape != hit.shape && all)
+                    slot++;
+                if (slot < count)
+                {
+                    if (hit.fraction < hits[slot].fraction)
+                        hits[slot] = hit;
+                }
+                else if (count < maxHits)
+                    hits[count++] = hit;
+            }
+        }
+        return count;
+    }
+
     int OverlapSphereShapeBounds(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups, ShapeReport& report)
     {
         Detail::CountCall();

@@ -82,3 +82,8 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
+// "RivizAdudiv.RaycastHit" and "RivizAdudiv.PhysicMaterial". Not called from
+// RegisterAllInternalCalls: the physics module registers them once the managed classes that
+// declare them are in the engine assembly.
+void RegisterPhysicsBindings();

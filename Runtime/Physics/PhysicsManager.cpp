@@ -8,10 +8,12 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Physics/PhysicsStep.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -146,37 +148,12 @@ namespace
         }
     }
 
-    // Nothing takes the records yet (rigid bodies bring their messages): they go with the step.
-    void DropReports(PhysicsManager& manager)
-    {
-        manager.GetTriggerRecords().clear();
-        manager.GetContactRecords().clear();
-        manager.GetJointBreakRecords().clear();
-    }
-
-    void PhysicsFixedStepCallback()
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        const TimeManager* time = GetTimeManagerPtr();
-        if (gPhysics.sdk == nullptr || manager == nullptr || time == nullptr)
-            return;
-        PhysicsKit::Simulate(gPhysics.mainScene, time->GetFixedDeltaTime());
-        DropReports(*manager);
-    }
-
-    void PhysicsTimeStoppedCallback()
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        if (gPhysics.sdk == nullptr || manager == nullptr)
-            return;
-        PhysicsKit::Simulate(gPhysics.mainScene, 0.0f);
-        DropReports(*manager);
-    }
-
-    // Interpolated rigid bodies and cloth bring the work of these three.
-    void PhysicsInterpolationCallback() {}
+    void PhysicsFixedStepCallback() { PhysicsStep::FixedStep(); }
+    void PhysicsTimeStoppedCallback() { PhysicsStep::TimeStopped(); }
+    void PhysicsInterpolationCallback() { PhysicsStep::Interpolate(); }
+    void PhysicsFixedStartCallback() { PhysicsStep::FixedStart(); }
+    // Cloth brings the work of this one.
     void PhysicsClothCallback() {}
-    void PhysicsFixedStartCallback() {}
 
     const PhysicsLoopHooks kPhysicsLoopHooks = { &PhysicsFixedStepCallback, &PhysicsInterpolationCallback, &PhysicsTimeStoppedCallback,
                                                  &PhysicsClothCallback, &PhysicsFixedStartCallback };
@@ -196,6 +173,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, CreationMode mode)
 {
     for (RigidbodyListNode& list : m_DepthLists)
         list.MakeEmptyHead();
+    m_InterpolationList.MakeEmptyHead();
     std::fill(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount, kAllLayers);
     if (gPhysics.sdk == nullptr)
         return;
@@ -212,6 +190,7 @@ PhysicsManager::~PhysicsManager()
     ReleaseReports();
     for (RigidbodyListNode& list : m_DepthLists)
         list.UnlinkMembers();
+    m_InterpolationList.UnlinkMembers();
 }
 
 void PhysicsManager::CreateReports()
@@ -579,12 +558,14 @@ bool InitializePhysics()
         gPhysics.hooksInstalled = true;
     }
     GetGlobalCallbacks()[GlobalCallbacks::kAfterUnusedAssetsGone].Register(&ResetPhysicsScene);
+    InstallCollisionConversion();
     return true;
 }
 
 void CleanupPhysics()
 {
     GetGlobalCallbacks()[GlobalCallbacks::kAfterUnusedAssetsGone].Unregister(&ResetPhysicsScene);
+    RemoveCollisionConversion();
     if (gPhysics.hooksInstalled)
     {
         gPhysics.installer(nullptr);
@@ -606,11 +587,15 @@ void CleanupPhysics()
     }
     if (gPhysics.sdk == nullptr)
         return;
-    // Colliders still alive lose their shapes with the scenes.
+    // Colliders and rigid bodies still alive lose their shapes and actors with the scenes.
     dynamic_array<Object*> colliders(kMemTempAlloc);
     FindObjectsOfType(kClassID_Collider, &colliders, false);
     for (Object* collider : colliders)
         static_cast<Collider*>(collider)->ForgetShape();
+    dynamic_array<Object*> rigidbodies(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Rigidbody, &rigidbodies, false);
+    for (Object* rigidbody : rigidbodies)
+        static_cast<Rigidbody*>(rigidbody)->ForgetActor();
     ReleaseMaterialsFromKit(nullptr, nullptr);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ReleaseReports();

@@ -1,6 +1,42 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+
+void PhysicsModule::SetRigidbodyState(Duroz::Component& component, const RigidbodyState& state)
+{
+    if (!component.IsDerivedFrom(kClassID_Rigidbody))
+        return;
+    Rigidbody& rigidbody = static_cast<Rigidbody&>(component);
+    rigidbody.SetPosition(state.position);
+    rigidbody.SetRotation(state.rotation);
+    rigidbody.SetVelocity(state.velocity);
+    rigidbody.SetAngularVelocity(state.angularVelocity);
+}
+
+RigidbodyState PhysicsModule::GetRigidbodyState(Duroz::Component& component)
+{
+    RigidbodyState state;
+    if (!component.IsDerivedFrom(kClassID_Rigidbody))
+        return state;
+    const Rigidbody& rigidbody = static_cast<const Rigidbody&>(component);
+    state.position = rigidbody.GetPosition();
+    state.rotation = rigidbody.GetRotation();
+    state.velocity = rigidbody.GetVelocity();
+    state.angularVelocity = rigidbody.GetAngularVelocity();
+    return state;
+}
+
+Vector3f PhysicsModule::GetRigidbodyVelocity(Duroz::Component& component)
+{
+    return component.IsDerivedFrom(kClassID_Rigidbody) ? static_cast<const Rigidbody&>(component).GetVelocity() : Vector3f();
+}
+
+MonoObject* PhysicsModule::ConvertCollision(void* record)
+{
+    return record != nullptr ? ConvertContactRecordToScripting(*static_cast<const ContactRecord*>(record)) : nullptr;
+}
 
 Vector3f PhysicsModule::GetGravity()
 {

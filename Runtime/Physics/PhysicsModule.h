@@ -6,6 +6,10 @@
 class PhysicsModule : public IPhysics
 {
 public:
+    void SetRigidbodyState(Duroz::Component& rigidbody, const RigidbodyState& state) override;
+    RigidbodyState GetRigidbodyState(Duroz::Component& rigidbody) override;
+    Vector3f GetRigidbodyVelocity(Duroz::Component& rigidbody) override;
+    MonoObject* ConvertCollision(void* record) override;
     Vector3f GetGravity() override;
     void SetCapsuleColliderHeight(Duroz::Component& collider, float height) override;
     int GetColliderMaterial(Duroz::Component& collider) override;

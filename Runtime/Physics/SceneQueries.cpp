@@ -41,6 +41,11 @@ namespace
         static dynamic_array<RaycastHit> hits(kMemPhysics);
         return hits;
     }
+    dynamic_array<RaycastHit>& BodySweepHits()
+    {
+        static dynamic_array<RaycastHit> hits(kMemPhysics);
+        return hits;
+    }
     dynamic_array<Collider*>& OverlapColliders()
     {
         static dynamic_array<Collider*> colliders(kMemPhysics);
@@ -145,6 +150,33 @@ namespace SceneQueries
         PhysicsKit::SweepHit found[kMaxSweepHits];
         const int count = CapsuleSweep(point1, point2, radius, direction, distance,
                                        PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics | PhysicsKit::kSweepAllHits, layerMask, kMaxSweepHits, found);
+        hits.resize_uninitialized(count);
+        for (int i = 0; i < count; i++)
+            FromSweep(found[i], distance, hits[i]);
+        return hits;
+    }
+
+    bool RigidbodySweep(const PhysicsKit::Actor* actor, const Vector3f& direction, RaycastHit& hit, float maxDistance)
+    {
+        const float distance = SweepDistance(maxDistance);
+        PhysicsKit::SweepHit kit;
+        if (actor == nullptr || !(distance >= 0.0f) ||
+            PhysicsKit::LinearActorSweep(actor, direction * distance, PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics, 1, &kit) == 0)
+            return false;
+        FromSweep(kit, distance, hit);
+        return true;
+    }
+
+    const dynamic_array<RaycastHit>& RigidbodySweepAll(const PhysicsKit::Actor* actor, const Vector3f& direction, float maxDistance)
+    {
+        dynamic_array<RaycastHit>& hits = BodySweepHits();
+        hits.clear();
+        const float distance = SweepDistance(maxDistance);
+        if (actor == nullptr || !(distance >= 0.0f))
+            return hits;
+        PhysicsKit::SweepHit found[kMaxSweepHits];
+        const int count = PhysicsKit::LinearActorSweep(actor, direction * distance,
+                                                       PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics | PhysicsKit::kSweepAllHits, kMaxSweepHits, found);
         hits.resize_uninitialized(count);
         for (int i = 0; i < count; i++)
             FromSweep(found[i], distance, hits[i]);

@@ -115,6 +115,9 @@ void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* valu
 // through the write barrier, so a reference stored into an old array keeps its object alive.
 char* ScriptingArrayElementAddress(MonoArray* array, uintptr_t index);
 void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
+// A reference stored at any address that may lie in a managed object or array (an out record,
+// a value-type array element), through the write barrier.
+void StoreScriptingReference(void* slot, MonoObject* value);
 
 // The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
 // an empty slot or an index outside the table; setting null empties the slot.
