@@ -79,6 +79,8 @@ COMPARISONS = [
      "ParticleQuads_Geometry", "ParticleQuads_PlainWrite", 1.3),
     ("kit step of 1000 boxes resting on a static ground (group table, pair flags, material callback, report bookkeeping) vs Bullet's stepSimulation on the same world built directly",
      "StepBoxes_PhysicsKit", "StepBoxes_BulletStepSimulation", 1.3),
+    ("one fixed step of 1000 rigid bodies resting on a ground box through the fixed-step hook (depth-ordered write-back, touching reports to one native handler) vs the kit's step plus setting the same 1000 Transforms' poses directly",
+     "StepBodies_FixedStepCallback", "StepBodies_KitStepAndTransforms", 1.5),
     ("1000 closest ray casts through the scene query over 1000 static boxes vs Bullet's rayTest with ClosestRayResultCallback on the same world",
      "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
     ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",

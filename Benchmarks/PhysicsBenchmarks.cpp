@@ -8,6 +8,10 @@
 // Scene queries over 1000 box colliders in the engine's main scene against Bullet's ray test on
 // the same boxes in a collision world of their own: closest rays across the whole grid, and a
 // particle-like batch of short segments in one corner of it against one ray test per segment.
+//
+// The engine's fixed step over 1000 rigid bodies resting on a ground box (the kit's step, the
+// write-back in depth order and the touching reports sent to one native handler) against the
+// kit's step of the same scene with the same 1000 Transforms set from their actors directly.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
@@ -22,14 +26,20 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsStep.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SceneQueries.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -57,6 +67,13 @@ namespace
         return Vector3f((index % kColumns) * kSpacing, 0.5f, (index / kColumns) * kSpacing);
     }
 
+    // The one native handler of the bodies' touching reports.
+    long gStayMessages = 0;
+    void CountStay(Object*, int, MessageData*)
+    {
+        gStayMessages++;
+    }
+
     // The engine as the player starts it, physics with it. The kit's SDK comes first, so
     // Bullet's memory goes through the kit's allocator on both sides.
     PhysicsKit::SDK* BenchSDK()
@@ -67,6 +84,7 @@ namespace
             started = true;
             InitializeEngine();
             CallPostInitializeClassCallbacks();
+            GetMessageHandler().RegisterMessageCallback(kClassID_Rigidbody, kOnCollisionStay, &CountStay, kMessageParameterCollision);
             GetMessageHandler().InitializeMessageTables();
         }
         return GetPhysicsSDK();
@@ -228,6 +246,143 @@ namespace
             state.SkipWithError("the boxes did not rest on the ground");
     }
     BENCHMARK(StepBoxes_BulletStepSimulation);
+
+    // The bodies stand apart from the query grid, each on its own game object with a unit box
+    // collider, kept awake, their actors in the touching-report group.
+    const Vector3f kBodiesOrigin(1000.0f, 0.0f, 0.0f);
+
+    struct BodyWorld
+    {
+        std::vector<Duroz::GameObject*> gameObjects;
+        std::vector<Transform*> transforms;
+        std::vector<Rigidbody*> bodies;
+        // The managers the world made for itself, gone with it.
+        PhysicsManager* manager = nullptr;
+        TimeManager* time = nullptr;
+    };
+
+    void DestroyBodies(BodyWorld& world)
+    {
+        DestroyGameObjects(world.gameObjects);
+        if (world.manager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+            DestroySingleObject(world.manager);
+        }
+        if (world.time != nullptr)
+        {
+            SetTimeManager(nullptr);
+            DestroySingleObject(world.time);
+        }
+        world = BodyWorld();
+    }
+
+    Duroz::GameObject* PlacedObject(const Vector3f& position)
+    {
+        Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        gameObject->Activate();
+        gameObject->QueryComponentExact<Transform>()->SetPosition(position);
+        return gameObject;
+    }
+
+    bool MakeBodies(BodyWorld& world)
+    {
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr)
+            return false;
+        if (GetPhysicsManagerPtr() == nullptr)
+        {
+            world.manager = static_cast<PhysicsManager*>(CreateObjectFromClassID(kClassID_PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, world.manager);
+            world.manager->AwakeFromLoad(kAwakeCreatedByCode);
+        }
+        if (GetTimeManagerPtr() == nullptr)
+        {
+            world.time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetTimeManager(world.time);
+            world.time->ResetTime();
+        }
+        Duroz::GameObject* ground = PlacedObject(kBodiesOrigin + Vector3f(0.5f * kColumns * kSpacing, -0.5f, 0.5f * kRows * kSpacing));
+        BoxCollider* groundBox = static_cast<BoxCollider*>(AddComponent(*ground, kClassID_BoxCollider, nullptr));
+        groundBox->SetSize(Vector3f(2.0f * kColumns * kSpacing, 1.0f, 2.0f * kRows * kSpacing));
+        world.gameObjects.push_back(ground);
+        for (int i = 0; i < kBoxes; i++)
+        {
+            Duroz::GameObject* gameObject = PlacedObject(kBodiesOrigin + BoxPosition(i));
+            AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+            Rigidbody* body = static_cast<Rigidbody*>(AddComponent(*gameObject, kClassID_Rigidbody, nullptr));
+            if (body == nullptr || body->GetActor() == nullptr)
+                return false;
+            PhysicsKit::SetActorGroup(body->GetActor(), 2);
+            PhysicsKit::WakeUp(body->GetActor(), 1e9f);
+            world.gameObjects.push_back(gameObject);
+            world.transforms.push_back(gameObject->QueryComponentExact<Transform>());
+            world.bodies.push_back(body);
+        }
+        for (int i = 0; i < kSettleSteps; i++)
+            PhysicsStep::FixedStep();
+        return true;
+    }
+
+    bool BodiesRest(const BodyWorld& world)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        world.transforms[0]->GetPositionAndRotation(position, rotation);
+        return std::fabs(position.y - 0.5f) <= 0.05f && std::fabs(world.bodies[0]->GetPosition().y - position.y) <= 1e-4f;
+    }
+
+    void StepBodies_FixedStepCallback(benchmark::State& state)
+    {
+        BodyWorld world;
+        if (!MakeBodies(world))
+        {
+            state.SkipWithError("physics did not start");
+            DestroyBodies(world);
+            return;
+        }
+        gStayMessages = 0;
+        long steps = 0;
+        for (auto _ : state)
+        {
+            PhysicsStep::FixedStep();
+            steps++;
+        }
+        if (!BodiesRest(world))
+            state.SkipWithError("the bodies did not rest on the ground");
+        else if (gStayMessages < steps * kBoxes)
+            state.SkipWithError("the touching reports did not reach the handler");
+        DestroyBodies(world);
+    }
+    BENCHMARK(StepBodies_FixedStepCallback);
+
+    void StepBodies_KitStepAndTransforms(benchmark::State& state)
+    {
+        BodyWorld world;
+        if (!MakeBodies(world))
+        {
+            state.SkipWithError("physics did not start");
+            DestroyBodies(world);
+            return;
+        }
+        PhysicsKit::Scene* scene = GetDynamicsScene();
+        PhysicsManager& manager = *GetPhysicsManagerPtr();
+        const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
+        for (auto _ : state)
+        {
+            PhysicsKit::Simulate(scene, step);
+            for (size_t i = 0; i < world.bodies.size(); i++)
+            {
+                const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(world.bodies[i]->GetActor());
+                world.transforms[i]->SetPositionAndRotationSilently(pose.position, pose.rotation);
+            }
+            manager.GetContactRecords().clear();
+        }
+        if (!BodiesRest(world))
+            state.SkipWithError("the bodies did not rest on the ground");
+        DestroyBodies(world);
+    }
+    BENCHMARK(StepBodies_KitStepAndTransforms);
 
     // A grid of unit boxes, 10 on a side, 3 apart: as box colliders in the main scene and as
     // Bullet objects with boxes of their own (margin 0, as the kit's) in a world of their own.
