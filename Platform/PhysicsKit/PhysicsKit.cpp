@@ -395,6 +395,7 @@ namespace PhysicsKit
         scene->triggerReport = nullptr;
         scene->notify = nullptr;
         scene->stepIndex = 0;
+        scene->pairSerial = 0;
 
         Material* fallback = Detail::New<Material>();
         fallback->scene = scene;

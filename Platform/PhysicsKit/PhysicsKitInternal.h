@@ -246,14 +246,25 @@ namespace PhysicsKit
         TriggerReport* triggerReport;
         Notify* notify;
 
-        // The step each touching actor pair and each trigger pair was last seen in.
+        // The step each touching actor pair and each trigger pair was last seen in. Pairs keep
+        // the order of their actors as first reported, and a serial that orders the pairs that
+        // end in one step as they began (never by address).
         uint32_t stepIndex;
-        std::unordered_map<Detail::PairKey, uint32_t, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, uint32_t>>> touchingPairs;
+        uint64_t pairSerial;
+        struct TouchingPair
+        {
+            uint32_t lastStep;
+            uint64_t serial;
+            Actor* first;
+            Actor* second;
+        };
+        std::unordered_map<Detail::PairKey, TouchingPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TouchingPair>>> touchingPairs;
         struct TriggerPair
         {
             Shape* trigger;
             Shape* other;
             uint32_t lastStep;
+            uint64_t serial;
         };
         std::unordered_map<Detail::PairKey, TriggerPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TriggerPair>>> triggerPairs;
         // Reused by every step's reports.
@@ -261,6 +272,8 @@ namespace PhysicsKit
         {
             Detail::PairKey key;
             btPersistentManifold* manifold;
+            // Where the pair's first manifold stands among the step's manifolds.
+            uint32_t order;
         };
         Detail::Vector<TouchedManifold> touchedManifolds;
         Detail::Vector<ContactPoint> reportPoints;

@@ -180,7 +180,11 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
         Step();
     EXPECT_EQ("", TakeRecorded()) << "no stay handler: no stay reports";
 
-    GameObject* other = Placed(Vector3f(5.0f, 0.6f, 0.0f));
+    // A body with a stay handler on a ground with one: both hear every message.
+    GameObject* pad = Placed(Vector3f(40.0f, -0.5f, 0.0f));
+    Add<BoxCollider>(pad)->SetSize(Vector3f(10.0f, 1.0f, 10.0f));
+    Listen(pad, "CollisionStayReceiver", "H");
+    GameObject* other = Placed(Vector3f(40.0f, 0.6f, 0.0f));
     Add<BoxCollider>(other);
     Rigidbody* staying = Add<Rigidbody>(other);
     Listen(other, "CollisionStayReceiver", "S");
@@ -188,18 +192,19 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
     for (int i = 0; i < 10; i++)
         Step();
     const std::string stayed = TakeRecorded();
-    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(null);G:OnCollisionEnter(null);S:OnCollisionStay(null);G:OnCollisionStay(null)")) << stayed;
+    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(null);H:OnCollisionEnter(null);S:OnCollisionStay(null);H:OnCollisionStay(null)")) << stayed;
+    EXPECT_EQ(std::string::npos, stayed.find("G:")) << "the crate and the first ground hear no stays";
 
     body->SetUseGravity(false);
     body->SetPosition(Vector3f(0.0f, 30.0f, 0.0f));
     body->SetVelocity(Vector3f());
     staying->SetUseGravity(false);
-    staying->SetPosition(Vector3f(5.0f, 30.0f, 0.0f));
+    staying->SetPosition(Vector3f(40.0f, 30.0f, 0.0f));
     staying->SetVelocity(Vector3f());
     Step();
     const std::string left = TakeRecorded();
     EXPECT_NE(std::string::npos, left.find("B:OnCollisionExit(null);G:OnCollisionExit(null)")) << left;
-    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(null);G:OnCollisionExit(null)")) << left;
+    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(null);H:OnCollisionExit(null)")) << left;
 }
 
 TEST_F(PhysicsMessageTest, EachRecordsEventsGoInOrderToBothSidesAndDestructionWaits)
