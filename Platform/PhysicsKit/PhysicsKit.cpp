@@ -293,6 +293,8 @@ namespace PhysicsKit
         sdk->description = description;
         sdk->sceneCount = 0;
         sdk->skeletonCount = 0;
+        sdk->triangleMeshCount = 0;
+        sdk->convexMeshCount = 0;
         for (int i = 0; i < kParameterCount; i++)
             sdk->parameters[i] = KitDefaultParameter(i);
         gSDK = sdk;

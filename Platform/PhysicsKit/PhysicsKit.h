@@ -29,6 +29,8 @@ namespace PhysicsKit
     struct Material;
     struct Joint;
     struct CCDSkeleton;
+    struct TriangleMesh;
+    struct ConvexMesh;
 
     // The version of this interface; CreateSDK refuses any other.
     const uint32_t kInterfaceVersion = 0x02080300;
@@ -217,7 +219,16 @@ namespace PhysicsKit
         kShapeBox = 0,
         kShapeSphere = 1,
         // Round ends on the local y axis.
-        kShapeCapsule = 2
+        kShapeCapsule = 2,
+        // The hull of a convex mesh; the surface of a triangle mesh (it weighs nothing, and
+        // meets no other triangle mesh).
+        kShapeConvex = 3,
+        kShapeTriangleMesh = 4
+    };
+    enum MeshShapeFlags
+    {
+        // Kept, not simulated (spheres roll over the mesh's inner edges as Bullet has them).
+        kMeshSmoothSphereCollisions = 1
     };
     enum ShapeFlags
     {
@@ -249,6 +260,10 @@ namespace PhysicsKit
         void* userData = nullptr;
         // Continuous collision of fast bodies (kept, not simulated); the caller releases it.
         CCDSkeleton* ccdSkeleton = nullptr;
+        // The mesh of a convex or triangle-mesh shape; it cannot be released while shapes use it.
+        ConvexMesh* convexMesh = nullptr;
+        TriangleMesh* triangleMesh = nullptr;
+        uint32_t meshFlags = 0;
     };
     // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
     bool IsShapeDescriptionValid(const ShapeDescription& description);
@@ -462,6 +477,86 @@ namespace PhysicsKit
     int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton);
     // False outside the mesh.
     bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3]);
+
+    // Cooked meshes. The cooking library writes a description's mesh into a stream, which the
+    // SDK reads back as a kit mesh from where the stream stands. Streams are the caller's.
+    class Stream
+    {
+    public:
+        virtual ~Stream() {}
+        virtual uint8_t ReadByte() = 0;
+        virtual uint16_t ReadWord() = 0;
+        virtual uint32_t ReadDword() = 0;
+        virtual float ReadFloat() = 0;
+        virtual double ReadDouble() = 0;
+        // False, with nothing read, when fewer bytes are left.
+        virtual bool ReadBuffer(void* buffer, uint32_t size) = 0;
+        virtual void StoreByte(uint8_t value) = 0;
+        virtual void StoreWord(uint16_t value) = 0;
+        virtual void StoreDword(uint32_t value) = 0;
+        virtual void StoreFloat(float value) = 0;
+        virtual void StoreDouble(double value) = 0;
+        virtual void StoreBuffer(const void* buffer, uint32_t size) = 0;
+    };
+    enum TriangleMeshFlags
+    {
+        // Each triangle is turned the other way round.
+        kMeshFlipNormals = 1,
+        // Triangles of 16-bit indices (else 32-bit).
+        kMesh16BitIndices = 2
+    };
+    const int kMeshNotHeightField = 255;
+    struct TriangleMeshDescription
+    {
+        int vertexCount = 0;
+        int triangleCount = 0;
+        int pointStrideBytes = 12;
+        int triangleStrideBytes = 12;
+        const void* points = nullptr;
+        const void* triangles = nullptr;
+        uint32_t flags = 0;
+        // Height fields are not made: kept as given.
+        int heightFieldVerticalAxis = kMeshNotHeightField;
+        float heightFieldVerticalExtent = 0.0f;
+        const void* materialIndices = nullptr;
+        float convexEdgeThreshold = 0.001f;
+    };
+    enum ConvexMeshFlags
+    {
+        // The hull is found from the points (the only kind made).
+        kConvexComputeHull = 4
+    };
+    struct ConvexMeshDescription
+    {
+        int vertexCount = 0;
+        int pointStrideBytes = 12;
+        const void* points = nullptr;
+        uint32_t flags = 0;
+    };
+    // False, with an error report, before cooking starts, for counts, strides or indices out of
+    // range (at most 65536 vertices), points that are not finite, or a convex mesh of fewer than
+    // four points or without kConvexComputeHull.
+    bool CookTriangleMesh(const TriangleMeshDescription& description, Stream& stream);
+    bool CookConvexMesh(const ConvexMeshDescription& description, Stream& stream);
+    // Null, with an error report, when the stream holds no cooked mesh of the kind or its counts
+    // do not fit what it holds.
+    TriangleMesh* CreateTriangleMesh(SDK* sdk, Stream& stream);
+    ConvexMesh* CreateConvexMesh(SDK* sdk, Stream& stream);
+    // Refused with an error report while shapes use the mesh.
+    void ReleaseTriangleMesh(SDK* sdk, TriangleMesh* mesh);
+    void ReleaseConvexMesh(SDK* sdk, ConvexMesh* mesh);
+    int GetTriangleMeshCount(const SDK* sdk);
+    int GetConvexMeshCount(const SDK* sdk);
+    int GetTriangleMeshVertexCount(const TriangleMesh* mesh);
+    Vector3f GetTriangleMeshVertex(const TriangleMesh* mesh, int index);
+    int GetTriangleMeshTriangleCount(const TriangleMesh* mesh);
+    // False outside the mesh.
+    bool GetTriangleMeshTriangle(const TriangleMesh* mesh, int index, uint32_t out[3]);
+    int GetConvexMeshVertexCount(const ConvexMesh* mesh);
+    Vector3f GetConvexMeshVertex(const ConvexMesh* mesh, int index);
+    // The shapes that use the mesh.
+    int GetTriangleMeshReferenceCount(const TriangleMesh* mesh);
+    int GetConvexMeshReferenceCount(const ConvexMesh* mesh);
 
     // Scene queries. They may run on any thread: each holds the scene for reading, and every
     // change to actors, shapes and poses, and every step, waits for the readers (and they for

@@ -24,6 +24,10 @@ namespace PhysicsKit
                     return std::isfinite(description.radius) && description.radius >= 0.0f;
                 case kShapeCapsule:
                     return std::isfinite(description.radius) && description.radius >= 0.0f && std::isfinite(description.height) && description.height >= 0.0f;
+                case kShapeConvex:
+                    return description.convexMesh != nullptr;
+                case kShapeTriangleMesh:
+                    return description.triangleMesh != nullptr;
             }
             return false;
         }
@@ -43,6 +47,10 @@ namespace PhysicsKit
                     break;
                 case kShapeCapsule:
                     shape = Detail::New<Detail::KitCapsuleShape>(description.radius, description.height);
+                    break;
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                    shape = Detail::MakeMeshShape(description);
                     break;
             }
             return shape;
@@ -150,6 +158,7 @@ namespace PhysicsKit
 
         void DestroyShape(Shape* shape)
         {
+            Detail::ForgetMeshShape(shape->description);
             Detail::Delete(shape->collisionShape);
             Detail::Delete(shape);
         }

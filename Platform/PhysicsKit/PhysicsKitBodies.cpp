@@ -136,8 +136,16 @@ namespace PhysicsKit
                 case kShapeBox: return 8.0f * shape.halfExtents.x * shape.halfExtents.y * shape.halfExtents.z;
                 case kShapeSphere: return 4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
                 case kShapeCapsule: return pi * shape.radius * shape.radius * shape.height + 4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
+                case kShapeConvex: return Detail::ConvexMeshVolume(shape);
+                case kShapeTriangleMesh: return 0.0f;
             }
             return 0.0f;
+        }
+
+        // Where the shape's own mass sits in the actor.
+        btVector3 MassCentreInActor(const ShapeDescription& shape)
+        {
+            return Detail::ToBullet(shape.localPose) * Detail::ShapeMassCentre(shape);
         }
 
         // Of a shape of the mass about its own centre, in its own frame.
@@ -167,6 +175,8 @@ namespace PhysicsKit
                     const float across = mc * (h * h / 12.0f + r * r * 0.25f) + ms * (0.4f * r * r + h * h * 0.25f + 0.375f * h * r);
                     return btVector3(across, axial, across);
                 }
+                case kShapeConvex: return Detail::ConvexMeshInertia(shape, mass);
+                case kShapeTriangleMesh: return btVector3(0.0f, 0.0f, 0.0f);
             }
             return btVector3(0.0f, 0.0f, 0.0f);
         }
@@ -515,7 +525,7 @@ namespace PhysicsKit
         for (const Shape* shape : body->shapes)
         {
             if (shape->object == nullptr)
-                centre += Detail::ToBullet(shape->description.localPose.position) * (mass * ShapeVolume(shape->description) / volume);
+                centre += MassCentreInActor(shape->description) * (mass * ShapeVolume(shape->description) / volume);
         }
         centre /= mass;
         btMatrix3x3 tensor(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -528,7 +538,7 @@ namespace PhysicsKit
             const btMatrix3x3 rotation(Normalized(shape->description.localPose.rotation));
             const btMatrix3x3 diagonal(own.x(), 0.0f, 0.0f, 0.0f, own.y(), 0.0f, 0.0f, 0.0f, own.z());
             btMatrix3x3 rotated = rotation * diagonal * rotation.transpose();
-            const btVector3 d = Detail::ToBullet(shape->description.localPose.position) - centre;
+            const btVector3 d = MassCentreInActor(shape->description) - centre;
             const float d2 = d.length2();
             for (int i = 0; i < 3; i++)
                 for (int j = 0; j < 3; j++)

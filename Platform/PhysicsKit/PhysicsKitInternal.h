@@ -143,6 +143,8 @@ namespace PhysicsKit
         float parameters[kParameterCount];
         int sceneCount;
         int skeletonCount;
+        int triangleMeshCount;
+        int convexMeshCount;
     };
 
     struct CCDSkeleton
@@ -150,6 +152,27 @@ namespace PhysicsKit
         Detail::Vector<Vector3f> vertices;
         Detail::Vector<uint32_t> triangles;
         uint32_t flags;
+    };
+
+    struct TriangleMesh
+    {
+        Detail::Vector<btScalar> points;
+        Detail::Vector<uint16_t> triangles;
+        btTriangleIndexVertexArray* array;
+        // Its tree is shared by the shapes of the mesh, each a Bullet shape of its own.
+        btBvhTriangleMeshShape* prototype;
+        int users;
+    };
+
+    struct ConvexMesh
+    {
+        Detail::Vector<btScalar> points;
+        // Of the hull: its volume and centroid, and the half extents of its box about the
+        // centroid (which stand for its inertia).
+        float volume;
+        btVector3 centroid;
+        btVector3 halfExtents;
+        int users;
     };
 
     struct Material
@@ -320,6 +343,20 @@ namespace PhysicsKit
         void RunReports(Scene& scene, float seconds);
         // Where the shape stands: its actor's pose times its pose in the actor.
         btTransform ShapeWorldTransform(const Shape& shape);
+        // Mesh shapes: a Bullet shape of their own over the mesh, counted as a user of it.
+        btCollisionShape* MakeMeshShape(const ShapeDescription& description);
+        void ForgetMeshShape(const ShapeDescription& description);
+        // Where the mass of a shape sits in its own frame (a hull's centroid; else the origin).
+        btVector3 ShapeMassCentre(const ShapeDescription& description);
+        float ConvexMeshVolume(const ShapeDescription& description);
+        btVector3 ConvexMeshInertia(const ShapeDescription& description, float mass);
+        // A ray in the mesh shape's own frame: the nearest hit within the distance, its normal
+        // and triangle (0 for a hull).
+        bool RayMeshShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal,
+                          uint32_t& faceID);
+        // Whether a mesh shape where it stands touches a sphere or capsule (ends a and b) in
+        // the world.
+        bool MeshShapeOverlapsCapsule(const Shape& shape, const btVector3& a, const btVector3& b, float radius);
 
         // Changes to what queries read: taken by each change, never while the thread reads.
         class SceneWriteLock

@@ -207,14 +207,17 @@ namespace PhysicsKit
             return hit;
         }
 
-        bool RayShapeLocal(const Shape& shape, const btVector3& o, const btVector3& d, float maxDistance, float& t, btVector3& normal)
+        bool RayShapeLocal(const Shape& shape, const btVector3& o, const btVector3& d, float maxDistance, float& t, btVector3& normal, uint32_t& faceID)
         {
             const ShapeDescription& description = shape.description;
+            faceID = 0;
             switch (description.type)
             {
                 case kShapeBox: return RayBox(o, d, description.halfExtents, maxDistance, t, normal);
                 case kShapeSphere: return RaySphere(o, d, btVector3(0.0f, 0.0f, 0.0f), description.radius, maxDistance, t, normal);
                 case kShapeCapsule: return RayCapsule(o, d, description.radius, 0.5f * description.height, maxDistance, t, normal);
+                case kShapeConvex:
+                case kShapeTriangleMesh: return Detail::RayMeshShape(shape, o, d, maxDistance, t, normal, faceID);
             }
             return false;
         }
@@ -225,13 +228,14 @@ namespace PhysicsKit
             const btTransform inverse = transform.inverse();
             float t;
             btVector3 normal;
-            if (!RayShapeLocal(shape, inverse(origin), inverse.getBasis() * direction, maxDistance, t, normal))
+            uint32_t faceID;
+            if (!RayShapeLocal(shape, inverse(origin), inverse.getBasis() * direction, maxDistance, t, normal, faceID))
                 return false;
             hit.shape = const_cast<Shape*>(&shape);
             hit.distance = t;
             hit.point = Detail::FromBullet(origin + direction * t);
             hit.normal = Detail::FromBullet((transform.getBasis() * normal).normalized());
-            hit.faceID = 0;
+            hit.faceID = faceID;
             return true;
         }
 
@@ -246,6 +250,12 @@ namespace PhysicsKit
                 {
                     const btVector3 top(0.0f, 0.5f * description.height, 0.0f);
                     return SqrDistancePointSegment(c, -top, top) <= Square(r + description.radius);
+                }
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                {
+                    const btTransform world = Detail::ShapeWorldTransform(shape);
+                    return Detail::MeshShapeOverlapsCapsule(shape, world(c), world(c), r);
                 }
             }
             return false;
@@ -262,6 +272,12 @@ namespace PhysicsKit
                 {
                     const btVector3 top(0.0f, 0.5f * description.height, 0.0f);
                     return SqrDistanceSegments(a, b, -top, top) <= Square(r + description.radius);
+                }
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                {
+                    const btTransform world = Detail::ShapeWorldTransform(shape);
+                    return Detail::MeshShapeOverlapsCapsule(shape, world(a), world(b), r);
                 }
             }
             return false;

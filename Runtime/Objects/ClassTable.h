@@ -51,7 +51,7 @@
     X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
     X(59, HingeJoint, Global, Joint, 0, Placeholder)                                      \
     X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
-    X(64, MeshCollider, Global, Collider, 0, ColliderPlaceholder)                         \
+    X(64, MeshCollider, Global, Collider, 0, Defined)                                     \
     X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
     X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder)                             \
     X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \

@@ -9,11 +9,14 @@
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionConversion.h"
+#include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -562,6 +565,19 @@ bool InitializePhysics()
     return true;
 }
 
+namespace
+{
+    void RemovePhysicsModule()
+    {
+        if (gPhysics.module == nullptr)
+            return;
+        if (GetIPhysics() == gPhysics.module)
+            SetIPhysics(nullptr);
+        DUROZ_DELETE(gPhysics.module, kMemPhysics);
+        gPhysics.module = nullptr;
+    }
+}
+
 void CleanupPhysics()
 {
     GetGlobalCallbacks()[GlobalCallbacks::kAfterUnusedAssetsGone].Unregister(&ResetPhysicsScene);
@@ -571,13 +587,6 @@ void CleanupPhysics()
         gPhysics.installer(nullptr);
         gPhysics.hooksInstalled = false;
     }
-    if (gPhysics.module != nullptr)
-    {
-        if (GetIPhysics() == gPhysics.module)
-            SetIPhysics(nullptr);
-        DUROZ_DELETE(gPhysics.module, kMemPhysics);
-        gPhysics.module = nullptr;
-    }
     if (gPhysics.raycast != nullptr)
     {
         if (GetIRaycast() == gPhysics.raycast)
@@ -586,12 +595,24 @@ void CleanupPhysics()
         gPhysics.raycast = nullptr;
     }
     if (gPhysics.sdk == nullptr)
+    {
+        RemovePhysicsModule();
         return;
+    }
     // Colliders and rigid bodies still alive lose their shapes and actors with the scenes.
     dynamic_array<Object*> colliders(kMemTempAlloc);
     FindObjectsOfType(kClassID_Collider, &colliders, false);
+    dynamic_array<std::pair<void*, bool>> privateMeshes(kMemTempAlloc);
     for (Object* collider : colliders)
+    {
+        if (collider->IsDerivedFrom(kClassID_MeshCollider))
+        {
+            bool convex = false;
+            if (void* kitMesh = static_cast<MeshCollider*>(collider)->ForgetShapeKeepingPrivateMesh(convex))
+                privateMeshes.push_back(std::make_pair(kitMesh, convex));
+        }
         static_cast<Collider*>(collider)->ForgetShape();
+    }
     dynamic_array<Object*> rigidbodies(kMemTempAlloc);
     FindObjectsOfType(kClassID_Rigidbody, &rigidbodies, false);
     for (Object* rigidbody : rigidbodies)
@@ -605,6 +626,14 @@ void CleanupPhysics()
     gPhysics.clothScenes.clear();
     gPhysics.mainScene = nullptr;
     gPhysics.inactiveScene = nullptr;
+    for (const std::pair<void*, bool>& kitMesh : privateMeshes)
+        ReleaseCollisionMesh(kitMesh.second, kitMesh.first);
+    // The meshes' kit meshes go with the SDK (through the module, while it is there).
+    dynamic_array<Object*> meshes(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Mesh, &meshes, false);
+    for (Object* mesh : meshes)
+        static_cast<Mesh*>(mesh)->GetCollisionCache().Release();
+    RemovePhysicsModule();
     PhysicsKit::ReleaseSDK(gPhysics.sdk);
     gPhysics.sdk = nullptr;
     if (PhysicsKit::IsCookingInitialized())

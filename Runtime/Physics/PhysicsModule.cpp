@@ -1,6 +1,8 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionConversion.h"
+#include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -36,6 +38,37 @@ Vector3f PhysicsModule::GetRigidbodyVelocity(Duroz::Component& component)
 MonoObject* PhysicsModule::ConvertCollision(void* record)
 {
     return record != nullptr ? ConvertContactRecordToScripting(*static_cast<const ContactRecord*>(record)) : nullptr;
+}
+
+// Kind 1 is a convex mesh, the flags the transform type of the matrix.
+void* PhysicsModule::CreateKitMeshFromMesh(Mesh& mesh, int kind, const Matrix4x4f& matrix, int flags)
+{
+    return CookCollisionMesh(mesh, kind == 1, matrix, flags);
+}
+
+void* PhysicsModule::CookMeshIntoStream(Mesh& mesh, int kind)
+{
+    return CookToNewStream(mesh, kind == 1);
+}
+
+void* PhysicsModule::CreateKitMeshFromStream(int kind, void* stream)
+{
+    return stream != nullptr ? CreateCollisionMeshFromStream(kind == 1, *static_cast<MemoryStream*>(stream)) : nullptr;
+}
+
+void PhysicsModule::ReleaseTriangleMesh(void* mesh)
+{
+    ReleaseCollisionMesh(false, mesh);
+}
+
+void PhysicsModule::ReleaseConvexMesh(void* mesh)
+{
+    ReleaseCollisionMesh(true, mesh);
+}
+
+void PhysicsModule::DestroyCookedStream(void* stream)
+{
+    ::DestroyCookedStream(static_cast<MemoryStream*>(stream));
 }
 
 Vector3f PhysicsModule::GetGravity()

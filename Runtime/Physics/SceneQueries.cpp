@@ -4,6 +4,7 @@
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Renderers/Mesh.h"
@@ -202,9 +203,14 @@ namespace SceneQueries
     }
 
     // Box, sphere, capsule and raycast colliders have no texture coordinates: only mesh
-    // colliders (through TextureCoordOnMesh with their mesh) and terrain colliders have them.
-    Vector2f GetTextureCoord(const Collider*, const Vector2f&, const Vector3f&, uint32_t, int)
+    // colliders (through their mesh) and terrain colliders have them.
+    Vector2f GetTextureCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f&, uint32_t faceID, int channel)
     {
+        if (collider != nullptr && collider->IsDerivedFrom(kClassID_MeshCollider))
+        {
+            const Mesh* mesh = static_cast<const MeshCollider*>(collider)->GetSharedMesh();
+            return TextureCoordOnMesh(mesh, faceID, barycentric, channel);
+        }
         return Vector2f(0.0f, 0.0f);
     }
 
