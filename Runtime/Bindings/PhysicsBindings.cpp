@@ -1,5 +1,6 @@
 // "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
-// "RivizAdudiv.RaycastHit" and "RivizAdudiv.PhysicMaterial". Every call on an instance resolves
+// "RivizAdudiv.RaycastHit", "RivizAdudiv.PhysicMaterial", "RivizAdudiv.Collider" and the
+// colliders' own classes. Every call on an instance resolves
 // it with the raising resolver first; queries taking a direction find nothing for one not
 // longer than 1e-5 and take it normalised otherwise.
 #include "Runtime/Bindings/PhysicsBindings.h"
@@ -15,7 +16,13 @@
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/CreateObjectFromCode.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -555,6 +562,152 @@ namespace
             material->SetFrictionDirection2(In(value));
     }
 
+    // RivizAdudiv.Collider and the colliders' own classes.
+
+    MonoBoolean Collider_get_enabled(MonoObject* self)
+    {
+        const Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        return collider != nullptr && collider->GetEnabled() ? 1 : 0;
+    }
+    void Collider_set_enabled(MonoObject* self, MonoBoolean value)
+    {
+        if (Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self))
+            collider->SetEnabled(value != 0);
+    }
+    MonoObject* Collider_get_attachedRigidbody(MonoObject* self)
+    {
+        const Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        return collider != nullptr ? GetScriptingObject(collider->GetAttachedRigidbody()) : nullptr;
+    }
+    MonoBoolean Collider_get_isTrigger(MonoObject* self)
+    {
+        const Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        return collider != nullptr && collider->GetIsTrigger() ? 1 : 0;
+    }
+    void Collider_set_isTrigger(MonoObject* self, MonoBoolean value)
+    {
+        if (Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self))
+            collider->SetIsTrigger(value != 0);
+    }
+    // The collider's own instance of its material, made (and taken) on first asking.
+    MonoObject* Collider_get_material(MonoObject* self)
+    {
+        Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        if (collider == nullptr)
+            return nullptr;
+        PhysicMaterial* current = collider->GetMaterial();
+        PhysicMaterial* own = PhysicMaterial::GetInstantiatedMaterial(current, collider->GetInstanceID());
+        if (own != current)
+            collider->SetMaterial(PPtr<PhysicMaterial>(own));
+        return GetScriptingObject(own);
+    }
+    void Collider_set_material(MonoObject* self, MonoObject* material)
+    {
+        if (Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self))
+            collider->SetMaterial(PPtr<PhysicMaterial>(ScriptingObjectToObject<PhysicMaterial>(material)));
+    }
+    MonoObject* Collider_get_sharedMaterial(MonoObject* self)
+    {
+        const Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        return collider != nullptr ? GetScriptingObject(collider->GetMaterial()) : nullptr;
+    }
+    void Collider_INTERNAL_CALL_ClosestPointOnBounds(MonoObject* self, const Vector3f* position, Vector3f* value)
+    {
+        Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        if (collider == nullptr)
+            return;
+        Vector3f closest;
+        float sqrDistance = 0.0f;
+        collider->ClosestPointOnBounds(In(position), closest, sqrDistance);
+        Out(value, closest);
+    }
+    void Collider_INTERNAL_get_bounds(MonoObject* self, AABB* value)
+    {
+        if (Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self))
+            Out(value, collider->GetBounds());
+    }
+    MonoBoolean Collider_INTERNAL_CALL_Internal_Raycast(MonoObject* self, const Ray* ray, RaycastHitNative* hit, float distance)
+    {
+        Collider* collider = ScriptingObjectToObjectOrRaise<Collider>(self);
+        if (collider == nullptr)
+            return 0;
+        ClearHitCollider(hit);
+        RaycastHit found;
+        if (ray == nullptr || !collider->Raycast(*ray, distance, found))
+            return 0;
+        found.collider = collider;
+        WriteScriptingRaycastHit(hit, found);
+        return 1;
+    }
+
+#define DUROZ_COLLIDER_VECTOR(klass, name, getter, setter)                            \
+    void klass##_INTERNAL_get_##name(MonoObject* self, Vector3f* value)              \
+    {                                                                                \
+        if (klass* collider = ScriptingObjectToObjectOrRaise<klass>(self))           \
+            Out(value, collider->getter());                                          \
+    }                                                                                \
+    void klass##_INTERNAL_set_##name(MonoObject* self, const Vector3f* value)        \
+    {                                                                                \
+        if (klass* collider = ScriptingObjectToObjectOrRaise<klass>(self))           \
+            collider->setter(In(value));                                             \
+    }
+#define DUROZ_COLLIDER_VALUE(klass, name, type, getter, setter)                       \
+    type klass##_get_##name(MonoObject* self)                                        \
+    {                                                                                \
+        const klass* collider = ScriptingObjectToObjectOrRaise<klass>(self);         \
+        return collider != nullptr ? (type)collider->getter() : (type)0;             \
+    }                                                                                \
+    void klass##_set_##name(MonoObject* self, type value)                            \
+    {                                                                                \
+        if (klass* collider = ScriptingObjectToObjectOrRaise<klass>(self))           \
+            collider->setter(value);                                                 \
+    }
+
+    DUROZ_COLLIDER_VECTOR(BoxCollider, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VECTOR(BoxCollider, size, GetSize, SetSize)
+    DUROZ_COLLIDER_VECTOR(SphereCollider, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VALUE(SphereCollider, radius, float, GetRadius, SetRadius)
+    DUROZ_COLLIDER_VECTOR(CapsuleCollider, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VALUE(CapsuleCollider, radius, float, GetRadius, SetRadius)
+    DUROZ_COLLIDER_VALUE(CapsuleCollider, height, float, GetHeight, SetHeight)
+    DUROZ_COLLIDER_VALUE(CapsuleCollider, direction, int, GetDirection, SetDirection)
+    DUROZ_COLLIDER_VECTOR(RaycastCollider, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VALUE(RaycastCollider, length, float, GetLength, SetLength)
+
+#undef DUROZ_COLLIDER_VECTOR
+#undef DUROZ_COLLIDER_VALUE
+
+    MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
+    {
+        const MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self);
+        return collider != nullptr ? GetScriptingObject(collider->GetSharedMesh()) : nullptr;
+    }
+    void MeshCollider_set_sharedMesh(MonoObject* self, MonoObject* mesh)
+    {
+        if (MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self))
+            collider->SetSharedMesh(PPtr<Mesh>(ScriptingObjectToObject<Mesh>(mesh)));
+    }
+    MonoBoolean MeshCollider_get_convex(MonoObject* self)
+    {
+        const MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self);
+        return collider != nullptr && collider->GetConvex() ? 1 : 0;
+    }
+    void MeshCollider_set_convex(MonoObject* self, MonoBoolean value)
+    {
+        if (MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self))
+            collider->SetConvex(value != 0);
+    }
+    MonoBoolean MeshCollider_get_smoothSphereCollisions(MonoObject* self)
+    {
+        const MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self);
+        return collider != nullptr && collider->GetSmoothSphereCollisions() ? 1 : 0;
+    }
+    void MeshCollider_set_smoothSphereCollisions(MonoObject* self, MonoBoolean value)
+    {
+        if (MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self))
+            collider->SetSmoothSphereCollisions(value != 0);
+    }
+
 #define DUROZ_PHYSICS_CALL(method) { "RivizAdudiv.Physics::" #method, &Physics_##method }
 #define DUROZ_BODY_CALL(method) { "RivizAdudiv.Rigidbody::" #method, &Rigidbody_##method }
 #define DUROZ_BODY_PROPERTY_CALLS(name) DUROZ_BODY_CALL(get_##name), DUROZ_BODY_CALL(set_##name)
@@ -663,6 +816,38 @@ namespace
         DUROZ_MATERIAL_CALLS(bounceCombine),
     };
 
+#define DUROZ_CLASS_CALL(klass, method) { "RivizAdudiv." #klass "::" #method, &klass##_##method }
+#define DUROZ_CLASS_PAIR(klass, name) DUROZ_CLASS_CALL(klass, get_##name), DUROZ_CLASS_CALL(klass, set_##name)
+#define DUROZ_CLASS_VECTOR_PAIR(klass, name) DUROZ_CLASS_CALL(klass, INTERNAL_get_##name), DUROZ_CLASS_CALL(klass, INTERNAL_set_##name)
+
+    const ScriptingInternalCall kColliderBindings[] = {
+        DUROZ_CLASS_PAIR(Collider, enabled),
+        DUROZ_CLASS_CALL(Collider, get_attachedRigidbody),
+        DUROZ_CLASS_PAIR(Collider, isTrigger),
+        DUROZ_CLASS_PAIR(Collider, material),
+        DUROZ_CLASS_CALL(Collider, get_sharedMaterial),
+        { "RivizAdudiv.Collider::set_sharedMaterial", &Collider_set_material },
+        DUROZ_CLASS_CALL(Collider, INTERNAL_CALL_ClosestPointOnBounds),
+        DUROZ_CLASS_CALL(Collider, INTERNAL_get_bounds),
+        DUROZ_CLASS_CALL(Collider, INTERNAL_CALL_Internal_Raycast),
+        DUROZ_CLASS_VECTOR_PAIR(BoxCollider, center),
+        DUROZ_CLASS_VECTOR_PAIR(BoxCollider, size),
+        DUROZ_CLASS_VECTOR_PAIR(SphereCollider, center),
+        DUROZ_CLASS_PAIR(SphereCollider, radius),
+        DUROZ_CLASS_VECTOR_PAIR(CapsuleCollider, center),
+        DUROZ_CLASS_PAIR(CapsuleCollider, radius),
+        DUROZ_CLASS_PAIR(CapsuleCollider, height),
+        DUROZ_CLASS_PAIR(CapsuleCollider, direction),
+        DUROZ_CLASS_VECTOR_PAIR(RaycastCollider, center),
+        DUROZ_CLASS_PAIR(RaycastCollider, length),
+        DUROZ_CLASS_PAIR(MeshCollider, sharedMesh),
+        DUROZ_CLASS_PAIR(MeshCollider, convex),
+        DUROZ_CLASS_PAIR(MeshCollider, smoothSphereCollisions),
+    };
+
+#undef DUROZ_CLASS_CALL
+#undef DUROZ_CLASS_PAIR
+#undef DUROZ_CLASS_VECTOR_PAIR
 #undef DUROZ_PHYSICS_CALL
 #undef DUROZ_BODY_CALL
 #undef DUROZ_BODY_PROPERTY_CALLS
@@ -681,6 +866,7 @@ namespace
         { kConstantForceBindings, sizeof(kConstantForceBindings) / sizeof(kConstantForceBindings[0]) },
         { kRaycastHitBindings, sizeof(kRaycastHitBindings) / sizeof(kRaycastHitBindings[0]) },
         { kPhysicMaterialBindings, sizeof(kPhysicMaterialBindings) / sizeof(kPhysicMaterialBindings[0]) },
+        { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
     };
 }
 

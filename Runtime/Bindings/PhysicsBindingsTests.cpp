@@ -16,6 +16,8 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/ConstantForce.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -371,4 +373,64 @@ TEST_F(PhysicsBindingsTest, ACollisionShowsTheOtherSideToEachReceiver)
     EXPECT_NE(nullptr, physics->ConvertCollision(&record));
     Manager().GetCommonClasses().collision = nullptr;
     EXPECT_EQ(nullptr, ConvertContactRecordToScripting(record)) << "without the managed class, null";
+}
+
+TEST_F(PhysicsBindingsTest, ColliderCallsGiveTheCollidersOwnMaterialAndRaysOfTheColliderAlone)
+{
+    using ObjectGetter = MonoObject* (*)(MonoObject*);
+    using ObjectSetter = void (*)(MonoObject*, MonoObject*);
+    const ObjectGetter getMaterial = PhysicsCall<ObjectGetter>("RivizAdudiv.Collider::get_material");
+    const ObjectGetter getShared = PhysicsCall<ObjectGetter>("RivizAdudiv.Collider::get_sharedMaterial");
+    const ObjectSetter setShared = PhysicsCall<ObjectSetter>("RivizAdudiv.Collider::set_sharedMaterial");
+    ASSERT_TRUE(getMaterial != nullptr && getShared != nullptr && setShared != nullptr);
+
+    PhysicMaterial* wood = Make<PhysicMaterial>();
+    wood->Reset();
+    wood->SetName("Wood");
+    wood->AwakeFromLoad(kAwakeCreatedByCode);
+    BoxCollider* box = AddTo<BoxCollider>(MakeGameObject(), Vector3f(0.0f, 0.0f, 5.0f));
+    MonoObject* self = GetScriptingObject(box);
+    setShared(self, GetScriptingObject(wood));
+    EXPECT_EQ(wood, static_cast<PhysicMaterial*>(box->GetMaterial()));
+    MonoObject* first = getMaterial(self);
+    ASSERT_NE(nullptr, first);
+    PhysicMaterial* own = ScriptingObjectToObject<PhysicMaterial>(first);
+    ASSERT_NE(nullptr, own);
+    EXPECT_STREQ("Wood (Instance)", own->GetName());
+    EXPECT_EQ(first, getMaterial(self)) << "already the collider's own";
+    EXPECT_EQ(first, getShared(self));
+    setShared(self, nullptr);
+    EXPECT_EQ(nullptr, getShared(self)) << "no material";
+    EXPECT_STREQ("Default (Instance)", ScriptingObjectToObject<PhysicMaterial>(getMaterial(self))->GetName());
+
+    // The collider's own ray: the hit names it; disabled, nothing and the collider cleared.
+    using Cast = MonoBoolean (*)(MonoObject*, const Ray*, RaycastHitNative*, float);
+    const Cast cast = PhysicsCall<Cast>("RivizAdudiv.Collider::INTERNAL_CALL_Internal_Raycast");
+    ASSERT_NE(nullptr, cast);
+    const Ray ray(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    RaycastHitNative hit = RaycastHitNative();
+    hit.collider = nullptr;
+    EXPECT_EQ(1, cast(self, &ray, &hit, 100.0f));
+    EXPECT_EQ(self, hit.collider);
+    EXPECT_NEAR(4.5f, hit.distance, 1e-5f);
+    box->SetEnabled(false);
+    hit.distance = 9.0f;
+    EXPECT_EQ(0, cast(self, &ray, &hit, 100.0f));
+    EXPECT_EQ(nullptr, hit.collider);
+    EXPECT_EQ(9.0f, hit.distance) << "the other fields stay";
+
+    // A mesh collider's mesh and kind.
+    using FlagSetter = void (*)(MonoObject*, MonoBoolean);
+    MeshCollider* meshCollider = AddTo<MeshCollider>(MakeGameObject(), Vector3f());
+    Mesh* mesh = Make<Mesh>();
+    const Vector3f corners[4] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) };
+    const uint32_t triangles[12] = { 0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2 };
+    mesh->SetVertices(corners, 4);
+    mesh->SetTriangles(triangles, 12, 0, 0);
+    PhysicsCall<ObjectSetter>("RivizAdudiv.MeshCollider::set_sharedMesh")(GetScriptingObject(meshCollider), GetScriptingObject(mesh));
+    EXPECT_EQ(GetScriptingObject(mesh), PhysicsCall<ObjectGetter>("RivizAdudiv.MeshCollider::get_sharedMesh")(GetScriptingObject(meshCollider)));
+    ASSERT_NE(nullptr, meshCollider->GetShape());
+    PhysicsCall<FlagSetter>("RivizAdudiv.MeshCollider::set_convex")(GetScriptingObject(meshCollider), 255);
+    EXPECT_TRUE(meshCollider->GetConvex());
+    EXPECT_EQ(PhysicsKit::kShapeConvex, PhysicsKit::GetShapeDescription(meshCollider->GetShape()).type);
 }

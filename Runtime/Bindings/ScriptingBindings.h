@@ -83,7 +83,8 @@ void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
 // "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
-// "RivizAdudiv.RaycastHit" and "RivizAdudiv.PhysicMaterial". Not called from
+// "RivizAdudiv.RaycastHit", "RivizAdudiv.PhysicMaterial", "RivizAdudiv.Collider" and the
+// colliders' classes. Not called from
 // RegisterAllInternalCalls: the physics module registers them once the managed classes that
 // declare them are in the engine assembly.
 void RegisterPhysicsBindings();
