@@ -4,6 +4,7 @@
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Math/Ray.h"
+#include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -266,6 +267,9 @@ TEST_F(MeshColliderTest, AResetTakesTheFiltersMeshAndTextureCoordinatesComeFromT
     MeshCollider* collider = static_cast<MeshCollider*>(AddComponent(*gameObject, kClassID_MeshCollider, nullptr));
     collider->Reset();
     EXPECT_EQ(mesh->GetInstanceID(), collider->GetSharedMesh().GetInstanceID());
+    ASSERT_NE(nullptr, GetIPhysics());
+    EXPECT_EQ(mesh->GetInstanceID(), GetIPhysics()->GetMeshColliderMesh(*collider));
+    EXPECT_EQ(0, GetIPhysics()->GetMeshColliderMesh(*TransformOf(gameObject)));
     ASSERT_NE(nullptr, collider->GetShape());
     RaycastHit hit;
     ASSERT_TRUE(HitFromAbove(collider, Vector3f(2.0f, 0.0f, -3.0f), hit));

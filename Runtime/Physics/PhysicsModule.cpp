@@ -3,6 +3,7 @@
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/CollisionMeshData.h"
 #include "Runtime/Physics/MemoryStream.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
@@ -86,4 +87,9 @@ void PhysicsModule::SetCapsuleColliderHeight(Duroz::Component& collider, float h
 int PhysicsModule::GetColliderMaterial(Duroz::Component& collider)
 {
     return collider.IsDerivedFrom(kClassID_Collider) ? static_cast<Collider&>(collider).GetMaterial().GetInstanceID() : 0;
+}
+
+int PhysicsModule::GetMeshColliderMesh(Duroz::Component& collider)
+{
+    return collider.IsDerivedFrom(kClassID_MeshCollider) ? static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID() : 0;
 }

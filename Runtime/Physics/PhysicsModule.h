@@ -19,4 +19,5 @@ public:
     Vector3f GetGravity() override;
     void SetCapsuleColliderHeight(Duroz::Component& collider, float height) override;
     int GetColliderMaterial(Duroz::Component& collider) override;
+    int GetMeshColliderMesh(Duroz::Component& collider) override;
 };

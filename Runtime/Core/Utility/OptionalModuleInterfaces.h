@@ -68,6 +68,8 @@ public:
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
     // The instance ID of the collider's physic material; 0 without one.
     virtual int GetColliderMaterial(Duroz::Component& /*collider*/) { return 0; }
+    // The instance ID of a mesh collider's mesh; 0 without one (or for other components).
+    virtual int GetMeshColliderMesh(Duroz::Component& /*collider*/) { return 0; }
 
     // Cooking for mesh colliders; kind 0 is a triangle mesh, 1 a convex mesh. Kit meshes and
     // cooked streams are the module's own objects, null when none could be made.
