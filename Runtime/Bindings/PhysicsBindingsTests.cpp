@@ -85,8 +85,7 @@ namespace
             m_Running = new PhysicsRunning();
             ASSERT_TRUE(m_Running->started);
             m_Physics = Make<PhysicsManager>();
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
-            m_Physics->AwakeFromLoad(kAwakeCreatedByCode);
+            InstallPhysicsManager(m_Physics);
             CommonScriptingClasses& common = Manager().GetCommonClasses();
             common.raycastHit = TestClass("ProbeHit");
             common.collider = EngineClass("Component");
@@ -99,9 +98,7 @@ namespace
         void TearDown() override
         {
             ScriptBehaviourTest::TearDown();
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-            delete m_Running;
-            m_Running = nullptr;
+            StopPhysics(m_Running);
         }
 
         template<class T>

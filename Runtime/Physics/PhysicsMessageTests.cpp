@@ -38,17 +38,14 @@ namespace
             m_Running = new PhysicsRunning();
             ASSERT_TRUE(m_Running->started);
             m_Physics = Make<PhysicsManager>();
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, m_Physics);
-            m_Physics->AwakeFromLoad(kAwakeCreatedByCode);
+            InstallPhysicsManager(m_Physics);
             m_Time->SetFixedDeltaTime(0.02f);
         }
 
         void TearDown() override
         {
             ScriptBehaviourTest::TearDown();
-            SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
-            delete m_Running;
-            m_Running = nullptr;
+            StopPhysics(m_Running);
         }
 
         GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
