@@ -5,6 +5,7 @@
 #include "Platform/Foundation/PlatformObject.h"
 #include "Platform/Notifications/LocalNotification.h"
 #include "Platform/Notifications/NotificationScheduler.h"
+#include "Runtime/Bindings/NotificationBindings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingPlatformValues.h"
@@ -420,8 +421,87 @@ void SetRemoteNotificationRegistrationError(const void* error)
     gRegistrationError = description != nullptr && description[0] != '\0' ? description : "unknown error";
 }
 
+namespace
+{
+    void ReadRemoteNotificationFields(const RemoteNotificationRecord* record, RemoteNotificationFields& out)
+    {
+        out.alertBody = record->alertBody.c_str();
+        out.hasAction = record->hasAction;
+        out.applicationIconBadgeNumber = record->applicationIconBadgeNumber;
+        out.soundName = record->soundName.c_str();
+    }
+
+    void CopyScheduledLocalNotifications(void (*add)(LocalNotificationHolder* holder, void* context), void* context)
+    {
+        LocalNotificationHolderList holders;
+        GetScheduledLocalNotifications(holders);
+        for (LocalNotificationHolder* holder : holders)
+            add(holder, context);
+    }
+
+    bool GetDeviceTokenBytes(const uint8_t*& bytes, size_t& length)
+    {
+        const PlatformData* token = GetRemoteNotificationDeviceToken();
+        if (token == nullptr)
+            return false;
+        bytes = token->GetBytes();
+        length = token->GetLength();
+        return true;
+    }
+
+    void InstallNotificationBindingHooks()
+    {
+        NotificationBindingHooks& hooks = GetNotificationBindingHooks();
+        hooks.initLocal = &InitLocalNotification;
+        hooks.destroyLocal = &DestroyLocalNotificationHolder;
+        hooks.getFireDate = &GetLocalNotificationFireDate;
+        hooks.setFireDate = &SetLocalNotificationFireDate;
+        hooks.getTimeZone = &GetLocalNotificationTimeZone;
+        hooks.setTimeZone = &SetLocalNotificationTimeZone;
+        hooks.getRepeatInterval = &GetLocalNotificationRepeatInterval;
+        hooks.setRepeatInterval = &SetLocalNotificationRepeatInterval;
+        hooks.getRepeatCalendar = &GetLocalNotificationRepeatCalendar;
+        hooks.setRepeatCalendar = &SetLocalNotificationRepeatCalendar;
+        hooks.getText[kLocalNotificationAlertBody] = &GetLocalNotificationAlertBody;
+        hooks.setText[kLocalNotificationAlertBody] = &SetLocalNotificationAlertBody;
+        hooks.getText[kLocalNotificationAlertAction] = &GetLocalNotificationAlertAction;
+        hooks.setText[kLocalNotificationAlertAction] = &SetLocalNotificationAlertAction;
+        hooks.getText[kLocalNotificationAlertLaunchImage] = &GetLocalNotificationAlertLaunchImage;
+        hooks.setText[kLocalNotificationAlertLaunchImage] = &SetLocalNotificationAlertLaunchImage;
+        hooks.getText[kLocalNotificationSoundName] = &GetLocalNotificationSoundName;
+        hooks.setText[kLocalNotificationSoundName] = &SetLocalNotificationSoundName;
+        hooks.getHasAction = &GetLocalNotificationHasAction;
+        hooks.setHasAction = &SetLocalNotificationHasAction;
+        hooks.getBadgeNumber = &GetLocalNotificationApplicationIconBadgeNumber;
+        hooks.setBadgeNumber = &SetLocalNotificationApplicationIconBadgeNumber;
+        hooks.getDefaultSoundName = &GetLocalNotificationDefaultSoundName;
+        hooks.getUserInfo = &GetLocalNotificationUserInfo;
+        hooks.setUserInfo = &SetLocalNotificationUserInfo;
+        hooks.destroyRemote = &DestroyRemoteNotificationRecord;
+        hooks.readRemote = &ReadRemoteNotificationFields;
+        hooks.getRemoteUserInfo = &GetRemoteNotificationUserInfo;
+        hooks.schedule = &ScheduleLocalNotification;
+        hooks.presentNow = &PresentLocalNotificationNow;
+        hooks.cancel = &CancelLocalNotification;
+        hooks.cancelAll = &CancelAllLocalNotifications;
+        hooks.copyScheduled = &CopyScheduledLocalNotifications;
+        hooks.receivedLocalCount = &GetReceivedLocalNotificationCount;
+        hooks.copyReceivedLocal = &CopyReceivedLocalNotification;
+        hooks.receivedRemoteCount = &GetReceivedRemoteNotificationCount;
+        hooks.copyReceivedRemote = &CopyReceivedRemoteNotification;
+        hooks.clearReceivedLocal = &ClearReceivedLocalNotifications;
+        hooks.clearReceivedRemote = &ClearReceivedRemoteNotifications;
+        hooks.registerRemote = &RegisterForRemoteNotifications;
+        hooks.unregisterRemote = &UnregisterForRemoteNotifications;
+        hooks.enabledRemoteTypes = &GetEnabledRemoteNotificationTypes;
+        hooks.getDeviceToken = &GetDeviceTokenBytes;
+        hooks.getRegistrationError = &GetRemoteNotificationRegistrationError;
+    }
+}
+
 void InstallNotificationShellHooks()
 {
+    InstallNotificationBindingHooks();
     ShellHooks& shell = GetShellHooks();
     shell.storeLocalNotification = &StoreReceivedLocalNotification;
     shell.storeRemoteNotification = &StoreReceivedRemoteNotification;

@@ -1,7 +1,9 @@
 // The engine's side of local and remote notifications: the properties of a local notification
 // as scripts see them, schedule, present and cancel, the notifications received while the
 // application runs (kept until scripts clear them), the remote registration with its device
-// token and last error. The script bindings call these one for one. Main thread only.
+// token and last error. The script bindings call these one for one, through the hooks
+// InstallNotificationShellHooks fills. Main thread only, but for the two Destroy functions,
+// which the managed wrappers' finalisers call.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +105,7 @@ void StoreReceivedLocalNotification(const void* notification);
 void StoreReceivedRemoteNotification(const void* payload);
 void SetRemoteNotificationDeviceToken(const void* token);
 void SetRemoteNotificationRegistrationError(const void* error);
+// Those stores, and the script bindings' NotificationBindingHooks with the calls above.
 void InstallNotificationShellHooks();
 
 // Test control: what raises "Invalid key/value type." (the managed exception by default).

@@ -6,6 +6,7 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterDisplayBindings();
     RegisterUnhandledExceptionHandlerBindings();
+    RegisterNotificationBindings();
     RegisterResourcesBindings();
     RegisterApplicationBindings();
     RegisterScriptEngineValueBindings();

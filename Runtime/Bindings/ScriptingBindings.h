@@ -56,6 +56,8 @@ void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterDisplayBindings();
 void RegisterUnhandledExceptionHandlerBindings();
+// "RivizAdudiv.LocalNotification", "RivizAdudiv.RemoteNotification" and "RivizAdudiv.NotificationServices".
+void RegisterNotificationBindings();
 void RegisterResourcesBindings();
 void RegisterApplicationBindings();
 // The native values of the curve, gradient, rect offset and GUI style wrappers.

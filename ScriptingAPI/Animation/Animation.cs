@@ -195,11 +195,11 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetStateCount();
 
-        // A state whose native state is gone has no clip.
+        // A state whose native state is gone equals null and has no clip.
         public AnimationClip GetClip(string name)
         {
             AnimationState state = GetState(name);
-            if (state != null && state.m_Ptr != IntPtr.Zero)
+            if (state != null)
                 return state.clip;
             return null;
         }

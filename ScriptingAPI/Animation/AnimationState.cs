@@ -5,12 +5,8 @@ namespace RivizAdudiv
 {
     // The playback of one clip inside an Animation; its pointer is cleared when the engine
     // deletes the state.
-    public sealed class AnimationState
+    public sealed class AnimationState : TrackedReference
     {
-#pragma warning disable 169, 649
-        internal IntPtr m_Ptr;
-#pragma warning restore 169, 649
-
         public extern bool enabled { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern float weight { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }
         public extern WrapMode wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] get; [MethodImpl(MethodImplOptions.InternalCall)] set; }

@@ -241,9 +241,15 @@ MonoObject* InstantiateScriptingObject(MonoClass* klass)
 
 namespace
 {
+    // Wrappers name it "m_Ptr"; the tracked references (a base class, which the lookup walks)
+    // "nativePtr".
     MonoClassField* PtrField(MonoClass* klass)
     {
-        return klass != nullptr ? mono_class_get_field_from_name(klass, "m_Ptr") : nullptr;
+        if (klass == nullptr)
+            return nullptr;
+        if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr"))
+            return field;
+        return mono_class_get_field_from_name(klass, "nativePtr");
     }
 }
 

@@ -59,8 +59,8 @@ MonoObject* InstantiateScriptingObject(MonoClass* klass);
 void InvokeDefaultConstructor(MonoObject* object, MonoException** exception);
 // The same, logging the exception; null is ignored.
 void CallDefaultConstructorAndLog(MonoObject* object);
-// The native pointer a wrapper keeps in its "m_Ptr" field: whether the class has the field, and
-// its value (null for a null object).
+// The native pointer a wrapper keeps in its "m_Ptr" field ("nativePtr" of a tracked reference):
+// whether the class has the field, and its value (null for a null object).
 bool HasScriptingPtrField(MonoClass* klass);
 void* GetScriptingPtrField(MonoObject* object);
 // False, changing nothing, when the object has no such field.

@@ -280,7 +280,7 @@ namespace DurozTests
             AnimationState state = animation[name];
             bool before = animation.GetClip(name) != null;
             animation.RemoveClip(name);
-            object pointer = typeof(AnimationState).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(state);
+            object pointer = typeof(TrackedReference).GetField("nativePtr", BindingFlags.Instance | BindingFlags.NonPublic).GetValue(state);
             return before + " " + (animation.GetClip(name) == null) + " " + ((IntPtr)pointer == IntPtr.Zero);
         }
     }
