@@ -14,6 +14,7 @@
 // GetStateAtIndex loop. A behaviour's sample reader pulled by the audio kit while a clip is
 // made, against the same reader called from a C++ loop.
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
@@ -45,6 +46,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -891,6 +893,60 @@ namespace
     }
 }
 
+
+namespace
+{
+    const int kMeshPositions = 65000;
+
+    // A mesh and the positions a game builder sets on it every rebuild, native and as a managed array.
+    struct MeshPositions
+    {
+        Mesh* mesh = nullptr;
+        std::vector<Vector3f> positions;
+        std::vector<Vector3f> readBack;
+        void* arguments[2] = { nullptr, nullptr };
+
+        MeshPositions()
+            : positions(kMeshPositions), readBack(kMeshPositions)
+        {
+            for (int i = 0; i < kMeshPositions; i++)
+                positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
+            MonoImage* image = StartRuntimeOnce();
+            mesh = Create<Mesh>();
+            if (image == nullptr)
+                return;
+            MonoManager* manager = GetMonoManager();
+            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+            if (vector3 == nullptr)
+                return;
+            MonoArray* array = CreateScriptingArray(vector3, kMeshPositions);
+            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), positions.data(), kMeshPositions * sizeof(Vector3f));
+            arguments[0] = GetScriptingObject(mesh);
+            arguments[1] = array;
+        }
+
+        ~MeshPositions() { DestroySingleObject(mesh); }
+    };
+
+    void MeshVertices_ManagedSetAndRead(benchmark::State& state)
+    {
+        MeshPositions data;
+        MonoMethod* method = data.arguments[1] != nullptr ? FindBenchLoop("MeshLoops", "SetAndReadVertices", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kMeshPositions, "the mesh did not give every position back");
+    }
+
+    void MeshVertices_NativeSetAndGet(benchmark::State& state)
+    {
+        MeshPositions data;
+        for (auto _ : state)
+        {
+            data.mesh->SetVertices(data.positions.data(), kMeshPositions);
+            data.mesh->GetVertices(data.readBack.data());
+            benchmark::DoNotOptimize(data.readBack.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kMeshPositions);
+    }
+}
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -928,3 +984,5 @@ BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshVertices_ManagedSetAndRead);
+BENCHMARK(MeshVertices_NativeSetAndGet);
