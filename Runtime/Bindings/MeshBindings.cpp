@@ -69,6 +69,22 @@ namespace
         return result;
     }
 
+    // The engine's combine records for a managed record array, each from the template and then
+    // the fields the managed record has.
+    template<class Record, class Fill>
+    void ReadCombineRecords(MonoArray* array, dynamic_array<CombineInstance>& out, Fill fill)
+    {
+        uint32_t count = 0;
+        const Record* records = ArrayData<Record>(array, count);
+        out.resize_initialized(count, CombineInstance());
+        for (uint32_t i = 0; i < count; i++)
+        {
+            out[i].mesh = ResolveMesh(records[i].meshInstanceID);
+            std::memcpy(out[i].transform.m_Data, records[i].transform, sizeof(records[i].transform));
+            fill(records[i], out[i]);
+        }
+    }
+
     MonoArray* IndexArray(const MeshIndices32& indices)
     {
         return CopyToArray(CommonClass(&CommonScriptingClasses::int32), indices.data(), indices.size());
@@ -363,17 +379,11 @@ namespace
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
         if (mesh == nullptr)
             return;
-        uint32_t count = 0;
-        const ScriptingCombineInstance* records = ArrayData<ScriptingCombineInstance>(combine, count);
         dynamic_array<CombineInstance> instances(kMemTempAlloc);
-        instances.resize_initialized(count, CombineInstance());
-        for (uint32_t i = 0; i < count; i++)
-        {
-            instances[i].mesh = ResolveMesh(records[i].meshInstanceID);
-            instances[i].subMeshIndex = records[i].subMeshIndex;
-            std::memcpy(instances[i].transform.m_Data, records[i].transform, sizeof(records[i].transform));
-        }
-        CombineMeshes(instances.data(), (int)count, *mesh, mergeSubMeshes != 0, useMatrices != 0);
+        ReadCombineRecords<ScriptingCombineInstance>(combine, instances, [](const ScriptingCombineInstance& record, CombineInstance& instance) {
+            instance.subMeshIndex = record.subMeshIndex;
+        });
+        CombineMeshes(instances.data(), (int)instances.size(), *mesh, mergeSubMeshes != 0, useMatrices != 0);
     }
 
     MonoArray* Mesh_get_boneWeights(MonoObject* self)
@@ -605,22 +615,16 @@ namespace
 
     MonoObject* StaticBatchingUtility_InternalCombineVertices(MonoArray* meshes, MonoString* meshName)
     {
-        uint32_t count = 0;
-        const ScriptingMeshInstance* records = ArrayData<ScriptingMeshInstance>(meshes, count);
         dynamic_array<CombineInstance> instances(kMemTempAlloc);
-        instances.resize_initialized(count, CombineInstance());
-        for (uint32_t i = 0; i < count; i++)
-        {
-            instances[i].mesh = ResolveMesh(records[i].meshInstanceID);
-            std::memcpy(instances[i].transform.m_Data, records[i].transform, sizeof(records[i].transform));
-            std::memcpy(&instances[i].lightmapTilingOffset, records[i].lightmapTilingOffset, sizeof(records[i].lightmapTilingOffset));
-        }
+        ReadCombineRecords<ScriptingMeshInstance>(meshes, instances, [](const ScriptingMeshInstance& record, CombineInstance& instance) {
+            std::memcpy(&instance.lightmapTilingOffset, record.lightmapTilingOffset, sizeof(record.lightmapTilingOffset));
+        });
         Mesh* combined = CreateObjectFromCode<Mesh>();
         if (combined == nullptr)
             return nullptr;
         core::string name;
         ScriptingStringToStdString(name, meshName);
-        CombineMeshVertices(instances.data(), (int)count, name.c_str(), *combined, true);
+        CombineMeshVertices(instances.data(), (int)instances.size(), name.c_str(), *combined, true);
         return GetScriptingObject(combined);
     }
 
@@ -630,18 +634,13 @@ namespace
         Mesh* mesh = ScriptingObjectToObject<Mesh>(combinedMesh);
         if (mesh == nullptr)
             return;
-        uint32_t count = 0;
-        const ScriptingSubMeshInstance* records = ArrayData<ScriptingSubMeshInstance>(subMeshes, count);
+        // The game object's ID rides along unread.
         dynamic_array<CombineInstance> instances(kMemTempAlloc);
-        instances.resize_initialized(count, CombineInstance());
-        for (uint32_t i = 0; i < count; i++)
-        {
-            instances[i].mesh = ResolveMesh(records[i].meshInstanceID);
-            instances[i].vertexOffset = records[i].vertexOffset;
-            instances[i].subMeshIndex = records[i].subMeshIndex;
-            std::memcpy(instances[i].transform.m_Data, records[i].transform, sizeof(records[i].transform));
-        }
-        CombineMeshIndices(instances.data(), (int)count, *mesh, false, true);
+        ReadCombineRecords<ScriptingSubMeshInstance>(subMeshes, instances, [](const ScriptingSubMeshInstance& record, CombineInstance& instance) {
+            instance.vertexOffset = record.vertexOffset;
+            instance.subMeshIndex = record.subMeshIndex;
+        });
+        CombineMeshIndices(instances.data(), (int)instances.size(), *mesh, false, true);
         mesh->SetIsReadable(false);
         mesh->SetKeepIndices(true);
         mesh->AwakeFromLoad(kAwakeCreatedByEngine);

@@ -21,6 +21,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Support/BuiltinResourceIDs.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -241,13 +242,7 @@ TEST_F(MeshBindingsTest, TextMeshColourFontAndLayoutFields)
     const bool ownPersistentManager = GetPersistentManager() == nullptr;
     if (ownPersistentManager)
         CreatePathNamePersistentManager();
-    FillBuiltinResourceTable();
-    int fontID = 0;
-    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-    {
-        if (std::string(entry.name) == "Arial.ttf" && entry.classID == kClassID_Font)
-            fontID = entry.instanceID;
-    }
+    const int fontID = BuiltinResourceInstanceID(kClassID_Font, "Arial.ttf");
     ASSERT_NE(0, fontID);
     Font* builtin = static_cast<Font*>(CreateObjectFromClassID(kClassID_Font, fontID, kMemBaseObject, kCreateObjectDefault));
     builtin->Reset();

@@ -182,7 +182,9 @@ namespace
         return renderer != nullptr ? Wrapper(renderer->GetMaterialInstance(0)) : nullptr;
     }
 
-    MonoArray* Renderer_get_materials(MonoObject* self)
+    // One wrapper per material slot, each what the slot's material gives.
+    template<class Pick>
+    MonoArray* MaterialArray(MonoObject* self, Pick pick)
     {
         MonoClass* klass = MaterialClass();
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
@@ -191,8 +193,13 @@ namespace
         const int count = renderer->GetMaterialCount();
         MonoArray* result = CreateScriptingArray(klass, count);
         for (int i = 0; i < count; i++)
-            ScriptingArraySetObject(result, i, Wrapper(renderer->GetMaterialInstance(i)));
+            ScriptingArraySetObject(result, i, Wrapper(pick(*renderer, i)));
         return result;
+    }
+
+    MonoArray* Renderer_get_materials(MonoObject* self)
+    {
+        return MaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterialInstance(i); });
     }
 
     void Renderer_set_material(MonoObject* self, MonoObject* value)
@@ -215,15 +222,7 @@ namespace
 
     MonoArray* Renderer_get_sharedMaterials(MonoObject* self)
     {
-        MonoClass* klass = MaterialClass();
-        Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
-        if (renderer == nullptr || klass == nullptr)
-            return nullptr;
-        const int count = renderer->GetMaterialCount();
-        MonoArray* result = CreateScriptingArray(klass, count);
-        for (int i = 0; i < count; i++)
-            ScriptingArraySetObject(result, i, Wrapper(renderer->GetMaterial(i).Resolve()));
-        return result;
+        return MaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterial(i).Resolve(); });
     }
 
     void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* value)
