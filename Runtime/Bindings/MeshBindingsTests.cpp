@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/BuiltinResourceIDs.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingVBODevice.h"
 
 namespace
 {
@@ -235,6 +239,51 @@ TEST_F(MeshBindingsTest, RenderWithoutAPassLogsAndDrawsNothingEvenForADestroyedR
     mono_runtime_invoke(TestMethod("MeshCalls", "Render", 2), nullptr, arguments, &raised);
     EXPECT_EQ(nullptr, raised) << "the missing pass is told before the renderer is looked at";
     EXPECT_EQ(2, log.Count("Render requires material.SetPass before!")) << log.Describe();
+}
+
+// After a pass is set, Render draws the material's subset at the renderer's transform and hands
+// the device back its view and world matrices.
+TEST_F(MeshBindingsTest, RenderAfterAPassDrawsTheSubsetAndRestoresTheDeviceMatrices)
+{
+    RecordingVBODevice device;
+    ScopedGfxDevice scope(device);
+    Mesh* mesh = MakeMesh("Drawn", 4);
+    GameObject* gameObject = MakeDrawn(mesh, { MakeMaterial("Paint") });
+    gameObject->QueryComponent<Transform>()->SetPosition(Vector3f(3, 4, 5));
+    MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
+    Shader* shader = Make<Shader>();
+    VertexChannelBindings channels;
+    GetScriptingLastSetPass() = ScriptingLastSetPass{ shader->GetInstanceID(), &channels };
+    Matrix4x4f view, world;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    world.SetTranslate(Vector3f(1, 1, 1));
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    LogEntryCapture log;
+    int index = 0;
+    void* arguments[2] = { W(renderer), &index };
+    CallTestStatic("MeshCalls", "Render", arguments, 2);
+    size_t draws = 0;
+    for (RecordingVBO* vbo : device.created)
+        draws += vbo != nullptr ? vbo->draws.size() : 0;
+    EXPECT_EQ(1u, draws);
+    EXPECT_EQ(0, std::memcmp(view.m_Data, device.GetViewMatrix().m_Data, sizeof(view.m_Data)));
+    EXPECT_EQ(0, std::memcmp(world.m_Data, device.GetWorldMatrix().m_Data, sizeof(world.m_Data)));
+    // A slot the renderer does not have draws nothing and says nothing.
+    index = 1;
+    CallTestStatic("MeshCalls", "Render", arguments, 2);
+    size_t after = 0;
+    for (RecordingVBO* vbo : device.created)
+        after += vbo != nullptr ? vbo->draws.size() : 0;
+    EXPECT_EQ(1u, after);
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+    // A destroyed shader reads as no pass.
+    DestroySingleObject(shader);
+    index = 0;
+    CallTestStatic("MeshCalls", "Render", arguments, 2);
+    EXPECT_EQ(1, log.Count("Render requires material.SetPass before!"));
+    GetScriptingLastSetPass() = ScriptingLastSetPass();
+    DestroyObjectImmediate(gameObject);
 }
 
 TEST_F(MeshBindingsTest, TextMeshColourFontAndLayoutFields)
