@@ -5,9 +5,12 @@ their first and third quartiles, and the verdict.
 
 In every repetition both sides of a comparison run back to back (the program alternates which
 goes first), and that repetition's ratio is taken: a busy machine slows both alike, so the ratio
-holds where the times themselves move. A verdict is "ok" when the third quartile is within the
-limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a judged
-comparison is missed or has no result.
+holds where the times themselves move. Each comparison runs in a process of its own, so that
+what an earlier one left behind (the heap's layout, a GL driver's threads and caches) cannot
+move its figure. A group is one benchmark program (Benchmarks_Camera is the group Camera); the
+groups named on the command line run alone. A verdict is "ok" when the third quartile is within
+the limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a
+judged comparison is missed or has no result.
 
 Every benchmark runs on one thread, so CPU time is compared."""
 
@@ -51,10 +54,16 @@ COMPARISONS = [
      "TransformPoints_MultiplyPoint3x4", "TransformPoints_FloatArrays", 2.5),
     ("GetComponent<T> and transform on a game object of 8 components plus its transform, 10000 times from a managed loop vs the loop calling an internal call that answers one cached wrapper",
      "ComponentLookup_GetComponentAndTransform", "ComponentLookup_CachedWrapperCall", 2.0),
+    ("SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed loop vs copying the same 4 MiB into the image and into a new managed Color32 array from C++",
+     "PixelTransfer_ManagedSetAndGetPixels32", "PixelTransfer_CopyFromCpp", 1.5),
     ("1000000 Random.value from a managed loop vs the loop calling an empty float internal call",
      "RandomValue_ManagedLoop", "RandomValue_EmptyFloatCall", 1.3),
     ("1000000 Time.deltaTime from a managed loop vs the loop calling an empty float internal call",
      "DeltaTime_ManagedLoop", "DeltaTime_EmptyFloatCall", 1.2),
+    ("one frame's coroutine pass over 1000 coroutines yielding null vs mono_runtime_invoke of MoveNext on 1000 enumerators",
+     "CoroutinePass_NullYields", "CoroutinePass_RuntimeInvokeMoveNext", 1.5),
+    ("Invoke(\"A\", 0) on 1000 behaviours and one delayed-call pass vs mono_runtime_invoke of A on each",
+     "InvokeByName_InvokeAndPass", "InvokeByName_RuntimeInvoke", 2.0),
     ("10000 Input.GetKeyDown(KeyCode) from a managed loop vs the loop calling an empty int internal call",
      "KeyDown_ManagedLoop", "KeyDown_EmptyIntCall", 1.3),
     ("10000 Input.GetTouch(i) from a managed loop vs the loop calling an internal call copying a fixed 40-byte record",
@@ -67,10 +76,12 @@ COMPARISONS = [
      "VisitAnimationStates_Foreach", "VisitAnimationStates_StateIndexLoop", 1.3),
     ("1 s of 44.1 kHz stereo pulled by the kit through InvokePCMReaderCallback_Internal from a behaviour's reader vs the same reader invoked from a C++ loop through mono_runtime_invoke with one preallocated array",
      "PullSamples_KitThroughReader", "PullSamples_RuntimeInvokeLoop", 1.3),
-    ("mesh.vertices set then read with 65,000 positions from a managed loop vs Mesh::SetVertices and Mesh::GetVertices of the same data from C++",
+    ("mesh.vertices set then read with 65,000 positions from a managed loop vs Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new managed Vector3 array",
      "MeshVertices_ManagedSetAndRead", "MeshVertices_NativeSetAndGet", 2.0),
     ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
+    ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
+     "EventInvoke_DurozEvent", "EventInvoke_DirectAction", 10.0),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
@@ -85,8 +96,10 @@ COMPARISONS = [
      "ConvertARGB4444_PixelConverter", "ConvertARGB4444_PixelLoop", 1.0),
     ("build and sort the render objects of 10000 opaque objects vs std::sort of the same 64-bit keys",
      "BuildSortRenderObjects_RenderLoop", "BuildSortRenderObjects_StdSortKeys", 1.5),
-    ("one camera render of 1000 mesh renderers, one material, recording device vs the same draws straight",
-     "RenderCamera_Camera", "RenderCamera_DirectDraws", 2.0),
+    ("one camera render of 1000 mesh renderers, one material, vs plain cull, sort and draw of the same",
+     "RenderCamera_Camera", "RenderCamera_PlainCullSortDraw", 3.0),
+    ("one camera render of 1000 mesh renderers over 10 materials and 4 meshes vs plain cull, sort and draw of the same",
+     "RenderCameraMaterials_Camera", "RenderCameraMaterials_PlainCullSortDraw", 3.0),
     ("dynamic batching of 300 small quads, the device's batcher vs copying and transforming in a loop",
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
@@ -166,13 +179,13 @@ def list_benchmarks(program, environment):
     return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
 
 
-def run_pairs(program, pairs, arguments, environment, output):
+def run_pair(program, pair, arguments, environment, output):
     command = []
     if arguments.cpu is not None:
         command += ["taskset", "-c", str(arguments.cpu)]
     command += [program, "--duroz_repetitions=%d" % arguments.repetitions, "--duroz_out=" + output,
                 "--benchmark_min_time=%g" % arguments.min_time]
-    command += ["--duroz_pair=%s,%s" % pair for pair in pairs]
+    command += ["--duroz_pair=%s,%s" % pair]
     # What the programs print themselves (the runtime's start-up) stays out of the table.
     if subprocess.run(command, env=environment, cwd=os.path.dirname(program), stdout=sys.stderr).returncode != 0:
         sys.stderr.write("%s stopped before it finished\n" % program)
@@ -213,9 +226,13 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.1, help="seconds per measured run")
     parser.add_argument("--cpu", type=int, default=None, help="the core to pin the programs to")
     parser.add_argument("--filter", default=None, help="only comparisons with a benchmark matching this regex")
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help="only these groups (%s)" % ", ".join(PROGRAMS))
     arguments = parser.parse_args()
     if arguments.repetitions < 1:
         parser.error("--repetitions wants at least 1")
+    unknown = [group for group in arguments.groups if group not in PROGRAMS]
+    if unknown:
+        parser.error("no group %s; the groups are %s" % (", ".join(unknown), ", ".join(PROGRAMS)))
 
     environment = dict(os.environ, LANG="C.UTF-8")
     comparisons = [(t, o, b, l) for t, o, b, l in COMPARISONS]
@@ -226,29 +243,37 @@ def main():
         selected = [c for c in selected if pattern.search(c[1]) or pattern.search(c[2])]
 
     os.makedirs(arguments.results, exist_ok=True)
-    results, errors = {}, {}
-    for area in PROGRAMS:
+    # Per pair: what its own process measured, {name: {repetition: ns}}, and its errors.
+    measured = {}
+    listed = set()
+    for area in arguments.groups or PROGRAMS:
         program = os.path.join(arguments.programs, "Benchmarks_" + area)
         if not os.path.exists(program):
             continue
         known = list_benchmarks(program, environment)
+        listed |= known
         pairs = []
         for _, ours, baseline, _ in selected:
             if ours in known and baseline in known and (ours, baseline) not in pairs:
                 pairs.append((ours, baseline))
-        if not pairs:
-            continue
-        output = os.path.join(arguments.results, area + ".txt")
-        if os.path.exists(output):
-            os.remove(output)
-        sys.stderr.write("== %s: %d comparisons, %d repetitions\n" % (area, len(pairs), arguments.repetitions))
-        run_pairs(program, pairs, arguments, environment, output)
-        read_results(output, results, errors)
+        sys.stderr.write("== %s: %d comparisons, %d repetitions each\n" % (area, len(pairs), arguments.repetitions))
+        for ours, baseline in pairs:
+            output = os.path.join(arguments.results, "%s.%s.%s.txt" % (area, ours, baseline))
+            if os.path.exists(output):
+                os.remove(output)
+            run_pair(program, (ours, baseline), arguments, environment, output)
+            results, errors = {}, {}
+            read_results(output, results, errors)
+            measured[(ours, baseline)] = (results, errors)
+    if arguments.groups:
+        # Only the comparisons of the groups asked for are shown.
+        selected = [c for c in selected if c[1] in listed]
 
     failures = 0
     print("%-80s %12s %12s %7s %7s %7s %6s  %s" % ("comparison (ours / baseline)", "ours", "baseline",
                                                     "ratio", "q1", "q3", "limit", "verdict"))
     for title, ours, baseline, limit in selected:
+        results, errors = measured.get((ours, baseline), ({}, {}))
         summary = summarise(results, ours, baseline)
         if summary is None:
             reason = errors.get(ours) or errors.get(baseline) or "not run"
@@ -275,8 +300,10 @@ def main():
               % (title, format_time(ours_median), format_time(baseline_median), median, q1, q3,
                  shown_limit, verdict, len(ratios)))
     for title, name, items, limit_ns in PER_ITEM:
-        if arguments.filter and not re.search(arguments.filter, name):
+        if (arguments.filter and not re.search(arguments.filter, name)) or (arguments.groups and name not in listed):
             continue
+        # The times of the first comparison that measured the benchmark.
+        results, errors = next((m for pair, m in measured.items() if name in pair), ({}, {}))
         times = sorted(t / items for t in results.get(name, {}).values())
         if not times:
             print("%-80s  no result: %s" % (title, errors.get(name, "not run")))

@@ -7,7 +7,10 @@
 // cached wrapper. Random.value and Time.deltaTime from a managed loop, against the loop calling an
 // empty internal call that returns a float. The math value types: vector arithmetic and
 // rotations against the same arithmetic on floats, and internal calls against their formulas in
-// C#. Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
+// C#. One frame's coroutine pass over 1000 coroutines yielding null, against mono_runtime_invoke
+// of MoveNext on as many enumerators; Invoke("A", 0) from behaviour code on 1000 behaviours and
+// the delayed-call pass that runs them, against mono_runtime_invoke of A on each.
+// Input.GetKeyDown and Input.GetTouch from a managed loop, against the loop calling an empty
 // internal call taking an int, or one copying a fixed touch record. Transforms: position read,
 // moved and written from a managed loop, against internal calls that take the native pointer;
 // foreach over children, against a GetChild loop. foreach over animation states, against a
@@ -41,11 +44,13 @@
 #include "Runtime/Mono/Behaviours/MonoScript.h"
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
@@ -78,23 +83,25 @@ namespace
         return images.empty() ? nullptr : images[0];
     }
 
-    // 1000 active game objects, each with one enabled EmptyUpdate behaviour.
-    struct Behaviours
+    // 1000 active game objects, each with one enabled behaviour of the class.
+    struct BehavioursOfClass
     {
         bool ready = false;
         MonoImage* image = nullptr;
+        MonoClass* klass = nullptr;
         MonoScript* script = nullptr;
         std::vector<GameObject*> gameObjects;
+        std::vector<MonoBehaviour*> behaviours;
         std::vector<MonoObject*> instances;
-        MonoMethod* update = nullptr;
 
-        Behaviours()
+        explicit BehavioursOfClass(const char* className)
         {
             image = StartRuntimeOnce();
-            if (image == nullptr)
+            klass = image != nullptr ? mono_class_from_name(image, "DurozBenchmarks", className) : nullptr;
+            if (klass == nullptr)
                 return;
             script = Create<MonoScript>();
-            script->Initialize("EmptyUpdate", "DurozBenchmarks", kAssembly, false);
+            script->Initialize(className, "DurozBenchmarks", kAssembly, false);
             script->AwakeFromLoad(kAwakeCreatedByCode);
             for (int i = 0; i < kBehaviours; i++)
             {
@@ -108,20 +115,55 @@ namespace
                 gameObjects.push_back(gameObject);
                 if (behaviour->GetInstance() == nullptr)
                     return;
+                behaviours.push_back(behaviour);
                 instances.push_back(behaviour->GetInstance());
             }
-            MonoClass* klass = mono_class_from_name(image, "DurozBenchmarks", "EmptyUpdate");
-            update = klass != nullptr ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;
-            // The new behaviours join the update list from the next tick.
-            GetBehaviourManager().Update();
-            ready = update != nullptr;
+            ready = true;
         }
 
-        ~Behaviours()
+        // A method of the behaviours' class, or nothing with the benchmark skipped.
+        MonoMethod* MethodOrSkip(benchmark::State& state, const char* name, int parameters) const
+        {
+            MonoMethod* method = ready ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+            if (method == nullptr)
+                state.SkipWithError("the behaviours could not be made");
+            return method;
+        }
+
+        ~BehavioursOfClass()
         {
             DestroyGameObjects(gameObjects);
             if (script != nullptr)
                 DestroySingleObject(script);
+        }
+    };
+
+    // The baselines: one runtime invoke of a method without arguments per object, every iteration.
+    void RuntimeInvokeEach(benchmark::State& state, MonoMethod* method, const std::vector<MonoObject*>& objects)
+    {
+        for (auto _ : state)
+        {
+            for (MonoObject* object : objects)
+            {
+                MonoObject* raised = nullptr;
+                benchmark::DoNotOptimize(mono_runtime_invoke(method, object, nullptr, &raised));
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(objects.size()));
+    }
+
+    // EmptyUpdate behaviours, in the update list.
+    struct Behaviours : BehavioursOfClass
+    {
+        MonoMethod* update = nullptr;
+
+        Behaviours()
+            : BehavioursOfClass("EmptyUpdate")
+        {
+            update = ready ? mono_class_get_method_from_name(klass, "Update", 0) : nullptr;
+            // The new behaviours join the update list from the next tick.
+            GetBehaviourManager().Update();
+            ready = update != nullptr;
         }
     };
 
@@ -146,22 +188,13 @@ namespace
             state.SkipWithError("the behaviours could not be made");
             return;
         }
-        for (auto _ : state)
-        {
-            for (MonoObject* instance : data.instances)
-            {
-                MonoObject* raised = nullptr;
-                mono_runtime_invoke(data.update, instance, nullptr, &raised);
-                benchmark::DoNotOptimize(raised);
-            }
-        }
-        state.SetItemsProcessed(state.iterations() * kBehaviours);
+        RuntimeInvokeEach(state, data.update, data.instances);
     }
 
     void BehaviourUpdate_ManagedLoop(benchmark::State& state)
     {
         Behaviours data;
-        MonoClass* behaviourClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "EmptyUpdate") : nullptr;
+        MonoClass* behaviourClass = data.ready ? data.klass : nullptr;
         MonoClass* loopClass = data.ready ? mono_class_from_name(data.image, "DurozBenchmarks", "UpdateLoop") : nullptr;
         MonoMethod* run = loopClass != nullptr ? mono_class_get_method_from_name(loopClass, "Run", 1) : nullptr;
         if (behaviourClass == nullptr || run == nullptr)
@@ -484,6 +517,125 @@ namespace
 
 namespace
 {
+    // The behaviours with a delayed-call manager of their own on the program's clock.
+    struct ScheduledBehaviours : BehavioursOfClass
+    {
+        DelayedCallManager* calls = nullptr;
+
+        explicit ScheduledBehaviours(const char* className)
+            : BehavioursOfClass(className)
+        {
+            calls = Create<DelayedCallManager>();
+            SetDelayedCallManager(calls);
+        }
+
+        ~ScheduledBehaviours()
+        {
+            // Their pending calls go with the manager, before the behaviours do.
+            SetDelayedCallManager(nullptr);
+            DestroySingleObject(calls);
+        }
+
+        // The next frame's pass after Update.
+        void Pass()
+        {
+            TimeManager& time = GetTimeManager();
+            time.SetFrameCount(time.GetFrameCount() + 1);
+            calls->Update(kRunDynamicFrameRate);
+        }
+    };
+
+    void CoroutinePass_NullYields(benchmark::State& state)
+    {
+        ScheduledBehaviours data("NullYielder");
+        MonoMethod* loop = data.MethodOrSkip(state, "Loop", 0);
+        if (loop == nullptr)
+            return;
+        for (size_t i = 0; i < data.behaviours.size(); i++)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* enumerator = mono_runtime_invoke(loop, data.instances[i], nullptr, &raised);
+            if (raised != nullptr || data.behaviours[i]->StartCoroutineManaged(enumerator) == nullptr)
+            {
+                state.SkipWithError("a coroutine could not be started");
+                return;
+            }
+        }
+        for (auto _ : state)
+            data.Pass();
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void CoroutinePass_RuntimeInvokeMoveNext(benchmark::State& state)
+    {
+        ScheduledBehaviours data("NullYielder");
+        MonoMethod* loop = data.MethodOrSkip(state, "Loop", 0);
+        if (loop == nullptr)
+            return;
+        std::vector<MonoObject*> enumerators;
+        std::vector<uint32_t> handles;
+        MonoMethod* moveNext = nullptr;
+        for (MonoObject* instance : data.instances)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* enumerator = mono_runtime_invoke(loop, instance, nullptr, &raised);
+            if (enumerator == nullptr)
+                break;
+            handles.push_back(mono_gchandle_new(enumerator, true));
+            enumerators.push_back(enumerator);
+            if (moveNext == nullptr)
+                moveNext = mono_class_get_method_from_name(mono_object_get_class(enumerator), "MoveNext", 0);
+        }
+        if (moveNext == nullptr || enumerators.size() != data.instances.size())
+            state.SkipWithError("the enumerators could not be made");
+        else
+            RuntimeInvokeEach(state, moveNext, enumerators);
+        for (uint32_t handle : handles)
+            mono_gchandle_free(handle);
+    }
+
+    void InvokeByName_InvokeAndPass(benchmark::State& state)
+    {
+        ScheduledBehaviours data("Invoked");
+        MonoClass* loops = data.ready ? mono_class_from_name(mono_class_get_image(data.klass), "DurozBenchmarks", "InvokeLoop") : nullptr;
+        MonoMethod* invokeNow = loops != nullptr ? mono_class_get_method_from_name(loops, "InvokeNow", 1) : nullptr;
+        if (invokeNow == nullptr)
+        {
+            state.SkipWithError("the behaviours could not be made");
+            return;
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), data.klass, kBehaviours);
+        const uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+        for (int i = 0; i < kBehaviours; i++)
+            mono_array_setref(array, i, data.instances[i]);
+        void* arguments[1] = { array };
+        // The behaviours' own delayed Start calls go first.
+        data.Pass();
+        data.calls->Update(kRunStartupFrame);
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            mono_runtime_invoke(invokeNow, nullptr, arguments, &raised);
+            data.Pass();
+            if (raised != nullptr || data.calls->GetCallCount() != 0)
+            {
+                state.SkipWithError("the invokes did not all run");
+                break;
+            }
+        }
+        mono_gchandle_free(handle);
+        state.SetItemsProcessed(state.iterations() * kBehaviours);
+    }
+
+    void InvokeByName_RuntimeInvoke(benchmark::State& state)
+    {
+        ScheduledBehaviours data("Invoked");
+        MonoMethod* a = data.MethodOrSkip(state, "A", 0);
+        if (a == nullptr)
+            return;
+        RuntimeInvokeEach(state, a, data.instances);
+    }
+
     void TransformLoops_GetPositionDirect(void* transform, Vector3f* position)
     {
         *position = static_cast<Transform*>(transform)->GetPosition();
@@ -695,6 +847,30 @@ namespace
     }
 }
 
+// An event's invocation with one runtime listener against calling the listener's action
+// directly, from managed loops that fail when a collection ran.
+namespace
+{
+    const int32_t kEventCalls = 10000000;
+
+    void RunEventLoop(benchmark::State& state, const char* loop)
+    {
+        int32_t count = kEventCalls;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, FindBenchLoop("EventCalls", loop, 1), arguments, kEventCalls, "a call was lost or a collection ran during the loop");
+    }
+
+    void EventInvoke_DurozEvent(benchmark::State& state)
+    {
+        RunEventLoop(state, "InvokeEvent");
+    }
+
+    void EventInvoke_DirectAction(benchmark::State& state)
+    {
+        RunEventLoop(state, "CallAction");
+    }
+}
+
 namespace
 {
     enum
@@ -893,7 +1069,9 @@ namespace
     }
 }
 
-
+// A game builder's rebuild: mesh.vertices set then read with 65,000 positions from a managed
+// loop, against Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new
+// managed Vector3 array of the same length, which the getter must hand out.
 namespace
 {
     const int kMeshPositions = 65000;
@@ -903,11 +1081,10 @@ namespace
     {
         Mesh* mesh = nullptr;
         std::vector<Vector3f> positions;
-        std::vector<Vector3f> readBack;
         void* arguments[2] = { nullptr, nullptr };
 
         MeshPositions()
-            : positions(kMeshPositions), readBack(kMeshPositions)
+            : positions(kMeshPositions)
         {
             for (int i = 0; i < kMeshPositions; i++)
                 positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
@@ -938,15 +1115,87 @@ namespace
     void MeshVertices_NativeSetAndGet(benchmark::State& state)
     {
         MeshPositions data;
+        MonoManager* manager = GetMonoManager();
+        MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+        if (data.arguments[1] == nullptr || vector3 == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
         for (auto _ : state)
         {
             data.mesh->SetVertices(data.positions.data(), kMeshPositions);
-            data.mesh->GetVertices(data.readBack.data());
-            benchmark::DoNotOptimize(data.readBack.data());
+            MonoArray* copy = CreateScriptingArray(vector3, kMeshPositions);
+            data.mesh->GetVertices(reinterpret_cast<Vector3f*>(ScriptingArrayElementAddressSized(copy, sizeof(Vector3f), 0)));
+            benchmark::DoNotOptimize(copy);
         }
         state.SetItemsProcessed(state.iterations() * kMeshPositions);
     }
 }
+// Whole-texture transfer: SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed
+// loop, against copying the same 4 MiB into the image and into a new managed Color32 array of
+// the same length from C++.
+namespace
+{
+    const int kTextureSide = 1024;
+
+    MonoMethod* PrepareTextureLoops()
+    {
+        static MonoMethod* transfer = []() -> MonoMethod* {
+            MonoMethod* prepare = FindBenchLoop("TextureLoops", "Prepare", 0);
+            MonoMethod* found = FindBenchLoop("TextureLoops", "Transfer", 0);
+            MonoObject* raised = nullptr;
+            if (prepare == nullptr || found == nullptr)
+                return nullptr;
+            mono_runtime_invoke(prepare, nullptr, nullptr, &raised);
+            return raised == nullptr ? found : nullptr;
+        }();
+        return transfer;
+    }
+
+    void PixelTransfer_ManagedSetAndGetPixels32(benchmark::State& state)
+    {
+        MonoMethod* transfer = PrepareTextureLoops();
+        if (transfer == nullptr)
+        {
+            state.SkipWithError("the texture loop could not be prepared");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoObject* raised = nullptr;
+            MonoObject* read = mono_runtime_invoke(transfer, nullptr, nullptr, &raised);
+            if (raised != nullptr || *(int32_t*)mono_object_unbox(read) != kTextureSide * kTextureSide)
+            {
+                state.SkipWithError("the texture loop threw or read the wrong count");
+                return;
+            }
+        }
+        state.SetBytesProcessed(state.iterations() * 2 * kTextureSide * kTextureSide * 4);
+    }
+
+    void PixelTransfer_CopyFromCpp(benchmark::State& state)
+    {
+        MonoImage* image = StartRuntimeOnce();
+        MonoClass* color32 = image != nullptr ? GetEngineScriptingClass("Color32", true) : nullptr;
+        if (color32 == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        const size_t bytes = (size_t)kTextureSide * kTextureSide * 4;
+        std::vector<uint8_t> pixels(bytes, 0x5A), texture(bytes);
+        for (auto _ : state)
+        {
+            std::memcpy(texture.data(), pixels.data(), bytes);
+            MonoArray* copy = mono_array_new(mono_domain_get(), color32, (uintptr_t)kTextureSide * kTextureSide);
+            std::memcpy(mono_array_addr_with_size(copy, 4, 0), texture.data(), bytes);
+            benchmark::DoNotOptimize(copy);
+        }
+        state.SetBytesProcessed(state.iterations() * 2 * (int64_t)bytes);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -970,6 +1219,10 @@ BENCHMARK(RandomValue_ManagedLoop);
 BENCHMARK(RandomValue_EmptyFloatCall);
 BENCHMARK(DeltaTime_ManagedLoop);
 BENCHMARK(DeltaTime_EmptyFloatCall);
+BENCHMARK(CoroutinePass_NullYields);
+BENCHMARK(CoroutinePass_RuntimeInvokeMoveNext);
+BENCHMARK(InvokeByName_InvokeAndPass);
+BENCHMARK(InvokeByName_RuntimeInvoke);
 BENCHMARK(KeyDown_ManagedLoop);
 BENCHMARK(KeyDown_EmptyIntCall);
 BENCHMARK(GetTouch_ManagedLoop);
@@ -980,9 +1233,13 @@ BENCHMARK(VisitChildren_Foreach);
 BENCHMARK(VisitChildren_GetChildLoop);
 BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);
+BENCHMARK(EventInvoke_DurozEvent);
+BENCHMARK(EventInvoke_DirectAction);
 BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshVertices_ManagedSetAndRead);
 BENCHMARK(MeshVertices_NativeSetAndGet);
+BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
+BENCHMARK(PixelTransfer_CopyFromCpp);

@@ -11,8 +11,9 @@ find_program(DUROZ_MCS mcs REQUIRED)
 set(DUROZ_MANAGED_DIR ${CMAKE_BINARY_DIR}/Data/Managed)
 set(DUROZ_MANAGED_FIXTURE_DIR ${CMAKE_BINARY_DIR}/fixtures)
 set(DUROZ_MONO_CLASS_LIBRARY_DIR /usr/lib/mono/4.5 CACHE PATH "mono's 4.x class library")
-# The parts of the class library that the engine and the game reference.
-set(DUROZ_MONO_CLASS_LIBRARY mscorlib System System.Core Mono.Security)
+# The parts of the class library that the engine and the game reference, and the encodings that
+# the core library finds by name (Shift_JIS and other replies' charsets).
+set(DUROZ_MONO_CLASS_LIBRARY mscorlib System System.Core Mono.Security I18N I18N.CJK)
 
 # Copies the class library into Data/Managed; target DurozManagedClassLibrary.
 function(duroz_add_managed_class_library)

@@ -50,6 +50,7 @@ set(DUROZ_OWN_PROCESS_SUITES
   # Start the engine on the data the builder wrote.
   DataBuilderRoundTrip
   DataBuilderAssetsRoundTrip
+  DataBuilderEventScene
   # The error shader and a full keyword registry stay for the rest of the process.
   MaterialProcessStateOwnProcess
   # The movie libraries stay loaded once any case reads a movie.

@@ -373,6 +373,34 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
+    // A coroutine that yields null for ever: what is left of a step is the scheduler's work and
+    // the enumerator's own MoveNext.
+    public class NullYielder : MonoBehaviour
+    {
+        public System.Collections.IEnumerator Loop()
+        {
+            while (true)
+                yield return null;
+        }
+    }
+
+    // A method to invoke by name, and the loop that schedules it on every behaviour.
+    public class Invoked : MonoBehaviour
+    {
+        public void A()
+        {
+        }
+    }
+
+    public static class InvokeLoop
+    {
+        public static void InvokeNow(Invoked[] behaviours)
+        {
+            for (int i = 0; i < behaviours.Length; i++)
+                behaviours[i].Invoke("A", 0.0f);
+        }
+    }
+
     // transform.position read, moved and written on each transform, against the same loop
     // through internal calls that take the native pointer and the Vector3 directly: the cost of
     // the binding frame. foreach over a transform's children, against an index loop over
@@ -459,10 +487,77 @@ namespace DurozBenchmarks
             return s_Heard;
         }
     }
+
+    // Whole-texture transfer of a 1024 x 1024 texture: its pixels written, then read back.
+    public static class TextureLoops
+    {
+        const int Side = 1024;
+        static Texture2D s_Texture;
+        static Color32[] s_Colors;
+
+        public static void Prepare()
+        {
+            s_Texture = new Texture2D(Side, Side, TextureFormat.RGBA32, false);
+            s_Colors = new Color32[Side * Side];
+            for (int i = 0; i < s_Colors.Length; i++)
+                s_Colors[i] = new Color32((byte)i, (byte)(i >> 8), (byte)(i >> 16), 255);
+        }
+
+        // The number of pixels read back.
+        public static int Transfer()
+        {
+            s_Texture.SetPixels32(s_Colors);
+            return s_Texture.GetPixels32().Length;
+        }
+    }
 }
 
 namespace DurozBenchmarks
 {
+    // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
+    // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
+    public static class EventCalls
+    {
+        sealed class Listener
+        {
+            public int heard;
+
+            public void Hear(string text)
+            {
+                heard++;
+            }
+        }
+
+        static readonly Listener listener = new Listener();
+        static readonly RivizAdudiv.Events.DurozAction<string> action = listener.Hear;
+        static readonly RivizAdudiv.Events.DurozEvent<string> onHeard = MakeEvent();
+
+        static RivizAdudiv.Events.DurozEvent<string> MakeEvent()
+        {
+            RivizAdudiv.Events.DurozEvent<string> made = new RivizAdudiv.Events.DurozEvent<string>();
+            made.AddListener(action);
+            return made;
+        }
+
+        public static int InvokeEvent(int count)
+        {
+            int collections = GC.CollectionCount(0);
+            listener.heard = 0;
+            for (int i = 0; i < count; i++)
+                onHeard.Invoke("text");
+            return GC.CollectionCount(0) == collections ? listener.heard : -1;
+        }
+
+        public static int CallAction(int count)
+        {
+            int collections = GC.CollectionCount(0);
+            listener.heard = 0;
+            for (int i = 0; i < count; i++)
+                action("text");
+            return GC.CollectionCount(0) == collections ? listener.heard : -1;
+        }
+    }
+
     // foreach over an animation's states, against the index loop that reads the count at each
     // step as the enumerator does.
     public static class AnimationLoops

@@ -5,6 +5,7 @@
 #include "Classes/Duroz/DisplayManager.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/DisplayShellHooks.h"
+#include "Classes/PlayerLaunch.h"
 #include "Classes/ShellState.h"
 #include "Classes/UI/DurozView.h"
 #include "Classes/UI/DurozViewHierarchy.h"
@@ -22,11 +23,13 @@
 #include "Runtime/GfxDevice/GLES20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Bindings/DisplayBindings.h"
+#include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Player/Screenshot.h"
 #include "Runtime/Shaders/Properties/GraphicsCapsChecks.h"
 #include "Tests/Support/GLCallRecorder.h"
 #include "Tests/Support/GLTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TestScreenManager.h"
 
 namespace
 {
@@ -438,5 +441,75 @@ namespace
         DisplayManager::Initialize();
         EXPECT_EQ(1, log.Count("[DisplayManager Initialize] called after creating handler"));
         EXPECT_EQ(main, DisplayManager::Instance().MainDisplay()) << "the first manager stays";
+    }
+
+    // A screen manager that keeps, with each request, what the console showed when it came.
+    class ConsoleOrderScreenManager : public TestScreenManager
+    {
+    public:
+        explicit ConsoleOrderScreenManager(ConsoleCapture& console)
+            : m_Console(console) {}
+        void RequestResolution(int w, int h, bool full, int rate) override
+        {
+            printedBefore.push_back(m_Console.Text());
+            TestScreenManager::RequestResolution(w, h, full, rate);
+        }
+        std::vector<std::string> printedBefore;
+
+    private:
+        ConsoleCapture& m_Console;
+    };
+
+    // Behaviour code's Display on the shell's display manager, in a child domain of its own.
+    class DisplayFromBehaviourCodeTest : public DisplayTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DisplayTest::SetUp();
+            if (HasFatalFailure())
+                return;
+            HostedRuntime& runtime = StartHostedRuntime();
+            if (runtime.mode != kHostedWithAssemblies)
+                GTEST_SKIP() << "the runtime of this process was started without assemblies";
+            ASSERT_TRUE(runtime.started) << runtime.startUpOutput;
+            ASSERT_TRUE(m_Domain.Enter());
+            GetDisplayShellHooks().requestRenderingResolution = &RequestRenderingResolution;
+        }
+        void TearDown() override
+        {
+            m_Domain.Leave();
+            ReleaseScreenManager();
+            DisplayTest::TearDown();
+        }
+        static MonoObject* CallDisplay(MonoObject* display, const char* method, void** arguments, int count)
+        {
+            MonoClass* klass = mono_class_from_name(TheHostedRuntime().engine, "RivizAdudiv", "Display");
+            MonoObject* raised = nullptr;
+            MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(klass, method, count), display, arguments, &raised);
+            EXPECT_EQ(nullptr, raised) << method;
+            return result;
+        }
+        ScriptingCaseDomain m_Domain;
+    };
+
+    TEST_F(DisplayFromBehaviourCodeTest, TheMainScreensResolutionIsPrintedBeforeItIsRequested)
+    {
+        main->RecreateSurface(Params(32, 32));
+        ConsoleCapture console;
+        ConsoleOrderScreenManager* screen = DUROZ_NEW(ConsoleOrderScreenManager, kMemDefault)(console);
+        ReleaseScreenManager();
+        InstallScreenManager(screen);
+
+        MonoObject* display = CallDisplay(nullptr, "get_main", nullptr, 0);
+        ASSERT_NE(nullptr, display);
+        EXPECT_EQ(*(int*)mono_object_unbox(CallDisplay(display, "get_systemWidth", nullptr, 0)),
+                  *(int*)mono_object_unbox(CallDisplay(display, "get_renderingWidth", nullptr, 0)));
+        int width = 320, height = 480;
+        void* arguments[2] = { &width, &height };
+        CallDisplay(display, "SetRenderingResolution", arguments, 2);
+        ASSERT_EQ(1u, screen->requests.size());
+        EXPECT_EQ((std::vector<int>{ 320, 480, 1, -1 }), screen->requests[0]);
+        EXPECT_NE(std::string::npos, screen->printedBefore[0].find("Requesting Resolution: 320x480\n")) << screen->printedBefore[0];
     }
 }

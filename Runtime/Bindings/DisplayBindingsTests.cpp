@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Runtime/Bindings/DisplayBindings.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
@@ -117,6 +119,68 @@ namespace
         EXPECT_EQ(0, GetInt(main, "get_systemWidth"));
         mono_runtime_invoke(mono_class_get_method_from_name(EngineClass("Display"), "Activate", 0), main, nullptr, &raised);
         EXPECT_EQ(nullptr, raised);
+    }
+
+    // The managed list as the engine rebuilds it: new objects each time, the first the main one.
+    TEST_F(DisplayBindingsTest, TheListHoldsAPlaceholderUntilTheEngineRebuildsIt)
+    {
+        MonoClass* display = EngineClass("Display");
+        MonoClassField* displaysField = mono_class_get_field_from_name(display, "displays");
+        MonoClassField* handleField = mono_class_get_field_from_name(display, "nativeDisplay");
+        ASSERT_NE(nullptr, displaysField);
+        ASSERT_NE(nullptr, handleField);
+        MonoVTable* vtable = mono_class_vtable(mono_domain_get(), display);
+        auto displays = [&]() {
+            MonoArray* array = nullptr;
+            mono_field_static_get_value(vtable, displaysField, &array);
+            return array;
+        };
+        auto handleOf = [&](MonoObject* object) {
+            void* handle = (void*)0x1;
+            mono_field_get_value(object, handleField, &handle);
+            return handle;
+        };
+        auto invoke = [&](const char* name, int count, void** arguments) {
+            MonoObject* raised = nullptr;
+            MonoObject* result = mono_runtime_invoke(mono_class_get_method_from_name(display, name, count), nullptr, arguments, &raised);
+            return std::make_pair(result, raised);
+        };
+        auto rebuild = [&](std::vector<void*> handles) {
+            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_intptr_class(), handles.size());
+            for (size_t i = 0; i < handles.size(); i++)
+                mono_array_set(array, void*, i, handles[i]);
+            void* arguments[1] = { array };
+            return invoke("RecreateDisplayList", 1, arguments).second;
+        };
+
+        MonoObject* placeholder = invoke("get_main", 0, nullptr).first;
+        ASSERT_NE(nullptr, placeholder);
+        EXPECT_EQ(nullptr, handleOf(placeholder)) << "handle 0 before the engine reports";
+        ASSERT_EQ(1u, mono_array_length(displays()));
+        EXPECT_EQ(placeholder, mono_array_get(displays(), MonoObject*, 0));
+
+        ASSERT_EQ(nullptr, rebuild({ (void*)0x10, (void*)0x20 }));
+        MonoArray* two = displays();
+        ASSERT_EQ(2u, mono_array_length(two));
+        MonoObject* first = mono_array_get(two, MonoObject*, 0);
+        MonoObject* second = mono_array_get(two, MonoObject*, 1);
+        EXPECT_EQ((void*)0x10, handleOf(first));
+        EXPECT_EQ((void*)0x20, handleOf(second));
+        EXPECT_NE(placeholder, first);
+        EXPECT_EQ(first, invoke("get_main", 0, nullptr).first);
+        EXPECT_EQ(nullptr, handleOf(placeholder)) << "a kept display keeps its handle";
+
+        ASSERT_EQ(nullptr, rebuild({ (void*)0x10 }));
+        EXPECT_NE(first, invoke("get_main", 0, nullptr).first) << "every rebuild makes new objects";
+
+        MonoObject* mainBefore = invoke("get_main", 0, nullptr).first;
+        MonoObject* raised = rebuild({});
+        ASSERT_NE(nullptr, raised);
+        EXPECT_STREQ("IndexOutOfRangeException", mono_class_get_name(mono_object_get_class(raised)));
+        EXPECT_EQ(0u, mono_array_length(displays()));
+        EXPECT_EQ(mainBefore, invoke("get_main", 0, nullptr).first) << "the main display stays";
+
+        EXPECT_EQ(nullptr, invoke("FireDisplaysUpdated", 0, nullptr).second) << "no handler: nothing happens";
     }
 
     TEST_F(DisplayBindingsTest, CaptureScreenshotQueuesTheNameAndFactor)

@@ -9,90 +9,131 @@
 
 namespace
 {
-    MonoBehaviour* BehaviourOrRaise(MonoObject* self, const char* message)
-    {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        if (behaviour == nullptr)
-            RaiseDevorIdezodera("%s", message);
-        return behaviour;
-    }
-
     const char kStartOnlyOnBehaviour[] = "Coroutines can only be started from a MonoBehaviour";
     const char kStopOnlyOnBehaviour[] = "Coroutines can only be stopped on a MonoBehaviour";
 
+    // `this` of a coroutine start or stop: one never bound to an engine object (made with new)
+    // or bound to another class is refused with the text; a destroyed one is a null `this`.
+    MonoBehaviour* CoroutineBehaviourOrRaise(MonoObject* self, const char* refusal)
+    {
+        if (self != nullptr && GetInstanceIDFromScriptingWrapper(self) == 0)
+        {
+            RaiseArgumentException("%s", refusal);
+            return nullptr;
+        }
+        Object* object = ScriptingObjectToObjectOrRaise<Object>(self);
+        if (object == nullptr)
+            return nullptr;
+        if (!object->IsDerivedFrom<MonoBehaviour>())
+        {
+            RaiseArgumentException("%s", refusal);
+            return nullptr;
+        }
+        return static_cast<MonoBehaviour*>(object);
+    }
+
+    void MonoBehaviour_ctor(MonoObject*)
+    {
+    }
+
+    // The routine or name is checked before `this`.
     MonoObject* MonoBehaviour_StartCoroutine_Auto(MonoObject* self, MonoObject* routine)
     {
-        MonoBehaviour* behaviour = BehaviourOrRaise(self, kStartOnlyOnBehaviour);
+        if (CheckNullOrRaise(routine) == nullptr)
+            return nullptr;
+        MonoBehaviour* behaviour = CoroutineBehaviourOrRaise(self, kStartOnlyOnBehaviour);
         return behaviour != nullptr ? CreateManagedCoroutine(behaviour->StartCoroutineManaged(routine)) : nullptr;
     }
 
     MonoObject* MonoBehaviour_StartCoroutine(MonoObject* self, MonoString* methodName, MonoObject* value)
     {
-        MonoBehaviour* behaviour = BehaviourOrRaise(self, kStartOnlyOnBehaviour);
+        if (CheckNullOrRaise(methodName) == nullptr)
+            return nullptr;
+        MonoBehaviour* behaviour = CoroutineBehaviourOrRaise(self, kStartOnlyOnBehaviour);
         if (behaviour == nullptr)
             return nullptr;
         core::string name = ScriptingStringToUTF8(methodName);
         return CreateManagedCoroutine(behaviour->StartCoroutineByName(name.c_str(), value));
     }
 
-    void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* methodName)
-    {
-        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
-        {
-            if (methodName != nullptr)
-                behaviour->StopCoroutineByName(ScriptingStringToUTF8(methodName).c_str());
-        }
-    }
-
     void MonoBehaviour_StopCoroutine_Auto(MonoObject* self, MonoObject* routine)
     {
-        if (MonoBehaviour* behaviour = BehaviourOrRaise(self, kStopOnlyOnBehaviour))
+        if (CheckNullOrRaise(routine) == nullptr)
+            return;
+        if (MonoBehaviour* behaviour = CoroutineBehaviourOrRaise(self, kStopOnlyOnBehaviour))
             behaviour->StopCoroutineByEnumerator(routine);
+    }
+
+    // A null name stops nothing: no coroutine is started under the empty name.
+    void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* methodName)
+    {
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
+            behaviour->StopCoroutineByName(ScriptingStringToUTF8(methodName).c_str());
     }
 
     void MonoBehaviour_StopAllCoroutines(MonoObject* self)
     {
-        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
             behaviour->StopAllCoroutines();
     }
 
+    // The invoke calls take a null name as no name: nothing is scheduled, cancelled or found.
+    struct InvokeName
+    {
+        explicit InvokeName(MonoString* name)
+            : given(name != nullptr)
+            , text(ScriptingStringToUTF8(name)) {}
+        const char* Get() const { return given ? text.c_str() : nullptr; }
+        bool given;
+        core::string text;
+    };
+
     void MonoBehaviour_Invoke(MonoObject* self, MonoString* methodName, float time)
     {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        if (behaviour != nullptr && methodName != nullptr)
-            behaviour->InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, 0.0f);
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
+            behaviour->InvokeDelayed(InvokeName(methodName).Get(), time, 0.0f);
     }
 
     void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* methodName, float time, float repeatRate)
     {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        if (behaviour != nullptr && methodName != nullptr)
-            behaviour->InvokeDelayed(ScriptingStringToUTF8(methodName).c_str(), time, repeatRate);
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
+            behaviour->InvokeDelayed(InvokeName(methodName).Get(), time, repeatRate);
     }
 
     void MonoBehaviour_CancelInvoke(MonoObject* self, MonoString* methodName)
     {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        if (behaviour != nullptr && methodName != nullptr)
-            behaviour->CancelInvoke(ScriptingStringToUTF8(methodName).c_str());
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
+            behaviour->CancelInvoke(InvokeName(methodName).Get());
     }
 
     void MonoBehaviour_Internal_CancelInvokeAll(MonoObject* self)
     {
-        if (MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self))
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
             behaviour->CancelInvokeAll();
     }
 
     MonoBoolean MonoBehaviour_IsInvoking(MonoObject* self, MonoString* methodName)
     {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        return behaviour != nullptr && methodName != nullptr && behaviour->IsInvoking(ScriptingStringToUTF8(methodName).c_str());
+        MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
+        return behaviour != nullptr && behaviour->IsInvoking(InvokeName(methodName).Get()) ? 1 : 0;
     }
 
     MonoBoolean MonoBehaviour_Internal_IsInvokingAll(MonoObject* self)
     {
-        MonoBehaviour* behaviour = ScriptingObjectToObject<MonoBehaviour>(self);
-        return behaviour != nullptr && behaviour->IsInvokingAll();
+        MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
+        return behaviour != nullptr && behaviour->IsInvokingAll() ? 1 : 0;
+    }
+
+    MonoBoolean MonoBehaviour_get_useGUILayout(MonoObject* self)
+    {
+        MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
+        return behaviour != nullptr && behaviour->GetUseGUILayout() ? 1 : 0;
+    }
+
+    void MonoBehaviour_set_useGUILayout(MonoObject* self, MonoBoolean use)
+    {
+        if (MonoBehaviour* behaviour = ScriptingObjectToObjectOrRaise<MonoBehaviour>(self))
+            behaviour->SetUseGUILayout(use != 0);
     }
 
     // The finalizer thread: the record is released by the main thread later.
@@ -106,6 +147,7 @@ namespace
     }
 
     const ScriptingInternalCall kMonoBehaviourBindings[] = {
+        { "RivizAdudiv.MonoBehaviour::.ctor", &MonoBehaviour_ctor },
         { "RivizAdudiv.MonoBehaviour::StartCoroutine_Auto", &MonoBehaviour_StartCoroutine_Auto },
         { "RivizAdudiv.MonoBehaviour::StartCoroutine", &MonoBehaviour_StartCoroutine },
         { "RivizAdudiv.MonoBehaviour::StopCoroutine", &MonoBehaviour_StopCoroutine },
@@ -117,6 +159,8 @@ namespace
         { "RivizAdudiv.MonoBehaviour::Internal_CancelInvokeAll", &MonoBehaviour_Internal_CancelInvokeAll },
         { "RivizAdudiv.MonoBehaviour::IsInvoking", &MonoBehaviour_IsInvoking },
         { "RivizAdudiv.MonoBehaviour::Internal_IsInvokingAll", &MonoBehaviour_Internal_IsInvokingAll },
+        { "RivizAdudiv.MonoBehaviour::get_useGUILayout", &MonoBehaviour_get_useGUILayout },
+        { "RivizAdudiv.MonoBehaviour::set_useGUILayout", &MonoBehaviour_set_useGUILayout },
         { "RivizAdudiv.Coroutine::ReleaseCoroutine", &Coroutine_ReleaseCoroutine },
     };
 }

@@ -33,9 +33,16 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterPlayerPrefsBindings();
+    RegisterTextureBindings();
+    RegisterRenderTextureBindings();
+    RegisterProceduralMaterialBindings();
+    RegisterWebCamTextureBindings();
+    RegisterMaterialBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
     RegisterIPhoneBindings();
     RegisterAudioBindings();
+    RegisterWWWBindings();
+    RegisterCachingBindings();
 }

@@ -95,6 +95,15 @@ void RegisterAnimationBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterPlayerPrefsBindings();
+// "RivizAdudiv.Texture", "Texture2D", "Cubemap", "Texture3D" and "SparseTexture".
+void RegisterTextureBindings();
+// "RivizAdudiv.RenderTexture" and "RivizAdudiv.QualitySettings::get_activeColorSpace".
+void RegisterRenderTextureBindings();
+// "RivizAdudiv.ProceduralMaterial" and "RivizAdudiv.ProceduralTexture".
+void RegisterProceduralMaterialBindings();
+void RegisterWebCamTextureBindings();
+// "RivizAdudiv.Material::Internal_CreateWithString".
+void RegisterMaterialBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();
@@ -104,3 +113,5 @@ void RegisterHandheldBindings();
 void RegisterIPhoneBindings();
 // The audio classes (Runtime/Bindings/AudioBindings.h).
 void RegisterAudioBindings();
+void RegisterWWWBindings();
+void RegisterCachingBindings();

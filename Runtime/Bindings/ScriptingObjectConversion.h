@@ -1,7 +1,7 @@
 // Managed engine objects to native ones, the same way for `this` and for arguments: a null
 // reference or instance ID 0 gives null; the cached pointer is taken when set, else the
 // instance ID is resolved (an object of a loaded file is read again; a run-time object, whose ID
-// is negative, never comes back); either way the object counts only when its class is T's or
+// is negative, never comes back; a behaviour's old instance names no behaviour); either way the object counts only when its class is T's or
 // derives from it. The raising form sets a pending NullReferenceException with an empty message
 // on null; the caller returns at once.
 #pragma once
@@ -22,7 +22,12 @@ T* ScriptingObjectToObject(MonoObject* wrapper)
         return nullptr;
     Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
     if (object == nullptr)
+    {
         object = ResolveInstanceID(instanceID);
+        // A behaviour's instance is never attached again once the behaviour let it go.
+        if (object != nullptr && object->GetClassID() == kClassID_MonoBehaviour)
+            return nullptr;
+    }
     return object != nullptr && object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 

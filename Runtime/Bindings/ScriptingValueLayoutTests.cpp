@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
+#include "Runtime/Bindings/CachingBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
+#include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
@@ -60,6 +62,10 @@ namespace
             DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, z, "z"), DUROZ_MIRROR_FIELD(ScriptingAccelerationEvent, deltaTime, "m_TimeDelta")
         };
         static const std::vector<MirrorRow> rows = {
+            { "CacheIndex",
+              sizeof(CacheIndexNative),
+              { DUROZ_MIRROR_FIELD(CacheIndexNative, name, "name"), DUROZ_MIRROR_FIELD(CacheIndexNative, bytesUsed, "bytesUsed"),
+                DUROZ_MIRROR_FIELD(CacheIndexNative, expires, "expires") } },
             { "Vector2", sizeof(Vector2f), { DUROZ_MIRROR_FIELD(Vector2f, x, "x"), DUROZ_MIRROR_FIELD(Vector2f, y, "y") } },
             { "Vector3", sizeof(Vector3f), { DUROZ_MIRROR_FIELD(Vector3f, x, "x"), DUROZ_MIRROR_FIELD(Vector3f, y, "y"), DUROZ_MIRROR_FIELD(Vector3f, z, "z") } },
             { "Vector4",
@@ -99,6 +105,9 @@ namespace
               sizeof(ScriptingRenderBuffer),
               { DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, renderTextureInstanceID, "m_RenderTextureInstanceID"),
                 DUROZ_MIRROR_FIELD(ScriptingRenderBuffer, bufferPtr, "m_BufferPtr") } },
+            { "WebCamDevice",
+              sizeof(ScriptingWebCamDevice),
+              { DUROZ_MIRROR_FIELD(ScriptingWebCamDevice, m_Name, "m_Name"), DUROZ_MIRROR_FIELD(ScriptingWebCamDevice, m_Flags, "m_Flags") } },
             { "Internal_DrawMeshTRArguments",
               sizeof(DrawMeshTRArguments),
               { DUROZ_MIRROR_FIELD(DrawMeshTRArguments, layer, "layer"), DUROZ_MIRROR_FIELD(DrawMeshTRArguments, submeshIndex, "submeshIndex"),

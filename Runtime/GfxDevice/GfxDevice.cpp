@@ -181,6 +181,11 @@ void GfxDevice::RegisterNativeTexture(TextureID texture, intptr_t nativeTexture)
     TextureIdMapInsert(texture, (uint32_t)nativeTexture);
 }
 
+void GfxDevice::UpdateExternalTexture(TextureID texture, intptr_t nativeTexture)
+{
+    TextureIdMapInsert(texture, (uint32_t)nativeTexture);
+}
+
 SparseTextureInfo GfxDevice::CreateSparseTexture(TextureID, int, int, TextureFormat, int, TextureColorSpace)
 {
     SparseTextureInfo info = { 1, 1 };

@@ -198,6 +198,8 @@ public:
     virtual void FreeTextureID(TextureID) {}
     virtual intptr_t NativeTextureFromPointer(intptr_t nativeTexture) { return nativeTexture; }
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeTexture);
+    // From now on the texture ID shows that native texture (a GL texture name on the GL ES devices).
+    virtual void UpdateExternalTexture(TextureID texture, intptr_t nativeTexture);
     virtual void UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData, int srcSize, int width, int height,
                                  TextureFormat format, int mipCount, uint32_t uploadFlags, int skipMipLevels, TextureUsageMode usageMode,
                                  TextureColorSpace colorSpace) = 0;

@@ -71,6 +71,17 @@ namespace
         EXPECT_EQ(0u, device.GetNativeTextureID(-2));
     }
 
+    TEST(GfxDeviceTextureIds, AnExternalTextureReplacesWhatTheIDShowed)
+    {
+        TestGfxDevice device;
+        const TextureID texture = device.CreateTextureID();
+        device.RegisterNativeTexture(texture, 17);
+        device.UpdateExternalTexture(texture, 41);
+        EXPECT_EQ(41u, device.GetNativeTextureID(texture));
+        device.DeleteTexture(texture);
+        EXPECT_EQ(0u, device.GetNativeTextureID(texture));
+    }
+
     TEST(GfxDeviceTextureIds, ManyRegistrationsSurviveGrowth)
     {
         TestGfxDevice device;

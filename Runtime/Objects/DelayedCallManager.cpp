@@ -77,7 +77,10 @@ DelayedCallManager::~DelayedCallManager()
 
 void DelayedCallManager::Insert(const DelayedCall& call)
 {
-    m_Calls.insert(Entry(call.time, call));
+    // Most calls are due last (at once, or later than all pending ones): the hint at the end
+    // places them without a walk down the tree, and anywhere else the map finds the place itself,
+    // after the calls of an equal time either way.
+    m_Calls.insert(m_Calls.end(), Entry(call.time, call));
 }
 
 void DelayedCallManager::Remove(Container::iterator entry)
@@ -184,7 +187,7 @@ void DelayedCallManager::Update(int modeMask)
             next.time += next.repeatRate;
             if (next.mode & kWaitForNextFrame)
                 next.frame = frame + 1;
-            m_Calls.insert(Entry(next.time, next));
+            Insert(next);
             // A repeat that is still due runs again in this pass; one whose time did not move
             // forward waits for the next pass, or it would never let the pass end.
             if (next.time > call.time)

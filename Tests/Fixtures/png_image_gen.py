@@ -60,6 +60,8 @@ CASES = {
                                         extra=[(b"PLTE", bytes([10, 20, 30, 200, 100, 50])), (b"tRNS", bytes([255, 128]))]),
     # 8-bit grey.
     "grey_2x1.png": lambda: png(2, 1, 8, 0, [bytes([0x40, 0xC0])]),
+    # Sixteen RGBA pixels, a downloaded image of its own size.
+    "rgba_4x4.png": lambda: png(4, 4, 8, 6, [bytes(range(16))] * 4),
     # Cut inside its image data: the reader runs out of bytes.
     "truncated_4x4.png": lambda: png(4, 4, 8, 6, [bytes(range(16))] * 4)[:60],
     # Wider than a texture may be.

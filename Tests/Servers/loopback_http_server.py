@@ -14,6 +14,7 @@ Routes:
   /file/NAME         the file NAME of the --root folder (plain names only)
   /redirect?to=P     302 to P (default /length?n=10)
   /echo              200 with a JSON body: method, headers, body (latin-1)
+  /reply?type=T&hex=H   200, Content-Type T (none when absent), the body bytes given in hex
 """
 import argparse
 import base64
@@ -93,6 +94,9 @@ class Handler(base.RecordingHandler):
                     self.send_bytes(200, served.read(), [("Content-Type", "application/octet-stream")])
         elif route == "/redirect":
             self.send_bytes(302, b"moved", [("Location", query.get("to", ["/length?n=10"])[0]), ("X-Hop", "first")])
+        elif route == "/reply":
+            headers = [("Content-Type", query["type"][0])] if "type" in query else []
+            self.send_bytes(200, bytes.fromhex(query.get("hex", [""])[0]), headers)
         elif route == "/echo":
             self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
         else:

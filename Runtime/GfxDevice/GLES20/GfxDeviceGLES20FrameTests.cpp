@@ -146,6 +146,22 @@ namespace
         device->DeleteTexture(texture); // already gone: nothing happens
     }
 
+    // A texture made outside the engine, through the function table, shown by an engine texture ID.
+    TEST_F(GLES20FrameTest, AnExternalTextureIsBoundForItsEngineID)
+    {
+        GLuint name = 0;
+        gGL.glGenTextures(1, &name);
+        const TextureID texture = device->CreateTextureID();
+        device->UpdateExternalTexture(texture, (intptr_t)name);
+        EXPECT_EQ(name, device->GetNativeTextureID(texture));
+        EXPECT_EQ((intptr_t)name, device->GetNativeTexturePointer(texture));
+        device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+        EXPECT_EQ((int)name, device->GetTextureUnit(0).textureName);
+        EXPECT_EQ((int)name, Integer(GL_TEXTURE_BINDING_2D));
+        device->DeleteTexture(texture);
+        EXPECT_EQ(-1, device->GetTextureUnit(0).textureName);
+    }
+
     TEST_F(GLES20FrameTest, TextureStagesAndTransforms)
     {
         ASSERT_EQ(16, GetGraphicsCaps().gles.maxAttributes);

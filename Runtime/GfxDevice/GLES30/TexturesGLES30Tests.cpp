@@ -116,6 +116,25 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
+    // A texture made outside the engine, through the function table, sampled by its engine ID.
+    TEST_F(TexturesGLES30Test, AnExternalTextureIsSampledThroughItsEngineID)
+    {
+        GLuint name = 0;
+        gGL.glGenTextures(1, &name);
+        gGL.glBindTexture(GL_TEXTURE_2D, name);
+        const uint8_t red[4] = { 255, 0, 0, 255 };
+        gUploadLogGLES30.real.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+        gGL.glBindTexture(GL_TEXTURE_2D, 0);
+        const TextureID id = device->CreateTextureID();
+        device->UpdateExternalTexture(id, (intptr_t)name);
+        EXPECT_EQ(name, device->GetNativeTextureID(id));
+        const BytesTexturesGLES30 sampled = Sample2D(id, 1, 1);
+        ASSERT_EQ(4u, sampled.size());
+        EXPECT_EQ(255, sampled[0]);
+        EXPECT_EQ(0, sampled[1]);
+        gGL.glDeleteTextures(1, &name);
+    }
+
     TEST_F(TexturesGLES30Test, TheFormatTableDrivesThePath)
     {
         struct Case

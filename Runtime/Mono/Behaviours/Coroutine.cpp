@@ -10,8 +10,9 @@
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 #include "Runtime/Mono/Host/MonoManager.h"
-#include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
+#include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
@@ -64,6 +65,27 @@ namespace
         return klass != nullptr && parent != nullptr && IsScriptingSubclassOf(klass, parent);
     }
 
+    typedef MonoBoolean (*StepThunk)(MonoObject* enumerator, MonoObject** yielded, MonoException** exception);
+
+    // MoveNext of the enumerator and, when there is more, what it yielded; false after an
+    // exception, which is logged.
+    bool CallStep(Coroutine* coroutine, MonoObject** yielded, MonoException** exception)
+    {
+        *exception = nullptr;
+        *yielded = nullptr;
+        if (!IsScriptingThreadAttached())
+        {
+            LogScriptingThreadNotAttached();
+            return false;
+        }
+        const bool more = reinterpret_cast<StepThunk>(coroutine->stepThunk)(coroutine->enumerator, yielded, exception) != 0;
+        if (*exception == nullptr)
+            return more;
+        *yielded = nullptr;
+        LogManagedException((MonoObject*)*exception, ContextOf(coroutine), "");
+        return false;
+    }
+
     // One MoveNext and what its yield asks for. Sets next when a coroutine is to step at once,
     // and hold when that step is covered by a reference to release after it.
     void Step(Coroutine* coroutine, Coroutine*& next, Coroutine*& hold)
@@ -71,11 +93,9 @@ namespace
         next = nullptr;
         hold = nullptr;
         coroutine->refCount++;
-        ScriptingInvocation moveNext(coroutine->moveNext);
-        moveNext.object = coroutine->enumerator;
-        moveNext.logContext = ContextOf(coroutine);
         MonoException* exception = nullptr;
-        const bool more = moveNext.InvokeBool(&exception);
+        MonoObject* yielded = nullptr;
+        const bool more = CallStep(coroutine, &yielded, &exception);
 
         const int count = coroutine->refCount;
         Coroutine::CleanupCoroutine(coroutine);
@@ -84,15 +104,8 @@ namespace
 
         if (more)
         {
+            // The step may have stopped the coroutine.
             if (coroutine->behaviour == nullptr)
-                return;
-            ScriptingInvocation current(coroutine->current);
-            current.object = coroutine->enumerator;
-            current.logContext = ContextOf(coroutine);
-            MonoException* currentException = nullptr;
-            MonoObject* yielded = current.Invoke(&currentException);
-            // The getter is managed code too: it may have stopped the coroutine.
-            if (currentException != nullptr || coroutine->behaviour == nullptr)
                 return;
             if (yielded == nullptr)
             {
@@ -150,8 +163,7 @@ Coroutine::Coroutine()
     , enumerator(nullptr)
     , enumeratorHandle(0)
     , method(nullptr)
-    , moveNext(nullptr)
-    , current(nullptr)
+    , stepThunk(nullptr)
     , behaviour(nullptr)
     , refCount(1)
     , managedReferenced(false)
@@ -389,14 +401,13 @@ Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator, S
         return nullptr;
     DrainScriptingReleaseQueue();
     const CommonScriptingClasses& common = manager->GetCommonClasses();
-    ScriptingMethod* moveNext = nullptr;
-    ScriptingMethod* current = nullptr;
+    void* stepThunk = nullptr;
     if (enumerator != nullptr && common.iEnumerator != nullptr && mono_class_is_assignable_from(common.iEnumerator, mono_object_get_class(enumerator)))
     {
-        moveNext = GetScriptingVirtualMethod(enumerator, common.iEnumeratorMoveNext, manager->GetScriptingMethodCache());
-        current = GetScriptingVirtualMethod(enumerator, common.iEnumeratorGetCurrent, manager->GetScriptingMethodCache());
+        MonoMethod* step = common.coroutine != nullptr ? mono_class_get_method_from_name(common.coroutine, "Step", 2) : nullptr;
+        stepThunk = step != nullptr ? mono_method_get_unmanaged_thunk(step) : nullptr;
     }
-    if (moveNext == nullptr || current == nullptr)
+    if (stepThunk == nullptr)
     {
         if (method != nullptr)
             DUROZ_LOG_ENTRY(Format("Coroutine '%s' couldn't be started!", GetScriptingMethodName(method->method)), kLogModeLog, GetInstanceID());
@@ -410,8 +421,7 @@ Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(MonoObject* enumerator, S
     coroutine->enumerator = enumerator;
     coroutine->enumeratorHandle = CreateScriptingGCHandle(enumerator);
     coroutine->method = method;
-    coroutine->moveNext = moveNext;
-    coroutine->current = current;
+    coroutine->stepThunk = stepThunk;
     coroutine->behaviour = this;
     coroutine->links.InsertBefore(m_ActiveCoroutines);
 

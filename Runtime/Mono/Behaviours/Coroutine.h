@@ -35,8 +35,10 @@ struct Coroutine
     MonoObject* enumerator;
     uint32_t enumeratorHandle;
     ScriptingMethod* method;
-    ScriptingMethod* moveNext;
-    ScriptingMethod* current;
+    // The native entry point of the managed step (MoveNext, then Current when there is more),
+    // made in the domain the coroutine started in: one call into managed code a step, without
+    // the runtime's invoke and the boxing of its answers.
+    void* stepThunk;
     MonoBehaviour* behaviour;
     int32_t refCount;
     bool managedReferenced;

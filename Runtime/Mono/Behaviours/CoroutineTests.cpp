@@ -318,7 +318,7 @@ TEST_F(CoroutineTest, InactiveGameObjectCannotStartCoroutines)
     EXPECT_EQ("", TakeRecorded());
 }
 
-TEST_F(CoroutineTest, StartCoroutineOnAnUnboundInstanceRaises)
+TEST_F(CoroutineTest, StartCoroutineOnADestroyedBehaviourRaisesAsANullThis)
 {
     MonoBehaviour* behaviour = MakeKinds();
     MonoObject* instance = behaviour->GetInstance();
@@ -328,7 +328,7 @@ TEST_F(CoroutineTest, StartCoroutineOnAnUnboundInstanceRaises)
     MonoObject* answer = mono_runtime_invoke(mono_class_get_method_from_name(TestClass("CoroutineKinds"), "StartAfterDestroy", 0), instance, nullptr, &raised);
     FreeScriptingGCHandle(handle);
     EXPECT_EQ(nullptr, raised);
-    EXPECT_EQ("Coroutines can only be started from a MonoBehaviour", ToText(answer));
+    EXPECT_EQ("System.NullReferenceException|", ToText(answer));
     EXPECT_EQ("", TakeRecorded());
 }
 
@@ -343,8 +343,8 @@ TEST_F(CoroutineTest, StartingSomethingThatIsNoEnumeratorIsLogged)
     EXPECT_EQ(m_LiveAtStart, GetLiveCoroutineCount());
     TakeRecorded();
     ASSERT_TRUE(behaviour->CallMethodByName("StartNullRoutine"));
-    EXPECT_EQ("answer:null", TakeRecorded()) << "StartCoroutine of null answers null";
-    EXPECT_EQ(2, log.Count("Coroutine couldn't be started!")) << log.Describe();
+    EXPECT_EQ("System.NullReferenceException|(null)", TakeRecorded()) << "StartCoroutine of null raises before anything starts";
+    EXPECT_EQ(1, log.Count("Coroutine couldn't be started!")) << log.Describe();
     EXPECT_EQ(m_LiveAtStart, GetLiveCoroutineCount());
 }
 

@@ -140,7 +140,7 @@ MonoBehaviour::~MonoBehaviour()
     {
         // The loading thread may be binding other objects' instances meanwhile.
         AutoLockObjectCreation lock;
-        UnbindInstance();
+        UnbindInstance(kKeepInstanceID);
         ReleaseScriptCache();
         StopAllCoroutines();
     }
@@ -355,13 +355,14 @@ MonoArray* MonoBehaviour::GetRequiredComponents(MonoClass* klass)
     return (MonoArray*)invocation.Invoke();
 }
 
-void MonoBehaviour::UnbindInstance()
+void MonoBehaviour::UnbindInstance(InstanceIDOnUnbind id)
 {
     m_Methods = nullptr;
     MonoObject* instance = GetCachedScriptingObject();
     if (instance == nullptr)
         return;
-    SetInstanceIDOnScriptingWrapper(instance, 0);
+    if (id == kClearInstanceID)
+        SetInstanceIDOnScriptingWrapper(instance, 0);
     SetCachedPtrOnScriptingWrapper(instance, nullptr);
     SetCachedScriptingObject(nullptr);
 }

@@ -116,7 +116,8 @@ public:
     static void HandleNotificationMessage(Object* receiver, int messageID, MessageData* data);
     static bool CanHandleNotificationMessage(Object* receiver, int messageID, MessageData* data);
 
-    // Invoke and InvokeRepeating (MonoBehaviourInvoke.cpp). A null name does nothing.
+    // Invoke and InvokeRepeating (MonoBehaviourInvoke.cpp). A bad repeat rate raises, whatever
+    // the name; a null name then does nothing.
     void InvokeDelayed(const char* name, float time, float repeatRate);
     void CancelInvoke(const char* name);
     void CancelInvokeAll();
@@ -142,7 +143,15 @@ private:
     void CallAwake();
     // The class's (or nearest base's) parameterless "Reset", only while the world is not playing.
     void CallScriptReset();
-    void UnbindInstance();
+    // A rebuilt behaviour's old instance must not name it any more; a destroyed one's keeps the
+    // stale ID, as every destroyed object's wrapper does, so that it reads as destroyed rather
+    // than as never bound (made with new).
+    enum InstanceIDOnUnbind
+    {
+        kClearInstanceID,
+        kKeepInstanceID
+    };
+    void UnbindInstance(InstanceIDOnUnbind id = kClearInstanceID);
     void ReleaseScriptCache();
     void ReportMissingScript();
     void InvokePlain(ScriptingMethod* method);

@@ -1,6 +1,7 @@
 // Invoke and InvokeRepeating: a method of the behaviour, named by a string, called later and
 // optionally again at a fixed rate, as delayed calls of the behaviour.
 #include <cstring>
+#include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -17,9 +18,37 @@ namespace
             behaviour->CallMethodByName(static_cast<const char*>(userData));
     }
 
+    // Method names are short: their copies come from a pool, longer ones from the heap. Main
+    // thread only, as every invoke is.
+    const uint32_t kPooledNameBytes = 32;
+    const uint32_t kNamePoolChunkBytes = 0x4000;
+    PoolAllocator* gNamePool = nullptr;
+
+    char* CopyInvokeName(const char* name)
+    {
+        const size_t length = strlen(name) + 1;
+        char* stored;
+        if (length > kPooledNameBytes)
+            stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length));
+        else
+        {
+            if (gNamePool == nullptr)
+            {
+                gNamePool = DUROZ_NEW(PoolAllocator, kMemPoolAlloc)(0, "mempoolalloc", kPooledNameBytes, kNamePoolChunkBytes, kMemPoolAlloc);
+                PoolAllocator::RegisterPoolAllocator(gNamePool);
+            }
+            stored = static_cast<char*>(gNamePool->Allocate(length));
+        }
+        memcpy(stored, name, length);
+        return stored;
+    }
+
     void FreeInvokeName(void* userData)
     {
-        DUROZ_FREE(kMemMono, userData);
+        if (strlen(static_cast<const char*>(userData)) + 1 > kPooledNameBytes)
+            DUROZ_FREE(kMemMono, userData);
+        else
+            gNamePool->Deallocate(userData);
     }
 
     int InvokeNamesEqual(void* stored, void* asked)
@@ -30,17 +59,14 @@ namespace
 
 void MonoBehaviour::InvokeDelayed(const char* name, float time, float repeatRate)
 {
-    if (name == nullptr)
-        return;
     if (!(repeatRate > 0.00001f || repeatRate == 0.0f))
     {
         RaiseDevorIdezodera("Invoke repeat rate has to be larger than 0.00001F)");
         return;
     }
-    const size_t length = strlen(name) + 1;
-    char* stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length));
-    memcpy(stored, name, length);
-    CallDelayed(&InvokeDelayedCallback, PPtr<Object>(this), time, stored, repeatRate, &FreeInvokeName, kInvokeMode);
+    if (name == nullptr)
+        return;
+    CallDelayed(&InvokeDelayedCallback, PPtr<Object>(this), time, CopyInvokeName(name), repeatRate, &FreeInvokeName, kInvokeMode);
 }
 
 void MonoBehaviour::CancelInvoke(const char* name)

@@ -150,6 +150,52 @@ TEST_F(InvokeTest, ThrowingRepeatingInvokeIsLoggedAndGoesOn)
     EXPECT_TRUE(behaviour->IsInvoking("Throws"));
 }
 
+TEST_F(InvokeTest, AThrowingInvokeIsLoggedWithItsBehaviourAlsoWhenItDestroyedIt)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    const int instanceID = behaviour->GetInstanceID();
+    behaviour->InvokeDelayed("Throws", 0.0f, 0.0f);
+    {
+        FullLogRecorder log;
+        RunFrame();
+        ASSERT_EQ(1u, log.entries.size()) << log.Describe();
+        EXPECT_EQ(kLogModeScriptingException, log.entries[0].mode);
+        EXPECT_NE(std::string::npos, log.entries[0].text.find("thrown by an invoke")) << log.entries[0].text;
+        EXPECT_EQ(instanceID, log.entries[0].context);
+    }
+    behaviour->InvokeDelayed("DestroysItselfAndThrows", 0.0f, 0.0f);
+    FullLogRecorder log;
+    RunFrame();
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(instanceID));
+    ASSERT_EQ(1u, log.Texts(kLogModeScriptingException).size()) << log.Describe();
+    for (const FullLogEntry& entry : log.entries)
+    {
+        if (entry.mode == kLogModeScriptingException)
+        {
+            EXPECT_EQ(instanceID, entry.context) << "the stale ID names the behaviour";
+        }
+    }
+}
+
+// Compiled code belongs to a domain: an invoke in a new domain runs that domain's code.
+TEST_F(InvokeTest, AnInvokeRunsInTheDomainItIsMadeIn)
+{
+    MonoBehaviour* behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Count", 0.0f, 0.0f);
+    RunFrame();
+    behaviour->InvokeDelayed("Count", 0.0f, 0.0f);
+    RunFrame();
+    EXPECT_EQ("count:1;count:2", TakeRecorded());
+    DestroyObjectImmediate(behaviour->GetGameObject());
+
+    m_Domain.Leave();
+    ASSERT_TRUE(m_Domain.Enter());
+    behaviour = MakeInvoker();
+    behaviour->InvokeDelayed("Count", 0.0f, 0.0f);
+    RunFrame();
+    EXPECT_EQ("count:1", TakeRecorded());
+}
+
 TEST_F(InvokeTest, MissingMethodIsSkippedSilently)
 {
     FullLogRecorder log;

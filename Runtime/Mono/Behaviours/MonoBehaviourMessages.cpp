@@ -212,7 +212,19 @@ bool MonoBehaviour::CallMethodByName(const char* name)
     ScriptingMethod* method = manager->GetScriptingMethodCache().GetMethod(klass, name, kScriptingMethodNoParameters);
     if (method == nullptr)
         return false;
-    return CallMethod(method);
+    // One that takes `this` and returns nothing goes through its native entry point, at a
+    // fraction of the runtime's invoke.
+    ScriptingPlainEntryPoint entryPoint = GetScriptingPlainEntryPoint(method);
+    if (entryPoint == nullptr || !IsScriptingThreadAttached())
+        return CallMethod(method);
+    // The method may destroy the behaviour.
+    const int context = GetInstanceID();
+    MonoException* exception = nullptr;
+    entryPoint(GetInstance(), &exception);
+    if (exception == nullptr)
+        return true;
+    LogManagedException(reinterpret_cast<MonoObject*>(exception), context, "");
+    return false;
 }
 
 uint32_t MonoBehaviour::GetSupportedMessages()

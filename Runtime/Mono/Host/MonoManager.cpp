@@ -17,6 +17,7 @@
 #include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingInvocation.h"
+#include "Runtime/Mono/Host/ScriptingMethod.h"
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
@@ -491,6 +492,7 @@ void MonoManager::RebuildClassIDTables()
 
 void MonoManager::SetupCommonClasses()
 {
+    ForgetScriptingEntryPoints();
     CommonScriptingClasses& common = GetCommonClasses();
 #define DUROZ_RESOLVE_COMMON(member, kind, assembly, nameSpace, className, methodName) \
     ResolveEntry(*this, common.member, kind, assembly, nameSpace, className, methodName);

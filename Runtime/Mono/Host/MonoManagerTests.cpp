@@ -156,9 +156,9 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Texture2D, "RivizAdudiv.Texture2D" },
         { kClassID_MonoBehaviour, "RivizAdudiv.MonoBehaviour" },
         { kClassID_Light, "RivizAdudiv.Light" },
+        { kClassID_Cubemap, "RivizAdudiv.Cubemap" },
         // No managed class of their own: the nearest engine base that has one.
         { kClassID_MeshFilter, "RivizAdudiv.Component" },
-        { kClassID_Cubemap, "RivizAdudiv.Texture2D" },
         { kClassID_Projector, "RivizAdudiv.Projector" },
         { kClassID_HaloLayer, "RivizAdudiv.Behaviour" },
         { kClassID_MonoScript, "RivizAdudiv.Object" },

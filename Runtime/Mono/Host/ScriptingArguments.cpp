@@ -85,10 +85,13 @@ void ScriptingArguments::ClampToParameterCount(const ScriptingMethod* method)
 
 bool ScriptingArguments::CheckArgumentsAgainstMethod(const ScriptingMethod* method) const
 {
-    if (method == nullptr)
+    if (method == nullptr || method->parameterCount != m_Count)
         return false;
+    // Without arguments nothing more to compare, and no runtime query to pay for.
+    if (m_Count == 0)
+        return true;
     MonoMethodSignature* signature = mono_method_signature(method->method);
-    if (signature == nullptr || (int)mono_signature_get_param_count(signature) != m_Count)
+    if (signature == nullptr)
         return false;
     void* iterator = nullptr;
     for (int i = 0; i < m_Count; i++)

@@ -1,6 +1,29 @@
 #include "Runtime/Mono/Host/ScriptingMethod.h"
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
+namespace
+{
+    // Starts above the epoch of a new record, 0.
+    uint32_t gEntryPointEpoch = 1;
+}
+
+ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method)
+{
+    if (method == nullptr || !method->isInstance || method->parameterCount != 0 || !method->returnsVoid)
+        return nullptr;
+    if (method->plainEntryPoint == nullptr || method->plainEntryPointEpoch != gEntryPointEpoch)
+    {
+        method->plainEntryPoint = mono_method_get_unmanaged_thunk(method->method);
+        method->plainEntryPointEpoch = gEntryPointEpoch;
+    }
+    return reinterpret_cast<ScriptingPlainEntryPoint>(method->plainEntryPoint);
+}
+
+void ForgetScriptingEntryPoints()
+{
+    gEntryPointEpoch++;
+}
+
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags)
 {
     if ((flags & kScriptingMethodInstanceOnly) != 0 && !isInstance)
@@ -19,10 +42,7 @@ bool ScriptingMethodMatchesFlags(const ScriptingMethod& method, int flags)
 
 int GetScriptingMethodParameterCount(const ScriptingMethod* method)
 {
-    if (method == nullptr)
-        return 0;
-    MonoMethodSignature* signature = mono_method_signature(method->method);
-    return signature != nullptr ? (int)mono_signature_get_param_count(signature) : 0;
+    return method != nullptr ? method->parameterCount : 0;
 }
 
 bool GetScriptingMethodIsInstance(const ScriptingMethod* method)

@@ -1,6 +1,7 @@
 // The engine's record of a managed method, and the search flags of method lookups.
 #pragma once
 
+#include <cstdint>
 #include "Runtime/Mono/Host/MonoTypes.h"
 
 enum ScriptingMethodSearchFlags
@@ -12,13 +13,25 @@ enum ScriptingMethodSearchFlags
     kScriptingMethodThisClassOnly = 8
 };
 
-// One per runtime method, owned by the method cache. There is no direct entry point: the JIT
-// has no precompiled code to call past the runtime's invoke.
+// One per runtime method, owned by the method cache.
 struct ScriptingMethod
 {
     MonoMethod* method;
     bool isInstance;
+    // Read once when the record is made: every runtime query costs a thread-state change.
+    int parameterCount;
+    bool returnsVoid;
+    // The native entry point of an instance method without parameters that returns nothing,
+    // made on first use; compiled code belongs to a domain, so it is kept for one domain epoch.
+    void* plainEntryPoint;
+    uint32_t plainEntryPointEpoch;
 };
+
+typedef void (*ScriptingPlainEntryPoint)(MonoObject* instance, MonoException** exception);
+// Null for a method of another shape. Main thread only.
+ScriptingPlainEntryPoint GetScriptingPlainEntryPoint(ScriptingMethod* method);
+// Called whenever the domain's classes are set up again: entry points made before are not used.
+void ForgetScriptingEntryPoints();
 
 // Flags 8 (this class only) is the search's business and never rejects.
 bool ScriptingMethodMatchesFlags(bool isInstance, int parameterCount, int flags);

@@ -43,6 +43,11 @@ ScriptingMethod* ScriptingMethodFactory_Mono::Produce(MonoMethod* method)
     ScriptingMethod* record = DUROZ_NEW(ScriptingMethod, kMemScriptManager);
     record->method = method;
     record->isInstance = mono_signature_is_instance(signature) != 0;
+    record->parameterCount = (int)mono_signature_get_param_count(signature);
+    MonoType* returned = mono_signature_get_return_type(signature);
+    record->returnsVoid = returned != nullptr && mono_type_get_type(returned) == MONO_TYPE_VOID;
+    record->plainEntryPoint = nullptr;
+    record->plainEntryPointEpoch = 0;
     return record;
 }
 

@@ -290,6 +290,24 @@ bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObj
     return true;
 }
 
+bool SetScriptingValueFieldByName(MonoObject* object, const char* name, const void* value, int size)
+{
+    MonoClassField* field = object != nullptr ? mono_class_get_field_from_name(mono_object_get_class(object), name) : nullptr;
+    if (field == nullptr || mono_type_is_reference(mono_field_get_type(field)) != 0)
+        return false;
+    int alignment = 0;
+    if (mono_type_size(mono_field_get_type(field), &alignment) != size)
+        return false;
+    mono_field_set_value(object, field, const_cast<void*>(value));
+    return true;
+}
+
+void ScriptingArraySetValue(MonoArray* array, uintptr_t index, MonoClass* elementClass, const void* value)
+{
+    const int size = mono_class_array_element_size(elementClass);
+    mono_gc_wbarrier_value_copy(mono_array_addr_with_size(array, size, index), const_cast<void*>(value), 1, elementClass);
+}
+
 bool SetScriptingPtrField(MonoObject* object, void* pointer)
 {
     MonoClassField* field = object != nullptr ? PtrField(mono_object_get_class(object)) : nullptr;

@@ -71,6 +71,9 @@ int GetScriptingIntFieldByName(MonoObject* object, const char* name, int fallbac
 // false, changing nothing, when there is none.
 MonoObject* GetScriptingObjectFieldByName(MonoObject* object, const char* name);
 bool SetScriptingObjectFieldByName(MonoObject* object, const char* name, MonoObject* value);
+// A field of a plain value (number, bool, enum) by name, from size bytes; false, changing
+// nothing, when there is none or its size differs.
+bool SetScriptingValueFieldByName(MonoObject* object, const char* name, const void* value, int size);
 
 struct ScriptingFieldTarget
 {
@@ -115,6 +118,9 @@ void ScriptingArraySetObject(MonoArray* array, uintptr_t index, MonoObject* valu
 // through the write barrier, so a reference stored into an old array keeps its object alive.
 char* ScriptingArrayElementAddress(MonoArray* array, uintptr_t index);
 void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
+// One element of an array of a value type that holds references, copied from its native mirror
+// through the write barrier.
+void ScriptingArraySetValue(MonoArray* array, uintptr_t index, MonoClass* elementClass, const void* value);
 
 // The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
 // an empty slot or an index outside the table; setting null empties the slot.

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include <sys/file.h>
+#include <unistd.h>
 #include "Platform/Foundation/SystemFolders.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Tests/Support/WebTestFixtures.h"
@@ -18,12 +21,40 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-class BundleCacheTest : public ::testing::Test
+// Holds an advisory lock on a file, as a running download holds its "__lock".
+class HeldLock
+{
+public:
+    explicit HeldLock(const std::string& path)
+        : m_Descriptor(open(path.c_str(), O_WRONLY | O_CREAT, 0644))
+    {
+        if (m_Descriptor >= 0)
+            flock(m_Descriptor, LOCK_EX);
+    }
+    ~HeldLock()
+    {
+        if (m_Descriptor >= 0)
+            close(m_Descriptor);
+    }
+
+private:
+    int m_Descriptor;
+};
+
+// Over any fixture: one that hosts the runtime starts the object model its own way and says so
+// in StartEngine.
+template<class Base>
+class BundleCacheTestOn : public Base
 {
 protected:
+    virtual void StartEngine() { InitializeEngine(); }
+
     void SetUp() override
     {
-        InitializeEngine();
+        Base::SetUp();
+        if (this->HasFatalFailure() || this->IsSkipped())
+            return;
+        StartEngine();
         m_CreatedPersistentManager = GetPersistentManager() == nullptr;
         if (m_CreatedPersistentManager)
             CreatePathNamePersistentManager();
@@ -49,6 +80,7 @@ protected:
         // Later suites of this process start from no persistent manager, as the player does.
         if (m_CreatedPersistentManager)
             DeletePersistentManager();
+        Base::TearDown();
     }
 
     AssetBundle* Keep(AssetBundle* bundle)
@@ -120,3 +152,5 @@ protected:
     bool m_CreatedPersistentManager = false;
     std::vector<int> m_Bundles;
 };
+
+using BundleCacheTest = BundleCacheTestOn<::testing::Test>;

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -18,26 +15,6 @@ namespace
     {
         return (long long)time(nullptr);
     }
-
-    // Holds an advisory lock on a file, as a running download holds its "__lock".
-    class HeldLock
-    {
-    public:
-        explicit HeldLock(const std::string& path)
-            : m_Descriptor(open(path.c_str(), O_WRONLY | O_CREAT, 0644))
-        {
-            if (m_Descriptor >= 0)
-                flock(m_Descriptor, LOCK_EX);
-        }
-        ~HeldLock()
-        {
-            if (m_Descriptor >= 0)
-                close(m_Descriptor);
-        }
-
-    private:
-        int m_Descriptor;
-    };
 }
 
 TEST_F(BundleCacheTest, EntryName_IsTheDigestOfTheFileNameAndVersion)

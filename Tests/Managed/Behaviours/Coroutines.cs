@@ -34,14 +34,24 @@ namespace DurozTests
             {
                 StartCoroutine(YieldNull());
             }
-            catch (DevorIdezodera exception)
+            catch (Exception exception)
             {
-                return exception.Message;
+                return exception.GetType().FullName + "|" + exception.Message;
             }
             return "started";
         }
 
-        void StartNullRoutine() { Recorder.Record(StartCoroutine((IEnumerator)null) == null ? "answer:null" : "answer:coroutine"); }
+        void StartNullRoutine()
+        {
+            try
+            {
+                Recorder.Record(StartCoroutine((IEnumerator)null) == null ? "answer:null" : "answer:coroutine");
+            }
+            catch (Exception exception)
+            {
+                Recorder.Record(exception.GetType().FullName + "|" + exception.Message);
+            }
+        }
         void StartNeverYielding() { Recorder.Record(StartCoroutine(NeverYields()) == null ? "answer:null" : "answer:coroutine"); }
         void StartYieldingNull() { Recorder.Record(StartCoroutine(YieldNull()) == null ? "answer:null" : "answer:coroutine"); }
 
@@ -135,6 +145,11 @@ namespace DurozTests
         void Pong() { Recorder.Record("Pong"); }
         IEnumerator Enumerates() { Recorder.Record("Enumerates:1"); yield return null; Recorder.Record("Enumerates:2"); }
         void Throws() { throw new InvalidOperationException("thrown by an invoke"); }
+        void DestroysItselfAndThrows() { DestroyImmediate(gameObject); throw new InvalidOperationException("thrown after the destroy"); }
+
+        // A static of the domain the call runs in: a fresh domain counts from 1 again.
+        static int s_Counted;
+        void Count() { s_Counted++; Recorder.Record("count:" + s_Counted); }
 
         void InvokePingNow() { Invoke("Ping", 0.0f); Recorder.Record("scheduled"); }
 

@@ -6,6 +6,10 @@ namespace RivizAdudiv
     // The base of every behaviour class of the game.
     public class MonoBehaviour : Behaviour
     {
+        // The engine makes the native behaviour; one made here with new stays unbound and equals null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern MonoBehaviour();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Invoke(string methodName, float time);
 
@@ -59,9 +63,22 @@ namespace RivizAdudiv
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void StopCoroutine_Auto(IEnumerator routine);
+        public extern void StopCoroutine_Auto(IEnumerator routine);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAllCoroutines();
+
+        public extern bool useGUILayout
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static void print(object message)
+        {
+            Debug.Log(message);
+        }
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -19,6 +20,15 @@ namespace RivizAdudiv
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void ReleaseCoroutine();
+
+        // One step of a running coroutine, called by the engine: a single call into managed
+        // code instead of one for MoveNext and another for Current.
+        static bool Step(IEnumerator routine, out object yielded)
+        {
+            bool more = routine.MoveNext();
+            yielded = more ? routine.Current : null;
+            return more;
+        }
 
         ~Coroutine()
         {
