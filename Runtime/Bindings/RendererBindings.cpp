@@ -31,8 +31,6 @@ ScriptingLastSetPass& GetScriptingLastSetPass()
 
 namespace
 {
-    using Duroz::Material;
-
     MonoClass* MaterialClass()
     {
         MonoManager* manager = GetMonoManager();
@@ -209,7 +207,7 @@ namespace
             return;
         if (renderer->GetMaterialCount() < 1)
             renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Material>::FromInstanceID(WrapperInstanceID(value)), 0);
+        renderer->SetMaterial(PPtr<Duroz::Material>::FromInstanceID(WrapperInstanceID(value)), 0);
     }
 
     MonoObject* Renderer_get_sharedMaterial(MonoObject* self)
@@ -238,7 +236,7 @@ namespace
         const int count = (int)GetScriptingArrayLength(value);
         renderer->SetMaterialCount(count);
         for (int i = 0; i < count; i++)
-            renderer->SetMaterial(PPtr<Material>(ScriptingObjectToObject<Material>(ScriptingArrayGetObject(value, i))), i);
+            renderer->SetMaterial(PPtr<Duroz::Material>(ScriptingObjectToObject<Duroz::Material>(ScriptingArrayGetObject(value, i))), i);
     }
 
     AABB Renderer_get_bounds(MonoObject* self)
@@ -442,7 +440,7 @@ namespace
     void Skybox_set_material(MonoObject* self, MonoObject* material)
     {
         if (Skybox* skybox = ScriptingObjectToObjectOrRaise<Skybox>(self))
-            skybox->SetMaterial(ScriptingObjectToObject<Material>(material));
+            skybox->SetMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
 #define DUROZ_PROPERTY_CALLS(cls, name) \
