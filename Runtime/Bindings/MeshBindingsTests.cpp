@@ -224,6 +224,15 @@ TEST_F(MeshBindingsTest, RendererFieldsTruncateClampAndRefuseAsTheRendererDoes)
     EXPECT_FALSE(renderer->IsPartOfStaticBatch()) << "a negative subset index makes no subset list";
 }
 
+TEST_F(MeshBindingsTest, RendererBoundsAreTheMeshBoxInTheWorld)
+{
+    GameObject* gameObject = MakeDrawn(MakeMesh("Box", 4), { MakeMaterial("Paint") });
+    gameObject->QueryComponent<Transform>()->SetPosition(Vector3f(10, 0, 0));
+    EXPECT_EQ("11.5,1.5,1.5,1", Call("BoundsOf", { W(gameObject->QueryComponent<MeshRenderer>()) }));
+    GameObject* bare = MakeGameObject();
+    EXPECT_EQ("0,0,0,0", Call("BoundsOf", { W(Add<MeshRenderer>(*bare)) })) << "a zeroed box without a mesh";
+}
+
 TEST_F(MeshBindingsTest, RenderWithoutAPassLogsAndDrawsNothingEvenForADestroyedRenderer)
 {
     GetScriptingLastSetPass() = ScriptingLastSetPass();

@@ -218,6 +218,12 @@ namespace DurozTests
             return report.ToString();
         }
 
+        public static string BoundsOf(Renderer renderer)
+        {
+            Bounds bounds = renderer.bounds;
+            return bounds.center.x + "," + bounds.center.y + "," + bounds.extents.x + "," + bounds.extents.z;
+        }
+
         public static void Render(Renderer renderer, int material)
         {
             renderer.Render(material);
