@@ -22,20 +22,20 @@
 
 namespace
 {
-    MonoClass* CommonClass(MonoClass* CommonScriptingClasses::*member)
+    MonoClass* MeshCommonClass(MonoClass* CommonScriptingClasses::*member)
     {
         MonoManager* manager = GetMonoManager();
         return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
     }
 
-    MonoClass* EngineClass(const char* name)
+    MonoClass* MeshEngineClass(const char* name)
     {
         MonoManager* manager = GetMonoManager();
         return manager != nullptr ? manager->FindEngineClass(name, false) : nullptr;
     }
 
     // Logs the row's text naming the mesh when scripts may not touch its data.
-    bool Readable(const Mesh& mesh, const char* message)
+    bool MeshReadable(const Mesh& mesh, const char* message)
     {
         if (mesh.IsReadable())
             return true;
@@ -43,25 +43,25 @@ namespace
         return false;
     }
 
-    Mesh* ResolveMesh(int instanceID)
+    Mesh* MeshFromInstanceID(int instanceID)
     {
         return instanceID != 0 ? PPtr<Mesh>::FromInstanceID(instanceID).Resolve() : nullptr;
     }
 
-    MonoObject* MeshObject(Mesh* mesh)
+    MonoObject* MeshWrapper(Mesh* mesh)
     {
         return mesh != nullptr ? GetScriptingObject(mesh) : nullptr;
     }
 
     template<class T>
-    const T* ArrayData(MonoArray* array, uint32_t& count)
+    const T* MeshArrayData(MonoArray* array, uint32_t& count)
     {
         count = array != nullptr ? (uint32_t)GetScriptingArrayLength(array) : 0;
         return count != 0 ? reinterpret_cast<const T*>(ScriptingArrayElementAddressSized(array, sizeof(T), 0)) : nullptr;
     }
 
     template<class T>
-    MonoArray* CopyToArray(MonoClass* klass, const T* data, uint32_t count)
+    MonoArray* MeshCopyToArray(MonoClass* klass, const T* data, uint32_t count)
     {
         MonoArray* result = CreateScriptingArray(klass, count);
         if (count != 0)
@@ -75,32 +75,32 @@ namespace
     void ReadCombineRecords(MonoArray* array, dynamic_array<CombineInstance>& out, Fill fill)
     {
         uint32_t count = 0;
-        const Record* records = ArrayData<Record>(array, count);
+        const Record* records = MeshArrayData<Record>(array, count);
         out.resize_initialized(count, CombineInstance());
         for (uint32_t i = 0; i < count; i++)
         {
-            out[i].mesh = ResolveMesh(records[i].meshInstanceID);
+            out[i].mesh = MeshFromInstanceID(records[i].meshInstanceID);
             std::memcpy(out[i].transform.m_Data, records[i].transform, sizeof(records[i].transform));
             fill(records[i], out[i]);
         }
     }
 
-    MonoArray* IndexArray(const MeshIndices32& indices)
+    MonoArray* MeshIndexArray(const MeshIndices32& indices)
     {
-        return CopyToArray(CommonClass(&CommonScriptingClasses::int32), indices.data(), indices.size());
+        return MeshCopyToArray(MeshCommonClass(&CommonScriptingClasses::int32), indices.data(), indices.size());
     }
 
     // One channel into a new array: present channels of float format are read at the stride;
     // another format goes through the mesh's own converting getter.
     template<class T>
-    MonoArray* ReadChannel(MonoObject* self, int channel, MonoClass* CommonScriptingClasses::*member, const char* message,
+    MonoArray* ReadMeshChannel(MonoObject* self, int channel, MonoClass* CommonScriptingClasses::*member, const char* message,
                            void (*convert)(const Mesh&, T*))
     {
-        MonoClass* klass = CommonClass(member);
+        MonoClass* klass = MeshCommonClass(member);
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
         if (mesh == nullptr || klass == nullptr)
             return nullptr;
-        if (!Readable(*mesh, message))
+        if (!MeshReadable(*mesh, message))
             return CreateScriptingArray(klass, 0);
         const VertexData& data = mesh->GetVertexData();
         if (data.GetChannel(channel).dimension == 0)
@@ -124,27 +124,27 @@ namespace
 
     MonoArray* Mesh_get_vertices(MonoObject* self)
     {
-        return ReadChannel<Vector3f>(self, kChannelVertex, &CommonScriptingClasses::vector3, "Not allowed to access vertices on mesh '%s'",
+        return ReadMeshChannel<Vector3f>(self, kChannelVertex, &CommonScriptingClasses::vector3, "Not allowed to access vertices on mesh '%s'",
                                      [](const Mesh& m, Vector3f* out) { m.GetVertices(out); });
     }
     MonoArray* Mesh_get_normals(MonoObject* self)
     {
-        return ReadChannel<Vector3f>(self, kChannelNormal, &CommonScriptingClasses::vector3, "Not allowed to access normals on mesh '%s'",
+        return ReadMeshChannel<Vector3f>(self, kChannelNormal, &CommonScriptingClasses::vector3, "Not allowed to access normals on mesh '%s'",
                                      [](const Mesh& m, Vector3f* out) { m.GetNormals(out); });
     }
     MonoArray* Mesh_get_tangents(MonoObject* self)
     {
-        return ReadChannel<Vector4f>(self, kChannelTangent, &CommonScriptingClasses::vector4, "Not allowed to access tangents on mesh '%s'",
+        return ReadMeshChannel<Vector4f>(self, kChannelTangent, &CommonScriptingClasses::vector4, "Not allowed to access tangents on mesh '%s'",
                                      [](const Mesh& m, Vector4f* out) { m.GetTangents(out); });
     }
     MonoArray* Mesh_get_uv(MonoObject* self)
     {
-        return ReadChannel<Vector2f>(self, kChannelTexCoord0, &CommonScriptingClasses::vector2, "Not allowed to access uv on mesh '%s'",
+        return ReadMeshChannel<Vector2f>(self, kChannelTexCoord0, &CommonScriptingClasses::vector2, "Not allowed to access uv on mesh '%s'",
                                      [](const Mesh& m, Vector2f* out) { m.GetUV(0, out); });
     }
     MonoArray* Mesh_get_uv2(MonoObject* self)
     {
-        return ReadChannel<Vector2f>(self, kChannelTexCoord1, &CommonScriptingClasses::vector2, "Not allowed to access uv2 on mesh '%s'",
+        return ReadMeshChannel<Vector2f>(self, kChannelTexCoord1, &CommonScriptingClasses::vector2, "Not allowed to access uv2 on mesh '%s'",
                                      [](const Mesh& m, Vector2f* out) { m.GetUV(1, out); });
     }
 
@@ -152,10 +152,10 @@ namespace
     void Mesh_set_##name(MonoObject* self, MonoArray* values)        \
     {                                                                \
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);     \
-        if (mesh == nullptr || !Readable(*mesh, message))            \
+        if (mesh == nullptr || !MeshReadable(*mesh, message))            \
             return;                                                  \
         uint32_t count = 0;                                          \
-        const type* data = ArrayData<type>(values, count);           \
+        const type* data = MeshArrayData<type>(values, count);           \
         call;                                                        \
     }
 
@@ -169,13 +169,13 @@ namespace
 #undef DUROZ_MESH_SETTER
 
     template<class T>
-    MonoArray* ReadColors(MonoObject* self, MonoClass* CommonScriptingClasses::*member, void (*read)(const Mesh&, T*))
+    MonoArray* ReadMeshColors(MonoObject* self, MonoClass* CommonScriptingClasses::*member, void (*read)(const Mesh&, T*))
     {
-        MonoClass* klass = CommonClass(member);
+        MonoClass* klass = MeshCommonClass(member);
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
         if (mesh == nullptr || klass == nullptr)
             return nullptr;
-        if (!Readable(*mesh, "Not allowed to access colors on mesh '%s'") || !mesh->GetVertexData().HasChannel(kChannelColor))
+        if (!MeshReadable(*mesh, "Not allowed to access colors on mesh '%s'") || !mesh->GetVertexData().HasChannel(kChannelColor))
             return CreateScriptingArray(klass, 0);
         MonoArray* result = CreateScriptingArray(klass, mesh->GetVertexCount());
         if (mesh->GetVertexCount() != 0)
@@ -185,11 +185,11 @@ namespace
 
     MonoArray* Mesh_get_colors(MonoObject* self)
     {
-        return ReadColors<ColorRGBAf>(self, &CommonScriptingClasses::color, [](const Mesh& m, ColorRGBAf* out) { m.GetColors(out); });
+        return ReadMeshColors<ColorRGBAf>(self, &CommonScriptingClasses::color, [](const Mesh& m, ColorRGBAf* out) { m.GetColors(out); });
     }
     MonoArray* Mesh_get_colors32(MonoObject* self)
     {
-        return ReadColors<ColorRGBA32>(self, &CommonScriptingClasses::color32, [](const Mesh& m, ColorRGBA32* out) { m.GetColors32(out); });
+        return ReadMeshColors<ColorRGBA32>(self, &CommonScriptingClasses::color32, [](const Mesh& m, ColorRGBA32* out) { m.GetColors32(out); });
     }
 
     void Mesh_Internal_Create(MonoObject* self)
@@ -232,14 +232,14 @@ namespace
     void Mesh_RecalculateBounds(MonoObject* self)
     {
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
-        if (mesh != nullptr && Readable(*mesh, "Not allowed to call RecalculateBounds() on mesh '%s'"))
+        if (mesh != nullptr && MeshReadable(*mesh, "Not allowed to call RecalculateBounds() on mesh '%s'"))
             mesh->RecalculateBounds();
     }
 
     void Mesh_RecalculateNormals(MonoObject* self)
     {
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
-        if (mesh != nullptr && Readable(*mesh, "Not allowed to call RecalculateNormals() on mesh '%s'"))
+        if (mesh != nullptr && MeshReadable(*mesh, "Not allowed to call RecalculateNormals() on mesh '%s'"))
             mesh->RecalculateNormals();
     }
 
@@ -255,18 +255,18 @@ namespace
         if (mesh == nullptr)
             return nullptr;
         MeshIndices32 indices(kMemTempAlloc);
-        if (Readable(*mesh, "Not allowed to access triangles on mesh '%s'"))
+        if (MeshReadable(*mesh, "Not allowed to access triangles on mesh '%s'"))
             mesh->GetTriangles(indices);
-        return IndexArray(indices);
+        return MeshIndexArray(indices);
     }
 
     void Mesh_set_triangles(MonoObject* self, MonoArray* triangles)
     {
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
-        if (mesh == nullptr || !Readable(*mesh, "Not allowed to access triangles on mesh '%s'"))
+        if (mesh == nullptr || !MeshReadable(*mesh, "Not allowed to access triangles on mesh '%s'"))
             return;
         uint32_t count = 0;
-        const uint32_t* data = ArrayData<uint32_t>(triangles, count);
+        const uint32_t* data = MeshArrayData<uint32_t>(triangles, count);
         mesh->SetSubMeshCount(1);
         mesh->SetTriangles(data, count, 0, kPrimitiveTriangles);
     }
@@ -277,18 +277,18 @@ namespace
         if (mesh == nullptr)
             return nullptr;
         MeshIndices32 indices(kMemTempAlloc);
-        if (Readable(*mesh, "Not allowed to call GetTriangles() on mesh '%s'"))
+        if (MeshReadable(*mesh, "Not allowed to call GetTriangles() on mesh '%s'"))
             mesh->GetSubMeshTriangles(indices, (uint32_t)subMesh);
-        return IndexArray(indices);
+        return MeshIndexArray(indices);
     }
 
     void Mesh_SetTriangles(MonoObject* self, MonoArray* triangles, int subMesh)
     {
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
-        if (mesh == nullptr || !Readable(*mesh, "Not allowed to call SetTriangles() on mesh '%s'"))
+        if (mesh == nullptr || !MeshReadable(*mesh, "Not allowed to call SetTriangles() on mesh '%s'"))
             return;
         uint32_t count = 0;
-        const uint32_t* data = ArrayData<uint32_t>(triangles, count);
+        const uint32_t* data = MeshArrayData<uint32_t>(triangles, count);
         mesh->SetTriangles(data, count, (uint32_t)subMesh, kPrimitiveTriangles);
     }
 
@@ -298,18 +298,18 @@ namespace
         if (mesh == nullptr)
             return nullptr;
         MeshIndices32 indices(kMemTempAlloc);
-        if (Readable(*mesh, "Not allowed to call GetIndices() on mesh '%s'"))
+        if (MeshReadable(*mesh, "Not allowed to call GetIndices() on mesh '%s'"))
             mesh->GetIndices(indices, (uint32_t)subMesh);
-        return IndexArray(indices);
+        return MeshIndexArray(indices);
     }
 
     void Mesh_SetIndices(MonoObject* self, MonoArray* indices, int topology, int subMesh)
     {
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
-        if (mesh == nullptr || !Readable(*mesh, "Not allowed to call SetIndices() on mesh '%s'"))
+        if (mesh == nullptr || !MeshReadable(*mesh, "Not allowed to call SetIndices() on mesh '%s'"))
             return;
         uint32_t count = 0;
-        const uint32_t* data = ArrayData<uint32_t>(indices, count);
+        const uint32_t* data = MeshArrayData<uint32_t>(indices, count);
         mesh->SetTriangles(data, count, (uint32_t)subMesh, topology);
     }
 
@@ -354,7 +354,7 @@ namespace
         if (mesh == nullptr)
             return;
         uint32_t count = 0;
-        const uint32_t* data = ArrayData<uint32_t>(strip, count);
+        const uint32_t* data = MeshArrayData<uint32_t>(strip, count);
         MeshIndices32 triangles(kMemTempAlloc);
         if (count != 0)
             AppendStripTriangles32(data, count, triangles);
@@ -371,7 +371,7 @@ namespace
         StripIndices strip;
         if (!triangles.empty())
             TrianglesToStrip(triangles.data(), triangles.size(), strip);
-        return CopyToArray(CommonClass(&CommonScriptingClasses::int32), strip.data(), (uint32_t)strip.size());
+        return MeshCopyToArray(MeshCommonClass(&CommonScriptingClasses::int32), strip.data(), (uint32_t)strip.size());
     }
 
     void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, MonoBoolean mergeSubMeshes, MonoBoolean useMatrices)
@@ -388,12 +388,12 @@ namespace
 
     MonoArray* Mesh_get_boneWeights(MonoObject* self)
     {
-        MonoClass* klass = CommonClass(&CommonScriptingClasses::boneWeight);
+        MonoClass* klass = MeshCommonClass(&CommonScriptingClasses::boneWeight);
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
         if (mesh == nullptr || klass == nullptr)
             return nullptr;
         const dynamic_array<BoneInfluence>& skin = mesh->GetSkin();
-        return CopyToArray(klass, skin.data(), skin.empty() ? 0u : mesh->GetVertexCount());
+        return MeshCopyToArray(klass, skin.data(), skin.empty() ? 0u : mesh->GetVertexCount());
     }
 
     void Mesh_set_boneWeights(MonoObject* self, MonoArray* weights)
@@ -402,17 +402,17 @@ namespace
         if (mesh == nullptr)
             return;
         uint32_t count = 0;
-        const BoneInfluence* data = ArrayData<BoneInfluence>(weights, count);
+        const BoneInfluence* data = MeshArrayData<BoneInfluence>(weights, count);
         mesh->SetBoneWeights(data, count);
     }
 
     MonoArray* Mesh_get_bindposes(MonoObject* self)
     {
-        MonoClass* klass = CommonClass(&CommonScriptingClasses::matrix4x4);
+        MonoClass* klass = MeshCommonClass(&CommonScriptingClasses::matrix4x4);
         Mesh* mesh = ScriptingObjectToObjectOrRaise<Mesh>(self);
         if (mesh == nullptr || klass == nullptr)
             return nullptr;
-        return CopyToArray(klass, mesh->GetBindposes().data(), mesh->GetBindposes().size());
+        return MeshCopyToArray(klass, mesh->GetBindposes().data(), mesh->GetBindposes().size());
     }
 
     void Mesh_set_bindposes(MonoObject* self, MonoArray* poses)
@@ -421,7 +421,7 @@ namespace
         if (mesh == nullptr)
             return;
         uint32_t count = 0;
-        const Matrix4x4f* data = ArrayData<Matrix4x4f>(poses, count);
+        const Matrix4x4f* data = MeshArrayData<Matrix4x4f>(poses, count);
         mesh->SetBindposes(data, count);
     }
 
@@ -471,7 +471,7 @@ namespace
     MonoObject* MeshFilter_get_mesh(MonoObject* self)
     {
         MeshFilter* filter = ScriptingObjectToObjectOrRaise<MeshFilter>(self);
-        return filter != nullptr ? MeshObject(filter->GetInstantiatedMesh()) : nullptr;
+        return filter != nullptr ? MeshWrapper(filter->GetInstantiatedMesh()) : nullptr;
     }
 
     void MeshFilter_set_mesh(MonoObject* self, MonoObject* value)
@@ -483,7 +483,7 @@ namespace
     MonoObject* MeshFilter_get_sharedMesh(MonoObject* self)
     {
         MeshFilter* filter = ScriptingObjectToObjectOrRaise<MeshFilter>(self);
-        return filter != nullptr ? MeshObject(filter->GetMeshPPtr().Resolve()) : nullptr;
+        return filter != nullptr ? MeshWrapper(filter->GetMeshPPtr().Resolve()) : nullptr;
     }
 
     void MeshFilter_set_sharedMesh(MonoObject* self, MonoObject* value)
@@ -494,12 +494,12 @@ namespace
 
     MonoObject* CombineInstance_InternalGetMesh(int instanceID)
     {
-        return MeshObject(ResolveMesh(instanceID));
+        return MeshWrapper(MeshFromInstanceID(instanceID));
     }
 
     MonoArray* SkinnedMeshRenderer_get_bones(MonoObject* self)
     {
-        MonoClass* klass = EngineClass("Transform");
+        MonoClass* klass = MeshEngineClass("Transform");
         SkinnedMeshRenderer* renderer = ScriptingObjectToObjectOrRaise<SkinnedMeshRenderer>(self);
         if (renderer == nullptr || klass == nullptr)
             return nullptr;
@@ -559,7 +559,7 @@ namespace
     MonoObject* SkinnedMeshRenderer_get_sharedMesh(MonoObject* self)
     {
         SkinnedMeshRenderer* renderer = ScriptingObjectToObjectOrRaise<SkinnedMeshRenderer>(self);
-        return renderer != nullptr ? MeshObject(renderer->GetMesh()) : nullptr;
+        return renderer != nullptr ? MeshWrapper(renderer->GetMesh()) : nullptr;
     }
 
     void SkinnedMeshRenderer_set_sharedMesh(MonoObject* self, MonoObject* value)

@@ -31,24 +31,24 @@ ScriptingLastSetPass& GetScriptingLastSetPass()
 
 namespace
 {
-    MonoClass* MaterialClass()
+    MonoClass* RendererMaterialClass()
     {
         MonoManager* manager = GetMonoManager();
         return manager != nullptr ? manager->FindEngineClass("Material", false) : nullptr;
     }
 
-    MonoObject* Wrapper(Object* object)
+    MonoObject* RendererWrapper(Object* object)
     {
         return object != nullptr ? GetScriptingObject(object) : nullptr;
     }
 
-    int WrapperInstanceID(MonoObject* wrapper)
+    int RendererWrapperID(MonoObject* wrapper)
     {
         return wrapper != nullptr ? GetInstanceIDFromScriptingWrapper(wrapper) : 0;
     }
 
     // Clamped below at 0 (NaN too), 255 above 1, else rounded from the value times 255.
-    uint8_t ToByte(float value)
+    uint8_t ColorChannelToByte(float value)
     {
         if (!(value > 0.0f))
             return 0;
@@ -57,12 +57,12 @@ namespace
         return (uint8_t)(value * 255.0f + 0.5f);
     }
 
-    ColorRGBA32 ToColor32(const ColorRGBAf& color)
+    ColorRGBA32 ScriptColorToColor32(const ColorRGBAf& color)
     {
-        return ColorRGBA32(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+        return ColorRGBA32(ColorChannelToByte(color.r), ColorChannelToByte(color.g), ColorChannelToByte(color.b), ColorChannelToByte(color.a));
     }
 
-    MaterialPropertyBlock* BlockOf(MonoObject* properties)
+    MaterialPropertyBlock* RendererPropertyBlockOf(MonoObject* properties)
     {
         return properties != nullptr ? static_cast<MaterialPropertyBlock*>(GetScriptingPtrField(properties)) : nullptr;
     }
@@ -118,25 +118,25 @@ namespace
     MonoObject* Renderer_get_lightProbeAnchor(MonoObject* self)
     {
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
-        return renderer != nullptr ? Wrapper(renderer->GetLightProbeAnchor().Resolve()) : nullptr;
+        return renderer != nullptr ? RendererWrapper(renderer->GetLightProbeAnchor().Resolve()) : nullptr;
     }
 
     void Renderer_set_lightProbeAnchor(MonoObject* self, MonoObject* value)
     {
         if (Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self))
-            renderer->SetLightProbeAnchor(PPtr<Transform>::FromInstanceID(WrapperInstanceID(value)));
+            renderer->SetLightProbeAnchor(PPtr<Transform>::FromInstanceID(RendererWrapperID(value)));
     }
 
     MonoObject* Renderer_get_staticBatchRootTransform(MonoObject* self)
     {
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
-        return renderer != nullptr ? Wrapper(renderer->GetStaticBatchRoot().Resolve()) : nullptr;
+        return renderer != nullptr ? RendererWrapper(renderer->GetStaticBatchRoot().Resolve()) : nullptr;
     }
 
     void Renderer_set_staticBatchRootTransform(MonoObject* self, MonoObject* value)
     {
         if (Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self))
-            renderer->SetStaticBatchRoot(PPtr<Transform>::FromInstanceID(WrapperInstanceID(value)).Resolve());
+            renderer->SetStaticBatchRoot(PPtr<Transform>::FromInstanceID(RendererWrapperID(value)).Resolve());
     }
 
     int Renderer_get_staticBatchIndex(MonoObject* self)
@@ -177,27 +177,27 @@ namespace
     MonoObject* Renderer_get_material(MonoObject* self)
     {
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
-        return renderer != nullptr ? Wrapper(renderer->GetMaterialInstance(0)) : nullptr;
+        return renderer != nullptr ? RendererWrapper(renderer->GetMaterialInstance(0)) : nullptr;
     }
 
     // One wrapper per material slot, each what the slot's material gives.
     template<class Pick>
-    MonoArray* MaterialArray(MonoObject* self, Pick pick)
+    MonoArray* RendererMaterialArray(MonoObject* self, Pick pick)
     {
-        MonoClass* klass = MaterialClass();
+        MonoClass* klass = RendererMaterialClass();
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
         if (renderer == nullptr || klass == nullptr)
             return nullptr;
         const int count = renderer->GetMaterialCount();
         MonoArray* result = CreateScriptingArray(klass, count);
         for (int i = 0; i < count; i++)
-            ScriptingArraySetObject(result, i, Wrapper(pick(*renderer, i)));
+            ScriptingArraySetObject(result, i, RendererWrapper(pick(*renderer, i)));
         return result;
     }
 
     MonoArray* Renderer_get_materials(MonoObject* self)
     {
-        return MaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterialInstance(i); });
+        return RendererMaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterialInstance(i); });
     }
 
     void Renderer_set_material(MonoObject* self, MonoObject* value)
@@ -207,7 +207,7 @@ namespace
             return;
         if (renderer->GetMaterialCount() < 1)
             renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Duroz::Material>::FromInstanceID(WrapperInstanceID(value)), 0);
+        renderer->SetMaterial(PPtr<Duroz::Material>::FromInstanceID(RendererWrapperID(value)), 0);
     }
 
     MonoObject* Renderer_get_sharedMaterial(MonoObject* self)
@@ -215,12 +215,12 @@ namespace
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
         if (renderer == nullptr || renderer->GetMaterialCount() == 0)
             return nullptr;
-        return Wrapper(renderer->GetMaterial(0).Resolve());
+        return RendererWrapper(renderer->GetMaterial(0).Resolve());
     }
 
     MonoArray* Renderer_get_sharedMaterials(MonoObject* self)
     {
-        return MaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterial(i).Resolve(); });
+        return RendererMaterialArray(self, [](Renderer& renderer, int i) { return renderer.GetMaterial(i).Resolve(); });
     }
 
     void Renderer_set_sharedMaterials(MonoObject* self, MonoArray* value)
@@ -294,7 +294,7 @@ namespace
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
         if (renderer == nullptr)
             return;
-        if (MaterialPropertyBlock* block = BlockOf(properties))
+        if (MaterialPropertyBlock* block = RendererPropertyBlockOf(properties))
             renderer->SetPropertyBlock(*block);
         else
             renderer->ClearPropertyBlock();
@@ -305,7 +305,7 @@ namespace
         Renderer* renderer = ScriptingObjectToObjectOrRaise<Renderer>(self);
         if (renderer == nullptr)
             return;
-        MaterialPropertyBlock* block = BlockOf(dest);
+        MaterialPropertyBlock* block = RendererPropertyBlockOf(dest);
         if (block == nullptr)
         {
             RaiseNullException("dest property block is null");
@@ -376,7 +376,7 @@ namespace
     void LineRenderer_INTERNAL_CALL_SetColors(MonoObject* self, const ColorRGBAf* start, const ColorRGBAf* end)
     {
         if (LineRenderer* line = ScriptingObjectToObjectOrRaise<LineRenderer>(self))
-            line->SetColors(ToColor32(*start).ToColorRGBAf(), ToColor32(*end).ToColorRGBAf());
+            line->SetColors(ScriptColorToColor32(*start).ToColorRGBAf(), ScriptColorToColor32(*end).ToColorRGBAf());
     }
 
     void LineRenderer_INTERNAL_CALL_SetVertexCount(MonoObject* self, int count)
@@ -410,13 +410,13 @@ namespace
     MonoObject* TextMesh_get_font(MonoObject* self)
     {
         TextMesh* text = ScriptingObjectToObjectOrRaise<TextMesh>(self);
-        return text != nullptr ? Wrapper(text->GetFont()) : nullptr;
+        return text != nullptr ? RendererWrapper(text->GetFont()) : nullptr;
     }
 
     void TextMesh_set_font(MonoObject* self, MonoObject* value)
     {
         if (TextMesh* text = ScriptingObjectToObjectOrRaise<TextMesh>(self))
-            text->SetFont(PPtr<Font>::FromInstanceID(WrapperInstanceID(value)));
+            text->SetFont(PPtr<Font>::FromInstanceID(RendererWrapperID(value)));
     }
 
     void TextMesh_INTERNAL_get_color(MonoObject* self, ColorRGBAf* value)
@@ -428,7 +428,7 @@ namespace
     void TextMesh_INTERNAL_set_color(MonoObject* self, const ColorRGBAf* value)
     {
         if (TextMesh* text = ScriptingObjectToObjectOrRaise<TextMesh>(self))
-            text->SetColor(ToColor32(*value));
+            text->SetColor(ScriptColorToColor32(*value));
     }
 
     MonoObject* Skybox_get_material(MonoObject* self)
