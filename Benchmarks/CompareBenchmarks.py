@@ -76,6 +76,8 @@ COMPARISONS = [
      "VisitAnimationStates_Foreach", "VisitAnimationStates_StateIndexLoop", 1.3),
     ("1 s of 44.1 kHz stereo pulled by the kit through InvokePCMReaderCallback_Internal from a behaviour's reader vs the same reader invoked from a C++ loop through mono_runtime_invoke with one preallocated array",
      "PullSamples_KitThroughReader", "PullSamples_RuntimeInvokeLoop", 1.3),
+    ("mesh.vertices set then read with 65,000 positions from a managed loop vs Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new managed Vector3 array",
+     "MeshVertices_ManagedSetAndRead", "MeshVertices_NativeSetAndGet", 2.0),
     ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",

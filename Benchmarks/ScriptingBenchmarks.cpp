@@ -51,6 +51,7 @@
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -1068,6 +1069,69 @@ namespace
     }
 }
 
+// A game builder's rebuild: mesh.vertices set then read with 65,000 positions from a managed
+// loop, against Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new
+// managed Vector3 array of the same length, which the getter must hand out.
+namespace
+{
+    const int kMeshPositions = 65000;
+
+    // A mesh and the positions a game builder sets on it every rebuild, native and as a managed array.
+    struct MeshPositions
+    {
+        Mesh* mesh = nullptr;
+        std::vector<Vector3f> positions;
+        void* arguments[2] = { nullptr, nullptr };
+
+        MeshPositions()
+            : positions(kMeshPositions)
+        {
+            for (int i = 0; i < kMeshPositions; i++)
+                positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
+            MonoImage* image = StartRuntimeOnce();
+            mesh = Create<Mesh>();
+            if (image == nullptr)
+                return;
+            MonoManager* manager = GetMonoManager();
+            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+            if (vector3 == nullptr)
+                return;
+            MonoArray* array = CreateScriptingArray(vector3, kMeshPositions);
+            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), positions.data(), kMeshPositions * sizeof(Vector3f));
+            arguments[0] = GetScriptingObject(mesh);
+            arguments[1] = array;
+        }
+
+        ~MeshPositions() { DestroySingleObject(mesh); }
+    };
+
+    void MeshVertices_ManagedSetAndRead(benchmark::State& state)
+    {
+        MeshPositions data;
+        MonoMethod* method = data.arguments[1] != nullptr ? FindBenchLoop("MeshLoops", "SetAndReadVertices", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kMeshPositions, "the mesh did not give every position back");
+    }
+
+    void MeshVertices_NativeSetAndGet(benchmark::State& state)
+    {
+        MeshPositions data;
+        MonoManager* manager = GetMonoManager();
+        MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+        if (data.arguments[1] == nullptr || vector3 == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        for (auto _ : state)
+        {
+            data.mesh->SetVertices(data.positions.data(), kMeshPositions);
+            MonoArray* copy = CreateScriptingArray(vector3, kMeshPositions);
+            data.mesh->GetVertices(reinterpret_cast<Vector3f*>(ScriptingArrayElementAddressSized(copy, sizeof(Vector3f), 0)));
+            benchmark::DoNotOptimize(copy);
+        }
+        state.SetItemsProcessed(state.iterations() * kMeshPositions);
+    }
+}
 // Whole-texture transfer: SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed
 // loop, against copying the same 4 MiB into the image and into a new managed Color32 array of
 // the same length from C++.
@@ -1175,5 +1239,7 @@ BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeshVertices_ManagedSetAndRead);
+BENCHMARK(MeshVertices_NativeSetAndGet);
 BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
 BENCHMARK(PixelTransfer_CopyFromCpp);

@@ -585,6 +585,16 @@ namespace DurozBenchmarks
         }
     }
 
+    // A game builder's whole-channel rebuild: the positions set, then read back.
+    public static class MeshLoops
+    {
+        public static int SetAndReadVertices(Mesh mesh, Vector3[] positions)
+        {
+            mesh.vertices = positions;
+            return mesh.vertices.Length;
+        }
+    }
+
     // A reader as behaviour code writes one, attached to a clip whose samples the kit pulls
     // through it while the clip is made.
     public static class SampleReaders

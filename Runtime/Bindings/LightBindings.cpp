@@ -1,11 +1,10 @@
-// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings",
-// "RivizAdudiv.Skybox" and "RivizAdudiv.Graphics::SetupVertexLights".
+// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and
+// "RivizAdudiv.Graphics::SetupVertexLights".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
-#include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -229,17 +228,6 @@ namespace
             settings->SetSkyboxMaterial(ScriptingObjectToObject<Duroz::Material>(material));
     }
 
-    MonoObject* Skybox_get_material(MonoObject* self)
-    {
-        Skybox* skybox = ScriptingObjectToObjectOrRaise<Skybox>(self);
-        return skybox != nullptr ? GetScriptingObject(skybox->GetMaterial()) : nullptr;
-    }
-    void Skybox_set_material(MonoObject* self, MonoObject* material)
-    {
-        if (Skybox* skybox = ScriptingObjectToObjectOrRaise<Skybox>(self))
-            skybox->SetMaterial(ScriptingObjectToObject<Duroz::Material>(material));
-    }
-
 #define DUROZ_LIGHT_CALL(name)                                  \
     {                                                           \
         "RivizAdudiv.Light::" #name, &Light_##name \
@@ -281,8 +269,6 @@ namespace
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareStrength),
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareFadeSpeed),
         DUROZ_RENDER_SETTINGS_ACCESSORS(skybox),
-        { "RivizAdudiv.Skybox::get_material", &Skybox_get_material },
-        { "RivizAdudiv.Skybox::set_material", &Skybox_set_material },
         { "RivizAdudiv.Graphics::SetupVertexLights", &Graphics_SetupVertexLights },
     };
 #undef DUROZ_RENDER_SETTINGS_ACCESSORS

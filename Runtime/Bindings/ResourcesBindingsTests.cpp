@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Tests/Support/BuiltinResourceIDs.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -154,13 +155,7 @@ TEST_F(ResourcesBindingsTest, BuiltinResourcesAreFoundByManagedTypeAndName)
     const bool ownPersistentManager = GetPersistentManager() == nullptr;
     if (ownPersistentManager)
         CreatePathNamePersistentManager();
-    FillBuiltinResourceTable();
-    int fontID = 0;
-    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-    {
-        if (std::string(entry.name) == "Arial.ttf" && entry.classID == kClassID_Font)
-            fontID = entry.instanceID;
-    }
+    const int fontID = BuiltinResourceInstanceID(kClassID_Font, "Arial.ttf");
     ASSERT_NE(0, fontID);
     // Stands for the font loaded from the built-in file: the lookup finds it in memory.
     Object* font = CreateObjectFromClassID(kClassID_Font, fontID, kMemBaseObject, kCreateObjectDefault);

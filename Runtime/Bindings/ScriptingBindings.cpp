@@ -17,6 +17,8 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
+    RegisterMeshBindings();
+    RegisterRendererBindings();
     RegisterLightmapBindings();
     RegisterMathfBindings();
     RegisterVector3Bindings();

@@ -71,6 +71,12 @@ void RegisterTransformBindings();
 void RegisterCameraBindings();
 // "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
+// "RivizAdudiv.Mesh", "RivizAdudiv.MeshFilter", "RivizAdudiv.CombineInstance",
+// "RivizAdudiv.SkinnedMeshRenderer" and "RivizAdudiv.StaticBatchingUtility".
+void RegisterMeshBindings();
+// "RivizAdudiv.Renderer", "RivizAdudiv.TrailRenderer", "RivizAdudiv.LineRenderer",
+// "RivizAdudiv.TextMesh" and "RivizAdudiv.Skybox".
+void RegisterRendererBindings();
 // "RivizAdudiv.LightmapSettings", "RivizAdudiv.LightProbes", "RivizAdudiv.LightProbeGroup" and
 // "RivizAdudiv.Shader::WarmupAllShaders".
 void RegisterLightmapBindings();

@@ -6,10 +6,12 @@
 #include "Runtime/Bindings/CachingBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
+#include "Runtime/Bindings/ScriptingMeshRecords.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
@@ -154,6 +156,29 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, multiline, "multiline"),
                 DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, secure, "secure"),
                 DUROZ_MIRROR_FIELD(ScriptingIPhoneKeyboardArguments, alert, "alert") } },
+            { "BoneWeight",
+              sizeof(BoneInfluence),
+              { MirrorField{ "m_Weight0", offsetof(BoneInfluence, weight) + 0, 4 }, MirrorField{ "m_Weight1", offsetof(BoneInfluence, weight) + 4, 4 },
+                MirrorField{ "m_Weight2", offsetof(BoneInfluence, weight) + 8, 4 }, MirrorField{ "m_Weight3", offsetof(BoneInfluence, weight) + 12, 4 },
+                MirrorField{ "m_BoneIndex0", offsetof(BoneInfluence, boneIndex) + 0, 4 }, MirrorField{ "m_BoneIndex1", offsetof(BoneInfluence, boneIndex) + 4, 4 },
+                MirrorField{ "m_BoneIndex2", offsetof(BoneInfluence, boneIndex) + 8, 4 }, MirrorField{ "m_BoneIndex3", offsetof(BoneInfluence, boneIndex) + 12, 4 } } },
+            { "CombineInstance",
+              sizeof(ScriptingCombineInstance),
+              { DUROZ_MIRROR_FIELD(ScriptingCombineInstance, meshInstanceID, "m_MeshInstanceID"),
+                DUROZ_MIRROR_FIELD(ScriptingCombineInstance, subMeshIndex, "m_SubMeshIndex"),
+                DUROZ_MIRROR_FIELD(ScriptingCombineInstance, transform, "m_Transform") } },
+            { "MeshSubsetCombineUtility/MeshInstance",
+              sizeof(ScriptingMeshInstance),
+              { DUROZ_MIRROR_FIELD(ScriptingMeshInstance, meshInstanceID, "meshInstanceID"),
+                DUROZ_MIRROR_FIELD(ScriptingMeshInstance, transform, "transform"),
+                DUROZ_MIRROR_FIELD(ScriptingMeshInstance, lightmapTilingOffset, "lightmapTilingOffset") } },
+            { "MeshSubsetCombineUtility/SubMeshInstance",
+              sizeof(ScriptingSubMeshInstance),
+              { DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, meshInstanceID, "meshInstanceID"),
+                DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, vertexOffset, "vertexOffset"),
+                DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, gameObjectInstanceID, "gameObjectInstanceID"),
+                DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, subMeshIndex, "subMeshIndex"),
+                DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, transform, "transform") } },
         };
         return rows;
     }

@@ -11,6 +11,7 @@
 #include "Runtime/Player/GameObjectUtility.h"
 #include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/MaterialPropertyBlock.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(Renderer)
@@ -292,6 +293,9 @@ int Renderer::GetSubsetIndex(int materialIndex) const
 
 void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
 {
+    // A list made for a slot that cannot exist would mark the renderer batched.
+    if (materialIndex < 0)
+        return;
     if (m_SubsetIndices.empty())
     {
         m_SubsetIndices.resize_uninitialized(m_Materials.size());
@@ -337,6 +341,19 @@ void Renderer::ClearSubsetIndices()
 {
     m_SubsetIndices.resize_uninitialized(0);
     SetDirty();
+}
+
+Duroz::Material* Renderer::GetMaterialInstance(int index)
+{
+    Duroz::Material* material = index >= 0 && index < (int)m_Materials.size() ? m_Materials[index].Resolve() : nullptr;
+    Duroz::Material* instance = Duroz::Material::CreateInstance(material, this, false);
+    if (instance != nullptr && instance != material && index >= 0)
+    {
+        if (index >= (int)m_Materials.size())
+            SetMaterialCount(index + 1);
+        SetMaterial(PPtr<Duroz::Material>(instance), index);
+    }
+    return instance;
 }
 
 void Renderer::SetStaticBatchRoot(Transform* root)

@@ -94,6 +94,9 @@ public:
     // Out of range stores nothing.
     void SetMaterial(PPtr<Duroz::Material> material, int index);
     const dynamic_array<PPtr<Duroz::Material>>& GetMaterials() const { return m_Materials; }
+    // The slot's material copied for this renderer alone (the default material for an empty
+    // slot), made on first use and stored in the slot.
+    Duroz::Material* GetMaterialInstance(int index);
     const dynamic_array<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
     bool IsPartOfStaticBatch() const { return !m_SubsetIndices.empty(); }
     void ClearSubsetIndices();
@@ -119,6 +122,11 @@ public:
     // The anchor's world position when it resolves, else the given one.
     Vector3f GetLightProbeInterpolationPosition(const Vector3f& fallback) const;
     bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive; }
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     // The light probe cell the renderer was last found in; -1 for none.
     int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }

@@ -7,6 +7,7 @@
 #include "Runtime/Renderers/TextMesh.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Tests/Support/BuiltinResourceIDs.h"
 #include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 
@@ -139,13 +140,7 @@ TEST_F(TextMeshTest, WithoutAFontTheBuiltinArialIsUsed)
     const bool ownPersistentManager = GetPersistentManager() == nullptr;
     if (ownPersistentManager)
         CreatePathNamePersistentManager();
-    FillBuiltinResourceTable();
-    int fontID = 0;
-    for (const BuiltinResourceTable::Entry& entry : GetBuiltinResourceTable().GetEntries())
-    {
-        if (std::string(entry.name) == "Arial.ttf" && entry.classID == kClassID_Font)
-            fontID = entry.instanceID;
-    }
+    const int fontID = BuiltinResourceInstanceID(kClassID_Font, "Arial.ttf");
     ASSERT_NE(0, fontID);
     Font* builtin = static_cast<Font*>(CreateObjectFromClassID(kClassID_Font, fontID, kMemBaseObject, kCreateObjectDefault));
     builtin->Reset();
