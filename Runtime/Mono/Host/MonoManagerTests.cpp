@@ -158,7 +158,7 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Light, "RivizAdudiv.Light" },
         { kClassID_Cubemap, "RivizAdudiv.Cubemap" },
         // No managed class of their own: the nearest engine base that has one.
-        { kClassID_MeshFilter, "RivizAdudiv.Component" },
+        { kClassID_Pipeline, "RivizAdudiv.Component" },
         { kClassID_Projector, "RivizAdudiv.Projector" },
         { kClassID_HaloLayer, "RivizAdudiv.Behaviour" },
         { kClassID_MonoScript, "RivizAdudiv.Object" },
@@ -199,7 +199,7 @@ TEST_F(MonoManagerTest, WrapperObjectsByClassID)
     MonoObject* transform = CreateScriptingObjectForClassID(kClassID_Transform);
     EXPECT_EQ("RivizAdudiv.Transform", ClassName(GetScriptingObjectClass(transform)));
     EXPECT_EQ(0, GetInstanceIDFromScriptingWrapper(transform)) << "unbound until the binding";
-    EXPECT_EQ("RivizAdudiv.Component", ClassName(GetScriptingObjectClass(CreateScriptingObjectForClassID(kClassID_MeshFilter))));
+    EXPECT_EQ("RivizAdudiv.Component", ClassName(GetScriptingObjectClass(CreateScriptingObjectForClassID(kClassID_Pipeline))));
     // No class with that ID.
     EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(7));
     EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(-1));

@@ -80,9 +80,9 @@ TEST_F(ScriptingObjectWrapperTest, WrapperIsMadeOnceAndCarriesTheObject)
 
 TEST_F(ScriptingObjectWrapperTest, ClassWithoutManagedCounterpartGetsItsNearestBase)
 {
-    // MeshFilter has no managed class of its own; Component is the nearest base that does.
-    Object* meshFilter = Create(kClassID_MeshFilter);
-    EXPECT_EQ("Component", ClassNameOf(GetScriptingObject(meshFilter)));
+    // Pipeline has no managed class of its own; Component is the nearest base that does.
+    Object* pipeline = Create(kClassID_Pipeline);
+    EXPECT_EQ("Component", ClassNameOf(GetScriptingObject(pipeline)));
     EXPECT_EQ("Transform", ClassNameOf(GetScriptingObjectForComponent(static_cast<Duroz::Component*>(Create(kClassID_Transform)))));
 }
 
