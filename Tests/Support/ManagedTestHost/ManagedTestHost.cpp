@@ -50,6 +50,32 @@ namespace
             mono_array_setref(entries, i, mono_string_new_len(domain, taken[i].data(), (unsigned)taken[i].size()));
         return entries;
     }
+
+    // NUnit's console listens on a remoting channel. The runtime's shutdown cannot always stop
+    // the thread that waits in accept() there, and would wait for it for ever: the channels
+    // close, ending that wait, before the runtime is cleaned up.
+    void CloseRemotingChannels()
+    {
+        MonoClass* services = mono_class_from_name(mono_get_corlib(), "System.Runtime.Remoting.Channels", "ChannelServices");
+        MonoMethod* list = services != nullptr ? mono_class_get_method_from_name(services, "get_RegisteredChannels", 0) : nullptr;
+        MonoMethod* unregister = services != nullptr ? mono_class_get_method_from_name(services, "UnregisterChannel", 1) : nullptr;
+        if (list == nullptr || unregister == nullptr)
+            return;
+        MonoObject* raised = nullptr;
+        MonoArray* channels = reinterpret_cast<MonoArray*>(mono_runtime_invoke(list, nullptr, nullptr, &raised));
+        if (raised != nullptr || channels == nullptr)
+            return;
+        const uint32_t held = mono_gchandle_new(reinterpret_cast<MonoObject*>(channels), false);
+        for (uintptr_t i = 0; i < mono_array_length(channels); i++)
+        {
+            void* arguments[] = { mono_array_get(channels, MonoObject*, i) };
+            raised = nullptr;
+            mono_runtime_invoke(unregister, nullptr, arguments, &raised);
+            if (raised != nullptr)
+                fprintf(stderr, "A remoting channel could not be closed\n");
+        }
+        mono_gchandle_free(held);
+    }
 }
 
 int main(int argc, char** argv)
@@ -77,6 +103,7 @@ int main(int argc, char** argv)
     }
     const int result = mono_jit_exec(GetScriptingRootDomain(), runner, argc - 2, argv + 2);
     SetLogEntryListener(nullptr);
+    CloseRemotingChannels();
     CleanupScriptingRuntime();
     return result;
 }
