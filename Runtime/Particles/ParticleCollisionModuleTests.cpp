@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include "Runtime/Particles/ParticleSystemTestFixture.h"
+#include "Tests/Support/VectorExpectations.h"
+
+namespace
+{
+    // A system colliding with one plane through the origin facing +y (a transform's up axis).
+    class CollisionModuleTest : public ParticleSystemTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ParticleSystemTest::SetUp();
+            m_System = MakeSystem();
+            m_Plane = MakeTransform("plane");
+            CollisionModule& collision = m_System->GetCollisionModule();
+            collision.enabled = true;
+            collision.SetType(kCollisionPlanes);
+            collision.SetPlane(0, PPtr<Transform>(m_Plane));
+        }
+
+        // One particle already moved to p with velocity v, then the module's pass of dt.
+        void CollideOne(const Vector3f& p, const Vector3f& v, float dt = 0.1f)
+        {
+            ParticleSystemParticles& particles = m_System->GetParticles();
+            particles.SetParticleCount(1);
+            particles.position[0] = p;
+            particles.velocity[0] = v;
+            particles.animatedVelocity[0] = Vector3f(0.0f, 0.0f, 0.0f);
+            particles.startLifetime[0] = 4.0f;
+            particles.lifetime[0] = 3.0f;
+            particles.size[0] = 1.0f;
+            particles.rotation[0] = 0.0f;
+            particles.randomSeed[0] = 1;
+            particles.color[0] = ColorRGBA32(255, 255, 255, 255);
+            Collide(dt);
+        }
+
+        void Collide(float dt)
+        {
+            CollisionModule& collision = m_System->GetCollisionModule();
+            collision.Prepare(m_System->GetReadOnlyState(), m_System->GetState());
+            collision.Collide(*m_System, m_System->GetParticles(), 0, dt);
+            CollisionModule::Finish(m_System->GetState());
+        }
+
+        ParticleSystem* m_System = nullptr;
+        Transform* m_Plane = nullptr;
+    };
+}
+
+TEST_F(CollisionModuleTest, TheBounceScalesTheReflectedNormalMotion)
+{
+    // From (-0.51, 0.01, 0) (the contact, a radius above the plane) on to (0, -0.5, 0).
+    const struct
+    {
+        float bounce;
+        Vector3f position;
+        Vector3f velocity;
+    } cases[] = {
+        { 1.0f, Vector3f(0.0f, 0.52f, 0.0f), Vector3f(1.0f, 1.0f, 0.0f) },
+        { 0.0f, Vector3f(0.0f, 0.01f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f) },
+        { 2.0f, Vector3f(0.0f, 1.03f, 0.0f), Vector3f(1.0f, 2.0f, 0.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        m_System->GetCollisionModule().SetBounce(c.bounce);
+        CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(1.0f, -1.0f, 0.0f));
+        ASSERT_EQ(1, m_System->GetParticleCount()) << c.bounce;
+        ExpectVectorNear(c.position, m_System->GetParticles().position[0], "position");
+        ExpectVectorNear(c.velocity, m_System->GetParticles().velocity[0], "velocity");
+    }
+}
+
+TEST_F(CollisionModuleTest, DampenLifetimeLossAndTheKillSpeed)
+{
+    CollisionModule& collision = m_System->GetCollisionModule();
+    collision.SetDampen(0.5f);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    ExpectVectorNear(Vector3f(0.0f, 1.0f, 0.0f), m_System->GetParticles().velocity[0], "half the speed");
+    EXPECT_EQ(3.0f, m_System->GetParticles().lifetime[0]) << "no energy loss";
+
+    collision.SetDampen(0.0f);
+    collision.SetEnergyLossOnCollision(0.25f);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(2.0f, m_System->GetParticles().lifetime[0]) << "a quarter of the start lifetime";
+
+    collision.SetEnergyLossOnCollision(1.0f);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(0, m_System->GetParticleCount()) << "energy loss 1 kills in the same collision";
+
+    // Stopped dead by bounce 0: min kill speed 0 keeps it, anything above kills it.
+    collision.SetEnergyLossOnCollision(0.0f);
+    collision.SetBounce(0.0f);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(1, m_System->GetParticleCount()) << "min kill speed 0 never kills";
+    collision.SetMinKillSpeed(0.001f);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f));
+    EXPECT_EQ(0, m_System->GetParticleCount());
+}
+
+TEST_F(CollisionModuleTest, CandidatesLieWithinTheRadiusAndParallelMotionGetsNoResponse)
+{
+    CollideOne(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_GT(m_System->GetParticles().velocity[0].y, 0.0f) << "a plane through the particle collides";
+
+    CollideOne(Vector3f(0.0f, 0.005f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
+    ExpectVectorNear(Vector3f(0.0f, 0.005f, 0.0f), m_System->GetParticles().position[0], "parallel: untouched");
+    ExpectVectorNear(Vector3f(1.0f, 0.0f, 0.0f), m_System->GetParticles().velocity[0], "parallel: untouched");
+
+    CollideOne(Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    ExpectVectorNear(Vector3f(0.0f, -1.0f, 0.0f), m_System->GetParticles().velocity[0], "above the radius: untouched");
+
+    m_System->GetCollisionModule().SetPlane(0, PPtr<Transform>());
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    ExpectVectorNear(Vector3f(0.0f, -1.0f, 0.0f), m_System->GetParticles().velocity[0], "no plane, no collision");
+}
+
+TEST_F(CollisionModuleTest, ATurnedPlaneOnALocalSystemIsTakenIntoTheSystemsSpace)
+{
+    // The system turned and moved: its local space differs from the world's.
+    Transform* systemTransform = TransformOf(m_System->GetGameObject());
+    systemTransform->SetPosition(Vector3f(0.0f, 5.0f, 0.0f));
+    m_System->GetReadOnlyState().moveWithTransform = true;
+    Matrix4x4f localToWorld;
+    systemTransform->GetLocalToWorldMatrix(localToWorld);
+    m_System->GetState().localToWorld = localToWorld;
+    InvertMatrix4x4General3D(localToWorld, m_System->GetState().worldToLocal);
+    // World plane y = 0 is local y = -5.
+    CollideOne(Vector3f(0.0f, -5.5f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_GT(m_System->GetParticles().velocity[0].y, 0.0f);
+    EXPECT_NEAR(-4.48f, m_System->GetParticles().position[0].y, 1e-4f);
+}
+
+TEST_F(CollisionModuleTest, PlaneHitsLeaveNoEvent)
+{
+    m_System->GetCollisionModule().SetCollisionMessages(true);
+    CollideOne(Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_GT(m_System->GetParticles().velocity[0].y, 0.0f);
+    EXPECT_TRUE(m_System->GetParticles().GetWritableCollisionEvents().empty());
+}
+
+TEST_F(CollisionModuleTest, TheRepairBoundsTheSettings)
+{
+    CollisionModule& collision = m_System->GetCollisionModule();
+    const struct
+    {
+        float dampen, bounce, loss, radius, minKill;
+        float wantDampen, wantBounce, wantLoss, wantRadius;
+    } cases[] = {
+        { 1.5f, 3.0f, -1.0f, 0.0f, -4.0f, 1.0f, 2.0f, 0.0f, 0.01f },
+        { -0.5f, -1.0f, 2.0f, 0.5f, 7.0f, 0.0f, 0.0f, 1.0f, 0.5f },
+    };
+    for (const auto& c : cases)
+    {
+        collision.SetDampen(c.dampen);
+        collision.SetBounce(c.bounce);
+        collision.SetEnergyLossOnCollision(c.loss);
+        collision.SetParticleRadius(c.radius);
+        collision.SetMinKillSpeed(c.minKill);
+        collision.CheckConsistency();
+        EXPECT_EQ(c.wantDampen, collision.GetDampen());
+        EXPECT_EQ(c.wantBounce, collision.GetBounce());
+        EXPECT_EQ(c.wantLoss, collision.GetEnergyLossOnCollision());
+        EXPECT_EQ(c.wantRadius, collision.GetParticleRadius());
+        EXPECT_EQ(c.minKill, collision.GetMinKillSpeed()) << "min kill speed has no clamp";
+    }
+}
+
+TEST_F(CollisionModuleTest, FallingParticlesStayAboveThePlaneThroughTheFrameUpdate)
+{
+    m_System->GetReadOnlyState().moveWithTransform = false;
+    m_System->GetInitialModule().GetStartLifetime().SetScalar(10.0f);
+    m_System->GetInitialModule().GetStartSpeed().SetScalar(2.0f);
+    m_System->GetEmissionModule().GetRate().SetScalar(0.0f);
+    // Turned so that the particles' +z start direction points down.
+    TransformOf(m_System->GetGameObject())->SetPositionAndRotation(Vector3f(0.0f, 1.0f, 0.0f), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    m_System->Play();
+    m_System->Emit(3);
+    ASSERT_EQ(3, m_System->GetParticleCount());
+    float lowest = 1.0f;
+    for (int frame = 0; frame < 60; frame++)
+    {
+        Frame(0.05f);
+        for (int i = 0; i < m_System->GetParticleCount(); i++)
+            lowest = std::min(lowest, m_System->GetParticles().position[i].y);
+    }
+    EXPECT_EQ(3, m_System->GetParticleCount());
+    EXPECT_GT(m_System->GetParticles().position[0].y, 0.5f) << "bounced back up";
+    EXPECT_GE(lowest, 0.0f) << "every step's pass pushes them back over the plane";
+}
