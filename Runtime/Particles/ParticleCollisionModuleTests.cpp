@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 #include "Runtime/Particles/ParticleSystemTestFixture.h"
+#include "Tests/Support/PlaneRaycast.h"
 #include "Tests/Support/VectorExpectations.h"
 
 namespace
@@ -188,4 +191,123 @@ TEST_F(CollisionModuleTest, FallingParticlesStayAboveThePlaneThroughTheFrameUpda
     EXPECT_EQ(3, m_System->GetParticleCount());
     EXPECT_GT(m_System->GetParticles().position[0].y, 0.5f) << "bounced back up";
     EXPECT_GE(lowest, 0.0f) << "every step's pass pushes them back over the plane";
+}
+
+namespace
+{
+    // The same system against the planes of a ray-cast service, in world mode.
+    class WorldCollisionTest : public CollisionModuleTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CollisionModuleTest::SetUp();
+            CollisionModule& collision = m_System->GetCollisionModule();
+            collision.SetType(kCollisionWorld);
+            collision.SetCollisionMessages(true);
+            m_System->GetReadOnlyState().moveWithTransform = false;
+        }
+
+        // Particles already moved to p with velocities v; a pass of dt with the given budget.
+        void CollideMany(const std::vector<std::pair<Vector3f, Vector3f>>& particles, int budget, float dt = 0.1f)
+        {
+            ParticleSystemParticles& store = m_System->GetParticles();
+            store.SetParticleCount(particles.size());
+            for (size_t i = 0; i < particles.size(); i++)
+            {
+                store.position[i] = particles[i].first;
+                store.velocity[i] = particles[i].second;
+                store.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+                store.startLifetime[i] = 4.0f;
+                store.lifetime[i] = 3.0f;
+                store.size[i] = 1.0f;
+                store.rotation[i] = 0.0f;
+                store.randomSeed[i] = uint32_t(i + 1);
+                store.color[i] = ColorRGBA32(255, 255, 255, 255);
+            }
+            m_System->GetState().rayBudget = budget;
+            Collide(dt);
+        }
+
+        const dynamic_array<ParticleCollisionEventRecord>& Events() const { return m_System->GetParticles().GetWritableCollisionEvents(); }
+
+        PlaneRaycast m_Scene;
+    };
+}
+
+TEST_F(WorldCollisionTest, AHitOfTheStepIsMirroredJustOffTheSurfaceWithItsEvent)
+{
+    m_Scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, 11, 12);
+    CollideMany({ { Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f) } }, 0);
+    ASSERT_EQ(1, m_System->GetParticleCount());
+    ExpectVectorNear(Vector3f(0.0f, 0.50002f, 0.0f), m_System->GetParticles().position[0], "position", 1e-4f);
+    ExpectVectorNear(Vector3f(0.0f, 10.0f, 0.0f), m_System->GetParticles().velocity[0], "velocity");
+    ASSERT_EQ(1u, Events().size());
+    EXPECT_EQ(11, Events()[0].colliderInstanceID);
+    EXPECT_EQ(12, Events()[0].hitInstanceID);
+    ExpectVectorNear(Vector3f(0.0f, -10.0f, 0.0f), Events()[0].velocity, "the velocity before the response");
+    ExpectVectorNear(Vector3f(0.0f, 1e-5f, 0.0f), Events()[0].intersection, "intersection", 1e-6f);
+}
+
+TEST_F(WorldCollisionTest, QualityZeroAcceptsAHitMovingAwayAndTheCacheDoesNot)
+{
+    m_Scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, 11, 12);
+    CollideMany({ { Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.0f, 10.0f, 0.0f) } }, 0);
+    EXPECT_LT(m_System->GetParticles().velocity[0].y, 0.0f) << "inside: the hit holds";
+
+    m_System->GetCollisionModule().SetQuality(1);
+    CollideMany({ { Vector3f(0.0f, 0.5f, 0.0f), Vector3f(0.0f, 10.0f, 0.0f) } }, 1);
+    EXPECT_EQ(10.0f, m_System->GetParticles().velocity[0].y) << "moving away from a cached or budgeted hit: no response";
+}
+
+TEST_F(WorldCollisionTest, ALayerOutsideCollidesWithIsNeverHit)
+{
+    m_Scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 3, 11, 12);
+    m_System->GetCollisionModule().SetCollidesWith(~(1u << 3));
+    CollideMany({ { Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f) } }, 0);
+    EXPECT_EQ(-10.0f, m_System->GetParticles().velocity[0].y);
+    EXPECT_TRUE(Events().empty());
+    m_System->GetCollisionModule().SetCollidesWith(1u << 3);
+    CollideMany({ { Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f) } }, 0);
+    EXPECT_EQ(10.0f, m_System->GetParticles().velocity[0].y);
+}
+
+TEST_F(WorldCollisionTest, AboveQualityZeroTheBudgetCastsAndTheCacheServesTheRest)
+{
+    m_Scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, 11, 12);
+    m_System->GetCollisionModule().SetQuality(1);
+    const Vector3f down(0.0f, -10.0f, 0.0f);
+    // The first casts (budget 1) and caches its voxel's plane; the second, in the same voxel,
+    // finds it there; the third, far off, has neither ray nor cache.
+    CollideMany({ { Vector3f(0.1f, -0.5f, 0.1f), down }, { Vector3f(0.2f, -0.5f, 0.2f), down }, { Vector3f(100.0f, -0.5f, 0.0f), down } }, 1);
+    EXPECT_EQ(1, m_Scene.BatchCalls());
+    EXPECT_GT(m_System->GetParticles().velocity[0].y, 0.0f);
+    EXPECT_GT(m_System->GetParticles().velocity[1].y, 0.0f) << "served by the cache";
+    EXPECT_EQ(-10.0f, m_System->GetParticles().velocity[2].y);
+    EXPECT_EQ(0, m_System->GetState().rayBudget) << "the cast used the budget";
+    EXPECT_EQ(1u, m_System->GetState().collisionStartIndex) << "the next pass starts after it";
+
+    // No budget: no cast at all, the cache alone.
+    CollideMany({ { Vector3f(0.3f, -0.5f, 0.3f), down }, { Vector3f(100.0f, -0.5f, 0.0f), down } }, 0);
+    EXPECT_EQ(1, m_Scene.BatchCalls()) << "a pass without requests makes no call";
+    EXPECT_GT(m_System->GetParticles().velocity[0].y, 0.0f);
+    EXPECT_EQ(-10.0f, m_System->GetParticles().velocity[1].y);
+}
+
+TEST_F(WorldCollisionTest, EventsAreSortedByHitInstanceID)
+{
+    m_Scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, 31, 30);
+    m_Scene.Add(Vector3f(-1.0f, 0.0f, 0.0f), Vector3f(5.0f, 0.0f, 0.0f), 0, 21, 20);
+    CollideMany({ { Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f) }, { Vector3f(5.5f, 10.0f, 0.0f), Vector3f(10.0f, 0.0f, 0.0f) } }, 0);
+    ASSERT_EQ(2u, Events().size());
+    EXPECT_EQ(20, Events()[0].hitInstanceID);
+    EXPECT_EQ(30, Events()[1].hitInstanceID);
+}
+
+TEST_F(WorldCollisionTest, WithoutAServiceWorldModeFindsNothing)
+{
+    SetIRaycast(nullptr);
+    CollideMany({ { Vector3f(0.0f, -0.5f, 0.0f), Vector3f(0.0f, -10.0f, 0.0f) } }, 0);
+    EXPECT_EQ(-10.0f, m_System->GetParticles().velocity[0].y);
+    SetIRaycast(&m_Scene);
 }
