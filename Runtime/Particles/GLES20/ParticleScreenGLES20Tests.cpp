@@ -54,6 +54,49 @@ namespace
 
     const char* const kReference = "/Tests/Golden/Particles/Billboards.png";
 
+    // A 4 x 2 sheet made in the shader: the tile numbered n (row by row from the top, as the
+    // renderer counts frames) shows red n / 7 and blue 1 - n / 7, with green rising across the
+    // tile, so that both the tile and the part of it drawn show.
+    const char* const kNumberedSheetShaderText =
+        "Shader \"Test/NumberedSheet\" {\n"
+        "SubShader {\n"
+        " Pass {\n"
+        "  Cull Off\n"
+        "  ZTest Always\n"
+        "  ZWrite Off\n"
+        "  Fog { Mode Off }\n"
+        "  Program \"vp\" {\n"
+        "   SubProgram \"gles \" { \"!!GLES\n"
+        "#ifdef VERTEX\n"
+        "attribute vec4 _glesVertex;\n"
+        "attribute vec4 _glesMultiTexCoord0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "varying highp vec2 sheetUV;\n"
+        "void main ()\n"
+        "{\n"
+        "  gl_Position = (glstate_matrix_mvp * _glesVertex);\n"
+        "  sheetUV = _glesMultiTexCoord0.xy;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "varying highp vec2 sheetUV;\n"
+        "void main ()\n"
+        "{\n"
+        "  highp vec2 cell = sheetUV * vec2 (4.0, 2.0);\n"
+        "  highp float column = clamp (floor (cell.x), 0.0, 3.0);\n"
+        "  highp float row = clamp (1.0 - floor (cell.y), 0.0, 1.0);\n"
+        "  highp float n = row * 4.0 + column;\n"
+        "  gl_FragData[0] = vec4 (n / 7.0, 0.25 + 0.5 * (cell.x - column), 1.0 - n / 7.0, 1.0);\n"
+        "}\n"
+        "#endif\n"
+        "\" }\n"
+        "  }\n"
+        " }\n"
+        "}\n"
+        "}\n";
+
+    const char* const kSheetReference = "/Tests/Golden/Particles/SheetFrame.png";
+
     // Particle systems drawn with the additive shader; the renderer writes its quads in camera
     // space.
     class ParticleScreenTest : public RendererScreenTest
@@ -80,9 +123,9 @@ namespace
             return particle;
         }
 
-        void Draw(ParticleSystem& system)
+        void Draw(ParticleSystem& system, const char* shaderText = kAdditiveDotShaderText)
         {
-            const VertexChannelBindings* channels = ApplyShader(kAdditiveDotShaderText);
+            const VertexChannelBindings* channels = ApplyShader(shaderText);
             ASSERT_NE(nullptr, channels);
             ParticleSystemRenderer* renderer = system.GetGameObject()->QueryComponent<ParticleSystemRenderer>();
             ASSERT_NE(nullptr, renderer);
@@ -90,9 +133,9 @@ namespace
         }
 
         // The reference's rows are top-down, as the file stores them; the frame's bottom-up.
-        static bool ReadReference(std::vector<uint8_t>& bottomUp)
+        static bool ReadReference(std::vector<uint8_t>& bottomUp, const char* reference = kReference)
         {
-            const std::string path = std::string(DUROZ_SOURCE_DIR) + kReference;
+            const std::string path = std::string(DUROZ_SOURCE_DIR) + reference;
             int width = 0, height = 0;
             dynamic_array<uint8_t> topDown(kMemTempAlloc);
             if (!ReadPNGAsRGBA8(path.c_str(), width, height, topDown) || width != kFramebufferSize || height != kFramebufferSize)
@@ -134,4 +177,38 @@ TEST_F(ParticleScreenTest, TheQuadIndicesCoverAFullChunk)
     const std::vector<uint8_t> centre = ReadPixels(16, 16, 1, 1);
     EXPECT_GT(centre[0], 100) << "the last quad of the chunk is drawn; frame: " << DumpFrame("");
     EXPECT_EQ(0, centre[1]);
+}
+
+// A particle at half its life with a linear frame-over-time curve on a 4 x 2 sheet shows frame 4,
+// the first tile of the second row, whole. The reference was made from this frame after the
+// pixels were checked against the shader's values (red 4 / 7, blue 3 / 7, green rising from 0.25
+// to 0.75 across the quad).
+TEST_F(ParticleScreenTest, HalfwayThroughItsLifeAParticleShowsTheSheetsMiddleFrame)
+{
+    PlacedParticle particle = Dot(Vector3f(0.0f, 0.0f, 5.0f), 20.0f, 0.0f, ColorRGBA32(255, 255, 255, 255));
+    particle.startLifetime = 2.0f;
+    particle.lifetime = 1.0f;
+    ParticleSystem* system = MakeSystem({ particle });
+    UVModule& uv = system->GetUVModule();
+    uv.enabled = true;
+    uv.SetTiles(4, 2);
+    MinMaxCurve& frames = uv.GetFrameOverTime();
+    frames.SetMinMaxState(kMMCCurve);
+    AnimationCurve linear;
+    Keyframe start(0.0f, 0.0f), end(1.0f, 1.0f);
+    start.outSlope = end.inSlope = 1.0f;
+    linear.GetKeys().push_back(start);
+    linear.GetKeys().push_back(end);
+    linear.InvalidateCache();
+    frames.SetMaxCurve(linear);
+    frames.BuildOptimizedCurves();
+    Draw(*system, kNumberedSheetShaderText);
+
+    const std::vector<uint8_t> centre = ReadPixels(16, 16, 1, 1);
+    EXPECT_NEAR(146, centre[0], 3) << "tile 4; frame: " << DumpFrame("");
+    EXPECT_NEAR(109, centre[2], 3) << "tile 4";
+    EXPECT_NEAR(128, centre[1], 8) << "the middle of the tile";
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
+    EXPECT_TRUE(FrameMatches(reference));
 }
