@@ -47,14 +47,8 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& roState, con
             if (convert)
                 v = toModule.MultiplyVector3(v);
             const float t = NormalizedParticleAge(particles.lifetime[i], particles.startLifetime[i]);
-            float r[3] = { 0.0f, 0.0f, 0.0f };
-            if (Evaluator::kNeedsRandom)
-            {
-                const ParticleRandom3 draws(particles.randomSeed[i], kClampVelocitySalt);
-                r[0] = draws.r[0];
-                r[1] = draws.r[1];
-                r[2] = draws.r[2];
-            }
+            const ParticleRandom3 draws = Evaluator::kNeedsRandom ? ParticleRandom3(particles.randomSeed[i], kClampVelocitySalt) : ParticleRandom3();
+            const float* r = draws.r;
             const float limits[3] = { ex(t, r[0]), ey(t, r[1]), ez(t, r[2]) };
             for (int axis = 0; axis < 3; axis++)
             {

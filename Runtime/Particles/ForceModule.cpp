@@ -15,23 +15,15 @@ void ForceModule::Update(const ParticleSystemReadOnlyState& roState, const Parti
         for (size_t i = first; i < end; i++)
         {
             const float t = NormalizedParticleAge(particles.lifetime[i], particles.startLifetime[i]);
-            float r[3] = { 0.0f, 0.0f, 0.0f };
-            if (Evaluator::kNeedsRandom)
+            ParticleRandom3 draws;
+            if (Evaluator::kNeedsRandom && m_RandomizePerFrame)
             {
-                if (m_RandomizePerFrame)
-                {
-                    r[0] = m_Random.NextFloat01();
-                    r[1] = m_Random.NextFloat01();
-                    r[2] = m_Random.NextFloat01();
-                }
-                else
-                {
-                    const ParticleRandom3 draws(particles.randomSeed[i], kForceSalt);
-                    r[0] = draws.r[0];
-                    r[1] = draws.r[1];
-                    r[2] = draws.r[2];
-                }
+                for (float& value : draws.r)
+                    value = m_Random.NextFloat01();
             }
+            else if (Evaluator::kNeedsRandom)
+                draws = ParticleRandom3(particles.randomSeed[i], kForceSalt);
+            const float* r = draws.r;
             Vector3f f(ex(t, r[0]), ey(t, r[1]), ez(t, r[2]));
             if (rotate)
                 f = toSimulation.MultiplyVector3(f);
@@ -71,12 +63,6 @@ void ForceModule::ApplyToBatchParticles(const ParticleSystemReadOnlyState& roSta
 
 void ForceModule::CalculateProceduralBounds(MinMaxBox& box, const Matrix4x4f& emitterMatrix, float longestLifetime) const
 {
-    const float squared = longestLifetime * longestLifetime;
-    MinMaxRange ranges[3] = { m_X.GetDoubleIntegralMinMax(), m_Y.GetDoubleIntegralMinMax(), m_Z.GetDoubleIntegralMinMax() };
-    for (MinMaxRange& range : ranges)
-    {
-        range.minimum *= squared;
-        range.maximum *= squared;
-    }
-    CurveDisplacementBounds(box, ranges, m_InWorldSpace, emitterMatrix);
+    DisplacementBounds(box, m_X.GetDoubleIntegralMinMax(), m_Y.GetDoubleIntegralMinMax(), m_Z.GetDoubleIntegralMinMax(),
+                       longestLifetime * longestLifetime, emitterMatrix);
 }

@@ -27,15 +27,7 @@ namespace
         {
             ParticleSystemParticles& particles = m_System->GetParticles();
             particles.SetParticleCount(1);
-            particles.position[0] = p;
-            particles.velocity[0] = v;
-            particles.animatedVelocity[0] = Vector3f(0.0f, 0.0f, 0.0f);
-            particles.startLifetime[0] = 4.0f;
-            particles.lifetime[0] = 3.0f;
-            particles.size[0] = 1.0f;
-            particles.rotation[0] = 0.0f;
-            particles.randomSeed[0] = 1;
-            particles.color[0] = ColorRGBA32(255, 255, 255, 255);
+            PlaceParticle(particles, 0, p, v);
             Collide(dt);
         }
 
@@ -214,17 +206,7 @@ namespace
             ParticleSystemParticles& store = m_System->GetParticles();
             store.SetParticleCount(particles.size());
             for (size_t i = 0; i < particles.size(); i++)
-            {
-                store.position[i] = particles[i].first;
-                store.velocity[i] = particles[i].second;
-                store.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-                store.startLifetime[i] = 4.0f;
-                store.lifetime[i] = 3.0f;
-                store.size[i] = 1.0f;
-                store.rotation[i] = 0.0f;
-                store.randomSeed[i] = uint32_t(i + 1);
-                store.color[i] = ColorRGBA32(255, 255, 255, 255);
-            }
+                PlaceParticle(store, i, particles[i].first, particles[i].second);
             m_System->GetState().rayBudget = budget;
             Collide(dt);
         }

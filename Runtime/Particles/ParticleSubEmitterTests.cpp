@@ -189,15 +189,7 @@ TEST_F(SubEmitterTest, ACollisionThatKillsFiresTheCollisionThenTheDeathSubEmitte
 
     ParticleSystemParticles& particles = parent->GetParticles();
     particles.SetParticleCount(1);
-    particles.position[0] = Vector3f(0.0f, -0.1f, 0.0f);
-    particles.velocity[0] = Vector3f(0.0f, -1.0f, 0.0f);
-    particles.animatedVelocity[0] = Vector3f(0.0f, 0.0f, 0.0f);
-    particles.startLifetime[0] = 4.0f;
-    particles.lifetime[0] = 3.9f;
-    particles.randomSeed[0] = 1;
-    particles.size[0] = 1.0f;
-    particles.rotation[0] = 0.0f;
-    particles.color[0] = ColorRGBA32(255, 255, 255, 255);
+    PlaceParticle(particles, 0, Vector3f(0.0f, -0.1f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f), 3.9f);
     // Outside the frame update the records are emitted at once, into the staging stores.
     parent->PrepareForUpdate(0.02f, false);
     collision.Collide(*parent, particles, 0, 0.02f);

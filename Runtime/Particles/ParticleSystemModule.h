@@ -52,6 +52,9 @@ inline uint32_t ParticleRandomByte(uint32_t seed, uint32_t salt)
 struct ParticleRandom3
 {
     float r[3];
+    // Zeros, for loops that need no random values.
+    ParticleRandom3()
+        : r{ 0.0f, 0.0f, 0.0f } {}
     ParticleRandom3(uint32_t seed, uint32_t salt)
     {
         XorShiftRandom random(seed + salt);

@@ -48,5 +48,20 @@ protected:
 
     static int EmittedBy(ParticleSystem& system) { return system.GetParticleCount(); }
 
+    // Particle i of a store (already sized) at p moving at v, white, of size 1 and seed i + 1.
+    static void PlaceParticle(ParticleSystemParticles& store, size_t i, const Vector3f& p, const Vector3f& v, float lifetime = 3.0f,
+                              float startLifetime = 4.0f)
+    {
+        store.position[i] = p;
+        store.velocity[i] = v;
+        store.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        store.startLifetime[i] = startLifetime;
+        store.lifetime[i] = lifetime;
+        store.size[i] = 1.0f;
+        store.rotation[i] = 0.0f;
+        store.randomSeed[i] = uint32_t(i + 1);
+        store.color[i] = ColorRGBA32(255, 255, 255, 255);
+    }
+
     TimeManager* m_Time = nullptr;
 };

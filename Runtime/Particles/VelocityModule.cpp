@@ -14,14 +14,8 @@ void VelocityModule::Update(const ParticleSystemReadOnlyState& roState, const Pa
         for (size_t i = first; i < end; i++)
         {
             const float t = NormalizedParticleAge(particles.lifetime[i], particles.startLifetime[i]);
-            float r[3] = { 0.0f, 0.0f, 0.0f };
-            if (Evaluator::kNeedsRandom)
-            {
-                const ParticleRandom3 draws(particles.randomSeed[i], kVelocitySalt);
-                r[0] = draws.r[0];
-                r[1] = draws.r[1];
-                r[2] = draws.r[2];
-            }
+            const ParticleRandom3 draws = Evaluator::kNeedsRandom ? ParticleRandom3(particles.randomSeed[i], kVelocitySalt) : ParticleRandom3();
+            const float* r = draws.r;
             Vector3f v(ex(t, r[0]), ey(t, r[1]), ez(t, r[2]));
             if (rotate)
                 v = toSimulation.MultiplyVector3(v);
@@ -58,19 +52,14 @@ void VelocityModule::ApplyToBatchParticles(const ParticleSystemReadOnlyState& ro
 
 void VelocityModule::CalculateProceduralBounds(MinMaxBox& box, const Matrix4x4f& emitterMatrix, float duration) const
 {
-    MinMaxRange ranges[3] = { m_X.GetMinMax(), m_Y.GetMinMax(), m_Z.GetMinMax() };
-    for (MinMaxRange& range : ranges)
-    {
-        range.minimum *= duration;
-        range.maximum *= duration;
-    }
-    CurveDisplacementBounds(box, ranges, m_InWorldSpace, emitterMatrix);
+    DisplacementBounds(box, m_X.GetMinMax(), m_Y.GetMinMax(), m_Z.GetMinMax(), duration, emitterMatrix);
 }
 
-void CurveDisplacementBounds(MinMaxBox& box, const MinMaxRange ranges[3], bool inWorldSpace, const Matrix4x4f& emitterMatrix)
+void AxisCurvesModule::DisplacementBounds(MinMaxBox& box, MinMaxRange x, MinMaxRange y, MinMaxRange z, float factor,
+                                          const Matrix4x4f& emitterMatrix) const
 {
-    box = MinMaxBox(Vector3f(ranges[0].minimum, ranges[1].minimum, ranges[2].minimum), Vector3f(ranges[0].maximum, ranges[1].maximum, ranges[2].maximum));
-    if (!inWorldSpace)
+    box = MinMaxBox(Vector3f(x.minimum, y.minimum, z.minimum) * factor, Vector3f(x.maximum, y.maximum, z.maximum) * factor);
+    if (!m_InWorldSpace)
         return;
     Matrix4x4f inverse;
     if (!InvertMatrix4x4General3D(emitterMatrix, inverse))
