@@ -533,3 +533,101 @@ TEST_F(LegacyParticleTest, TheStoredFormsNameTheirFieldsInOrder)
     ASSERT_EQ(bytes.size(), again.size());
     EXPECT_EQ(0, memcmp(bytes.data(), again.data(), bytes.size()));
 }
+
+namespace
+{
+    class MeshEmitterTest : public LegacyParticleTest
+    {
+    protected:
+        MeshParticleEmitter* MakeMeshEmitter(Mesh* mesh)
+        {
+            m_Object = MakeGameObject("mesh", false);
+            MeshParticleEmitter* emitter = Add<MeshParticleEmitter>(*m_Object, kClassID_MeshParticleEmitter);
+            emitter->SetMesh(PPtr<Mesh>(mesh));
+            emitter->useWorldSpace = false;
+            m_Object->Activate();
+            return emitter;
+        }
+
+        Mesh* FourVertices()
+        {
+            return MakeMesh({ Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0), Vector3f(4, 0, 0) }, { 0, 1, 2, 1, 2, 3 });
+        }
+    };
+}
+
+TEST_F(MeshEmitterTest, SystematicModeWalksTheVerticesAcrossFramesAndWraps)
+{
+    Mesh* mesh = FourVertices();
+    MeshParticleEmitter* emitter = MakeMeshEmitter(mesh);
+    emitter->systematic = true;
+    emitter->EmitFromScript(3);
+    emitter->EmitFromScript(3);
+    ASSERT_EQ(6u, emitter->GetParticleArray().size());
+    const float expected[] = { 1, 2, 3, 4, 1, 2 };
+    for (size_t i = 0; i < 6; i++)
+        EXPECT_EQ(expected[i], emitter->GetParticleArray()[i].position.x) << i;
+    EXPECT_EQ(2, emitter->GetSystematicVertex());
+
+    emitter->SetMesh(PPtr<Mesh>(MakeMesh({ Vector3f(7, 0, 0), Vector3f(8, 0, 0) }, { 0, 1, 1 })));
+    emitter->EmitFromScript(1);
+    EXPECT_EQ(7.0f, emitter->GetParticleArray().back().position.x) << "a counter past the smaller mesh starts again";
+    (void)mesh;
+}
+
+TEST_F(MeshEmitterTest, TriangleModeOnLinesLeavesZeroedParticlesThatTheAnimatorRemoves)
+{
+    MeshParticleEmitter* emitter = MakeMeshEmitter(MakeMesh({ Vector3f(3, 0, 0), Vector3f(4, 0, 0) }, { 0, 1 }, kPrimitiveLines));
+    emitter->interpolateTriangles = true;
+    Add<ParticleAnimator>(*m_Object, kClassID_ParticleAnimator);
+    emitter->EmitFromScript(2);
+    ASSERT_EQ(2u, emitter->GetParticleArray().size());
+    EXPECT_EQ(0.0f, emitter->GetParticleArray()[0].energy) << "grown but not set up";
+    emitter->SetEmit(false);
+    LegacyFrame(0.02f);
+    EXPECT_EQ(0u, emitter->GetParticleArray().size());
+}
+
+TEST_F(MeshEmitterTest, RandomVertexModeDrawsTheVertexBeforeTheEnergyAndTriangleModeAfter)
+{
+    Mesh* mesh = FourVertices();
+    MeshParticleEmitter* emitter = MakeMeshEmitter(mesh);
+    emitter->minEnergy = 1.0f;
+    emitter->maxEnergy = 5.0f;
+    emitter->EmitFromScript(1);
+    XorShiftRandom expected(4);
+    const int vertex = LegacyParticleRandom::Int(expected, 4);
+    const float energy = LegacyParticleRandom::Ranged(expected, 1.0f, 5.0f);
+    EXPECT_EQ(float(vertex + 1), emitter->GetParticleArray()[0].position.x);
+    EXPECT_EQ(energy, emitter->GetParticleArray()[0].startEnergy);
+
+    LegacyParticleRandom::Reseed();
+    emitter->ClearParticles();
+    emitter->interpolateTriangles = true;
+    emitter->EmitFromScript(1);
+    XorShiftRandom again(4);
+    EXPECT_EQ(LegacyParticleRandom::Ranged(again, 1.0f, 5.0f), emitter->GetParticleArray()[0].startEnergy) << "energy first";
+    const float x = emitter->GetParticleArray()[0].position.x;
+    EXPECT_GE(x, 1.0f);
+    EXPECT_LE(x, 4.0f);
+}
+
+TEST_F(MeshEmitterTest, AScaledEmitterUsesTheScaledMeshAndKeepsNormalsPerpendicular)
+{
+    // A slanted quad x + y = 1 in the z = 0 plane, normals (1, 1, 0) / sqrt 2.
+    Mesh* mesh = MakeMesh({ Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 0, 1), Vector3f(0, 1, 1) }, { 0, 1, 2, 1, 3, 2 });
+    const float n = 0.70710677f;
+    const Vector3f normals[] = { Vector3f(n, n, 0), Vector3f(n, n, 0), Vector3f(n, n, 0), Vector3f(n, n, 0) };
+    mesh->SetNormals(normals, 4);
+    MeshParticleEmitter* emitter = MakeMeshEmitter(mesh);
+    emitter->useWorldSpace = true;
+    emitter->minNormalVelocity = emitter->maxNormalVelocity = 1.0f;
+    TransformOf(m_Object)->SetLocalScale(Vector3f(2.0f, 1.0f, 1.0f));
+    emitter->EmitFromScript(8);
+    for (const Particle& p : emitter->GetParticleArray())
+    {
+        // On the scaled surface x / 2 + y = 1, whose normal is (1, 2, 0) / sqrt 5.
+        EXPECT_NEAR(1.0f, p.position.x * 0.5f + p.position.y, 1e-4f);
+        ExpectVectorNear(Vector3f(1.0f, 2.0f, 0.0f) / std::sqrt(5.0f), p.velocity, "perpendicular to the scaled surface", 1e-4f);
+    }
+}

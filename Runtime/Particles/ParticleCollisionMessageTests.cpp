@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
 #include "Tests/Support/PlaneRaycast.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
@@ -128,4 +129,31 @@ TEST_F(ParticleCollisionMessageTest, ParticlesFallingOntoAColliderOfTheSceneSend
     for (int i = 0; i < 3; i++)
         EXPECT_GT(system->GetParticles().velocity[i].y, 0.0f) << i;
     system->Stop();
+}
+
+TEST_F(ParticleCollisionMessageTest, TheLegacyColliderTellsBothObjectsOfEveryCollidingParticle)
+{
+    GameObject* own = MakeGameObject();
+    ParticleEmitter* emitter = static_cast<ParticleEmitter*>(AddComponent(*own, kClassID_EllipsoidParticleEmitter, nullptr));
+    WorldParticleCollider* collider = static_cast<WorldParticleCollider*>(AddComponent(*own, kClassID_WorldParticleCollider, nullptr));
+    collider->sendCollisionMessage = true;
+    AddBehaviour(own, MakeScript("MessageReceiver"));
+    GameObject* ground = MakeGameObject();
+    AddBehaviour(ground, MakeScript("MessageReceiver"));
+    const int groundID = ground->QueryComponent<Transform>()->GetInstanceID();
+    PlaneRaycast scene;
+    scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, groundID, groundID);
+    emitter->SetEmit(false);
+    TakeRecorded();
+
+    // Two particles reach the ground this frame, one stays high up.
+    const Vector3f down(0.0f, -10.0f, 0.0f);
+    emitter->EmitOne(Vector3f(0.0f, 0.05f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->EmitOne(Vector3f(1.0f, 0.05f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->EmitOne(Vector3f(2.0f, 50.0f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->UpdateParticleEmitter(0.02f);
+    EXPECT_EQ("OnParticleCollision(GameObject);OnParticleCollision(GameObject);OnParticleCollision(GameObject);OnParticleCollision(GameObject)",
+              TakeRecorded())
+        << "each object once per colliding particle";
+    EXPECT_EQ(3u, emitter->GetParticleArray().size());
 }

@@ -2,11 +2,14 @@
 // objects carrying a particle system made from code.
 #pragma once
 
+#include <vector>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 
 class ParticleSystemTest : public HierarchyTest
@@ -44,6 +47,15 @@ protected:
         m_Time->SetCurTime(m_Time->GetCurTime() + dt);
         ParticleSystem::BeginUpdateAll();
         ParticleSystem::EndUpdateAll();
+    }
+
+    // A mesh of the positions with one sub-mesh of the indices.
+    Mesh* MakeMesh(const std::vector<Vector3f>& positions, const std::vector<uint32_t>& indices, int topology = kPrimitiveTriangles)
+    {
+        Mesh* mesh = Create<Mesh>();
+        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+        EXPECT_TRUE(mesh->SetTriangles(indices.data(), uint32_t(indices.size()), 0, topology));
+        return mesh;
     }
 
     static int EmittedBy(ParticleSystem& system) { return system.GetParticleCount(); }
