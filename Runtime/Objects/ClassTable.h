@@ -35,7 +35,7 @@
     X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
-    X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
+    X(26, ParticleRenderer, Global, Renderer, 0, Defined)                                 \
     X(29, SceneSettings, Global, LevelGameManager, 0, Defined)                            \
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
     X(33, MeshFilter, Global, Component, 0, Defined)                                      \

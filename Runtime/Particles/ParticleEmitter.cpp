@@ -6,6 +6,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
 #include "Runtime/Player/ParticleHooks.h"
 #include "Runtime/Player/TimeManager.h"
@@ -263,6 +264,8 @@ void ParticleEmitter::UpdateParticleEmitter(float dt)
         return;
     if (WorldParticleCollider* collider = gameObject->QueryComponent<WorldParticleCollider>())
         collider->Update(m_Particles, m_Info, dt);
+    if (ParticleRenderer* renderer = gameObject->QueryComponent<ParticleRenderer>())
+        renderer->SetPendingUpdate(true);
 }
 
 void ParticleEmitter::TimedEmit(float dt)
