@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 #include "Platform/Graphics/PNGDump.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Particles/PlacedParticle.h"
@@ -146,6 +148,38 @@ namespace
                 std::copy(topDown.begin() + y * row, topDown.begin() + (y + 1) * row, bottomUp.begin() + (kFramebufferSize - 1 - y) * row);
             return true;
         }
+
+        // An emitter that emits nothing by itself, with its renderer, holding the given particles.
+        ParticleRenderer* MakeLegacy(const std::vector<Particle>& particles)
+        {
+            Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            ParticleEmitter* emitter = static_cast<ParticleEmitter*>(AddComponent(*gameObject, kClassID_EllipsoidParticleEmitter, nullptr));
+            ParticleRenderer* renderer = static_cast<ParticleRenderer*>(AddComponent(*gameObject, kClassID_ParticleRenderer, nullptr));
+            gameObject->Activate();
+            emitter->SetEmit(false);
+            emitter->GetParticleArray().assign(particles.begin(), particles.end());
+            renderer->maxParticleSize = 1.0f;
+            return renderer;
+        }
+
+        static Particle LegacyDot(const Vector3f& position, float size, float rotation, const ColorRGBA32& color)
+        {
+            Particle particle = {};
+            particle.position = position;
+            particle.size = size;
+            particle.rotation = rotation;
+            particle.energy = particle.startEnergy = 1.0f;
+            particle.color = color;
+            return particle;
+        }
+
+        void DrawLegacy(ParticleRenderer& renderer, const char* shaderText = kAdditiveDotShaderText)
+        {
+            const VertexChannelBindings* channels = ApplyShader(shaderText);
+            ASSERT_NE(nullptr, channels);
+            renderer.Render(0, *channels);
+        }
     };
 }
 
@@ -208,6 +242,41 @@ TEST_F(ParticleScreenTest, HalfwayThroughItsLifeAParticleShowsTheSheetsMiddleFra
     EXPECT_NEAR(146, centre[0], 3) << "tile 4; frame: " << DumpFrame("");
     EXPECT_NEAR(109, centre[2], 3) << "tile 4";
     EXPECT_NEAR(128, centre[1], 8) << "the middle of the tile";
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
+    EXPECT_TRUE(FrameMatches(reference));
+}
+
+// The legacy renderer's billboards, drawn from the same dots, give the same frame as the particle
+// system's renderer.
+TEST_F(ParticleScreenTest, LegacyBillboardsMatchTheParticleSystemsReference)
+{
+    const float quarterTurn = 1.5707964f;
+    ParticleRenderer* renderer = MakeLegacy({ LegacyDot(Vector3f(-5.0f, 5.0f, 5.0f), 16.0f, 0.0f, ColorRGBA32(255, 96, 0, 255)),
+                                              LegacyDot(Vector3f(5.0f, 5.0f, 5.0f), 16.0f, 0.0f, ColorRGBA32(0, 192, 64, 255)),
+                                              LegacyDot(Vector3f(0.0f, -8.0f, 5.0f), 14.0f, quarterTurn, ColorRGBA32(64, 64, 255, 255)) });
+    DrawLegacy(*renderer);
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(ReadReference(reference)) << "no 32 x 32 reference at " << kReference << "; frame: " << DumpFrame("");
+    EXPECT_TRUE(FrameMatches(reference));
+}
+
+// Halfway through its life on a 4 x 2 sheet with one cycle, a legacy particle shows frame 4 too;
+// held to half the viewport's width, as the particle system's renderer holds it by default, it
+// gives that renderer's frame.
+TEST_F(ParticleScreenTest, HalfwayThroughItsLifeALegacyParticleShowsTheSheetsMiddleFrame)
+{
+    Particle particle = LegacyDot(Vector3f(0.0f, 0.0f, 5.0f), 20.0f, 0.0f, ColorRGBA32(255, 255, 255, 255));
+    particle.startEnergy = 2.0f;
+    particle.energy = 1.0f;
+    ParticleRenderer* renderer = MakeLegacy({ particle });
+    renderer->maxParticleSize = 0.5f;
+    renderer->SetUVAnimationXTile(4);
+    renderer->SetUVAnimationYTile(2);
+    DrawLegacy(*renderer, kNumberedSheetShaderText);
+    const std::vector<uint8_t> centre = ReadPixels(16, 16, 1, 1);
+    EXPECT_NEAR(146, centre[0], 3) << "tile 4; frame: " << DumpFrame("");
+    EXPECT_NEAR(109, centre[2], 3) << "tile 4";
     std::vector<uint8_t> reference;
     ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
     EXPECT_TRUE(FrameMatches(reference));
