@@ -536,6 +536,95 @@ TEST_F(LegacyParticleTest, TheStoredFormsNameTheirFieldsInOrder)
 
 namespace
 {
+    class LegacyStoredFormTest : public LegacyParticleTest
+    {
+    protected:
+        // The bytes the independent writer gives for the class, read into a new object; sameBack
+        // tells whether that object's own bytes are the same.
+        template<class T>
+        T* ReadModelBytes(const char* className, bool& sameBack)
+        {
+            const std::vector<uint8_t> model = RunReferenceModelBytes("legacy_particles_stored_gen.py", { className });
+            sameBack = false;
+            if (model.empty())
+                return nullptr;
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            bytes.assign(model.begin(), model.end());
+            T* read = Create<T>();
+            ReadObjectFromBuffer(*read, bytes);
+            dynamic_array<uint8_t> again(kMemTempAlloc);
+            WriteObjectToBuffer(*read, again);
+            sameBack = again.size() == bytes.size() && memcmp(again.data(), bytes.data(), bytes.size()) == 0;
+            return read;
+        }
+    };
+}
+
+TEST_F(LegacyStoredFormTest, FilesFromAnIndependentWriterReadEveryFieldAndWriteBackTheSameBytes)
+{
+    bool same = false;
+
+    const ParticleAnimator* animator = ReadModelBytes<ParticleAnimator>("ParticleAnimator", same);
+    ASSERT_NE(nullptr, animator);
+    EXPECT_TRUE(same) << "animator";
+    EXPECT_FALSE(animator->doesAnimateColor);
+    EXPECT_EQ(ColorRGBA32(10, 20, 30, 40).GetPacked(), animator->colorAnimation[0].GetPacked());
+    EXPECT_EQ(ColorRGBA32(170, 180, 190, 200).GetPacked(), animator->colorAnimation[4].GetPacked());
+    ExpectVectorNear(Vector3f(0.0f, 1.0f, 0.0f), animator->worldRotationAxis, "worldRotationAxis", 0.0f);
+    ExpectVectorNear(Vector3f(0.0f, 0.0f, 2.0f), animator->localRotationAxis, "localRotationAxis", 0.0f);
+    EXPECT_EQ(-0.25f, animator->sizeGrow);
+    ExpectVectorNear(Vector3f(1.0f, 2.0f, 3.0f), animator->rndForce, "rndForce", 0.0f);
+    ExpectVectorNear(Vector3f(0.0f, -9.5f, 0.0f), animator->force, "force", 0.0f);
+    EXPECT_EQ(0.75f, animator->damping);
+    EXPECT_TRUE(animator->stopSimulation);
+    EXPECT_EQ(ParticleAnimator::kAutodestructArmed, animator->GetAutodestructState());
+
+    const WorldParticleCollider* collider = ReadModelBytes<WorldParticleCollider>("WorldParticleCollider", same);
+    ASSERT_NE(nullptr, collider);
+    EXPECT_TRUE(same) << "collider";
+    EXPECT_EQ(0.5f, collider->bounceFactor);
+    EXPECT_EQ(0.125f, collider->collisionEnergyLoss);
+    EXPECT_EQ(0x00000F0Fu, collider->collidesWith.m_Bits);
+    EXPECT_TRUE(collider->sendCollisionMessage);
+    EXPECT_EQ(0.25f, collider->minKillVelocity);
+
+    const EllipsoidParticleEmitter* ellipsoid = ReadModelBytes<EllipsoidParticleEmitter>("EllipsoidParticleEmitter", same);
+    ASSERT_NE(nullptr, ellipsoid);
+    EXPECT_TRUE(same) << "ellipsoid emitter";
+    const MeshParticleEmitter* mesh = ReadModelBytes<MeshParticleEmitter>("MeshParticleEmitter", same);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(same) << "mesh emitter";
+    for (const ParticleEmitter* emitter : { static_cast<const ParticleEmitter*>(ellipsoid), static_cast<const ParticleEmitter*>(mesh) })
+    {
+        EXPECT_FALSE(emitter->GetEnabled());
+        EXPECT_FALSE(emitter->IsEmitting());
+        EXPECT_EQ(0.2f, emitter->minSize);
+        EXPECT_EQ(0.4f, emitter->maxSize);
+        EXPECT_EQ(1.5f, emitter->minEnergy);
+        EXPECT_EQ(2.5f, emitter->maxEnergy);
+        EXPECT_EQ(10.0f, emitter->minEmission);
+        EXPECT_EQ(20.0f, emitter->maxEmission);
+        ExpectVectorNear(Vector3f(0.0f, 1.0f, 0.0f), emitter->worldVelocity, "worldVelocity", 0.0f);
+        ExpectVectorNear(Vector3f(0.0f, 0.0f, 2.0f), emitter->localVelocity, "localVelocity", 0.0f);
+        ExpectVectorNear(Vector3f(0.5f, 0.5f, 0.5f), emitter->rndVelocity, "rndVelocity", 0.0f);
+        EXPECT_EQ(0.125f, emitter->emitterVelocityScale);
+        ExpectVectorNear(Vector3f(1.0f, 0.0f, 0.0f), emitter->tangentVelocity, "tangentVelocity", 0.0f);
+        EXPECT_EQ(30.0f, emitter->angularVelocity);
+        EXPECT_EQ(15.0f, emitter->rndAngularVelocity);
+        EXPECT_TRUE(emitter->rndRotation);
+        EXPECT_TRUE(emitter->useWorldSpace);
+        EXPECT_TRUE(emitter->oneShot);
+    }
+    ExpectVectorNear(Vector3f(2.0f, 3.0f, 4.0f), ellipsoid->ellipsoid, "m_Ellipsoid", 0.0f);
+    EXPECT_EQ(0.5f, ellipsoid->minEmitterRange);
+    EXPECT_TRUE(mesh->interpolateTriangles);
+    EXPECT_TRUE(mesh->systematic);
+    EXPECT_EQ(-1.0f, mesh->minNormalVelocity);
+    EXPECT_EQ(3.0f, mesh->maxNormalVelocity);
+}
+
+namespace
+{
     class MeshEmitterTest : public LegacyParticleTest
     {
     protected:

@@ -220,15 +220,10 @@ TEST_F(ParticleSystemSerializationTest, ColourOverLifetimeMultipliesBeforeColour
 
 TEST_F(ParticleSystemSerializationTest, AFileFromAnIndependentWriterReadsEveryBlockAndWritesBackTheSameBytes)
 {
-    const std::vector<std::string> lines = RunReferenceModel("particle_system_stored_gen.py", {});
-    // Long lines come in pieces.
-    std::string hex;
-    for (const std::string& line : lines)
-        hex += line;
-    ASSERT_FALSE(hex.empty());
+    const std::vector<uint8_t> model = RunReferenceModelBytes("particle_system_stored_gen.py", {});
+    ASSERT_FALSE(model.empty());
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    bytes.assign(model.begin(), model.end());
 
     ParticleSystem* system = Create<ParticleSystem>();
     ReadObjectFromBuffer(*system, bytes);
