@@ -7,6 +7,7 @@
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/MeshParticleEmitter.h"
 #include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticleSystemTestFixture.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
 #include "Runtime/Renderers/Mesh.h"
@@ -515,6 +516,16 @@ TEST_F(LegacyParticleTest, TheStoredFormsNameTheirFieldsInOrder)
     Object* pipeline = AddComponent(*m_Object, kClassID_Pipeline, nullptr);
     ASSERT_NE(nullptr, pipeline);
     EXPECT_EQ("Pipeline: m_GameObject", names(*pipeline));
+    Object* renderer = AddComponent(*m_Object, kClassID_ParticleRenderer, nullptr);
+    ASSERT_NE(nullptr, renderer);
+    TypeTree rendererTree;
+    GenerateTypeTree(*renderer, rendererTree);
+    ASSERT_FALSE(rendererTree.m_Children.empty());
+    const TypeTree& sheet = rendererTree.m_Children.back();
+    std::string sheetNames = std::string(sheet.m_Name.c_str()) + ":";
+    for (const TypeTree& child : sheet.m_Children)
+        sheetNames += std::string(" ") + child.m_Name.c_str();
+    EXPECT_EQ("UV Animation: x Tile y Tile cycles", sheetNames);
 
     emitter->minSize = 0.25f;
     emitter->tangentVelocity = Vector3f(1.0f, 2.0f, 3.0f);
@@ -621,6 +632,25 @@ TEST_F(LegacyStoredFormTest, FilesFromAnIndependentWriterReadEveryFieldAndWriteB
     EXPECT_TRUE(mesh->systematic);
     EXPECT_EQ(-1.0f, mesh->minNormalVelocity);
     EXPECT_EQ(3.0f, mesh->maxNormalVelocity);
+
+    const ParticleRenderer* renderer = ReadModelBytes<ParticleRenderer>("ParticleRenderer", same);
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_TRUE(same) << "renderer";
+    EXPECT_FALSE(renderer->GetEnabled());
+    EXPECT_FALSE(renderer->GetCastShadows());
+    EXPECT_EQ(3, renderer->GetLightmapIndex());
+    EXPECT_EQ(0.0625f, renderer->GetLightmapST().w);
+    EXPECT_EQ(1u, renderer->GetMaterials().size());
+    EXPECT_EQ(7, renderer->GetSortingOrder());
+    EXPECT_TRUE(renderer->GetUseLightProbes());
+    EXPECT_EQ(0.5f, renderer->cameraVelocityScale);
+    EXPECT_EQ(int(kLegacyStretched), renderer->renderMode);
+    EXPECT_EQ(4.0f, renderer->lengthScale);
+    EXPECT_EQ(0.75f, renderer->velocityScale);
+    EXPECT_EQ(0.125f, renderer->maxParticleSize);
+    EXPECT_EQ(2, renderer->uvAnimation.xTile);
+    EXPECT_EQ(3, renderer->uvAnimation.yTile);
+    EXPECT_EQ(1.5f, renderer->uvAnimation.cycles);
 }
 
 namespace

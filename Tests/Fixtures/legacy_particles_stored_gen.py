@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The stored forms of the legacy particle components, laid out field by field without the
 engine's writer: `legacy_particles_stored_gen.py CLASS` prints one line of hex for CLASS, one of
-ParticleAnimator, WorldParticleCollider, EllipsoidParticleEmitter or MeshParticleEmitter.
+ParticleAnimator, WorldParticleCollider, EllipsoidParticleEmitter, MeshParticleEmitter or
+ParticleRenderer.
 
 Binary transfer: little-endian, natural widths, alignment to 4 counted from the start of the
 object. Outside a serialized file an object reference is two ints, (0, 0) for none. A colour of
@@ -27,6 +28,9 @@ class Writer:
 
     def u32(self, v):
         self.raw("I", v)
+
+    def i32(self, v):
+        self.raw("i", v)
 
     def vector(self, x, y, z):
         self.raw("3f", x, y, z)
@@ -120,11 +124,43 @@ def mesh():
     return w.out
 
 
+def renderer():
+    w = Writer()
+    w.reference()                       # m_GameObject
+    w.boolean(False)                    # m_Enabled
+    w.boolean(False)                    # m_CastShadows
+    w.boolean(False)                    # m_ReceiveShadows
+    w.raw("B", 3)                       # m_LightmapIndex
+    w.raw("4f", 0.5, 0.25, 0.125, 0.0625)  # m_LightmapTilingOffset
+    w.u32(1)                            # m_Materials: one empty reference
+    w.reference()
+    w.u32(1)                            # m_SubsetIndices
+    w.u32(0)
+    w.reference()                       # m_StaticBatchRoot
+    w.boolean(True)                     # m_UseLightProbes
+    w.align()
+    w.reference()                       # m_LightProbeAnchor
+    w.align()
+    w.u32(0)                            # m_SortingLayerID: the default layer
+    w.raw("h", 7)                       # m_SortingOrder
+    w.align()
+    w.f32(0.5)                          # m_CameraVelocityScale
+    w.i32(3)                            # m_StretchParticles: stretched
+    w.f32(4.0)                          # m_LengthScale
+    w.f32(0.75)                         # m_VelocityScale
+    w.f32(0.125)                        # m_MaxParticleSize
+    w.i32(2)                            # UV Animation: x Tile
+    w.i32(3)                            # y Tile
+    w.f32(1.5)                          # cycles
+    return w.out
+
+
 BUILDERS = {
     "ParticleAnimator": animator,
     "WorldParticleCollider": collider,
     "EllipsoidParticleEmitter": ellipsoid,
     "MeshParticleEmitter": mesh,
+    "ParticleRenderer": renderer,
 }
 
 if __name__ == "__main__":
