@@ -98,6 +98,7 @@ namespace
         "}\n";
 
     const char* const kSheetReference = "/Tests/Golden/Particles/SheetFrame.png";
+    const char* const kLegacySheetReference = "/Tests/Golden/Particles/LegacySheet2x2.png";
 
     // Particle systems drawn with the additive shader; the renderer writes its quads in camera
     // space.
@@ -279,5 +280,29 @@ TEST_F(ParticleScreenTest, HalfwayThroughItsLifeALegacyParticleShowsTheSheetsMid
     EXPECT_NEAR(109, centre[2], 3) << "tile 4";
     std::vector<uint8_t> reference;
     ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
+    EXPECT_TRUE(FrameMatches(reference));
+}
+
+// A 2 x 2 sheet over the numbered 4 x 2 one: a quarter of its life left, a legacy particle shows
+// frame 3, the sheet's bottom-right quarter, which holds the numbered tiles 6 and 7. The reference
+// was made from this frame after the pixels were checked against the shader's values (red 6 / 7
+// on the left half of the quad, 7 / 7 on the right).
+TEST_F(ParticleScreenTest, ALegacyParticleOnATwoByTwoSheetShowsTheFrameOfItsAge)
+{
+    Particle particle = LegacyDot(Vector3f(0.0f, 0.0f, 5.0f), 16.0f, 0.0f, ColorRGBA32(255, 255, 255, 255));
+    particle.startEnergy = 2.0f;
+    particle.energy = 0.5f;
+    ParticleRenderer* renderer = MakeLegacy({ particle });
+    renderer->SetUVAnimationXTile(2);
+    renderer->SetUVAnimationYTile(2);
+    DrawLegacy(*renderer, kNumberedSheetShaderText);
+    const std::vector<uint8_t> left = ReadPixels(12, 16, 1, 1);
+    const std::vector<uint8_t> right = ReadPixels(20, 16, 1, 1);
+    EXPECT_NEAR(219, left[0], 3) << "tile 6; frame: " << DumpFrame("");
+    EXPECT_NEAR(36, left[2], 3) << "tile 6";
+    EXPECT_NEAR(255, right[0], 3) << "tile 7";
+    EXPECT_NEAR(0, right[2], 3) << "tile 7";
+    std::vector<uint8_t> reference;
+    ASSERT_TRUE(ReadReference(reference, kLegacySheetReference)) << "no 32 x 32 reference at " << kLegacySheetReference << "; frame: " << DumpFrame("");
     EXPECT_TRUE(FrameMatches(reference));
 }
