@@ -136,7 +136,7 @@ namespace
         }
 
         // The reference's rows are top-down, as the file stores them; the frame's bottom-up.
-        static bool ReadReference(std::vector<uint8_t>& bottomUp, const char* reference = kReference)
+        static bool ReadReference(std::vector<uint8_t>& bottomUp, const char* reference)
         {
             const std::string path = std::string(DUROZ_SOURCE_DIR) + reference;
             int width = 0, height = 0;
@@ -148,6 +148,15 @@ namespace
             for (int y = 0; y < kFramebufferSize; y++)
                 std::copy(topDown.begin() + y * row, topDown.begin() + (y + 1) * row, bottomUp.begin() + (kFramebufferSize - 1 - y) * row);
             return true;
+        }
+
+        // The frame against the reference PNG; a missing or mismatched reference names the frame
+        // written.
+        void ExpectFrameMatchesReference(const char* referencePath)
+        {
+            std::vector<uint8_t> reference;
+            ASSERT_TRUE(ReadReference(reference, referencePath)) << "no 32 x 32 reference at " << referencePath << "; frame: " << DumpFrame("");
+            EXPECT_TRUE(FrameMatches(reference));
         }
 
         // An emitter that emits nothing by itself, with its renderer, holding the given particles.
@@ -195,9 +204,7 @@ TEST_F(ParticleScreenTest, CameraFacingBillboardsWithAnAdditiveShaderMatchTheRef
                                           Dot(Vector3f(5.0f, 5.0f, 5.0f), 16.0f, 0.0f, ColorRGBA32(0, 192, 64, 255)),
                                           Dot(Vector3f(0.0f, -8.0f, 5.0f), 14.0f, quarterTurn, ColorRGBA32(64, 64, 255, 255)) });
     Draw(*system);
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadReference(reference)) << "no 32 x 32 reference at " << kReference << "; frame: " << DumpFrame("");
-    EXPECT_TRUE(FrameMatches(reference));
+    ExpectFrameMatchesReference(kReference);
 }
 
 // The device draws a chunk's quads from its quad index buffer: the last quad of a full chunk
@@ -243,9 +250,7 @@ TEST_F(ParticleScreenTest, HalfwayThroughItsLifeAParticleShowsTheSheetsMiddleFra
     EXPECT_NEAR(146, centre[0], 3) << "tile 4; frame: " << DumpFrame("");
     EXPECT_NEAR(109, centre[2], 3) << "tile 4";
     EXPECT_NEAR(128, centre[1], 8) << "the middle of the tile";
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
-    EXPECT_TRUE(FrameMatches(reference));
+    ExpectFrameMatchesReference(kSheetReference);
 }
 
 // The legacy renderer's billboards, drawn from the same dots, give the same frame as the particle
@@ -257,9 +262,7 @@ TEST_F(ParticleScreenTest, LegacyBillboardsMatchTheParticleSystemsReference)
                                               LegacyDot(Vector3f(5.0f, 5.0f, 5.0f), 16.0f, 0.0f, ColorRGBA32(0, 192, 64, 255)),
                                               LegacyDot(Vector3f(0.0f, -8.0f, 5.0f), 14.0f, quarterTurn, ColorRGBA32(64, 64, 255, 255)) });
     DrawLegacy(*renderer);
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadReference(reference)) << "no 32 x 32 reference at " << kReference << "; frame: " << DumpFrame("");
-    EXPECT_TRUE(FrameMatches(reference));
+    ExpectFrameMatchesReference(kReference);
 }
 
 // Halfway through its life on a 4 x 2 sheet with one cycle, a legacy particle shows frame 4 too;
@@ -278,9 +281,7 @@ TEST_F(ParticleScreenTest, HalfwayThroughItsLifeALegacyParticleShowsTheSheetsMid
     const std::vector<uint8_t> centre = ReadPixels(16, 16, 1, 1);
     EXPECT_NEAR(146, centre[0], 3) << "tile 4; frame: " << DumpFrame("");
     EXPECT_NEAR(109, centre[2], 3) << "tile 4";
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadReference(reference, kSheetReference)) << "no 32 x 32 reference at " << kSheetReference << "; frame: " << DumpFrame("");
-    EXPECT_TRUE(FrameMatches(reference));
+    ExpectFrameMatchesReference(kSheetReference);
 }
 
 // A 2 x 2 sheet over the numbered 4 x 2 one: a quarter of its life left, a legacy particle shows
@@ -302,7 +303,5 @@ TEST_F(ParticleScreenTest, ALegacyParticleOnATwoByTwoSheetShowsTheFrameOfItsAge)
     EXPECT_NEAR(36, left[2], 3) << "tile 6";
     EXPECT_NEAR(255, right[0], 3) << "tile 7";
     EXPECT_NEAR(0, right[2], 3) << "tile 7";
-    std::vector<uint8_t> reference;
-    ASSERT_TRUE(ReadReference(reference, kLegacySheetReference)) << "no 32 x 32 reference at " << kLegacySheetReference << "; frame: " << DumpFrame("");
-    EXPECT_TRUE(FrameMatches(reference));
+    ExpectFrameMatchesReference(kLegacySheetReference);
 }
