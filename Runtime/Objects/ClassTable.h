@@ -29,13 +29,13 @@
     X(2, Component, Duroz, EditorExtension, 0, Defined)                                   \
     X(4, Transform, Global, Component, 0, Defined)                                        \
     X(8, Behaviour, Global, Component, 1, Defined)                                        \
-    X(12, ParticleAnimator, Global, Component, 0, Placeholder)                            \
+    X(12, ParticleAnimator, Global, Component, 0, Defined)                                \
     X(17, Pipeline, Global, Component, 0, Placeholder)                                    \
     X(19, Physics2DSettings, Global, GlobalGameManager, 0, Placeholder)                   \
     X(20, Camera, Global, Behaviour, 0, Defined)                                          \
     X(25, Renderer, Global, Component, 1, Defined)                                        \
     X(23, MeshRenderer, Global, Renderer, 0, Defined)                                     \
-    X(26, ParticleRenderer, Global, Renderer, 0, RendererPlaceholder)                     \
+    X(26, ParticleRenderer, Global, Renderer, 0, Defined)                                 \
     X(29, SceneSettings, Global, LevelGameManager, 0, Defined)                            \
     X(30, GraphicsSettings, Global, GlobalGameManager, 0, Defined)                        \
     X(33, MeshFilter, Global, Component, 0, Defined)                                      \
@@ -57,10 +57,10 @@
     X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \
     X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder)               \
     X(75, ConstantForce, Global, Behaviour, 0, Defined)                                   \
-    X(76, WorldParticleCollider, Global, Component, 0, Placeholder)                       \
+    X(76, WorldParticleCollider, Global, Component, 0, Defined)                           \
     X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
-    X(88, ParticleEmitter, Global, Component, 1, Placeholder)                             \
-    X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Placeholder)              \
+    X(88, ParticleEmitter, Global, Component, 1, Defined)                                 \
+    X(15, EllipsoidParticleEmitter, Global, ParticleEmitter, 0, Defined)                  \
     X(87, MeshParticleEmitter, Global, ParticleEmitter, 0, Defined)                       \
     X(92, GUILayer, Global, Behaviour, 0, Defined)                                        \
     X(94, ScriptMapper, Global, GlobalGameManager, 0, Defined)                            \

@@ -206,6 +206,48 @@ bool MinMaxCurve::BuildOptimizedCurves()
     return m_IsOptimized;
 }
 
+IntegratedMinMaxCurve::IntegratedMinMaxCurve(const MinMaxCurve& curve, bool useOptimized)
+    : m_Optimized(useOptimized && curve.IsOptimized())
+{
+    if (m_Optimized)
+    {
+        const TwoSegmentPolynomial* forms[2] = { &curve.GetMinPolynomial(), &curve.GetMaxPolynomial() };
+        for (int i = 0; i < 2; i++)
+        {
+            m_Single[i] = *forms[i];
+            IntegrateTwoSegment(m_Single[i]);
+            m_Double[i] = *forms[i];
+            DoubleIntegrateTwoSegment(m_Double[i]);
+        }
+        return;
+    }
+    const AnimationCurve* sources[2] = { MinMaxCurveDetail::UsesMinCurve(curve.GetMinMaxState()) ? &curve.GetMinCurve() : &curve.GetMaxCurve(),
+                                         &curve.GetMaxCurve() };
+    for (int i = 0; i < 2; i++)
+    {
+        // A curve of more than eight segments has no form: its integrals stay 0.
+        if (!BuildSegmentedPolynomial(m_SegmentedSingle[i], *sources[i], curve.GetScalar()))
+            BuildSegmentedPolynomial(m_SegmentedSingle[i], AnimationCurve(), 0.0f);
+        m_SegmentedDouble[i] = m_SegmentedSingle[i];
+        IntegrateSegmented(m_SegmentedSingle[i]);
+        DoubleIntegrateSegmented(m_SegmentedDouble[i]);
+    }
+}
+
+float IntegratedMinMaxCurve::Integral(float t, float r) const
+{
+    if (m_Optimized)
+        return LerpRandom(EvaluateTwoSegmentIntegral(m_Single[0], t), EvaluateTwoSegmentIntegral(m_Single[1], t), r);
+    return LerpRandom(EvaluateSegmentedIntegral(m_SegmentedSingle[0], t), EvaluateSegmentedIntegral(m_SegmentedSingle[1], t), r);
+}
+
+float IntegratedMinMaxCurve::DoubleIntegral(float t, float r) const
+{
+    if (m_Optimized)
+        return LerpRandom(EvaluateTwoSegmentDoubleIntegral(m_Double[0], t), EvaluateTwoSegmentDoubleIntegral(m_Double[1], t), r);
+    return LerpRandom(EvaluateSegmentedDoubleIntegral(m_SegmentedDouble[0], t), EvaluateSegmentedDoubleIntegral(m_SegmentedDouble[1], t), r);
+}
+
 ColorRGBA32 MinMaxGradient::Evaluate(float t, uint32_t randomByte) const
 {
     switch (minMaxState)

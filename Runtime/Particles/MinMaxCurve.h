@@ -53,6 +53,9 @@ public:
             return LerpRandom(m_Scalar * FirstValue(m_MinCurve), m_Scalar * FirstValue(m_MaxCurve), random01);
         if (m_State == kMMCScalar)
             return m_Scalar;
+        // Both forms of a single curve are the same: the random value plays no part.
+        if (m_IsOptimized && m_State == kMMCCurve)
+            return EvaluatePolynomialAt(m_MaxPolynomial, t);
         if (m_IsOptimized)
             return LerpRandom(EvaluatePolynomialAt(m_MinPolynomial, t), EvaluatePolynomialAt(m_MaxPolynomial, t), random01);
         return EvaluateKeys(t, random01);
@@ -68,6 +71,8 @@ public:
     bool IsPolynomialCompatible() const;
 
     float GetScalar() const { return m_Scalar; }
+    // Mode 3's lower or upper value, with the scalar.
+    float GetScaledConstant(bool upper) const { return m_Scalar * FirstValue(upper ? m_MaxCurve : m_MinCurve); }
     int GetMinMaxState() const { return m_State; }
     bool IsOptimized() const { return m_IsOptimized; }
     const AnimationCurve& GetMaxCurve() const { return m_MaxCurve; }
@@ -114,6 +119,25 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
     if (transfer.IsReading())
         BuildOptimizedCurves();
 }
+
+// The first and second integrals of a curve's lower and upper forms over 0..t, for values
+// accumulated since a particle's birth: from copies of the polynomial forms when asked and the
+// curve has them, else from general piecewise forms built here.
+class IntegratedMinMaxCurve
+{
+public:
+    IntegratedMinMaxCurve(const MinMaxCurve& curve, bool useOptimized);
+    // (1 - r) x lower + r x upper.
+    float Integral(float t, float r) const;
+    float DoubleIntegral(float t, float r) const;
+
+private:
+    bool m_Optimized;
+    TwoSegmentPolynomial m_Single[2];
+    TwoSegmentPolynomial m_Double[2];
+    SegmentedPolynomial m_SegmentedSingle[2];
+    SegmentedPolynomial m_SegmentedDouble[2];
+};
 
 enum MinMaxGradientState
 {

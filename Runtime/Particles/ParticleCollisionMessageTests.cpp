@@ -4,6 +4,8 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
+#include "Tests/Support/PlaneRaycast.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
 // left out of the leak report.
@@ -86,4 +88,72 @@ TEST_F(ParticleCollisionMessageTest, WithoutCollisionMessagesNothingIsSent)
     ParticleSystem::EndUpdateAll();
     EXPECT_EQ("", TakeRecorded());
     system->Stop();
+}
+
+TEST_F(ParticleCollisionMessageTest, ParticlesFallingOntoAColliderOfTheSceneSendOnePairPerHitComponentPerFrame)
+{
+    TimeManager* time = m_Time;
+    GameObject* own = MakeGameObject();
+    ParticleSystem* system = MakeSystem(own);
+    AddBehaviour(own, MakeScript("MessageReceiver"));
+    GameObject* ground = MakeGameObject();
+    AddBehaviour(ground, MakeScript("MessageReceiver"));
+    const int groundID = ground->QueryComponent<Transform>()->GetInstanceID();
+    PlaneRaycast scene;
+    scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, groundID, groundID);
+    TakeRecorded();
+
+    // Three particles falling from 0.25 at 10 per second all reach the ground in the second
+    // frame of 0.02 s.
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.enabled = true;
+    collision.SetType(kCollisionWorld);
+    collision.SetCollisionMessages(true);
+    system->GetReadOnlyState().moveWithTransform = false;
+    system->GetInitialModule().GetStartSpeed().SetScalar(10.0f);
+    system->GetInitialModule().GetStartLifetime().SetScalar(10.0f);
+    own->QueryComponent<Transform>()->SetPositionAndRotation(Vector3f(0.0f, 0.25f, 0.0f), EulerToQuaternion(Vector3f(1.5707964f, 0.0f, 0.0f)));
+    system->Play();
+    system->Emit(3);
+    std::string messages;
+    for (int frame = 0; frame < 3; frame++)
+    {
+        time->SetCurTime(time->GetCurTime() + 0.02f);
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+        messages += std::to_string(frame) + ":" + TakeRecorded() + ";";
+    }
+    EXPECT_EQ("0:;1:OnParticleCollision(GameObject);OnParticleCollision(GameObject);2:;", messages)
+        << "one for the system's object, one for the ground, however many particles hit";
+    EXPECT_EQ(3, system->GetParticleCount());
+    for (int i = 0; i < 3; i++)
+        EXPECT_GT(system->GetParticles().velocity[i].y, 0.0f) << i;
+    system->Stop();
+}
+
+TEST_F(ParticleCollisionMessageTest, TheLegacyColliderTellsBothObjectsOfEveryCollidingParticle)
+{
+    GameObject* own = MakeGameObject();
+    ParticleEmitter* emitter = static_cast<ParticleEmitter*>(AddComponent(*own, kClassID_EllipsoidParticleEmitter, nullptr));
+    WorldParticleCollider* collider = static_cast<WorldParticleCollider*>(AddComponent(*own, kClassID_WorldParticleCollider, nullptr));
+    collider->sendCollisionMessage = true;
+    AddBehaviour(own, MakeScript("MessageReceiver"));
+    GameObject* ground = MakeGameObject();
+    AddBehaviour(ground, MakeScript("MessageReceiver"));
+    const int groundID = ground->QueryComponent<Transform>()->GetInstanceID();
+    PlaneRaycast scene;
+    scene.Add(Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, groundID, groundID);
+    emitter->SetEmit(false);
+    TakeRecorded();
+
+    // Two particles reach the ground this frame, one stays high up.
+    const Vector3f down(0.0f, -10.0f, 0.0f);
+    emitter->EmitOne(Vector3f(0.0f, 0.05f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->EmitOne(Vector3f(1.0f, 0.05f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->EmitOne(Vector3f(2.0f, 50.0f, 0.0f), down, 0.1f, 5.0f, ColorRGBA32(255, 255, 255, 255), 0.0f, 0.0f);
+    emitter->UpdateParticleEmitter(0.02f);
+    EXPECT_EQ("OnParticleCollision(GameObject);OnParticleCollision(GameObject);OnParticleCollision(GameObject);OnParticleCollision(GameObject)",
+              TakeRecorded())
+        << "each object once per colliding particle";
+    EXPECT_EQ(3u, emitter->GetParticleArray().size());
 }

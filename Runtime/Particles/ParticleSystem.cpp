@@ -11,6 +11,7 @@
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Serialization/ObjectSerialization.h"
 
 DUROZ_IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 
@@ -85,6 +86,7 @@ ParticleSystem::~ParticleSystem()
 {
     WaitForJobs();
     RemoveFromActiveList();
+    ReleaseSubEmitterSnapshots();
     DUROZ_DELETE(m_SubModule, kMemParticles);
     DUROZ_DELETE(m_CollisionModule, kMemParticles);
     DUROZ_DELETE(m_ColorBySpeedModule, kMemParticles);
@@ -101,6 +103,47 @@ ParticleSystem::~ParticleSystem()
     DUROZ_DELETE(m_State, kMemParticles);
     DUROZ_DELETE(m_ReadOnlyState, kMemParticles);
 }
+
+template<class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    m_ReadOnlyState->Transfer(transfer);
+    m_ReadOnlyState->CheckConsistency();
+    // Each module block under its class name; the repairs follow their blocks.
+    const auto block = [&transfer](auto& module, const char* name) { transfer.TransferWithTypeString(module, name, name); };
+    block(m_InitialModule, "InitialModule");
+    m_InitialModule.CheckConsistency();
+    block(m_ShapeModule, "ShapeModule");
+    m_ShapeModule.CheckConsistency();
+    block(m_EmissionModule, "EmissionModule");
+    m_EmissionModule.CheckConsistency();
+    block(*m_SizeModule, "SizeModule");
+    block(*m_RotationModule, "RotationModule");
+    block(*m_ColorModule, "ColorModule");
+    block(*m_UVModule, "UVModule");
+    m_UVModule->CheckConsistency();
+    block(*m_VelocityModule, "VelocityModule");
+    block(*m_ForceModule, "ForceModule");
+    block(*m_ExternalForcesModule, "ExternalForcesModule");
+    block(*m_ClampVelocityModule, "ClampVelocityModule");
+    m_ClampVelocityModule->CheckConsistency();
+    block(*m_SizeBySpeedModule, "SizeBySpeedModule");
+    m_SizeBySpeedModule->CheckConsistency();
+    block(*m_RotationBySpeedModule, "RotationBySpeedModule");
+    m_RotationBySpeedModule->CheckConsistency();
+    block(*m_ColorBySpeedModule, "ColorBySpeedModule");
+    m_ColorBySpeedModule->CheckConsistency();
+    block(*m_CollisionModule, "CollisionModule");
+    m_CollisionModule->CheckConsistency();
+    block(*m_SubModule, "SubModule");
+    if (transfer.IsReading())
+    {
+        UpdateProceduralSupport();
+        m_State->invalidateProcedural = true;
+    }
+}
+DUROZ_IMPLEMENT_SERIALIZE(ParticleSystem)
 
 void ParticleSystem::InitializeClass()
 {
@@ -287,9 +330,9 @@ bool ParticleSystem::ComputeSimulationWindow(float t, float& window)
     if (!ro.looping && lifetime + ro.lengthInSec < t)
         return false;
 
-    // Only the last lifetime before t can hold live particles. Sub-emitter chains lengthen it
-    // once the sub module names systems.
-    const float span = lifetime;
+    // Only the last lifetime before t, or of the longest chain of sub-systems, can hold live
+    // particles.
+    const float span = m_SubModule->enabled ? std::max(lifetime, MaxSubEmitterLifetime(lifetime)) : lifetime;
     const float r = std::fmod(t, fixedStep);
     window = span + r;
     float start = t - span - r;
@@ -401,7 +444,7 @@ void ParticleSystem::SetParticles(const ParticleScriptRecord* records, int size,
         state.maxSize = std::max(state.maxSize, m_Particles.size[i]);
         m_Particles.lifetime[i] = std::min(m_Particles.lifetime[i], m_Particles.startLifetime[i]);
         if (m_Particles.lifetime[i] < 0.0f)
-            m_Particles.KillParticle(i, count);
+            KillParticle(m_Particles, i, count);
         else
             i++;
     }
@@ -436,9 +479,21 @@ int ParticleSystem::GetCollisionEvents(int gameObjectInstanceID, ParticleCollisi
 bool ParticleSystem::IsProcedural() const
 {
     const int lifetimeMode = m_InitialModule.GetStartLifetime().GetMinMaxState();
-    return m_ReadOnlyState->moveWithTransform && (lifetimeMode == kMMCScalar || lifetimeMode == kMMCCurve) &&
-           m_EmissionModule.GetType() != kEmissionOverDistance && !m_ExternalForcesModule->enabled && !m_ClampVelocityModule->enabled &&
-           !m_RotationBySpeedModule->enabled && !m_CollisionModule->enabled && !m_SubModule->enabled;
+    if (!m_ReadOnlyState->moveWithTransform || !(lifetimeMode == kMMCScalar || lifetimeMode == kMMCCurve) ||
+        m_EmissionModule.GetType() == kEmissionOverDistance || m_ExternalForcesModule->enabled || m_ClampVelocityModule->enabled ||
+        m_RotationBySpeedModule->enabled || m_CollisionModule->enabled || m_SubModule->enabled)
+        return false;
+    if (m_RotationModule->enabled && !m_RotationModule->GetCurve().IsPolynomialCompatible())
+        return false;
+    const VelocityModule& velocity = *m_VelocityModule;
+    if (velocity.enabled &&
+        !(velocity.GetX().IsPolynomialCompatible() && velocity.GetY().IsPolynomialCompatible() && velocity.GetZ().IsPolynomialCompatible()))
+        return false;
+    const ForceModule& force = *m_ForceModule;
+    if (force.enabled && (force.GetRandomizePerFrame() || !(force.GetX().IsPolynomialCompatible() && force.GetY().IsPolynomialCompatible() &&
+                                                            force.GetZ().IsPolynomialCompatible())))
+        return false;
+    return true;
 }
 
 void ParticleSystem::UpdateProceduralSupport()

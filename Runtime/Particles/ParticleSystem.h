@@ -7,20 +7,29 @@
 
 #include <cstdint>
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Particles/ClampVelocityModule.h"
 #include "Runtime/Particles/CollisionModule.h"
+#include "Runtime/Particles/ColorModule.h"
 #include "Runtime/Particles/EmissionModule.h"
+#include "Runtime/Particles/ExternalForcesModule.h"
+#include "Runtime/Particles/ForceModule.h"
 #include "Runtime/Particles/InitialModule.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ParticleSystemState.h"
+#include "Runtime/Particles/RotationModule.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/SizeModule.h"
+#include "Runtime/Particles/SubModule.h"
 #include "Runtime/Particles/UVModule.h"
+#include "Runtime/Particles/VelocityModule.h"
 
 class JobScheduler;
 
 class ParticleSystem : public Duroz::Component
 {
     DUROZ_DECLARE_OBJECT_CLASS(ParticleSystem, Component)
+    DUROZ_DECLARE_SERIALIZE()
 public:
     ParticleSystem(MemoryLabel label, CreationMode mode);
     ~ParticleSystem() override;
@@ -66,6 +75,15 @@ public:
     // Appends count particles emitted at the loop time; rateCount of them spread over dt, and
     // the emitter moved back by remaining further steps.
     void EmitParticles(int64_t count, float time, float dt, int rateCount, int remaining);
+    // Removes the particle of the store (the last takes its place), giving it to the death
+    // sub-emitters first.
+    void KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count);
+    void TriggerCollisionSubEmitters(const ParticleSystemParticles& particles, size_t index);
+    // base plus the longest chain of sub-systems' start lifetimes; 0 without sub-emitters.
+    float MaxSubEmitterLifetime(float base) const;
+    // Emits a sub-emission record of a parent into this system: into the staging store while
+    // the parent runs inside Simulate, else into the particles.
+    void EmitSubEmission(const PendingSubEmission& record, bool intoStaging);
     // How many particles the next dt may hold; for the pending sub-emission room.
     int64_t EstimateParticleCount(float dt, bool fixedStep);
     static float SubStepLength(bool fixedStep, float dt);
@@ -149,8 +167,24 @@ private:
     static void DistributeRayBudget();
     // One "OnParticleCollision" pair per component hit in the readable events.
     void SendCollisionMessages();
-    // The modules' per-step pass, aging with killing, integration.
+    // The modules' per-step pass, aging with killing, integration, then birth sub-emitters and
+    // collisions.
     void UpdateParticles(ParticleSystemParticles& particles, size_t from, float dt);
+    // The per-step modules alone, from the initial module to rotation by speed.
+    void UpdateModules(ParticleSystemParticles& particles, size_t from, size_t to, float dt, const Vector3f& gravity);
+    // The new particles [first, count) of the store: start values, shape, start speed and
+    // their partial first step.
+    void SpawnParticles(ParticleSystemParticles& particles, size_t first, const Matrix4x4f& emitterMatrix, const Vector3f& emitterVelocity,
+                        float time, float dt, int rateCount, float fraction, float spacing, int remaining);
+    // Sub-emitters: the snapshots of the sub-systems before an update, the birth pass, one
+    // event's emission, and the main thread's emission of what the update queued.
+    int TakeSubEmitterSnapshots();
+    void ReleaseSubEmitterSnapshots();
+    void EmitBirthSubEmissions(ParticleSystemParticles& particles, size_t from, size_t to, float dt);
+    void TriggerSubEmission(EmissionAccumulator& accumulator, const SubEmitterSnapshot& snapshot, const ParticleSystemParticles& particles,
+                            size_t index, int type, int subIndex, float t0, float dt, float length);
+    void FlushPendingSubEmissions();
+    float MaxSubEmitterLifetime(float base, const ParticleSystem** chain, int depth) const;
     void StepSimulation(bool closedForm, float step);
     void AdvanceTime(float step);
     void SpawnEmissionBatches();

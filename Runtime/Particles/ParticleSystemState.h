@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
@@ -62,12 +63,55 @@ struct EmissionAccumulator
     float fraction = 0.0f;
 };
 
+// One active wind zone, sampled on the main thread before a system's update.
+struct WindZoneSample
+{
+    Vector3f position;
+    // The zone's forward axis, with its scale.
+    Vector3f direction;
+    int mode;
+    float radius;
+    float strength;
+};
+
+// A sub-emission queued by the update job, emitted into its sub-system by the main thread.
+struct PendingSubEmission
+{
+    float spacing;
+    float fraction;
+    // The parent particle's, in world space.
+    Vector3f position;
+    Vector3f velocity;
+    // 0 birth, 1 collision, 2 death.
+    int type;
+    int subIndex;
+    int count;
+    int rateCount;
+    float deltaTime;
+    float time;
+    // Grows with every later step of the parent.
+    float age;
+};
+
+enum SubEmitterType
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterTypeCount = 3
+};
+
+struct SubEmitterSnapshots;
+
 struct ParticleSystemState
 {
     ParticleSystemState()
         : localToWorld(Matrix4x4f::kIdentity)
         , worldToLocal(Matrix4x4f::kIdentity)
-        , emissionBatches(kMemParticles) {}
+        , emissionBatches(kMemParticles)
+        , windZones(kMemParticles)
+        , collisionPlanes(kMemTempAlloc)
+        , pendingSubEmissions(kMemParticles) {}
 
     // Scaled time received but not yet simulated.
     float accumulatedDt = 0.0f;
@@ -101,4 +145,14 @@ struct ParticleSystemState
     float t = 0.0f;
     dynamic_array<EmissionBatch> emissionBatches;
     EmissionAccumulator emitAccumulator;
+
+    // From the update's preparation to its finish: the wind zones, the collision planes in
+    // simulation space and the sub-systems' emission settings.
+    dynamic_array<WindZoneSample> windZones;
+    dynamic_array<Plane> collisionPlanes;
+    SubEmitterSnapshots* subEmitters = nullptr;
+    // Appended to only while below its capacity, fixed for the frame.
+    dynamic_array<PendingSubEmission> pendingSubEmissions;
+    // Where the budgeted ray casts of the next update start.
+    size_t collisionStartIndex = 0;
 };

@@ -144,7 +144,7 @@ int64_t ParticleSystem::EstimateParticleCount(float dt, bool fixedStep)
     return s + c + 5;
 }
 
-void ParticleSystem::PrepareForUpdate(float dt, bool)
+void ParticleSystem::PrepareForUpdate(float dt, bool fixedStep)
 {
     ParticleSystemState& state = *m_State;
     const Vector3f previousPosition = state.localToWorld.GetPosition();
@@ -165,6 +165,23 @@ void ParticleSystem::PrepareForUpdate(float dt, bool)
         m_Particles.EnableRotationalSpeed();
         m_StagingParticles.EnableRotationalSpeed();
     }
+    if (m_SubModule->enabled)
+    {
+        const int births = m_SubModule->GetSubEmitterCount(kSubEmitterBirth);
+        if (births > 0)
+        {
+            m_Particles.SetExtraArrayCount(births);
+            m_StagingParticles.SetExtraArrayCount(births);
+        }
+    }
+    const int subEmitters = TakeSubEmitterSnapshots();
+    state.pendingSubEmissions.clear();
+    if (state.isFrameUpdate && subEmitters > 0)
+        state.pendingSubEmissions.reserve(uint32_t(PendingSubEmissionCapacity(subEmitters, EstimateParticleCount(dt, fixedStep))));
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->Prepare(*m_ReadOnlyState, state);
+    if (m_ExternalForcesModule->enabled)
+        ExternalForcesModule::PrepareWindZones(state);
 }
 
 void ParticleSystem::MergeStagingParticles()
@@ -267,6 +284,9 @@ void ParticleSystem::StepSimulation(bool closedForm, float step)
         }
         state.accumulatedDt -= step;
         MergeStagingParticles();
+        // Spherical wind zones act only near the particles' bounds.
+        if (!closedForm && m_ExternalForcesModule->enabled && state.accumulatedDt >= step)
+            UpdateBounds();
     }
 }
 
@@ -275,6 +295,8 @@ void ParticleSystem::AdvanceTime(float step)
     const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
     ParticleSystemState& state = *m_State;
     state.t += step;
+    for (PendingSubEmission& record : state.pendingSubEmissions)
+        record.age += step;
     if (ro.looping)
     {
         if (state.t > ro.lengthInSec)
@@ -289,17 +311,35 @@ void ParticleSystem::AdvanceTime(float step)
     }
 }
 
+void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t from, size_t to, float dt, const Vector3f& gravity)
+{
+    const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
+    const ParticleSystemState& state = *m_State;
+    InitialModule::ApplyGravityAndReset(particles, from, to, gravity, dt);
+    if (m_RotationModule->enabled)
+        m_RotationModule->Update(particles, from, to);
+    if (m_VelocityModule->enabled)
+        m_VelocityModule->Update(ro, state, particles, from, to);
+    if (m_ForceModule->enabled)
+        m_ForceModule->Update(ro, state, particles, from, to, dt);
+    if (m_ExternalForcesModule->enabled)
+        m_ExternalForcesModule->Update(ro, state, particles, from, to, dt);
+    if (m_ClampVelocityModule->enabled)
+        m_ClampVelocityModule->Update(ro, state, particles, from, to);
+    if (m_RotationBySpeedModule->enabled)
+        m_RotationBySpeedModule->Update(particles, from, to);
+}
+
 void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t from, float dt)
 {
-    m_InitialModule.Update(*m_ReadOnlyState, *m_State, particles, from, particles.GetParticleCount(), dt);
+    UpdateModules(particles, from, particles.GetParticleCount(), dt, m_InitialModule.GetGravity(*m_ReadOnlyState, *m_State));
 
     size_t count = particles.GetParticleCount();
-    float* lifetime = particles.lifetime.data();
     for (size_t i = from; i < count;)
     {
-        lifetime[i] -= dt;
-        if (lifetime[i] < 0.0f)
-            particles.KillParticle(i, count);
+        particles.lifetime[i] -= dt;
+        if (particles.lifetime[i] < 0.0f)
+            KillParticle(particles, i, count);
         else
             i++;
     }
@@ -317,14 +357,17 @@ void ParticleSystem::UpdateParticles(ParticleSystemParticles& particles, size_t 
         for (size_t i = from; i < count; i++)
             rotation[i] += rotationalSpeed[i] * dt;
     }
+
+    if (m_SubModule->enabled)
+        EmitBirthSubEmissions(particles, from, particles.GetParticleCount(), dt);
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->Collide(*this, particles, from, dt);
 }
 
 void ParticleSystem::EmitParticles(int64_t count, float time, float dt, int rateCount, int remaining)
 {
     if (count <= 0)
         return;
-    const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
-    ParticleSystemState& state = *m_State;
     ParticleSystemParticles& particles = m_Particles;
     // The cap compares unsigned, so a negative one set from script does not cap.
     const uint64_t cap = uint64_t(uint32_t(m_InitialModule.GetMaxNumParticles()));
@@ -334,15 +377,22 @@ void ParticleSystem::EmitParticles(int64_t count, float time, float dt, int rate
     const size_t first = std::min(before, newCount);
     if (first == newCount)
         return;
+    const EmissionAccumulator& carry = m_State->emitAccumulator;
+    SpawnParticles(particles, first, EmitterMatrix(), m_State->emitterVelocity, time, dt, rateCount, carry.fraction, carry.spacing, remaining);
+}
 
-    const Matrix4x4f& emitterMatrix = EmitterMatrix();
+void ParticleSystem::SpawnParticles(ParticleSystemParticles& particles, size_t first, const Matrix4x4f& emitterMatrix, const Vector3f& emitterVelocity,
+                                    float time, float dt, int rateCount, float fraction, float spacing, int remaining)
+{
+    const ParticleSystemReadOnlyState& ro = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
     m_InitialModule.Start(ro, particles, emitterMatrix, first, time);
     if (m_ShapeModule.enabled)
         m_ShapeModule.Start(ro, state, particles, emitterMatrix, first);
 
     const float t = time / ro.lengthInSec;
     const MinMaxCurve& startSpeed = m_InitialModule.GetStartSpeed();
-    const Vector3f inherited = state.emitterVelocity * m_InitialModule.GetInheritVelocity();
+    const Vector3f inherited = emitterVelocity * m_InitialModule.GetInheritVelocity();
     size_t end = particles.GetParticleCount();
     for (size_t i = first; i < end; i++)
     {
@@ -350,30 +400,32 @@ void ParticleSystem::EmitParticles(int64_t count, float time, float dt, int rate
         particles.velocity[i] = particles.velocity[i] * speed + inherited;
     }
 
+    const bool births = m_SubModule->enabled;
     const Vector3f gravity = m_InitialModule.GetGravity(ro, state);
-    const EmissionAccumulator& carry = state.emitAccumulator;
     for (size_t i = first; i < end;)
     {
         const size_t k = i - first;
         float f = 0.0f;
         if (k < size_t(std::max(rateCount, 0)))
         {
-            f = std::min(1.0f, (float(k) + carry.fraction) * carry.spacing);
+            f = std::min(1.0f, (float(k) + fraction) * spacing);
             if (!(f >= 0.0f))
                 f = 0.0f;
         }
         const float partDt = f * dt;
-        InitialModule::ApplyGravityAndReset(particles, i, i + 1, gravity, partDt);
-        particles.position[i] = particles.position[i] - state.emitterVelocity * ((f + float(remaining)) * dt);
+        UpdateModules(particles, i, i + 1, partDt, gravity);
+        particles.position[i] = particles.position[i] - emitterVelocity * ((f + float(remaining)) * dt);
         particles.lifetime[i] -= partDt;
         if (particles.lifetime[i] < 0.0f)
         {
-            particles.KillParticle(i, end);
+            KillParticle(particles, i, end);
             continue;
         }
         particles.position[i] = particles.position[i] + (particles.velocity[i] + particles.animatedVelocity[i]) * partDt;
         if (particles.UsesRotationalSpeed())
             particles.rotation[i] += particles.rotationalSpeed[i] * partDt;
+        if (births)
+            EmitBirthSubEmissions(particles, i, i + 1, partDt);
         i++;
     }
     particles.SetParticleCount(end);
@@ -414,10 +466,20 @@ void ParticleSystem::SpawnEmissionBatches()
         }
         b++;
     }
+    if (m_RotationModule->enabled && particles.UsesRotationalSpeed())
+        m_RotationModule->ApplyToBatchParticles(particles);
+    if (m_VelocityModule->enabled)
+        m_VelocityModule->ApplyToBatchParticles(ro, state, particles);
+    if (m_ForceModule->enabled)
+        m_ForceModule->ApplyToBatchParticles(ro, state, particles);
 }
 
 void ParticleSystem::FinishUpdate()
 {
+    FlushPendingSubEmissions();
+    ReleaseSubEmitterSnapshots();
+    CollisionModule::Finish(*m_State);
+    ExternalForcesModule::ReleaseWindZones(*m_State);
     MergeStagingParticles();
     if (ParticleSystemRenderer* renderer = ParticleUpdateDetail::RendererOf(*this))
         renderer->UpdateBoundsFromSystem(*this);
@@ -448,6 +510,21 @@ void ParticleSystem::UpdateBounds()
         const Vector3f w = m_InitialModule.GetGravity(*m_ReadOnlyState, state) * (0.5f * lifetime * lifetime);
         minimum = box.m_Min + Min(w, Vector3f(0.0f, 0.0f, 0.0f));
         maximum = box.m_Max + Max(w, Vector3f(0.0f, 0.0f, 0.0f));
+        const Matrix4x4f& emitterMatrix = EmitterMatrix();
+        if (m_VelocityModule->enabled)
+        {
+            MinMaxBox offset;
+            m_VelocityModule->CalculateProceduralBounds(offset, emitterMatrix, lifetime);
+            minimum = minimum + offset.m_Min;
+            maximum = maximum + offset.m_Max;
+        }
+        if (m_ForceModule->enabled)
+        {
+            MinMaxBox offset;
+            m_ForceModule->CalculateProceduralBounds(offset, emitterMatrix, lifetime);
+            minimum = minimum + offset.m_Min;
+            maximum = maximum + offset.m_Max;
+        }
     }
     else
     {
@@ -475,7 +552,12 @@ void ParticleSystem::UpdateBounds()
             }
         }
     }
-    const float margin = std::max(ParticleUpdateDetail::kSizeMargin * m_InitialModule.GetStartSize().GetMax(), state.maxSize);
+    float margin = ParticleUpdateDetail::kSizeMargin * m_InitialModule.GetStartSize().GetMax();
+    if (m_SizeModule->enabled)
+        margin *= m_SizeModule->GetCurve().GetMax();
+    if (m_SizeBySpeedModule->enabled)
+        margin *= m_SizeBySpeedModule->GetCurve().GetMax();
+    margin = std::max(margin, state.maxSize);
     const Vector3f p(margin, margin, margin);
     state.minBounds = minimum - p;
     state.maxBounds = maximum + p;
@@ -485,14 +567,25 @@ void ParticleSystem::UpdateModulesForRendering(const ParticleSystemParticles& pa
 {
     std::copy(particles.color.begin() + from, particles.color.begin() + to, scratch.colors + from);
     std::copy(particles.size.begin() + from, particles.size.begin() + to, scratch.sizes + from);
+    if (m_ColorModule->enabled)
+        m_ColorModule->Update(particles, scratch.colors, from, to);
+    if (m_ColorBySpeedModule->enabled)
+        m_ColorBySpeedModule->Update(particles, scratch.colors, from, to);
+    if (m_SizeModule->enabled)
+        m_SizeModule->Update(particles, scratch.sizes, from, to);
+    if (m_SizeBySpeedModule->enabled)
+        m_SizeBySpeedModule->Update(particles, scratch.sizes, from, to);
     if (scratch.frames == nullptr)
         return;
-    // The frames the UV module picks come with its curve; until then every particle shows the
-    // sheet's first frame.
-    if (m_UVModule->enabled && scratch.frames->empty())
-        scratch.frames->resize_initialized(uint32_t(particles.GetParticleCount()), 0.0f);
-    if (scratch.frames->size() > 0)
-        std::fill(scratch.frames->begin() + from, scratch.frames->begin() + std::min<size_t>(to, scratch.frames->size()), 0.0f);
+    dynamic_array<float>& frames = *scratch.frames;
+    if (m_UVModule->enabled)
+    {
+        if (frames.size() < particles.GetParticleCount())
+            frames.resize_initialized(uint32_t(particles.GetParticleCount()), 0.0f);
+        m_UVModule->Update(particles, frames.data(), from, to);
+    }
+    else if (frames.size() > 0)
+        std::fill(frames.begin() + from, frames.begin() + std::min<size_t>(to, frames.size()), 0.0f);
 }
 
 void ParticleSystem::AddToActiveList()

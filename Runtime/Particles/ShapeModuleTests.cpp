@@ -49,14 +49,6 @@ namespace
             return system;
         }
 
-        Mesh* MakeMesh(const std::vector<Vector3f>& positions, const std::vector<uint32_t>& triangles, int topology = kPrimitiveTriangles)
-        {
-            Mesh* mesh = Create<Mesh>();
-            mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-            EXPECT_TRUE(mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, topology));
-            return mesh;
-        }
-
         // The shape module takes the mesh as its system's AwakeFromLoad does.
         void UseMesh(ParticleSystem& system, Mesh* mesh, int placement)
         {

@@ -11,6 +11,7 @@ Commands (one result per line):
   next SEED COUNT                  the first COUNT words of a generator seeded with SEED
   float01 SEED COUNT               its first COUNT unit values
   random01 SEED:SALT ...           the per-particle value of each pair
+  randombyte SEED:SALT ...         the colour modules' random byte of each pair (decimal)
   blend A:B:W ...                  the packed blend of two rgba words with weight W
   gradient SPEC T ...              the colour at each time; SPEC is
                                    "c=word@time,...;a=byte@time,..." (hex, 16-bit times)
@@ -63,6 +64,10 @@ class XorShift:
 
 def random01(seed, salt):
     return XorShift((seed + salt) & MASK32).next_float01()
+
+
+def random_byte(seed, salt):
+    return (XorShift((seed + salt) & MASK32).next() >> 15) & 0xFF
 
 
 def blend(a, b, w):
@@ -370,6 +375,11 @@ def main(argv):
         for pair in args:
             seed, salt = (int(v, 0) for v in pair.split(":"))
             out.append("%08x" % bits(random01(seed, salt)))
+    elif command == "randombyte":
+        out = []
+        for pair in args:
+            seed, salt = (int(v, 0) for v in pair.split(":"))
+            out.append("%d" % random_byte(seed, salt))
     elif command == "blend":
         out = []
         for triple in args:

@@ -33,6 +33,19 @@ inline std::vector<std::string> RunReferenceModel(const char* script, const std:
     return lines;
 }
 
+// The bytes a model prints as hex, its lines joined (long lines come in pieces); empty when the
+// model failed.
+inline std::vector<uint8_t> RunReferenceModelBytes(const char* script, const std::vector<std::string>& arguments)
+{
+    std::string hex;
+    for (const std::string& line : RunReferenceModel(script, arguments))
+        hex += line;
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(uint8_t(strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+    return bytes;
+}
+
 // A float's bit pattern as the models print it: eight hex digits.
 inline std::string FloatBitsHex(float value)
 {
