@@ -25,6 +25,8 @@ void RegisterAllInternalCalls()
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
+    RegisterServiceBindings();
+    RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();
