@@ -4,6 +4,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
+#include "Platform/Device/DeviceInfo.h"
 #include "Runtime/Mono/Host/ScriptingAssetBundleHooks.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -286,4 +287,35 @@ TEST_F(AssetBundleBindingsTest, SetDirtyRaisesOnlyForADestroyedObject)
     ASSERT_NE(nullptr, native);
     DestroySingleObject(native);
     EXPECT_EQ("NullReferenceException: ", TextOf("SetDirty", made));
+}
+
+// A behaviour of a scene loads a prefab and, waiting in a coroutine, a bundle from bytes, then
+// logs what it read.
+TEST_F(AssetBundleBindingsTest, ASceneBehaviourLoadsAPrefabAndABundleInACoroutine)
+{
+    GameObject* prefab = MakeGameObject(false);
+    prefab->SetName("Town");
+    m_Resources->AddResource("prefabs/town", PPtr<Object>(prefab));
+    MonoClassField* bytes = mono_class_get_field_from_name(TestClass("AssetSceneLoader"), "bundleBytes");
+    ASSERT_NE(nullptr, bytes);
+    mono_field_static_set_value(mono_class_vtable(mono_domain_get(), TestClass("AssetSceneLoader")), bytes,
+                                ByteArray(WebFixture::Load("bundle_web_v3").bytes));
+    TakeRecorded();
+
+    GameObject* scene = MakeGameObject();
+    ASSERT_NE(nullptr, AddBehaviour(scene, MakeScript("AssetSceneLoader")));
+    std::string log;
+    for (int frame = 0; frame < 200 && log.find("reports=") == std::string::npos; frame++)
+    {
+        RunFrame();
+        FinishPreloading();
+        const std::string taken = TakeRecorded();
+        log += (log.empty() || taken.empty() ? "" : ";") + taken;
+    }
+    const std::string machine = GetDeviceModel();
+    EXPECT_EQ("prefab=GameObject:Town;waiting=True;main=GameObject:Hero;load=GameObject:Hero;async=GameObject:Hero;unloaded=True;"
+              "os=" + std::string(GetSystemName()) + " " + GetSystemVersion() + ";model=" + machine + ";vibration=" + (machine.rfind("iPhone", 0) == 0 ? "True" : "False") +
+              ";mask=32;reports=0;last=null",
+              log);
+    EXPECT_FALSE(GetPersistentManager()->IsFileLoaded(kMainFile));
 }
