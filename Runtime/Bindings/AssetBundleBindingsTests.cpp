@@ -1,7 +1,7 @@
 // Bundles, resources and requests from behaviour code: the internal calls of
 // "RivizAdudiv.AssetBundle", "RivizAdudiv.AssetBundleCreateRequest" and the rest of
 // "RivizAdudiv.Resources", over the container fixtures and a Resources index of the case.
-#include <cstring>
+#include <string>
 #include <nlohmann/json.hpp>
 #include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Platform/Device/DeviceInfo.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ManagedArrays.h"
 #include "Tests/Support/WebTestFixtures.h"
 
 using WebFixture = BasicWebFixture<nlohmann::json>;
@@ -65,10 +66,7 @@ namespace
 
         static MonoArray* ByteArray(const Bytes& bytes)
         {
-            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
-            if (!bytes.empty())
-                std::memcpy(mono_array_addr_with_size(array, 1, 0), bytes.data(), bytes.size());
-            return array;
+            return ManagedByteArray(std::string(bytes.begin(), bytes.end()));
         }
         static MonoObject* Call(const char* name, void** arguments = nullptr, int count = 0)
         {
