@@ -8,10 +8,20 @@
 // Scene queries over 1000 box colliders in the engine's main scene against Bullet's ray test on
 // the same boxes in a collision world of their own: closest rays across the whole grid, and a
 // particle-like batch of short segments in one corner of it against one ray test per segment.
+//
+// The engine's fixed step over 1000 rigid bodies resting on a ground box (the kit's step, the
+// write-back in depth order and the touching reports sent to one native handler) against the
+// kit's step of the same scene with the same 1000 Transforms set from their actors directly.
+//
+// A mesh collider built on a 10000-triangle mesh (extraction, welding, cooking into a stream,
+// the kit mesh and the shape) against welding the same arrays with a hash map and building
+// Bullet's triangle-mesh tree from them.
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -22,14 +32,22 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Objects/ClassRegistration.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Benchmarks/DestroyGameObjects.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsStep.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SceneQueries.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
@@ -57,6 +75,13 @@ namespace
         return Vector3f((index % kColumns) * kSpacing, 0.5f, (index / kColumns) * kSpacing);
     }
 
+    // The one native handler of the bodies' touching reports.
+    long gStayMessages = 0;
+    void CountStay(Object*, int, MessageData*)
+    {
+        gStayMessages++;
+    }
+
     // The engine as the player starts it, physics with it. The kit's SDK comes first, so
     // Bullet's memory goes through the kit's allocator on both sides.
     PhysicsKit::SDK* BenchSDK()
@@ -67,6 +92,7 @@ namespace
             started = true;
             InitializeEngine();
             CallPostInitializeClassCallbacks();
+            GetMessageHandler().RegisterMessageCallback(kClassID_Rigidbody, kOnCollisionStay, &CountStay, kMessageParameterCollision);
             GetMessageHandler().InitializeMessageTables();
         }
         return GetPhysicsSDK();
@@ -228,6 +254,254 @@ namespace
             state.SkipWithError("the boxes did not rest on the ground");
     }
     BENCHMARK(StepBoxes_BulletStepSimulation);
+
+    // The bodies stand apart from the query grid, each on its own game object with a unit box
+    // collider, kept awake, their actors in the touching-report group.
+    const Vector3f kBodiesOrigin(1000.0f, 0.0f, 0.0f);
+
+    struct BodyWorld
+    {
+        std::vector<Duroz::GameObject*> gameObjects;
+        std::vector<Transform*> transforms;
+        std::vector<Rigidbody*> bodies;
+        // The managers the world made for itself, gone with it.
+        PhysicsManager* manager = nullptr;
+        TimeManager* time = nullptr;
+    };
+
+    void DestroyBodies(BodyWorld& world)
+    {
+        DestroyGameObjects(world.gameObjects);
+        if (world.manager != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+            DestroySingleObject(world.manager);
+        }
+        if (world.time != nullptr)
+        {
+            SetTimeManager(nullptr);
+            DestroySingleObject(world.time);
+        }
+        world = BodyWorld();
+    }
+
+    Duroz::GameObject* PlacedObject(const Vector3f& position)
+    {
+        Duroz::GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+        AddComponent(*gameObject, kClassID_Transform, nullptr);
+        gameObject->Activate();
+        gameObject->QueryComponentExact<Transform>()->SetPosition(position);
+        return gameObject;
+    }
+
+    bool MakeBodies(BodyWorld& world)
+    {
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr)
+            return false;
+        if (GetPhysicsManagerPtr() == nullptr)
+        {
+            world.manager = static_cast<PhysicsManager*>(CreateObjectFromClassID(kClassID_PhysicsManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetManagerPtrInContext(ManagerContext::kPhysicsManager, world.manager);
+            world.manager->AwakeFromLoad(kAwakeCreatedByCode);
+        }
+        if (GetTimeManagerPtr() == nullptr)
+        {
+            world.time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetTimeManager(world.time);
+            world.time->ResetTime();
+        }
+        Duroz::GameObject* ground = PlacedObject(kBodiesOrigin + Vector3f(0.5f * kColumns * kSpacing, -0.5f, 0.5f * kRows * kSpacing));
+        BoxCollider* groundBox = static_cast<BoxCollider*>(AddComponent(*ground, kClassID_BoxCollider, nullptr));
+        groundBox->SetSize(Vector3f(2.0f * kColumns * kSpacing, 1.0f, 2.0f * kRows * kSpacing));
+        world.gameObjects.push_back(ground);
+        for (int i = 0; i < kBoxes; i++)
+        {
+            Duroz::GameObject* gameObject = PlacedObject(kBodiesOrigin + BoxPosition(i));
+            AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+            Rigidbody* body = static_cast<Rigidbody*>(AddComponent(*gameObject, kClassID_Rigidbody, nullptr));
+            if (body == nullptr || body->GetActor() == nullptr)
+                return false;
+            PhysicsKit::SetActorGroup(body->GetActor(), 2);
+            PhysicsKit::WakeUp(body->GetActor(), 1e9f);
+            world.gameObjects.push_back(gameObject);
+            world.transforms.push_back(gameObject->QueryComponentExact<Transform>());
+            world.bodies.push_back(body);
+        }
+        for (int i = 0; i < kSettleSteps; i++)
+            PhysicsStep::FixedStep();
+        return true;
+    }
+
+    bool BodiesRest(const BodyWorld& world)
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        world.transforms[0]->GetPositionAndRotation(position, rotation);
+        return std::fabs(position.y - 0.5f) <= 0.05f && std::fabs(world.bodies[0]->GetPosition().y - position.y) <= 1e-4f;
+    }
+
+    void StepBodies_FixedStepCallback(benchmark::State& state)
+    {
+        BodyWorld world;
+        if (!MakeBodies(world))
+        {
+            state.SkipWithError("physics did not start");
+            DestroyBodies(world);
+            return;
+        }
+        gStayMessages = 0;
+        long steps = 0;
+        for (auto _ : state)
+        {
+            PhysicsStep::FixedStep();
+            steps++;
+        }
+        if (!BodiesRest(world))
+            state.SkipWithError("the bodies did not rest on the ground");
+        else if (gStayMessages < steps * kBoxes)
+            state.SkipWithError("the touching reports did not reach the handler");
+        DestroyBodies(world);
+    }
+    BENCHMARK(StepBodies_FixedStepCallback);
+
+    void StepBodies_KitStepAndTransforms(benchmark::State& state)
+    {
+        BodyWorld world;
+        if (!MakeBodies(world))
+        {
+            state.SkipWithError("physics did not start");
+            DestroyBodies(world);
+            return;
+        }
+        PhysicsKit::Scene* scene = GetDynamicsScene();
+        PhysicsManager& manager = *GetPhysicsManagerPtr();
+        const float step = GetTimeManagerPtr()->GetFixedDeltaTime();
+        for (auto _ : state)
+        {
+            PhysicsKit::Simulate(scene, step);
+            for (size_t i = 0; i < world.bodies.size(); i++)
+            {
+                const PhysicsKit::Pose pose = PhysicsKit::GetGlobalPose(world.bodies[i]->GetActor());
+                world.transforms[i]->SetPositionAndRotationSilently(pose.position, pose.rotation);
+            }
+            manager.GetContactRecords().clear();
+        }
+        if (!BodiesRest(world))
+            state.SkipWithError("the bodies did not rest on the ground");
+        DestroyBodies(world);
+    }
+    BENCHMARK(StepBodies_KitStepAndTransforms);
+
+    // 100 by 50 quads of four vertices each (neighbours share positions), two triangles each.
+    enum
+    {
+        kQuadColumns = 100,
+        kQuadRows = 50
+    };
+
+    struct QuadGrid
+    {
+        std::vector<Vector3f> positions;
+        std::vector<uint32_t> triangles;
+    };
+
+    const QuadGrid& Quads()
+    {
+        static QuadGrid grid;
+        if (!grid.positions.empty())
+            return grid;
+        for (int row = 0; row < kQuadRows; row++)
+        {
+            for (int column = 0; column < kQuadColumns; column++)
+            {
+                const uint32_t first = (uint32_t)grid.positions.size();
+                for (int corner = 0; corner < 4; corner++)
+                {
+                    const float x = (float)(column + (corner & 1));
+                    const float z = (float)(row + (corner >> 1));
+                    grid.positions.push_back(Vector3f(x, 0.1f * std::sin(x * 0.3f) * std::cos(z * 0.2f), z));
+                }
+                const uint32_t quad[6] = { first, first + 2, first + 1, first + 1, first + 2, first + 3 };
+                grid.triangles.insert(grid.triangles.end(), quad, quad + 6);
+            }
+        }
+        return grid;
+    }
+
+    void CreateMeshCollider_MeshCollider(benchmark::State& state)
+    {
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr)
+        {
+            state.SkipWithError("physics did not start");
+            return;
+        }
+        const QuadGrid& grid = Quads();
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassID(kClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(grid.positions.data(), (uint32_t)grid.positions.size());
+        mesh->SetTriangles(grid.triangles.data(), (uint32_t)grid.triangles.size(), 0, 0);
+        std::vector<Duroz::GameObject*> objects(1, PlacedObject(Vector3f(2000.0f, 0.0f, 0.0f)));
+        // A scaled collider cooks its own mesh at every creation.
+        objects[0]->QueryComponentExact<Transform>()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+        MeshCollider* collider = static_cast<MeshCollider*>(AddComponent(*objects[0], kClassID_MeshCollider, nullptr));
+        collider->SetSharedMesh(PPtr<Mesh>(mesh));
+        for (auto _ : state)
+        {
+            collider->Create(nullptr);
+            benchmark::DoNotOptimize(collider->GetShape());
+        }
+        const bool built = collider->GetShape() != nullptr && PhysicsKit::GetTriangleMeshVertexCount(PhysicsKit::GetShapeDescription(collider->GetShape()).triangleMesh) ==
+                                                                (kQuadColumns + 1) * (kQuadRows + 1);
+        DestroyGameObjects(objects);
+        DestroySingleObject(mesh);
+        if (!built)
+            state.SkipWithError("the collider did not get its welded mesh");
+    }
+    BENCHMARK(CreateMeshCollider_MeshCollider);
+
+    struct PositionHash
+    {
+        size_t operator()(const Vector3f& p) const
+        {
+            uint32_t bits[3];
+            std::memcpy(bits, &p, sizeof(bits));
+            return (size_t)bits[0] * 73856093u ^ (size_t)bits[1] * 19349663u ^ (size_t)bits[2] * 83492791u;
+        }
+    };
+    struct PositionEqual
+    {
+        bool operator()(const Vector3f& a, const Vector3f& b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    };
+
+    void CreateMeshCollider_WeldAndBulletTree(benchmark::State& state)
+    {
+        const QuadGrid& grid = Quads();
+        size_t welded = 0;
+        for (auto _ : state)
+        {
+            std::unordered_map<Vector3f, int, PositionHash, PositionEqual> seen;
+            std::vector<float> points;
+            std::vector<int> remap(grid.positions.size());
+            for (size_t i = 0; i < grid.positions.size(); i++)
+            {
+                const Vector3f scaled = grid.positions[i] * 2.0f;
+                auto found = seen.emplace(scaled, (int)(points.size() / 3));
+                if (found.second)
+                    points.insert(points.end(), { scaled.x, scaled.y, scaled.z });
+                remap[i] = found.first->second;
+            }
+            std::vector<int> indices(grid.triangles.size());
+            for (size_t i = 0; i < grid.triangles.size(); i++)
+                indices[i] = remap[grid.triangles[i]];
+            btTriangleIndexVertexArray array((int)(indices.size() / 3), indices.data(), 3 * sizeof(int), (int)(points.size() / 3), points.data(),
+                                             3 * sizeof(float));
+            btBvhTriangleMeshShape tree(&array, true, true);
+            benchmark::DoNotOptimize(tree.getOptimizedBvh());
+            welded = points.size() / 3;
+        }
+        if (welded != (size_t)(kQuadColumns + 1) * (kQuadRows + 1))
+            state.SkipWithError("the positions did not weld");
+    }
+    BENCHMARK(CreateMeshCollider_WeldAndBulletTree);
 
     // A grid of unit boxes, 10 on a side, 3 apart: as box colliders in the main scene and as
     // Bullet objects with boxes of their own (margin 0, as the kit's) in a world of their own.

@@ -107,7 +107,7 @@ namespace PhysicsKit
         {
             scene.filtersChanged = false;
             for (Actor* actor : scene.actors)
-                scene.world->refreshBroadphaseProxy(actor->object);
+                Detail::RefreshActorProxies(*actor);
         }
 
         void Step(Scene& scene, float seconds)
@@ -123,14 +123,23 @@ namespace PhysicsKit
 
             if (seconds == 0.0f)
                 scene.world->performDiscreteCollisionDetection();
-            else if (scene.timeStepMethod == kTimeStepVariable)
-            {
-                const int steps = seconds <= scene.maxTimestep ? 1 : std::min(scene.maxIterations, (int)std::ceil(seconds / scene.maxTimestep));
-                for (int i = 0; i < steps; i++)
-                    scene.world->stepSimulation(seconds / steps, 0);
-            }
             else
-                scene.world->stepSimulation(seconds, scene.maxIterations, scene.maxTimestep);
+            {
+                Detail::ApplyPendingBodyWork(scene, seconds);
+                if (scene.timeStepMethod == kTimeStepVariable)
+                {
+                    const int steps = seconds <= scene.maxTimestep ? 1 : std::min(scene.maxIterations, (int)std::ceil(seconds / scene.maxTimestep));
+                    for (int i = 0; i < steps; i++)
+                        scene.world->stepSimulation(seconds / steps, 0);
+                }
+                else
+                    scene.world->stepSimulation(seconds, scene.maxIterations, scene.maxTimestep);
+                for (Actor* actor : scene.actors)
+                {
+                    actor->hasKinematicTarget = false;
+                    Detail::PlaceTriggerObjects(*actor);
+                }
+            }
 
             for (Actor* actor : scene.actors)
                 actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
@@ -207,6 +216,18 @@ namespace PhysicsKit
             }
         }
 
+        bool Moves(const Actor& actor) { return actor.body != nullptr && (actor.bodyFlags & kBodyKinematic) == 0; }
+
+        // The object's one shape, or null for a compound of several (or none).
+        const Shape* SoleShape(const btCollisionObject* object)
+        {
+            const btCollisionShape* shape = object->getCollisionShape();
+            if (shape == nullptr || !shape->isCompound())
+                return ShapeOf(shape);
+            const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+            return compound->getNumChildShapes() == 1 ? ShapeOf(compound->getChildShape(0)) : nullptr;
+        }
+
         // Pairs of actors whose shapes may not touch never reach the narrow phase; a compound's
         // children are filtered one by one (ShapePairCallback).
         class PairFilter : public btOverlapFilterCallback
@@ -218,11 +239,27 @@ namespace PhysicsKit
             {
                 if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 || (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
                     return false;
-                const Actor* a = ActorOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
-                const Actor* b = ActorOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
-                if (a == nullptr || b == nullptr || a->shapes.size() != 1 || b->shapes.size() != 1)
+                const btCollisionObject* objectA = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+                const btCollisionObject* objectB = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+                const Actor* a = ActorOf(objectA);
+                const Actor* b = ActorOf(objectB);
+                if (a == nullptr || b == nullptr)
                     return true;
-                return ShapesMayCollide(m_Scene, *a->shapes[0], *b->shapes[0]);
+                // A body's own trigger objects, and actors that touch nothing.
+                if (a == b || ((a->flags | b->flags) & kActorDisableCollision) != 0)
+                    return false;
+                // Neither side moves by itself (statics and kinematic bodies): only a trigger
+                // of a body meets the other.
+                if (!Moves(*a) && !Moves(*b))
+                {
+                    const bool triggerA = !objectA->hasContactResponse();
+                    const bool triggerB = !objectB->hasContactResponse();
+                    if (triggerA == triggerB || (a->body == nullptr && b->body == nullptr))
+                        return false;
+                }
+                const Shape* sa = SoleShape(objectA);
+                const Shape* sb = SoleShape(objectB);
+                return sa == nullptr || sb == nullptr || ShapesMayCollide(m_Scene, *sa, *sb);
             }
 
         private:
@@ -256,6 +293,8 @@ namespace PhysicsKit
         sdk->description = description;
         sdk->sceneCount = 0;
         sdk->skeletonCount = 0;
+        sdk->triangleMeshCount = 0;
+        sdk->convexMeshCount = 0;
         for (int i = 0; i < kParameterCount; i++)
             sdk->parameters[i] = KitDefaultParameter(i);
         gSDK = sdk;
@@ -342,6 +381,7 @@ namespace PhysicsKit
         scene->world = Detail::New<btSoftRigidDynamicsWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
         scene->filter = Detail::New<Detail::PairFilter>(*scene);
         scene->broadphase->getOverlappingPairCache()->setOverlapFilterCallback(scene->filter);
+        Detail::InstallBodyTickCallbacks(*scene);
         scene->gravity = description.gravity;
         scene->world->setGravity(Detail::ToBullet(description.gravity));
         scene->maxTimestep = description.maxTimestep;
@@ -357,6 +397,7 @@ namespace PhysicsKit
         scene->triggerReport = nullptr;
         scene->notify = nullptr;
         scene->stepIndex = 0;
+        scene->pairSerial = 0;
 
         Material* fallback = Detail::New<Material>();
         fallback->scene = scene;
@@ -397,7 +438,7 @@ namespace PhysicsKit
         // Bullet gives bodies the world's gravity only when they are added.
         for (Actor* actor : scene->actors)
         {
-            if (actor->body != nullptr)
+            if (actor->body != nullptr && (actor->bodyFlags & (kBodyDisableGravity | kBodyKinematic)) == 0)
                 actor->body->setGravity(Detail::ToBullet(gravity));
         }
     }

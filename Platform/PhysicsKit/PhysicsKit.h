@@ -29,6 +29,8 @@ namespace PhysicsKit
     struct Material;
     struct Joint;
     struct CCDSkeleton;
+    struct TriangleMesh;
+    struct ConvexMesh;
 
     // The version of this interface; CreateSDK refuses any other.
     const uint32_t kInterfaceVersion = 0x02080300;
@@ -217,7 +219,16 @@ namespace PhysicsKit
         kShapeBox = 0,
         kShapeSphere = 1,
         // Round ends on the local y axis.
-        kShapeCapsule = 2
+        kShapeCapsule = 2,
+        // The hull of a convex mesh; the surface of a triangle mesh (it weighs nothing, and
+        // meets no other triangle mesh).
+        kShapeConvex = 3,
+        kShapeTriangleMesh = 4
+    };
+    enum MeshShapeFlags
+    {
+        // Kept, not simulated (spheres roll over the mesh's inner edges as Bullet has them).
+        kMeshSmoothSphereCollisions = 1
     };
     enum ShapeFlags
     {
@@ -226,7 +237,9 @@ namespace PhysicsKit
         kShapeTriggerOnStay = 4,
         kShapeTrigger = 7,
         // Rays pass through the shape.
-        kShapeDisableRaycasting = 64
+        kShapeDisableRaycasting = 64,
+        // Continuous collision against other moving bodies too (kept, not simulated apart).
+        kShapeDynamicDynamicCCD = 0x2000
     };
     enum CapsuleFlags
     {
@@ -247,23 +260,93 @@ namespace PhysicsKit
         void* userData = nullptr;
         // Continuous collision of fast bodies (kept, not simulated); the caller releases it.
         CCDSkeleton* ccdSkeleton = nullptr;
+        // The mesh of a convex or triangle-mesh shape; it cannot be released while shapes use it.
+        ConvexMesh* convexMesh = nullptr;
+        TriangleMesh* triangleMesh = nullptr;
+        uint32_t meshFlags = 0;
     };
     // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
     bool IsShapeDescriptionValid(const ShapeDescription& description);
 
+    // Flags of a body: the frozen axes of the world (a frozen rotation axis is one it does not
+    // turn about), gravity off, kinematic (moved only by its targets), and two kept as given.
+    enum BodyFlags
+    {
+        kBodyDisableGravity = 1,
+        kBodyFrozenPositionX = 2,
+        kBodyFrozenPositionY = 4,
+        kBodyFrozenPositionZ = 8,
+        kBodyFrozenRotationX = 16,
+        kBodyFrozenRotationY = 32,
+        kBodyFrozenRotationZ = 64,
+        kBodyFrozen = 126,
+        kBodyKinematic = 128,
+        kBodyVisualization = 256,
+        kBodyEnergySleepTest = 2048,
+        kBodyDefaultFlags = kBodyVisualization | kBodyEnergySleepTest
+    };
+    enum ActorFlags
+    {
+        // The actor's shapes touch nothing, though queries find them.
+        kActorDisableCollision = 1,
+        // Kept, not simulated (Bullet's friction is a cone already).
+        kActorForceConeFriction = 32
+    };
+    // How AddForce and its kin take their vector; all take effect at the next step. Smooth forms
+    // spread the change over that step.
+    enum ForceMode : int
+    {
+        kForceModeForce = 0,
+        kForceModeImpulse = 1,
+        kForceModeVelocityChange = 2,
+        kForceModeSmoothImpulse = 3,
+        kForceModeSmoothVelocityChange = 4,
+        kForceModeAcceleration = 5
+    };
+    // The mass frame (centre of mass and principal axes) sits at massLocalPose in the actor; the
+    // inertia is about those axes. Velocities are of the centre of mass, in the world. -1 takes
+    // the scene's value (the SDK's parameters) for the sleep and angular speed limits. Damping
+    // slows a body by 1 / (1 + step x damping) each step.
+    struct BodyDescription
+    {
+        Pose massLocalPose;
+        Vector3f massSpaceInertia = Vector3f(1.0f, 1.0f, 1.0f);
+        float mass = 1.0f;
+        Vector3f linearVelocity;
+        Vector3f angularVelocity;
+        float wakeUpCounter = 0.4f;
+        float linearDamping = 0.0f;
+        float angularDamping = 0.05f;
+        float maxAngularVelocity = -1.0f;
+        float sleepLinearVelocity = -1.0f;
+        float sleepAngularVelocity = -1.0f;
+        float sleepEnergyThreshold = -1.0f;
+        float sleepDamping = 0.0f;
+        // Continuous collision once a step moves a shape with a skeleton farther than this.
+        float ccdMotionThreshold = 0.0f;
+        float contactReportThreshold = 3.4028235e38f;
+        int solverIterationCount = 4;
+        uint32_t flags = kBodyDefaultFlags;
+    };
+
     struct ActorDescription
     {
         Pose globalPose;
+        // Dynamic with the body's description when it is given; a dynamic actor without one
+        // gets a body of this mass, whose mass frame follows its shapes.
         bool dynamic = false;
         float mass = 1.0f;
+        const BodyDescription* body = nullptr;
+        uint32_t flags = 0;
         int group = 0;
         void* userData = nullptr;
         const ShapeDescription* shapes = nullptr;
         int shapeCount = 0;
     };
     // Null, with an error report, when a description is invalid (non-finite values, negative
-    // sizes, a group outside 0 to 31, a dynamic actor without shapes or mass) or while test
-    // control refuses actors.
+    // sizes, a group outside 0 to 31, a dynamic actor without shapes that has no body
+    // description, a body without positive mass and inertia) or while test control refuses
+    // actors.
     Actor* CreateActor(Scene* scene, const ActorDescription& description);
     // Its shapes go with it.
     void ReleaseActor(Actor* actor);
@@ -281,6 +364,68 @@ namespace PhysicsKit
     void WakeUp(Actor* actor, float wakeCounter);
     float GetWakeCounter(const Actor* actor);
     bool IsSleeping(const Actor* actor);
+    uint32_t GetActorFlags(const Actor* actor);
+    void RaiseActorFlag(Actor* actor, uint32_t flag);
+    void ClearActorFlag(Actor* actor, uint32_t flag);
+
+    // Bodies: what follows does nothing (and answers zero) for static actors. Values that are
+    // not finite are refused with an error report and change nothing.
+    // The body as it is now, as a description that makes the same body again.
+    BodyDescription SaveBody(const Actor* actor);
+    uint32_t GetBodyFlags(const Actor* actor);
+    void RaiseBodyFlag(Actor* actor, uint32_t flags);
+    void ClearBodyFlag(Actor* actor, uint32_t flags);
+    Vector3f GetAngularVelocity(const Actor* actor);
+    void SetAngularVelocity(Actor* actor, const Vector3f& velocity);
+    float GetLinearDamping(const Actor* actor);
+    void SetLinearDamping(Actor* actor, float damping);
+    float GetAngularDamping(const Actor* actor);
+    void SetAngularDamping(Actor* actor, float damping);
+    float GetMass(const Actor* actor);
+    // Keeps the inertia.
+    void SetMass(Actor* actor, float mass);
+    // Mass, mass frame and inertia of the actor's shapes (triggers have none): of the density,
+    // or scaled to the total mass when that is above 0. Without a shape of any volume the body
+    // keeps what it had.
+    void UpdateMassFromShapes(Actor* actor, float density, float totalMass);
+    Pose GetMassLocalPose(const Actor* actor);
+    void SetMassOffsetLocalPosition(Actor* actor, const Vector3f& position);
+    void SetMassOffsetLocalOrientation(Actor* actor, const Quaternionf& orientation);
+    Vector3f GetMassSpaceInertia(const Actor* actor);
+    // Every component above 0.
+    void SetMassSpaceInertia(Actor* actor, const Vector3f& inertia);
+    Vector3f GetGlobalMassPosition(const Actor* actor);
+    void AddForce(Actor* actor, const Vector3f& force, ForceMode mode, bool wakeUp);
+    void AddLocalForce(Actor* actor, const Vector3f& force, ForceMode mode, bool wakeUp);
+    void AddTorque(Actor* actor, const Vector3f& torque, ForceMode mode, bool wakeUp);
+    void AddLocalTorque(Actor* actor, const Vector3f& torque, ForceMode mode, bool wakeUp);
+    void AddForceAtPosition(Actor* actor, const Vector3f& force, const Vector3f& position, ForceMode mode, bool wakeUp);
+    // What the next step will add: forces as forces (N), impulses as impulses (N s).
+    void GetPendingForces(const Actor* actor, Vector3f& force, Vector3f& impulse, Vector3f& torque, Vector3f& angularImpulse);
+    // Of a point of the body given in the world or in the actor.
+    Vector3f GetPointVelocity(const Actor* actor, const Vector3f& worldPoint);
+    Vector3f GetLocalPointVelocity(const Actor* actor, const Vector3f& localPoint);
+    // Asleep until woken, at rest.
+    void PutToSleep(Actor* actor);
+    // Kinematic bodies: reached during the next step, moving with the velocity of the move.
+    void MoveGlobalPose(Actor* actor, const Pose& pose);
+    void MoveGlobalPosition(Actor* actor, const Vector3f& position);
+    void MoveGlobalOrientation(Actor* actor, const Quaternionf& orientation);
+    void SetGlobalPosition(Actor* actor, const Vector3f& position);
+    void SetGlobalOrientation(Actor* actor, const Quaternionf& orientation);
+    // Kept within 1 to 255; stored for the caller (the scene solves with its own count).
+    int GetSolverIterationCount(const Actor* actor);
+    void SetSolverIterationCount(Actor* actor, int count);
+    // The scene's value while the body has none of its own.
+    float GetSleepLinearVelocity(const Actor* actor);
+    void SetSleepLinearVelocity(Actor* actor, float velocity);
+    float GetSleepAngularVelocity(const Actor* actor);
+    void SetSleepAngularVelocity(Actor* actor, float velocity);
+    // Angular speed is kept at or below it after each step.
+    float GetMaxAngularVelocity(const Actor* actor);
+    void SetMaxAngularVelocity(Actor* actor, float velocity);
+    float GetCCDMotionThreshold(const Actor* actor);
+    void SetCCDMotionThreshold(Actor* actor, float threshold);
 
     // Null, with an error report, for an invalid description.
     Shape* CreateShape(Actor* actor, const ShapeDescription& description);
@@ -332,6 +477,86 @@ namespace PhysicsKit
     int GetCCDSkeletonTriangleCount(const CCDSkeleton* skeleton);
     // False outside the mesh.
     bool GetCCDSkeletonTriangle(const CCDSkeleton* skeleton, int index, uint32_t out[3]);
+
+    // Cooked meshes. The cooking library writes a description's mesh into a stream, which the
+    // SDK reads back as a kit mesh from where the stream stands. Streams are the caller's.
+    class Stream
+    {
+    public:
+        virtual ~Stream() {}
+        virtual uint8_t ReadByte() = 0;
+        virtual uint16_t ReadWord() = 0;
+        virtual uint32_t ReadDword() = 0;
+        virtual float ReadFloat() = 0;
+        virtual double ReadDouble() = 0;
+        // False, with nothing read, when fewer bytes are left.
+        virtual bool ReadBuffer(void* buffer, uint32_t size) = 0;
+        virtual void StoreByte(uint8_t value) = 0;
+        virtual void StoreWord(uint16_t value) = 0;
+        virtual void StoreDword(uint32_t value) = 0;
+        virtual void StoreFloat(float value) = 0;
+        virtual void StoreDouble(double value) = 0;
+        virtual void StoreBuffer(const void* buffer, uint32_t size) = 0;
+    };
+    enum TriangleMeshFlags
+    {
+        // Each triangle is turned the other way round.
+        kMeshFlipNormals = 1,
+        // Triangles of 16-bit indices (else 32-bit).
+        kMesh16BitIndices = 2
+    };
+    const int kMeshNotHeightField = 255;
+    struct TriangleMeshDescription
+    {
+        int vertexCount = 0;
+        int triangleCount = 0;
+        int pointStrideBytes = 12;
+        int triangleStrideBytes = 12;
+        const void* points = nullptr;
+        const void* triangles = nullptr;
+        uint32_t flags = 0;
+        // Height fields are not made: kept as given.
+        int heightFieldVerticalAxis = kMeshNotHeightField;
+        float heightFieldVerticalExtent = 0.0f;
+        const void* materialIndices = nullptr;
+        float convexEdgeThreshold = 0.001f;
+    };
+    enum ConvexMeshFlags
+    {
+        // The hull is found from the points (the only kind made).
+        kConvexComputeHull = 4
+    };
+    struct ConvexMeshDescription
+    {
+        int vertexCount = 0;
+        int pointStrideBytes = 12;
+        const void* points = nullptr;
+        uint32_t flags = 0;
+    };
+    // False, with an error report, before cooking starts, for counts, strides or indices out of
+    // range (at most 65536 vertices), points that are not finite, or a convex mesh of fewer than
+    // four points or without kConvexComputeHull.
+    bool CookTriangleMesh(const TriangleMeshDescription& description, Stream& stream);
+    bool CookConvexMesh(const ConvexMeshDescription& description, Stream& stream);
+    // Null, with an error report, when the stream holds no cooked mesh of the kind or its counts
+    // do not fit what it holds.
+    TriangleMesh* CreateTriangleMesh(SDK* sdk, Stream& stream);
+    ConvexMesh* CreateConvexMesh(SDK* sdk, Stream& stream);
+    // Refused with an error report while shapes use the mesh.
+    void ReleaseTriangleMesh(SDK* sdk, TriangleMesh* mesh);
+    void ReleaseConvexMesh(SDK* sdk, ConvexMesh* mesh);
+    int GetTriangleMeshCount(const SDK* sdk);
+    int GetConvexMeshCount(const SDK* sdk);
+    int GetTriangleMeshVertexCount(const TriangleMesh* mesh);
+    Vector3f GetTriangleMeshVertex(const TriangleMesh* mesh, int index);
+    int GetTriangleMeshTriangleCount(const TriangleMesh* mesh);
+    // False outside the mesh.
+    bool GetTriangleMeshTriangle(const TriangleMesh* mesh, int index, uint32_t out[3]);
+    int GetConvexMeshVertexCount(const ConvexMesh* mesh);
+    Vector3f GetConvexMeshVertex(const ConvexMesh* mesh, int index);
+    // The shapes that use the mesh.
+    int GetTriangleMeshReferenceCount(const TriangleMesh* mesh);
+    int GetConvexMeshReferenceCount(const ConvexMesh* mesh);
 
     // Scene queries. They may run on any thread: each holds the scene for reading, and every
     // change to actors, shapes and poses, and every step, waits for the readers (and they for
@@ -407,6 +632,11 @@ namespace PhysicsKit
     // one alone without kSweepAllHits); the count.
     int LinearCapsuleSweep(const Scene* scene, const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& motion, uint32_t flags,
                            uint32_t groups, int maxHits, SweepHit* hits);
+    // Every shape of the actor but its triggers moved by motion, against the other actors of
+    // its scene (every group): up to maxHits hits, the nearest alone without kSweepAllHits,
+    // each shape met once (at its nearest) with it; the count. Shapes that are not convex do
+    // not move.
+    int LinearActorSweep(const Actor* actor, const Vector3f& motion, uint32_t flags, int maxHits, SweepHit* hits);
 
     class ShapeReport
     {

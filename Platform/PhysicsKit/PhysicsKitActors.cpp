@@ -24,6 +24,10 @@ namespace PhysicsKit
                     return std::isfinite(description.radius) && description.radius >= 0.0f;
                 case kShapeCapsule:
                     return std::isfinite(description.radius) && description.radius >= 0.0f && std::isfinite(description.height) && description.height >= 0.0f;
+                case kShapeConvex:
+                    return description.convexMesh != nullptr;
+                case kShapeTriangleMesh:
+                    return description.triangleMesh != nullptr;
             }
             return false;
         }
@@ -44,6 +48,10 @@ namespace PhysicsKit
                 case kShapeCapsule:
                     shape = Detail::New<Detail::KitCapsuleShape>(description.radius, description.height);
                     break;
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                    shape = Detail::MakeMeshShape(description);
+                    break;
             }
             return shape;
         }
@@ -53,11 +61,14 @@ namespace PhysicsKit
             return Finite(description.localPose) && ValidShapeGroup(description.group) && description.materialIndex >= 0 && ValidShapeSize(description);
         }
 
-        // The compound child of the shape, or -1 for the standalone shape of a static actor.
+        bool IsTriggerShape(const ShapeDescription& description) { return (description.flags & kShapeTrigger) != 0; }
+
+        // The compound child of the shape, or -1 for the standalone shape of a static actor and
+        // for a body's trigger.
         int ChildIndexOf(const Shape& shape)
         {
             const btCompoundShape* compound = shape.actor->compound;
-            if (compound == nullptr)
+            if (compound == nullptr || shape.object != nullptr)
                 return -1;
             for (int i = 0; i < compound->getNumChildShapes(); i++)
             {
@@ -67,13 +78,66 @@ namespace PhysicsKit
             return -1;
         }
 
+        // A compound child's place: a body's children sit around its centre of mass.
+        btTransform ChildTransform(const Shape& shape)
+        {
+            const btTransform local = Detail::ToBullet(shape.description.localPose);
+            return shape.actor->body != nullptr ? shape.actor->massLocal.inverse() * local : local;
+        }
+
+        void AddTriggerObject(Shape& shape)
+        {
+            Actor& actor = *shape.actor;
+            btCollisionObject* object = Detail::New<btCollisionObject>();
+            object->setCollisionShape(shape.collisionShape);
+            object->setUserPointer(&actor);
+            object->setCollisionFlags((object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                      btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            object->setActivationState(DISABLE_DEACTIVATION);
+            object->setWorldTransform(Detail::ActorWorldTransform(actor) * Detail::ToBullet(shape.description.localPose));
+            shape.object = object;
+            actor.scene->world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+
+        void RemoveTriggerObject(Shape& shape)
+        {
+            if (shape.object == nullptr)
+                return;
+            shape.actor->scene->world->removeCollisionObject(shape.object);
+            Detail::Delete(shape.object);
+            shape.object = nullptr;
+        }
+
+        // A body's trigger goes into an object of its own, any other shape into the compound.
+        void Attach(Shape& shape)
+        {
+            Actor& actor = *shape.actor;
+            if (actor.body != nullptr && IsTriggerShape(shape.description))
+                AddTriggerObject(shape);
+            else
+                actor.compound->addChildShape(ChildTransform(shape), shape.collisionShape);
+        }
+
+        void Detach(Shape& shape)
+        {
+            if (shape.object != nullptr)
+                RemoveTriggerObject(shape);
+            else
+                shape.actor->compound->removeChildShape(shape.collisionShape);
+        }
+
         // After the shape's size or pose changed: the compound's boxes, the world box, the mass.
         void ShapeMoved(Shape& shape)
         {
             Actor& actor = *shape.actor;
             const int child = ChildIndexOf(shape);
-            if (child >= 0)
-                actor.compound->updateChildTransform(child, Detail::ToBullet(shape.description.localPose), true);
+            if (shape.object != nullptr)
+            {
+                shape.object->setWorldTransform(Detail::ActorWorldTransform(actor) * Detail::ToBullet(shape.description.localPose));
+                actor.scene->world->updateSingleAabb(shape.object);
+            }
+            else if (child >= 0)
+                actor.compound->updateChildTransform(child, ChildTransform(shape), true);
             else
                 actor.object->setWorldTransform(Detail::ToBullet(actor.globalPose) * Detail::ToBullet(shape.description.localPose));
             if (actor.body != nullptr)
@@ -85,6 +149,7 @@ namespace PhysicsKit
         {
             Shape* shape = Detail::New<Shape>();
             shape->actor = &actor;
+            shape->object = nullptr;
             shape->description = description;
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
@@ -93,19 +158,20 @@ namespace PhysicsKit
 
         void DestroyShape(Shape* shape)
         {
+            Detail::ForgetMeshShape(shape->description);
             Detail::Delete(shape->collisionShape);
             Detail::Delete(shape);
         }
 
-        // Trigger shapes take no part in contacts; an actor of triggers only is marked so in
-        // Bullet as a whole.
+        // Trigger shapes take no part in contacts: a static actor of triggers only is marked so
+        // in Bullet as a whole (a body's triggers stand apart).
         void UpdateContactResponse(Actor& actor)
         {
-            bool allTriggers = !actor.shapes.empty();
+            bool allTriggers = !actor.shapes.empty() && actor.body == nullptr;
             actor.hasTriggers = false;
             for (const Shape* shape : actor.shapes)
             {
-                const bool trigger = (shape->description.flags & kShapeTrigger) != 0;
+                const bool trigger = IsTriggerShape(shape->description) && shape->object == nullptr;
                 allTriggers = allTriggers && trigger;
                 actor.hasTriggers = actor.hasTriggers || trigger;
             }
@@ -117,14 +183,17 @@ namespace PhysicsKit
             actor.object->setCollisionFlags(flags);
         }
 
+        // A body made without a description weighs its mass spread over its compound.
         void UpdateMass(Actor& actor)
         {
-            if (actor.body == nullptr)
+            if (actor.body == nullptr || !actor.automaticMass)
                 return;
             btVector3 inertia(0.0f, 0.0f, 0.0f);
             if (actor.compound->getNumChildShapes() > 0)
                 actor.compound->calculateLocalInertia(actor.mass, inertia);
-            actor.body->setMassProps(actor.mass, inertia);
+            actor.inertia = Detail::FromBullet(inertia);
+            if ((actor.bodyFlags & kBodyKinematic) == 0)
+                actor.body->setMassProps(actor.mass, inertia);
             actor.body->updateInertiaTensor();
         }
 
@@ -146,7 +215,7 @@ namespace PhysicsKit
             UpdateContactResponse(actor);
             actor.scene->world->updateSingleAabb(actor.object);
             // Pairs of one-shape actors are filtered in the broadphase: find them again.
-            actor.scene->world->refreshBroadphaseProxy(actor.object);
+            Detail::RefreshActorProxies(actor);
         }
 
         // The shape's pose in its actor, refused with a report unless finite.
@@ -183,15 +252,49 @@ namespace PhysicsKit
 
     namespace Detail
     {
-        Shape* ShapeOfPart(const Actor& actor, int childIndex)
+        Shape* ShapeOfPart(const btCollisionObject* object, int childIndex)
         {
+            const btCollisionShape* shape = object != nullptr ? object->getCollisionShape() : nullptr;
+            if (shape == nullptr || !shape->isCompound())
+                return ShapeOf(shape);
             // One shape is the compound's one child.
-            if (actor.compound == nullptr || actor.shapes.size() == 1)
-                return actor.shapes.empty() ? nullptr : actor.shapes[0];
-            const int count = actor.compound->getNumChildShapes();
-            if (childIndex >= 0 && childIndex < count)
-                return ShapeOf(actor.compound->getChildShape(childIndex));
-            return count == 1 ? ShapeOf(actor.compound->getChildShape(0)) : nullptr;
+            const btCompoundShape* compound = static_cast<const btCompoundShape*>(shape);
+            const int count = compound->getNumChildShapes();
+            if (count == 1)
+                return ShapeOf(compound->getChildShape(0));
+            return childIndex >= 0 && childIndex < count ? ShapeOf(compound->getChildShape(childIndex)) : nullptr;
+        }
+
+        btTransform ActorWorldTransform(const Actor& actor)
+        {
+            if (actor.body != nullptr)
+                return actor.body->getWorldTransform() * actor.massLocal.inverse();
+            return ToBullet(actor.globalPose);
+        }
+
+        void PlaceTriggerObjects(Actor& actor)
+        {
+            if (actor.body == nullptr)
+                return;
+            const btTransform world = ActorWorldTransform(actor);
+            for (Shape* shape : actor.shapes)
+            {
+                if (shape->object == nullptr)
+                    continue;
+                shape->object->setWorldTransform(world * ToBullet(shape->description.localPose));
+                actor.scene->world->updateSingleAabb(shape->object);
+            }
+        }
+
+        void RefreshActorProxies(Actor& actor)
+        {
+            btDiscreteDynamicsWorld& world = *actor.scene->world;
+            world.refreshBroadphaseProxy(actor.object);
+            for (Shape* shape : actor.shapes)
+            {
+                if (shape->object != nullptr)
+                    world.refreshBroadphaseProxy(shape->object);
+            }
         }
     }
 
@@ -210,7 +313,10 @@ namespace PhysicsKit
                      (description.shapeCount == 0 || description.shapes != nullptr);
         for (int i = 0; valid && i < description.shapeCount; i++)
             valid = ValidShape(description.shapes[i]);
-        if (description.dynamic)
+        const BodyDescription* body = description.body;
+        if (body != nullptr)
+            valid = valid && Detail::ValidBodyDescription(*body);
+        else if (description.dynamic)
             valid = valid && description.shapeCount > 0 && std::isfinite(description.mass) && description.mass > 0.0f;
         if (!valid || Detail::ActorsRefused())
         {
@@ -226,48 +332,58 @@ namespace PhysicsKit
         actor->globalPose = description.globalPose;
         actor->group = description.group;
         actor->userData = description.userData;
-        actor->wakeCounter = 0.0f;
-        actor->mass = description.mass;
+        actor->flags = description.flags;
         actor->hasTriggers = false;
+        Detail::InitializeBodyFields(*actor, body, description.mass);
         for (int i = 0; i < description.shapeCount; i++)
             actor->shapes.push_back(MakeShape(*actor, description.shapes[i]));
 
         const btTransform pose = Detail::ToBullet(description.globalPose);
-        if (!description.dynamic && description.shapeCount == 1)
+        if (!description.dynamic && body == nullptr && description.shapeCount == 1)
         {
             actor->object = Detail::New<btCollisionObject>();
             actor->object->setCollisionShape(actor->shapes[0]->collisionShape);
             actor->object->setWorldTransform(pose * Detail::ToBullet(description.shapes[0].localPose));
         }
-        else
+        else if (description.dynamic || body != nullptr)
         {
             actor->compound = Detail::New<btCompoundShape>();
             for (Shape* shape : actor->shapes)
+            {
+                if (!IsTriggerShape(shape->description))
+                    actor->compound->addChildShape(ChildTransform(*shape), shape->collisionShape);
+            }
+            btVector3 inertia = Detail::ToBullet(actor->inertia);
+            if (actor->automaticMass && actor->compound->getNumChildShapes() > 0)
+                actor->compound->calculateLocalInertia(actor->mass, inertia);
+            actor->inertia = Detail::FromBullet(inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(actor->mass, nullptr, actor->compound, inertia);
+            info.m_startWorldTransform = pose * actor->massLocal;
+            actor->body = Detail::New<btRigidBody>(info);
+            actor->object = actor->body;
+        }
+        else
+        {
+            actor->object = Detail::New<btCollisionObject>();
+            actor->compound = Detail::New<btCompoundShape>();
+            for (Shape* shape : actor->shapes)
                 actor->compound->addChildShape(Detail::ToBullet(shape->description.localPose), shape->collisionShape);
-            if (description.dynamic)
-            {
-                btVector3 inertia(0.0f, 0.0f, 0.0f);
-                actor->compound->calculateLocalInertia(description.mass, inertia);
-                btRigidBody::btRigidBodyConstructionInfo info(description.mass, nullptr, actor->compound, inertia);
-                info.m_startWorldTransform = pose;
-                const float* parameters = scene->sdk->parameters;
-                info.m_linearSleepingThreshold = std::sqrt(std::max(0.0f, parameters[kParameterSleepLinearVelocitySquared]));
-                info.m_angularSleepingThreshold = std::sqrt(std::max(0.0f, parameters[kParameterSleepAngularVelocitySquared]));
-                actor->body = Detail::New<btRigidBody>(info);
-                actor->object = actor->body;
-            }
-            else
-            {
-                actor->object = Detail::New<btCollisionObject>();
-                actor->object->setCollisionShape(actor->compound);
-                actor->object->setWorldTransform(pose);
-            }
+            actor->object->setCollisionShape(actor->compound);
+            actor->object->setWorldTransform(pose);
         }
         actor->object->setUserPointer(actor);
         actor->object->setCollisionFlags(actor->object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         UpdateContactResponse(*actor);
         if (actor->body != nullptr)
-            scene->world->addRigidBody(actor->body);
+        {
+            Detail::ApplyBodyDescription(*actor, body);
+            scene->world->addRigidBody(actor->body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            for (Shape* shape : actor->shapes)
+            {
+                if (IsTriggerShape(shape->description))
+                    AddTriggerObject(*shape);
+            }
+        }
         else
             scene->world->addCollisionObject(actor->object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         scene->actors.push_back(actor);
@@ -283,7 +399,10 @@ namespace PhysicsKit
         const Detail::SceneWriteLock lock(scene);
         Detail::ForgetActorPairs(scene, *actor);
         for (Shape* shape : actor->shapes)
+        {
             Detail::ForgetShape(scene, *shape);
+            RemoveTriggerObject(*shape);
+        }
         if (actor->body != nullptr)
             scene.world->removeRigidBody(actor->body);
         else
@@ -347,7 +466,7 @@ namespace PhysicsKit
         Detail::CountCall();
         if (actor == nullptr)
             return Pose();
-        return actor->body != nullptr ? Detail::FromBullet(actor->body->getWorldTransform()) : actor->globalPose;
+        return actor->body != nullptr ? Detail::FromBullet(Detail::ActorWorldTransform(*actor)) : actor->globalPose;
     }
 
     void SetGlobalPose(Actor* actor, const Pose& pose)
@@ -363,15 +482,19 @@ namespace PhysicsKit
         const Detail::SceneWriteLock lock(*actor->scene);
         actor->globalPose = pose;
         const btTransform transform = Detail::ToBullet(pose);
-        if (actor->compound == nullptr)
+        if (actor->body != nullptr)
+        {
+            const btTransform centre = transform * actor->massLocal;
+            actor->body->setWorldTransform(centre);
+            actor->body->setInterpolationWorldTransform(centre);
+            actor->body->activate(true);
+            actor->hasKinematicTarget = false;
+            Detail::PlaceTriggerObjects(*actor);
+        }
+        else if (actor->compound == nullptr)
             actor->object->setWorldTransform(transform * Detail::ToBullet(actor->shapes[0]->description.localPose));
         else
             actor->object->setWorldTransform(transform);
-        if (actor->body != nullptr)
-        {
-            actor->body->setInterpolationWorldTransform(transform);
-            actor->body->activate(true);
-        }
         actor->scene->world->updateSingleAabb(actor->object);
     }
 
@@ -416,6 +539,32 @@ namespace PhysicsKit
         return actor == nullptr || actor->body == nullptr || !actor->body->isActive();
     }
 
+    uint32_t GetActorFlags(const Actor* actor)
+    {
+        Detail::CountCall();
+        return actor != nullptr ? actor->flags : 0u;
+    }
+
+    void RaiseActorFlag(Actor* actor, uint32_t flag)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || (actor->flags & flag) == flag)
+            return;
+        const Detail::SceneWriteLock lock(*actor->scene);
+        actor->flags |= flag;
+        Detail::RefreshActorProxies(*actor);
+    }
+
+    void ClearActorFlag(Actor* actor, uint32_t flag)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || (actor->flags & flag) == 0)
+            return;
+        const Detail::SceneWriteLock lock(*actor->scene);
+        actor->flags &= ~flag;
+        Detail::RefreshActorProxies(*actor);
+    }
+
     Shape* CreateShape(Actor* actor, const ShapeDescription& description)
     {
         Detail::CountCall();
@@ -430,8 +579,9 @@ namespace PhysicsKit
         MakeCompound(*actor);
         Shape* shape = MakeShape(*actor, description);
         actor->shapes.push_back(shape);
-        actor->compound->addChildShape(Detail::ToBullet(description.localPose), shape->collisionShape);
+        Attach(*shape);
         ShapesChanged(*actor);
+        Detail::UpdateContinuousCollision(*actor);
         return shape;
     }
 
@@ -444,10 +594,11 @@ namespace PhysicsKit
         const Detail::SceneWriteLock lock(*actor.scene);
         Detail::ForgetShape(*actor.scene, *shape);
         MakeCompound(actor);
-        actor.compound->removeChildShape(shape->collisionShape);
+        Detach(*shape);
         actor.shapes.erase(std::find(actor.shapes.begin(), actor.shapes.end(), shape));
         DestroyShape(shape);
         ShapesChanged(actor);
+        Detail::UpdateContinuousCollision(actor);
     }
 
     int GetShapeCount(const Actor* actor)
@@ -490,7 +641,7 @@ namespace PhysicsKit
             return;
         const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.group = group;
-        shape->actor->scene->world->refreshBroadphaseProxy(shape->actor->object);
+        shape->actor->scene->world->refreshBroadphaseProxy(shape->object != nullptr ? shape->object : shape->actor->object);
     }
 
     void SetShapeMaterial(Shape* shape, int materialIndex)
@@ -505,9 +656,20 @@ namespace PhysicsKit
         Detail::CountCall();
         if (shape == nullptr)
             return;
-        const Detail::SceneWriteLock lock(*shape->actor->scene);
+        Actor& actor = *shape->actor;
+        const Detail::SceneWriteLock lock(*actor.scene);
+        const bool wasTrigger = IsTriggerShape(shape->description);
+        if (actor.body != nullptr && wasTrigger != ((flags & kShapeTrigger) != 0))
+        {
+            // A body's shape moves between its compound and a trigger object of its own.
+            Detach(*shape);
+            shape->description.flags = flags;
+            Attach(*shape);
+            ShapesChanged(actor);
+            return;
+        }
         shape->description.flags = flags;
-        UpdateContactResponse(*shape->actor);
+        UpdateContactResponse(actor);
     }
 
     void SetShapeUserData(Shape* shape, void* userData)
@@ -578,7 +740,7 @@ namespace PhysicsKit
         Detail::CountCall();
         if (shape == nullptr)
             return;
-        const btTransform actorPose = shape->actor->body != nullptr ? shape->actor->body->getWorldTransform() : Detail::ToBullet(shape->actor->globalPose);
+        const btTransform actorPose = Detail::ActorWorldTransform(*shape->actor);
         // A pose that is not finite goes on as it is, to be refused.
         Place(*shape, Finite(pose) ? Detail::FromBullet(actorPose.inverse() * Detail::ToBullet(pose)) : pose);
     }
@@ -599,8 +761,10 @@ namespace PhysicsKit
     void SetShapeCCDSkeleton(Shape* shape, CCDSkeleton* skeleton)
     {
         Detail::CountCall();
-        if (shape != nullptr)
-            shape->description.ccdSkeleton = skeleton;
+        if (shape == nullptr)
+            return;
+        shape->description.ccdSkeleton = skeleton;
+        Detail::UpdateContinuousCollision(*shape->actor);
     }
 
     CCDSkeleton* GetShapeCCDSkeleton(const Shape* shape)

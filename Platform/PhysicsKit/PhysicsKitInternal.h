@@ -143,6 +143,8 @@ namespace PhysicsKit
         float parameters[kParameterCount];
         int sceneCount;
         int skeletonCount;
+        int triangleMeshCount;
+        int convexMeshCount;
     };
 
     struct CCDSkeleton
@@ -150,6 +152,27 @@ namespace PhysicsKit
         Detail::Vector<Vector3f> vertices;
         Detail::Vector<uint32_t> triangles;
         uint32_t flags;
+    };
+
+    struct TriangleMesh
+    {
+        Detail::Vector<btScalar> points;
+        Detail::Vector<uint16_t> triangles;
+        btTriangleIndexVertexArray* array;
+        // Its tree is shared by the shapes of the mesh, each a Bullet shape of its own.
+        btBvhTriangleMeshShape* prototype;
+        int users;
+    };
+
+    struct ConvexMesh
+    {
+        Detail::Vector<btScalar> points;
+        // Of the hull: its volume and centroid, and the half extents of its box about the
+        // centroid (which stand for its inertia).
+        float volume;
+        btVector3 centroid;
+        btVector3 halfExtents;
+        int users;
     };
 
     struct Material
@@ -163,6 +186,9 @@ namespace PhysicsKit
     {
         Actor* actor;
         btCollisionShape* collisionShape;
+        // A trigger of a body stands apart from the body's compound, in an object of its own
+        // that follows the body and takes no part in contacts; null for the others.
+        btCollisionObject* object;
         ShapeDescription description;
     };
 
@@ -175,13 +201,40 @@ namespace PhysicsKit
         // Null while a static actor's one shape is its collision shape.
         btCompoundShape* compound;
         Detail::Vector<Shape*> shapes;
-        // Some shape is a trigger (its contacts are sorted out point by point).
+        // Some shape of the compound is a trigger (its contacts are sorted out point by point).
         bool hasTriggers;
+        // Of a static actor; a body's comes from Bullet's pose of its mass frame.
         Pose globalPose;
         int group;
         void* userData;
         float wakeCounter;
         float mass;
+        uint32_t flags;
+
+        // Bodies: the mass frame in the actor (Bullet's body stands at the centre of mass, its
+        // compound's children shifted back by it) and what Bullet does not keep for us.
+        btTransform massLocal;
+        Vector3f inertia;
+        // The mass frame follows the shapes (a body made without a description).
+        bool automaticMass;
+        uint32_t bodyFlags;
+        float linearDamping;
+        float angularDamping;
+        float maxAngularVelocity;
+        float sleepLinearVelocity;
+        float sleepAngularVelocity;
+        float sleepEnergyThreshold;
+        float sleepDamping;
+        float ccdMotionThreshold;
+        float contactReportThreshold;
+        int solverIterationCount;
+        // Taken by the next step.
+        btVector3 pendingForce;
+        btVector3 pendingImpulse;
+        btVector3 pendingTorque;
+        btVector3 pendingAngularImpulse;
+        bool hasKinematicTarget;
+        btTransform kinematicTarget;
     };
 
     struct Scene
@@ -216,14 +269,25 @@ namespace PhysicsKit
         TriggerReport* triggerReport;
         Notify* notify;
 
-        // The step each touching actor pair and each trigger pair was last seen in.
+        // The step each touching actor pair and each trigger pair was last seen in. Pairs keep
+        // the order of their actors as first reported, and a serial that orders the pairs that
+        // end in one step as they began (never by address).
         uint32_t stepIndex;
-        std::unordered_map<Detail::PairKey, uint32_t, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, uint32_t>>> touchingPairs;
+        uint64_t pairSerial;
+        struct TouchingPair
+        {
+            uint32_t lastStep;
+            uint64_t serial;
+            Actor* first;
+            Actor* second;
+        };
+        std::unordered_map<Detail::PairKey, TouchingPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TouchingPair>>> touchingPairs;
         struct TriggerPair
         {
             Shape* trigger;
             Shape* other;
             uint32_t lastStep;
+            uint64_t serial;
         };
         std::unordered_map<Detail::PairKey, TriggerPair, Detail::PairKeyHash, std::equal_to<Detail::PairKey>, Detail::KitStlAllocator<std::pair<const Detail::PairKey, TriggerPair>>> triggerPairs;
         // Reused by every step's reports.
@@ -231,6 +295,8 @@ namespace PhysicsKit
         {
             Detail::PairKey key;
             btPersistentManifold* manifold;
+            // Where the pair's first manifold stands among the step's manifolds.
+            uint32_t order;
         };
         Detail::Vector<TouchedManifold> touchedManifolds;
         Detail::Vector<ContactPoint> reportPoints;
@@ -243,9 +309,33 @@ namespace PhysicsKit
         // The shape of a Bullet collision shape the kit made, or null.
         inline Shape* ShapeOf(const btCollisionShape* shape) { return shape != nullptr ? static_cast<Shape*>(shape->getUserPointer()) : nullptr; }
         inline Actor* ActorOf(const btCollisionObject* object) { return object != nullptr ? static_cast<Actor*>(object->getUserPointer()) : nullptr; }
-        // The shape a contact point's part belongs to: a compound's child by index, else the
-        // actor's one shape.
-        Shape* ShapeOfPart(const Actor& actor, int childIndex);
+        // The shape a contact point's part of the object belongs to: a compound's child by
+        // index, else the object's one shape.
+        Shape* ShapeOfPart(const btCollisionObject* object, int childIndex);
+        // Whether the shape is the object's (its own or a child of the actor's compound).
+        inline bool ShapeOnObject(const Shape& shape, const btCollisionObject* object)
+        {
+            return shape.object != nullptr ? shape.object == object : shape.actor->object == object;
+        }
+        // Where the actor stands: a body's mass frame moved back into the actor's frame.
+        btTransform ActorWorldTransform(const Actor& actor);
+        // Trigger objects to where their body stands now.
+        void PlaceTriggerObjects(Actor& actor);
+        // Pairs of the actor's objects are found again under the filters of now.
+        void RefreshActorProxies(Actor& actor);
+        // The body's per-step work around Bullet's step: forces and targets before, damping and
+        // the angular speed limit each internal step.
+        void ApplyPendingBodyWork(Scene& scene, float seconds);
+        void InstallBodyTickCallbacks(Scene& scene);
+        // Positive finite mass and inertia, finite values.
+        bool ValidBodyDescription(const BodyDescription& description);
+        // The fields of a new actor's body from its description; without one, of a body of
+        // the mass whose mass frame follows its shapes.
+        void InitializeBodyFields(Actor& actor, const BodyDescription* description, float mass);
+        // The rest of the description to the new Bullet body: velocities, flags, thresholds.
+        void ApplyBodyDescription(Actor& actor, const BodyDescription* description);
+        // Bullet's swept sphere for the body's shapes that carry skeletons.
+        void UpdateContinuousCollision(Actor& actor);
         // The material a contact uses for the shape: its index's, else the default.
         const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape);
         void ForgetActorPairs(Scene& scene, const Actor& actor);
@@ -253,6 +343,20 @@ namespace PhysicsKit
         void RunReports(Scene& scene, float seconds);
         // Where the shape stands: its actor's pose times its pose in the actor.
         btTransform ShapeWorldTransform(const Shape& shape);
+        // Mesh shapes: a Bullet shape of their own over the mesh, counted as a user of it.
+        btCollisionShape* MakeMeshShape(const ShapeDescription& description);
+        void ForgetMeshShape(const ShapeDescription& description);
+        // Where the mass of a shape sits in its own frame (a hull's centroid; else the origin).
+        btVector3 ShapeMassCentre(const ShapeDescription& description);
+        float ConvexMeshVolume(const ShapeDescription& description);
+        btVector3 ConvexMeshInertia(const ShapeDescription& description, float mass);
+        // A ray in the mesh shape's own frame: the nearest hit within the distance, its normal
+        // and triangle (0 for a hull).
+        bool RayMeshShape(const Shape& shape, const btVector3& origin, const btVector3& direction, float maxDistance, float& t, btVector3& normal,
+                          uint32_t& faceID);
+        // Whether a mesh shape where it stands touches a sphere or capsule (ends a and b) in
+        // the world.
+        bool MeshShapeOverlapsCapsule(const Shape& shape, const btVector3& a, const btVector3& b, float radius);
 
         // Changes to what queries read: taken by each change, never while the thread reads.
         class SceneWriteLock

@@ -207,14 +207,17 @@ namespace PhysicsKit
             return hit;
         }
 
-        bool RayShapeLocal(const Shape& shape, const btVector3& o, const btVector3& d, float maxDistance, float& t, btVector3& normal)
+        bool RayShapeLocal(const Shape& shape, const btVector3& o, const btVector3& d, float maxDistance, float& t, btVector3& normal, uint32_t& faceID)
         {
             const ShapeDescription& description = shape.description;
+            faceID = 0;
             switch (description.type)
             {
                 case kShapeBox: return RayBox(o, d, description.halfExtents, maxDistance, t, normal);
                 case kShapeSphere: return RaySphere(o, d, btVector3(0.0f, 0.0f, 0.0f), description.radius, maxDistance, t, normal);
                 case kShapeCapsule: return RayCapsule(o, d, description.radius, 0.5f * description.height, maxDistance, t, normal);
+                case kShapeConvex:
+                case kShapeTriangleMesh: return Detail::RayMeshShape(shape, o, d, maxDistance, t, normal, faceID);
             }
             return false;
         }
@@ -225,13 +228,14 @@ namespace PhysicsKit
             const btTransform inverse = transform.inverse();
             float t;
             btVector3 normal;
-            if (!RayShapeLocal(shape, inverse(origin), inverse.getBasis() * direction, maxDistance, t, normal))
+            uint32_t faceID;
+            if (!RayShapeLocal(shape, inverse(origin), inverse.getBasis() * direction, maxDistance, t, normal, faceID))
                 return false;
             hit.shape = const_cast<Shape*>(&shape);
             hit.distance = t;
             hit.point = Detail::FromBullet(origin + direction * t);
             hit.normal = Detail::FromBullet((transform.getBasis() * normal).normalized());
-            hit.faceID = 0;
+            hit.faceID = faceID;
             return true;
         }
 
@@ -246,6 +250,12 @@ namespace PhysicsKit
                 {
                     const btVector3 top(0.0f, 0.5f * description.height, 0.0f);
                     return SqrDistancePointSegment(c, -top, top) <= Square(r + description.radius);
+                }
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                {
+                    const btTransform world = Detail::ShapeWorldTransform(shape);
+                    return Detail::MeshShapeOverlapsCapsule(shape, world(c), world(c), r);
                 }
             }
             return false;
@@ -263,6 +273,12 @@ namespace PhysicsKit
                     const btVector3 top(0.0f, 0.5f * description.height, 0.0f);
                     return SqrDistanceSegments(a, b, -top, top) <= Square(r + description.radius);
                 }
+                case kShapeConvex:
+                case kShapeTriangleMesh:
+                {
+                    const btTransform world = Detail::ShapeWorldTransform(shape);
+                    return Detail::MeshShapeOverlapsCapsule(shape, world(a), world(b), r);
+                }
             }
             return false;
         }
@@ -279,8 +295,9 @@ namespace PhysicsKit
                 if (stopped)
                     return;
                 const btBroadphaseProxy* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-                if (const Actor* actor = Detail::ActorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)))
-                    stopped = !visit(*actor);
+                const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (const Actor* actor = Detail::ActorOf(object))
+                    stopped = !visit(*actor, object);
             }
             Visit& visit;
             bool stopped = false;
@@ -337,12 +354,12 @@ namespace PhysicsKit
             const Detail::SceneReadLock lock(*scene);
             const btVector3 o = Detail::ToBullet(origin);
             const btVector3 d = Detail::ToBullet(direction);
-            VisitActorsAlongRay(*scene, o, d, maxDistance, [&](const Actor& actor) {
+            VisitActorsAlongRay(*scene, o, d, maxDistance, [&](const Actor& actor, const btCollisionObject* object) {
                 if (!Selected(actor, shapesType))
                     return true;
                 for (const Shape* shape : actor.shapes)
                 {
-                    if (ShapeSelected(*shape, groups) && !visit(*shape, o, d))
+                    if (Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) && !visit(*shape, o, d))
                         return false;
                 }
                 return true;
@@ -396,9 +413,8 @@ namespace PhysicsKit
 
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
             {
-                const Actor* actor = Detail::ActorOf(result.m_hitCollisionObject);
                 const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-                Shape* shape = actor != nullptr ? Detail::ShapeOfPart(*actor, part) : nullptr;
+                Shape* shape = Detail::ActorOf(result.m_hitCollisionObject) != nullptr ? Detail::ShapeOfPart(result.m_hitCollisionObject, part) : nullptr;
                 if (shape == nullptr || !ShapeSelected(*shape, m_Groups))
                     return m_closestHitFraction;
                 const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
@@ -443,7 +459,7 @@ namespace PhysicsKit
             const Actor& actor = *shape.actor;
             if (actor.compound == nullptr)
                 return actor.object->getWorldTransform();
-            return actor.object->getWorldTransform() * ToBullet(shape.description.localPose);
+            return ActorWorldTransform(actor) * ToBullet(shape.description.localPose);
         }
 
         SceneReadLock::SceneReadLock(const Scene& scene)
@@ -566,16 +582,72 @@ namespace PhysicsKit
         SweepCallback callback(flags, groups, maxHits, hits);
         VisitActorsAlongRay(
             *scene, from.getOrigin(), direction, length,
-            [&](const Actor& actor) {
+            [&](const Actor& actor, const btCollisionObject* object) {
                 if (callback.IsFull() || callback.m_closestHitFraction == 0.0f)
                     return false;
                 if (Selected(actor, flags & kAllShapes))
-                    btCollisionWorld::objectQuerySingle(&capsule, from, to, actor.object, actor.object->getCollisionShape(), actor.object->getWorldTransform(), callback,
-                                                        0.0f);
+                    btCollisionWorld::objectQuerySingle(&capsule, from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                                        object->getWorldTransform(), callback, 0.0f);
                 return true;
             },
             aabbMin, aabbMax);
         return callback.GetCount();
+    }
+
+    int LinearActorSweep(const Actor* actor, const Vector3f& motion, uint32_t flags, int maxHits, SweepHit* hits)
+    {
+        Detail::CountCall();
+        if (actor == nullptr || actor->scene == nullptr || hits == nullptr || maxHits < 1 || !FiniteVector(motion))
+            return 0;
+        const Scene& scene = *actor->scene;
+        const Detail::SceneReadLock lock(scene);
+        const btVector3 move = Detail::ToBullet(motion);
+        const float length = move.length();
+        const btVector3 direction = length > 0.0f ? move / length : btVector3(1.0f, 0.0f, 0.0f);
+        const bool all = (flags & kSweepAllHits) != 0;
+        Detail::Vector<SweepHit> found(static_cast<size_t>(maxHits));
+        int count = 0;
+        for (const Shape* moving : actor->shapes)
+        {
+            if ((moving->description.flags & kShapeTrigger) != 0 || !moving->collisionShape->isConvex())
+                continue;
+            const btConvexShape* convex = static_cast<const btConvexShape*>(moving->collisionShape);
+            const btTransform from = Detail::ShapeWorldTransform(*moving);
+            btTransform to = from;
+            to.setOrigin(from.getOrigin() + move);
+            btTransform rotation = btTransform::getIdentity();
+            rotation.setRotation(from.getRotation());
+            btVector3 aabbMin, aabbMax;
+            convex->getAabb(rotation, aabbMin, aabbMax);
+            SweepCallback callback(flags, 0xFFFFFFFFu, maxHits, found.data());
+            VisitActorsAlongRay(
+                scene, from.getOrigin(), direction, length,
+                [&](const Actor& other, const btCollisionObject* object) {
+                    if (callback.IsFull() || callback.m_closestHitFraction == 0.0f)
+                        return false;
+                    if (&other != actor && Selected(other, flags & kAllShapes))
+                        btCollisionWorld::objectQuerySingle(convex, from, to, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                                            object->getWorldTransform(), callback, 0.0f);
+                    return true;
+                },
+                aabbMin, aabbMax);
+            // Merged with what the actor's other shapes met: one hit per shape met, the nearest.
+            for (int i = 0; i < callback.GetCount(); i++)
+            {
+                const SweepHit& hit = found[(size_t)i];
+                int slot = 0;
+                while (slot < count && hits[slot].shape != hit.shape && all)
+                    slot++;
+                if (slot < count)
+                {
+                    if (hit.fraction < hits[slot].fraction)
+                        hits[slot] = hit;
+                }
+                else if (count < maxHits)
+                    hits[count++] = hit;
+            }
+        }
+        return count;
     }
 
     int OverlapSphereShapeBounds(const Scene* scene, const Vector3f& center, float radius, uint32_t shapesType, uint32_t groups, ShapeReport& report)
@@ -590,12 +662,12 @@ namespace PhysicsKit
         int inBatch = 0;
         int count = 0;
         bool going = true;
-        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (Shape* shape : actor.shapes)
             {
-                if (!ShapeSelected(*shape, groups) || !WorldBoxTouchesSphere(*shape, c, radius))
+                if (!Detail::ShapeOnObject(*shape, object) || !ShapeSelected(*shape, groups) || !WorldBoxTouchesSphere(*shape, c, radius))
                     continue;
                 batch[inBatch++] = shape;
                 count++;
@@ -624,12 +696,12 @@ namespace PhysicsKit
         const btVector3 low = Detail::ToBullet(min);
         const btVector3 high = Detail::ToBullet(max);
         int count = 0;
-        VisitActorsInBox(*scene, low, high, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, low, high, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (Shape* shape : actor.shapes)
             {
-                if (count < maxShapes && ShapeSelected(*shape, groups) && WorldBoxesTouch(*shape, low, high))
+                if (count < maxShapes && Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) && WorldBoxesTouch(*shape, low, high))
                     shapes[count++] = shape;
             }
             return count < maxShapes;
@@ -665,11 +737,12 @@ namespace PhysicsKit
         const btVector3 c = Detail::ToBullet(center);
         const btVector3 extent(radius, radius, radius);
         bool found = false;
-        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, c - extent, c + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (const Shape* shape : actor.shapes)
-                found = found || (ShapeSelected(*shape, groups) && ShapeOverlapsSphereLocal(*shape, Detail::ShapeWorldTransform(*shape).inverse()(c), radius));
+                found = found || (Detail::ShapeOnObject(*shape, object) && ShapeSelected(*shape, groups) &&
+                                  ShapeOverlapsSphereLocal(*shape, Detail::ShapeWorldTransform(*shape).inverse()(c), radius));
             return !found;
         });
         return found;
@@ -687,12 +760,12 @@ namespace PhysicsKit
         bool found = false;
         const btVector3 low(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::min(a.z(), b.z()));
         const btVector3 high(std::max(a.x(), b.x()), std::max(a.y(), b.y()), std::max(a.z(), b.z()));
-        VisitActorsInBox(*scene, low - extent, high + extent, [&](const Actor& actor) {
+        VisitActorsInBox(*scene, low - extent, high + extent, [&](const Actor& actor, const btCollisionObject* object) {
             if (!Selected(actor, shapesType))
                 return true;
             for (const Shape* shape : actor.shapes)
             {
-                if (found || !ShapeSelected(*shape, groups))
+                if (found || !Detail::ShapeOnObject(*shape, object) || !ShapeSelected(*shape, groups))
                     continue;
                 const btTransform inverse = Detail::ShapeWorldTransform(*shape).inverse();
                 found = ShapeOverlapsCapsuleLocal(*shape, inverse(a), inverse(b), radius);

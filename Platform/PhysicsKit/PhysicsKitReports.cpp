@@ -24,7 +24,7 @@ namespace PhysicsKit
                     scene.triggerReport->OnTrigger(trigger, other, status);
                 return;
             }
-            scene.triggerPairs.emplace(key, Scene::TriggerPair{ trigger, other, scene.stepIndex });
+            scene.triggerPairs.emplace(key, Scene::TriggerPair{ trigger, other, scene.stepIndex, scene.pairSerial++ });
             if ((trigger->description.flags & kShapeTriggerOnEnter) != 0)
                 scene.triggerReport->OnTrigger(trigger, other, kShapeTriggerOnEnter);
         }
@@ -43,12 +43,12 @@ namespace PhysicsKit
                 const Actor& a = *Detail::ActorOf(manifold.getBody0());
                 const Actor& b = *Detail::ActorOf(manifold.getBody1());
                 const bool swapped = &a != pair.actors[0];
-                const bool sortPoints = a.hasTriggers || b.hasTriggers;
+                const bool sortPoints = a.hasTriggers || b.hasTriggers || !manifold.getBody0()->hasContactResponse() || !manifold.getBody1()->hasContactResponse();
                 for (int i = 0; i < manifold.getNumContacts(); i++)
                 {
                     const btManifoldPoint& point = manifold.getContactPoint(i);
-                    Shape* sa = Detail::ShapeOfPart(a, point.m_index0);
-                    Shape* sb = Detail::ShapeOfPart(b, point.m_index1);
+                    Shape* sa = Detail::ShapeOfPart(manifold.getBody0(), point.m_index0);
+                    Shape* sb = Detail::ShapeOfPart(manifold.getBody1(), point.m_index1);
                     if (sa == nullptr || sb == nullptr || (sortPoints && (IsTrigger(*sa) || IsTrigger(*sb))))
                         continue;
                     const float sign = swapped ? -1.0f : 1.0f;
@@ -70,9 +70,23 @@ namespace PhysicsKit
             pair.pointCount = (int)scene.reportPoints.size();
         }
 
-        bool KeyLess(const Scene::TouchedManifold& a, const Scene::TouchedManifold& b)
+        bool OrderLess(const Scene::TouchedManifold& a, const Scene::TouchedManifold& b)
         {
-            return a.key.first != b.key.first ? a.key.first < b.key.first : a.key.second < b.key.second;
+            return a.order < b.order;
+        }
+
+        // Each pair's manifolds together, the pairs in the order of their first manifold.
+        void GroupByPair(Scene& scene)
+        {
+            std::unordered_map<Detail::PairKey, uint32_t, Detail::PairKeyHash, std::equal_to<Detail::PairKey>,
+                               Detail::KitStlAllocator<std::pair<const Detail::PairKey, uint32_t>>>
+                first;
+            for (size_t i = 0; i < scene.touchedManifolds.size(); i++)
+            {
+                Scene::TouchedManifold& touched = scene.touchedManifolds[i];
+                touched.order = first.emplace(touched.key, (uint32_t)i).first->second;
+            }
+            std::stable_sort(scene.touchedManifolds.begin(), scene.touchedManifolds.end(), &OrderLess);
         }
     }
 
@@ -95,13 +109,13 @@ namespace PhysicsKit
                 Actor* b = ActorOf(manifold->getBody1());
                 if (a == nullptr || b == nullptr)
                     continue;
-                const bool sortPoints = a->hasTriggers || b->hasTriggers;
+                const bool sortPoints = a->hasTriggers || b->hasTriggers || !manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse();
                 bool touching = !sortPoints;
                 for (int i = 0; sortPoints && i < manifold->getNumContacts(); i++)
                 {
                     const btManifoldPoint& point = manifold->getContactPoint(i);
-                    Shape* sa = ShapeOfPart(*a, point.m_index0);
-                    Shape* sb = ShapeOfPart(*b, point.m_index1);
+                    Shape* sa = ShapeOfPart(manifold->getBody0(), point.m_index0);
+                    Shape* sb = ShapeOfPart(manifold->getBody1(), point.m_index1);
                     if (sa == nullptr || sb == nullptr || (IsTrigger(*sa) && IsTrigger(*sb)))
                         continue;
                     if (IsTrigger(*sa) || IsTrigger(*sb))
@@ -113,12 +127,12 @@ namespace PhysicsKit
                         touching = true;
                 }
                 if (touching && scene.contactReport != nullptr && scene.actorPairFlags[a->group][b->group] != 0)
-                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ PairKey(a, b), manifold });
+                    scene.touchedManifolds.push_back(Scene::TouchedManifold{ PairKey(a, b), manifold, 0 });
             }
 
             if (scene.contactReport != nullptr)
             {
-                std::sort(scene.touchedManifolds.begin(), scene.touchedManifolds.end(), &KeyLess);
+                GroupByPair(scene);
                 const Scene::TouchedManifold* all = scene.touchedManifolds.data();
                 const size_t count = scene.touchedManifolds.size();
                 for (size_t begin = 0, end = 0; begin < count; begin = end)
@@ -131,9 +145,13 @@ namespace PhysicsKit
                     auto it = scene.touchingPairs.find(all[begin].key);
                     const bool wasTouching = it != scene.touchingPairs.end();
                     if (wasTouching)
-                        it->second = scene.stepIndex;
+                    {
+                        it->second.lastStep = scene.stepIndex;
+                        a = it->second.first;
+                        b = it->second.second;
+                    }
                     else
-                        scene.touchingPairs.emplace(all[begin].key, scene.stepIndex);
+                        scene.touchingPairs.emplace(all[begin].key, Scene::TouchingPair{ scene.stepIndex, scene.pairSerial++, a, b });
                     const uint32_t events = ((wasTouching ? 0u : (uint32_t)kNotifyOnStartTouch) | kNotifyOnTouch) & scene.actorPairFlags[a->group][b->group];
                     if (events == 0)
                         continue;
@@ -143,25 +161,30 @@ namespace PhysicsKit
                     CollectPoints(scene, all + begin, all + end, seconds, pair);
                     scene.contactReport->OnContactNotify(pair, events);
                 }
+                Detail::Vector<Scene::TouchingPair> ended;
                 for (auto it = scene.touchingPairs.begin(); it != scene.touchingPairs.end();)
                 {
-                    if (it->second == scene.stepIndex)
+                    if (it->second.lastStep == scene.stepIndex)
                     {
                         ++it;
                         continue;
                     }
-                    Actor* a = static_cast<Actor*>(const_cast<void*>(it->first.first));
-                    Actor* b = static_cast<Actor*>(const_cast<void*>(it->first.second));
+                    ended.push_back(it->second);
                     it = scene.touchingPairs.erase(it);
-                    if ((scene.actorPairFlags[a->group][b->group] & kNotifyOnEndTouch) == 0)
+                }
+                std::sort(ended.begin(), ended.end(), [](const Scene::TouchingPair& x, const Scene::TouchingPair& y) { return x.serial < y.serial; });
+                for (const Scene::TouchingPair& left : ended)
+                {
+                    if ((scene.actorPairFlags[left.first->group][left.second->group] & kNotifyOnEndTouch) == 0)
                         continue;
-                    ContactPair pair = { { a, b }, Vector3f(), Vector3f(), nullptr, 0 };
+                    ContactPair pair = { { left.first, left.second }, Vector3f(), Vector3f(), nullptr, 0 };
                     scene.contactReport->OnContactNotify(pair, kNotifyOnEndTouch);
                 }
             }
 
             if (scene.triggerReport != nullptr)
             {
+                Detail::Vector<Scene::TriggerPair> left;
                 for (auto it = scene.triggerPairs.begin(); it != scene.triggerPairs.end();)
                 {
                     if (it->second.lastStep == scene.stepIndex)
@@ -169,10 +192,14 @@ namespace PhysicsKit
                         ++it;
                         continue;
                     }
-                    const Scene::TriggerPair left = it->second;
+                    left.push_back(it->second);
                     it = scene.triggerPairs.erase(it);
-                    if ((left.trigger->description.flags & kShapeTriggerOnLeave) != 0)
-                        scene.triggerReport->OnTrigger(left.trigger, left.other, kShapeTriggerOnLeave);
+                }
+                std::sort(left.begin(), left.end(), [](const Scene::TriggerPair& x, const Scene::TriggerPair& y) { return x.serial < y.serial; });
+                for (const Scene::TriggerPair& pair : left)
+                {
+                    if ((pair.trigger->description.flags & kShapeTriggerOnLeave) != 0)
+                        scene.triggerReport->OnTrigger(pair.trigger, pair.other, kShapeTriggerOnLeave);
                 }
             }
         }

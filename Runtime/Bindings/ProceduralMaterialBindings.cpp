@@ -16,7 +16,7 @@
 
 namespace
 {
-    ProceduralMaterial* Material(MonoObject* self)
+    ProceduralMaterial* ProceduralOf(MonoObject* self)
     {
         return ScriptingObjectToObjectOrRaise<ProceduralMaterial>(self);
     }
@@ -41,7 +41,7 @@ namespace
 
     MonoArray* ProceduralMaterial_GetProceduralPropertyDescriptions(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         MonoClass* descriptionClass = GetEngineScriptingClass("ProceduralPropertyDescription", true);
         if (material == nullptr || descriptionClass == nullptr)
             return nullptr;
@@ -75,39 +75,39 @@ namespace
     }
     MonoBoolean ProceduralMaterial_HasProceduralProperty(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->HasProceduralProperty(Name(name));
     }
     MonoBoolean ProceduralMaterial_GetProceduralBoolean(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->GetProceduralBoolean(Name(name));
     }
     void ProceduralMaterial_SetProceduralBoolean(MonoObject* self, MonoString* name, MonoBoolean value)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetProceduralBoolean(Name(name), value != 0);
     }
     float ProceduralMaterial_GetProceduralFloat(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? material->GetProceduralFloat(Name(name)) : 0.0f;
     }
     void ProceduralMaterial_SetProceduralFloat(MonoObject* self, MonoString* name, float value)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetProceduralFloat(Name(name), value);
     }
     Vector4f ProceduralMaterial_GetProceduralVector(MonoObject* self, MonoString* name)
     {
         float value[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->GetProceduralVector(Name(name), value);
         return Vector4f(value[0], value[1], value[2], value[3]);
     }
     void ProceduralMaterial_INTERNAL_CALL_SetProceduralVector(MonoObject* self, MonoString* name, const Vector4f* value)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         if (material == nullptr || value == nullptr)
             return;
         const float components[4] = { value->x, value->y, value->z, value->w };
@@ -116,13 +116,13 @@ namespace
     ColorRGBAf ProceduralMaterial_GetProceduralColor(MonoObject* self, MonoString* name)
     {
         float value[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->GetProceduralVector(Name(name), value);
         return ColorRGBAf(value[0], value[1], value[2], value[3]);
     }
     void ProceduralMaterial_INTERNAL_CALL_SetProceduralColor(MonoObject* self, MonoString* name, const ColorRGBAf* value)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         if (material == nullptr || value == nullptr)
             return;
         const float components[4] = { value->r, value->g, value->b, value->a };
@@ -130,73 +130,73 @@ namespace
     }
     int ProceduralMaterial_GetProceduralEnum(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         const int index = material != nullptr ? material->GetProceduralEnum(Name(name)) : 0;
         return index < 0 ? 0 : index;
     }
     void ProceduralMaterial_SetProceduralEnum(MonoObject* self, MonoString* name, int index)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetProceduralEnum(Name(name), index);
     }
     MonoObject* ProceduralMaterial_GetProceduralTexture(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? GetScriptingObject(material->GetProceduralTexture(Name(name))) : nullptr;
     }
     void ProceduralMaterial_SetProceduralTexture(MonoObject* self, MonoString* name, MonoObject* texture)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetProceduralTexture(Name(name), ScriptingObjectToObject<Texture2D>(texture));
     }
     MonoBoolean ProceduralMaterial_IsProceduralPropertyCached(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->IsProceduralPropertyCached(Name(name));
     }
     void ProceduralMaterial_CacheProceduralProperty(MonoObject* self, MonoString* name, MonoBoolean value)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->CacheProceduralProperty(Name(name), value != 0);
     }
     void ProceduralMaterial_ClearCache(MonoObject* self)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->ClearCache();
     }
     int ProceduralMaterial_get_cacheSize(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? material->GetCacheSize() : 0;
     }
     void ProceduralMaterial_set_cacheSize(MonoObject* self, int size)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetCacheSize(size);
     }
     int ProceduralMaterial_get_animationUpdateRate(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? material->GetAnimationUpdateRate() : 0;
     }
     void ProceduralMaterial_set_animationUpdateRate(MonoObject* self, int rate)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetAnimationUpdateRate(rate);
     }
     void ProceduralMaterial_RebuildTextures(MonoObject* self)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->RebuildTextures();
     }
     void ProceduralMaterial_RebuildTexturesImmediately(MonoObject* self)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->RebuildTexturesImmediately();
     }
     MonoBoolean ProceduralMaterial_get_isProcessing(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->IsProcessing();
     }
     void ProceduralMaterial_StopRebuilds()
@@ -205,22 +205,22 @@ namespace
     }
     MonoBoolean ProceduralMaterial_get_isCachedDataAvailable(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->IsCachedDataAvailable();
     }
     MonoBoolean ProceduralMaterial_get_isLoadTimeGenerated(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->IsLoadTimeGenerated();
     }
     void ProceduralMaterial_set_isLoadTimeGenerated(MonoObject* self, MonoBoolean generated)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetLoadTimeGenerated(generated != 0);
     }
     int ProceduralMaterial_get_loadingBehavior(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? material->GetLoadingBehavior() : 0;
     }
     MonoBoolean ProceduralMaterial_get_isSupported()
@@ -237,17 +237,17 @@ namespace
     }
     MonoString* ProceduralMaterial_get_preset(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? CreateScriptingString(material->GetPreset()) : nullptr;
     }
     void ProceduralMaterial_set_preset(MonoObject* self, MonoString* preset)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetPreset(Name(preset));
     }
     MonoArray* ProceduralMaterial_GetGeneratedTextures(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         MonoClass* textureClass = GetEngineScriptingClass("Texture", false);
         if (material == nullptr || textureClass == nullptr)
             return nullptr;
@@ -259,17 +259,17 @@ namespace
     }
     MonoObject* ProceduralMaterial_GetGeneratedTexture(MonoObject* self, MonoString* name)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr ? GetScriptingObject(material->GetGeneratedTexture(Name(name))) : nullptr;
     }
     MonoBoolean ProceduralMaterial_get_isReadable(MonoObject* self)
     {
-        ProceduralMaterial* material = Material(self);
+        ProceduralMaterial* material = ProceduralOf(self);
         return material != nullptr && material->IsReadable();
     }
     void ProceduralMaterial_set_isReadable(MonoObject* self, MonoBoolean readable)
     {
-        if (ProceduralMaterial* material = Material(self))
+        if (ProceduralMaterial* material = ProceduralOf(self))
             material->SetReadable(readable != 0);
     }
 

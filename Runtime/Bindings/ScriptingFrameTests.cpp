@@ -71,9 +71,13 @@ namespace
     };
 }
 
+// The physics calls under test names (PhysicsBindingsTests.cpp).
+void BindPhysicsCallProbes();
+
 void RegisterTestInternalCalls()
 {
     BindScriptingInternalCalls(kFrameProbeCalls);
+    BindPhysicsCallProbes();
 }
 
 TEST_F(BindingFrameTest, ADestroyedThisRaisesWithoutMessageAndADestroyedArgumentIsNull)

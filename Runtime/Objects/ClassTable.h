@@ -44,19 +44,19 @@
     X(47, QualitySettings, Global, GlobalGameManager, 0, Defined)                         \
     X(50, Rigidbody2D, Global, Component, 0, Placeholder)                                 \
     X(53, Collider2D, Global, Behaviour, 1, Placeholder)                                  \
-    X(54, Rigidbody, Global, Component, 0, Placeholder)                                   \
+    X(54, Rigidbody, Global, Component, 0, Defined)                                       \
     X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
     X(56, Collider, Global, Component, 1, Defined)                                        \
     X(57, Joint, Global, Component, 1, Placeholder)                                       \
     X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
     X(59, HingeJoint, Global, Joint, 0, Placeholder)                                      \
     X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
-    X(64, MeshCollider, Global, Collider, 0, ColliderPlaceholder)                         \
+    X(64, MeshCollider, Global, Collider, 0, Defined)                                     \
     X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
     X(68, EdgeCollider2D, Global, Collider2D, 0, Placeholder)                             \
     X(69, PolygonColliderBase2D, Global, Collider2D, 1, Placeholder)                      \
     X(60, PolygonCollider2D, Global, PolygonColliderBase2D, 0, Placeholder)               \
-    X(75, ConstantForce, Global, Behaviour, 0, Placeholder)                               \
+    X(75, ConstantForce, Global, Behaviour, 0, Defined)                                   \
     X(76, WorldParticleCollider, Global, Component, 0, Placeholder)                       \
     X(78, TagManager, Global, GlobalGameManager, 0, Defined)                              \
     X(88, ParticleEmitter, Global, Component, 1, Placeholder)                             \

@@ -9,10 +9,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/MessageIdentifier.h"
-#include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SceneQueries.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 
@@ -190,8 +190,7 @@ void Collider::Cleanup()
         PhysicsKit::ReleaseShape(m_Shape);
     else
         PhysicsKit::ReleaseActor(actor);
-    if (skeleton != nullptr)
-        PhysicsKit::ReleaseCCDSkeleton(GetPhysicsSDK(), skeleton);
+    ReleaseSkeleton(skeleton);
     m_Shape = nullptr;
 }
 
@@ -330,9 +329,36 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDescription& description, bool ta
     }
     if (rigidbody != nullptr)
     {
-        // A rigid body carries its colliders on its own actor, which it makes when it awakes;
-        // one without an actor cannot take the shape.
-        ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+        if (rigidbody->GetCollisionDetectionMode() != Rigidbody::kDiscrete)
+        {
+            if (rigidbody->GetCollisionDetectionMode() == Rigidbody::kContinuousDynamic)
+                description.flags |= PhysicsKit::kShapeDynamicDynamicCCD;
+            description.ccdSkeleton = CreateCCDSkeleton(kCCDSkeletonScale);
+        }
+        rigidbody->CreateActor(true);
+        PhysicsKit::Actor* actor = rigidbody->GetActor();
+        if (actor == nullptr)
+        {
+            ReleaseSkeleton(description.ccdSkeleton);
+            ErrorStringObject("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", GetInstanceID());
+            return;
+        }
+        Transform* transform = GetTransformPtr();
+        Duroz::GameObject* rigidbodyObject = rigidbody->GetGameObject();
+        Transform* rigidbodyTransform = rigidbodyObject != nullptr ? rigidbodyObject->QueryComponentExact<Transform>() : nullptr;
+        if (transform == nullptr || rigidbodyTransform == nullptr || !GetRelativePose(*transform, *rigidbodyTransform, description.localPose))
+        {
+            ReleaseSkeleton(description.ccdSkeleton);
+            return;
+        }
+        m_Shape = PhysicsKit::CreateShape(actor, description);
+        if (m_Shape == nullptr)
+        {
+            ReleaseSkeleton(description.ccdSkeleton);
+            return;
+        }
+        if (!m_IsTrigger && !IsDerivedFrom(kClassID_RaycastCollider))
+            PhysicsKit::UpdateMassFromShapes(actor, 0.0f, PhysicsKit::GetMass(actor));
         return;
     }
     PhysicsKit::ActorDescription actor;
@@ -395,14 +421,35 @@ int Collider::GetMaterialIndex() const
     return material != nullptr && material->GetMaterialIndex() > 0 ? material->GetMaterialIndex() : 0;
 }
 
-// Both concern shapes on rigid bodies' actors, which rigid bodies make; until they exist every
-// shape is static: it adds no mass and has no skeleton.
+void Collider::RecreateIgnoringRigidbody(const Rigidbody* rigidbody)
+{
+    if (TakesPart())
+        Create(rigidbody);
+}
+
 void Collider::UpdateMassDistribution()
 {
+    if (Rigidbody* rigidbody = GetAttachedRigidbody())
+        rigidbody->UpdateMassDistribution();
 }
 
 void Collider::UpdateCCDSkeleton()
 {
+    const Rigidbody* rigidbody = GetAttachedRigidbody();
+    if (rigidbody == nullptr)
+        return;
+    const int mode = rigidbody->GetCollisionDetectionMode();
+    PhysicsKit::CCDSkeleton* old = PhysicsKit::GetShapeCCDSkeleton(m_Shape);
+    PhysicsKit::SetShapeCCDSkeleton(m_Shape, mode != Rigidbody::kDiscrete ? CreateCCDSkeleton(kCCDSkeletonScale) : nullptr);
+    ReleaseSkeleton(old);
+    const uint32_t flags = PhysicsKit::GetShapeDescription(m_Shape).flags & ~(uint32_t)PhysicsKit::kShapeDynamicDynamicCCD;
+    PhysicsKit::SetShapeFlags(m_Shape, flags | (mode == Rigidbody::kContinuousDynamic ? (uint32_t)PhysicsKit::kShapeDynamicDynamicCCD : 0u));
+}
+
+void Collider::ReleaseSkeleton(PhysicsKit::CCDSkeleton* skeleton)
+{
+    if (skeleton != nullptr && GetPhysicsSDK() != nullptr)
+        PhysicsKit::ReleaseCCDSkeleton(GetPhysicsSDK(), skeleton);
 }
 
 void Collider::ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance)

@@ -65,6 +65,8 @@ public:
     Rigidbody* GetAttachedRigidbody() const;
     // Creates the shape when there is none and the collider takes part.
     PhysicsKit::Shape* EnsureCreated();
+    // The rigid body is going: the shape is made again without it, when the collider takes part.
+    void RecreateIgnoringRigidbody(const Rigidbody* rigidbody);
     PhysicsKit::Shape* GetShape() const { return m_Shape; }
 
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
@@ -74,7 +76,9 @@ public:
 
     // The rigid body recomputes its mass from its shapes; a static shape adds none.
     void UpdateMassDistribution();
-    // A fast rigid body's shape gets a new skeleton; others keep none.
+    // The shape follows its rigid body's collision detection: a fresh skeleton for the
+    // continuous modes (and the flag against other moving bodies for the dynamic one), none for
+    // the discrete mode.
     void UpdateCCDSkeleton();
 
     // The point clamped into the shape's world box and its squared distance to the point.
@@ -110,6 +114,7 @@ protected:
     bool TakesPart() const;
     // Shape flags for the trigger state.
     uint32_t TriggerFlags() const;
+    static void ReleaseSkeleton(PhysicsKit::CCDSkeleton* skeleton);
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsKit::Shape* m_Shape;
@@ -119,3 +124,5 @@ protected:
 
 // Kit dimensions are never smaller than this (but a box's).
 const float kMinimumColliderSize = 0.00001f;
+// The skeletons of fast bodies' shapes are this much of the shape.
+const float kCCDSkeletonScale = 0.5f;

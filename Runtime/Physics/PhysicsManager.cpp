@@ -8,10 +8,15 @@
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/CollisionConversion.h"
+#include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsRaycast.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Physics/PhysicsStep.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -146,37 +151,12 @@ namespace
         }
     }
 
-    // Nothing takes the records yet (rigid bodies bring their messages): they go with the step.
-    void DropReports(PhysicsManager& manager)
-    {
-        manager.GetTriggerRecords().clear();
-        manager.GetContactRecords().clear();
-        manager.GetJointBreakRecords().clear();
-    }
-
-    void PhysicsFixedStepCallback()
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        const TimeManager* time = GetTimeManagerPtr();
-        if (gPhysics.sdk == nullptr || manager == nullptr || time == nullptr)
-            return;
-        PhysicsKit::Simulate(gPhysics.mainScene, time->GetFixedDeltaTime());
-        DropReports(*manager);
-    }
-
-    void PhysicsTimeStoppedCallback()
-    {
-        PhysicsManager* manager = GetPhysicsManagerPtr();
-        if (gPhysics.sdk == nullptr || manager == nullptr)
-            return;
-        PhysicsKit::Simulate(gPhysics.mainScene, 0.0f);
-        DropReports(*manager);
-    }
-
-    // Interpolated rigid bodies and cloth bring the work of these three.
-    void PhysicsInterpolationCallback() {}
+    void PhysicsFixedStepCallback() { PhysicsStep::FixedStep(); }
+    void PhysicsTimeStoppedCallback() { PhysicsStep::TimeStopped(); }
+    void PhysicsInterpolationCallback() { PhysicsStep::Interpolate(); }
+    void PhysicsFixedStartCallback() { PhysicsStep::FixedStart(); }
+    // Cloth brings the work of this one.
     void PhysicsClothCallback() {}
-    void PhysicsFixedStartCallback() {}
 
     const PhysicsLoopHooks kPhysicsLoopHooks = { &PhysicsFixedStepCallback, &PhysicsInterpolationCallback, &PhysicsTimeStoppedCallback,
                                                  &PhysicsClothCallback, &PhysicsFixedStartCallback };
@@ -196,6 +176,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, CreationMode mode)
 {
     for (RigidbodyListNode& list : m_DepthLists)
         list.MakeEmptyHead();
+    m_InterpolationList.MakeEmptyHead();
     std::fill(m_LayerCollisionMatrix, m_LayerCollisionMatrix + kLayerCount, kAllLayers);
     if (gPhysics.sdk == nullptr)
         return;
@@ -212,6 +193,7 @@ PhysicsManager::~PhysicsManager()
     ReleaseReports();
     for (RigidbodyListNode& list : m_DepthLists)
         list.UnlinkMembers();
+    m_InterpolationList.UnlinkMembers();
 }
 
 void PhysicsManager::CreateReports()
@@ -579,23 +561,31 @@ bool InitializePhysics()
         gPhysics.hooksInstalled = true;
     }
     GetGlobalCallbacks()[GlobalCallbacks::kAfterUnusedAssetsGone].Register(&ResetPhysicsScene);
+    InstallCollisionConversion();
     return true;
+}
+
+namespace
+{
+    void RemovePhysicsModule()
+    {
+        if (gPhysics.module == nullptr)
+            return;
+        if (GetIPhysics() == gPhysics.module)
+            SetIPhysics(nullptr);
+        DUROZ_DELETE(gPhysics.module, kMemPhysics);
+        gPhysics.module = nullptr;
+    }
 }
 
 void CleanupPhysics()
 {
     GetGlobalCallbacks()[GlobalCallbacks::kAfterUnusedAssetsGone].Unregister(&ResetPhysicsScene);
+    RemoveCollisionConversion();
     if (gPhysics.hooksInstalled)
     {
         gPhysics.installer(nullptr);
         gPhysics.hooksInstalled = false;
-    }
-    if (gPhysics.module != nullptr)
-    {
-        if (GetIPhysics() == gPhysics.module)
-            SetIPhysics(nullptr);
-        DUROZ_DELETE(gPhysics.module, kMemPhysics);
-        gPhysics.module = nullptr;
     }
     if (gPhysics.raycast != nullptr)
     {
@@ -605,12 +595,28 @@ void CleanupPhysics()
         gPhysics.raycast = nullptr;
     }
     if (gPhysics.sdk == nullptr)
+    {
+        RemovePhysicsModule();
         return;
-    // Colliders still alive lose their shapes with the scenes.
+    }
+    // Colliders and rigid bodies still alive lose their shapes and actors with the scenes.
     dynamic_array<Object*> colliders(kMemTempAlloc);
     FindObjectsOfType(kClassID_Collider, &colliders, false);
+    dynamic_array<std::pair<void*, bool>> privateMeshes(kMemTempAlloc);
     for (Object* collider : colliders)
+    {
+        if (collider->IsDerivedFrom(kClassID_MeshCollider))
+        {
+            bool convex = false;
+            if (void* kitMesh = static_cast<MeshCollider*>(collider)->ForgetShapeKeepingPrivateMesh(convex))
+                privateMeshes.push_back(std::make_pair(kitMesh, convex));
+        }
         static_cast<Collider*>(collider)->ForgetShape();
+    }
+    dynamic_array<Object*> rigidbodies(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Rigidbody, &rigidbodies, false);
+    for (Object* rigidbody : rigidbodies)
+        static_cast<Rigidbody*>(rigidbody)->ForgetActor();
     ReleaseMaterialsFromKit(nullptr, nullptr);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ReleaseReports();
@@ -620,6 +626,14 @@ void CleanupPhysics()
     gPhysics.clothScenes.clear();
     gPhysics.mainScene = nullptr;
     gPhysics.inactiveScene = nullptr;
+    for (const std::pair<void*, bool>& kitMesh : privateMeshes)
+        ReleaseCollisionMesh(kitMesh.second, kitMesh.first);
+    // The meshes' kit meshes go with the SDK (through the module, while it is there).
+    dynamic_array<Object*> meshes(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Mesh, &meshes, false);
+    for (Object* mesh : meshes)
+        static_cast<Mesh*>(mesh)->GetCollisionCache().Release();
+    RemovePhysicsModule();
     PhysicsKit::ReleaseSDK(gPhysics.sdk);
     gPhysics.sdk = nullptr;
     if (PhysicsKit::IsCookingInitialized())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 #include "Runtime/Objects/GameManager.h"
@@ -20,6 +21,18 @@ class PhysicMaterial;
 struct RigidbodyListNode : ListLinks<RigidbodyListNode>
 {
     Rigidbody* rigidbody = nullptr;
+};
+
+// A rigid body that interpolates or extrapolates its Transform between fixed steps, in the
+// manager's interpolation list while its actor is in the main scene.
+struct InterpolationNode : ListLinks<InterpolationNode>
+{
+    // The actor's pose at the last fixed step, for interpolation.
+    Vector3f previousPosition;
+    Quaternionf previousRotation;
+    Rigidbody* rigidbody = nullptr;
+    // 1: the body was teleported; shown where it is until the next fixed step.
+    int skip = 1;
 };
 
 class PhysicsManager : public GlobalGameManager
@@ -80,6 +93,8 @@ public:
     // Links the node at the end of the list of the depth (63 and deeper share the last).
     void AddToDepthList(int depth, RigidbodyListNode& node);
     RigidbodyListNode& GetDepthList(int depth) { return m_DepthLists[depth < 0 ? 0 : depth >= kDepthListCount ? kDepthListCount - 1 : depth]; }
+    // The head of the interpolating bodies' list.
+    InterpolationNode& GetInterpolationList() { return m_InterpolationList; }
 
     const dynamic_array<int>& GetColliderClassIDs() const { return m_ColliderClassIDs; }
     TriggerRecords& GetTriggerRecords() { return m_TriggerRecords; }
@@ -110,6 +125,7 @@ private:
     dynamic_array<int> m_ColliderClassIDs;
     float m_SmoothedClothDeltaTime;
     RigidbodyListNode m_DepthLists[kDepthListCount];
+    InterpolationNode m_InterpolationList;
     uint32_t m_LayerCollisionMatrix[kLayerCount];
     TriggerMessage* m_TriggerMessage;
     ContactMessage* m_ContactMessage;

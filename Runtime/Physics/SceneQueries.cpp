@@ -4,6 +4,7 @@
 #include <cmath>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Renderers/Mesh.h"
@@ -37,6 +38,11 @@ namespace
         return hits;
     }
     dynamic_array<RaycastHit>& CapsuleHits()
+    {
+        static dynamic_array<RaycastHit> hits(kMemPhysics);
+        return hits;
+    }
+    dynamic_array<RaycastHit>& BodySweepHits()
     {
         static dynamic_array<RaycastHit> hits(kMemPhysics);
         return hits;
@@ -151,6 +157,33 @@ namespace SceneQueries
         return hits;
     }
 
+    bool RigidbodySweep(const PhysicsKit::Actor* actor, const Vector3f& direction, RaycastHit& hit, float maxDistance)
+    {
+        const float distance = SweepDistance(maxDistance);
+        PhysicsKit::SweepHit kit;
+        if (actor == nullptr || !(distance >= 0.0f) ||
+            PhysicsKit::LinearActorSweep(actor, direction * distance, PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics, 1, &kit) == 0)
+            return false;
+        FromSweep(kit, distance, hit);
+        return true;
+    }
+
+    const dynamic_array<RaycastHit>& RigidbodySweepAll(const PhysicsKit::Actor* actor, const Vector3f& direction, float maxDistance)
+    {
+        dynamic_array<RaycastHit>& hits = BodySweepHits();
+        hits.clear();
+        const float distance = SweepDistance(maxDistance);
+        if (actor == nullptr || !(distance >= 0.0f))
+            return hits;
+        PhysicsKit::SweepHit found[kMaxSweepHits];
+        const int count = PhysicsKit::LinearActorSweep(actor, direction * distance,
+                                                       PhysicsKit::kSweepStatics | PhysicsKit::kSweepDynamics | PhysicsKit::kSweepAllHits, kMaxSweepHits, found);
+        hits.resize_uninitialized(count);
+        for (int i = 0; i < count; i++)
+            FromSweep(found[i], distance, hits[i]);
+        return hits;
+    }
+
     const dynamic_array<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask)
     {
         OverlapColliders().clear();
@@ -170,9 +203,14 @@ namespace SceneQueries
     }
 
     // Box, sphere, capsule and raycast colliders have no texture coordinates: only mesh
-    // colliders (through TextureCoordOnMesh with their mesh) and terrain colliders have them.
-    Vector2f GetTextureCoord(const Collider*, const Vector2f&, const Vector3f&, uint32_t, int)
+    // colliders (through their mesh) and terrain colliders have them.
+    Vector2f GetTextureCoord(const Collider* collider, const Vector2f& barycentric, const Vector3f&, uint32_t faceID, int channel)
     {
+        if (collider != nullptr && collider->IsDerivedFrom(kClassID_MeshCollider))
+        {
+            const Mesh* mesh = static_cast<const MeshCollider*>(collider)->GetSharedMesh();
+            return TextureCoordOnMesh(mesh, faceID, barycentric, channel);
+        }
         return Vector2f(0.0f, 0.0f);
     }
 

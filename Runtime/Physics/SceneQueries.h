@@ -15,6 +15,7 @@ class Collider;
 class Mesh;
 namespace PhysicsKit
 {
+    struct Actor;
     struct RaycastHit;
 }
 
@@ -33,6 +34,10 @@ namespace SceneQueries
                      uint32_t layerMask);
     const dynamic_array<RaycastHit>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,
                                                     float maxDistance, uint32_t layerMask);
+    // A rigid body's shapes (but its triggers) swept along the direction against every other
+    // shape, whatever its layer; nothing without an actor.
+    bool RigidbodySweep(const PhysicsKit::Actor* actor, const Vector3f& direction, RaycastHit& hit, float maxDistance);
+    const dynamic_array<RaycastHit>& RigidbodySweepAll(const PhysicsKit::Actor* actor, const Vector3f& direction, float maxDistance);
     // The colliders whose shapes the sphere touches.
     const dynamic_array<Collider*>& OverlapSphere(const Vector3f& center, float radius, uint32_t layerMask);
     bool CheckSphere(const Vector3f& center, float radius, uint32_t layerMask);

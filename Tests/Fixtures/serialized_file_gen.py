@@ -274,7 +274,8 @@ CLASS_IDS = {"GameObject": 1, "Transform": 4, "Camera": 20, "TextAsset": 49, "Te
              "GUIText": 132, "GUITexture": 131, "WindZone": 182, "SubstanceArchive": 184, "ProceduralMaterial": 185, "ProceduralTexture": 186,
              "AudioManager": 11, "AudioClip": 83,
              "PhysicsManager": 55, "PhysicMaterial": 134,
-             "BoxCollider": 65, "SphereCollider": 135, "CapsuleCollider": 136, "RaycastCollider": 140}
+             "BoxCollider": 65, "SphereCollider": 135, "CapsuleCollider": 136, "RaycastCollider": 140,
+             "Rigidbody": 54, "ConstantForce": 75}
 
 MESH_STRUCTS = {
     "AABB": [("m_Center", "Vector3f"), ("m_Extent", "Vector3f")],
@@ -1719,6 +1720,37 @@ def _v9_le_colliders():
             note="reset raycast", physics={"round_trip": True}),
     ]
     return ok("v9_le_colliders.assets", serialized_file(objects))
+
+
+def rigidbody_fields(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=False, interpolate=0, constraints=0,
+                     detection=0):
+    """Rigidbody after the owner: the mass and drags, the flags, the interpolation byte (aligned), the
+    constraint bits and the collision detection mode."""
+    return [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Mass", "float", mass), ("m_Drag", "float", drag),
+            ("m_AngularDrag", "float", angular_drag), ("m_UseGravity", "bool", gravity), ("m_IsKinematic", "bool", kinematic),
+            ("m_Interpolate", "UInt8", interpolate), ("(align)", "align", None), ("m_Constraints", "int", constraints),
+            ("m_CollisionDetection", "int", detection)]
+
+
+@case("v9_le_rigidbodies", "Version 9, little-endian: rigid bodies reset, with every field set and with a mass of zero, and "
+      "constant forces reset and set (\"physics\": what each object must load as)")
+def _v9_le_rigidbodies():
+    objects = [
+        obj(1, "Rigidbody", rigidbody_fields(), note="reset body", physics={"round_trip": True}),
+        obj(2, "Rigidbody", rigidbody_fields(2.5, 0.5, 0.25, False, True, 2, 0x7E, 2), note="body with every field set",
+            physics={"round_trip": True, "mass": 2.5, "drag": 0.5, "angular_drag": 0.25, "gravity": False, "kinematic": True,
+                     "interpolate": 2, "constraints": 126, "detection": 2}),
+        obj(3, "Rigidbody", rigidbody_fields(mass=0.0), note="body without mass", physics={"round_trip": True, "mass": 0.0}),
+        obj(4, "ConstantForce", [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", 1), ("(align)", "align", None),
+                                 ("m_Force", "Vector3f", [0.0, 0.0, 0.0]), ("m_RelativeForce", "Vector3f", [0.0, 0.0, 0.0]),
+                                 ("m_Torque", "Vector3f", [0.0, 0.0, 0.0]), ("m_RelativeTorque", "Vector3f", [0.0, 0.0, 0.0])],
+            note="reset constant force", physics={"round_trip": True}),
+        obj(5, "ConstantForce", [("m_GameObject", "PPtr<GameObject>", [0, 0]), ("m_Enabled", "UInt8", 0), ("(align)", "align", None),
+                                 ("m_Force", "Vector3f", [1.0, 2.0, 3.0]), ("m_RelativeForce", "Vector3f", [4.0, 5.0, 6.0]),
+                                 ("m_Torque", "Vector3f", [7.0, 8.0, 9.0]), ("m_RelativeTorque", "Vector3f", [-1.0, -2.0, -3.0])],
+            note="constant force set", physics={"round_trip": True}),
+    ]
+    return ok("v9_le_rigidbodies.assets", serialized_file(objects))
 
 
 @case("v9_le_sprites", "Version 9, little-endian sprites laid out field by field, which the engine reads and "

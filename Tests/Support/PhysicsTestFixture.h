@@ -62,6 +62,21 @@ public:
     bool started;
 };
 
+// For fixtures that make their own objects (the scripted ones): their manager into the manager
+// table, awoken; and, at the end, out of it again with physics stopped.
+inline void InstallPhysicsManager(PhysicsManager* manager)
+{
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, manager);
+    manager->AwakeFromLoad(kAwakeCreatedByCode);
+}
+
+inline void StopPhysics(PhysicsRunning*& running)
+{
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, nullptr);
+    delete running;
+    running = nullptr;
+}
+
 class PhysicsTest : public HierarchyTest
 {
 protected:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
+#include "Runtime/Core/Math/Quaternionf.h"
 #include "Runtime/Core/Math/Ray.h"
 #include "Runtime/Core/Math/Vector3f.h"
 
@@ -38,16 +39,37 @@ public:
     virtual void SetNetworkAnimationStates(Animation& animation, const NetworkAnimationState* in, int count) = 0;
 };
 
+// A rigid body's pose and velocities, as the network sends them.
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+using MonoObject = struct _MonoObject;
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() {}
+    // Rigid bodies (other components are left alone): the pose is set as the position and
+    // rotation setters do, then the velocities.
+    virtual void SetRigidbodyState(Duroz::Component& /*rigidbody*/, const RigidbodyState& /*state*/) {}
+    virtual RigidbodyState GetRigidbodyState(Duroz::Component& /*rigidbody*/) { return RigidbodyState(); }
+    virtual Vector3f GetRigidbodyVelocity(Duroz::Component& /*rigidbody*/) { return Vector3f(); }
+    // The managed Collision object of a native collision record; null without the managed
+    // classes.
+    virtual MonoObject* ConvertCollision(void* /*record*/) { return nullptr; }
     // The physics manager's gravity acceleration in world space; none without physics.
     virtual Vector3f GetGravity() { return Vector3f(); }
     // CapsuleCollider height; primitives set it.
     virtual void SetCapsuleColliderHeight(Duroz::Component& /*collider*/, float /*height*/) {}
     // The instance ID of the collider's physic material; 0 without one.
     virtual int GetColliderMaterial(Duroz::Component& /*collider*/) { return 0; }
+    // The instance ID of a mesh collider's mesh; 0 without one (or for other components).
+    virtual int GetMeshColliderMesh(Duroz::Component& /*collider*/) { return 0; }
 
     // Cooking for mesh colliders; kind 0 is a triangle mesh, 1 a convex mesh. Kit meshes and
     // cooked streams are the module's own objects, null when none could be made.

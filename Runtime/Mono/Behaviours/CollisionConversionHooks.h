@@ -7,3 +7,5 @@ using MonoObject = struct _MonoObject;
 
 using ScriptingCollisionConversion = MonoObject* (*)(void* nativeCollision);
 void SetScriptingCollisionConversions(ScriptingCollisionConversion collision, ScriptingCollisionConversion collision2D);
+ScriptingCollisionConversion GetScriptingCollisionConversion();
+ScriptingCollisionConversion GetScriptingCollisionConversion2D();

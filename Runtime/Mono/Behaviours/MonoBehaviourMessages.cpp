@@ -132,6 +132,16 @@ void SetScriptingCollisionConversions(ScriptingCollisionConversion collision, Sc
     gConvertCollision2D = collision2D;
 }
 
+ScriptingCollisionConversion GetScriptingCollisionConversion()
+{
+    return gConvertCollision;
+}
+
+ScriptingCollisionConversion GetScriptingCollisionConversion2D()
+{
+    return gConvertCollision2D;
+}
+
 ScriptingMethod* MonoBehaviour::FindMethod(const char* name) const
 {
     if (name == nullptr || GetInstance() == nullptr || m_ScriptCache == nullptr)

@@ -550,6 +550,12 @@ void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value)
     mono_gc_wbarrier_set_arrayref(array, ScriptingArrayElementAddress(array, index), static_cast<MonoObject*>(value));
 }
 
+void StoreScriptingReference(void* slot, MonoObject* value)
+{
+    if (slot != nullptr)
+        mono_gc_wbarrier_generic_store(slot, value);
+}
+
 namespace
 {
     uint32_t gBuiltinObjectHandles[kScriptingBuiltinObjectCount] = {};

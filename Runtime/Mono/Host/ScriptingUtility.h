@@ -121,6 +121,9 @@ void ScriptingArraySetPtr(MonoArray* array, uintptr_t index, void* value);
 // One element of an array of a value type that holds references, copied from its native mirror
 // through the write barrier.
 void ScriptingArraySetValue(MonoArray* array, uintptr_t index, MonoClass* elementClass, const void* value);
+// A reference stored at any address that may lie in a managed object or array (an out record,
+// a value-type array element), through the write barrier.
+void StoreScriptingReference(void* slot, MonoObject* value);
 
 // The managed objects the scripting bridge keeps by table slot, held by pinned handles. Null for
 // an empty slot or an index outside the table; setting null empties the slot.

@@ -47,6 +47,15 @@ bool SetScriptingRecordObject(MonoObject* record, const char* field, MonoObject*
     return true;
 }
 
+bool SetScriptingRecordValue(MonoObject* record, const char* field, const void* value)
+{
+    MonoClassField* found = valuerecords::RecordField(record, field);
+    if (found == nullptr || value == nullptr)
+        return false;
+    mono_field_set_value(record, found, const_cast<void*>(value));
+    return true;
+}
+
 bool SetScriptingRecordString(MonoObject* record, const char* field, const char* utf8)
 {
     MonoString* text = utf8 != nullptr ? CreateScriptingStringFromCString(utf8) : nullptr;

@@ -13,6 +13,8 @@ bool SetScriptingRecordInt32(MonoObject* record, const char* field, int32_t valu
 bool SetScriptingRecordDouble(MonoObject* record, const char* field, double value);
 bool SetScriptingRecordObject(MonoObject* record, const char* field, MonoObject* value);
 bool SetScriptingRecordString(MonoObject* record, const char* field, const char* utf8);
+// A field of a value type without references (a vector, a quaternion), copied in from value.
+bool SetScriptingRecordValue(MonoObject* record, const char* field, const void* value);
 // The record's value, as a method argument of its type takes it.
 void* GetScriptingRecordValue(MonoObject* record);
 // An array of records of the class; elements are copied in.

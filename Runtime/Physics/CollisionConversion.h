@@ -1,0 +1,14 @@
+// The managed Collision object a collision message hands to behaviour code, built from the
+// contact record as its receiver sees it: the other body and collider, the other's velocity
+// relative to the receiver's, and the contact points with this collider first.
+#pragma once
+
+#include "Runtime/Mono/Host/MonoTypes.h"
+
+struct ContactRecord;
+
+// Null while the managed Collision and ContactPoint classes are missing.
+MonoObject* ConvertContactRecordToScripting(const ContactRecord& record);
+// Behaviours' collision messages take their argument from here while physics runs.
+void InstallCollisionConversion();
+void RemoveCollisionConversion();
