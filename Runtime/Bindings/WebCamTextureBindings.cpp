@@ -18,7 +18,7 @@ namespace
     {
         return ScriptingObjectToObjectOrRaise<WebCamTexture>(self);
     }
-    MonoClass* CommonClass(MonoClass* CommonScriptingClasses::*member)
+    MonoClass* WebCamCommonClass(MonoClass* CommonScriptingClasses::*member)
     {
         MonoManager* manager = GetMonoManager();
         return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
@@ -131,7 +131,7 @@ namespace
         WebCamTexture* texture = Camera(self);
         if (texture == nullptr)
             return nullptr;
-        MonoArray* colors = CreateScriptingBlockArray(CommonClass(&CommonScriptingClasses::color), blockWidth, blockHeight,
+        MonoArray* colors = CreateScriptingBlockArray(WebCamCommonClass(&CommonScriptingClasses::color), blockWidth, blockHeight,
                                                       texture->GetDataWidth(), texture->GetDataHeight());
         if (colors == nullptr || GetScriptingArrayLength(colors) == 0)
             return colors;
@@ -143,7 +143,7 @@ namespace
     MonoArray* WebCamTexture_GetPixels32(MonoObject* self, MonoArray* given)
     {
         WebCamTexture* texture = Camera(self);
-        MonoClass* color32 = CommonClass(&CommonScriptingClasses::color32);
+        MonoClass* color32 = WebCamCommonClass(&CommonScriptingClasses::color32);
         if (texture == nullptr || color32 == nullptr)
             return nullptr;
         const uint64_t expected = (uint64_t)texture->GetDataWidth() * (uint64_t)texture->GetDataHeight();
