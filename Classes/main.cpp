@@ -4,6 +4,7 @@
 #include "Classes/AppShell.h"
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/CrashReportStore.h"
+#include "Classes/ServiceBindingShell.h"
 #include "Classes/Duroz/DisplayShell.h"
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/HardwareStatsReport.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     InstallHardwareStatsHooks();
     InstallMovieShellHooks();
     InstallDeviceBindingHooks();
+    InstallServiceBindingHooks();
     // Headless unless asked; a window asked for that cannot open ends the start (its reason is
     // printed).
     if (options.window)

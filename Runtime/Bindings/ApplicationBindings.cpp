@@ -434,10 +434,14 @@ namespace
 
 MonoObject* CreateManagedAsyncOperation(AsyncOperation* operation)
 {
+    MonoManager* manager = GetMonoManager();
+    return CreateManagedAsyncOperationOfClass(operation, manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr);
+}
+
+MonoObject* CreateManagedAsyncOperationOfClass(AsyncOperation* operation, MonoClass* klass)
+{
     if (operation == nullptr)
         return nullptr;
-    MonoManager* manager = GetMonoManager();
-    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
     MonoObject* object = HasScriptingPtrField(klass) ? InstantiateScriptingObject(klass) : nullptr;
     if (object == nullptr)
     {

@@ -9,3 +9,6 @@ class AsyncOperation;
 // finalizer releases it); null for a null operation or without the engine's classes, and then
 // the reference is released here.
 MonoObject* CreateManagedAsyncOperation(AsyncOperation* operation);
+// The same as an object of a subclass (the requests of bundles and resources), whose own fields
+// the caller fills.
+MonoObject* CreateManagedAsyncOperationOfClass(AsyncOperation* operation, MonoClass* klass);

@@ -1,6 +1,7 @@
 // The internal calls of "RivizAdudiv.Resources": the Resources index by path and managed type,
 // and the built-in resources by managed type and name.
 #include "Runtime/Mono/Host/MonoManager.h"
+#include "Runtime/Bindings/ApplicationBindings.h"
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptMessages.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Serialization/PreloadManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 
 namespace
@@ -94,11 +96,40 @@ namespace
         return FindAllObjectsOfType(type, kFindAllObjects);
     }
 
+    // The type is kept for the request's asset; the load itself takes every entry of the path.
+    MonoObject* Resources_LoadAsync(MonoString* path, MonoReflectionType* type)
+    {
+        MonoManager* manager = GetMonoManager();
+        if (manager == nullptr)
+            return nullptr;
+        MonoObject* request = CreateManagedAsyncOperationOfClass(LoadResourceAsync(ScriptingStringToUTF8(path)), manager->GetCommonClasses().resourceRequest);
+        if (request != nullptr)
+        {
+            SetScriptingObjectFieldByName(request, "m_Path", (MonoObject*)path);
+            SetScriptingObjectFieldByName(request, "m_Type", (MonoObject*)type);
+        }
+        return request;
+    }
+
+    // Assets by project path exist only in the editor.
+    MonoObject* Resources_LoadAssetAtPath(MonoString*, MonoReflectionType*)
+    {
+        return nullptr;
+    }
+
+    MonoObject* Resources_UnloadUnusedAssets()
+    {
+        return CreateManagedAsyncOperation(QueueUnloadUnusedAssetsOperation());
+    }
+
     const ScriptingInternalCall kResourcesBindings[] = {
         { "RivizAdudiv.Resources::Load", &Resources_Load },
         { "RivizAdudiv.Resources::LoadAll", &Resources_LoadAll },
         { "RivizAdudiv.Resources::GetBuiltinResource", &Resources_GetBuiltinResource },
         { "RivizAdudiv.Resources::FindObjectsOfTypeAll", &Resources_FindObjectsOfTypeAll },
+        { "RivizAdudiv.Resources::LoadAsync", &Resources_LoadAsync },
+        { "RivizAdudiv.Resources::LoadAssetAtPath", &Resources_LoadAssetAtPath },
+        { "RivizAdudiv.Resources::UnloadUnusedAssets", &Resources_UnloadUnusedAssets },
     };
 }
 

@@ -52,6 +52,12 @@ namespace
         CreateScriptableObjectForInstance(self);
     }
 
+    // Nothing is marked in the player; a destroyed object still raises.
+    void ScriptableObject_INTERNAL_CALL_SetDirty(MonoObject* self)
+    {
+        ScriptingObjectToObjectOrRaise<MonoBehaviour>(self);
+    }
+
     void Resources_UnloadAsset(MonoObject* object)
     {
         UnloadAssetFromScripting(ScriptingObjectToObject<Object>(object));
@@ -61,6 +67,7 @@ namespace
         { "RivizAdudiv.ScriptableObject::CreateInstance", &ScriptableObject_CreateInstance },
         { "RivizAdudiv.ScriptableObject::CreateInstanceFromType", &ScriptableObject_CreateInstanceFromType },
         { "RivizAdudiv.ScriptableObject::Internal_CreateScriptableObject", &ScriptableObject_Internal_CreateScriptableObject },
+        { "RivizAdudiv.ScriptableObject::INTERNAL_CALL_SetDirty", &ScriptableObject_INTERNAL_CALL_SetDirty },
         { "RivizAdudiv.Resources::UnloadAsset", &Resources_UnloadAsset },
     };
 }

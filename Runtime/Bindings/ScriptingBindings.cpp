@@ -28,6 +28,8 @@ void RegisterAllInternalCalls()
     RegisterGraphicsBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
+    RegisterServiceBindings();
+    RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
     RegisterAnimationBindings();

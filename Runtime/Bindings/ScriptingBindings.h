@@ -89,6 +89,8 @@ void RegisterGraphicsBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
+void RegisterServiceBindings();
+void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();

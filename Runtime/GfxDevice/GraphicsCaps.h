@@ -104,6 +104,10 @@ struct GraphicsCapabilities
     bool hasIndirectDraw;
     bool hasRenderToTexture;
     bool hasRenderToCubemap;
+    // Image effects need render textures too; usable when above 0.
+    int imageEffectSupport;
+    // The drawable has a stencil buffer.
+    bool hasStencil;
     // The current target can be copied into a render texture (grab passes).
     bool hasScreenGrab;
     bool hasRenderTargetStencil;
@@ -173,6 +177,8 @@ struct GraphicsCapabilities
         , hasIndirectDraw(false)
         , hasRenderToTexture(false)
         , hasRenderToCubemap(false)
+        , imageEffectSupport(0)
+        , hasStencil(false)
         , hasScreenGrab(false)
         , hasRenderTargetStencil(false)
         , hasStencilInDepthTexture(false)

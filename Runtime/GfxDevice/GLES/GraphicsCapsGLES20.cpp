@@ -272,6 +272,8 @@ void InitGfxCapsGLES20(GraphicsCapabilities& caps)
     caps.npot = HasGLExtension("GL_OES_texture_npot") || HasGLExtension("GL_ARB_texture_non_power_of_two") ? 2 : 1;
     caps.npotRT = caps.npot;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.imageEffectSupport = 1;
+    caps.hasStencil = true;
     caps.hasScreenGrab = true;
 
     bool* formats = caps.supportsTextureFormat;

@@ -75,6 +75,8 @@ void InitGfxCapsGLES30(GraphicsCapabilities& caps)
     caps.has3DTexture = true;
     caps.hasRenderTo3DTexture = false;
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
+    caps.imageEffectSupport = 1;
+    caps.hasStencil = true;
     caps.hasScreenGrab = true;
     caps.buggyNoDepthBufferTexture = caps.buggyMipmappedCubeRenderTextures = caps.buggyMipmapped3DRenderTextures = false;
     caps.buggyCubemapRendering = false;

@@ -102,6 +102,8 @@ namespace
         EXPECT_EQ(attachments > 4 ? 4 : attachments, caps.maxMRTs) << attachments;
         EXPECT_EQ(attributes > 11 ? 11 : attributes, caps.gles.maxAttributes) << attributes;
         EXPECT_EQ(0x140Bu, caps.gles.halfFloatType);
+        EXPECT_EQ(1, caps.imageEffectSupport);
+        EXPECT_TRUE(caps.hasStencil);
         EXPECT_TRUE(caps.hasMultiSample);
         EXPECT_FALSE(caps.hasMultiSampleRenderToTexture);
         EXPECT_TRUE(caps.has3DTexture);

@@ -16,6 +16,15 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CreateScriptableObject(ScriptableObject self);
 
+        // Raises for a destroyed object; nothing is marked in the player.
+        public void SetDirty()
+        {
+            INTERNAL_CALL_SetDirty(this);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_SetDirty(ScriptableObject self);
+
         // Null, with the reason logged, when no script object class has that name.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern ScriptableObject CreateInstance(string className);

@@ -6,6 +6,10 @@ namespace RivizAdudiv
     // The assets of the build's Resources index, by path, and the engine's built-in resources.
     public sealed class Resources
     {
+        public Resources()
+        {
+        }
+
         public static Object Load(string path)
         {
             return Load(path, typeof(Object));
@@ -20,6 +24,20 @@ namespace RivizAdudiv
         // of the type; null when none is. A null type raises.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object Load(string path, Type systemTypeInstance);
+
+        public static ResourceRequest LoadAsync(string path)
+        {
+            return LoadAsync(path, typeof(Object));
+        }
+
+        public static ResourceRequest LoadAsync<T>(string path) where T : Object
+        {
+            return LoadAsync(path, typeof(T));
+        }
+
+        // The type is only used when the request's asset is read.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern ResourceRequest LoadAsync(string path, Type type);
 
         public static Object[] LoadAll(string path)
         {
@@ -47,6 +65,24 @@ namespace RivizAdudiv
         // Every live object of the type, hidden ones included.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
+
+        public static T[] FindObjectsOfTypeAll<T>() where T : Object
+        {
+            return ConvertObjects<T>(FindObjectsOfTypeAll(typeof(T)));
+        }
+
+        // Assets by project path exist only in the editor: always null here.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object LoadAssetAtPath(string assetPath, Type type);
+
+        public static T LoadAssetAtPath<T>(string assetPath) where T : Object
+        {
+            return (T)LoadAssetAtPath(assetPath, typeof(T));
+        }
+
+        // Destroys every asset nothing references, in the background.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation UnloadUnusedAssets();
 
         // Deletes an asset now; behaviour code reaching it again loads it again.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,7 +1,0 @@
-namespace RivizAdudiv
-{
-    public struct LayerMask
-    {
-        public int m_Mask;
-    }
-}
