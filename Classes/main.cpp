@@ -5,6 +5,7 @@
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DurozADBanner.h"
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/HardwareStatsReport.h"
 #include "Classes/Duroz/MoviePlayerContext.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
     InstallRenderPluginHooks();
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
+    InstallGameCenterBindingHooks();
+    InstallAdBindingHooks();
     InstallHardwareStatsHooks();
     InstallMovieShellHooks();
     InstallDeviceBindingHooks();
