@@ -39,7 +39,6 @@ namespace
             GetShellEngineHooks().setPlayerPauseState = [](int state) { gAdPauseState = state; };
             GetShellEngineHooks().syncPreferences = [] {};
             gAdPauseState = -1;
-            SetProfile("7.0", "iPhone6,1");
             FireQueuedPlatformEvents();
             TakeRecorded();
         }
@@ -195,6 +194,7 @@ TEST_F(AdClassesTest, ACollectedBannerLeavesTheViewOnTheMainThread)
 
 TEST_F(AdClassesTest, InterstitialsExistOnlyOnTabletsFromFourPointThree)
 {
+    SetProfile("7.0", "iPhone6,1");
     testing::internal::CaptureStdout();
     MonoBoolean autoReload = 0;
     void* arguments[] = { &autoReload };

@@ -674,3 +674,31 @@ TEST_F(GameCenterTest, TheFrameEndSlotRunsTheQueue)
     EXPECT_EQ("Score(True)", TakeRecorded());
     GetShellFrameCalls() = saved;
 }
+
+// The description buffer's setters called by name with an index outside it: the image setter
+// logs and stores nothing, the record setter raises the runtime's index exception.
+TEST_F(GameCenterTest, DescriptionIndicesOutsideTheBufferAreLoggedOrRaise)
+{
+    MonoClass* platform = Manager().GetCommonClasses().gameCenterPlatform;
+    MonoClass* record = Manager().GetCommonClasses().gcAchievementDescriptionData;
+    ASSERT_NE(nullptr, platform);
+    ASSERT_NE(nullptr, record);
+    int size = 1;
+    void* clear[] = { &size };
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "ClearAchievementDescriptions", 1), nullptr, clear, &raised);
+    ASSERT_EQ(nullptr, raised);
+
+    LogEntryRecorder log;
+    int outside = 3;
+    void* image[] = { nullptr, &outside };
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "SetAchievementDescriptionImage", 2), nullptr, image, &raised);
+    EXPECT_EQ(nullptr, raised);
+    EXPECT_EQ(1, log.Count("Achievement description image index out of range.", kLogModeScriptingLog)) << log.Describe();
+
+    MonoObject* data = mono_object_new(mono_domain_get(), record);
+    void* description[] = { mono_object_unbox(data), &outside };
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "SetAchievementDescription", 2), nullptr, description, &raised);
+    ASSERT_NE(nullptr, raised);
+    EXPECT_STREQ("IndexOutOfRangeException", mono_class_get_name(mono_object_get_class(raised)));
+}
