@@ -13,6 +13,7 @@
 #include "Runtime/Mono/Host/ScriptingReleaseQueue.h"
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Tests/Support/DeviceProfileTesting.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -54,14 +55,6 @@ namespace
             ResetScreenStateForTesting();
             GetAdBindingHooks() = m_SavedHooks;
             HostedRuntimeTest::TearDown();
-        }
-
-        static void SetProfile(const char* version, const char* machine)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = version;
-            profile.machine = machine;
-            SetDeviceProfileForTesting(profile);
         }
 
         static MonoObject* Probe(const char* method, void** arguments = nullptr)
@@ -138,7 +131,7 @@ TEST_F(AdClassesTest, TypeAvailabilityFollowsTheSystemVersion)
     const Case cases[] = { { "5.1", 0, true }, { "5.1", 1, false }, { "6.0", 1, true }, { "7.0", 2, false } };
     for (const Case& c : cases)
     {
-        SetProfile(c.version, "iPhone6,1");
+        UseDeviceProfile(c.version, "iPhone6,1");
         int type = c.type;
         void* arguments[] = { &type };
         EXPECT_EQ(c.available, BoolResult(Probe("IsAvailable", arguments))) << c.version << " type " << c.type;
@@ -194,7 +187,7 @@ TEST_F(AdClassesTest, ACollectedBannerLeavesTheViewOnTheMainThread)
 
 TEST_F(AdClassesTest, InterstitialsExistOnlyOnTabletsFromFourPointThree)
 {
-    SetProfile("7.0", "iPhone6,1");
+    UseDeviceProfile("7.0", "iPhone6,1");
     testing::internal::CaptureStdout();
     MonoBoolean autoReload = 0;
     void* arguments[] = { &autoReload };
@@ -205,7 +198,7 @@ TEST_F(AdClassesTest, InterstitialsExistOnlyOnTabletsFromFourPointThree)
     Probe("ShowInterstitial");
     EXPECT_EQ(-1, gAdPauseState) << "nothing to show: the player goes on";
 
-    SetProfile("4.3", "iPad2,1");
+    UseDeviceProfile("4.3", "iPad2,1");
     EXPECT_TRUE(BoolResult(Probe("InterstitialAvailable")));
     DurozInterstitialAd* ad = static_cast<DurozInterstitialAd*>(PointerResult(Probe("CreateInterstitial", arguments)));
     ASSERT_NE(nullptr, ad);

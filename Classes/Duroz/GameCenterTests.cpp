@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/DeviceProfileTesting.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -58,7 +59,7 @@ namespace
             InstallGameCenterBindingHooks();
             ResetGameCenterForTesting();
             GameKitSession::Shared().Reset();
-            UseSystemVersion("5.0");
+            UseDeviceProfile("5.0");
             SetGameCenterImageListenerForTesting(&RecordImage);
             gImagesMade.clear();
             CallTestStatic("SocialProbe", "Begin");
@@ -140,13 +141,6 @@ namespace
             Probe("LoadBoard", arguments);
         }
 
-        static void UseSystemVersion(const char* version)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = version;
-            SetDeviceProfileForTesting(profile);
-        }
-
         // Kept for the case; the script takes its own references.
         template<class T>
         T* Own(T* object)
@@ -220,7 +214,7 @@ TEST_F(GameCenterTest, WithoutTheKitOrBelowFourPointOneSignInAnswersFalseAtOnce)
         GameKitSession::Script script = SignedInScript();
         script.available = c.available;
         GameKitSession::Shared().SetScript(script);
-        UseSystemVersion(c.version);
+        UseDeviceProfile(c.version);
         ConsoleCapture console;
         Probe("Authenticate");
         EXPECT_EQ("Warning, GameCenter is not supported on this device\n", console.Text()) << c.version;
@@ -250,7 +244,7 @@ TEST_F(GameCenterTest, FromFiveTheSignInLoadsThePhotoAndQueuesTheAnswer)
 
 TEST_F(GameCenterTest, BelowFiveTheSignInStoresOnePlaceholder)
 {
-    UseSystemVersion("4.3");
+    UseDeviceProfile("4.3");
     GameKitSession::Shared().SetScript(SignedInScript());
     ConsoleCapture console;
     Probe("Authenticate");
@@ -393,7 +387,7 @@ TEST_F(GameCenterTest, FriendsOfTheSameCountOverwriteTheKeptArray)
 
 TEST_F(GameCenterTest, BelowFiveFriendsGetPlaceholdersAndNoPhotoRequests)
 {
-    UseSystemVersion("4.3");
+    UseDeviceProfile("4.3");
     GameKitSession::Script script = SignedInScript();
     script.friendIDs = Own(Strings({ "G:2" }));
     script.players = Own(PlatformArray::Create());

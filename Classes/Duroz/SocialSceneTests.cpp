@@ -14,10 +14,10 @@
 #include "Platform/Views/Screen.h"
 #include "Runtime/Bindings/AdBindings.h"
 #include "Runtime/Bindings/GameCenterBindings.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Player/ScreenManager.h"
+#include "Tests/Support/DeviceProfileTesting.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestGfxDevice.h"
 
@@ -31,9 +31,6 @@ namespace
             ScriptBehaviourTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Caps = GetGraphicsCaps();
-            GetGraphicsCaps().npot = 2;
-            GetGraphicsCaps().maxTextureSize = 4096;
             SetGfxDevice(&m_Device);
             m_SavedGameCenter = GetGameCenterBindingHooks();
             m_SavedAds = GetAdBindingHooks();
@@ -41,9 +38,7 @@ namespace
             InstallAdBindingHooks();
             ResetGameCenterForTesting();
             GameKitSession::Shared().Reset();
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = "5.0";
-            SetDeviceProfileForTesting(profile);
+            UseDeviceProfile("5.0");
             SetPlatformEventInvokerForTesting(nullptr);
             Screen::ResetForTesting(320, 480, 1);
             DisplayManager::Instance().MainDisplay()->CreateView(false);
@@ -63,7 +58,6 @@ namespace
             GetGameCenterBindingHooks() = m_SavedGameCenter;
             GetAdBindingHooks() = m_SavedAds;
             SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
         }
 
         // Frames as the player runs them, with the shell's end-of-frame steps.
@@ -84,7 +78,6 @@ namespace
         }
 
         TestGfxDevice m_Device;
-        GraphicsCapabilities m_Caps;
         GameCenterBindingHooks m_SavedGameCenter{};
         AdBindingHooks m_SavedAds{};
     };

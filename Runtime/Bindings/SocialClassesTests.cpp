@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Runtime/Core/Utility/LogAssert.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Tests/Support/TestGfxDevice.h"
 
@@ -15,16 +14,12 @@ namespace
         void SetUp() override
         {
             ScriptBehaviourTest::SetUp();
-            m_Caps = GetGraphicsCaps();
-            GetGraphicsCaps().npot = 2;
-            GetGraphicsCaps().maxTextureSize = 4096;
             SetGfxDevice(&m_Device);
         }
         void TearDown() override
         {
             ScriptBehaviourTest::TearDown();
             SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
         }
 
         static std::string Call(const char* method, void** arguments = nullptr)
@@ -48,7 +43,6 @@ namespace
         }
 
         TestGfxDevice m_Device;
-        GraphicsCapabilities m_Caps;
     };
 
     const char kNotAuthenticated[] = "Not authenticated with the local platform: call Authenticate first.";
