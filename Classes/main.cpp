@@ -6,6 +6,7 @@
 #include "Classes/Duroz/CrashReportStore.h"
 #include "Classes/ServiceBindingShell.h"
 #include "Classes/Duroz/DisplayShell.h"
+#include "Classes/Duroz/DurozADBanner.h"
 #include "Classes/Duroz/GameCenter.h"
 #include "Classes/Duroz/HardwareStatsReport.h"
 #include "Classes/Duroz/MoviePlayerContext.h"
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
     InstallRenderPluginHooks();
     InstallNotificationShellHooks();
     InstallGameCenterFrameCall();
+    InstallGameCenterBindingHooks();
+    InstallAdBindingHooks();
     InstallHardwareStatsHooks();
     InstallMovieShellHooks();
     InstallDeviceBindingHooks();

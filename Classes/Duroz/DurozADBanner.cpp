@@ -11,6 +11,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Views/Screen.h"
 #include "Platform/Views/ViewController.h"
+#include "Runtime/Bindings/AdBindings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -366,4 +367,47 @@ void DestroyADInterstitial(DurozInterstitialAd* ad)
 bool ADInterstitialAdLoaded(const DurozInterstitialAd* ad)
 {
     return ad != nullptr && ad->GetView() != nullptr && ad->GetView()->IsLoaded();
+}
+
+namespace
+{
+    DurozADBanner* ADBannerFromHandle(void* handle) { return static_cast<DurozADBanner*>(handle); }
+    const DurozADBanner* ADBannerFromHandle(const void* handle) { return static_cast<const DurozADBanner*>(handle); }
+    DurozInterstitialAd* ADInterstitialFromHandle(void* handle) { return static_cast<DurozInterstitialAd*>(handle); }
+
+    void* CreateBannerHook(int type, int layout) { return CreateADBanner(type, layout); }
+    void ShowBannerHook(void* banner, bool show) { ShowADBanner(ADBannerFromHandle(banner), show); }
+    void MoveBannerHook(void* banner, const Vector2f& position) { MoveADBanner(ADBannerFromHandle(banner), position); }
+    void LayoutBannerHook(void* banner, int layout) { LayoutADBanner(ADBannerFromHandle(banner), layout); }
+    Vector2f BannerPositionHook(const void* banner) { return GetADBannerPosition(ADBannerFromHandle(banner)); }
+    Vector2f BannerSizeHook(const void* banner) { return GetADBannerSize(ADBannerFromHandle(banner)); }
+    bool BannerLoadedHook(const void* banner) { return ADBannerAdLoaded(ADBannerFromHandle(banner)); }
+    bool BannerVisibleHook(const void* banner) { return ADBannerAdVisible(ADBannerFromHandle(banner)); }
+    void DestroyBannerHook(void* banner) { DestroyADBanner(ADBannerFromHandle(banner)); }
+    void* CreateInterstitialHook(bool autoReload) { return CreateADInterstitial(autoReload); }
+    void ShowInterstitialHook(void* ad) { ShowADInterstitial(ADInterstitialFromHandle(ad)); }
+    void ReloadInterstitialHook(void* ad) { ReloadADInterstitial(ADInterstitialFromHandle(ad)); }
+    bool InterstitialLoadedHook(const void* ad) { return ADInterstitialAdLoaded(static_cast<const DurozInterstitialAd*>(ad)); }
+    void DestroyInterstitialHook(void* ad) { DestroyADInterstitial(ADInterstitialFromHandle(ad)); }
+}
+
+void InstallAdBindingHooks()
+{
+    AdBindingHooks& hooks = GetAdBindingHooks();
+    hooks.createBanner = &CreateBannerHook;
+    hooks.showBanner = &ShowBannerHook;
+    hooks.moveBanner = &MoveBannerHook;
+    hooks.layoutBanner = &LayoutBannerHook;
+    hooks.bannerTypeAvailable = &ADBannerTypeAvailable;
+    hooks.bannerPosition = &BannerPositionHook;
+    hooks.bannerSize = &BannerSizeHook;
+    hooks.bannerLoaded = &BannerLoadedHook;
+    hooks.bannerVisible = &BannerVisibleHook;
+    hooks.destroyBanner = &DestroyBannerHook;
+    hooks.interstitialAvailable = &ADInterstitialAvailable;
+    hooks.createInterstitial = &CreateInterstitialHook;
+    hooks.showInterstitial = &ShowInterstitialHook;
+    hooks.reloadInterstitial = &ReloadInterstitialHook;
+    hooks.interstitialLoaded = &InterstitialLoadedHook;
+    hooks.destroyInterstitial = &DestroyInterstitialHook;
 }

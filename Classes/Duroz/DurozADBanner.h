@@ -95,3 +95,6 @@ void ShowADInterstitial(DurozInterstitialAd* ad);
 void ReloadADInterstitial(DurozInterstitialAd* ad);
 void DestroyADInterstitial(DurozInterstitialAd* ad);
 bool ADInterstitialAdLoaded(const DurozInterstitialAd* ad);
+
+// The script bindings' table of the calls above.
+void InstallAdBindingHooks();

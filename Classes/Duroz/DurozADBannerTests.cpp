@@ -9,6 +9,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Views/ViewController.h"
 #include "Runtime/Player/PlayerState.h"
+#include "Tests/Support/DeviceProfileTesting.h"
 #include "Tests/Support/PlayerStateTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -38,7 +39,7 @@ protected:
         gAdEvents.clear();
         m_SavedShell = GetShellHooks();
         GetShellHooks().updateOrientationFromRoot = [] { gAdOrientationUpdates++; };
-        SetProfile("7.0", "iPhone6,1");
+        UseDeviceProfile("7.0", "iPhone6,1");
     }
     void TearDown() override
     {
@@ -48,13 +49,6 @@ protected:
         UserDefaults::ResetForTesting();
         RemoveTemporaryFolder(m_Folder);
         PlayerStateTest::TearDown();
-    }
-    static void SetProfile(const char* version, const char* machine)
-    {
-        DeviceProfile profile = GetMachineDeviceProfile();
-        profile.systemVersion = version;
-        profile.machine = machine;
-        SetDeviceProfileForTesting(profile);
     }
     static ViewPoint Center(const DurozADBanner& banner) { return banner.GetView()->GetCenter(); }
 
@@ -121,7 +115,7 @@ TEST_F(DurozADBannerTest, TypeAvailabilityFollowsTheSystemVersion)
 {
     EXPECT_TRUE(ADBannerTypeAvailable(0));
     EXPECT_TRUE(ADBannerTypeAvailable(1));
-    SetProfile("5.1", "iPhone4,1");
+    UseDeviceProfile("5.1", "iPhone4,1");
     EXPECT_TRUE(ADBannerTypeAvailable(0));
     EXPECT_FALSE(ADBannerTypeAvailable(1));
     EXPECT_FALSE(ADBannerTypeAvailable(2));
@@ -183,7 +177,7 @@ TEST_F(DurozADBannerTest, RotationHidesTheBannerAndTurnsItsContentSize)
 
 TEST_F(DurozADBannerTest, ATabletsInterstitialPausesAndReloadsOrDropsItsAd)
 {
-    SetProfile("7.0", "iPad3,1");
+    UseDeviceProfile("7.0", "iPad3,1");
     ASSERT_TRUE(ADInterstitialAvailable());
     ViewController root;
     ViewController::SetRootViewController(&root);

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/PlatformObject.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Platform/Views/ViewController.h"
+#include "Runtime/Bindings/GameCenterBindings.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
@@ -756,7 +757,7 @@ void GameCenterLoadFriends()
     if (!GameCenterIsAuthenticated())
     {
         PrintToConsole("Must authenticate first\n");
-        InvokeGameCenterCallbackInt("FriendsCallbackWrapper", 0);
+        InvokeGameCenterCallbackInt("TriggerFriendsCallbackWrapper", 0);
         return;
     }
     GameKitSession::Shared().LoadFriends(&GameCenterCompletion, AnswerOnMainThread(&FriendsLoaded, nullptr));
@@ -896,6 +897,55 @@ void RunGameCenterCallbackQueue()
 void InstallGameCenterFrameCall()
 {
     GetShellFrameCalls().runGameCenterCallbackQueue = &RunGameCenterCallbackQueue;
+}
+
+namespace
+{
+    void* LeaderboardLoadScoresHook(MonoObject* gcLeaderboard, const char* category, int from, int count, int playerScope, int timeScope)
+    {
+        return GcLeaderboardLoadScores(gcLeaderboard, category, from, count, playerScope, timeScope);
+    }
+
+    void* LeaderboardLoadScoresWithUsersHook(MonoObject* gcLeaderboard, const char* category, int timeScope, PlatformArray* userIDs)
+    {
+        return GcLeaderboardLoadScoresWithUsers(gcLeaderboard, category, timeScope, userIDs);
+    }
+
+    bool LeaderboardIsLoadingHook(const void* request)
+    {
+        return GcLeaderboardIsLoading(static_cast<const GcLeaderboardHolder*>(request));
+    }
+
+    void LeaderboardDisposeHook(void* request)
+    {
+        GcLeaderboardDispose(static_cast<GcLeaderboardHolder*>(request));
+    }
+}
+
+void InstallGameCenterBindingHooks()
+{
+    GameCenterBindingHooks& hooks = GetGameCenterBindingHooks();
+    hooks.authenticate = &GameCenterAuthenticate;
+    hooks.authenticated = &GameCenterIsAuthenticated;
+    hooks.userName = &GameCenterUserName;
+    hooks.userID = &GameCenterUserID;
+    hooks.underage = &GameCenterIsUnderage;
+    hooks.userImage = &GameCenterUserImage;
+    hooks.loadFriends = &GameCenterLoadFriends;
+    hooks.loadUsers = &GameCenterLoadUsers;
+    hooks.loadAchievementDescriptions = &GameCenterLoadAchievementDescriptions;
+    hooks.loadAchievements = &GameCenterLoadAchievements;
+    hooks.reportProgress = &GameCenterReportProgress;
+    hooks.reportScore = &GameCenterReportScore;
+    hooks.loadScores = &GameCenterLoadScores;
+    hooks.showAchievementsUI = &GameCenterShowAchievementsUI;
+    hooks.showLeaderboardUI = &GameCenterShowLeaderboardUI;
+    hooks.resetAllAchievements = &GameCenterResetAllAchievements;
+    hooks.showDefaultAchievementBanner = &GameCenterShowDefaultAchievementBanner;
+    hooks.leaderboardLoadScores = &LeaderboardLoadScoresHook;
+    hooks.leaderboardLoadScoresWithUsers = &LeaderboardLoadScoresWithUsersHook;
+    hooks.leaderboardIsLoading = &LeaderboardIsLoadingHook;
+    hooks.leaderboardDispose = &LeaderboardDisposeHook;
 }
 
 void SetGameCenterImageListenerForTesting(GameCenterImageListener listener)

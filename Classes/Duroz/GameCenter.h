@@ -61,6 +61,8 @@ void GcLeaderboardDispose(GcLeaderboardHolder* holder);
 // The end of every frame: the kit's answers that arrived, then at most one queued result.
 void RunGameCenterCallbackQueue();
 void InstallGameCenterFrameCall();
+// The script bindings' table of the calls above.
+void InstallGameCenterBindingHooks();
 
 // Test control: every texture made for the managed side, as it is made.
 typedef void (*GameCenterImageListener)(Texture2D* texture);

@@ -1,11 +1,12 @@
-// The Game Center back end over the kit's stand-in: sign-in, friends and users with photos,
-// achievement descriptions, achievements and progress, scores and leaderboards, the screens;
-// what reaches the test assembly's "GameCenterPlatform" and in which frame. Kit answers that
-// arrive on another thread wait for the main thread.
+// The Game Center back end over the kit's stand-in, seen from behaviour code through the social
+// API: sign-in, friends and users with photos, achievement descriptions, achievements and
+// progress, scores and leaderboards, the screens; what reaches the callbacks and in which frame.
+// Kit answers that arrive on another thread wait for the main thread.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "Classes/Duroz/GameCenter.h"
+#include "Runtime/Bindings/GameCenterBindings.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/PlatformObject.h"
 #include "Platform/GameKit/GameKitSession.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Player/Main/ShellFrameCalls.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/DeviceProfileTesting.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -52,12 +54,15 @@ namespace
             HostedRuntimeTest::SetUp();
             if (HasFatalFailure() || IsSkipped())
                 return;
-            ASSERT_TRUE(LoadGameCenterAssembly()) << "TestGameCenter.dll not built into " << FixtureManagedFolder();
+            ASSERT_NE(nullptr, Manager().GetCommonClasses().gameCenterPlatform);
+            m_SavedHooks = GetGameCenterBindingHooks();
+            InstallGameCenterBindingHooks();
             ResetGameCenterForTesting();
             GameKitSession::Shared().Reset();
-            UseSystemVersion("5.0");
+            UseDeviceProfile("5.0");
             SetGameCenterImageListenerForTesting(&RecordImage);
             gImagesMade.clear();
+            CallTestStatic("SocialProbe", "Begin");
             TakeRecorded();
         }
         void TearDown() override
@@ -69,60 +74,71 @@ namespace
             GameKitSession::Shared().Reset();
             SetGameCenterImageListenerForTesting(nullptr);
             ResetDeviceInfoForTesting();
-            UnloadGameCenterAssembly();
+            GetGameCenterBindingHooks() = m_SavedHooks;
             HostedRuntimeTest::TearDown();
         }
 
-        // The manager finds the test assembly's classes for this case only.
-        bool LoadGameCenterAssembly()
+        static MonoObject* Probe(const char* method, void** arguments = nullptr)
         {
-            const std::string path = FixtureManagedFolder() + "/TestGameCenter.dll";
-            static MonoImage* root = OpenTestAssembly(path);
-            MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-            m_GameCenterImage = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
-            if (root == nullptr || m_GameCenterImage == nullptr)
-                return false;
-            MonoManager& manager = Manager();
-            ScriptingAssemblyNames names = manager.GetAssemblyNames();
-            m_GameCenterIndex = static_cast<int>(names.size());
-            names.push_back("TestGameCenter.dll");
-            manager.SetAssemblyNames(names);
-            manager.SetAssemblyImage(m_GameCenterIndex, m_GameCenterImage);
-            manager.RebuildClassIDTables();
-            manager.SetupCommonClasses();
-            return manager.GetCommonClasses().gameCenterPlatform != nullptr;
+            return CallTestStatic("SocialProbe", method, arguments);
         }
 
-        void UnloadGameCenterAssembly()
+        static bool BoolResult(MonoObject* boxed)
         {
-            if (m_GameCenterIndex < 0)
-                return;
-            MonoManager& manager = Manager();
-            manager.SetAssemblyImage(m_GameCenterIndex, nullptr);
-            ScriptingAssemblyNames names = manager.GetAssemblyNames();
-            names.resize(m_GameCenterIndex);
-            manager.SetAssemblyNames(names);
-            manager.RebuildClassIDTables();
-            manager.SetupCommonClasses();
-            m_GameCenterIndex = -1;
+            return boxed != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(boxed)) != 0;
         }
 
-        std::string TakeRecorded()
+        // The native request of the platform's load at that index.
+        static const GcLeaderboardHolder* Load(int index)
         {
-            MonoClass* recorder = m_GameCenterImage != nullptr ? mono_class_from_name(m_GameCenterImage, "DurozTests", "GameCenterRecorder") : nullptr;
-            MonoMethod* take = recorder != nullptr ? mono_class_get_method_from_name(recorder, "Take", 0) : nullptr;
-            if (take == nullptr)
-                return "(no recorder)";
-            MonoObject* raised = nullptr;
-            MonoObject* text = mono_runtime_invoke(take, nullptr, nullptr, &raised);
-            return raised == nullptr ? ToText(text) : "(recorder threw)";
+            void* arguments[] = { &index };
+            MonoObject* boxed = Probe("LoadHandle", arguments);
+            return boxed != nullptr ? *static_cast<GcLeaderboardHolder**>(mono_object_unbox(boxed)) : nullptr;
         }
 
-        static void UseSystemVersion(const char* version)
+        static MonoString* String(const char* text)
         {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = version;
-            SetDeviceProfileForTesting(profile);
+            return mono_string_new(mono_domain_get(), text);
+        }
+
+        static MonoArray* StringArray(std::initializer_list<const char*> texts)
+        {
+            MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), texts.size());
+            uintptr_t index = 0;
+            for (const char* text : texts)
+                mono_array_setref(array, index++, String(text));
+            return array;
+        }
+
+        static void ReportScore(int64_t value, const char* board, const char* tag = "")
+        {
+            void* arguments[] = { &value, String(board), String(tag) };
+            Probe("ReportScore", arguments);
+        }
+
+        static void ReportProgress(const char* identifier, double progress)
+        {
+            void* arguments[] = { String(identifier), &progress };
+            Probe("ReportProgress", arguments);
+        }
+
+        static void LoadUsers(MonoArray* ids)
+        {
+            void* arguments[] = { ids };
+            Probe("LoadUsers", arguments);
+        }
+
+        static void LoadScores(const char* board)
+        {
+            void* arguments[] = { String(board) };
+            Probe("LoadScores", arguments);
+        }
+
+        static void LoadBoard(bool again, const char* board, int from, int count, int userScope, int timeScope, MonoArray* filter, const char* tag = "")
+        {
+            MonoBoolean repeat = again ? 1 : 0;
+            void* arguments[] = { &repeat, String(board), &from, &count, &userScope, &timeScope, filter, String(tag) };
+            Probe("LoadBoard", arguments);
         }
 
         // Kept for the case; the script takes its own references.
@@ -142,31 +158,32 @@ namespace
             return script;
         }
 
+        // Signed in through the social API; what the kit was scripted with stays for the case.
         void SignIn(const GameKitSession::Script& script)
         {
             GameKitSession::Shared().SetScript(script);
             ConsoleCapture quiet;
-            GameCenterAuthenticate();
+            Probe("Authenticate");
             RunGameCenterCallbackQueue();
-            ASSERT_EQ("AuthenticateCallbackWrapper(1)", TakeRecorded());
+            ASSERT_EQ(0u, TakeRecorded().find("Authenticate(True) True,Me,G:1,False,"));
+            gImagesMade.clear();
         }
 
-        // Frames until nothing is held or queued; what each frame delivered.
+        // A number of frames; what each delivered, without the empty ones at the end.
         std::vector<std::string> RunFrames(bool kitAnswersOnAnotherThread)
         {
             std::vector<std::string> frames;
-            for (int frame = 0; frame < 20; ++frame)
+            for (int frame = 0; frame < 8; ++frame)
             {
                 if (kitAnswersOnAnotherThread)
                     GameKitSession::Shared().RunPendingCompletionsOnThread();
                 else
                     GameKitSession::Shared().RunPendingCompletions();
                 RunGameCenterCallbackQueue();
-                const std::string recorded = TakeRecorded();
-                if (recorded.empty() && GameKitSession::Shared().GetPendingCompletionCount() == 0)
-                    break;
-                frames.push_back(recorded);
+                frames.push_back(TakeRecorded());
             }
+            while (!frames.empty() && frames.back().empty())
+                frames.pop_back();
             return frames;
         }
 
@@ -180,12 +197,11 @@ namespace
         }
 
         std::vector<PlatformObject*> m_Owned;
-        MonoImage* m_GameCenterImage = nullptr;
-        int m_GameCenterIndex = -1;
+        GameCenterBindingHooks m_SavedHooks{};
     };
 }
 
-TEST_F(GameCenterTest, WithoutTheKitOrBelowFourPointOneSignInAnswersZeroAtOnce)
+TEST_F(GameCenterTest, WithoutTheKitOrBelowFourPointOneSignInAnswersFalseAtOnce)
 {
     struct Case
     {
@@ -198,73 +214,87 @@ TEST_F(GameCenterTest, WithoutTheKitOrBelowFourPointOneSignInAnswersZeroAtOnce)
         GameKitSession::Script script = SignedInScript();
         script.available = c.available;
         GameKitSession::Shared().SetScript(script);
-        UseSystemVersion(c.version);
+        UseDeviceProfile(c.version);
         ConsoleCapture console;
-        GameCenterAuthenticate();
+        Probe("Authenticate");
         EXPECT_EQ("Warning, GameCenter is not supported on this device\n", console.Text()) << c.version;
-        EXPECT_EQ("AuthenticateCallbackWrapper(0)", TakeRecorded()) << c.version;
+        EXPECT_EQ("Authenticate(False) False,,,False,76x76", TakeRecorded()) << c.version;
         EXPECT_FALSE(GameCenterIsAuthenticated());
-        EXPECT_STREQ("", GameCenterUserName());
-        EXPECT_STREQ("", GameCenterUserID());
         RunGameCenterCallbackQueue();
         EXPECT_EQ("", TakeRecorded()) << "nothing was queued";
     }
 }
 
-TEST_F(GameCenterTest, FromFiveTheSignInLoadsThePhotoAndQueuesOne)
+TEST_F(GameCenterTest, FromFiveTheSignInLoadsThePhotoAndQueuesTheAnswer)
 {
     GameKitSession::Script script = SignedInScript();
     script.localPhoto = Own(PlatformData::Create(kGameCenterTestPhoto, sizeof(kGameCenterTestPhoto)));
     GameKitSession::Shared().SetScript(script);
     ConsoleCapture console;
-    GameCenterAuthenticate();
+    Probe("Authenticate");
     EXPECT_EQ("", TakeRecorded()) << "the answer is queued";
     EXPECT_EQ("User authenticated (>iOS5)\nUsing cached image\n", console.Text());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("AuthenticateCallbackWrapper(1)", TakeRecorded());
+    EXPECT_EQ("Authenticate(True) True,Me,G:1,False,3x2", TakeRecorded());
     EXPECT_EQ(std::vector<std::string>{ "3x2" }, gImagesMade);
-    EXPECT_TRUE(GameCenterIsAuthenticated());
-    EXPECT_STREQ("Me", GameCenterUserName());
-    EXPECT_STREQ("G:1", GameCenterUserID());
 
-    GameCenterAuthenticate();
-    EXPECT_EQ("AuthenticateCallbackWrapper(1)", TakeRecorded()) << "signed in: at once";
+    Probe("Authenticate");
+    EXPECT_EQ("Authenticate(True) True,Me,G:1,False,3x2", TakeRecorded()) << "signed in: at once";
 }
 
-TEST_F(GameCenterTest, BelowFiveTheSignInStoresAPlaceholder)
+TEST_F(GameCenterTest, BelowFiveTheSignInStoresOnePlaceholder)
 {
-    UseSystemVersion("4.3");
+    UseDeviceProfile("4.3");
     GameKitSession::Shared().SetScript(SignedInScript());
     ConsoleCapture console;
-    GameCenterAuthenticate();
+    Probe("Authenticate");
     EXPECT_EQ("User authenticated\n", console.Text());
     EXPECT_EQ(std::vector<std::string>{ "76x76" }, gImagesMade);
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("AuthenticateCallbackWrapper(1)", TakeRecorded());
+    EXPECT_EQ("Authenticate(True) True,Me,G:1,False,76x76", TakeRecorded());
+    MonoObject* first = GameCenterUserImage();
+    EXPECT_NE(nullptr, first);
+    EXPECT_EQ(first, GameCenterUserImage()) << "the placeholder is held";
+    EXPECT_EQ(std::vector<std::string>{ "76x76" }, gImagesMade);
 }
 
-TEST_F(GameCenterTest, AFailedSignInPrintsTheErrorAndQueuesZero)
+TEST_F(GameCenterTest, AFailedSignInPrintsTheErrorAndQueuesFalse)
 {
     ConsoleCapture console;
-    GameCenterAuthenticate();
+    Probe("Authenticate");
     EXPECT_EQ("Failed to authenticate local user The requested operation could not be completed because local player has not been authenticated.\n", console.Text());
     EXPECT_EQ("", TakeRecorded());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("AuthenticateCallbackWrapper(0)", TakeRecorded());
+    EXPECT_EQ("Authenticate(False) False,,,False,76x76", TakeRecorded());
+}
+
+// Signed out, the platform refuses at once, before the request returns.
+TEST_F(GameCenterTest, SignedOutRequestsAreRefusedAtOnce)
+{
+    LogEntryRecorder log;
+    ReportScore(5, "board");
+    ReportProgress("a", 10.0);
+    Probe("LoadAchievements");
+    LoadScores("board");
+    LoadUsers(StringArray({ "G:2" }));
+    EXPECT_EQ("Score(False);Progress(False);Achievements[];Scores[];Users[]", TakeRecorded());
+    EXPECT_EQ(5, log.Count("Not authenticated with Game Center: sign in the local user first.", kLogModeScriptingLog)) << log.Describe();
+    EXPECT_TRUE(GameKitSession::Shared().TakeReports().empty());
+    EXPECT_TRUE(RunFrames(false).empty());
 }
 
 TEST_F(GameCenterTest, TwoQueuedResultsArriveOneFrameApartInOrder)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.scoreError = Own(PlatformError::Create("GKErrorDomain", 2, "cancelled"));
-    GameKitSession::Shared().SetScript(script);
-    GameCenterResetAllAchievements();
-    GameCenterReportScore(10, "board");
+    SignIn(script);
+    Probe("ResetAll");
+    ReportScore(10, "board");
     EXPECT_EQ("", TakeRecorded());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("TriggerResetAchievementCallback(1)", TakeRecorded());
+    EXPECT_EQ("Reset(True)", TakeRecorded());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("ScoreCallbackWrapper(0)", TakeRecorded());
+    EXPECT_EQ("Score(False)", TakeRecorded());
     RunGameCenterCallbackQueue();
     EXPECT_EQ("", TakeRecorded());
     const GameKitSession::ReportList reports = GameKitSession::Shared().TakeReports();
@@ -272,30 +302,36 @@ TEST_F(GameCenterTest, TwoQueuedResultsArriveOneFrameApartInOrder)
     EXPECT_EQ("score board 10", std::string(reports[1].c_str()));
 }
 
-TEST_F(GameCenterTest, FriendsBeforeSignInAnswerZeroAtOnce)
-{
-    ConsoleCapture console;
-    GameCenterLoadFriends();
-    EXPECT_EQ("Must authenticate first\n", console.Text());
-    EXPECT_EQ("FriendsCallbackWrapper(0)", TakeRecorded());
-}
-
-TEST_F(GameCenterTest, NoFriendListQueuesOnlyTheTrigger)
+// One callback per kind: the second request's callback takes both answers.
+TEST_F(GameCenterTest, TwoScoreReportsBeforeTheAnswerBothReachTheSecondCallback)
 {
     SignIn(SignedInScript());
-    GameCenterLoadFriends();
-    EXPECT_EQ("", TakeRecorded());
-    EXPECT_EQ(std::vector<std::string>{ "TriggerFriendsCallbackWrapper(1)" }, RunFrames(false));
+    ReportScore(1, "board", "First");
+    ReportScore(2, "board", "Second");
+    EXPECT_EQ((std::vector<std::string>{ "ScoreSecond(True)", "ScoreSecond(True)" }), RunFrames(false));
 }
 
-TEST_F(GameCenterTest, AnEmptyPlayerListClearsThenTriggers)
+TEST_F(GameCenterTest, FriendsBeforeSignInAnswerFalseAloneAtOnce)
 {
+    ConsoleCapture console;
+    Probe("LoadFriends");
+    EXPECT_EQ("Must authenticate first\n", console.Text());
+    EXPECT_EQ("Friends(False)[]", TakeRecorded());
+    EXPECT_TRUE(RunFrames(false).empty());
+}
+
+TEST_F(GameCenterTest, NoFriendListOrNoPlayersGiveNoFriends)
+{
+    SignIn(SignedInScript());
+    Probe("LoadFriends");
+    EXPECT_EQ("", TakeRecorded());
+    EXPECT_EQ(std::vector<std::string>{ "Friends(True)[]" }, RunFrames(false));
+
     GameKitSession::Script script = SignedInScript();
     script.friendIDs = Own(Strings({ "G:7" }));
     SignIn(script);
-    GameCenterLoadFriends();
-    EXPECT_EQ("ClearFriends(0)", TakeRecorded());
-    EXPECT_EQ(std::vector<std::string>{ "TriggerFriendsCallbackWrapper(1)" }, RunFrames(false));
+    Probe("LoadFriends");
+    EXPECT_EQ(std::vector<std::string>{ "Friends(True)[](kept)" }, RunFrames(false)) << "no players: the empty array again";
 }
 
 TEST_F(GameCenterTest, TwoFriendsWithOnePhotoFailing)
@@ -307,28 +343,59 @@ TEST_F(GameCenterTest, TwoFriendsWithOnePhotoFailing)
     script.players->Add(Player("Ann", "G:2", noPhoto, false));
     script.players->Add(Player("Bob", "G:3", nullptr, true));
     SignIn(script);
-    gImagesMade.clear();
     ConsoleCapture console;
-    GameCenterLoadFriends();
-    EXPECT_EQ("ClearFriends(2);SetFriends(Ann,G:2,1,null,0);SetFriends(Bob,G:3,1,null,1);SetFriendImage(image,0);SetFriendImage(image,1)", TakeRecorded());
+    Probe("LoadFriends");
+    EXPECT_EQ("", TakeRecorded());
     EXPECT_EQ((std::vector<std::string>{ "76x76", "3x2" }), gImagesMade);
     EXPECT_EQ("Failed to download image: no photo\nThe user probably does not have a profile photo set up\nUsing cached image\n", console.Text());
-    EXPECT_EQ(std::vector<std::string>{ "TriggerFriendsCallbackWrapper(1)" }, RunFrames(false));
+    EXPECT_EQ(std::vector<std::string>{ "Friends(True)[Ann,G:2,True,3,76x76;Bob,G:3,True,3,3x2]" }, RunFrames(false));
+}
+
+// The same count again keeps the friend array and overwrites its profiles; another count makes
+// a new one.
+TEST_F(GameCenterTest, FriendsOfTheSameCountOverwriteTheKeptArray)
+{
+    struct Case
+    {
+        std::vector<const char*> players;
+        const char* answered;
+    };
+    const Case cases[] = {
+        { { "Ann", "Bob" }, "Friends(True)[Ann,A,True,3,76x76;Bob,B,True,3,76x76]" },
+        { { "Cid", "Dee" }, "Friends(True)[Cid,C,True,3,76x76;Dee,D,True,3,76x76](kept)" },
+        { { "Eve" }, "Friends(True)[Eve,E,True,3,76x76]" },
+    };
+    ConsoleCapture quiet;
+    for (const Case& c : cases)
+    {
+        GameKitSession::Script script = SignedInScript();
+        script.friendIDs = Own(PlatformArray::Create());
+        script.players = Own(PlatformArray::Create());
+        for (const char* alias : c.players)
+        {
+            const std::string id(1, alias[0]);
+            PlatformStringObject* friendID = PlatformStringObject::Create(id.c_str());
+            script.friendIDs->Add(friendID);
+            friendID->Release();
+            script.players->Add(Player(alias, id.c_str(), nullptr, false));
+        }
+        SignIn(script);
+        Probe("LoadFriends");
+        EXPECT_EQ(std::vector<std::string>{ c.answered }, RunFrames(false));
+    }
 }
 
 TEST_F(GameCenterTest, BelowFiveFriendsGetPlaceholdersAndNoPhotoRequests)
 {
-    UseSystemVersion("4.3");
+    UseDeviceProfile("4.3");
     GameKitSession::Script script = SignedInScript();
     script.friendIDs = Own(Strings({ "G:2" }));
     script.players = Own(PlatformArray::Create());
     script.players->Add(Player("Ann", "G:2", nullptr, true));
     SignIn(script);
-    gImagesMade.clear();
-    GameCenterLoadFriends();
-    EXPECT_EQ("ClearFriends(1);SetFriends(Ann,G:2,1,image,0)", TakeRecorded());
+    Probe("LoadFriends");
     EXPECT_EQ(std::vector<std::string>{ "76x76" }, gImagesMade);
-    EXPECT_EQ(std::vector<std::string>{ "TriggerFriendsCallbackWrapper(1)" }, RunFrames(false));
+    EXPECT_EQ(std::vector<std::string>{ "Friends(True)[Ann,G:2,True,3,76x76]" }, RunFrames(false));
 }
 
 TEST_F(GameCenterTest, AnswersFromAnotherThreadReachManagedCodeOnTheMainThreadInOrder)
@@ -340,38 +407,34 @@ TEST_F(GameCenterTest, AnswersFromAnotherThreadReachManagedCodeOnTheMainThreadIn
     script.players->Add(Player("Bob", "G:3", nullptr, true));
     SignIn(script);
     GameKitSession::Shared().SetHoldCompletions(true);
-    GameCenterLoadFriends();
-    GameCenterLoadUsers(Own(Strings({ "G:3" })));
+    Probe("LoadFriends");
+    LoadUsers(StringArray({ "G:3" }));
     GameKitSession::Shared().RunPendingCompletionsOnThread();
     EXPECT_EQ("", TakeRecorded()) << "nothing managed runs on the kit's thread";
     const std::vector<std::string> frames = RunFrames(true);
     std::string all;
     for (const std::string& frame : frames)
         all += frame + "|";
-    // The friend IDs come first, then the players: the users' request, one step shorter, leads.
-    EXPECT_EQ("ClearUsers(1);SetUser(Bob,G:3,1,null,0)|"
-              "ClearFriends(2);SetFriends(Ann,G:2,1,null,0);SetFriends(Bob,G:3,1,null,1);SetUserImage(image,0);TriggerUsersCallbackWrapper()|"
-              "SetFriendImage(image,0);SetFriendImage(image,1);TriggerFriendsCallbackWrapper(1)|",
-              all)
-        << "overlapping loads trigger once each, after their own images";
+    // The users' request, one step shorter, leads; each trigger comes after its own images.
+    EXPECT_EQ("|Users[Bob,G:3,True,3,3x2]|Friends(True)[Ann,G:2,True,3,3x2;Bob,G:3,True,3,3x2]|", all);
 }
 
-TEST_F(GameCenterTest, UsersThatTheKitCannotLoadTriggerWithoutClearing)
+TEST_F(GameCenterTest, UsersThatTheKitCannotLoadTriggerWithEmptyResults)
 {
     GameKitSession::Script script = SignedInScript();
     script.playersError = Own(PlatformError::Create("GKErrorDomain", 1, "unknown"));
     SignIn(script);
     ConsoleCapture console;
-    GameCenterLoadUsers(Own(Strings({ "G:9" })));
-    GameCenterLoadUsers(nullptr);
+    LoadUsers(StringArray({ "G:9" }));
+    LoadUsers(nullptr);
     EXPECT_EQ("Error while loading user list\n", console.Text());
     EXPECT_EQ("", TakeRecorded());
-    EXPECT_EQ((std::vector<std::string>{ "TriggerUsersCallbackWrapper()", "TriggerUsersCallbackWrapper()" }), RunFrames(false));
+    EXPECT_EQ((std::vector<std::string>{ "Users[]", "Users[]" }), RunFrames(false));
 }
 
 TEST_F(GameCenterTest, ProgressAtOrBelowTheCachedValueIsNotReported)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.achievements = Own(PlatformArray::Create());
     GameKitAchievement* half = Own(GameKitAchievement::Create("half"));
     half->percentComplete = 50.0;
@@ -380,12 +443,12 @@ TEST_F(GameCenterTest, ProgressAtOrBelowTheCachedValueIsNotReported)
     done->percentComplete = 100.0;
     script.achievements->Add(half);
     script.achievements->Add(done);
-    GameKitSession::Shared().SetScript(script);
+    SignIn(script);
     {
         ConsoleCapture quiet;
-        GameCenterLoadAchievements();
+        Probe("LoadAchievements");
     }
-    EXPECT_EQ("AchievementCallbackWrapper([half/50/0/0/978307300,done/100/1/0/978307200])", TakeRecorded());
+    EXPECT_EQ("Achievements[half/50/False/False/978307300;done/100/True/False/978307200]", TakeRecorded());
 
     struct Case
     {
@@ -395,16 +458,16 @@ TEST_F(GameCenterTest, ProgressAtOrBelowTheCachedValueIsNotReported)
         const char* queued;
     };
     const Case cases[] = {
-        { "half", 50.0, "Looking for half, cache count is 2\nAlready reported half\n", "ProgressCallbackWrapper(0)" },
-        { "done", 50.0, "Looking for done, cache count is 2\nAlready reported done\n", "ProgressCallbackWrapper(0)" },
-        { "half", 60.0, "Looking for half, cache count is 2\nReporting achievement half, with 60.000000\n", "ProgressCallbackWrapper(1)" },
-        { "new", 10.0, "Looking for new, cache count is 2\nReporting achievement new, with 10.000000\n", "ProgressCallbackWrapper(1)" },
-        { "new", 10.0, "Looking for new, cache count is 3\nAlready reported new\n", "ProgressCallbackWrapper(0)" },
+        { "half", 50.0, "Looking for half, cache count is 2\nAlready reported half\n", "Progress(False)" },
+        { "done", 50.0, "Looking for done, cache count is 2\nAlready reported done\n", "Progress(False)" },
+        { "half", 60.0, "Looking for half, cache count is 2\nReporting achievement half, with 60.000000\n", "Progress(True)" },
+        { "new", 10.0, "Looking for new, cache count is 2\nReporting achievement new, with 10.000000\n", "Progress(True)" },
+        { "new", 10.0, "Looking for new, cache count is 3\nAlready reported new\n", "Progress(False)" },
     };
     for (const Case& c : cases)
     {
         ConsoleCapture console;
-        GameCenterReportProgress(c.identifier, c.progress);
+        ReportProgress(c.identifier, c.progress);
         EXPECT_EQ(c.printed, console.Text()) << c.identifier << " " << c.progress;
         EXPECT_EQ("", TakeRecorded());
         RunGameCenterCallbackQueue();
@@ -418,63 +481,65 @@ TEST_F(GameCenterTest, ProgressAtOrBelowTheCachedValueIsNotReported)
 
 TEST_F(GameCenterTest, AReportLoadsTheCacheFirst)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.achievements = Own(PlatformArray::Create());
     GameKitAchievement* half = Own(GameKitAchievement::Create("half"));
     half->percentComplete = 50.0;
     script.achievements->Add(half);
-    GameKitSession::Shared().SetScript(script);
+    SignIn(script);
     ConsoleCapture console;
-    GameCenterReportProgress("half", 40.0);
+    ReportProgress("half", 40.0);
     EXPECT_EQ("Adding to cache half - 50.000000\nLooking for half, cache count is 1\nAlready reported half\n", console.Text());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("ProgressCallbackWrapper(0)", TakeRecorded());
+    EXPECT_EQ("Progress(False)", TakeRecorded());
 }
 
-TEST_F(GameCenterTest, ACacheThatCannotLoadAnswersZero)
+TEST_F(GameCenterTest, ACacheThatCannotLoadAnswersFalse)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.achievementsError = Own(PlatformError::Create("GKErrorDomain", 6, "signed out"));
-    GameKitSession::Shared().SetScript(script);
+    SignIn(script);
     ConsoleCapture console;
-    GameCenterReportProgress("any", 10.0);
+    ReportProgress("any", 10.0);
     EXPECT_EQ("Failed to populate achievement cache\n", console.Text());
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("ProgressCallbackWrapper(0)", TakeRecorded());
-    GameCenterLoadAchievements();
-    EXPECT_EQ("AchievementCallbackWrapper([])", TakeRecorded());
+    EXPECT_EQ("Progress(False)", TakeRecorded());
+    LogEntryRecorder log;
+    Probe("LoadAchievements");
+    EXPECT_EQ("Achievements[]", TakeRecorded());
+    EXPECT_EQ(1, log.Count("No achievements returned.", kLogModeScriptingLog)) << log.Describe();
 }
 
-TEST_F(GameCenterTest, ScoreLoadsAnswerAtOnceAlsoWhenTheyFail)
+// Values cross as two 32-bit halves; the low one is unsigned.
+TEST_F(GameCenterTest, ScoreLoadsAnswerAtOnceWithWholeValuesAlsoWhenTheyFail)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.leaderboardScores = Own(PlatformArray::Create());
-    GameKitScore* score = Own(GameKitScore::Create("board"));
-    score->value = 5000000000LL;
-    score->formattedValue = "5,000,000,000";
-    score->playerID = "G:4";
-    score->rank = 1;
-    score->date = 10.0;
-    script.leaderboardScores->Add(score);
-    GameKitSession::Shared().SetScript(script);
-    GameCenterLoadScores("board");
-    EXPECT_EQ("ScoreLoaderCallbackWrapper([board/5000000000/978307210/5,000,000,000/G:4/1])", TakeRecorded());
+    const int64_t values[] = { 5000000000LL, 4294967295LL, (1LL << 40) + 5 };
+    for (int64_t value : values)
+    {
+        GameKitScore* score = Own(GameKitScore::Create("board"));
+        score->value = value;
+        score->formattedValue = "f";
+        score->playerID = "G:4";
+        score->rank = 1;
+        score->date = 10.0;
+        script.leaderboardScores->Add(score);
+    }
+    SignIn(script);
+    LoadScores("board");
+    EXPECT_EQ("Scores[board/5000000000/978307210/f/G:4/1;board/4294967295/978307210/f/G:4/1;board/1099511627781/978307210/f/G:4/1]", TakeRecorded());
 
     script.leaderboardError = Own(PlatformError::Create("GKErrorDomain", 1, "offline"));
     GameKitSession::Shared().SetScript(script);
-    GameCenterLoadScores("board");
-    EXPECT_EQ("ScoreLoaderCallbackWrapper([])", TakeRecorded());
-    RunGameCenterCallbackQueue();
-    EXPECT_EQ("", TakeRecorded()) << "a plain score load queues nothing";
+    LoadScores("board");
+    EXPECT_EQ("Scores[]", TakeRecorded());
+    EXPECT_TRUE(RunFrames(false).empty()) << "a plain score load queues nothing";
 }
 
-TEST_F(GameCenterTest, ALeaderboardLoadFillsTheObjectThenQueuesOne)
+TEST_F(GameCenterTest, ALeaderboardLoadFillsTheBoardThenAnswers)
 {
-    MonoClass* boardClass = mono_class_from_name(m_GameCenterImage, "RivizAdudiv.SocialPlatforms.GameCenter", "GcLeaderboard");
-    ASSERT_NE(nullptr, boardClass);
-    MonoObject* board = mono_object_new(mono_domain_get(), boardClass);
-
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
     script.leaderboardScores = Own(PlatformArray::Create());
     GameKitScore* score = Own(GameKitScore::Create("board"));
     score->value = 7;
@@ -485,43 +550,60 @@ TEST_F(GameCenterTest, ALeaderboardLoadFillsTheObjectThenQueuesOne)
     script.leaderboardLocalScore = score;
     script.leaderboardMaxRange = 40;
     script.leaderboardTitle = "Weekly";
-    GameKitSession::Shared().SetScript(script);
-    GcLeaderboardHolder* holder = GcLeaderboardLoadScores(board, "board", 1, 10, 0, 1);
-    ASSERT_NE(nullptr, holder);
-    EXPECT_EQ(1, holder->leaderboard->rangeLocation);
-    EXPECT_EQ(10, holder->leaderboard->rangeLength);
-    EXPECT_FALSE(GcLeaderboardIsLoading(holder));
-    EXPECT_EQ("SetScores([board/7/978307200/7/G:4/2]);SetLocalScore(board/7/978307200/7/G:4/2);SetMaxRange(40);SetTitle(Weekly)", TakeRecorded());
+    SignIn(script);
+    LoadBoard(false, "board", 1, 10, 0, 1, nullptr);
+    EXPECT_FALSE(BoolResult(Probe("BoardLoading")));
+    EXPECT_EQ("", TakeRecorded());
+    EXPECT_EQ("[board/7/978307200/7/G:4/2] local board/7/978307200/7/G:4/2 max 40 title Weekly", ToText(Probe("Board")))
+        << "the board is filled before the answer";
     RunGameCenterCallbackQueue();
-    EXPECT_EQ("LeaderboardCallbackWrapper(1)", TakeRecorded());
-    GcLeaderboardDispose(holder);
-
-    script.leaderboardLocalScore = nullptr;
-    script.leaderboardTitle = nullptr;
-    GameKitSession::Shared().SetScript(script);
-    GameKitSession::Shared().SetHoldCompletions(true);
-    ConsoleCapture console;
-    holder = GcLeaderboardLoadScoresWithUsers(board, "board", 0, Own(Strings({ "G:4" })));
-    EXPECT_TRUE(GcLeaderboardIsLoading(holder));
-    GcLeaderboardDispose(holder);
-    GameKitSession::Shared().RunPendingCompletionsOnThread();
-    RunGameCenterCallbackQueue();
-    EXPECT_EQ("No local player score found\n", console.Text());
-    EXPECT_EQ("SetScores([board/7/978307200/7/G:4/2]);SetMaxRange(40);SetTitle();LeaderboardCallbackWrapper(1)", TakeRecorded())
-        << "an answer after Dispose still reaches the object";
+    EXPECT_EQ("Board(True) [board/7/978307200/7/G:4/2] local board/7/978307200/7/G:4/2 max 40 title Weekly", TakeRecorded());
 
     script.leaderboardError = Own(PlatformError::Create("GKErrorDomain", 1, "offline"));
     GameKitSession::Shared().SetScript(script);
-    holder = GcLeaderboardLoadScores(board, "board", 1, 10, 0, 1);
-    EXPECT_EQ("", TakeRecorded());
-    RunGameCenterCallbackQueue();
-    EXPECT_EQ("LeaderboardCallbackWrapper(0)", TakeRecorded());
-    GcLeaderboardDispose(holder);
+    LoadBoard(false, "board", 1, 10, 0, 1, nullptr);
+    const std::vector<std::string> frames = RunFrames(false);
+    ASSERT_EQ(1u, frames.size());
+    EXPECT_EQ(0u, frames[0].find("Board(False) [] local Invalid/0/")) << frames[0];
+    EXPECT_EQ("True>False;True>False", ToText(Probe("DisposeLoads"))) << "Dispose zeroes the handle; again it does nothing";
 }
 
-TEST_F(GameCenterTest, DescriptionsWithoutImagesEndWithOneTrigger)
+// A user filter loads those players' scores with ranks 1 to 10 of all players; the first load of
+// a board answers its loading state.
+TEST_F(GameCenterTest, AUserFilterLoadsThosePlayersAndLoadingAsksTheFirstLoad)
 {
-    GameKitSession::Script script;
+    GameKitSession::Script script = SignedInScript();
+    script.leaderboardScores = Own(PlatformArray::Create());
+    SignIn(script);
+    LoadBoard(false, "board", 3, 5, 1, 0, StringArray({ "G:4" }));
+    const GcLeaderboardHolder* first = Load(0);
+    ASSERT_NE(nullptr, first);
+    const GameKitLeaderboard& kit = *first->leaderboard;
+    EXPECT_EQ("board", std::string(kit.category.c_str()));
+    EXPECT_EQ(0, kit.playerScope);
+    EXPECT_EQ(0, kit.timeScope);
+    EXPECT_EQ(1, kit.rangeLocation);
+    EXPECT_EQ(10, kit.rangeLength);
+    ASSERT_NE(nullptr, kit.playerIDs);
+    ASSERT_EQ(1u, kit.playerIDs->GetCount());
+    EXPECT_EQ("G:4", std::string(AsPlatformString(kit.playerIDs->GetObjectAt(0))->GetText().c_str()));
+
+    GameKitSession::Shared().SetHoldCompletions(true);
+    LoadBoard(true, "board", 1, 10, 0, 2, nullptr, "Again");
+    const GcLeaderboardHolder* second = Load(1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(second->leaderboard->IsLoading());
+    EXPECT_FALSE(BoolResult(Probe("BoardLoading"))) << "the first load of the board answers";
+    GameKitSession::Shared().RunPendingCompletionsOnThread();
+    const std::vector<std::string> frames = RunFrames(false);
+    ASSERT_EQ(2u, frames.size());
+    EXPECT_EQ(0u, frames[0].find("BoardAgain(True) []")) << frames[0];
+    EXPECT_EQ(0u, frames[1].find("BoardAgain(True) []")) << "both loads answer the latest callback, in completion order";
+}
+
+TEST_F(GameCenterTest, DescriptionsArriveWithTheirImagesInOneAnswer)
+{
+    GameKitSession::Script script = SignedInScript();
     script.achievementDescriptions = Own(PlatformArray::Create());
     GameKitAchievementDescription* first = Own(GameKitAchievementDescription::Create("a", "A"));
     first->achievedDescription = "got";
@@ -532,25 +614,24 @@ TEST_F(GameCenterTest, DescriptionsWithoutImagesEndWithOneTrigger)
     second->image = PlatformData::Create(kGameCenterTestPhoto, sizeof(kGameCenterTestPhoto));
     script.achievementDescriptions->Add(first);
     script.achievementDescriptions->Add(second);
-    GameKitSession::Shared().SetScript(script);
+    SignIn(script);
     ConsoleCapture console;
-    GameCenterLoadAchievementDescriptions();
-    EXPECT_EQ("ClearAchievementDescriptions(2);SetAchievementDescription(a,A,got,not yet,0,10,null,0);"
-              "SetAchievementDescription(b,B,,,1,0,null,1);SetAchievementDescriptionImage(image,1)",
-              TakeRecorded());
+    Probe("LoadDescriptions");
+    EXPECT_EQ("", TakeRecorded());
     EXPECT_EQ("Failed to load achievement image nr 0\n", console.Text());
-    EXPECT_EQ(std::vector<std::string>{ "TriggerAchievementDescriptionCallback()" }, RunFrames(false));
+    EXPECT_EQ(std::vector<std::string>{ "Descriptions[a,A,got,not yet,False,10,null;b,B,,,True,0,3x2]" }, RunFrames(false));
 
+    LogEntryRecorder log;
     script.achievementDescriptions = Own(PlatformArray::Create());
     GameKitSession::Shared().SetScript(script);
-    GameCenterLoadAchievementDescriptions();
-    EXPECT_EQ("ClearAchievementDescriptions(0)", TakeRecorded());
-    EXPECT_EQ(std::vector<std::string>{ "TriggerAchievementDescriptionCallback()" }, RunFrames(false));
+    Probe("LoadDescriptions");
+    EXPECT_EQ(std::vector<std::string>{ "Descriptions[]" }, RunFrames(false));
+    EXPECT_EQ(1, log.Count("No achievement descriptions returned.", kLogModeScriptingLog)) << log.Describe();
 
     script.descriptionsError = Own(PlatformError::Create("GKErrorDomain", 1, "offline"));
     GameKitSession::Shared().SetScript(script);
-    GameCenterLoadAchievementDescriptions();
-    EXPECT_EQ((std::vector<std::string>{ "ClearAchievementDescriptions(0)", "TriggerAchievementDescriptionCallback()" }), RunFrames(false));
+    Probe("LoadDescriptions");
+    EXPECT_EQ((std::vector<std::string>{ "", "Descriptions[]" }), RunFrames(false));
 }
 
 TEST_F(GameCenterTest, TheScreensArePresentedOnTheRootControllerUntilTheyFinish)
@@ -578,11 +659,40 @@ TEST_F(GameCenterTest, TheScreensArePresentedOnTheRootControllerUntilTheyFinish)
 
 TEST_F(GameCenterTest, TheFrameEndSlotRunsTheQueue)
 {
+    SignIn(SignedInScript());
     const ShellFrameCalls saved = GetShellFrameCalls();
     InstallGameCenterFrameCall();
     ASSERT_NE(nullptr, GetShellFrameCalls().runGameCenterCallbackQueue);
-    GameCenterReportScore(1, "board");
+    ReportScore(1, "board");
     GetShellFrameCalls().runGameCenterCallbackQueue();
-    EXPECT_EQ("ScoreCallbackWrapper(1)", TakeRecorded());
+    EXPECT_EQ("Score(True)", TakeRecorded());
     GetShellFrameCalls() = saved;
+}
+
+// The description buffer's setters called by name with an index outside it: the image setter
+// logs and stores nothing, the record setter raises the runtime's index exception.
+TEST_F(GameCenterTest, DescriptionIndicesOutsideTheBufferAreLoggedOrRaise)
+{
+    MonoClass* platform = Manager().GetCommonClasses().gameCenterPlatform;
+    MonoClass* record = Manager().GetCommonClasses().gcAchievementDescriptionData;
+    ASSERT_NE(nullptr, platform);
+    ASSERT_NE(nullptr, record);
+    int size = 1;
+    void* clear[] = { &size };
+    MonoObject* raised = nullptr;
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "ClearAchievementDescriptions", 1), nullptr, clear, &raised);
+    ASSERT_EQ(nullptr, raised);
+
+    LogEntryRecorder log;
+    int outside = 3;
+    void* image[] = { nullptr, &outside };
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "SetAchievementDescriptionImage", 2), nullptr, image, &raised);
+    EXPECT_EQ(nullptr, raised);
+    EXPECT_EQ(1, log.Count("Achievement description image index out of range.", kLogModeScriptingLog)) << log.Describe();
+
+    MonoObject* data = mono_object_new(mono_domain_get(), record);
+    void* description[] = { mono_object_unbox(data), &outside };
+    mono_runtime_invoke(mono_class_get_method_from_name(platform, "SetAchievementDescription", 2), nullptr, description, &raised);
+    ASSERT_NE(nullptr, raised);
+    EXPECT_STREQ("IndexOutOfRangeException", mono_class_get_name(mono_object_get_class(raised)));
 }

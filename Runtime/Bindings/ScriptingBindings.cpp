@@ -5,6 +5,8 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterDebugBindings();
     RegisterDisplayBindings();
+    RegisterAdBindings();
+    RegisterGameCenterBindings();
     RegisterUnhandledExceptionHandlerBindings();
     RegisterNotificationBindings();
     RegisterResourcesBindings();

@@ -55,6 +55,10 @@ void RegisterAllInternalCalls();
 void RegisterObjectBindings();
 void RegisterDebugBindings();
 void RegisterDisplayBindings();
+// "RivizAdudiv.ADBannerView" and "RivizAdudiv.ADInterstitialAd".
+void RegisterAdBindings();
+// "GameCenterPlatform" and "GcLeaderboard" of "RivizAdudiv.SocialPlatforms.GameCenter".
+void RegisterGameCenterBindings();
 void RegisterUnhandledExceptionHandlerBindings();
 // "RivizAdudiv.LocalNotification", "RivizAdudiv.RemoteNotification" and "RivizAdudiv.NotificationServices".
 void RegisterNotificationBindings();

@@ -139,11 +139,11 @@ enum CommonScriptingEntryKind
     X(uiVertex, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UIVertex", nullptr)                                                                                    \
     X(uiCharInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UICharInfo", nullptr)                                                                                \
     X(uiLineInfo, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "UILineInfo", nullptr)                                                                                \
-    X(gameCenterPlatform, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr)                                                      \
-    X(gcScoreData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcScoreData", nullptr)                                                                    \
-    X(gcAchievementData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementData", nullptr)                                                        \
-    X(gcAchievementDescriptionData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", nullptr)                                  \
-    X(gcUserProfileData, kCommonAnyAssembly, nullptr, "RivizAdudiv.SocialPlatforms.GameCenter", "GcUserProfileData", nullptr)                                                        \
+    X(gameCenterPlatform, kCommonRequiredClass, kEngineAssemblyName, "RivizAdudiv.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr)                                        \
+    X(gcScoreData, kCommonOptionalClass, kEngineAssemblyName, "RivizAdudiv.SocialPlatforms.GameCenter", "GcScoreData", nullptr)                                                      \
+    X(gcAchievementData, kCommonOptionalClass, kEngineAssemblyName, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementData", nullptr)                                          \
+    X(gcAchievementDescriptionData, kCommonOptionalClass, kEngineAssemblyName, "RivizAdudiv.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", nullptr)                    \
+    X(gcUserProfileData, kCommonOptionalClass, kEngineAssemblyName, "RivizAdudiv.SocialPlatforms.GameCenter", "GcUserProfileData", nullptr)                                          \
     X(webCamDevice, kCommonOptionalClass, kEngineAssemblyName, kEngineNameSpace, "WebCamDevice", nullptr)                                                                            \
     X(display, kCommonRequiredClass, kEngineAssemblyName, kEngineNameSpace, "Display", nullptr)                                                                                      \
     X(recreateDisplayList, kCommonRequiredMethod, kEngineAssemblyName, kEngineNameSpace, "Display", "RecreateDisplayList")                                                           \

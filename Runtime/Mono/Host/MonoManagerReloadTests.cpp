@@ -209,12 +209,31 @@ TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutLayerMaskLogsExactlyThatTy
     EXPECT_EQ(nullptr, common.layerMask);
     EXPECT_NE(nullptr, common.serializeField);
     EXPECT_NE(nullptr, common.renderTexture);
-    // Classes of modules that this engine assembly lacks are looked for silently.
-    EXPECT_EQ(nullptr, common.adBannerView);
-    EXPECT_EQ(nullptr, common.fireBannerWasClicked);
-    EXPECT_EQ(nullptr, common.fireBannerWasLoaded);
+    // Optional entries are looked for silently: found where the assembly has them, else null.
+    EXPECT_NE(nullptr, common.adBannerView);
+    EXPECT_NE(nullptr, common.fireBannerWasClicked);
+    EXPECT_NE(nullptr, common.fireBannerWasLoaded);
     EXPECT_EQ(nullptr, common.unused100);
     EXPECT_EQ(nullptr, common.unused101);
+}
+
+// The Game Center answers are looked for in the engine assembly only; without the class one line
+// says so, and the records it would carry are looked for silently.
+TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutTheGameCenterPlatformLogsExactlyThatType)
+{
+    UseDataFolder("reload_nosocial");
+    MonoManager* manager = MakeManager({ "RivizAdudiv.dll" });
+    LogEntryRecorder log;
+    manager->ReloadAssembly();
+
+    std::vector<LogEntryRecorder::Entry> entries = log.Entries();
+    ASSERT_EQ(1u, entries.size()) << log.Describe();
+    EXPECT_EQ("Unable to find type [RivizAdudiv.dll]RivizAdudiv.SocialPlatforms.GameCenter.GameCenterPlatform", entries[0].message);
+    EXPECT_EQ(kLogModeError, entries[0].mode);
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    EXPECT_EQ(nullptr, common.gameCenterPlatform);
+    EXPECT_EQ(nullptr, common.gcScoreData);
+    EXPECT_NE(nullptr, common.layerMask);
 }
 
 TEST_F(ScriptAssemblyReloadTest, EngineAssemblyWithoutAMethodLogsExactlyThatMethod)
