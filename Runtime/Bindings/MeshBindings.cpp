@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Mono/Host/CommonScriptingClasses.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"

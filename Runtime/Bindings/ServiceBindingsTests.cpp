@@ -61,7 +61,6 @@ namespace
             if (IsSkipped() || HasFatalFailure())
                 return;
             m_Caps = GetGraphicsCaps();
-            m_RenderTextures = RenderTexture::IsEnabled();
             gReports.clear();
             GetServiceBindingHooks() = ServiceBindingHooks{ &ListReports, &ReadReport, &RemoveReport };
         }
@@ -69,7 +68,9 @@ namespace
         {
             GetServiceBindingHooks() = ServiceBindingHooks{};
             GetGraphicsCaps() = m_Caps;
-            RenderTexture::SetEnabled(m_RenderTextures);
+            // The player's default; IsEnabled() also reads the device's capability, so it cannot
+            // tell what to restore.
+            RenderTexture::SetEnabled(true);
             RegisterDefaultTagsAndLayers();
             ResetDeviceInfoForTesting();
             Cursor::Cleanup();
@@ -98,7 +99,6 @@ namespace
         }
 
         GraphicsCapabilities m_Caps;
-        bool m_RenderTextures = false;
     };
 }
 
@@ -186,8 +186,10 @@ TEST_F(ServiceBindingsTest, TheProfilerIsAbsentAndScreenshotsAreForDevelopmentBu
     const size_t after = GetMemoryLabelManager().GetTotalAllocatedMemory();
     ASSERT_NE(nullptr, boxed);
     const uint32_t managed = *static_cast<uint32_t*>(mono_object_unbox(boxed));
-    EXPECT_GE(managed, uint32_t(std::min(before, after)) - (1u << 20));
-    EXPECT_LE(managed, uint32_t(std::max(before, after)) + (1u << 20));
+    // Within a MiB of the native total, which may itself be below a MiB.
+    const int64_t slack = int64_t(1) << 20;
+    EXPECT_GE(int64_t(managed), int64_t(std::min(before, after)) - slack);
+    EXPECT_LE(int64_t(managed), int64_t(std::max(before, after)) + slack);
 }
 
 TEST_F(ServiceBindingsTest, CrashReportsComeSortedByTimeAndOnlyRemovedOnesLeaveTheList)

@@ -235,8 +235,23 @@ TEST_F(MonoManagerTest, CommonClassesHoldEveryEntryTheEngineAssemblyHas)
             case kCommonOptionalClass:
                 // Found exactly when the engine assembly has the class (Mesh does, physics,
                 // networking, terrain and iAd classes do not).
-                EXPECT_EQ((const void*)EngineClass(entry.className), value) << "entry " << i << " " << entry.className;
+                EXPECT_EQ((const void*)mono_class_from_name(TheHostedRuntime().engine, entry.nameSpace, entry.className), value)
+                    << "entry " << i << " " << entry.className;
                 break;
+            case kCommonOptionalMethod:
+            {
+                // Found exactly when the engine assembly's class has the method.
+                MonoClass* klass = mono_class_from_name(TheHostedRuntime().engine, entry.nameSpace, entry.className);
+                MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, entry.methodName, -1) : nullptr;
+                if (method == nullptr)
+                {
+                    EXPECT_EQ(nullptr, value) << "entry " << i << " " << entry.className << "." << entry.methodName;
+                    break;
+                }
+                ASSERT_NE(nullptr, value) << "entry " << i << " " << entry.className << "." << entry.methodName;
+                EXPECT_EQ(method, ((const ScriptingMethod*)value)->method) << "entry " << i;
+                break;
+            }
             default:
                 // Classes of modules this engine assembly does not have (physics, networking,
                 // terrain, iAd, Game Center), and the entries no engine code reads.
