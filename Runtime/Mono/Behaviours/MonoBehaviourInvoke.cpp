@@ -4,6 +4,7 @@
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 
 namespace
@@ -11,25 +12,33 @@ namespace
     // After each fixed step and after Update and LateUpdate.
     const int kInvokeMode = kRunFixedFrameRate | kRunDynamicFrameRate;
 
+    // Invokes run on the main thread, mostly one name on many behaviours of a class.
+    ScriptingMethodMemo gLastInvoked;
+
     void InvokeDelayedCallback(Object* target, void* userData)
     {
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(target);
         if (behaviour->GetInstance() != nullptr)
-            behaviour->CallMethodByName(static_cast<const char*>(userData));
+            behaviour->CallMethodByName(static_cast<const char*>(userData), gLastInvoked);
     }
 
-    // Method names are short: their copies come from a pool, longer ones from the heap. Main
-    // thread only, as every invoke is.
+    // Method names are short: their copies come from a pool, longer ones from the heap, and the
+    // byte before a copy tells which. Main thread only, as every invoke is.
     const uint32_t kPooledNameBytes = 32;
     const uint32_t kNamePoolChunkBytes = 0x4000;
+    const char kPooledName = 0;
+    const char kHeapName = 1;
     PoolAllocator* gNamePool = nullptr;
 
     char* CopyInvokeName(const char* name)
     {
         const size_t length = strlen(name) + 1;
         char* stored;
-        if (length > kPooledNameBytes)
-            stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length));
+        if (length + 1 > kPooledNameBytes)
+        {
+            stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length + 1));
+            stored[0] = kHeapName;
+        }
         else
         {
             if (gNamePool == nullptr)
@@ -37,18 +46,20 @@ namespace
                 gNamePool = DUROZ_NEW(PoolAllocator, kMemPoolAlloc)(0, "mempoolalloc", kPooledNameBytes, kNamePoolChunkBytes, kMemPoolAlloc);
                 PoolAllocator::RegisterPoolAllocator(gNamePool);
             }
-            stored = static_cast<char*>(gNamePool->Allocate(length));
+            stored = static_cast<char*>(gNamePool->Allocate(length + 1));
+            stored[0] = kPooledName;
         }
-        memcpy(stored, name, length);
-        return stored;
+        memcpy(stored + 1, name, length);
+        return stored + 1;
     }
 
     void FreeInvokeName(void* userData)
     {
-        if (strlen(static_cast<const char*>(userData)) + 1 > kPooledNameBytes)
-            DUROZ_FREE(kMemMono, userData);
+        char* stored = static_cast<char*>(userData) - 1;
+        if (stored[0] == kHeapName)
+            DUROZ_FREE(kMemMono, stored);
         else
-            gNamePool->Deallocate(userData);
+            gNamePool->Deallocate(stored);
     }
 
     int InvokeNamesEqual(void* stored, void* asked)
