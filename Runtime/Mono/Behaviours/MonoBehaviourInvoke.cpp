@@ -1,5 +1,6 @@
 // Invoke and InvokeRepeating: a method of the behaviour, named by a string, called later and
 // optionally again at a fixed rate, as delayed calls of the behaviour.
+#include <cstdint>
 #include <cstring>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
@@ -22,23 +23,50 @@ namespace
             behaviour->CallMethodByName(static_cast<const char*>(userData), gLastInvoked);
     }
 
-    // Method names are short: their copies come from a pool, longer ones from the heap, and the
-    // byte before a copy tells which. Main thread only, as every invoke is.
+    // The scheduled calls share copies of their method's name, counted. Names are short: their
+    // copies come from a pool, longer ones from the heap. Main thread only, as every invoke is.
+    struct NameHeader
+    {
+        uint32_t references;
+        bool onHeap;
+    };
+    const size_t kNameOffset = (sizeof(NameHeader) + 7) & ~(size_t)7;
     const uint32_t kPooledNameBytes = 32;
     const uint32_t kNamePoolChunkBytes = 0x4000;
-    const char kPooledName = 0;
-    const char kHeapName = 1;
     PoolAllocator* gNamePool = nullptr;
+    // The last copy made, with a reference of its own: calls scheduled one after the other
+    // mostly name the same method.
+    char* gLastName = nullptr;
+
+    NameHeader* HeaderOf(void* name)
+    {
+        return reinterpret_cast<NameHeader*>(static_cast<char*>(name) - kNameOffset);
+    }
+
+    void FreeInvokeName(void* userData)
+    {
+        NameHeader* header = HeaderOf(userData);
+        if (--header->references != 0)
+            return;
+        if (header->onHeap)
+            DUROZ_FREE(kMemMono, header);
+        else
+            gNamePool->Deallocate(header);
+    }
 
     char* CopyInvokeName(const char* name)
     {
-        const size_t length = strlen(name) + 1;
-        char* stored;
-        if (length + 1 > kPooledNameBytes)
+        if (gLastName != nullptr && strcmp(gLastName, name) == 0)
         {
-            stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length + 1));
-            stored[0] = kHeapName;
+            HeaderOf(gLastName)->references++;
+            return gLastName;
         }
+        const size_t length = strlen(name) + 1;
+        const size_t bytes = kNameOffset + length;
+        void* block;
+        bool onHeap = bytes > kPooledNameBytes;
+        if (onHeap)
+            block = DUROZ_MALLOC(kMemMono, bytes);
         else
         {
             if (gNamePool == nullptr)
@@ -46,20 +74,17 @@ namespace
                 gNamePool = DUROZ_NEW(PoolAllocator, kMemPoolAlloc)(0, "mempoolalloc", kPooledNameBytes, kNamePoolChunkBytes, kMemPoolAlloc);
                 PoolAllocator::RegisterPoolAllocator(gNamePool);
             }
-            stored = static_cast<char*>(gNamePool->Allocate(length + 1));
-            stored[0] = kPooledName;
+            block = gNamePool->Allocate(bytes);
         }
-        memcpy(stored + 1, name, length);
-        return stored + 1;
-    }
-
-    void FreeInvokeName(void* userData)
-    {
-        char* stored = static_cast<char*>(userData) - 1;
-        if (stored[0] == kHeapName)
-            DUROZ_FREE(kMemMono, stored);
-        else
-            gNamePool->Deallocate(stored);
+        NameHeader* header = static_cast<NameHeader*>(block);
+        header->references = 2;
+        header->onHeap = onHeap;
+        char* stored = static_cast<char*>(block) + kNameOffset;
+        memcpy(stored, name, length);
+        if (gLastName != nullptr)
+            FreeInvokeName(gLastName);
+        gLastName = stored;
+        return stored;
     }
 
     int InvokeNamesEqual(void* stored, void* asked)
