@@ -1,8 +1,8 @@
 // Culling the renderer scene for one camera against a plain loop of the same plane tests over
 // a packed array of the same boxes; building and sorting a camera's render objects against a
 // sort of their keys alone; one camera render of mesh renderers on a device that only records
-// against issuing the same draws to that device straight; and a whole frame on Mesa's GL ES 2.0
-// against the same frame with no GL, which leaves the engine's share.
+// against plain code culling, sorting and drawing the same on that device; and a whole frame on
+// Mesa's GL ES 2.0 against the same frame with no GL, which leaves the engine's share.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cmath>
@@ -223,8 +223,33 @@ namespace
         return mesh;
     }
 
-    // Quads on a grid in the plane z = 0, 2 apart, each drawn with one of the materials in turn,
-    // and a camera on the z axis in front of them that sees them all, on the recording device.
+    // A regular polygon of the given corners in the plane z = 0, within the unit quad, as a fan
+    // around its middle, facing -z.
+    Mesh* MakePolygonMesh(int corners)
+    {
+        std::vector<Vector3f> vertices(1, Vector3f(0.0f, 0.0f, 0.0f));
+        std::vector<Vector3f> normals(1, Vector3f(0, 0, -1));
+        std::vector<uint32_t> triangles;
+        for (int i = 0; i < corners; i++)
+        {
+            const float angle = 6.2831853f * (float)i / (float)corners;
+            vertices.push_back(Vector3f(0.5f * std::cos(angle), 0.5f * std::sin(angle), 0.0f));
+            normals.push_back(Vector3f(0, 0, -1));
+            triangles.push_back(0);
+            triangles.push_back((uint32_t)(1 + (i + 1) % corners));
+            triangles.push_back((uint32_t)(1 + i));
+        }
+        Mesh* mesh = static_cast<Mesh*>(CreateObjectFromClassID(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        mesh->SetVertices(vertices.data(), (int)vertices.size());
+        mesh->SetNormals(normals.data(), (int)normals.size());
+        mesh->SetTriangles(triangles.data(), (int)triangles.size(), 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // Quads on a grid in the plane z = 0, 2 apart, and a camera on the z axis in front of them
+    // that sees them all, on the recording device. The materials go by column and the meshes
+    // (the quad, then polygons of 3, 5 and 6 corners) by row.
     struct QuadGrid
     {
         RecordingGfxDevice device;
@@ -232,11 +257,11 @@ namespace
         std::vector<GameObject*> gameObjects;
         std::vector<Shader*> shaders;
         std::vector<Material*> materials;
-        Mesh* mesh = nullptr;
+        std::vector<Mesh*> meshes;
         Camera* camera = nullptr;
         Rectf savedWindow;
 
-        QuadGrid(int columns, int rows, int shaderCount, int materialCount)
+        QuadGrid(int columns, int rows, int shaderCount, int materialCount, int meshCount = 1)
         {
             StartEngineOnce();
             savedWindow = GetCameraRegistry().GetWindowRect();
@@ -245,7 +270,9 @@ namespace
                 shaders.push_back(MakeShader(i == 0 ? "Bench/First" : "Bench/Second"));
             for (int i = 0; i < materialCount; i++)
                 materials.push_back(Material::CreateMaterial(shaders[(size_t)i % shaders.size()], 0));
-            mesh = MakeQuadMesh();
+            const int polygonCorners[3] = { 3, 5, 6 };
+            for (int i = 0; i < meshCount; i++)
+                meshes.push_back(i == 0 ? MakeQuadMesh() : MakePolygonMesh(polygonCorners[(i - 1) % 3]));
             const float spacing = 2.0f;
             for (int row = 0; row < rows; row++)
             {
@@ -255,9 +282,9 @@ namespace
                         MakeGameObject(Vector3f(((float)column - 0.5f * (columns - 1)) * spacing, ((float)row - 0.5f * (rows - 1)) * spacing, 0.0f));
                     MeshFilter* filter = static_cast<MeshFilter*>(AddComponent(*gameObject, kClassID_MeshFilter, nullptr));
                     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*gameObject, kClassID_MeshRenderer, nullptr));
-                    filter->SetSharedMesh(mesh);
+                    filter->SetSharedMesh(meshes[(size_t)row % meshes.size()]);
                     renderer->SetMaterialCount(1);
-                    const Material* material = materials[(size_t)(row * columns + column) % materials.size()];
+                    const Material* material = materials[(size_t)column % materials.size()];
                     renderer->SetMaterial(PPtr<Material>::FromInstanceID(material->GetInstanceID()), 0);
                     gameObjects.push_back(gameObject);
                 }
@@ -279,7 +306,8 @@ namespace
         {
             GetCameraRegistry().SetCurrentCamera(nullptr);
             DestroyGameObjects(gameObjects);
-            DestroySingleObject(mesh);
+            for (Mesh* mesh : meshes)
+                DestroySingleObject(mesh);
             for (Material* material : materials)
                 DestroySingleObject(material);
             for (Shader* shader : shaders)
@@ -398,12 +426,14 @@ namespace
     {
         kRenderColumns = 40,
         kRenderRows = 25,
-        kRenderObjects = kRenderColumns * kRenderRows
+        kRenderObjects = kRenderColumns * kRenderRows,
+        kRenderMaterials = 10,
+        kRenderMeshes = 4
     };
 
-    void RenderCamera_Camera(benchmark::State& state)
+    void RenderGrid(benchmark::State& state, int shaderCount, int materialCount, int meshCount)
     {
-        QuadGrid grid(kRenderColumns, kRenderRows, 1, 1);
+        QuadGrid grid(kRenderColumns, kRenderRows, shaderCount, materialCount, meshCount);
         if (!grid.Supported())
         {
             state.SkipWithError("the shader is not supported on the recording device");
@@ -421,40 +451,151 @@ namespace
         state.SetItemsProcessed(state.iterations() * kRenderObjects);
     }
 
-    void RenderCamera_DirectDraws(benchmark::State& state)
+    // The same work by plain means: the renderers' boxes, world matrices, materials and draws in
+    // packed arrays in the scene's order; the plane tests; one 64-bit key per visible object (its
+    // material's place in shader and material order, its distance nearest first, its place), as
+    // the render orders them; std::sort; then per object its world matrix and draw, the pass set
+    // whenever the key's material changes.
+    class PlainCullSortDraw
     {
-        QuadGrid grid(kRenderColumns, kRenderRows, 1, 1);
+    public:
+        explicit PlainCullSortDraw(QuadGrid& grid)
+            : m_Grid(grid)
+            , m_Planes(*grid.camera)
+        {
+            const RendererScene& scene = GetRendererScene();
+            std::vector<std::pair<int, int>> order;
+            for (size_t i = 0; i < grid.materials.size(); i++)
+                order.push_back(std::make_pair(grid.materials[i]->GetShader()->GetInstanceID(), (int)i));
+            std::sort(order.begin(), order.end(), [&](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                return a.first != b.first ? a.first < b.first : grid.materials[(size_t)a.second]->GetInstanceID() < grid.materials[(size_t)b.second]->GetInstanceID();
+            });
+            for (const std::pair<int, int>& entry : order)
+                m_Materials.push_back(grid.materials[(size_t)entry.second]);
+            for (Mesh* mesh : grid.meshes)
+            {
+                const SubMesh& subMesh = mesh->GetSubMeshFast(0);
+                m_Meshes.push_back(MeshDraw{ mesh->GetVBO(1u << kChannelVertex), subMesh.firstByte, subMesh.indexCount, subMesh.topology, subMesh.firstVertex,
+                                             subMesh.vertexCount });
+            }
+            for (int i = 0; i < scene.GetNodeCount(); i++)
+            {
+                MeshRenderer* renderer = static_cast<MeshRenderer*>(scene.GetNode(i).renderer);
+                const BaseRenderer::TransformInfo& info = renderer->GetUpdatedTransformInfo();
+                const Material* material = renderer->GetMaterial(0).Resolve();
+                const Mesh* mesh = renderer->GetSharedMeshPPtr().Resolve();
+                m_Boxes.push_back(scene.GetBounds(i));
+                m_MaterialOf.push_back((uint16_t)(std::find(m_Materials.begin(), m_Materials.end(), material) - m_Materials.begin()));
+                m_Draws.push_back(ObjectDraw{ info.worldMatrix, info.transformType, (uint16_t)(std::find(grid.meshes.begin(), grid.meshes.end(), mesh) - grid.meshes.begin()) });
+            }
+            m_CameraPosition = grid.camera->GetPosition();
+            m_Visible.resize(m_Boxes.size());
+            m_Keys.resize(m_Boxes.size());
+        }
+
+        void Frame()
+        {
+            const int visibleCount = CullBoxes(m_Boxes.data(), (int)m_Boxes.size(), m_Planes.planes, m_Planes.count, m_Visible.data());
+            for (int v = 0; v < visibleCount; v++)
+            {
+                const int i = m_Visible[v];
+                const Vector3f d = m_Boxes[(size_t)i].m_Center - m_CameraPosition;
+                m_Keys[(size_t)v] = (uint64_t)m_MaterialOf[(size_t)i] << 48 | (uint64_t)NearFirst(-(d.x * d.x + d.y * d.y + d.z * d.z)) << 16 | (uint64_t)i;
+            }
+            std::sort(m_Keys.begin(), m_Keys.begin() + visibleCount);
+            GfxDevice& device = m_Grid.device;
+            uint64_t material = ~0ull;
+            const VertexChannelBindings* channels = nullptr;
+            for (int v = 0; v < visibleCount; v++)
+            {
+                const uint64_t key = m_Keys[(size_t)v];
+                if (key >> 48 != material)
+                {
+                    material = key >> 48;
+                    Material& next = *m_Materials[(size_t)material];
+                    channels = next.ApplyPassOfShader(0, next.GetShader(), 0);
+                }
+                if (channels == nullptr)
+                    continue;
+                const ObjectDraw& object = m_Draws[(size_t)(key & 0xFFFF)];
+                device.SetWorldMatrixAndType(object.world, object.transformType);
+                const MeshDraw& draw = m_Meshes[object.mesh];
+                draw.vbo->DrawIndexed(*channels, draw.firstIndexByte, draw.indexCount, draw.topology, draw.firstVertex, draw.vertexCount);
+            }
+        }
+
+    private:
+        struct MeshDraw
+        {
+            VBO* vbo;
+            uint32_t firstIndexByte, indexCount;
+            int topology;
+            uint32_t firstVertex, vertexCount;
+        };
+        struct ObjectDraw
+        {
+            Matrix4x4f world;
+            int transformType;
+            uint16_t mesh;
+        };
+
+        QuadGrid& m_Grid;
+        CullingPlanes m_Planes;
+        // The materials in shader and material order; each mesh's draw.
+        std::vector<Material*> m_Materials;
+        std::vector<MeshDraw> m_Meshes;
+        // Per renderer in the scene's order: what the plane tests and keys read, what its draw reads.
+        std::vector<AABB> m_Boxes;
+        std::vector<uint16_t> m_MaterialOf;
+        std::vector<ObjectDraw> m_Draws;
+        Vector3f m_CameraPosition;
+        // Per frame: the visible renderers, then their keys.
+        std::vector<int> m_Visible;
+        std::vector<uint64_t> m_Keys;
+    };
+
+    bool SameDraws(const std::vector<RecordingGfxDevice::Draw>& a, const std::vector<RecordingGfxDevice::Draw>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); i++)
+        {
+            if (a[i].buffer != b[i].buffer || a[i].firstIndexByte != b[i].firstIndexByte || a[i].indexCount != b[i].indexCount ||
+                a[i].transformType != b[i].transformType || std::memcmp(a[i].world.GetPtr(), b[i].world.GetPtr(), sizeof(float) * 16) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    void PlainGrid(benchmark::State& state, int shaderCount, int materialCount, int meshCount)
+    {
+        QuadGrid grid(kRenderColumns, kRenderRows, shaderCount, materialCount, meshCount);
         {
             CameraCullingResults results;
             grid.camera->Cull(results);
             grid.camera->Render(results, Camera::kRenderFlagSetRenderTarget);
         }
-        const std::vector<RecordingGfxDevice::Draw> draws = grid.device.GetDraws();
-        if (draws.size() != (size_t)kRenderObjects)
+        const std::vector<RecordingGfxDevice::Draw> rendered = grid.device.GetDraws();
+        if (rendered.size() != (size_t)kRenderObjects)
         {
             state.SkipWithError("the render did not draw every quad once");
             return;
         }
-        Material& material = *grid.materials[0];
-        Shader* shader = grid.shaders[0];
-        GfxDevice& device = grid.device;
+        PlainCullSortDraw plain(grid);
         for (auto _ : state)
         {
             grid.device.ClearDraws();
-            const VertexChannelBindings* channels = material.ApplyPassOfShader(0, shader, 0);
-            if (channels == nullptr)
-                break;
-            for (const RecordingGfxDevice::Draw& draw : draws)
-            {
-                device.SetWorldMatrixAndType(draw.world, draw.transformType);
-                const_cast<VBO*>(static_cast<const VBO*>(draw.buffer))
-                    ->DrawIndexed(*channels, draw.firstIndexByte, draw.indexCount, draw.topology, draw.firstVertex, draw.vertexCount);
-            }
+            plain.Frame();
         }
-        if (grid.device.GetDraws().size() != draws.size())
-            state.SkipWithError("the pass did not apply");
+        if (!SameDraws(grid.device.GetDraws(), rendered))
+            state.SkipWithError("the plain loop draws other than the render");
         state.SetItemsProcessed(state.iterations() * kRenderObjects);
     }
+
+    void RenderCamera_Camera(benchmark::State& state) { RenderGrid(state, 1, 1, 1); }
+    void RenderCamera_PlainCullSortDraw(benchmark::State& state) { PlainGrid(state, 1, 1, 1); }
+    void RenderCameraMaterials_Camera(benchmark::State& state) { RenderGrid(state, 2, kRenderMaterials, kRenderMeshes); }
+    void RenderCameraMaterials_PlainCullSortDraw(benchmark::State& state) { PlainGrid(state, 2, kRenderMaterials, kRenderMeshes); }
 }
 
 namespace
@@ -644,6 +785,8 @@ BENCHMARK(CullRenderers_PlaneLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildSortRenderObjects_RenderLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildSortRenderObjects_StdSortKeys)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RenderCamera_Camera)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RenderCamera_DirectDraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderCamera_PlainCullSortDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderCameraMaterials_Camera)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderCameraMaterials_PlainCullSortDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FrameOfSampleScene_MesaGLES20)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameOfSampleScene_NoGL)->Unit(benchmark::kMicrosecond);

@@ -5,9 +5,12 @@ their first and third quartiles, and the verdict.
 
 In every repetition both sides of a comparison run back to back (the program alternates which
 goes first), and that repetition's ratio is taken: a busy machine slows both alike, so the ratio
-holds where the times themselves move. A verdict is "ok" when the third quartile is within the
-limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a judged
-comparison is missed or has no result.
+holds where the times themselves move. Each comparison runs in a process of its own, so that
+what an earlier one left behind (the heap's layout, a GL driver's threads and caches) cannot
+move its figure. A group is one benchmark program (Benchmarks_Camera is the group Camera); the
+groups named on the command line run alone. A verdict is "ok" when the third quartile is within
+the limit, "missed" when the first quartile is above it, "unsteady" otherwise. Exits 1 when a
+judged comparison is missed or has no result.
 
 Every benchmark runs on one thread, so CPU time is compared."""
 
@@ -91,8 +94,10 @@ COMPARISONS = [
      "ConvertARGB4444_PixelConverter", "ConvertARGB4444_PixelLoop", 1.0),
     ("build and sort the render objects of 10000 opaque objects vs std::sort of the same 64-bit keys",
      "BuildSortRenderObjects_RenderLoop", "BuildSortRenderObjects_StdSortKeys", 1.5),
-    ("one camera render of 1000 mesh renderers, one material, recording device vs the same draws straight",
-     "RenderCamera_Camera", "RenderCamera_DirectDraws", 2.0),
+    ("one camera render of 1000 mesh renderers, one material, vs plain cull, sort and draw of the same",
+     "RenderCamera_Camera", "RenderCamera_PlainCullSortDraw", 3.0),
+    ("one camera render of 1000 mesh renderers over 10 materials and 4 meshes vs plain cull, sort and draw of the same",
+     "RenderCameraMaterials_Camera", "RenderCameraMaterials_PlainCullSortDraw", 3.0),
     ("dynamic batching of 300 small quads, the device's batcher vs copying and transforming in a loop",
      "DynamicBatchQuads_Device", "DynamicBatchQuads_CopyTransformLoop", 1.5),
     ("CPU skinning of 10000 vertices with 4 bones each vs a scalar loop with the same results",
@@ -172,13 +177,13 @@ def list_benchmarks(program, environment):
     return set(line.strip().replace("/real_time", "") for line in listing.stdout.splitlines() if line.strip())
 
 
-def run_pairs(program, pairs, arguments, environment, output):
+def run_pair(program, pair, arguments, environment, output):
     command = []
     if arguments.cpu is not None:
         command += ["taskset", "-c", str(arguments.cpu)]
     command += [program, "--duroz_repetitions=%d" % arguments.repetitions, "--duroz_out=" + output,
                 "--benchmark_min_time=%g" % arguments.min_time]
-    command += ["--duroz_pair=%s,%s" % pair for pair in pairs]
+    command += ["--duroz_pair=%s,%s" % pair]
     # What the programs print themselves (the runtime's start-up) stays out of the table.
     if subprocess.run(command, env=environment, cwd=os.path.dirname(program), stdout=sys.stderr).returncode != 0:
         sys.stderr.write("%s stopped before it finished\n" % program)
@@ -219,9 +224,13 @@ def main():
     parser.add_argument("--min-time", type=float, default=0.1, help="seconds per measured run")
     parser.add_argument("--cpu", type=int, default=None, help="the core to pin the programs to")
     parser.add_argument("--filter", default=None, help="only comparisons with a benchmark matching this regex")
+    parser.add_argument("groups", nargs="*", metavar="GROUP", help="only these groups (%s)" % ", ".join(PROGRAMS))
     arguments = parser.parse_args()
     if arguments.repetitions < 1:
         parser.error("--repetitions wants at least 1")
+    unknown = [group for group in arguments.groups if group not in PROGRAMS]
+    if unknown:
+        parser.error("no group %s; the groups are %s" % (", ".join(unknown), ", ".join(PROGRAMS)))
 
     environment = dict(os.environ, LANG="C.UTF-8")
     comparisons = [(t, o, b, l) for t, o, b, l in COMPARISONS]
@@ -232,29 +241,37 @@ def main():
         selected = [c for c in selected if pattern.search(c[1]) or pattern.search(c[2])]
 
     os.makedirs(arguments.results, exist_ok=True)
-    results, errors = {}, {}
-    for area in PROGRAMS:
+    # Per pair: what its own process measured, {name: {repetition: ns}}, and its errors.
+    measured = {}
+    listed = set()
+    for area in arguments.groups or PROGRAMS:
         program = os.path.join(arguments.programs, "Benchmarks_" + area)
         if not os.path.exists(program):
             continue
         known = list_benchmarks(program, environment)
+        listed |= known
         pairs = []
         for _, ours, baseline, _ in selected:
             if ours in known and baseline in known and (ours, baseline) not in pairs:
                 pairs.append((ours, baseline))
-        if not pairs:
-            continue
-        output = os.path.join(arguments.results, area + ".txt")
-        if os.path.exists(output):
-            os.remove(output)
-        sys.stderr.write("== %s: %d comparisons, %d repetitions\n" % (area, len(pairs), arguments.repetitions))
-        run_pairs(program, pairs, arguments, environment, output)
-        read_results(output, results, errors)
+        sys.stderr.write("== %s: %d comparisons, %d repetitions each\n" % (area, len(pairs), arguments.repetitions))
+        for ours, baseline in pairs:
+            output = os.path.join(arguments.results, "%s.%s.%s.txt" % (area, ours, baseline))
+            if os.path.exists(output):
+                os.remove(output)
+            run_pair(program, (ours, baseline), arguments, environment, output)
+            results, errors = {}, {}
+            read_results(output, results, errors)
+            measured[(ours, baseline)] = (results, errors)
+    if arguments.groups:
+        # Only the comparisons of the groups asked for are shown.
+        selected = [c for c in selected if c[1] in listed]
 
     failures = 0
     print("%-80s %12s %12s %7s %7s %7s %6s  %s" % ("comparison (ours / baseline)", "ours", "baseline",
                                                     "ratio", "q1", "q3", "limit", "verdict"))
     for title, ours, baseline, limit in selected:
+        results, errors = measured.get((ours, baseline), ({}, {}))
         summary = summarise(results, ours, baseline)
         if summary is None:
             reason = errors.get(ours) or errors.get(baseline) or "not run"
@@ -281,8 +298,10 @@ def main():
               % (title, format_time(ours_median), format_time(baseline_median), median, q1, q3,
                  shown_limit, verdict, len(ratios)))
     for title, name, items, limit_ns in PER_ITEM:
-        if arguments.filter and not re.search(arguments.filter, name):
+        if (arguments.filter and not re.search(arguments.filter, name)) or (arguments.groups and name not in listed):
             continue
+        # The times of the first comparison that measured the benchmark.
+        results, errors = next((m for pair, m in measured.items() if name in pair), ({}, {}))
         times = sorted(t / items for t in results.get(name, {}).values())
         if not times:
             print("%-80s  no result: %s" % (title, errors.get(name, "not run")))

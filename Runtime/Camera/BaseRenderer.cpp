@@ -17,9 +17,9 @@ BaseRenderer::BaseRenderer(RendererType type)
     , m_IsVisibleInScene(false)
     , m_TransformDirty(true)
     , m_BoundsDirty(true)
-    , m_CustomProperties(nullptr)
-    , m_CustomPropertiesHash(0)
     , m_SortKey(0)
+    , m_CustomPropertiesHash(0)
+    , m_CustomProperties(nullptr)
 {
     m_TransformInfo.worldMatrix = Matrix4x4f::identity;
     m_TransformInfo.worldAABB = AABB::zero;

@@ -1,5 +1,5 @@
-// BaseRenderer: the drawing side of a renderer as culling and the render loops see it. The
-// fields come in the order the render loops read them; derived renderers answer the slots.
+// BaseRenderer: the drawing side of a renderer as culling and the render loops see it; derived
+// renderers answer the slots.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,15 @@ public:
     virtual int GetMeshInternalID() const { return 0; }
     // The scene moved this renderer's node to another slot.
     virtual void SetSceneHandle(int) {}
+    // Renderers lie scattered over the heap: loops over many ask for the lines of one some
+    // iterations before they read it. PrefetchFields brings in what every draw reads here (all
+    // but the transform); PrefetchDrawData, once that is in, what a kind adds to it.
+    void PrefetchFields() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_CustomProperties);
+    }
+    virtual void PrefetchDrawData() const {}
 
     // Refreshes the transform and bounds when a dirty flag is set, then copies the world box.
     void GetWorldAABB(AABB& out);
@@ -102,6 +111,8 @@ public:
 
 
 protected:
+    // What every draw reads of a renderer shares the first line with the table pointer; the
+    // transform, which the cull copies, follows.
     Vector4f m_LightmapST;
     uint8_t m_RendererType;
     uint8_t m_LightmapIndex;
@@ -110,9 +121,9 @@ protected:
     bool m_IsVisibleInScene;
     bool m_TransformDirty;
     bool m_BoundsDirty;
-    TransformInfo m_TransformInfo;
-    MaterialPropertyBlock* m_CustomProperties;
-    int m_CustomPropertiesHash;
     uint32_t m_SortKey;
+    int m_CustomPropertiesHash;
+    MaterialPropertyBlock* m_CustomProperties;
+    TransformInfo m_TransformInfo;
 };
 

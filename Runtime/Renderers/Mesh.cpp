@@ -1039,7 +1039,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 // ---------------------------------------------------------------------------------------------
 // GPU buffers
 
-VBO* Mesh::GetVBO(uint32_t channels)
+VBO* Mesh::GetUpdatedVBO(uint32_t channels)
 {
     if (channels == 0)
         channels = kPositionBit;

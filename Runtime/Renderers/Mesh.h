@@ -141,7 +141,14 @@ public:
 
     // GPU buffers. GetVBO uploads what changed or what the channels add (0 counts as
     // position); null without indices.
-    VBO* GetVBO(uint32_t channels);
+    VBO* GetVBO(uint32_t channels)
+    {
+        // Every draw asks: a static buffer holding what is asked for is answered here.
+        const uint32_t asked = channels != 0 ? channels : 1u << kChannelVertex;
+        if (m_VBO != nullptr && !m_IsDynamic && !m_VerticesDirty && !m_IndicesDirty && (asked & ~m_ChannelsInVBO) == 0)
+            return m_VBO;
+        return GetUpdatedVBO(channels);
+    }
     void UpdateVBO(uint32_t channels);
     // Fills a caller's buffer; false without indices. The mesh's own flags stay.
     bool UploadToVBO(uint32_t channels, VBO& vbo);
@@ -219,6 +226,8 @@ public:
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
 
 private:
+    // GetVBO past its check: uploads what is missing.
+    VBO* GetUpdatedVBO(uint32_t channels);
     // After a read: refuses (error, mesh left empty) data that breaks the mesh's invariants.
     bool CheckLoadedData();
     void MakeEmpty();

@@ -168,7 +168,7 @@ void MeshRenderer::FreeScaledMesh()
     m_CheckScale = false;
 }
 
-Mesh* MeshRenderer::GetMeshToRender()
+Mesh* MeshRenderer::CheckMeshToRender()
 {
     if (m_CachedMesh == nullptr)
         return nullptr;

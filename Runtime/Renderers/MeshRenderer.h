@@ -23,6 +23,11 @@ public:
     void UpdateLocalAABB() override;
     void SetSubsetIndex(int materialIndex, int subsetIndex) override;
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    void PrefetchDrawData() const override
+    {
+        Renderer::PrefetchDrawData();
+        __builtin_prefetch(&m_CachedMesh);
+    }
     int GetStaticBatchIndex() const override;
     int GetMeshInternalID() const override;
 
@@ -31,7 +36,7 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     void UpdateCachedMesh();
     // The cached mesh, or its copy baked with a non-uniform scale.
-    Mesh* GetMeshToRender();
+    Mesh* GetMeshToRender() { return m_ScaledMesh == nullptr && !m_CheckScale ? m_CachedMesh : CheckMeshToRender(); }
     // Null when there is none (or something else destroyed it).
     Mesh* GetScaledMesh() const;
     void FreeScaledMesh();
@@ -46,6 +51,9 @@ public:
     static void InitializeClass();
 
 private:
+    // GetMeshToRender when a scaled copy exists or the scale is to be checked.
+    Mesh* CheckMeshToRender();
+
     struct ScaledMesh
     {
         Matrix4x4f scale;
@@ -53,12 +61,13 @@ private:
         int meshID;
     };
 
-    PPtr<Mesh> m_Mesh;
+    // What a draw reads first, together.
     Mesh* m_CachedMesh;
-    MessageUserNode m_MeshNode;
     ScaledMesh* m_ScaledMesh;
     bool m_CheckScale;
     bool m_MeshChanged;
+    PPtr<Mesh> m_Mesh;
+    MessageUserNode m_MeshNode;
 };
 
 // False for compressed streams, meshes without indices, more than 300 vertices or more than

@@ -60,6 +60,11 @@ public:
     PPtr<Duroz::Material> GetMaterial(int index) const override;
     int GetSubsetIndex(int materialIndex) const override;
     void SetSceneHandle(int handle) override { m_SceneHandle = handle; }
+    void PrefetchDrawData() const override
+    {
+        __builtin_prefetch(&m_Materials);
+        __builtin_prefetch(m_Materials.data());
+    }
     virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
     virtual void UpdateLocalAABB() {}
     virtual void UpdateRenderer();
@@ -135,11 +140,12 @@ protected:
     void UpdateSortingLayerIndex();
     void SyncSubsetIndices();
 
+    // The slots first: the render loops read them next to the drawing side's fields.
+    dynamic_array<PPtr<Duroz::Material>> m_Materials;
+    dynamic_array<uint32_t> m_SubsetIndices;
     int m_SceneHandle;
     LODGroup* m_LODGroup;
     RendererPendingNode m_PendingNode;
-    dynamic_array<PPtr<Duroz::Material>> m_Materials;
-    dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
     bool m_Enabled;
     bool m_Renderable;

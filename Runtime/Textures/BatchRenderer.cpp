@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
 
@@ -12,11 +13,13 @@ namespace
     BatchRenderer::MultiDraw gParticleMultiDraw = nullptr;
     BatchRenderer::ParticleRenderModeQuery gParticleRenderMode = nullptr;
 
-    bool IsBatchableKind(const BaseRenderer& renderer)
+    // A mesh renderer outside static batches, with dynamic batching off, would only be drawn
+    // alone by the mesh routine: it draws at once instead of waiting in the batch.
+    bool IsBatchableKind(const BaseRenderer& renderer, int kind, bool dynamicMeshBatches)
     {
-        switch (renderer.GetRendererType())
+        switch (kind)
         {
-            case kRendererMesh:
+            case kRendererMesh: return dynamicMeshBatches || renderer.GetStaticBatchIndex() != 0;
             case kRendererSprite: return true;
             case kRendererParticleSystem:
                 return gParticleRenderMode == nullptr || gParticleRenderMode(renderer) != kParticleMeshRenderMode;
@@ -29,7 +32,10 @@ BatchRenderer::BatchRenderer()
     : m_Entries(kMemTempAlloc)
     , m_Channels(nullptr)
     , m_Kind(kRendererUnknown)
+    , m_DynamicMeshBatches(false)
 {
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    m_DynamicMeshBatches = settings != nullptr && settings->enableDynamicBatching;
     m_Entries.reserve(128);
 }
 
@@ -48,23 +54,26 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subsetIndex, const VertexCha
                         int transformType)
 {
     const int kind = renderer.GetRendererType();
+    GfxDevice& device = GetGfxDevice();
+    const bool batchable = IsBatchableKind(renderer, kind, m_DynamicMeshBatches) && channels != nullptr &&
+        (channels->GetTargetMap() & (1u << kVertexCompVertex)) != 0 && !device.IsAnyPositionRequiredForTexGen() &&
+        !device.IsAnyNormalRequiredForTexGen();
+    if (!batchable)
+    {
+        // What was collected before draws before it.
+        Flush();
+        device.SetWorldMatrixAndType(matrix, transformType);
+        if (channels != nullptr)
+            renderer.Render(subsetIndex, *channels);
+        return;
+    }
     if (channels != m_Channels || kind != m_Kind)
     {
         Flush();
         m_Channels = channels;
         m_Kind = kind;
     }
-    GfxDevice& device = GetGfxDevice();
-    const bool batchable = !device.IsAnyPositionRequiredForTexGen() && !device.IsAnyNormalRequiredForTexGen() && channels != nullptr &&
-        (channels->GetTargetMap() & (1u << kVertexCompVertex)) != 0 && IsBatchableKind(renderer);
-    if (batchable)
-    {
-        m_Entries.push_back(BatchInstanceData{ matrix, &renderer, subsetIndex, transformType });
-        return;
-    }
-    device.SetWorldMatrixAndType(matrix, transformType);
-    if (channels != nullptr)
-        renderer.Render(subsetIndex, *channels);
+    m_Entries.push_back(BatchInstanceData{ matrix, &renderer, subsetIndex, transformType });
 }
 
 void BatchRenderer::DrawAlone(const BatchInstanceData& entry) const
@@ -73,7 +82,7 @@ void BatchRenderer::DrawAlone(const BatchInstanceData& entry) const
     entry.renderer->Render(entry.subsetIndex, *m_Channels);
 }
 
-void BatchRenderer::Flush()
+void BatchRenderer::DrawCollected()
 {
     const int count = (int)m_Entries.size();
     if (count == 1)
@@ -96,6 +105,4 @@ void BatchRenderer::Flush()
         }
     }
     m_Entries.resize_uninitialized(0);
-    m_Channels = nullptr;
-    m_Kind = kRendererUnknown;
 }

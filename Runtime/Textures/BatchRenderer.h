@@ -33,7 +33,13 @@ public:
     // Other bindings or another kind flush what was collected first.
     void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType);
     // One record draws on its own; more go to their kind's multi-draw routine.
-    void Flush();
+    void Flush()
+    {
+        if (!m_Entries.empty())
+            DrawCollected();
+        m_Channels = nullptr;
+        m_Kind = kRendererUnknown;
+    }
 
     int GetCollectedCount() const { return (int)m_Entries.size(); }
 
@@ -43,9 +49,12 @@ public:
     static void SetParticleRenderModeQuery(ParticleRenderModeQuery query);
 
 private:
+    void DrawCollected();
     void DrawAlone(const BatchInstanceData& entry) const;
 
     dynamic_array<BatchInstanceData> m_Entries;
     const VertexChannelBindings* m_Channels;
     int m_Kind;
+    // The build setting, read when the batch renderer is made.
+    bool m_DynamicMeshBatches;
 };

@@ -25,6 +25,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BatchRenderer.h"
 #include "Runtime/Textures/RenderTexture.h"
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace ForwardShaderRenderLoopDetail
 {
@@ -45,6 +48,58 @@ namespace ForwardShaderRenderLoopDetail
     };
 
     inline bool FloatsClose(float a, float b, float limit) { return std::fabs(a - b) < limit; }
+
+    // As a.x == b.x && ... for all four: NaN equals nothing, -0 equals 0.
+    inline bool FourFloatsEqual(const Vector4f& a, const Vector4f& b)
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(&a.x), _mm_loadu_ps(&b.x))) == 0xF;
+#else
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+#endif
+    }
+
+    // The sub-shader an object draws with on the forward path, and whether that is the
+    // vertex-lit fallback, for its shader, its chosen sub-shader and whether it is lightmapped.
+    struct ForwardSubShaderChoice
+    {
+        const Shader* shader = nullptr;
+        int chosen = 0;
+        bool lightmapped = false;
+        // Null when the object draws nothing.
+        const ShaderLab::SubShader* sub = nullptr;
+        int subShader = -1;
+        bool fallback = false;
+
+        bool Matches(const RenderObjectData& object, bool objectLightmapped) const
+        {
+            return shader != nullptr && object.shader == shader && object.subShaderIndex == chosen && objectLightmapped == lightmapped;
+        }
+        void Choose(const RenderObjectData& object, bool objectLightmapped)
+        {
+            shader = object.shader;
+            chosen = object.subShaderIndex;
+            lightmapped = objectLightmapped;
+            sub = nullptr;
+            subShader = -1;
+            fallback = false;
+            const ShaderLab::RuntimeShader* runtime = shader->GetRuntimeShader();
+            if (runtime == nullptr)
+                return;
+            int index = chosen;
+            if (index == -1)
+                index = runtime->GetBestSubShaderForPath(kForwardPathIndex);
+            if (index == -1)
+            {
+                index = runtime->GetBestSubShaderForPath(lightmapped ? kVertexLightmappedPathIndex : kVertexPathIndex);
+                fallback = true;
+            }
+            if (index < 0 || index >= runtime->GetSubShaderCount())
+                return;
+            sub = &runtime->GetSubShader(index);
+            subShader = index;
+        }
+    };
 
     // Calls emit with the pass data of each of the sub-shader's passes that draws for an object
     // of these options, in pass order.
@@ -223,7 +278,9 @@ namespace ForwardShaderRenderLoopDetail
             ClearShadowKeywords();
     }
 
-    inline bool LightsEqual(const ObjectLightsBlock* lights, const ObjectLightsBlock* other)
+    // Blocks of equal lights; objects without lights of their own share one block, which the
+    // caller tells apart first.
+    __attribute__((noinline)) bool LightsEqual(const ObjectLightsBlock* lights, const ObjectLightsBlock* other)
     {
         if (lights == nullptr || other == nullptr)
             return false;
@@ -242,26 +299,47 @@ namespace ForwardShaderRenderLoopDetail
 
     ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
     {
+        using Exact = ForwardDrawState::Exact;
         const RenderObjectData& object = s.objects[record.objectIndex];
         const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
         const VisibleRenderer& node = *object.node;
         const BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
-        state.rendererType = (int)renderer.GetRendererType();
-        state.transformType = node.transformInfo.transformType;
+        state.exact.material = object.material;
+        state.exact.shader = object.shader;
+        state.exact.words[Exact::kSubShaderAndPass] = ForwardDrawState::Pair(info.subShaderIndex, (int)(record.data & kPassIndexMask));
+        state.exact.words[Exact::kLightModeAndRendererType] = ForwardDrawState::Pair((int)((record.data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
+        state.exact.words[Exact::kTransformTypeAndLightmap] = ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex);
+        state.exact.words[Exact::kPropertiesHashAndShadows] = ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0);
         state.inverseScale = info.inverseScale;
         state.lodFade = info.lodFade;
-        state.material = object.material;
-        state.shader = object.shader;
-        state.subShaderIndex = info.subShaderIndex;
-        state.lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
-        state.passIndex = (int)(record.data & kPassIndexMask);
         state.lights = &s.Block(record.objectIndex);
-        state.receiveShadows = receiveShadows;
-        state.lightmapIndex = object.lightmapIndex;
         state.lightmapST = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
-        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
         return state;
+    }
+
+    // Records go in draw order, their objects and renderers lie in list order and over the heap:
+    // the loop asks for what a record ahead reads in steps, each from lines an earlier step
+    // brought in.
+    inline void FetchAhead(const ForwardRenderState& s, uint32_t r)
+    {
+        const uint32_t count = s.records.size();
+        const RenderPassRecord* records = s.records.data();
+        if (r + 8 < count)
+        {
+            __builtin_prefetch(&s.objects[records[r + 8].objectIndex]);
+            __builtin_prefetch(&s.drawInfo[records[r + 8].objectIndex]);
+        }
+        if (r + 6 < count)
+        {
+            const VisibleRenderer* node = s.objects[records[r + 6].objectIndex].node;
+            __builtin_prefetch(node);
+            __builtin_prefetch(&node->renderer);
+        }
+        if (r + 4 < count)
+            s.objects[records[r + 4].objectIndex].node->renderer->PrefetchFields();
+        if (r + 2 < count)
+            s.objects[records[r + 2].objectIndex].node->renderer->PrefetchDrawData();
     }
 
     void RenderForwardPasses(ForwardRenderState& s, RenderTexture* deferredMainShadow, bool afterPrePass, bool sRGBWrite, bool clear)
@@ -326,8 +404,13 @@ namespace ForwardShaderRenderLoopDetail
         // or draws in between, flushes them first.
         BatchRenderer batcher;
         int batchQueue = loop.queueMin;
-        for (const RenderPassRecord& record : s.records)
+        const uint32_t recordCount = s.records.size();
+        const bool fetchAhead = recordCount > kFetchRenderersAheadFrom;
+        for (uint32_t r = 0; r < recordCount; r++)
         {
+            if (fetchAhead)
+                FetchAhead(s, r);
+            const RenderPassRecord& record = s.records[r];
             RenderObjectData& object = s.objects[record.objectIndex];
             const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
             const ObjectLightsBlock& block = s.Block(record.objectIndex);
@@ -368,7 +451,8 @@ namespace ForwardShaderRenderLoopDetail
             if (settings != nullptr)
                 settings->SetupAmbient();
             SetObjectScaleAndLODFade(device, info.lodFade, info.inverseScale);
-            BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
+            if (renderer.GetCustomProperties() != nullptr)
+                BaseRenderer::ApplyCustomProperties(renderer, *object.material, object.shader, info.subShaderIndex);
 
             if (lightMode == ShaderLab::kLightModeForwardAdd)
             {
@@ -499,27 +583,26 @@ bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int 
 ForwardDrawState ForwardDrawState::None()
 {
     ForwardDrawState state;
-    state.rendererType = state.transformType = -1;
+    state.exact.material = nullptr;
+    state.exact.shader = nullptr;
+    state.exact.words[Exact::kSubShaderAndPass] = Pair(-1, -1);
+    state.exact.words[Exact::kLightModeAndRendererType] = Pair(ShaderLab::kLightModeCount, -1);
+    state.exact.words[Exact::kTransformTypeAndLightmap] = Pair(-1, -1);
+    state.exact.words[Exact::kPropertiesHashAndShadows] = Pair(0, 0);
     state.inverseScale = state.lodFade = 0.0f;
-    state.material = nullptr;
-    state.shader = nullptr;
-    state.subShaderIndex = state.passIndex = state.lightmapIndex = -1;
-    state.lightMode = ShaderLab::kLightModeCount;
     state.lights = nullptr;
-    state.receiveShadows = false;
     state.lightmapST = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    state.customPropertiesHash = 0;
     return state;
 }
 
 bool ForwardDrawState::Equals(const ForwardDrawState& o) const
 {
-    // Neighbours mostly share the material and pass: those first, the lights last.
-    return material == o.material && shader == o.shader && subShaderIndex == o.subShaderIndex && lightMode == o.lightMode && passIndex == o.passIndex &&
-           rendererType == o.rendererType && transformType == o.transformType && FloatsClose(inverseScale, o.inverseScale, 1e-6f) &&
-           FloatsClose(lodFade, o.lodFade, 0.0625f) && receiveShadows == o.receiveShadows && lightmapIndex == o.lightmapIndex &&
-           lightmapST.x == o.lightmapST.x && lightmapST.y == o.lightmapST.y && lightmapST.z == o.lightmapST.z && lightmapST.w == o.lightmapST.w &&
-           customPropertiesHash == o.customPropertiesHash && LightsEqual(lights, o.lights);
+    static_assert(sizeof(Exact) == 2 * sizeof(void*) + Exact::kWordCount * sizeof(uint64_t), "the exact fields hold no padding");
+    // Neighbours mostly share the material and pass: the exact fields first, the lights last.
+    if (std::memcmp(&exact, &o.exact, sizeof(Exact)) != 0 || !FloatsClose(inverseScale, o.inverseScale, 1e-6f) ||
+        !FloatsClose(lodFade, o.lodFade, 0.0625f) || !FourFloatsEqual(lightmapST, o.lightmapST))
+        return false;
+    return (lights == o.lights && lights != nullptr) || LightsEqual(lights, o.lights);
 }
 
 void SetupShadowReceiver(const Camera& camera, const Light& light, RenderTexture* texture, const Matrix4x4f& worldToShadow, bool noFade)
@@ -601,38 +684,76 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     ForwardPassLists passLists;
 
     ForwardRenderState s(loop, objects);
-    s.drawInfo.reserve(objects.size());
-    s.lightBuffer.reserve(objects.size() * sizeof(ObjectLightsBlock));
-    s.records.reserve(objects.size());
-    s.withinShadowRange.resize_initialized(objects.size(), 0);
-    for (uint32_t k = 0; k < objects.size(); k++)
+    const uint32_t objectCount = objects.size();
+    s.drawInfo.resize_uninitialized(objectCount);
+    s.lightBuffer.reserve(objectCount * sizeof(ObjectLightsBlock));
+    s.records.reserve(objectCount);
+    s.withinShadowRange.resize_uninitialized(objectCount);
+    if (objectCount != 0)
+        std::memset(s.withinShadowRange.data(), 0, objectCount);
+    // The sub-shader choices of the last few shaders: neighbours mostly share one. Without
+    // lights, probes or shadows an object of a kept choice also shares the light block and the
+    // passes of the choice's first object.
+    struct KeptChoice
+    {
+        ForwardSubShaderChoice choice;
+        bool known = false;
+        ForwardPassLists::Entry passes = {};
+        int lightOffset = -1;
+    };
+    enum
+    {
+        kKeptChoices = 4
+    };
+    KeptChoice kept[kKeptChoices];
+    int lastKept = 0, nextKept = 0;
+    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
+    for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
-        ObjectDrawInfo& info = s.drawInfo.push_back(ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 });
+        ObjectDrawInfo& info = s.drawInfo[k];
+        info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-        const ShaderLab::RuntimeShader* runtime = object.shader->GetRuntimeShader();
-        if (runtime == nullptr)
-            continue;
-        int subShader = object.subShaderIndex;
-        bool fallback = false;
-        if (subShader == -1)
-            subShader = runtime->GetBestSubShaderForPath(kForwardPathIndex);
-        if (subShader == -1)
+        if (!kept[lastKept].choice.Matches(object, lightmapped))
         {
-            subShader = runtime->GetBestSubShaderForPath(lightmapped ? kVertexLightmappedPathIndex : kVertexPathIndex);
-            fallback = true;
+            int c = 0;
+            while (c < kKeptChoices && !kept[c].choice.Matches(object, lightmapped))
+                c++;
+            if (c == kKeptChoices)
+            {
+                c = nextKept;
+                nextKept = (nextKept + 1) % kKeptChoices;
+                kept[c].choice.Choose(object, lightmapped);
+                kept[c].known = false;
+            }
+            lastKept = c;
         }
-        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+        KeptChoice& current = kept[lastKept];
+        const ForwardSubShaderChoice& choice = current.choice;
+        if (choice.sub == nullptr)
             continue;
-        const ShaderLab::SubShader& sub = runtime->GetSubShader(subShader);
-        info.subShaderIndex = subShader;
+        if (current.known)
+        {
+            const VisibleRenderer& node = *object.node;
+            info.subShaderIndex = choice.subShader;
+            info.lightOffset = current.lightOffset;
+            info.inverseScale = node.transformInfo.invScale;
+            info.lodFade = GetLODFade(node);
+            for (int p = 0; p < current.passes.count; p++)
+                s.records.push_back(RenderPassRecord{ (int32_t)k, current.passes.passes[p] });
+            continue;
+        }
+        const ShaderLab::SubShader& sub = *choice.sub;
+        const bool fallback = choice.fallback;
+        info.subShaderIndex = choice.subShader;
         info.lightOffset = (int)s.lightBuffer.size();
 
         const VisibleRenderer& node = *object.node;
         int lightCount = 0;
-        const int* lightIndices = culled.GetObjectLights(object.node, lightCount);
+        // Without visible lights no object has any.
+        const int* lightIndices = lights.lights.empty() ? nullptr : culled.GetObjectLights(object.node, lightCount);
         const bool noAddPasses = fallback || !sub.HasForwardAddPass();
-        if (lights.lights.empty() && lightCount == 0 && GetRendererUsingLightProbes(node.renderer, probes) == nullptr)
+        if (lights.lights.empty() && lightCount == 0 && (probes == nullptr || GetRendererUsingLightProbes(node.renderer, probes) == nullptr))
         {
             // Without lights or probes the block holds the ambient alone (nothing for the vertex-lit
             // fallback): one of each serves every object, and equal blocks let draw states match cheaply.
@@ -701,6 +822,12 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
         {
             for (int p = 0; p < list.count; p++)
                 s.records.push_back(RenderPassRecord{ (int32_t)k, list.passes[p] });
+            if (unlit)
+            {
+                current.passes = list;
+                current.lightOffset = info.lightOffset;
+                current.known = true;
+            }
         }
         else
             ForEachForwardPass(sub, available, lightmapped, rgbmLightmaps, fallback, hasPixelLights,

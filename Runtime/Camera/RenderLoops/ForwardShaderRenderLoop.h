@@ -28,21 +28,30 @@ bool ForwardPassFilter(uint32_t availableOptions, uint32_t requiredOptions, int 
 // What the previous draw set up; the next draw with an equal state skips its pass set-up.
 struct ForwardDrawState
 {
-    int rendererType;
-    int transformType;
+    // Compared as they are, as one block of whole words: no padding inside, and each word
+    // written at once, so that the comparison's loads read back single stores.
+    struct Exact
+    {
+        // Each word holds two 32-bit values, the first named above the second.
+        enum Word
+        {
+            kSubShaderAndPass,
+            kLightModeAndRendererType,
+            kTransformTypeAndLightmap,
+            kPropertiesHashAndShadows,
+            kWordCount
+        };
+        const Duroz::Material* material;
+        const Shader* shader;
+        uint64_t words[kWordCount];
+    };
+    Exact exact;
     float inverseScale;
     float lodFade;
-    const Duroz::Material* material;
-    const Shader* shader;
-    int subShaderIndex;
-    int lightMode;
-    int passIndex;
     const ObjectLightsBlock* lights;
-    bool receiveShadows;
-    int lightmapIndex;
     Vector4f lightmapST;
-    int customPropertiesHash;
 
     static ForwardDrawState None();
+    static uint64_t Pair(int high, int low) { return (uint64_t)(uint32_t)high << 32 | (uint32_t)low; }
     bool Equals(const ForwardDrawState& other) const;
 };

@@ -336,6 +336,14 @@ namespace RenderLoopDetail
             return material == o.material && shader == o.shader && queueAndSortingKey == o.queueAndSortingKey && batchAndSlots == o.batchAndSlots &&
                    passData == o.passData;
         }
+        // The top bits of a mix of every field.
+        uint32_t Hash(int bits) const
+        {
+            uint64_t h = (uint64_t)(uintptr_t)material * 0x9E3779B97F4A7C15ull;
+            h = (h ^ (uint64_t)(uintptr_t)shader ^ queueAndSortingKey) * 0xC2B2AE3D27D4EB4Full;
+            h = (h ^ batchAndSlots ^ passData) * 0x165667B19E3779F9ull;
+            return (uint32_t)(h >> (64 - bits));
+        }
     };
 
     inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
@@ -353,7 +361,10 @@ namespace RenderLoopDetail
     public:
         enum
         {
-            kMaxGroups = 64
+            kMaxGroups = 64,
+            // The groups by signature, open addressed, at most half full.
+            kTableBits = 7,
+            kTableSize = 1 << kTableBits
         };
         // False when there are more than the groups kept.
         bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
@@ -364,16 +375,18 @@ namespace RenderLoopDetail
                 group = m_Last;
                 return true;
             }
-            for (uint32_t i = 0; i < m_Count; i++)
+            uint32_t slot = signature.Hash(kTableBits);
+            for (; m_Table[slot] != 0; slot = (slot + 1) & (kTableSize - 1))
             {
-                if (m_Signatures[i] == signature)
+                if (m_Signatures[m_Table[slot] - 1] == signature)
                 {
-                    group = m_Last = i;
+                    group = m_Last = m_Table[slot] - 1u;
                     return true;
                 }
             }
             if (m_Count == kMaxGroups)
                 return false;
+            m_Table[slot] = (uint8_t)(m_Count + 1);
             m_Signatures[m_Count] = signature;
             GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
             group = m_Last = m_Count++;
@@ -401,6 +414,8 @@ namespace RenderLoopDetail
             return rank;
         }
 
+        // A group's place plus one; zero, no group.
+        uint8_t m_Table[kTableSize] = {};
         SortSignature m_Signatures[kMaxGroups];
         SortFields m_Heads[kMaxGroups];
         SortFields m_Tails[kMaxGroups];
@@ -551,17 +566,40 @@ namespace RenderLoopDetail
     }
 }
 
+namespace RenderLoopDetail
+{
+    // The renderer's own fields 16 records ahead, what its kind adds 8 ahead.
+    inline void FetchRendererAhead(const VisibleRenderer* visible, uint32_t count, uint32_t v)
+    {
+        if (v + 16 < count && visible[v + 16].renderer != nullptr)
+            visible[v + 16].renderer->PrefetchFields();
+        if (v + 8 < count && visible[v + 8].renderer != nullptr)
+            visible[v + 8].renderer->PrefetchDrawData();
+    }
+}
+
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
 {
-    const Matrix4x4f& m = loop.worldToCamera;
-    // The answers for the materials seen last, by instance ID.
+    // Copies: the lists written below could otherwise alias them, and they would be read again
+    // for every object.
+    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
+    const Vector3f cameraPosition = loop.cameraPosition;
+    const bool orthographicSort = loop.orthographicSort;
+    // The answers for the materials seen last, by instance ID: sets of two, the one answered
+    // last first, so that a couple of materials that share a set do not push each other out.
     enum
     {
-        kKeptMaterials = 16
+        kKeptMaterials = 64
     };
     SlotMaterial kept[kKeptMaterials];
-    for (VisibleRenderer& node : cullResults.visibleRenderers)
+    const uint32_t visibleCount = cullResults.visibleRenderers.size();
+    VisibleRenderer* visible = cullResults.visibleRenderers.data();
+    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
+    for (uint32_t v = 0; v < visibleCount; v++)
     {
+        if (fetchAhead)
+            FetchRendererAhead(visible, visibleCount, v);
+        VisibleRenderer& node = visible[v];
         const float inverseScale = node.transformInfo.invScale;
         if (!std::isfinite(inverseScale))
             continue;
@@ -569,22 +607,30 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         if (renderer == nullptr)
             continue;
         const Vector3f c = node.transformInfo.worldAABB.m_Center;
-        const float t = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
-        const Vector3f d = c - loop.cameraPosition;
-        const float base = loop.orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
+        const Vector3f d = c - cameraPosition;
+        const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
         const float bias = renderer->GetSortingFudge();
         const int staticBatch = renderer->GetStaticBatchIndex();
         const int materialCount = renderer->GetMaterialCount();
         for (int i = 0; i < materialCount; i++)
         {
             const int instanceID = renderer->GetMaterial(i).GetInstanceID();
-            SlotMaterial& last = kept[((uint32_t)instanceID * 2654435761u) >> 28];
+            SlotMaterial* set = &kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
+            const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
-            if (!last.known || instanceID == 0 || instanceID != last.instanceID)
+            if (!set[0].known || instanceID == 0 || instanceID != set[0].instanceID)
             {
-                ResolveSlot(*renderer, i, cullResults, last);
-                last.instanceID = instanceID;
+                if (instanceID != 0 && set[1].known && instanceID == set[1].instanceID)
+                    found = &set[1];
+                else
+                {
+                    set[1] = set[0];
+                    ResolveSlot(*renderer, i, cullResults, set[0]);
+                    set[0].instanceID = instanceID;
+                }
             }
+            const SlotMaterial& last = *found;
             if (!last.drawn)
                 continue;
             RenderObjectData object;
