@@ -54,9 +54,21 @@ namespace
             gNamePool->Deallocate(header);
     }
 
+    // Names are short: a loop here costs less than the library's call.
+    bool SameName(const char* a, const char* b)
+    {
+        for (;; a++, b++)
+        {
+            if (*a != *b)
+                return false;
+            if (*a == '\0')
+                return true;
+        }
+    }
+
     char* CopyInvokeName(const char* name)
     {
-        if (gLastName != nullptr && strcmp(gLastName, name) == 0)
+        if (gLastName != nullptr && SameName(gLastName, name))
         {
             HeaderOf(gLastName)->references++;
             return gLastName;

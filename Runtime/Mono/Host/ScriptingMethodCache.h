@@ -70,7 +70,15 @@ struct ScriptingMethodMemo
     {
         if (method == nullptr || asked != klass || askedFlags != flags || generation != ScriptingMethodCache::GetReleaseGeneration())
             return nullptr;
-        return strcmp(name, methodName) == 0 ? method : nullptr;
+        // Names are short: a loop here costs less than the library's call.
+        for (size_t i = 0; i < kNameCapacity; i++)
+        {
+            if (name[i] != methodName[i])
+                return nullptr;
+            if (name[i] == '\0')
+                return method;
+        }
+        return nullptr;
     }
 
     void Keep(MonoClass* asked, const char* methodName, int askedFlags, ScriptingMethod* found, unsigned askedGeneration)
