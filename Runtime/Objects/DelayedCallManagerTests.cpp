@@ -203,14 +203,15 @@ TEST_F(DelayedCallTest, HeldTimeKeepsOrderOverManyPassesAroundAWaitingCall)
     std::string cancelledName = "cancelled";
     for (int frame = 2; frame < 300; frame++)
     {
-        Probe& a = MakeProbe("a");
-        Probe& cancelled = MakeProbe("cancelled");
-        Probe& b = MakeProbe("b");
-        Call(a, 0.0f, 3);
-        Call(cancelled, 0.0f, 3);
-        Call(b, 0.0f, 3);
+        Probe* made[3] = {};
+        const char* names[3] = { "a", "cancelled", "b" };
+        for (int k = 0; k < 3; k++)
+        {
+            made[k] = &MakeProbe(names[k]);
+            Call(*made[k], 0.0f, 3);
+        }
         CancelCallDelayed(*m_Calls, m_Target->GetInstanceID(), &RecordCall, &SameName, &cancelledName);
-        ASSERT_EQ(1, cancelled.cleanups);
+        ASSERT_EQ(1, made[1]->cleanups);
         At(100.0, frame);
         ASSERT_EQ((Names{ "a", "b" }), Pass(2)) << "frame " << frame;
         ASSERT_EQ(2u, m_Calls->GetCallCount());
