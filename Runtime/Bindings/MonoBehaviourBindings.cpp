@@ -78,13 +78,20 @@ namespace
     }
 
     // The invoke calls take a null name as no name: nothing is scheduled, cancelled or found.
+    // Method names are mostly short ASCII: those are narrowed on the stack.
     struct InvokeName
     {
         explicit InvokeName(MonoString* name)
             : given(name != nullptr)
-            , text(ScriptingStringToUTF8(name)) {}
-        const char* Get() const { return given ? text.c_str() : nullptr; }
+            , isShort(ScriptingStringToShortASCII(shortText, sizeof(shortText), name))
+        {
+            if (given && !isShort)
+                text = ScriptingStringToUTF8(name);
+        }
+        const char* Get() const { return !given ? nullptr : isShort ? shortText : text.c_str(); }
         bool given;
+        char shortText[64];
+        bool isShort;
         core::string text;
     };
 

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/DelayedCallManager.h"
 
 #include <cmath>
+#include <iterator>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Objects/FrameClockHooks.h"
 #include "Runtime/Objects/InstanceIDMap.h"
@@ -59,14 +60,18 @@ DelayedCallManager::DelayedCallManager(MemoryLabel label, CreationMode mode)
     : Super(label, mode)
     , m_Pool(nullptr)
     , m_Calls(std::less<float>(), DelayedCallNodeAllocator<Entry>(&m_Pool))
-    , m_NextInUpdate(m_Calls.end())
+    , m_CallCount(0)
+    , m_DeadSlots(0)
+    , m_NextInUpdate{ m_Calls.end(), 0 }
     , m_UpdateCounter(0)
+    , m_UpdateDepth(0)
 {
 }
 
 DelayedCallManager::~DelayedCallManager()
 {
     ClearAll();
+    m_Calls.clear();
     if (m_Pool != nullptr)
     {
         m_Pool->FreeAllChunks();
@@ -75,34 +80,121 @@ DelayedCallManager::~DelayedCallManager()
     }
 }
 
-void DelayedCallManager::Insert(const DelayedCall& call)
+DelayedCallManager::Position DelayedCallManager::Begin()
 {
-    // Most calls are due last (at once, or later than all pending ones): the hint at the end
-    // places them without a walk down the tree, and anywhere else the map finds the place itself,
-    // after the calls of an equal time either way.
-    m_Calls.insert(m_Calls.end(), Entry(call.time, call));
+    Container::iterator bucket = m_Calls.begin();
+    return Position{ bucket, bucket != m_Calls.end() ? bucket->second.first : 0 };
 }
 
-void DelayedCallManager::Remove(Container::iterator entry)
+DelayedCallManager::Position DelayedCallManager::End()
+{
+    return Position{ m_Calls.end(), 0 };
+}
+
+DelayedCallManager::Position DelayedCallManager::Next(Position position)
+{
+    const SlotVector& slots = position.bucket->second.slots;
+    for (size_t i = position.index + 1; i < slots.size(); i++)
+    {
+        if (slots[i].live)
+            return Position{ position.bucket, i };
+    }
+    Container::iterator next = position.bucket;
+    ++next;
+    return Position{ next, next != m_Calls.end() ? next->second.first : 0 };
+}
+
+DelayedCallManager::Position DelayedCallManager::LowerBound(float time)
+{
+    Container::iterator bucket = m_Calls.lower_bound(time);
+    return Position{ bucket, bucket != m_Calls.end() ? bucket->second.first : 0 };
+}
+
+void DelayedCallManager::Insert(const DelayedCall& call)
+{
+    // Most calls are due last, and mostly at the time of the calls made just before them: the
+    // last bucket takes them without a walk down the tree.
+    Container::iterator bucket = m_Calls.end();
+    if (!m_Calls.empty() && std::prev(bucket)->first == call.time)
+        --bucket;
+    else
+    {
+        bucket = m_Calls.lower_bound(call.time);
+        if (bucket == m_Calls.end() || bucket->first != call.time)
+        {
+            bucket = m_Calls.emplace_hint(bucket, call.time, Bucket{ SlotVector(), 0, 0 });
+            bucket->second.slots.swap(m_SpareSlots);
+        }
+    }
+    bucket->second.slots.push_back(Slot{ call, true });
+    bucket->second.live++;
+    m_CallCount++;
+}
+
+void DelayedCallManager::Erase(const Position& position)
+{
+    Bucket& bucket = position.bucket->second;
+    bucket.slots[position.index].live = false;
+    bucket.live--;
+    m_CallCount--;
+    if (bucket.live == 0)
+    {
+        m_DeadSlots -= bucket.slots.size() - 1;
+        // The largest storage is kept for the next bucket.
+        if (bucket.slots.capacity() > m_SpareSlots.capacity())
+        {
+            bucket.slots.clear();
+            m_SpareSlots.swap(bucket.slots);
+        }
+        m_Calls.erase(position.bucket);
+        return;
+    }
+    m_DeadSlots++;
+    if (position.index == bucket.first)
+    {
+        while (!bucket.slots[bucket.first].live)
+            bucket.first++;
+    }
+}
+
+void DelayedCallManager::Compact()
+{
+    for (Container::iterator i = m_Calls.begin(); i != m_Calls.end(); ++i)
+    {
+        SlotVector& slots = i->second.slots;
+        size_t kept = 0;
+        for (size_t j = 0; j < slots.size(); j++)
+        {
+            if (slots[j].live)
+                slots[kept++] = slots[j];
+        }
+        slots.resize(kept);
+        i->second.first = 0;
+    }
+    m_DeadSlots = 0;
+}
+
+void DelayedCallManager::Remove(const Position& entry)
 {
     if (m_NextInUpdate == entry)
-        ++m_NextInUpdate;
-    m_Calls.erase(entry);
+        m_NextInUpdate = Next(m_NextInUpdate);
+    Erase(entry);
 }
 
 template<class Predicate>
 void DelayedCallManager::CancelWhere(Predicate picks)
 {
-    for (Container::iterator i = m_Calls.begin(); i != m_Calls.end();)
+    for (Position i = Begin(); i != End();)
     {
-        Container::iterator current = i++;
-        if (!picks(current->second))
+        const Position current = i;
+        i = Next(i);
+        if (!picks(CallAt(current)))
             continue;
-        const DelayedCall removed = current->second;
+        const DelayedCall removed = CallAt(current);
         Remove(current);
         RunCleanup(removed);
         // A cleanup may cancel calls of its own.
-        i = m_Calls.lower_bound(removed.time);
+        i = LowerBound(removed.time);
     }
 }
 
@@ -122,8 +214,11 @@ bool DelayedCallManager::Has(int objectInstanceID, DelayedCallCallback* callback
 {
     for (Container::const_iterator i = m_Calls.begin(); i != m_Calls.end(); ++i)
     {
-        if (Matches(i->second, objectInstanceID, callback, match, userData))
-            return true;
+        for (const Slot& slot : i->second.slots)
+        {
+            if (slot.live && Matches(slot.call, objectInstanceID, callback, match, userData))
+                return true;
+        }
     }
     return false;
 }
@@ -132,11 +227,12 @@ void DelayedCallManager::ClearAll()
 {
     while (!m_Calls.empty())
     {
-        const DelayedCall removed = m_Calls.begin()->second;
-        Remove(m_Calls.begin());
+        const Position first = Begin();
+        const DelayedCall removed = CallAt(first);
+        Remove(first);
         RunCleanup(removed);
     }
-    m_NextInUpdate = m_Calls.end();
+    m_NextInUpdate = End();
 }
 
 void SetDelayedCallPassHook(DelayedCallPassHook hook)
@@ -155,12 +251,16 @@ void DelayedCallManager::Update(int modeMask)
     const float now = (float)currentTime;
     m_UpdateCounter++;
 
-    Container::iterator i = m_Calls.begin();
-    while (i != m_Calls.end() && i->first <= now)
+    // Dead slots go while no pass holds positions; a pass run from a call's callback keeps them.
+    if (m_UpdateDepth == 0 && m_DeadSlots > m_CallCount + 64)
+        Compact();
+    m_UpdateDepth++;
+
+    Position i = Begin();
+    while (i != End() && i.bucket->first <= now)
     {
-        m_NextInUpdate = i;
-        ++m_NextInUpdate;
-        DelayedCall& call = i->second;
+        m_NextInUpdate = Next(i);
+        DelayedCall& call = CallAt(i);
         if ((call.mode & modeMask) == 0 || call.timeStamp == m_UpdateCounter || call.frame > frame)
         {
             i = m_NextInUpdate;
@@ -171,36 +271,35 @@ void DelayedCallManager::Update(int modeMask)
         if (target == nullptr)
         {
             const DelayedCall removed = call;
-            m_Calls.erase(i);
+            Erase(i);
             RunCleanup(removed);
         }
         else if (!call.repeat)
         {
             const DelayedCall removed = call;
-            m_Calls.erase(i);
+            Erase(i);
             removed.callback(target, removed.userData);
             RunCleanup(removed);
         }
         else
         {
             DelayedCall next = call;
+            const float time = call.time;
             next.time += next.repeatRate;
             if (next.mode & kWaitForNextFrame)
                 next.frame = frame + 1;
             Insert(next);
             // A repeat that is still due runs again in this pass; one whose time did not move
             // forward waits for the next pass, or it would never let the pass end.
-            if (next.time > call.time)
-            {
-                m_NextInUpdate = i;
-                ++m_NextInUpdate;
-            }
-            m_Calls.erase(i);
+            if (next.time > time)
+                m_NextInUpdate = Next(i);
+            Erase(i);
             next.callback(target, next.userData);
         }
         i = m_NextInUpdate;
     }
-    m_NextInUpdate = m_Calls.end();
+    m_NextInUpdate = End();
+    m_UpdateDepth--;
 }
 
 DelayedCallManager* GetDelayedCallManagerPtr()

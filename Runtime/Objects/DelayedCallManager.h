@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <vector>
+#include "Runtime/Core/Memory/STLAllocator.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -93,9 +95,31 @@ public:
         int mode;
         int timeStamp;
     };
-    using Entry = std::pair<const float, DelayedCall>;
-    // Equal times keep insertion order.
-    using Container = std::multimap<float, DelayedCall, std::less<float>, DelayedCallNodeAllocator<Entry>>;
+    // The calls of one time, in insertion order; a cancelled or run call leaves a dead slot,
+    // so that positions stay valid until the pass is over.
+    struct Slot
+    {
+        DelayedCall call;
+        bool live;
+    };
+    using SlotVector = std::vector<Slot, stl_allocator<Slot, kMemPoolAlloc>>;
+    struct Bucket
+    {
+        SlotVector slots;
+        size_t first; // the first live slot
+        size_t live;
+    };
+    using Entry = std::pair<const float, Bucket>;
+    // One bucket per distinct time, none empty: the calls of a frame mostly share their time,
+    // so most insertions and removals touch a vector's ends instead of the tree.
+    using Container = std::map<float, Bucket, std::less<float>, DelayedCallNodeAllocator<Entry>>;
+    struct Position
+    {
+        Container::iterator bucket;
+        size_t index;
+        bool operator==(const Position& other) const { return bucket == other.bucket && index == other.index; }
+        bool operator!=(const Position& other) const { return !(*this == other); }
+    };
 
     DelayedCallManager(MemoryLabel label, CreationMode mode);
     ~DelayedCallManager() override;
@@ -112,18 +136,32 @@ public:
     bool Has(int objectInstanceID, DelayedCallCallback* callback, DelayedCallMatch* match, void* userData) const;
 
     int GetUpdateCounter() const { return m_UpdateCounter; }
-    size_t GetCallCount() const { return m_Calls.size(); }
+    size_t GetCallCount() const { return m_CallCount; }
 
 private:
-    void Remove(Container::iterator entry);
+    Position Begin();
+    Position End();
+    Position Next(Position position);
+    // The first call of the given time or later.
+    Position LowerBound(float time);
+    DelayedCall& CallAt(const Position& position) { return position.bucket->second.slots[position.index].call; }
+    // Takes the call out; the position is no longer valid.
+    void Erase(const Position& position);
+    // Drops the dead slots; only while no pass holds positions.
+    void Compact();
+    void Remove(const Position& entry);
     // Removes, with its cleanup, every call the predicate picks.
     template<class Predicate>
     void CancelWhere(Predicate picks);
 
     PoolAllocator* m_Pool;
     Container m_Calls;
-    Container::iterator m_NextInUpdate;
+    SlotVector m_SpareSlots; // an emptied bucket's storage, for the next new one
+    size_t m_CallCount;
+    size_t m_DeadSlots;
+    Position m_NextInUpdate;
     int m_UpdateCounter;
+    int m_UpdateDepth;
 };
 
 // Runs at the start of every pass, on the main thread: the scripting bridge releases there what

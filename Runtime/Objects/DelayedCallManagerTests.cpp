@@ -192,6 +192,38 @@ TEST_F(DelayedCallTest, CancellingTheNextCallFromACallbackIsSafe)
     EXPECT_EQ(1, victim.cleanups);
 }
 
+// With the game time held still every call of delay 0 shares one time: the calls run and
+// cancelled around one that waits for another pass must not disturb its place or the order.
+TEST_F(DelayedCallTest, HeldTimeKeepsOrderOverManyPassesAroundAWaitingCall)
+{
+    Probe& waiting = MakeProbe("waiting");
+    Probe& later = MakeProbe("later");
+    Call(waiting, 0.0f, kAfterLoadingCompleted);
+    Call(later, 0.5f, 3);
+    std::string cancelledName = "cancelled";
+    for (int frame = 2; frame < 300; frame++)
+    {
+        Probe* made[3] = {};
+        const char* names[3] = { "a", "cancelled", "b" };
+        for (int k = 0; k < 3; k++)
+        {
+            made[k] = &MakeProbe(names[k]);
+            Call(*made[k], 0.0f, 3);
+        }
+        CancelCallDelayed(*m_Calls, m_Target->GetInstanceID(), &RecordCall, &SameName, &cancelledName);
+        ASSERT_EQ(1, made[1]->cleanups);
+        At(100.0, frame);
+        ASSERT_EQ((Names{ "a", "b" }), Pass(2)) << "frame " << frame;
+        ASSERT_EQ(2u, m_Calls->GetCallCount());
+    }
+    Probe& last = MakeProbe("last");
+    Call(last, 0.0f, kAfterLoadingCompleted);
+    EXPECT_EQ((Names{ "waiting", "last" }), Pass(kAfterLoadingCompleted));
+    At(100.5, 300);
+    EXPECT_EQ((Names{ "later" }), Pass(2));
+    EXPECT_EQ(0u, m_Calls->GetCallCount());
+}
+
 TEST_F(DelayedCallTest, DestroyedTargetDropsTheCallWithOneCleanup)
 {
     Probe& probe = MakeProbe("probe");

@@ -14,6 +14,7 @@ class MonoScriptCache;
 struct MessageData;
 struct ScriptingMethod;
 
+struct ScriptingMethodMemo;
 class MonoBehaviour : public Behaviour
 {
     DUROZ_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
@@ -112,6 +113,9 @@ public:
     MonoObject* InvokeMethod(ScriptingMethod* method, MonoObject* argument, MonoException** exception);
     Coroutine* InvokeMethodOrCoroutine(ScriptingMethod* method, MonoObject* argument);
     bool CallMethodByName(const char* name);
+    // The same with the caller's memo of its last lookup (one thread's only), for a caller that
+    // calls one name on many behaviours of a class.
+    bool CallMethodByName(const char* name, ScriptingMethodMemo& memo);
     uint32_t GetSupportedMessages() override;
     static void HandleNotificationMessage(Object* receiver, int messageID, MessageData* data);
     static bool CanHandleNotificationMessage(Object* receiver, int messageID, MessageData* data);

@@ -1,9 +1,11 @@
 // Invoke and InvokeRepeating: a method of the behaviour, named by a string, called later and
 // optionally again at a fixed rate, as delayed calls of the behaviour.
+#include <cstdint>
 #include <cstring>
 #include "Runtime/Core/Memory/PoolAllocator.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
+#include "Runtime/Mono/Host/ScriptingMethodCache.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 
 namespace
@@ -11,25 +13,72 @@ namespace
     // After each fixed step and after Update and LateUpdate.
     const int kInvokeMode = kRunFixedFrameRate | kRunDynamicFrameRate;
 
+    // Invokes run on the main thread, mostly one name on many behaviours of a class.
+    ScriptingMethodMemo gLastInvoked;
+
     void InvokeDelayedCallback(Object* target, void* userData)
     {
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(target);
         if (behaviour->GetInstance() != nullptr)
-            behaviour->CallMethodByName(static_cast<const char*>(userData));
+            behaviour->CallMethodByName(static_cast<const char*>(userData), gLastInvoked);
     }
 
-    // Method names are short: their copies come from a pool, longer ones from the heap. Main
-    // thread only, as every invoke is.
+    // The scheduled calls share copies of their method's name, counted. Names are short: their
+    // copies come from a pool, longer ones from the heap. Main thread only, as every invoke is.
+    struct NameHeader
+    {
+        uint32_t references;
+        bool onHeap;
+    };
+    const size_t kNameOffset = (sizeof(NameHeader) + 7) & ~(size_t)7;
     const uint32_t kPooledNameBytes = 32;
     const uint32_t kNamePoolChunkBytes = 0x4000;
     PoolAllocator* gNamePool = nullptr;
+    // The last copy made, with a reference of its own: calls scheduled one after the other
+    // mostly name the same method.
+    char* gLastName = nullptr;
+
+    NameHeader* HeaderOf(void* name)
+    {
+        return reinterpret_cast<NameHeader*>(static_cast<char*>(name) - kNameOffset);
+    }
+
+    void FreeInvokeName(void* userData)
+    {
+        NameHeader* header = HeaderOf(userData);
+        if (--header->references != 0)
+            return;
+        if (header->onHeap)
+            DUROZ_FREE(kMemMono, header);
+        else
+            gNamePool->Deallocate(header);
+    }
+
+    // Names are short: a loop here costs less than the library's call.
+    bool SameName(const char* a, const char* b)
+    {
+        for (;; a++, b++)
+        {
+            if (*a != *b)
+                return false;
+            if (*a == '\0')
+                return true;
+        }
+    }
 
     char* CopyInvokeName(const char* name)
     {
+        if (gLastName != nullptr && SameName(gLastName, name))
+        {
+            HeaderOf(gLastName)->references++;
+            return gLastName;
+        }
         const size_t length = strlen(name) + 1;
-        char* stored;
-        if (length > kPooledNameBytes)
-            stored = static_cast<char*>(DUROZ_MALLOC(kMemMono, length));
+        const size_t bytes = kNameOffset + length;
+        void* block;
+        bool onHeap = bytes > kPooledNameBytes;
+        if (onHeap)
+            block = DUROZ_MALLOC(kMemMono, bytes);
         else
         {
             if (gNamePool == nullptr)
@@ -37,18 +86,17 @@ namespace
                 gNamePool = DUROZ_NEW(PoolAllocator, kMemPoolAlloc)(0, "mempoolalloc", kPooledNameBytes, kNamePoolChunkBytes, kMemPoolAlloc);
                 PoolAllocator::RegisterPoolAllocator(gNamePool);
             }
-            stored = static_cast<char*>(gNamePool->Allocate(length));
+            block = gNamePool->Allocate(bytes);
         }
+        NameHeader* header = static_cast<NameHeader*>(block);
+        header->references = 2;
+        header->onHeap = onHeap;
+        char* stored = static_cast<char*>(block) + kNameOffset;
         memcpy(stored, name, length);
+        if (gLastName != nullptr)
+            FreeInvokeName(gLastName);
+        gLastName = stored;
         return stored;
-    }
-
-    void FreeInvokeName(void* userData)
-    {
-        if (strlen(static_cast<const char*>(userData)) + 1 > kPooledNameBytes)
-            DUROZ_FREE(kMemMono, userData);
-        else
-            gNamePool->Deallocate(userData);
     }
 
     int InvokeNamesEqual(void* stored, void* asked)

@@ -215,13 +215,27 @@ Coroutine* MonoBehaviour::InvokeMethodOrCoroutine(ScriptingMethod* method, MonoO
 
 bool MonoBehaviour::CallMethodByName(const char* name)
 {
-    MonoManager* manager = GetMonoManager();
+    ScriptingMethodMemo memo;
+    return CallMethodByName(name, memo);
+}
+
+bool MonoBehaviour::CallMethodByName(const char* name, ScriptingMethodMemo& memo)
+{
     MonoClass* klass = GetClass();
-    if (name == nullptr || manager == nullptr || klass == nullptr || GetInstance() == nullptr)
+    if (name == nullptr || klass == nullptr || GetInstance() == nullptr)
         return false;
-    ScriptingMethod* method = manager->GetScriptingMethodCache().GetMethod(klass, name, kScriptingMethodNoParameters);
+    ScriptingMethod* method = memo.Find(klass, name, kScriptingMethodNoParameters);
     if (method == nullptr)
-        return false;
+    {
+        MonoManager* manager = GetMonoManager();
+        if (manager == nullptr)
+            return false;
+        const unsigned generation = ScriptingMethodCache::GetReleaseGeneration();
+        method = manager->GetScriptingMethodCache().GetMethod(klass, name, kScriptingMethodNoParameters);
+        if (method == nullptr)
+            return false;
+        memo.Keep(klass, name, kScriptingMethodNoParameters, method, generation);
+    }
     // One that takes `this` and returns nothing goes through its native entry point, at a
     // fraction of the runtime's invoke.
     ScriptingPlainEntryPoint entryPoint = GetScriptingPlainEntryPoint(method);

@@ -3,6 +3,8 @@
 #include <set>
 #include "Runtime/Mono/Host/MonoIncludes.h"
 
+std::atomic<unsigned> ScriptingMethodCache::s_ReleaseGeneration(0);
+
 ScriptingMethodCache::ScriptingMethodCache(IScriptingMethodFactory& factory, ScriptingClassCache& classes, Mutex& lock)
     : m_Factory(factory)
     , m_Classes(classes)
@@ -104,6 +106,7 @@ void ScriptingMethodCache::GetMethods(MonoClass* klass, ScriptingMethodVector& o
 void ScriptingMethodCache::Clear()
 {
     Mutex::AutoLock lock(m_Lock);
+    s_ReleaseGeneration.fetch_add(1, std::memory_order_acq_rel);
     std::set<ScriptingMethod*, std::less<ScriptingMethod*>, stl_allocator<ScriptingMethod*, kMemScriptManager>> distinct;
     for (ByClassMap::iterator byClass = m_ByName.begin(); byClass != m_ByName.end(); ++byClass)
     {

@@ -89,6 +89,17 @@ bool UTF16ToASCII(char* out, const uint16_t* text, int count)
     return true;
 }
 
+bool ScriptingStringToShortASCII(char* out, size_t capacity, MonoString* string)
+{
+    if (string == nullptr)
+        return false;
+    const int count = mono_string_length(string);
+    if (count < 0 || (size_t)count >= capacity || !UTF16ToASCII(out, (const uint16_t*)mono_string_chars(string), count))
+        return false;
+    out[count] = '\0';
+    return true;
+}
+
 void ConvertScriptingStringToUTF8(core::string& out, MonoString* string)
 {
     if (string == nullptr)

@@ -13,6 +13,9 @@ core::string ScriptingStringToUTF8(MonoString* string);
 bool IsASCII(const uint16_t* text, int count);
 // False at the first unit of 128 or more; the bytes before it are written.
 bool UTF16ToASCII(char* out, const uint16_t* text, int count);
+// The string as NUL-terminated ASCII in out when it is ASCII and fits with its terminator;
+// false otherwise (null included), out then undefined.
+bool ScriptingStringToShortASCII(char* out, size_t capacity, MonoString* string);
 
 // The managed string of UTF-8 text in the current domain; the empty managed string, never null,
 // for text that is not valid UTF-8. The others go through it.
