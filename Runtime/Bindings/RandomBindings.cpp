@@ -127,17 +127,18 @@ namespace
         return WithPositiveW(Quaternionf(a * std::sin(first), a * std::cos(first), b * std::sin(second), b * std::cos(second)));
     }
 
+    // Plain arithmetic on the generator: entered raw.
     const ScriptingInternalCall kRandomBindings[] = {
-        { "RivizAdudiv.Random::get_seed", &Random_get_seed },
-        { "RivizAdudiv.Random::set_seed", &Random_set_seed },
-        { "RivizAdudiv.Random::get_value", &Random_get_value },
-        { "RivizAdudiv.Random::Range", &Random_Range },
-        { "RivizAdudiv.Random::RandomRangeInt", &Random_RandomRangeInt },
-        { "RivizAdudiv.Random::get_insideUnitSphere", &Random_get_insideUnitSphere },
-        { "RivizAdudiv.Random::get_onUnitSphere", &Random_get_onUnitSphere },
-        { "RivizAdudiv.Random::GetRandomUnitCircle", &Random_GetRandomUnitCircle },
-        { "RivizAdudiv.Random::get_rotation", &Random_get_rotation },
-        { "RivizAdudiv.Random::get_rotationUniform", &Random_get_rotationUniform },
+        { "RivizAdudiv.Random::get_seed", &Random_get_seed, kScriptingCallRaw },
+        { "RivizAdudiv.Random::set_seed", &Random_set_seed, kScriptingCallRaw },
+        { "RivizAdudiv.Random::get_value", &Random_get_value, kScriptingCallRaw },
+        { "RivizAdudiv.Random::Range", &Random_Range, kScriptingCallRaw },
+        { "RivizAdudiv.Random::RandomRangeInt", &Random_RandomRangeInt, kScriptingCallRaw },
+        { "RivizAdudiv.Random::get_insideUnitSphere", &Random_get_insideUnitSphere, kScriptingCallRaw },
+        { "RivizAdudiv.Random::get_onUnitSphere", &Random_get_onUnitSphere, kScriptingCallRaw },
+        { "RivizAdudiv.Random::GetRandomUnitCircle", &Random_GetRandomUnitCircle, kScriptingCallRaw },
+        { "RivizAdudiv.Random::get_rotation", &Random_get_rotation, kScriptingCallRaw },
+        { "RivizAdudiv.Random::get_rotationUniform", &Random_get_rotationUniform, kScriptingCallRaw },
     };
 }
 

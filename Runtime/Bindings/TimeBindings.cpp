@@ -28,25 +28,25 @@ namespace
 
     // The manager keeps the setters' bounds: the step in 0.0001..10 (NaN the lower bound), the
     // maximum never below the step, the scale refused with its error outside 0..100; the
-    // capture rate is stored as it comes.
+    // capture rate is stored as it comes. The getters only read, so they are entered raw.
     const ScriptingInternalCall kTimeBindings[] = {
-        { "RivizAdudiv.Time::get_time", &Narrowed<&TimeManager::GetCurTime> },
-        { "RivizAdudiv.Time::get_timeSinceLevelLoad", &Narrowed<&TimeManager::GetTimeSinceLevelLoad> },
-        { "RivizAdudiv.Time::get_deltaTime", &Read<float, &TimeManager::GetDeltaTime> },
-        { "RivizAdudiv.Time::get_fixedTime", &Narrowed<&TimeManager::GetFixedTime> },
-        { "RivizAdudiv.Time::get_unscaledTime", &Narrowed<&TimeManager::GetUnscaledTime> },
-        { "RivizAdudiv.Time::get_unscaledDeltaTime", &Narrowed<&TimeManager::GetUnscaledDeltaTime> },
-        { "RivizAdudiv.Time::get_fixedDeltaTime", &Read<float, &TimeManager::GetFixedDeltaTime> },
+        { "RivizAdudiv.Time::get_time", &Narrowed<&TimeManager::GetCurTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_timeSinceLevelLoad", &Narrowed<&TimeManager::GetTimeSinceLevelLoad>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_deltaTime", &Read<float, &TimeManager::GetDeltaTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_fixedTime", &Narrowed<&TimeManager::GetFixedTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_unscaledTime", &Narrowed<&TimeManager::GetUnscaledTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_unscaledDeltaTime", &Narrowed<&TimeManager::GetUnscaledDeltaTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_fixedDeltaTime", &Read<float, &TimeManager::GetFixedDeltaTime>, kScriptingCallRaw },
         { "RivizAdudiv.Time::set_fixedDeltaTime", &Write<float, &TimeManager::SetFixedDeltaTime> },
-        { "RivizAdudiv.Time::get_maximumDeltaTime", &Read<float, &TimeManager::GetMaximumDeltaTime> },
+        { "RivizAdudiv.Time::get_maximumDeltaTime", &Read<float, &TimeManager::GetMaximumDeltaTime>, kScriptingCallRaw },
         { "RivizAdudiv.Time::set_maximumDeltaTime", &Write<float, &TimeManager::SetMaximumDeltaTime> },
-        { "RivizAdudiv.Time::get_smoothDeltaTime", &Read<float, &TimeManager::GetSmoothDeltaTime> },
-        { "RivizAdudiv.Time::get_timeScale", &Read<float, &TimeManager::GetTimeScale> },
+        { "RivizAdudiv.Time::get_smoothDeltaTime", &Read<float, &TimeManager::GetSmoothDeltaTime>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_timeScale", &Read<float, &TimeManager::GetTimeScale>, kScriptingCallRaw },
         { "RivizAdudiv.Time::set_timeScale", &Write<float, &TimeManager::SetTimeScale> },
-        { "RivizAdudiv.Time::get_frameCount", &Read<int, &TimeManager::GetFrameCount> },
-        { "RivizAdudiv.Time::get_renderedFrameCount", &Read<int, &TimeManager::GetRenderedFrameCount> },
-        { "RivizAdudiv.Time::get_realtimeSinceStartup", &Narrowed<&TimeManager::GetRealtimeSinceStartup> },
-        { "RivizAdudiv.Time::get_captureFramerate", &Read<int, &TimeManager::GetCaptureFramerate> },
+        { "RivizAdudiv.Time::get_frameCount", &Read<int, &TimeManager::GetFrameCount>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_renderedFrameCount", &Read<int, &TimeManager::GetRenderedFrameCount>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_realtimeSinceStartup", &Narrowed<&TimeManager::GetRealtimeSinceStartup>, kScriptingCallRaw },
+        { "RivizAdudiv.Time::get_captureFramerate", &Read<int, &TimeManager::GetCaptureFramerate>, kScriptingCallRaw },
         { "RivizAdudiv.Time::set_captureFramerate", &Write<int, &TimeManager::SetCaptureFramerate> },
     };
 }

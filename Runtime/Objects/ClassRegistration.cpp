@@ -77,6 +77,7 @@ void InitializeObjectSystem()
 void CleanupObjectSystem()
 {
     DestroyInstanceIDMap();
+    gClassDerivationTable = ClassDerivationTable{ nullptr, 0 };
     DUROZ_DELETE(gDerivedFrom, kMemBaseObject);
     DUROZ_DELETE(gRegisteredClasses, kMemBaseObject);
     DUROZ_DELETE(gClassNames, kMemBaseObject);
@@ -154,12 +155,7 @@ int GetSuperClassID(int classID)
     return record->base->classID;
 }
 
-bool IsDerivedFrom(int classID, int baseClassID)
-{
-    if (gDerivedFrom == nullptr || classID < 0 || baseClassID < 0 || classID >= gClassCount || baseClassID >= gClassCount)
-        return false;
-    return gDerivedFrom->TestBit((uint32_t)(baseClassID + classID * gClassCount));
-}
+ClassDerivationTable gClassDerivationTable = { nullptr, 0 };
 
 void FindAllDerivedClasses(int baseClassID, dynamic_array<int>& out, bool onlyNonAbstract)
 {
@@ -242,6 +238,7 @@ void InitializeAllClasses()
         return;
     RunCallbacks(&ClassRegistrationEntry::registerClass);
 
+    gClassDerivationTable = ClassDerivationTable{ nullptr, 0 };
     gClassCount = kClassCount;
     const uint32_t count = (uint32_t)gClassCount;
     gDerivedFrom->Resize(0);
@@ -261,6 +258,8 @@ void InitializeAllClasses()
                 gDerivedFrom->SetBit((uint32_t)ancestor->classID + i * count, true);
         }
     }
+    if (gDerivedFrom->GetBitCount() == count * count)
+        gClassDerivationTable = ClassDerivationTable{ gDerivedFrom->GetWords(), gClassCount };
 }
 
 void CallInitializeClassCallbacks()

@@ -52,8 +52,24 @@ const char* ClassIDToString(int classID);
 int StringToClassID(const char* name);
 // 0 when the class is unknown or has no base.
 int GetSuperClassID(int classID);
+// Row classID of the derivation bits, one bit per base class; empty until InitializeAllClasses
+// has filled it. Inline: every engine-object argument of an internal call asks.
+struct ClassDerivationTable
+{
+    const uint32_t* words;
+    int classCount;
+};
+extern ClassDerivationTable gClassDerivationTable;
+
 // Whether class a is class b or derives from it. False for IDs outside the table.
-bool IsDerivedFrom(int classID, int baseClassID);
+inline bool IsDerivedFrom(int classID, int baseClassID)
+{
+    const ClassDerivationTable table = gClassDerivationTable;
+    if (table.words == nullptr || (uint32_t)classID >= (uint32_t)table.classCount || (uint32_t)baseClassID >= (uint32_t)table.classCount)
+        return false;
+    const uint32_t index = (uint32_t)baseClassID + (uint32_t)classID * (uint32_t)table.classCount;
+    return (table.words[index >> 5] >> (index & 31)) & 1u;
+}
 inline bool IsDerivedFromClassID(int classID, int baseClassID) { return IsDerivedFrom(classID, baseClassID); }
 // Appends, in ascending class ID, every registered class that is the base or derives from it.
 void FindAllDerivedClasses(int baseClassID, dynamic_array<int>& out, bool onlyNonAbstract);

@@ -56,8 +56,20 @@ namespace RivizAdudiv
             return !CompareBaseObjects(exists, null);
         }
 
+        // A wrapper whose cached pointer is set is bound to a live object, and then its instance
+        // ID decides, as on the engine side; only the rest needs the engine to resolve the IDs.
         static bool CompareBaseObjects(Object lhs, Object rhs)
         {
+            bool lhsBound = (object)lhs != null && lhs.m_CachedPtr != IntPtr.Zero;
+            if ((object)rhs == null)
+            {
+                if ((object)lhs == null)
+                    return true;
+                if (lhsBound)
+                    return false;
+            }
+            else if (lhsBound && rhs.m_CachedPtr != IntPtr.Zero)
+                return lhs.m_InstanceID == rhs.m_InstanceID;
             return CompareBaseObjectsInternal(lhs, rhs);
         }
 

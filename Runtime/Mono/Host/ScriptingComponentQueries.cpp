@@ -21,12 +21,36 @@ namespace
         bool behavioursMatch;
     };
 
-    SearchKey KeyOf(MonoClass* klass)
+    SearchKey ComputeKey(const MonoManager* manager, MonoClass* klass)
     {
-        MonoManager* manager = GetMonoManager();
         const int classID = manager != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
         const bool behavioursMatch = classID != -1 && (classID == kClassID_MonoBehaviour || IsDerivedFrom(kClassID_MonoBehaviour, classID));
         return SearchKey{ classID, classID == -1 ? klass : nullptr, behavioursMatch };
+    }
+
+    // Scripts mostly ask for one type again and again: the last key stays until the class-ID
+    // tables change.
+    struct LastKey
+    {
+        const MonoManager* manager = nullptr;
+        MonoClass* klass = nullptr;
+        uint32_t version = 0;
+        SearchKey key = SearchKey{ -1, nullptr, false };
+    };
+
+    SearchKey KeyOf(MonoClass* klass)
+    {
+        static thread_local LastKey last __attribute__((tls_model("initial-exec")));
+        const MonoManager* manager = GetMonoManager();
+        const uint32_t version = ScriptingManager::GetClassIDTablesVersion();
+        if (last.klass != klass || last.manager != manager || last.version != version)
+        {
+            last.key = ComputeKey(manager, klass);
+            last.manager = manager;
+            last.klass = klass;
+            last.version = version;
+        }
+        return last.key;
     }
 
     bool Matches(const GameObject& gameObject, int index, const SearchKey& key)

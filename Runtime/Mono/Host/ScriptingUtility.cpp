@@ -7,12 +7,10 @@
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingThreadAttachment.h"
 
+ScriptingWrapperOffsets gScriptingWrapperOffsets = { -1, -1 };
+
 namespace
 {
-    // Offsets inside a wrapper, from the runtime; -1 until the engine's Object class is known.
-    int gInstanceIDOffset = -1;
-    int gCachedPtrOffset = -1;
-
     int FieldOffset(MonoClass* klass, const char* name, int expectedType)
     {
         MonoClassField* field = mono_class_get_field_from_name(klass, name);
@@ -409,8 +407,8 @@ MonoObject* GetScriptingGCHandleTarget(uint32_t handle)
 
 bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing)
 {
-    gInstanceIDOffset = -1;
-    gCachedPtrOffset = -1;
+    gScriptingWrapperOffsets.instanceID = -1;
+    gScriptingWrapperOffsets.cachedPtr = -1;
     const char* absent = nullptr;
     int instanceID = -1;
     int cachedPtr = -1;
@@ -424,35 +422,17 @@ bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing)
         *missing = absent;
     if (absent != nullptr)
         return false;
-    gInstanceIDOffset = instanceID;
-    gCachedPtrOffset = cachedPtr;
+    gScriptingWrapperOffsets.instanceID = instanceID;
+    gScriptingWrapperOffsets.cachedPtr = cachedPtr;
     return true;
-}
-
-int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper)
-{
-    if (wrapper == nullptr || gInstanceIDOffset < 0)
-        return 0;
-    int32_t instanceID;
-    memcpy(&instanceID, (char*)wrapper + gInstanceIDOffset, sizeof(instanceID));
-    return instanceID;
 }
 
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID)
 {
-    if (wrapper == nullptr || gInstanceIDOffset < 0)
+    if (wrapper == nullptr || gScriptingWrapperOffsets.instanceID < 0)
         return;
     int32_t value = instanceID;
-    memcpy((char*)wrapper + gInstanceIDOffset, &value, sizeof(value));
-}
-
-void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
-{
-    if (gCachedPtrOffset < 0)
-        return nullptr;
-    void* pointer;
-    memcpy(&pointer, (char*)wrapper + gCachedPtrOffset, sizeof(pointer));
-    return pointer;
+    memcpy((char*)wrapper + gScriptingWrapperOffsets.instanceID, &value, sizeof(value));
 }
 
 void* GetCachedPtrFromScriptingWrapperNullSafe(MonoObject* wrapper)
@@ -462,9 +442,9 @@ void* GetCachedPtrFromScriptingWrapperNullSafe(MonoObject* wrapper)
 
 void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, void* nativeObject)
 {
-    if (wrapper == nullptr || gCachedPtrOffset < 0)
+    if (wrapper == nullptr || gScriptingWrapperOffsets.cachedPtr < 0)
         return;
-    memcpy((char*)wrapper + gCachedPtrOffset, &nativeObject, sizeof(nativeObject));
+    memcpy((char*)wrapper + gScriptingWrapperOffsets.cachedPtr, &nativeObject, sizeof(nativeObject));
 }
 
 MonoArray* CreateScriptingArray(MonoClass* elementClass, uintptr_t length)

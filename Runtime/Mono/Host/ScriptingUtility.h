@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include "Runtime/Core/Utility/CoreString.h"
 #include "Runtime/Mono/Host/MonoTypes.h"
 #include "Runtime/Mono/Host/ScriptingMethodCache.h"
@@ -94,9 +95,37 @@ MonoObject* GetScriptingGCHandleTarget(uint32_t handle);
 // is known, reads answer 0 and null and writes do nothing. False when a field (or the class) is
 // missing; missing, when given, then names it.
 bool SetupScriptingWrapperLayout(MonoClass* objectClass, const char** missing = nullptr);
-int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper);
+// The reads are inline: every engine-object argument of an internal call takes both.
+struct ScriptingWrapperOffsets
+{
+    // Byte offsets inside a wrapper, from the runtime; -1 until the engine's Object class is known.
+    int instanceID;
+    int cachedPtr;
+};
+extern ScriptingWrapperOffsets gScriptingWrapperOffsets;
+
+inline int GetInstanceIDFromScriptingWrapper(MonoObject* wrapper)
+{
+    const int offset = gScriptingWrapperOffsets.instanceID;
+    if (wrapper == nullptr || offset < 0)
+        return 0;
+    int32_t instanceID;
+    memcpy(&instanceID, reinterpret_cast<const char*>(wrapper) + offset, sizeof(instanceID));
+    return instanceID;
+}
+
 void SetInstanceIDOnScriptingWrapper(MonoObject* wrapper, int instanceID);
-void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper);
+
+inline void* GetCachedPtrFromScriptingWrapper(MonoObject* wrapper)
+{
+    const int offset = gScriptingWrapperOffsets.cachedPtr;
+    if (offset < 0)
+        return nullptr;
+    void* pointer;
+    memcpy(&pointer, reinterpret_cast<const char*>(wrapper) + offset, sizeof(pointer));
+    return pointer;
+}
+
 void* GetCachedPtrFromScriptingWrapperNullSafe(MonoObject* wrapper);
 void SetCachedPtrOnScriptingWrapper(MonoObject* wrapper, void* nativeObject);
 
