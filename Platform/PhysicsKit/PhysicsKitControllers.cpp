@@ -93,6 +93,8 @@ namespace PhysicsKit
             Controller& controller;
             uint32_t groups;
             Double3 position;
+            // The capsule swept by every part of the move.
+            btCapsuleShape capsule;
             Detail::Vector<ControllerShapeHit> hits;
         };
 
@@ -106,21 +108,23 @@ namespace PhysicsKit
             const btVector3 direction = motion / length;
             const Controller& controller = state.controller;
             const float skin = controller.description.skinWidth;
-            btCapsuleShape capsule(controller.description.radius, controller.description.height);
             const btVector3 start(static_cast<btScalar>(state.position.x()), static_cast<btScalar>(state.position.y()), static_cast<btScalar>(state.position.z()));
             const btTransform from(btQuaternion::getIdentity(), start);
-            const btTransform to(btQuaternion::getIdentity(), start + direction * (length + skin));
+            // What lies within the skin width (and a little more, against rounding) of where the
+            // move ends counts as touched.
+            const float probe = length + skin + std::max(0.5f * skin, 1e-3f);
+            const btTransform to(btQuaternion::getIdentity(), start + direction * probe);
             ControllerSweep sweep(controller, state.groups, direction);
             {
                 const Detail::SceneReadLock lock(*controller.actor->scene);
-                controller.actor->scene->world->convexSweepTest(&capsule, from, to, sweep, 0.0f);
+                controller.actor->scene->world->convexSweepTest(&state.capsule, from, to, sweep, 0.0f);
             }
             if (sweep.m_Shape == nullptr)
             {
                 state.position.Add(motion);
                 return nullptr;
             }
-            const float travel = std::max(0.0f, std::min(length, sweep.m_closestHitFraction * (length + skin) - skin));
+            const float travel = std::max(0.0f, std::min(length, sweep.m_closestHitFraction * probe - skin));
             state.position.Add(direction * travel);
             normal = sweep.m_Normal.normalized();
             const bool known = std::any_of(state.hits.begin(), state.hits.end(), [&](const ControllerShapeHit& hit) { return hit.shape == sweep.m_Shape; });
@@ -344,7 +348,8 @@ namespace PhysicsKit
         const btVector3 motion = Detail::ToBullet(displacement);
         if (motion.length() < minDistance || motion.length2() == 0.0f)
             return 0;
-        MoveState state{ *controller, activeGroups, Double3{ { controller->position[0], controller->position[1], controller->position[2] } }, {} };
+        MoveState state{ *controller, activeGroups, Double3{ { controller->position[0], controller->position[1], controller->position[2] } },
+                         btCapsuleShape(controller->description.radius, controller->description.height), {} };
         const CapsuleControllerDescription& description = controller->description;
         uint32_t flags = 0;
         btVector3 normal;

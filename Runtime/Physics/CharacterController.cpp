@@ -12,6 +12,7 @@
 #include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Particles/ObjectBounds.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/TimeManager.h"
@@ -147,10 +148,7 @@ void CharacterController::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void CharacterController::GetScaledDimensions(float& radius, float& height) const
 {
-    const Vector3f scale = GetLossyScale();
-    const float r = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-    radius = std::max(r, kMinimumColliderSize);
-    height = std::max(std::fabs(m_Height * scale.y) - 2.0f * r, kMinimumColliderSize);
+    CapsuleCollider::ScaleDimensions(m_Radius, m_Height, GetLossyScale(), radius, height);
 }
 
 Vector3f CharacterController::GetControllerPosition() const
