@@ -38,6 +38,7 @@
 #include "Runtime/Objects/MessageIdentifier.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Benchmarks/DestroyGameObjects.h"
@@ -701,4 +702,107 @@ namespace
 
     void SegmentBatch_BulletRayTests(benchmark::State& state) { RunQueries(state, &CastSegmentsThroughBullet, &QueryWorld::segmentHits, true, 0); }
     BENCHMARK(SegmentBatch_BulletRayTests);
+
+    // A character controller walking along a wall of 100 boxes on a floor, 1000 moves a run,
+    // against three Bullet sweeps of the same capsule per move (up, along, down) in a world of
+    // the same boxes.
+    enum
+    {
+        kWallBoxes = 100,
+        kControllerMoves = 1000
+    };
+    const Vector3f kWalk(0.01f, -0.02f, 0.05f);
+
+    void ControllerMoves_CharacterController(benchmark::State& state)
+    {
+        if (BenchSDK() == nullptr || GetDynamicsScene() == nullptr)
+        {
+            state.SkipWithError("physics did not start");
+            return;
+        }
+        TimeManager* time = nullptr;
+        if (GetTimeManagerPtr() == nullptr)
+        {
+            time = static_cast<TimeManager*>(CreateObjectFromClassID(kClassID_TimeManager, 0, kMemBaseObject, kCreateObjectDefault));
+            SetTimeManager(time);
+            time->ResetTime();
+        }
+        std::vector<Duroz::GameObject*> objects;
+        const Vector3f origin(-3000.0f, 0.0f, 0.0f);
+        objects.push_back(PlacedObject(origin + Vector3f(0.0f, -0.5f, 50.0f)));
+        static_cast<BoxCollider*>(AddComponent(*objects.back(), kClassID_BoxCollider, nullptr))->SetSize(Vector3f(10.0f, 1.0f, 120.0f));
+        for (int i = 0; i < kWallBoxes; i++)
+        {
+            objects.push_back(PlacedObject(origin + Vector3f(1.5f, 1.0f, (float)i)));
+            AddComponent(*objects.back(), kClassID_BoxCollider, nullptr);
+        }
+        objects.push_back(PlacedObject(origin + Vector3f(0.0f, 1.08f, 0.0f)));
+        CharacterController* controller = static_cast<CharacterController*>(AddComponent(*objects.back(), kClassID_CharacterController, nullptr));
+        Transform* transform = objects.back()->QueryComponentExact<Transform>();
+        uint32_t flags = 0;
+        for (auto _ : state)
+        {
+            transform->SetPosition(origin + Vector3f(0.0f, 1.08f, 0.0f));
+            for (int i = 0; i < kControllerMoves; i++)
+                flags |= controller->Move(kWalk);
+        }
+        const bool walked = controller->GetController() != nullptr && (flags & 5u) == 5u && transform->GetPosition().z > origin.z + 40.0f;
+        DestroyGameObjects(objects);
+        if (time != nullptr)
+        {
+            SetTimeManager(nullptr);
+            DestroySingleObject(time);
+        }
+        if (!walked)
+            state.SkipWithError("the controller did not walk along the wall on the floor");
+    }
+    BENCHMARK(ControllerMoves_CharacterController);
+
+    void ControllerMoves_BulletSweeps(benchmark::State& state)
+    {
+        KitCallbacksOff off;
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher(&configuration);
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+        btBoxShape floorShape(btVector3(5.0f, 0.5f, 60.0f));
+        btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+        std::vector<btCollisionObject> objects(kWallBoxes + 1);
+        objects[0].setCollisionShape(&floorShape);
+        objects[0].setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 50.0f)));
+        for (int i = 0; i < kWallBoxes; i++)
+        {
+            objects[i + 1].setCollisionShape(&boxShape);
+            objects[i + 1].setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(1.5f, 1.0f, (float)i)));
+        }
+        for (btCollisionObject& object : objects)
+            world.addCollisionObject(&object);
+        world.updateAabbs();
+        btCapsuleShape capsule(0.5f, 1.0f);
+        const btVector3 parts[3] = { btVector3(0.0f, 0.3f, 0.0f), btVector3(kWalk.x, 0.0f, kWalk.z), btVector3(0.0f, kWalk.y - 0.3f, 0.0f) };
+        int hits = 0;
+        btVector3 position;
+        for (auto _ : state)
+        {
+            position.setValue(0.0f, 1.08f, 0.0f);
+            for (int i = 0; i < kControllerMoves; i++)
+            {
+                for (const btVector3& part : parts)
+                {
+                    const btTransform from(btQuaternion::getIdentity(), position);
+                    const btTransform to(btQuaternion::getIdentity(), position + part);
+                    btCollisionWorld::ClosestConvexResultCallback callback(from.getOrigin(), to.getOrigin());
+                    world.convexSweepTest(&capsule, from, to, callback, 0.0f);
+                    hits += callback.hasHit() ? 1 : 0;
+                    position += part * (callback.hasHit() ? callback.m_closestHitFraction : 1.0f);
+                }
+            }
+        }
+        for (btCollisionObject& object : objects)
+            world.removeCollisionObject(&object);
+        benchmark::DoNotOptimize(hits);
+        if (hits == 0)
+            state.SkipWithError("the sweeps met nothing");
+    }
+    BENCHMARK(ControllerMoves_BulletSweeps);
 }

@@ -703,6 +703,86 @@ namespace PhysicsKit
     void SetNotify(Scene* scene, Notify* notify);
     Notify* GetNotify(const Scene* scene);
 
+    // Character controllers: a capsule standing upright (y up) that moves by sweeps instead of
+    // by the step. It slides along what it meets, climbs steps up to its step offset and walks
+    // slopes whose normal's y is at least the slope limit (a cosine; 0 walks everything). Its
+    // actor is a kinematic body the other bodies meet.
+    struct ControllerManager;
+    struct Controller;
+    enum ControllerCollisionFlags
+    {
+        kControllerCollisionSides = 1,
+        kControllerCollisionUp = 2,
+        kControllerCollisionDown = 4
+    };
+    // The answer a hit report gives; the kit takes no other action.
+    const int kControllerActionNone = 0;
+    struct ControllerShapeHit
+    {
+        Controller* controller;
+        Shape* shape;
+        double worldPosition[3];
+        Vector3f worldNormal;
+        // Of the part of the move that met the shape.
+        Vector3f direction;
+        float length;
+    };
+    class ControllerHitReport
+    {
+    public:
+        virtual ~ControllerHitReport() {}
+        // Once per shape a move touched.
+        virtual int OnShapeHit(const ControllerShapeHit& hit) = 0;
+        virtual int OnControllerHit(Controller* controller, Controller* other) = 0;
+    };
+    struct CapsuleControllerDescription
+    {
+        double position[3] = { 0.0, 0.0, 0.0 };
+        int upDirection = 1;
+        float slopeLimit = 0.707f;
+        // Kept away from what the capsule meets.
+        float skinWidth = 0.1f;
+        float stepOffset = 0.5f;
+        float radius = 0.0f;
+        // Between the two end centres.
+        float height = 0.0f;
+        int climbingMode = 0;
+        int interactionMode = 0;
+        ControllerHitReport* callback = nullptr;
+        void* userData = nullptr;
+
+        // Slope limit, skin width and step offset finite and not negative, radius and height
+        // finite and above 0, up direction y.
+        bool IsValid() const;
+    };
+    // Records come from the allocator.
+    ControllerManager* CreateControllerManager(Allocator* allocator);
+    // Purges its controllers first.
+    void ReleaseControllerManager(ControllerManager* manager);
+    void PurgeControllers(ControllerManager* manager);
+    int GetControllerCount(const ControllerManager* manager);
+    // Null, with an error report, for an invalid description.
+    Controller* CreateController(ControllerManager* manager, Scene* scene, const CapsuleControllerDescription& description);
+    void ReleaseController(ControllerManager* manager, Controller* controller);
+    Actor* GetControllerActor(const Controller* controller);
+    void* GetControllerUserData(const Controller* controller);
+    // The capsule's centre.
+    void GetControllerPosition(const Controller* controller, double position[3]);
+    void SetControllerPosition(Controller* controller, const double position[3]);
+    // What the controller was made with and its sizes now.
+    CapsuleControllerDescription GetControllerDescription(const Controller* controller);
+    void SetControllerRadius(Controller* controller, float radius);
+    void SetControllerHeight(Controller* controller, float height);
+    void SetControllerStepOffset(Controller* controller, float stepOffset);
+    // Off: the actor touches no body (the controller still meets the world when it moves).
+    void SetControllerCollision(Controller* controller, bool enabled);
+    // Things may have moved since the last move.
+    void ReportSceneChanged(Controller* controller);
+    // Moves by the displacement among the shapes of the groups (bit g: group g), nothing when it
+    // is shorter than the minimum distance; the ControllerCollisionFlags of what it met. The
+    // report hears of every shape met before this returns.
+    uint32_t MoveController(Controller* controller, const Vector3f& displacement, uint32_t activeGroups, float minDistance, float sharpness);
+
     // Tests drive failures and count calls; none of these count as kit calls.
     namespace TestControl
     {

@@ -19,6 +19,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/SphereCollider.h"
@@ -673,6 +674,11 @@ namespace
     DUROZ_COLLIDER_VALUE(CapsuleCollider, direction, int, GetDirection, SetDirection)
     DUROZ_COLLIDER_VECTOR(RaycastCollider, center, GetCenter, SetCenter)
     DUROZ_COLLIDER_VALUE(RaycastCollider, length, float, GetLength, SetLength)
+    DUROZ_COLLIDER_VECTOR(CharacterController, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VALUE(CharacterController, radius, float, GetRadius, SetRadius)
+    DUROZ_COLLIDER_VALUE(CharacterController, height, float, GetHeight, SetHeight)
+    DUROZ_COLLIDER_VALUE(CharacterController, slopeLimit, float, GetSlopeLimit, SetSlopeLimit)
+    DUROZ_COLLIDER_VALUE(CharacterController, stepOffset, float, GetStepOffset, SetStepOffset)
 
 #undef DUROZ_COLLIDER_VECTOR
 #undef DUROZ_COLLIDER_VALUE
@@ -706,6 +712,42 @@ namespace
     {
         if (MeshCollider* collider = ScriptingObjectToObjectOrRaise<MeshCollider>(self))
             collider->SetSmoothSphereCollisions(value != 0);
+    }
+
+    MonoBoolean CharacterController_INTERNAL_CALL_SimpleMove(MonoObject* self, const Vector3f* speed)
+    {
+        CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self);
+        return controller != nullptr && controller->SimpleMove(In(speed)) ? 1 : 0;
+    }
+    int CharacterController_INTERNAL_CALL_Move(MonoObject* self, const Vector3f* motion)
+    {
+        CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self);
+        return controller != nullptr ? static_cast<int>(controller->Move(In(motion))) : 0;
+    }
+    MonoBoolean CharacterController_get_isGrounded(MonoObject* self)
+    {
+        const CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self);
+        return controller != nullptr && controller->IsGrounded() ? 1 : 0;
+    }
+    void CharacterController_INTERNAL_get_velocity(MonoObject* self, Vector3f* value)
+    {
+        if (const CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self))
+            Out(value, controller->GetVelocity());
+    }
+    int CharacterController_get_collisionFlags(MonoObject* self)
+    {
+        const CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self);
+        return controller != nullptr ? static_cast<int>(controller->GetCollisionFlags()) : 0;
+    }
+    MonoBoolean CharacterController_get_detectCollisions(MonoObject* self)
+    {
+        const CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self);
+        return controller != nullptr && controller->GetDetectCollisions() ? 1 : 0;
+    }
+    void CharacterController_set_detectCollisions(MonoObject* self, MonoBoolean value)
+    {
+        if (CharacterController* controller = ScriptingObjectToObjectOrRaise<CharacterController>(self))
+            controller->SetDetectCollisions(value != 0);
     }
 
 #define DUROZ_PHYSICS_CALL(method) { "RivizAdudiv.Physics::" #method, &Physics_##method }
@@ -843,6 +885,17 @@ namespace
         DUROZ_CLASS_PAIR(MeshCollider, sharedMesh),
         DUROZ_CLASS_PAIR(MeshCollider, convex),
         DUROZ_CLASS_PAIR(MeshCollider, smoothSphereCollisions),
+        DUROZ_CLASS_CALL(CharacterController, INTERNAL_CALL_SimpleMove),
+        DUROZ_CLASS_CALL(CharacterController, INTERNAL_CALL_Move),
+        DUROZ_CLASS_CALL(CharacterController, get_isGrounded),
+        DUROZ_CLASS_CALL(CharacterController, INTERNAL_get_velocity),
+        DUROZ_CLASS_CALL(CharacterController, get_collisionFlags),
+        DUROZ_CLASS_PAIR(CharacterController, radius),
+        DUROZ_CLASS_PAIR(CharacterController, height),
+        DUROZ_CLASS_VECTOR_PAIR(CharacterController, center),
+        DUROZ_CLASS_PAIR(CharacterController, slopeLimit),
+        DUROZ_CLASS_PAIR(CharacterController, stepOffset),
+        DUROZ_CLASS_PAIR(CharacterController, detectCollisions),
     };
 
 #undef DUROZ_CLASS_CALL

@@ -14,6 +14,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
@@ -44,6 +45,7 @@ void BindPhysicsCallProbes()
         { "DurozTests.PhysicsCalls::GetVelocity", "RivizAdudiv.Rigidbody::INTERNAL_get_velocity" },
         { "DurozTests.PhysicsCalls::SweepTestAll", "RivizAdudiv.Rigidbody::INTERNAL_CALL_SweepTestAll" },
         { "DurozTests.PhysicsCalls::SetIsKinematic", "RivizAdudiv.Rigidbody::set_isKinematic" },
+        { "DurozTests.PhysicsCalls::SetColliderEnabled", "RivizAdudiv.Collider::set_enabled" },
         { "DurozTests.PhysicsCalls::GetIsKinematic", "RivizAdudiv.Rigidbody::get_isKinematic" },
         { "DurozTests.PhysicsCalls::TexCoord", "RivizAdudiv.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord" },
         { "DurozTests.PhysicsCalls::CreateMaterial", "RivizAdudiv.PhysicMaterial::Internal_CreateDynamicsMaterial" },
@@ -430,4 +432,51 @@ TEST_F(PhysicsBindingsTest, ColliderCallsGiveTheCollidersOwnMaterialAndRaysOfThe
     PhysicsCall<FlagSetter>("RivizAdudiv.MeshCollider::set_convex")(GetScriptingObject(meshCollider), 255);
     EXPECT_TRUE(meshCollider->GetConvex());
     EXPECT_EQ(PhysicsKit::kShapeConvex, PhysicsKit::GetShapeDescription(meshCollider->GetShape()).type);
+}
+
+TEST_F(PhysicsBindingsTest, ControllerMovesAnswerTheirFlagsAndTellTheObjectOfEachShapeOnce)
+{
+    Manager().GetCommonClasses().controllerColliderHit = TestClass("ProbeControllerHit");
+    ASSERT_NE(nullptr, Manager().GetCommonClasses().controllerColliderHit);
+    BoxCollider* floor = AddTo<BoxCollider>(MakeGameObject(), Vector3f(0.0f, -0.5f, 0.0f));
+    floor->SetSize(Vector3f(40.0f, 1.0f, 40.0f));
+    BoxCollider* wall = AddTo<BoxCollider>(MakeGameObject(), Vector3f(3.0f, 2.0f, 0.0f));
+    wall->SetSize(Vector3f(1.0f, 4.0f, 10.0f));
+    GameObject* walker = MakeGameObject();
+    CharacterController* controller = AddTo<CharacterController>(walker, Vector3f(0.0f, 1.1f, 0.0f));
+    MonoBehaviour* receiver = AddBehaviour(walker, MakeScript("ControllerHitReceiver"));
+    ASSERT_NE(nullptr, receiver->GetInstance());
+    MonoObject* self = GetScriptingObject(controller);
+
+    using MoveCall = int (*)(MonoObject*, const Vector3f*);
+    const MoveCall move = PhysicsCall<MoveCall>("RivizAdudiv.CharacterController::INTERNAL_CALL_Move");
+    ASSERT_NE(nullptr, move);
+    TakeRecorded();
+    const Vector3f motion(5.0f, -0.5f, 0.0f);
+    const int flags = move(self, &motion);
+    EXPECT_EQ(1 | 4, flags) << "the wall and the floor";
+    EXPECT_EQ(static_cast<uint32_t>(flags), controller->GetCollisionFlags());
+    const std::string by = " by " + IdOf(controller);
+    EXPECT_EQ(":hit(" + IdOf(wall) + by + " normal (-1.00,0.00,0.00) length 5.00 push False);:hit(" + IdOf(floor) + by + " normal (0.00,1.00,0.00) length 0.80 push False)",
+              TakeRecorded())
+        << "the wall on the way along, then the floor on the way down by the move and the step offset";
+    using FlagGetter = MonoBoolean (*)(MonoObject*);
+    EXPECT_EQ(1, PhysicsCall<FlagGetter>("RivizAdudiv.CharacterController::get_isGrounded")(self));
+
+    MonoBoolean yes = 1;
+    // A handler that disables the controller stops the rest, and the transform stays.
+    mono_field_set_value(receiver->GetInstance(), mono_class_get_field_from_name(mono_object_get_class(receiver->GetInstance()), "disable"),
+                         &yes);
+    TakeRecorded();
+    const Vector3f before = walker->QueryComponent<Transform>()->GetPosition();
+    const Vector3f again(1.0f, -0.5f, 0.0f);
+    move(self, &again);
+    EXPECT_EQ(":hit(" + IdOf(wall) + by + " normal (-1.00,0.00,0.00) length 1.00 push False)", TakeRecorded());
+    EXPECT_EQ(nullptr, controller->GetController());
+    EXPECT_EQ(before, walker->QueryComponent<Transform>()->GetPosition());
+    EXPECT_EQ(0, move(self, &again)) << "no controller, no move";
+
+    // The controller refuses to be a trigger through the runtime too.
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.Collider::set_isTrigger")(self, 1);
+    EXPECT_EQ(0, PhysicsCall<FlagGetter>("RivizAdudiv.Collider::get_isTrigger")(self));
 }

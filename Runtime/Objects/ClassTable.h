@@ -113,7 +113,7 @@
     X(140, RaycastCollider, Global, Collider, 0, Defined)                                 \
     X(141, BuildSettings, Global, GlobalGameManager, 0, Defined)                          \
     X(142, AssetBundle, Global, NamedObject, 0, Defined)                                  \
-    X(143, CharacterController, Global, Collider, 0, ColliderPlaceholder)                 \
+    X(143, CharacterController, Global, Collider, 0, Defined)                             \
     X(144, CharacterJoint, Global, Joint, 0, Placeholder)                                 \
     X(145, SpringJoint, Global, Joint, 0, Placeholder)                                    \
     X(146, WheelCollider, Global, Collider, 0, ColliderPlaceholder)                       \

@@ -83,12 +83,16 @@ Quaternionf CapsuleCollider::DirectionRotation(int direction)
     }
 }
 
+void CapsuleCollider::ScaleDimensions(float radius, float height, const Vector3f& scale, float& kitRadius, float& kitHeight)
+{
+    const float r = radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+    kitRadius = std::max(r, kMinimumColliderSize);
+    kitHeight = std::max(std::fabs(height * scale.y) - 2.0f * r, kMinimumColliderSize);
+}
+
 void CapsuleCollider::GetScaledDimensions(float& radius, float& height) const
 {
-    const Vector3f scale = GetLossyScale();
-    const float r = m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-    radius = std::max(r, kMinimumColliderSize);
-    height = std::max(std::fabs(m_Height * scale.y) - 2.0f * r, kMinimumColliderSize);
+    ScaleDimensions(m_Radius, m_Height, GetLossyScale(), radius, height);
 }
 
 void CapsuleCollider::ApplyDimensions()

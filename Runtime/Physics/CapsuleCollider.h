@@ -32,6 +32,9 @@ public:
     void SetCenter(const Vector3f& center);
     // The kit's radius and core length under the transform's scale.
     void GetScaledDimensions(float& radius, float& height) const;
+    // A capsule of the radius and total height along y under the scale: the radius follows x
+    // and z, the height y, neither below the smallest collider size.
+    static void ScaleDimensions(float radius, float height, const Vector3f& scale, float& kitRadius, float& kitHeight);
     // Turns the kit's capsule (along y) onto the direction's axis.
     static Quaternionf DirectionRotation(int direction);
 

@@ -6,7 +6,6 @@ namespace
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_COLLIDER_PLACEHOLDER_MESSAGES(X)                 \
     X(WheelCollider, kOnTransformChanged, 100000)              \
-    X(CharacterController, kOnAnimatorMoveBuiltin, 100006)     \
     X(TerrainCollider, kOnTerrainChanged, 100000)
 
     constexpr PlaceholderMessageRow kColliderPlaceholderMessages[] = {

@@ -60,3 +60,23 @@ void RemoveCollisionConversion()
     if (GetScriptingCollisionConversion() == &ConvertCollisionForMessages)
         SetScriptingCollisionConversions(nullptr, GetScriptingCollisionConversion2D());
 }
+
+MonoObject* CreateControllerColliderHitObject(Object* controller, Object* collider, const Vector3f& point, const Vector3f& normal, const Vector3f& moveDirection,
+                                              float moveLength)
+{
+    MonoManager* manager = GetMonoManager();
+    if (manager == nullptr || manager->GetCommonClasses().controllerColliderHit == nullptr)
+        return nullptr;
+    MonoObject* hit = InstantiateScriptingObject(manager->GetCommonClasses().controllerColliderHit);
+    if (hit == nullptr)
+        return nullptr;
+    const uint8_t push = 0;
+    SetScriptingRecordObject(hit, "m_Controller", GetScriptingObject(controller));
+    SetScriptingRecordObject(hit, "m_Collider", GetScriptingObject(collider));
+    SetScriptingRecordValue(hit, "m_Point", &point);
+    SetScriptingRecordValue(hit, "m_Normal", &normal);
+    SetScriptingRecordValue(hit, "m_MoveDirection", &moveDirection);
+    SetScriptingRecordValue(hit, "m_MoveLength", &moveLength);
+    SetScriptingRecordValue(hit, "m_Push", &push);
+    return hit;
+}

@@ -12,3 +12,10 @@ MonoObject* ConvertContactRecordToScripting(const ContactRecord& record);
 // Behaviours' collision messages take their argument from here while physics runs.
 void InstallCollisionConversion();
 void RemoveCollisionConversion();
+
+class Object;
+struct Vector3f;
+// The managed ControllerColliderHit of one hit of a character controller's move (not pushed);
+// null while the managed class is missing.
+MonoObject* CreateControllerColliderHitObject(Object* controller, Object* collider, const Vector3f& point, const Vector3f& normal, const Vector3f& moveDirection,
+                                              float moveLength);

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -71,6 +72,8 @@ namespace
         PhysicsKit::SDK* sdk = nullptr;
         PhysicsKit::Scene* mainScene = nullptr;
         PhysicsKit::Scene* inactiveScene = nullptr;
+        // The character controllers' manager; its records come from the physics memory too.
+        PhysicsKit::ControllerManager* controllerManager = nullptr;
         dynamic_array<PhysicsKit::Scene*> clothScenes{ kMemPhysics };
         PhysicsModule* module = nullptr;
         PhysicsRaycast* raycast = nullptr;
@@ -521,6 +524,11 @@ void EnablePhysicsStartUp(PhysicsLoopHookInstaller installer)
     gPhysics.installer = installer;
 }
 
+PhysicsKit::ControllerManager* GetControllerManager()
+{
+    return gPhysics.controllerManager;
+}
+
 bool InitializePhysics()
 {
     if (gPhysics.sdk != nullptr)
@@ -554,6 +562,7 @@ bool InitializePhysics()
         ErrorString("Couldn't load physics ");
     PhysicsKit::SetParameter(gPhysics.sdk, PhysicsKit::kParameterAdaptiveForce, 0.0f);
     gPhysics.mainScene = CreateScenes();
+    gPhysics.controllerManager = PhysicsKit::CreateControllerManager(&gPhysicsMemory);
 
     if (gPhysics.installer != nullptr)
     {
@@ -611,8 +620,12 @@ void CleanupPhysics()
             if (void* kitMesh = static_cast<MeshCollider*>(collider)->ForgetShapeKeepingPrivateMesh(convex))
                 privateMeshes.push_back(std::make_pair(kitMesh, convex));
         }
+        if (collider->IsDerivedFrom(kClassID_CharacterController))
+            static_cast<CharacterController*>(collider)->ForgetController();
         static_cast<Collider*>(collider)->ForgetShape();
     }
+    PhysicsKit::ReleaseControllerManager(gPhysics.controllerManager);
+    gPhysics.controllerManager = nullptr;
     dynamic_array<Object*> rigidbodies(kMemTempAlloc);
     FindObjectsOfType(kClassID_Rigidbody, &rigidbodies, false);
     for (Object* rigidbody : rigidbodies)

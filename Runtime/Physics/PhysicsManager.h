@@ -140,11 +140,14 @@ namespace PhysicsKit
 {
     struct SDK;
     struct Scene;
+    struct ControllerManager;
 }
 // Null before start-up, after shutdown and when the kit failed to start.
 PhysicsKit::SDK* GetPhysicsSDK();
 PhysicsKit::Scene* GetDynamicsScene();
 PhysicsKit::Scene* GetInactiveScene();
+// Made with the scenes; its controllers are purged before the scenes go.
+PhysicsKit::ControllerManager* GetControllerManager();
 // Slots of the cloth-scene pool (1, or 4 per processor up to 32, from two processors on).
 int GetClothScenePoolSize();
 PhysicsKit::Scene* GetClothScene(int slot);

@@ -32,6 +32,17 @@ namespace DurozTests
         public ProbeContactPoint[] m_Contacts;
     }
 
+    public class ProbeControllerHit
+    {
+        public Component m_Controller;
+        public Component m_Collider;
+        public Vector3 m_Point;
+        public Vector3 m_Normal;
+        public Vector3 m_MoveDirection;
+        public float m_MoveLength;
+        public bool m_Push;
+    }
+
     public class ProbeMaterial : Object
     {
         public ProbeMaterial(string name)
@@ -67,6 +78,8 @@ namespace DurozTests
         static extern ProbeHit[] SweepTestAll(Component body, ref Vector3 direction, float distance);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetIsKinematic(Component body, bool kinematic);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetColliderEnabled(Component collider, bool enabled);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool GetIsKinematic(Component body);
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -213,6 +226,24 @@ namespace DurozTests
         {
             Object.DestroyImmediate(this);
             Recorder.Record("asked");
+        }
+    }
+
+    // Each hit as "<label>:hit(<collider ID> by <controller ID> normal (x,y,z) length l push p)";
+    // with disable set, the first hit disables the controller.
+    public class ControllerHitReceiver : MonoBehaviour
+    {
+        public string label = "";
+        public bool disable;
+
+        static string F(float value) { return value.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture); }
+
+        void OnControllerColliderHit(ProbeControllerHit hit)
+        {
+            Recorder.Record(label + ":hit(" + hit.m_Collider.GetInstanceID() + " by " + hit.m_Controller.GetInstanceID() + " normal (" + F(hit.m_Normal.x) + "," +
+                            F(hit.m_Normal.y) + "," + F(hit.m_Normal.z) + ") length " + F(hit.m_MoveLength) + " push " + hit.m_Push + ")");
+            if (disable)
+                PhysicsCalls.SetColliderEnabled(hit.m_Controller, false);
         }
     }
 }

@@ -1,0 +1,405 @@
+// Character controllers: collide-and-slide of an upright capsule by Bullet's convex sweeps (step
+// up, slide along the planes met, step down), one hit per shape met.
+#include <algorithm>
+#include <cmath>
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+
+namespace PhysicsKit
+{
+    struct Controller
+    {
+        ControllerManager* manager;
+        Actor* actor;
+        CapsuleControllerDescription description;
+        // The centre, kept in double so that long walks do not drift.
+        double position[3];
+    };
+
+    struct ControllerManager
+    {
+        Allocator* allocator;
+        Detail::Vector<Controller*> controllers;
+    };
+
+    namespace
+    {
+        // Slides per move part; a corner takes two.
+        const int kMaximumSlides = 4;
+        const float kSmallDistance = 1e-5f;
+
+        bool Finite(float value) { return std::isfinite(value); }
+
+        // The nearest shape ahead of the capsule that it may meet: not its own, no trigger, of an
+        // active group, and not one it only grazes.
+        class ControllerSweep : public btCollisionWorld::ConvexResultCallback
+        {
+        public:
+            ControllerSweep(const Controller& controller, uint32_t groups, const btVector3& direction)
+                : m_Controller(controller), m_Groups(groups), m_Direction(direction) {}
+
+            bool needsCollision(btBroadphaseProxy* proxy) const override
+            {
+                const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                const Actor* actor = Detail::ActorOf(object);
+                return actor != nullptr && actor != m_Controller.actor && actor->scene == m_Controller.actor->scene;
+            }
+
+            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+            {
+                const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+                Shape* shape = Detail::ShapeOfPart(result.m_hitCollisionObject, part);
+                if (shape == nullptr && Detail::ActorOf(result.m_hitCollisionObject) != nullptr && !Detail::ActorOf(result.m_hitCollisionObject)->shapes.empty())
+                    shape = Detail::ActorOf(result.m_hitCollisionObject)->shapes[0];
+                if (shape == nullptr || (shape->description.flags & kShapeTrigger) != 0 || ((m_Groups >> shape->description.group) & 1u) == 0)
+                    return m_closestHitFraction;
+                const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+                if (normal.dot(m_Direction) > -1e-4f || result.m_hitFraction >= m_closestHitFraction)
+                    return m_closestHitFraction;
+                m_closestHitFraction = result.m_hitFraction;
+                m_Shape = shape;
+                m_Normal = normal;
+                m_Point = result.m_hitPointLocal;
+                return m_closestHitFraction;
+            }
+
+            const Controller& m_Controller;
+            uint32_t m_Groups;
+            btVector3 m_Direction;
+            Shape* m_Shape = nullptr;
+            btVector3 m_Normal;
+            btVector3 m_Point;
+        };
+
+        struct Double3
+        {
+            double v[3];
+            double x() const { return v[0]; }
+            double y() const { return v[1]; }
+            double z() const { return v[2]; }
+            void Add(const btVector3& d)
+            {
+                v[0] += d.x();
+                v[1] += d.y();
+                v[2] += d.z();
+            }
+            btVector3 Minus(const Double3& o) const
+            {
+                return btVector3(static_cast<btScalar>(v[0] - o.v[0]), static_cast<btScalar>(v[1] - o.v[1]), static_cast<btScalar>(v[2] - o.v[2]));
+            }
+        };
+
+        struct MoveState
+        {
+            Controller& controller;
+            uint32_t groups;
+            Double3 position;
+            // The capsule swept by every part of the move.
+            btCapsuleShape capsule;
+            Detail::Vector<ControllerShapeHit> hits;
+        };
+
+        // Moves the capsule along the motion until it meets something, keeping the skin width
+        // away; the shape met (with its normal) or null.
+        Shape* SweepPart(MoveState& state, const btVector3& motion, btVector3& normal)
+        {
+            const float length = motion.length();
+            if (length < kSmallDistance)
+                return nullptr;
+            const btVector3 direction = motion / length;
+            const Controller& controller = state.controller;
+            const float skin = controller.description.skinWidth;
+            const btVector3 start(static_cast<btScalar>(state.position.x()), static_cast<btScalar>(state.position.y()), static_cast<btScalar>(state.position.z()));
+            const btTransform from(btQuaternion::getIdentity(), start);
+            // What lies within the skin width (and a little more, against rounding) of where the
+            // move ends counts as touched.
+            const float probe = length + skin + std::max(0.5f * skin, 1e-3f);
+            const btTransform to(btQuaternion::getIdentity(), start + direction * probe);
+            ControllerSweep sweep(controller, state.groups, direction);
+            {
+                const Detail::SceneReadLock lock(*controller.actor->scene);
+                controller.actor->scene->world->convexSweepTest(&state.capsule, from, to, sweep, 0.0f);
+            }
+            if (sweep.m_Shape == nullptr)
+            {
+                state.position.Add(motion);
+                return nullptr;
+            }
+            const float travel = std::max(0.0f, std::min(length, sweep.m_closestHitFraction * probe - skin));
+            state.position.Add(direction * travel);
+            normal = sweep.m_Normal.normalized();
+            const bool known = std::any_of(state.hits.begin(), state.hits.end(), [&](const ControllerShapeHit& hit) { return hit.shape == sweep.m_Shape; });
+            if (!known)
+            {
+                ControllerShapeHit hit;
+                hit.controller = &state.controller;
+                hit.shape = sweep.m_Shape;
+                hit.worldPosition[0] = sweep.m_Point.x();
+                hit.worldPosition[1] = sweep.m_Point.y();
+                hit.worldPosition[2] = sweep.m_Point.z();
+                hit.worldNormal = Detail::FromBullet(normal);
+                hit.direction = Detail::FromBullet(direction);
+                hit.length = length;
+                state.hits.push_back(hit);
+            }
+            return sweep.m_Shape;
+        }
+
+        Controller* ControllerOfActor(const ControllerManager& manager, const Actor* actor)
+        {
+            for (Controller* controller : manager.controllers)
+            {
+                if (controller->actor == actor)
+                    return controller;
+            }
+            return nullptr;
+        }
+
+        void PlaceActor(Controller& controller)
+        {
+            Pose pose;
+            pose.position = Vector3f(static_cast<float>(controller.position[0]), static_cast<float>(controller.position[1]), static_cast<float>(controller.position[2]));
+            SetGlobalPose(controller.actor, pose);
+        }
+
+        void ApplySize(Controller& controller)
+        {
+            Shape* shape = GetShape(controller.actor, 0);
+            if (shape != nullptr)
+                SetCapsuleDimensions(shape, controller.description.radius, controller.description.height);
+        }
+    }
+
+    bool CapsuleControllerDescription::IsValid() const
+    {
+        const bool positionFinite = std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]);
+        return positionFinite && upDirection == 1 && Finite(slopeLimit) && slopeLimit >= 0.0f && Finite(skinWidth) && skinWidth >= 0.0f && Finite(stepOffset) &&
+               stepOffset >= 0.0f && Finite(radius) && radius > 0.0f && Finite(height) && height > 0.0f;
+    }
+
+    ControllerManager* CreateControllerManager(Allocator* allocator)
+    {
+        Detail::CountCall();
+        if (allocator == nullptr)
+            return nullptr;
+        void* memory = allocator->Allocate(sizeof(ControllerManager), alignof(ControllerManager));
+        if (memory == nullptr)
+            return nullptr;
+        ControllerManager* manager = new (memory) ControllerManager();
+        manager->allocator = allocator;
+        return manager;
+    }
+
+    void PurgeControllers(ControllerManager* manager)
+    {
+        Detail::CountCall();
+        if (manager == nullptr)
+            return;
+        while (!manager->controllers.empty())
+            ReleaseController(manager, manager->controllers.back());
+    }
+
+    void ReleaseControllerManager(ControllerManager* manager)
+    {
+        Detail::CountCall();
+        if (manager == nullptr)
+            return;
+        PurgeControllers(manager);
+        Allocator* allocator = manager->allocator;
+        manager->~ControllerManager();
+        allocator->Free(manager);
+    }
+
+    int GetControllerCount(const ControllerManager* manager)
+    {
+        return manager != nullptr ? static_cast<int>(manager->controllers.size()) : 0;
+    }
+
+    Controller* CreateController(ControllerManager* manager, Scene* scene, const CapsuleControllerDescription& description)
+    {
+        Detail::CountCall();
+        if (manager == nullptr || scene == nullptr)
+            return nullptr;
+        if (!description.IsValid())
+        {
+            Detail::Report(kErrorInvalidParameter, "Invalid character controller description", __FILE__, __LINE__);
+            return nullptr;
+        }
+        ShapeDescription shape;
+        shape.type = kShapeCapsule;
+        shape.radius = description.radius;
+        shape.height = description.height;
+        BodyDescription body;
+        body.flags = kBodyDefaultFlags | kBodyKinematic | kBodyDisableGravity;
+        ActorDescription actorDescription;
+        actorDescription.globalPose.position =
+            Vector3f(static_cast<float>(description.position[0]), static_cast<float>(description.position[1]), static_cast<float>(description.position[2]));
+        actorDescription.dynamic = true;
+        actorDescription.body = &body;
+        actorDescription.shapes = &shape;
+        actorDescription.shapeCount = 1;
+        Actor* actor = CreateActor(scene, actorDescription);
+        if (actor == nullptr)
+            return nullptr;
+        void* memory = manager->allocator->Allocate(sizeof(Controller), alignof(Controller));
+        if (memory == nullptr)
+        {
+            ReleaseActor(actor);
+            return nullptr;
+        }
+        Controller* controller = new (memory) Controller();
+        controller->manager = manager;
+        controller->actor = actor;
+        controller->description = description;
+        std::copy(description.position, description.position + 3, controller->position);
+        manager->controllers.push_back(controller);
+        return controller;
+    }
+
+    void ReleaseController(ControllerManager* manager, Controller* controller)
+    {
+        Detail::CountCall();
+        if (manager == nullptr || controller == nullptr)
+            return;
+        auto found = std::find(manager->controllers.begin(), manager->controllers.end(), controller);
+        if (found == manager->controllers.end())
+            return;
+        manager->controllers.erase(found);
+        ReleaseActor(controller->actor);
+        controller->~Controller();
+        manager->allocator->Free(controller);
+    }
+
+    Actor* GetControllerActor(const Controller* controller) { return controller != nullptr ? controller->actor : nullptr; }
+    void* GetControllerUserData(const Controller* controller) { return controller != nullptr ? controller->description.userData : nullptr; }
+
+    void GetControllerPosition(const Controller* controller, double position[3])
+    {
+        Detail::CountCall();
+        for (int i = 0; i < 3; ++i)
+            position[i] = controller != nullptr ? controller->position[i] : 0.0;
+    }
+
+    void SetControllerPosition(Controller* controller, const double position[3])
+    {
+        Detail::CountCall();
+        if (controller == nullptr || !std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2]))
+            return;
+        std::copy(position, position + 3, controller->position);
+        PlaceActor(*controller);
+    }
+
+    CapsuleControllerDescription GetControllerDescription(const Controller* controller)
+    {
+        CapsuleControllerDescription description;
+        if (controller == nullptr)
+            return description;
+        description = controller->description;
+        std::copy(controller->position, controller->position + 3, description.position);
+        return description;
+    }
+
+    void SetControllerRadius(Controller* controller, float radius)
+    {
+        Detail::CountCall();
+        if (controller == nullptr || !Finite(radius) || radius <= 0.0f)
+            return;
+        controller->description.radius = radius;
+        ApplySize(*controller);
+    }
+
+    void SetControllerHeight(Controller* controller, float height)
+    {
+        Detail::CountCall();
+        if (controller == nullptr || !Finite(height) || height <= 0.0f)
+            return;
+        controller->description.height = height;
+        ApplySize(*controller);
+    }
+
+    void SetControllerStepOffset(Controller* controller, float stepOffset)
+    {
+        Detail::CountCall();
+        if (controller != nullptr && Finite(stepOffset) && stepOffset >= 0.0f)
+            controller->description.stepOffset = stepOffset;
+    }
+
+    void SetControllerCollision(Controller* controller, bool enabled)
+    {
+        Detail::CountCall();
+        if (controller == nullptr)
+            return;
+        if (enabled)
+            ClearActorFlag(controller->actor, kActorDisableCollision);
+        else
+            RaiseActorFlag(controller->actor, kActorDisableCollision);
+    }
+
+    void ReportSceneChanged(Controller*)
+    {
+        // Every move sweeps the world as it is; nothing is cached between moves.
+        Detail::CountCall();
+    }
+
+    uint32_t MoveController(Controller* controller, const Vector3f& displacement, uint32_t activeGroups, float minDistance, float)
+    {
+        Detail::CountCall();
+        if (controller == nullptr || !std::isfinite(displacement.x) || !std::isfinite(displacement.y) || !std::isfinite(displacement.z))
+            return 0;
+        const btVector3 motion = Detail::ToBullet(displacement);
+        if (motion.length() < minDistance || motion.length2() == 0.0f)
+            return 0;
+        MoveState state{ *controller, activeGroups, Double3{ { controller->position[0], controller->position[1], controller->position[2] } },
+                         btCapsuleShape(controller->description.radius, controller->description.height), {} };
+        const CapsuleControllerDescription& description = controller->description;
+        uint32_t flags = 0;
+        btVector3 normal;
+
+        // Up by the step offset first when walking, so that low steps are climbed.
+        btVector3 side(motion.x(), 0.0f, motion.z());
+        float raised = 0.0f;
+        if (side.length2() > 0.0f && description.stepOffset > 0.0f)
+        {
+            const double before = state.position.y();
+            SweepPart(state, btVector3(0.0f, description.stepOffset, 0.0f), normal);
+            raised = static_cast<float>(state.position.y() - before);
+        }
+        // Along the ground, sliding along what is met; walls turn the slide horizontal.
+        btVector3 remaining = side;
+        for (int i = 0; i < kMaximumSlides && remaining.length2() > kSmallDistance * kSmallDistance; ++i)
+        {
+            const Double3 before = state.position;
+            if (SweepPart(state, remaining, normal) == nullptr)
+                break;
+            remaining -= state.position.Minus(before);
+            btVector3 plane = normal;
+            if (normal.y() < description.slopeLimit || description.slopeLimit <= 0.0f)
+            {
+                flags |= kControllerCollisionSides;
+                plane.setY(0.0f);
+                if (plane.length2() < 1e-8f)
+                    break;
+                plane.normalize();
+            }
+            remaining -= plane * remaining.dot(plane);
+        }
+        // Down (or up) by the vertical part and back down by what the step raised.
+        const float vertical = motion.y() - raised;
+        if (std::fabs(vertical) > 0.0f && SweepPart(state, btVector3(0.0f, vertical, 0.0f), normal) != nullptr)
+            flags |= vertical < 0.0f ? kControllerCollisionDown : kControllerCollisionUp;
+
+        std::copy(state.position.v, state.position.v + 3, controller->position);
+        PlaceActor(*controller);
+        if (description.callback != nullptr)
+        {
+            for (const ControllerShapeHit& hit : state.hits)
+            {
+                Controller* other = ControllerOfActor(*controller->manager, hit.shape->actor);
+                if (other != nullptr)
+                    description.callback->OnControllerHit(controller, other);
+                else
+                    description.callback->OnShapeHit(hit);
+            }
+        }
+        return flags;
+    }
+}
