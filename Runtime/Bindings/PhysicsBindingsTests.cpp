@@ -25,6 +25,7 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Tests/Support/PhysicsTestFixture.h"
+#include "Tests/Support/ScriptedPhysicsTestFixture.h"
 
 void BindPhysicsCallProbes()
 {
@@ -76,18 +77,14 @@ namespace
         return call != nullptr ? reinterpret_cast<F>(call->function) : nullptr;
     }
 
-    class PhysicsBindingsTest : public ScriptBehaviourTest
+    class PhysicsBindingsTest : public ScriptedPhysicsTest
     {
     protected:
         void SetUp() override
         {
-            ScriptBehaviourTest::SetUp();
+            ScriptedPhysicsTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Running = new PhysicsRunning();
-            ASSERT_TRUE(m_Running->started);
-            m_Physics = Make<PhysicsManager>();
-            InstallPhysicsManager(m_Physics);
             CommonScriptingClasses& common = Manager().GetCommonClasses();
             common.raycastHit = TestClass("ProbeHit");
             common.collider = EngineClass("Component");
@@ -95,12 +92,6 @@ namespace
             common.contactPoint = TestClass("ProbeContactPoint");
             ASSERT_NE(nullptr, common.raycastHit);
             ASSERT_NE(nullptr, common.collision);
-        }
-
-        void TearDown() override
-        {
-            ScriptBehaviourTest::TearDown();
-            StopPhysics(m_Running);
         }
 
         template<class T>
@@ -114,8 +105,6 @@ namespace
         static std::string Text(MonoObject* string) { return ToText(string); }
         static std::string IdOf(Object* object) { return std::to_string(object->GetInstanceID()); }
 
-        PhysicsRunning* m_Running = nullptr;
-        PhysicsManager* m_Physics = nullptr;
     };
 }
 

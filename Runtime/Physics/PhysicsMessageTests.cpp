@@ -10,6 +10,7 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PhysicsTestFixture.h"
+#include "Tests/Support/ScriptedPhysicsTestFixture.h"
 
 // The runtime's own allocations stay until the process ends: only what mono itself holds is
 // left out of the leak report.
@@ -27,25 +28,15 @@ namespace
 {
     const char* const kRefused = "Destroying components immediately is not permitted during physics trigger/contact, animation event callbacks or OnValidate. You must use Destroy instead.";
 
-    class PhysicsMessageTest : public ScriptBehaviourTest
+    class PhysicsMessageTest : public ScriptedPhysicsTest
     {
     protected:
         void SetUp() override
         {
-            ScriptBehaviourTest::SetUp();
+            ScriptedPhysicsTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Running = new PhysicsRunning();
-            ASSERT_TRUE(m_Running->started);
-            m_Physics = Make<PhysicsManager>();
-            InstallPhysicsManager(m_Physics);
             m_Time->SetFixedDeltaTime(0.02f);
-        }
-
-        void TearDown() override
-        {
-            ScriptBehaviourTest::TearDown();
-            StopPhysics(m_Running);
         }
 
         GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
@@ -84,8 +75,6 @@ namespace
 
         static void Step() { InstalledPhysicsHooks()->fixedStep(); }
 
-        PhysicsRunning* m_Running = nullptr;
-        PhysicsManager* m_Physics = nullptr;
     };
 }
 

@@ -1,0 +1,31 @@
+// Test helper: a scripted scene (behaviour code hosted) with physics started and its own
+// physics manager installed; physics stops after the scene is torn down.
+#pragma once
+
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Tests/Support/PhysicsTestFixture.h"
+
+class ScriptedPhysicsTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Running = new PhysicsRunning();
+        ASSERT_TRUE(m_Running->started);
+        m_Physics = Make<PhysicsManager>();
+        InstallPhysicsManager(m_Physics);
+    }
+
+    void TearDown() override
+    {
+        ScriptBehaviourTest::TearDown();
+        StopPhysics(m_Running);
+    }
+
+    PhysicsRunning* m_Running = nullptr;
+    PhysicsManager* m_Physics = nullptr;
+};
