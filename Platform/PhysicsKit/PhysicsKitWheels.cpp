@@ -64,7 +64,9 @@ namespace PhysicsKit
             btVector3 up;
             btTransform pose;
             btVector3 forward;
+            btRigidBody* pushedGround = nullptr;
             bool rolling = false;
+            bool simulated = false;
         };
 
         btVector3 RelativeVelocity(const btRigidBody& body, const btRigidBody* ground, const btVector3& point)
@@ -84,7 +86,7 @@ namespace PhysicsKit
         }
 
         // The suspension's push and the drive, at once; the rows of grip the wheel adds.
-        void PushAndDrive(WheelTouch& touch, btRigidBody& body, bool simulated, float step, Detail::Vector<GripRow>& rows)
+        void PushAndDrive(WheelTouch& touch, btRigidBody& body, float step, float share, Detail::Vector<GripRow>& rows)
         {
             Shape& wheel = *touch.wheel;
             const WheelDescription& w = wheel.description.wheel;
@@ -93,10 +95,6 @@ namespace PhysicsKit
             btRigidBody* ground = groundActor.body;
             btRigidBody* pushed = IsDynamicBody(groundActor) ? ground : nullptr;
             const btVector3 velocity = RelativeVelocity(body, ground, point);
-
-            const float reach = w.suspensionTravel + w.radius;
-            const float compression = std::max(0.0f, std::min(w.suspensionTravel, reach - touch.hit.distance));
-            const float load = std::max(0.0f, w.spring * (compression - w.targetValue * w.suspensionTravel) - w.damper * velocity.dot(touch.up));
 
             // The ground's frame: forward as the wheel is steered, laid on the ground.
             const btVector3 normal = Detail::ToBullet(touch.hit.normal);
@@ -127,9 +125,9 @@ namespace PhysicsKit
             touch.rolling = std::fabs(drive) + brake <= grip;
             if (touch.rolling)
             {
-                forwardImpulse = drive;
-                if (brake > 0.0f)
-                    rows.push_back(GripRow{ point, forward, pushed, inverseMassAlong(forward), brake, 0.0f });
+                // The brake slows the body, never past a stop.
+                const float braking = std::min(brake, std::fabs(forwardSpeed) * share / inverseMassAlong(forward));
+                forwardImpulse = drive - SignOf(forwardSpeed) * braking;
             }
             else
             {
@@ -140,9 +138,8 @@ namespace PhysicsKit
                 wheel.axleSpeed -= forwardImpulse * w.radius * w.inverseWheelMass;
             }
             rows.push_back(GripRow{ point, lateral, pushed, inverseMassAlong(lateral), TireGrip(w.lateral) * step, 0.0f });
-            // The ground pushes back along its normal: the strut's force along the body's up
-            // axis is the wheel's business.
-            PushPair(body, pushed, normal * (load * step) + forward * forwardImpulse, point, simulated);
+            PushPair(body, pushed, forward * forwardImpulse, point, touch.simulated);
+            touch.pushedGround = pushed;
 
             touch.forward = forward;
             WheelContact& contact = wheel.contact;
@@ -150,10 +147,21 @@ namespace PhysicsKit
             contact.normal = touch.hit.normal;
             contact.longitudinalDirection = Detail::FromBullet(forward);
             contact.lateralDirection = Detail::FromBullet(lateral);
-            contact.contactForce = load;
             contact.longitudinalSlip = slip;
             contact.lateralSlip = lateralSpeed;
             contact.otherShape = touch.hit.shape;
+        }
+
+        // The suspension's spring and damper over the motion the tires left: the ground pushes
+        // back along its normal (the strut's force along the body's up axis is the wheel's own
+        // business). Every wheel reads the same motion before any pushes.
+        float LoadOf(const WheelTouch& touch, const btRigidBody& body)
+        {
+            const WheelDescription& w = touch.wheel->description.wheel;
+            const float reach = w.suspensionTravel + w.radius;
+            const float compression = std::max(0.0f, std::min(w.suspensionTravel, reach - touch.hit.distance));
+            const btVector3 velocity = RelativeVelocity(body, touch.hit.shape->actor->body, Detail::ToBullet(touch.hit.point));
+            return std::max(0.0f, w.spring * (compression - w.targetValue * w.suspensionTravel) - w.damper * velocity.dot(touch.up));
         }
 
         // The rows together, a few rounds over all of them, each holding its point still within
@@ -234,8 +242,18 @@ namespace PhysicsKit
                     continue;
                 const bool simulated = IsDynamicBody(*actor) && body.isActive();
                 rows.clear();
+                // Wheels on the ground share what stops the body, so together they do not
+                // overshoot.
+                const float share = 1.0f / (float)touches.size();
                 for (WheelTouch& touch : touches)
-                    PushAndDrive(touch, body, simulated, step, rows);
+                    touch.simulated = simulated;
+                for (WheelTouch& touch : touches)
+                    touch.wheel->contact.contactForce = LoadOf(touch, body);
+                for (const WheelTouch& touch : touches)
+                    PushPair(body, touch.pushedGround, Detail::ToBullet(touch.hit.normal) * (touch.wheel->contact.contactForce * step),
+                             Detail::ToBullet(touch.hit.point), simulated);
+                for (WheelTouch& touch : touches)
+                    PushAndDrive(touch, body, step, share, rows);
                 SolveGrip(body, simulated, rows);
                 // A rolling wheel turns with the ground it rolls on.
                 for (WheelTouch& touch : touches)
