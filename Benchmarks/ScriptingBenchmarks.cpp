@@ -1077,6 +1077,18 @@ namespace
 {
     const int kMeshPositions = 65000;
 
+    // A new managed Vector3 array holding the points; null without the runtime's Vector3.
+    MonoArray* ManagedVector3Array(const std::vector<Vector3f>& points)
+    {
+        MonoManager* manager = GetMonoManager();
+        MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+        if (vector3 == nullptr)
+            return nullptr;
+        MonoArray* array = CreateScriptingArray(vector3, points.size());
+        std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), points.data(), points.size() * sizeof(Vector3f));
+        return array;
+    }
+
     // A mesh and the positions a game builder sets on it every rebuild, native and as a managed array.
     struct MeshPositions
     {
@@ -1091,14 +1103,9 @@ namespace
                 positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
             MonoImage* image = StartRuntimeOnce();
             mesh = Create<Mesh>();
-            if (image == nullptr)
+            MonoArray* array = image != nullptr ? ManagedVector3Array(positions) : nullptr;
+            if (array == nullptr)
                 return;
-            MonoManager* manager = GetMonoManager();
-            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
-            if (vector3 == nullptr)
-                return;
-            MonoArray* array = CreateScriptingArray(vector3, kMeshPositions);
-            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), positions.data(), kMeshPositions * sizeof(Vector3f));
             arguments[0] = GetScriptingObject(mesh);
             arguments[1] = array;
         }
@@ -1156,12 +1163,9 @@ namespace
             AddComponent(*gameObject, kClassID_Transform, nullptr);
             camera = static_cast<Camera*>(AddComponent(*gameObject, kClassID_Camera, nullptr));
             gameObject->Activate();
-            MonoManager* manager = GetMonoManager();
-            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
-            if (image == nullptr || vector3 == nullptr || camera == nullptr)
+            MonoArray* array = image != nullptr && camera != nullptr ? ManagedVector3Array(points) : nullptr;
+            if (array == nullptr)
                 return;
-            MonoArray* array = CreateScriptingArray(vector3, kConvertedPoints);
-            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), points.data(), kConvertedPoints * sizeof(Vector3f));
             arguments[0] = GetScriptingObject(camera);
             arguments[1] = array;
         }

@@ -408,12 +408,14 @@ namespace
         RenderTexture::SetActive(nullptr, 0, -1, 0);
     }
 
-    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    // Both cube map kinds: a missing one only logs.
+    template<class Cube>
+    MonoBoolean RenderToCubemapOf(MonoObject* self, MonoObject* texture, int faceMask)
     {
         Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return 0;
-        RenderTexture* cube = ScriptingObjectToObject<RenderTexture>(texture);
+        Cube* cube = ScriptingObjectToObject<Cube>(texture);
         if (cube == nullptr)
         {
             ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
@@ -422,18 +424,14 @@ namespace
         return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
     }
 
+    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        return RenderToCubemapOf<RenderTexture>(self, texture, faceMask);
+    }
+
     MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
     {
-        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
-        if (camera == nullptr)
-            return 0;
-        Cubemap* cube = ScriptingObjectToObject<Cubemap>(texture);
-        if (cube == nullptr)
-        {
-            ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
-            return 0;
-        }
-        return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+        return RenderToCubemapOf<Cubemap>(self, texture, faceMask);
     }
 
     MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*)
