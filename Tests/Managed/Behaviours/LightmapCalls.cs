@@ -49,6 +49,56 @@ namespace DurozTests
             return false;
         }
 
+        // What setting the mode raised, "<exception class>|<message>", or "none".
+        public static string LightmapsModeRaised(int mode)
+        {
+            try
+            {
+                LightmapSettings.lightmapsMode = (LightmapsMode)mode;
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none";
+        }
+
+        // One slot whose lightmap is the texture given.
+        public static void SetOneLightmap(Texture2D lightmap)
+        {
+            LightmapData data = new LightmapData();
+            data.lightmap = lightmap;
+            LightmapSettings.lightmaps = new LightmapData[] { data };
+        }
+
+        // What interpolating into an array of the length (-1: null) raised, "<class>|<message>" or "none".
+        public static string InterpolationRaised(LightProbes probes, int length)
+        {
+            try
+            {
+                probes.GetInterpolatedLightProbe(new Vector3(), null, length < 0 ? null : new float[length]);
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none";
+        }
+
+        // What setting that many coefficients raised, "<class>|<message>", or "none <length read back>".
+        public static string CoefficientsRaised(LightProbes probes, int values)
+        {
+            try
+            {
+                probes.coefficients = values < 0 ? null : new float[values];
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none " + probes.coefficients.Length;
+        }
+
         public static int LightmapsModeAfter(int mode)
         {
             LightmapSettings.lightmapsMode = (LightmapsMode)mode;
