@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
-#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Components/Flare.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"

@@ -22,6 +22,8 @@ void RegisterAllInternalCalls()
     RegisterPhysics2DBindings();
     RegisterMouseEventPhysicsBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
+    RegisterQualitySettingsBindings();
     RegisterMeshBindings();
     RegisterRendererBindings();
     RegisterLightmapBindings();
