@@ -1,6 +1,7 @@
 // The internal calls of "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -80,18 +82,16 @@ namespace
         Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetRenderMode() : 0;
     }
-    // Behaviour code may pass any number; only the three modes are stored.
+    // The value is checked before `this`, so a bad mode raises even on a destroyed light.
     void Light_set_renderMode(MonoObject* self, int value)
     {
-        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
-        if (light == nullptr)
-            return;
-        if (value < Light::kRenderAuto || value > Light::kRenderNotImportant)
+        if ((uint32_t)value > (uint32_t)Light::kRenderNotImportant)
         {
-            ErrorStringObject("Invalid value for renderMode", light->GetInstanceID());
+            RaiseArgumentException("Invalid value for renderMode");
             return;
         }
-        light->SetRenderMode(value);
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
+            light->SetRenderMode(value);
     }
 
     MonoBoolean Light_get_alreadyLightmapped(MonoObject* self)
@@ -127,6 +127,29 @@ namespace
         if (light == nullptr)
             return;
         light->SetCookie(ScriptingObjectToObject<Texture>(texture));
+    }
+
+    MonoObject* Light_get_flare(MonoObject* self)
+    {
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
+        return light != nullptr ? GetScriptingObject(light->GetFlare()) : nullptr;
+    }
+    void Light_set_flare(MonoObject* self, MonoObject* flare)
+    {
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
+            light->SetFlare(ScriptingObjectToObject<Flare>(flare));
+    }
+
+    // The current quality level's count, stored as given; without quality settings 0.
+    int Light_get_pixelLightCount()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().pixelLightCount : 0;
+    }
+    void Light_set_pixelLightCount(int count)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetPixelLightCount(count);
     }
 
     MonoClass* LightClass()
@@ -179,6 +202,8 @@ namespace
         DUROZ_LIGHT_ACCESSORS(spotAngle),
         DUROZ_LIGHT_ACCESSORS(cookieSize),
         DUROZ_LIGHT_ACCESSORS(cookie),
+        DUROZ_LIGHT_ACCESSORS(flare),
+        DUROZ_LIGHT_ACCESSORS(pixelLightCount),
         DUROZ_LIGHT_ACCESSORS(renderMode),
         DUROZ_LIGHT_ACCESSORS(alreadyLightmapped),
         DUROZ_LIGHT_ACCESSORS(cullingMask),

@@ -73,6 +73,12 @@ void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterTransformBindings();
 void RegisterCameraBindings();
+// "RivizAdudiv.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", answering for a world
+// without 2D colliders.
+void RegisterPhysics2DBindings();
+// The two physics calls the mouse events need: "RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast"
+// and "RivizAdudiv.Collider::get_attachedRigidbody". Goes once RegisterPhysicsBindings is called.
+void RegisterMouseEventPhysicsBindings();
 // "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
 void RegisterRenderSettingsBindings();
