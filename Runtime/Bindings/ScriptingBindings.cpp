@@ -34,6 +34,8 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
+    RegisterParticleSystemBindings();
+    RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
