@@ -2,7 +2,7 @@
 // "RivizAdudiv.ParticleAnimator" and "RivizAdudiv.ParticleRenderer".
 #include <algorithm>
 #include "Runtime/Bindings/ScriptingBindings.h"
-#include "Runtime/Bindings/ScriptingParticleArguments.h"
+#include "Runtime/Bindings/ScriptingParticleRecords.h"
 #include "Runtime/Core/Math/Rectf.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
@@ -20,18 +20,6 @@ namespace
     {
         MonoManager* manager = GetMonoManager();
         return manager != nullptr ? manager->GetCommonClasses().*member : nullptr;
-    }
-
-    int ArrayLength(MonoArray* array)
-    {
-        const uintptr_t length = GetScriptingArrayLength(array);
-        return length > uintptr_t(INT32_MAX) ? INT32_MAX : int(length);
-    }
-
-    template<class Record>
-    Record* ArrayRecords(MonoArray* array)
-    {
-        return GetScriptingArrayLength(array) > 0 ? reinterpret_cast<Record*>(ScriptingArrayElementAddressSized(array, sizeof(Record), 0)) : nullptr;
     }
 
     // --- ParticleEmitter
@@ -90,7 +78,7 @@ namespace
         const int count = int(emitter->GetParticleArray().size());
         MonoArray* particles = CreateScriptingArray(particleClass, uintptr_t(count));
         if (count > 0)
-            emitter->GetParticles(ArrayRecords<LegacyParticleScriptRecord>(particles), 0, count);
+            emitter->GetParticles(ScriptingRecords<LegacyParticleScriptRecord>(particles), 0, count);
         return particles;
     }
 
@@ -98,7 +86,7 @@ namespace
     void ParticleEmitter_set_particles(MonoObject* self, MonoArray* particles)
     {
         if (ParticleEmitter* emitter = ScriptingObjectToObjectOrRaise<ParticleEmitter>(self))
-            emitter->SetParticles(ArrayRecords<LegacyParticleScriptRecord>(particles), ArrayLength(particles));
+            emitter->SetParticles(ScriptingRecords<LegacyParticleScriptRecord>(particles), ScriptingRecordCount(particles));
     }
 
     int ParticleEmitter_get_particleCount(MonoObject* self)
@@ -179,7 +167,7 @@ namespace
         if (animator == nullptr || colorClass == nullptr)
             return nullptr;
         MonoArray* colors = CreateScriptingArray(colorClass, ParticleAnimator::kColorCount);
-        animator->GetColorAnimation(ArrayRecords<ColorRGBAf>(colors));
+        animator->GetColorAnimation(ScriptingRecords<ColorRGBAf>(colors));
         return colors;
     }
 
@@ -198,7 +186,7 @@ namespace
             return;
         }
         if (ParticleAnimator* animator = ScriptingObjectToObjectOrRaise<ParticleAnimator>(self))
-            animator->SetColorAnimation(ArrayRecords<ColorRGBAf>(colors));
+            animator->SetColorAnimation(ScriptingRecords<ColorRGBAf>(colors));
     }
 
     // --- ParticleRenderer
@@ -233,7 +221,7 @@ namespace
             return nullptr;
         const dynamic_array<LegacyUVFrame>& frames = renderer->GetUVFrames();
         MonoArray* rects = CreateScriptingArray(rectClass, frames.size());
-        std::copy(frames.begin(), frames.end(), ArrayRecords<LegacyUVFrame>(rects));
+        std::copy(frames.begin(), frames.end(), ScriptingRecords<LegacyUVFrame>(rects));
         return rects;
     }
 
@@ -247,7 +235,7 @@ namespace
             RaiseNullException("(null)");
             return;
         }
-        renderer->SetUVTiles(ArrayRecords<LegacyUVFrame>(rects), ArrayLength(rects));
+        renderer->SetUVTiles(ScriptingRecords<LegacyUVFrame>(rects), ScriptingRecordCount(rects));
     }
 
 #define DUROZ_CALL(klass, name) { "RivizAdudiv." #klass "::" #name, &klass##_##name }

@@ -212,7 +212,7 @@ TEST_F(LegacyParticleBindingsTest, RendererSettingsTilesAndOlderNames)
     EXPECT_EQ(4.5f, renderer->maxParticleSize);
 
     void* self[1] = { GetScriptingObject(renderer) };
-    EXPECT_EQ("3,0.5,3,0.5|null,null,0", Call("OlderNames", self, 1));
+    EXPECT_EQ("3,0.5,3,0.5|null,null,null", Call("OlderNames", self, 1));
     EXPECT_EQ(3, renderer->uvAnimation.xTile);
     EXPECT_EQ(3u, renderer->GetUVFrames().size()) << "a changed tiling rebuilds the frames";
 

@@ -3,6 +3,7 @@
 // settings.
 #include <algorithm>
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/ScriptingParticleRecords.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -24,18 +25,6 @@ namespace
             return nullptr;
         ParticleSystem::SyncJobs();
         return ScriptingObjectToObjectOrRaise<ParticleSystem>(self);
-    }
-
-    int ArrayLength(MonoArray* array)
-    {
-        const uintptr_t length = GetScriptingArrayLength(array);
-        return length > uintptr_t(INT32_MAX) ? INT32_MAX : int(length);
-    }
-
-    template<class Record>
-    Record* ArrayRecords(MonoArray* array)
-    {
-        return GetScriptingArrayLength(array) > 0 ? reinterpret_cast<Record*>(ScriptingArrayElementAddressSized(array, sizeof(Record), 0)) : nullptr;
     }
 
 #define DUROZ_SYSTEM_GETTER(name, Type, expression)                   \
@@ -117,9 +106,9 @@ namespace
         ParticleSystem* system = SyncedSystem(self);
         if (system == nullptr)
             return;
-        const int length = ArrayLength(particles);
+        const int length = ScriptingRecordCount(particles);
         const int count = size < 0 || size > length ? length : size;
-        ParticleScriptRecord* records = ArrayRecords<ParticleScriptRecord>(particles);
+        ParticleScriptRecord* records = ScriptingRecords<ParticleScriptRecord>(particles);
         // The script sees the limit in its own array.
         for (int i = 0; i < count; i++)
             records[i].lifetime = std::min(records[i].lifetime, records[i].startLifetime);
@@ -131,7 +120,7 @@ namespace
         ParticleSystem* system = SyncedSystem(self);
         if (system == nullptr)
             return 0;
-        return system->GetParticles(ArrayRecords<ParticleScriptRecord>(particles), ArrayLength(particles));
+        return system->GetParticles(ScriptingRecords<ParticleScriptRecord>(particles), ScriptingRecordCount(particles));
     }
 
     // Events are read from the buffer the last update completed: no wait.
@@ -143,7 +132,7 @@ namespace
         const Duroz::GameObject* gameObject = ScriptingObjectToObjectOrRaise<Duroz::GameObject>(scriptingGameObject);
         if (gameObject == nullptr)
             return 0;
-        return system->GetCollisionEvents(gameObject->GetInstanceID(), ArrayRecords<ParticleCollisionScriptEvent>(events), ArrayLength(events));
+        return system->GetCollisionEvents(gameObject->GetInstanceID(), ScriptingRecords<ParticleCollisionScriptEvent>(events), ScriptingRecordCount(events));
     }
 
     void ParticleSystem_Internal_Simulate(MonoObject* self, float t, MonoBoolean restart)

@@ -7,7 +7,7 @@
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
-#include "Runtime/Bindings/ScriptingParticleArguments.h"
+#include "Runtime/Bindings/ScriptingParticleRecords.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"

@@ -43,6 +43,6 @@ namespace RivizAdudiv
         public AnimationCurve heightCurve { get { return null; } set { } }
 
         [Obsolete("No longer used")]
-        public float rotationCurve { get { return 0f; } set { } }
+        public AnimationCurve rotationCurve { get { return null; } set { } }
     }
 }

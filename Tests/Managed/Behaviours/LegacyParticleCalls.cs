@@ -156,9 +156,10 @@ namespace DurozTests
             renderer.uvAnimationTiles = 3;
             renderer.particleSizeLimit = 0.5f;
             renderer.widthCurve = null;
-            renderer.rotationCurve = 7f;
+            renderer.rotationCurve = new AnimationCurve();
             return renderer.uvAnimationXTile + "," + F(renderer.maxParticleSize) + "," + renderer.uvAnimationTiles + "," + F(renderer.particleSizeLimit) + "|" +
-                   (renderer.widthCurve == null ? "null" : "curve") + "," + (renderer.heightCurve == null ? "null" : "curve") + "," + F(renderer.rotationCurve);
+                   (renderer.widthCurve == null ? "null" : "curve") + "," + (renderer.heightCurve == null ? "null" : "curve") + "," +
+                   (renderer.rotationCurve == null ? "null" : "curve");
         }
 #pragma warning restore 618
 
