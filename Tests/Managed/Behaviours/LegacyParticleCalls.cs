@@ -1,5 +1,4 @@
 using System;
-using System.Globalization;
 using RivizAdudiv;
 
 namespace DurozTests
@@ -9,16 +8,12 @@ namespace DurozTests
     {
         static string F(float value)
         {
-            return value.ToString("R", CultureInfo.InvariantCulture);
+            return ParticleCalls.F(value);
         }
 
         static Vector3 V(float x, float y, float z)
         {
-            Vector3 v;
-            v.x = x;
-            v.y = y;
-            v.z = z;
-            return v;
+            return ParticleCalls.V(x, y, z);
         }
 
         public static float SettingAfter(ParticleEmitter emitter, string name, float value)

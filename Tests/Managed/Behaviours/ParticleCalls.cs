@@ -8,12 +8,13 @@ namespace DurozTests
     // Particle system calls as behaviour code makes them; results come back as short texts.
     public static class ParticleCalls
     {
-        static string F(float value)
+        // Shared with the legacy calls.
+        internal static string F(float value)
         {
             return value.ToString("R", CultureInfo.InvariantCulture);
         }
 
-        static Vector3 V(float x, float y, float z)
+        internal static Vector3 V(float x, float y, float z)
         {
             Vector3 v;
             v.x = x;
