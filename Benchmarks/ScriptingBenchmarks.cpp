@@ -49,6 +49,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
@@ -1270,6 +1272,132 @@ namespace
     }
 }
 
+// Particles in and out of scripts: GetParticles of 10,000 particles into a reused array from a
+// managed loop and SetParticles back, against the engine's own copies of the same 84-byte
+// records out of the store and in again from C++; the legacy particles read of 10,000 particles,
+// against converting them from C++ into a new managed Particle array of the same length, which
+// the getter must hand out.
+namespace
+{
+    const int kScriptParticles = 10000;
+
+    struct ScriptParticles
+    {
+        GameObject* gameObject = nullptr;
+        ParticleSystem* system = nullptr;
+        ParticleEmitter* emitter = nullptr;
+        MonoClass* particleClass = nullptr;
+        void* arguments[2] = { nullptr, nullptr };
+
+        ScriptParticles()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            MonoManager* manager = GetMonoManager();
+            MonoClass* systemParticle = image != nullptr ? GetEngineScriptingClass("ParticleSystem/Particle", true) : nullptr;
+            particleClass = manager != nullptr ? manager->GetCommonClasses().particle : nullptr;
+            if (systemParticle == nullptr || particleClass == nullptr)
+                return;
+            gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            system = static_cast<ParticleSystem*>(AddComponent(*gameObject, kClassID_ParticleSystem, nullptr));
+            system->GetReadOnlyState().playOnAwake = false;
+            GameObject* legacy = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*legacy, kClassID_Transform, nullptr);
+            legacy->QueryComponent<Transform>()->SetParent(gameObject->QueryComponent<Transform>());
+            emitter = static_cast<ParticleEmitter*>(AddComponent(*legacy, kClassID_EllipsoidParticleEmitter, nullptr));
+            emitter->SetEmit(false);
+            gameObject->Activate();
+
+            std::vector<ParticleScriptRecord> records((size_t)kScriptParticles);
+            std::vector<LegacyParticleScriptRecord> legacyRecords((size_t)kScriptParticles);
+            for (int i = 0; i < kScriptParticles; i++)
+            {
+                ParticleScriptRecord& r = records[(size_t)i];
+                r = ParticleScriptRecord{};
+                r.position = Vector3f((float)i, 0.0f, 1.0f);
+                r.axisOfRotation = Vector3f(0.0f, 0.0f, 1.0f);
+                r.size = 1.0f;
+                r.color = ColorRGBA32(255, 255, 255, 255);
+                r.randomSeed = (uint32_t)i + 1;
+                r.lifetime = 5.0f;
+                r.startLifetime = 5.0f;
+                LegacyParticleScriptRecord& l = legacyRecords[(size_t)i];
+                l = LegacyParticleScriptRecord{};
+                l.position = r.position;
+                l.size = 1.0f;
+                l.rotation = 45.0f;
+                l.energy = l.startEnergy = 5.0f;
+                l.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+            }
+            system->SetParticles(records.data(), kScriptParticles, kScriptParticles);
+            emitter->SetParticles(legacyRecords.data(), kScriptParticles);
+            arguments[0] = GetScriptingObject(system);
+            arguments[1] = CreateScriptingArray(systemParticle, kScriptParticles);
+        }
+
+        ~ScriptParticles()
+        {
+            if (gameObject != nullptr)
+                DestroyObjectImmediate(gameObject);
+        }
+
+        bool Ready() const { return arguments[1] != nullptr && system->GetParticleCount() == kScriptParticles; }
+    };
+
+    void ScriptParticles_ManagedGetAndSet(benchmark::State& state)
+    {
+        ScriptParticles data;
+        MonoMethod* method = data.Ready() ? FindBenchLoop("ParticleLoops", "GetAndSet", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kScriptParticles, "the system did not give every particle back");
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void ScriptParticles_StoreCopiesFromCpp(benchmark::State& state)
+    {
+        ScriptParticles data;
+        if (!data.Ready())
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        std::vector<ParticleScriptRecord> records((size_t)kScriptParticles);
+        for (auto _ : state)
+        {
+            const int count = data.system->GetParticles(records.data(), kScriptParticles);
+            data.system->SetParticles(records.data(), count, count);
+            benchmark::DoNotOptimize(records.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void LegacyParticles_ManagedRead(benchmark::State& state)
+    {
+        ScriptParticles data;
+        void* arguments[1] = { data.Ready() ? GetScriptingObject(data.emitter) : nullptr };
+        MonoMethod* method = arguments[0] != nullptr ? FindBenchLoop("ParticleLoops", "ReadLegacy", 1) : nullptr;
+        RunCountingLoop(state, method, arguments, kScriptParticles, "the emitter did not give every particle back");
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void LegacyParticles_ConvertFromCpp(benchmark::State& state)
+    {
+        ScriptParticles data;
+        if (!data.Ready())
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoArray* copy = CreateScriptingArray(data.particleClass, kScriptParticles);
+            data.emitter->GetParticles(reinterpret_cast<LegacyParticleScriptRecord*>(ScriptingArrayElementAddressSized(copy, sizeof(LegacyParticleScriptRecord), 0)),
+                                       0, kScriptParticles);
+            benchmark::DoNotOptimize(copy);
+        }
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -1319,3 +1447,7 @@ BENCHMARK(WorldToScreen_ManagedLoop);
 BENCHMARK(WorldToScreen_NativeCalls);
 BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
 BENCHMARK(PixelTransfer_CopyFromCpp);
+BENCHMARK(ScriptParticles_ManagedGetAndSet);
+BENCHMARK(ScriptParticles_StoreCopiesFromCpp);
+BENCHMARK(LegacyParticles_ManagedRead);
+BENCHMARK(LegacyParticles_ConvertFromCpp);

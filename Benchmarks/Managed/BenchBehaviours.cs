@@ -586,6 +586,22 @@ namespace DurozBenchmarks
     }
 
     // A game builder's whole-channel rebuild: the positions set, then read back.
+    public static class ParticleLoops
+    {
+        // Out into an array kept between frames and back in, as an effect script does.
+        public static int GetAndSet(ParticleSystem system, ParticleSystem.Particle[] reused)
+        {
+            int count = system.GetParticles(reused);
+            system.SetParticles(reused, count);
+            return count;
+        }
+
+        public static int ReadLegacy(ParticleEmitter emitter)
+        {
+            return emitter.particles.Length;
+        }
+    }
+
     public static class MeshLoops
     {
         public static int SetAndReadVertices(Mesh mesh, Vector3[] positions)

@@ -39,6 +39,8 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
+    RegisterParticleSystemBindings();
+    RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();

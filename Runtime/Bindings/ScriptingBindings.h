@@ -108,6 +108,10 @@ void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();
+// "RivizAdudiv.ParticleSystem" and "RivizAdudiv.ParticleSystemRenderer".
+void RegisterParticleSystemBindings();
+// "RivizAdudiv.ParticleEmitter", "RivizAdudiv.ParticleAnimator" and "RivizAdudiv.ParticleRenderer".
+void RegisterLegacyParticleBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();
 void RegisterTimeBindings();

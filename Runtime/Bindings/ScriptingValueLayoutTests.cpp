@@ -8,6 +8,7 @@
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
+#include "Runtime/Bindings/ScriptingParticleRecords.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystemParticles.h"
 
 namespace
 {
@@ -192,6 +195,34 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, gameObjectInstanceID, "gameObjectInstanceID"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, subMeshIndex, "subMeshIndex"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, transform, "transform") } },
+            { "ParticleSystem/Particle",
+              sizeof(ParticleScriptRecord),
+              { DUROZ_MIRROR_FIELD(ParticleScriptRecord, position, "m_Position"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, animatedVelocity, "m_AnimatedVelocity"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, axisOfRotation, "m_AxisOfRotation"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, rotation, "m_Rotation"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, rotationalSpeed, "m_AngularVelocity"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, size, "m_Size"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, color, "m_Color"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, randomSeed, "m_RandomSeed"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, lifetime, "m_Lifetime"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, startLifetime, "m_StartLifetime"),
+                MirrorField{ "m_EmitAccumulator0", offsetof(ParticleScriptRecord, extra), 4 },
+                MirrorField{ "m_EmitAccumulator1", offsetof(ParticleScriptRecord, extra) + 4, 4 } } },
+            { "ParticleSystem/CollisionEvent",
+              sizeof(ParticleCollisionScriptEvent),
+              { DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, intersection, "m_Intersection"),
+                DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, normal, "m_Normal"), DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, colliderInstanceID, "m_ColliderInstanceID") } },
+            { "Particle",
+              sizeof(LegacyParticleScriptRecord),
+              { DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, position, "m_Position"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, size, "m_Size"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, rotation, "m_Rotation"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, angularVelocity, "m_AngularVelocity"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, energy, "m_Energy"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, startEnergy, "m_StartEnergy"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, color, "m_Color") } },
+            { "InternalEmitParticleArguments",
+              sizeof(ScriptingEmitParticleArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, position, "pos"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, velocity, "velocity"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, size, "size"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, energy, "energy"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, color, "color"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, rotation, "rotation"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, angularVelocity, "angularVelocity") } },
         };
         return rows;
     }
