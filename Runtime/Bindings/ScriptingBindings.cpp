@@ -50,4 +50,5 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterWWWBindings();
     RegisterCachingBindings();
+    RegisterPhysicsBindings();
 }

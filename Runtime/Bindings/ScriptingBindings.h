@@ -125,7 +125,5 @@ void RegisterWWWBindings();
 void RegisterCachingBindings();
 // "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
 // "RivizAdudiv.RaycastHit", "RivizAdudiv.PhysicMaterial", "RivizAdudiv.Collider" and the
-// colliders' classes. Not called from
-// RegisterAllInternalCalls: the physics module registers them once the managed classes that
-// declare them are in the engine assembly.
+// colliders' classes.
 void RegisterPhysicsBindings();
