@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/CachingBindings.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
@@ -179,6 +180,39 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, gameObjectInstanceID, "gameObjectInstanceID"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, subMeshIndex, "subMeshIndex"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, transform, "transform") } },
+            // The physics records the native side reads and writes whole; references are pointer-sized.
+            { "RaycastHit",
+              sizeof(RaycastHitNative),
+              { DUROZ_MIRROR_FIELD(RaycastHitNative, point, "m_Point"), DUROZ_MIRROR_FIELD(RaycastHitNative, normal, "m_Normal"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, faceID, "m_FaceID"), DUROZ_MIRROR_FIELD(RaycastHitNative, distance, "m_Distance"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, uv, "m_UV"), DUROZ_MIRROR_FIELD(RaycastHitNative, collider, "m_Collider") } },
+            { "ContactPoint",
+              40,
+              { MirrorField{ "m_Point", 0, 12 }, MirrorField{ "m_Normal", 12, 12 }, MirrorField{ "m_ThisCollider", 24, 8 }, MirrorField{ "m_OtherCollider", 32, 8 } } },
+            { "WheelHit",
+              72,
+              { MirrorField{ "m_Point", 0, 12 }, MirrorField{ "m_Normal", 12, 12 }, MirrorField{ "m_ForwardDirection", 24, 12 }, MirrorField{ "m_SidewaysDirection", 36, 12 }, MirrorField{ "m_Force", 48, 4 }, MirrorField{ "m_ForwardSlip", 52, 4 }, MirrorField{ "m_SidewaysSlip", 56, 4 }, MirrorField{ "m_Collider", 64, 8 } } },
+            { "JointMotor",
+              12,
+              { MirrorField{ "m_TargetVelocity", 0, 4 }, MirrorField{ "m_Force", 4, 4 }, MirrorField{ "m_FreeSpin", 8, 4 } } },
+            { "JointSpring",
+              12,
+              { MirrorField{ "spring", 0, 4 }, MirrorField{ "damper", 4, 4 }, MirrorField{ "targetPosition", 8, 4 } } },
+            { "JointLimits",
+              24,
+              { MirrorField{ "m_Min", 0, 4 }, MirrorField{ "m_MinBounce", 4, 4 }, MirrorField{ "m_MinHardness", 8, 4 }, MirrorField{ "m_Max", 12, 4 }, MirrorField{ "m_MaxBounce", 16, 4 }, MirrorField{ "m_MaxHardness", 20, 4 } } },
+            { "SoftJointLimit",
+              16,
+              { MirrorField{ "m_Limit", 0, 4 }, MirrorField{ "m_Bounciness", 4, 4 }, MirrorField{ "m_Spring", 8, 4 }, MirrorField{ "m_Damper", 12, 4 } } },
+            { "JointDrive",
+              16,
+              { MirrorField{ "m_Mode", 0, 4 }, MirrorField{ "m_PositionSpring", 4, 4 }, MirrorField{ "m_PositionDamper", 8, 4 }, MirrorField{ "m_MaximumForce", 12, 4 } } },
+            { "WheelFrictionCurve",
+              20,
+              { MirrorField{ "m_ExtremumSlip", 0, 4 }, MirrorField{ "m_ExtremumValue", 4, 4 }, MirrorField{ "m_AsymptoteSlip", 8, 4 }, MirrorField{ "m_AsymptoteValue", 12, 4 }, MirrorField{ "m_StiffnessFactor", 16, 4 } } },
+            { "ClothSkinningCoefficient",
+              16,
+              { MirrorField{ "maxDistance", 0, 4 }, MirrorField{ "maxDistanceBias", 4, 4 }, MirrorField{ "collisionSphereRadius", 8, 4 }, MirrorField{ "collisionSphereDistance", 12, 4 } } },
         };
         return rows;
     }

@@ -3,6 +3,7 @@
 // a method's binding for the rest of the process once it is called, so the recorders are bound
 // once at start-up, for this binary alone, and pass every call on to the registered function.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -262,6 +263,7 @@ namespace physicsclasses
             return gameObject->QueryComponent<T>();
         }
 
+        static Transform* TransformOf(GameObject* gameObject) { return gameObject->QueryComponent<Transform>(); }
         static MonoObject* W(Object* object) { return GetScriptingObject(object); }
 
         static std::string Call(const char* method, std::vector<void*> arguments = {})
@@ -359,4 +361,116 @@ TEST_F(PhysicsClassesTest, TheLightmapCoordinateIsTheSecondChannelThroughTheRend
     gFixedTexCoord = true;
     EXPECT_EQ("0.25,0.25 -> 1,0.5 | System.NullReferenceException(Object reference not set to an instance of an object)",
               Call("LightmapCoord", { &origin, &direction }));
+}
+
+TEST_F(PhysicsClassesTest, QueriesOnASceneKeepTheirMasksAndClearWhatAMissLeaves)
+{
+    Box<BoxCollider>("Box", Vector3f(0.0f, 0.0f, 5.0f));
+    GameObject* hidden = Placed("Hidden", Vector3f(10.0f, 0.0f, 0.0f));
+    hidden->SetLayer(2);
+    Add<BoxCollider>(hidden);
+    Vector3f origin(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("True True True True True True Box 4.5", Call("RayAndVectorFormsAgree", { &origin, &forward }));
+
+    Vector3f beside(10.0f, 0.0f, -5.0f), center(10.0f, 0.0f, 0.0f);
+    EXPECT_EQ("False True 1 False True", Call("LayerDefaults", { &beside, &forward, &center }))
+        << "Raycast(ray) and CheckSphere(p, r) leave layer 2 out, the all-layers forms and OverlapSphere(p, r) take it";
+
+    EXPECT_EQ("True Box null Box | False null True True | False 0", Call("EmptyQueries", { &origin, &forward }))
+        << "a static box answers its own transform; a miss clears it; Linecast(p, p) and a zero direction find nothing";
+}
+
+TEST_F(PhysicsClassesTest, AHitOnAChildColliderAnswersTheBodyOnItsParent)
+{
+    GameObject* parent = Placed("Parent", Vector3f(20.0f, 0.0f, 0.0f));
+    Rigidbody* body = Add<Rigidbody>(parent);
+    body->SetIsKinematic(true);
+    Box<BoxCollider>("Child", Vector3f(20.0f, 0.0f, 5.0f), TransformOf(parent));
+    Vector3f origin(20.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("True Child Parent Parent True 0,0", Call("HitOwners", { &origin, &forward }));
+    EXPECT_EQ("0.25,0.25,0.5 | 0.1,0.2 | 0.7,0.1,0.2", Call("Barycentric"));
+}
+
+TEST_F(PhysicsClassesTest, BodyMembersReachTheBodyAndADestroyedOneRaisesFromTheNativeSide)
+{
+    Rigidbody* body = Add<Rigidbody>(Placed("Body", Vector3f()));
+    EXPECT_EQ("7 90 45", Call("BodyMembers", { W(body) }));
+    EXPECT_FLOAT_EQ(7.0f, body->GetMaxAngularVelocity());
+    EXPECT_NEAR(0.9238795f, std::fabs(body->GetRotation().w), 1e-5f) << "MoveRotation reached the body";
+
+    MonoObject* stale = W(body);
+    DestroyObjectImmediate(body);
+    EXPECT_EQ("System.NullReferenceException() System.NullReferenceException() System.NullReferenceException() "
+              "System.NullReferenceException(Object reference not set to an instance of an object)",
+              Call("DestroyedBody", { stale }))
+        << "the native side raises with an empty message; a null reference fails before native code";
+}
+
+TEST_F(PhysicsClassesTest, ColliderMembersRoundTripThroughTheirShapes)
+{
+    BoxCollider* box = Box<BoxCollider>("Box", Vector3f(0.0f, 0.0f, 5.0f));
+    EXPECT_EQ("2,4,6 1,2,3 | 0.5,0,0 2,2,2 | 0.5,0,5 2,2,2", Call("BoxMembers", { W(box) }));
+    EXPECT_EQ(Vector3f(2.0f, 2.0f, 2.0f), box->GetSize());
+
+    MeshCollider* meshCollider = Add<MeshCollider>(Placed("Mesh", Vector3f(0.0f, 50.0f, 0.0f)));
+    Mesh* mesh = Make<Mesh>();
+    const Vector3f corners[4] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1) };
+    const uint32_t triangles[12] = { 0, 1, 2, 0, 2, 3, 0, 3, 1, 1, 3, 2 };
+    mesh->SetVertices(corners, 4);
+    mesh->SetTriangles(triangles, 12, 0, 0);
+    EXPECT_EQ("True True", Call("MeshMembers", { W(meshCollider), W(mesh) }));
+
+    BoxCollider* far = Box<BoxCollider>("Far", Vector3f(0.0f, 0.0f, 10.0f));
+    BoxCollider* aside = Box<BoxCollider>("Aside", Vector3f(5.0f, 0.0f, 5.0f));
+    Vector3f origin(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    EXPECT_EQ("True Far 9.5 | False null", Call("OwnRaycast", { W(far), W(aside), &origin, &forward }))
+        << "the box in front is not this collider";
+
+    EXPECT_EQ("Ice [] True | 0,0,1 1,0,0 | 0.5 0.25", Call("Materials"));
+}
+
+TEST_F(PhysicsClassesTest, TheControllerAnswersItsFlagsAndItsHitRecordsNameTheBodies)
+{
+    Add<BoxCollider>(Placed("Floor", Vector3f(0.0f, -0.5f, 0.0f)))->SetSize(Vector3f(40.0f, 1.0f, 40.0f));
+    GameObject* walker = Placed("Walker", Vector3f(0.0f, 1.1f, 0.0f));
+    CharacterController* controller = Add<CharacterController>(walker);
+    EXPECT_EQ("4 True 4", Call("ControllerMove", { W(controller) }));
+    EXPECT_EQ("False True 1 0", Call("ControllerHitPush")) << "any non-zero push word reads true; true stores 1";
+
+    GameObject* crate = Placed("Crate", Vector3f(3.0f, 2.0f, 0.0f));
+    Add<BoxCollider>(crate)->SetSize(Vector3f(1.0f, 4.0f, 10.0f));
+    Add<Rigidbody>(crate)->SetIsKinematic(true);
+    AddBehaviour(walker, MakeScript("ControllerHitReader"));
+    TakeRecorded();
+    Vector3f motion(5.0f, -0.5f, 0.0f);
+    EXPECT_EQ("5", Call("ControllerMoveBy", { W(controller), &motion }));
+    EXPECT_EQ("Crate Walker True Crate Crate Crate False;Floor Walker True none Floor Floor False", TakeRecorded());
+}
+
+TEST_F(PhysicsClassesTest, CollisionMessagesCarryTheirRecords)
+{
+    GameObject* ground = Placed("Ground", Vector3f(0.0f, -0.5f, 0.0f));
+    Add<BoxCollider>(ground)->SetSize(Vector3f(20.0f, 1.0f, 20.0f));
+    MonoBehaviour* groundReader = AddBehaviour(ground, MakeScript("CollisionRecordReader"));
+    GameObject* crate = Placed("Crate", Vector3f(0.0f, 0.6f, 0.0f));
+    Add<BoxCollider>(crate);
+    Add<Rigidbody>(crate);
+    MonoBehaviour* crateReader = AddBehaviour(crate, MakeScript("CollisionRecordReader"));
+    for (MonoBehaviour* reader : { groundReader, crateReader })
+    {
+        MonoObject* instance = reader->GetInstance();
+        ASSERT_NE(nullptr, instance);
+        mono_field_set_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "label"),
+                             mono_string_new(mono_domain_get(), reader == groundReader ? "G" : "B"));
+    }
+    std::string heard;
+    for (int i = 0; i < 30 && heard.empty(); i++)
+    {
+        Step();
+        heard = TakeRecorded();
+    }
+    EXPECT_EQ("B:True Ground Ground Ground True True True True True Ground Ground/Crate;"
+              "G:False Crate Crate Crate True True True True True Crate Crate/Ground",
+              heard)
+        << "against the static box the body sees no rigidbody and the box's own objects";
 }

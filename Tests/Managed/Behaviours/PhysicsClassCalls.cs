@@ -281,7 +281,12 @@ namespace DurozTests
         public static string ControllerMove(CharacterController controller)
         {
             CollisionFlags flags = controller.Move(new Vector3(0, -5, 0));
-            return flags + " " + controller.isGrounded + " " + controller.collisionFlags;
+            return (int)flags + " " + controller.isGrounded + " " + (int)controller.collisionFlags;
+        }
+
+        public static string ControllerMoveBy(CharacterController controller, Vector3 motion)
+        {
+            return ((int)controller.Move(motion)).ToString();
         }
 
         public static string ControllerHitPush()
