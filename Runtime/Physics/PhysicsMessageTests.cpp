@@ -39,22 +39,6 @@ namespace
             m_Time->SetFixedDeltaTime(0.02f);
         }
 
-        GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
-        {
-            GameObject* gameObject = MakeGameObject();
-            Transform* transform = gameObject->QueryComponent<Transform>();
-            if (parent != nullptr)
-                transform->SetParent(parent);
-            transform->SetPosition(position);
-            return gameObject;
-        }
-
-        template<class T>
-        T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
-        }
-
         // A receiver script of the class whose records carry the label.
         void Listen(GameObject* gameObject, const char* receiver, const char* label)
         {

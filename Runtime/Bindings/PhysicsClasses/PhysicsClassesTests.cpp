@@ -238,21 +238,12 @@ namespace physicsclasses
 
         static void Record() { Log().clear(); }
 
+        // Named, since the answers name the objects.
         GameObject* Placed(const char* name, const Vector3f& position, Transform* parent = nullptr)
         {
-            GameObject* gameObject = MakeGameObject();
+            GameObject* gameObject = ScriptedPhysicsTest::Placed(position, parent);
             gameObject->SetName(name);
-            Transform* transform = gameObject->QueryComponent<Transform>();
-            if (parent != nullptr)
-                transform->SetParent(parent);
-            transform->SetPosition(position);
             return gameObject;
-        }
-
-        template<class T>
-        T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
         }
 
         template<class T>
