@@ -85,9 +85,6 @@ namespace RivizAdudiv
         None = 0,
         Sides = 1,
         Above = 2,
-        Below = 4,
-        CollidedSides = 1,
-        CollidedAbove = 2,
-        CollidedBelow = 4
+        Below = 4
     }
 }

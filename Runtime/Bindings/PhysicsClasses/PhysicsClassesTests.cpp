@@ -165,6 +165,14 @@ namespace physicsclasses
         Note("Fading " + I(enabled) + " " + F(time));
     }
 
+    void RecordCreateMaterial(MonoObject* self, MonoString* name)
+    {
+        Note(std::string("Material ") + (name != nullptr ? ScriptingStringToUTF8(name).c_str() : "null"));
+        static const auto real = Real<decltype(&RecordCreateMaterial)>("RivizAdudiv.PhysicMaterial::Internal_CreateDynamicsMaterial");
+        if (real != nullptr)
+            real(self, name);
+    }
+
     // The hinge's limits as a native side stores them, words 2 and 5 included.
     float gStoredLimits[6] = { 1, 2, 3, 4, 5, 6 };
     void RecordGetLimits(MonoObject*, float* limits)
@@ -205,6 +213,7 @@ namespace physicsclasses
         { "RivizAdudiv.Rigidbody::INTERNAL_CALL_SweepTest", &RecordSweepTest },
         { "RivizAdudiv.Rigidbody::INTERNAL_CALL_SweepTestAll", &RecordSweepTestAll },
         { "RivizAdudiv.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", &RecordTexCoord },
+        { "RivizAdudiv.PhysicMaterial::Internal_CreateDynamicsMaterial", &RecordCreateMaterial },
         { "RivizAdudiv.InteractiveCloth::INTERNAL_CALL_AddForceAtPosition", &RecordClothForce },
         { "RivizAdudiv.InteractiveCloth::AttachToCollider", &RecordAttach },
         { "RivizAdudiv.SkinnedCloth::SetEnabledFading", &RecordFading },
@@ -417,7 +426,9 @@ TEST_F(PhysicsClassesTest, ColliderMembersRoundTripThroughTheirShapes)
     EXPECT_EQ("True Far 9.5 | False null", Call("OwnRaycast", { W(far), W(aside), &origin, &forward }))
         << "the box in front is not this collider";
 
-    EXPECT_EQ("Ice [] True | 0,0,1 1,0,0 | 0.5 0.25", Call("Materials"));
+    Record();
+    EXPECT_EQ("Ice [] True | 0,0,1 1,0,0 | 0.5 0.25", Call("Materials")) << "both direction pairs and both bounciness pairs are one value";
+    EXPECT_EQ("Material Ice;Material null;", Log()) << "the constructor without a name passes null";
 }
 
 TEST_F(PhysicsClassesTest, TheControllerAnswersItsFlagsAndItsHitRecordsNameTheBodies)
