@@ -19,6 +19,8 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterCameraBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
+    RegisterQualitySettingsBindings();
     RegisterMeshBindings();
     RegisterRendererBindings();
     RegisterLightmapBindings();

@@ -73,8 +73,11 @@ void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterTransformBindings();
 void RegisterCameraBindings();
-// "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
+// "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
+void RegisterRenderSettingsBindings();
+// "RivizAdudiv.QualitySettings" but its get_activeColorSpace (with the render texture calls).
+void RegisterQualitySettingsBindings();
 // "RivizAdudiv.Mesh", "RivizAdudiv.MeshFilter", "RivizAdudiv.CombineInstance",
 // "RivizAdudiv.SkinnedMeshRenderer" and "RivizAdudiv.StaticBatchingUtility".
 void RegisterMeshBindings();
@@ -90,6 +93,7 @@ void RegisterQuaternionBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
 void RegisterGraphicsBindings();
+// "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();

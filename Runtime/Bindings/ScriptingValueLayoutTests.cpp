@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -138,6 +139,12 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, longitude, "m_Longitude"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, altitude, "m_Altitude"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, horizontalAccuracy, "m_HorizontalAccuracy"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, verticalAccuracy, "m_VerticalAccuracy") } },
+            { "GradientColorKey",
+              sizeof(GradientColorKey),
+              { DUROZ_MIRROR_FIELD(GradientColorKey, color, "color"), DUROZ_MIRROR_FIELD(GradientColorKey, time, "time") } },
+            { "GradientAlphaKey",
+              sizeof(GradientAlphaKey),
+              { DUROZ_MIRROR_FIELD(GradientAlphaKey, alpha, "alpha"), DUROZ_MIRROR_FIELD(GradientAlphaKey, time, "time") } },
             { "Resolution",
               sizeof(ScriptingResolution),
               { DUROZ_MIRROR_FIELD(ScriptingResolution, width, "m_Width"), DUROZ_MIRROR_FIELD(ScriptingResolution, height, "m_Height"),
