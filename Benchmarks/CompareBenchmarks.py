@@ -134,6 +134,10 @@ COMPARISONS = [
      "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
     ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
      "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
+    ("10000 Physics.Raycast calls from a managed loop vs the same native query in a C++ loop",
+     "Raycasts_ManagedPhysicsRaycast", "Raycasts_NativeSceneQuery", 1.3),
+    ("10000 Physics.Raycast(ray, out hit, d, mask) through the overload chain, reading hit.point and hit.collider, vs the same loop calling the internal call directly",
+     "RaycastOverloads_OverloadChain", "RaycastOverloads_DirectInternalCall", 1.1),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

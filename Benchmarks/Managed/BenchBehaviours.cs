@@ -656,4 +656,49 @@ namespace DurozBenchmarks
             return AudioClip.Create("sine", lengthSamples, channels, frequency, false, false, Sine);
         }
     }
+
+    // Ray casts from behaviour code: through the public overloads, and through an internal call
+    // bound to the same native function the overloads end in.
+    public static class RaycastLoops
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool DirectRaycast(ref Vector3 origin, ref Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask);
+
+        // The hits found; each hit's point and collider are read.
+        public static int ThroughOverloads(Ray[] rays, float distance)
+        {
+            int hits = 0;
+            float sum = 0;
+            for (int i = 0; i < rays.Length; i++)
+            {
+                RaycastHit hit;
+                if (Physics.Raycast(rays[i], out hit, distance, -1))
+                {
+                    sum += hit.point.x;
+                    if ((object)hit.collider != null)
+                        hits++;
+                }
+            }
+            return sum == float.NegativeInfinity ? -1 : hits;
+        }
+
+        public static int ThroughInternalCall(Ray[] rays, float distance)
+        {
+            int hits = 0;
+            float sum = 0;
+            for (int i = 0; i < rays.Length; i++)
+            {
+                RaycastHit hit;
+                Vector3 origin = rays[i].origin;
+                Vector3 direction = rays[i].direction;
+                if (DirectRaycast(ref origin, ref direction, out hit, distance, -1))
+                {
+                    sum += hit.point.x;
+                    if ((object)hit.collider != null)
+                        hits++;
+                }
+            }
+            return sum == float.NegativeInfinity ? -1 : hits;
+        }
+    }
 }

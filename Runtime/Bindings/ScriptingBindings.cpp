@@ -20,7 +20,6 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterCameraBindings();
     RegisterPhysics2DBindings();
-    RegisterMouseEventPhysicsBindings();
     RegisterLightBindings();
     RegisterRenderSettingsBindings();
     RegisterQualitySettingsBindings();
@@ -57,13 +56,5 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterWWWBindings();
     RegisterCachingBindings();
-}
-
-void RegisterMouseEventPhysicsBindings()
-{
-    for (const char* name : { "RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast", "RivizAdudiv.Collider::get_attachedRigidbody" })
-    {
-        if (const ScriptingInternalCall* call = FindPhysicsInternalCall(name))
-            RegisterScriptingInternalCalls(call, 1);
-    }
+    RegisterPhysicsBindings();
 }

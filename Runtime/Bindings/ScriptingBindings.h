@@ -76,9 +76,6 @@ void RegisterCameraBindings();
 // "RivizAdudiv.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", answering for a world
 // without 2D colliders.
 void RegisterPhysics2DBindings();
-// The two physics calls the mouse events need: "RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast"
-// and "RivizAdudiv.Collider::get_attachedRigidbody". Goes once RegisterPhysicsBindings is called.
-void RegisterMouseEventPhysicsBindings();
 // "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
 void RegisterLightBindings();
 void RegisterRenderSettingsBindings();
@@ -139,7 +136,5 @@ void RegisterWWWBindings();
 void RegisterCachingBindings();
 // "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
 // "RivizAdudiv.RaycastHit", "RivizAdudiv.PhysicMaterial", "RivizAdudiv.Collider" and the
-// colliders' classes. Not called from
-// RegisterAllInternalCalls: the physics module registers them once the managed classes that
-// declare them are in the engine assembly.
+// colliders' classes.
 void RegisterPhysicsBindings();

@@ -39,22 +39,6 @@ namespace
             m_Time->SetFixedDeltaTime(0.02f);
         }
 
-        GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
-        {
-            GameObject* gameObject = MakeGameObject();
-            Transform* transform = gameObject->QueryComponent<Transform>();
-            if (parent != nullptr)
-                transform->SetParent(parent);
-            transform->SetPosition(position);
-            return gameObject;
-        }
-
-        template<class T>
-        T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
-        }
-
         // A receiver script of the class whose records carry the label.
         void Listen(GameObject* gameObject, const char* receiver, const char* label)
         {
@@ -161,7 +145,7 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
         Step();
         heard = TakeRecorded();
     }
-    EXPECT_EQ("B:OnCollisionEnter(null);G:OnCollisionEnter(null)", heard) << "the body first, then the ground; no Collision class yet";
+    EXPECT_EQ("B:OnCollisionEnter(Collision);G:OnCollisionEnter(Collision)", heard) << "the body first, then the ground, each with a Collision record";
     for (int i = 0; i < 5; i++)
         Step();
     EXPECT_EQ("", TakeRecorded()) << "no stay handler: no stay reports";
@@ -178,7 +162,7 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
     for (int i = 0; i < 10; i++)
         Step();
     const std::string stayed = TakeRecorded();
-    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(null);H:OnCollisionEnter(null);S:OnCollisionStay(null);H:OnCollisionStay(null)")) << stayed;
+    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(Collision);H:OnCollisionEnter(Collision);S:OnCollisionStay(Collision);H:OnCollisionStay(Collision)")) << stayed;
     EXPECT_EQ(std::string::npos, stayed.find("G:")) << "the crate and the first ground hear no stays";
 
     body->SetUseGravity(false);
@@ -189,8 +173,8 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
     staying->SetVelocity(Vector3f());
     Step();
     const std::string left = TakeRecorded();
-    EXPECT_NE(std::string::npos, left.find("B:OnCollisionExit(null);G:OnCollisionExit(null)")) << left;
-    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(null);H:OnCollisionExit(null)")) << left;
+    EXPECT_NE(std::string::npos, left.find("B:OnCollisionExit(Collision);G:OnCollisionExit(Collision)")) << left;
+    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(Collision);H:OnCollisionExit(Collision)")) << left;
 }
 
 TEST_F(PhysicsMessageTest, EachRecordsEventsGoInOrderToBothSidesAndDestructionWaits)
@@ -211,7 +195,7 @@ TEST_F(PhysicsMessageTest, EachRecordsEventsGoInOrderToBothSidesAndDestructionWa
     record.colliders[1] = secondBox;
     m_Physics->GetContactRecords().push_back(record);
     PhysicsStep::DispatchReports(*m_Physics);
-    EXPECT_EQ("A:OnCollisionEnter(null);B:OnCollisionEnter(null);A:OnCollisionExit(null);B:OnCollisionExit(null);A:OnCollisionStay(null);B:OnCollisionStay(null)",
+    EXPECT_EQ("A:OnCollisionEnter(Collision);B:OnCollisionEnter(Collision);A:OnCollisionExit(Collision);B:OnCollisionExit(Collision);A:OnCollisionStay(Collision);B:OnCollisionStay(Collision)",
               TakeRecorded());
     EXPECT_TRUE(m_Physics->GetContactRecords().empty());
 
