@@ -43,6 +43,8 @@ void RegisterAllInternalCalls()
     RegisterProceduralMaterialBindings();
     RegisterWebCamTextureBindings();
     RegisterMaterialBindings();
+    RegisterSpriteBindings();
+    RegisterFontBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
