@@ -28,15 +28,49 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Objects/Transform.h"
+#include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingVBODevice.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
 namespace
 {
-    // Keeps the global keyword set each time a pass sets its blend state.
+    // Keeps the global keyword set each time a pass sets its blend state, and the draws of
+    // its vertex buffers.
     class KeywordRecordingDevice : public ShaderStateDevice
     {
     public:
+        ~KeywordRecordingDevice() override
+        {
+            for (RecordingVBO* vbo : created)
+                delete vbo;
+        }
+        VBO* CreateVBO() override
+        {
+            RecordingVBO* vbo = new RecordingVBO();
+            created.push_back(vbo);
+            return vbo;
+        }
+        void DeleteVBO(VBO* vbo) override
+        {
+            for (RecordingVBO*& live : created)
+            {
+                if (live == vbo)
+                    live = nullptr;
+            }
+            delete vbo;
+        }
+        size_t Draws() const
+        {
+            size_t draws = 0;
+            for (RecordingVBO* vbo : created)
+                draws += vbo != nullptr ? vbo->draws.size() : 0;
+            return draws;
+        }
+        std::vector<RecordingVBO*> created;
         void SetBlendState(const DeviceBlendState* state, float ref) override
         {
             keywordsAtBlend = g_ShaderKeywords;
@@ -628,4 +662,43 @@ TEST_F(FontBindingsTest, AGUILayerOverNoElementHitsNothing)
     GUILayer* layer = static_cast<GUILayer*>(AddComponent(*gameObject, GUILayer::kClassID, nullptr));
     ASSERT_NE(nullptr, layer);
     EXPECT_EQ("null", Call("HitNothing", { W(layer) }));
+}
+
+// A behaviour in a scene makes a material from a shader, sets its main properties, applies a
+// pass and draws its renderer with it; it reads a text asset and shows a sprite it made.
+TEST_F(MaterialBindingsTest, ABehaviourPaintsWithAMaterialItMadeAndShowsASprite)
+{
+    Shader* shader = MakeShaderWith(kColorProperties);
+    Texture2D* texture = MakeTexture(16, 16, "Paint");
+    TextAsset* asset = Make<TextAsset>();
+    asset->SetScript(core::string("greeting"));
+
+    Mesh* mesh = Make<Mesh>();
+    const Vector3f positions[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
+    mesh->SetVertices(positions, 3);
+    const uint32_t triangle[3] = { 0, 1, 2 };
+    mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
+    GameObject* painter = MakeGameObject();
+    static_cast<MeshFilter*>(AddComponent(*painter, MeshFilter::kClassID, nullptr))->SetSharedMesh(PPtr<Mesh>(mesh));
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*painter, MeshRenderer::kClassID, nullptr));
+    renderer->SetMaterialCount(1);
+    GameObject* shown = MakeGameObject();
+    SpriteRenderer* spriteRenderer = static_cast<SpriteRenderer*>(AddComponent(*shown, SpriteRenderer::kClassID, nullptr));
+
+    void* arguments[4] = { W(shader), W(texture), W(asset), W(spriteRenderer) };
+    CallTestStatic("MaterialPainter", "Use", arguments, 4);
+    AddBehaviour(painter, MakeScript("MaterialPainter"));
+    LogEntryCapture log;
+    RunFrame();
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+    MonoClass* painterClass = TestClass("MaterialPainter");
+    MonoString* report = (MonoString*)mono_field_get_value_object(mono_domain_get(), mono_class_get_field_from_name(painterClass, "report"), nullptr);
+    EXPECT_EQ("set greeting shown", ToText((MonoObject*)report));
+    EXPECT_EQ(1u, device.Draws()) << "the renderer drew with the pass";
+    EXPECT_EQ(shader->GetInstanceID(), GetScriptingLastSetPass().shaderInstanceID);
+
+    Sprite* sprite = spriteRenderer->GetSprite().Resolve();
+    ASSERT_NE(nullptr, sprite);
+    EXPECT_EQ(texture, sprite->GetRenderData().texture.Resolve());
+    m_Made.push_back(sprite->GetInstanceID());
 }

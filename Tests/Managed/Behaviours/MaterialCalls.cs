@@ -295,4 +295,39 @@ namespace DurozTests
             return element == null ? "null" : element.name;
         }
     }
+
+    // A behaviour of a test scene that paints with a material it makes, reads a text asset and
+    // shows a sprite, once per frame.
+    public class MaterialPainter : MonoBehaviour
+    {
+        static Shader s_Shader;
+        static Texture2D s_Texture;
+        static TextAsset s_Asset;
+        static SpriteRenderer s_Shown;
+        public static string report = "";
+
+        public static void Use(Shader shader, Texture2D texture, TextAsset asset, SpriteRenderer shown)
+        {
+            s_Shader = shader;
+            s_Texture = texture;
+            s_Asset = asset;
+            s_Shown = shown;
+            report = "";
+        }
+
+        void Update()
+        {
+            Material material = new Material(s_Shader);
+            material.name = "Painter";
+            material.color = new Color(1, 0.5f, 0.25f, 1);
+            material.mainTexture = s_Texture;
+            material.mainTextureOffset = new Vector2(0.25f, 0);
+            material.mainTextureScale = new Vector2(2, 2);
+            bool set = material.SetPass(0);
+            GetComponent<Renderer>().Render(0);
+            Sprite sprite = Sprite.Create(s_Texture, new Rect(0, 0, 16, 16), new Vector2(0.5f, 0.5f));
+            s_Shown.sprite = sprite;
+            report = (set ? "set" : "refused") + " " + s_Asset.text + " " + (s_Shown.sprite == sprite ? "shown" : "hidden");
+        }
+    }
 }
