@@ -13,30 +13,11 @@
 
 namespace
 {
-    core::string Text(MonoString* string)
+    // Field by field: the managed record lacks the frame stamp the native one keeps before the flag.
+    template<class To, class From>
+    To CopyCharacterInfo(const From& info)
     {
-        core::string text;
-        ScriptingStringToStdString(text, string);
-        return text;
-    }
-
-    // The managed record drops the frame stamp the native one keeps before the flag.
-    ManagedCharacterInfo ToManaged(const CharacterInfo& info)
-    {
-        ManagedCharacterInfo out;
-        out.index = info.index;
-        out.uv = info.uv;
-        out.vert = info.vert;
-        out.width = info.width;
-        out.size = info.size;
-        out.style = info.style;
-        out.flipped = info.flipped ? 1 : 0;
-        return out;
-    }
-
-    CharacterInfo FromManaged(const ManagedCharacterInfo& info)
-    {
-        CharacterInfo out;
+        To out;
         out.index = info.index;
         out.uv = info.uv;
         out.vert = info.vert;
@@ -52,7 +33,7 @@ namespace
         Font* font = CreateObjectFromCode<Font>(kAwakeCreatedByCode, kMemFont);
         if (font == nullptr)
             return;
-        font->SetName(Text(name).c_str());
+        font->SetName(ScriptingStringToUTF8(name).c_str());
         if (self != nullptr)
             BindScriptingObject(self, font);
     }
@@ -90,9 +71,7 @@ namespace
         if (font == nullptr)
             return;
         Font::FontNames names;
-        const uintptr_t count = array != nullptr ? GetScriptingArrayLength(array) : 0;
-        for (uintptr_t i = 0; i < count; i++)
-            names.push_back(Text((MonoString*)ScriptingArrayGetObject(array, i)));
+        ScriptingArrayToStringVector(array, names);
         font->SetFontNames(names);
     }
 
@@ -106,7 +85,7 @@ namespace
         MonoArray* array = CreateScriptingArray(manager->GetCommonClasses().characterInfo, infos.size());
         for (size_t i = 0; i < infos.size(); i++)
         {
-            const ManagedCharacterInfo info = ToManaged(infos[i]);
+            const ManagedCharacterInfo info = CopyCharacterInfo<ManagedCharacterInfo>(infos[i]);
             memcpy(ScriptingArrayElementAddressSized(array, sizeof(ManagedCharacterInfo), i), &info, sizeof(info));
         }
         return array;
@@ -123,7 +102,7 @@ namespace
         {
             ManagedCharacterInfo info;
             memcpy(&info, ScriptingArrayElementAddressSized(array, sizeof(ManagedCharacterInfo), i), sizeof(info));
-            infos.push_back(FromManaged(info));
+            infos.push_back(CopyCharacterInfo<CharacterInfo>(info));
         }
         font->GetCharacterInfos().swap(infos);
         font->RebuildCharacterLookup();
@@ -135,7 +114,7 @@ namespace
         if (font == nullptr)
             return;
         dynamic_array<UTF16> text(kMemTempAlloc);
-        if (!ConvertUTF8ToUTF16Array(Text(characters), text) || text.empty())
+        if (!ConvertUTF8ToUTF16Array(ScriptingStringToUTF8(characters), text) || text.empty())
             return;
         font->RequestCharactersInTexture(text.data(), (int)text.size(), size, style, nullptr, 0);
     }
@@ -151,7 +130,7 @@ namespace
         native.style = style;
         font->GetCharacterRenderInfo(character, size, style, native.vert, native.uv, native.flipped);
         native.width = font->GetCharacterWidth(character, size, style);
-        *info = ToManaged(native);
+        *info = CopyCharacterInfo<ManagedCharacterInfo>(native);
         return 1;
     }
 

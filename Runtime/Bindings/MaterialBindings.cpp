@@ -44,13 +44,6 @@ namespace
         return PropertyID(ScriptingStringToPropertyName(&name));
     }
 
-    core::string Text(MonoString* string)
-    {
-        core::string text;
-        ScriptingStringToStdString(text, string);
-        return text;
-    }
-
     // The device handle of a managed compute buffer; 0 for null or one without a native buffer.
     ComputeBufferID BufferHandle(MonoObject* buffer)
     {
@@ -63,12 +56,12 @@ namespace
     MonoObject* Shader_Find(MonoString* name)
     {
         ScriptMapper* mapper = GetScriptMapperPtr();
-        return mapper != nullptr ? GetScriptingObject(mapper->FindShader(Text(name))) : nullptr;
+        return mapper != nullptr ? GetScriptingObject(mapper->FindShader(ScriptingStringToUTF8(name))) : nullptr;
     }
 
     MonoObject* Shader_FindBuiltin(MonoString* name)
     {
-        return GetScriptingObject(GetBuiltinResourceTable().GetResource(Shader::kClassID, Text(name).c_str()));
+        return GetScriptingObject(GetBuiltinResourceTable().GetResource(Shader::kClassID, ScriptingStringToUTF8(name).c_str()));
     }
 
     MonoBoolean Shader_get_isSupported(MonoObject* self)
@@ -79,12 +72,12 @@ namespace
 
     void Shader_EnableKeyword(MonoString* keyword)
     {
-        g_ShaderKeywords.Enable(CreateShaderKeyword(Text(keyword).c_str()));
+        g_ShaderKeywords.Enable(CreateShaderKeyword(ScriptingStringToUTF8(keyword).c_str()));
     }
 
     void Shader_DisableKeyword(MonoString* keyword)
     {
-        g_ShaderKeywords.Disable(CreateShaderKeyword(Text(keyword).c_str()));
+        g_ShaderKeywords.Disable(CreateShaderKeyword(ScriptingStringToUTF8(keyword).c_str()));
     }
 
     int Shader_get_maximumLOD(MonoObject* self)
@@ -158,8 +151,8 @@ namespace
 
     void Shader_SetGlobalTextureMatrixName(MonoString* propertyName, MonoString* matrixName)
     {
-        const core::string property = Text(propertyName);
-        const core::string matrix = Text(matrixName);
+        const core::string property = ScriptingStringToUTF8(propertyName);
+        const core::string matrix = ScriptingStringToUTF8(matrixName);
         if (property.empty())
         {
             ErrorString("SetGlobalTextureMatrixName: Invalid empty propertyName");
@@ -192,7 +185,7 @@ namespace
 
     void Material_Internal_CreateWithString(MonoObject* self, MonoString* contents)
     {
-        if (Material* material = Material::CreateMaterialFromSource(Text(contents), 0))
+        if (Material* material = Material::CreateMaterialFromSource(ScriptingStringToUTF8(contents), 0))
             BindScriptingObject(self, material);
     }
 
@@ -315,7 +308,7 @@ namespace
         Material* material = ScriptingObjectToObjectOrRaise<Material>(self);
         if (material == nullptr)
             return nullptr;
-        return CreateScriptingString(material->GetTag(Text(tag), searchFallbacks == 0, Text(defaultValue)));
+        return CreateScriptingString(material->GetTag(ScriptingStringToUTF8(tag), searchFallbacks == 0, ScriptingStringToUTF8(defaultValue)));
     }
 
     void Material_Lerp(MonoObject* self, MonoObject* startObject, MonoObject* endObject, float t)
@@ -397,13 +390,13 @@ namespace
     void Material_EnableKeyword(MonoObject* self, MonoString* keyword)
     {
         if (Material* material = ScriptingObjectToObjectOrRaise<Material>(self))
-            material->EnableKeyword(Text(keyword));
+            material->EnableKeyword(ScriptingStringToUTF8(keyword));
     }
 
     void Material_DisableKeyword(MonoObject* self, MonoString* keyword)
     {
         if (Material* material = ScriptingObjectToObjectOrRaise<Material>(self))
-            material->DisableKeyword(Text(keyword));
+            material->DisableKeyword(ScriptingStringToUTF8(keyword));
     }
 
     MonoArray* Material_get_shaderKeywords(MonoObject* self)
@@ -421,9 +414,7 @@ namespace
         if (material == nullptr)
             return;
         Material::Keywords keywords;
-        const uintptr_t count = array != nullptr ? GetScriptingArrayLength(array) : 0;
-        for (uintptr_t i = 0; i < count; i++)
-            keywords.push_back(Text((MonoString*)ScriptingArrayGetObject(array, i)));
+        ScriptingArrayToStringVector(array, keywords);
         material->SetShaderKeywords(keywords);
     }
 
