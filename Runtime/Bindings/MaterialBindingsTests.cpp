@@ -18,6 +18,7 @@
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
@@ -701,4 +702,30 @@ TEST_F(MaterialBindingsTest, ABehaviourPaintsWithAMaterialItMadeAndShowsASprite)
     ASSERT_NE(nullptr, sprite);
     EXPECT_EQ(texture, sprite->GetRenderData().texture.Resolve());
     m_Made.push_back(sprite->GetInstanceID());
+}
+
+// Buffers reach the sheets as their device handles; null, or a wrapper without a native buffer,
+// as no buffer.
+TEST_F(MaterialBindingsTest, ComputeBuffersGoToTheSheetsAsTheirHandles)
+{
+    MonoObject* managed = nullptr;
+    Duroz::Material* material = ManagedMaterial(MakeShaderWith(kColorProperties), &managed);
+    ASSERT_NE(nullptr, material);
+    ComputeBuffer native(4, 16, 0);
+    ASSERT_NE(0, native.GetBufferHandle());
+    MonoObject* buffer = mono_object_new(mono_domain_get(), EngineClass("ComputeBuffer"));
+    ASSERT_TRUE(SetScriptingPtrField(buffer, &native));
+    Call("Buffers", { managed, buffer });
+    const ComputeBufferID* own = material->GetPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeBuffer"));
+    const ComputeBufferID* global = ShaderLab::GetGlobalPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeGlobalBuffer"));
+    ASSERT_TRUE(own != nullptr && global != nullptr);
+    EXPECT_EQ(native.GetBufferHandle(), *own);
+    EXPECT_EQ(native.GetBufferHandle(), *global);
+    EXPECT_TRUE(material->GetPropertiesChanged());
+
+    MonoObject* empty = mono_object_new(mono_domain_get(), EngineClass("ComputeBuffer"));
+    Call("Buffers", { managed, empty });
+    EXPECT_EQ(0, *material->GetPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeBuffer")));
+    Call("Buffers", { managed, nullptr });
+    EXPECT_EQ(0, *ShaderLab::GetGlobalPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeGlobalBuffer")));
 }

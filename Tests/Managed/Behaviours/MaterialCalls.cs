@@ -158,6 +158,12 @@ namespace DurozTests
             return material.passCount + " " + (material.SetPass(pass) ? "set" : "refused");
         }
 
+        public static void Buffers(Material material, ComputeBuffer buffer)
+        {
+            material.SetBuffer("_ProbeBuffer", buffer);
+            Shader.SetGlobalBuffer("_ProbeGlobalBuffer", buffer);
+        }
+
         public static string Text(TextAsset asset)
         {
             return asset.text + "|" + asset.bytes.Length + "|" + asset.ToString();
