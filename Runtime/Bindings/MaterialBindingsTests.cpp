@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Runtime/Bindings/ScriptingLastSetPass.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/TextAsset.h"
+#include "Runtime/Player/RendererHooks.h"
 #include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/SpriteRenderer.h"
@@ -728,4 +731,37 @@ TEST_F(MaterialBindingsTest, ComputeBuffersGoToTheSheetsAsTheirHandles)
     EXPECT_EQ(0, *material->GetPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeBuffer")));
     Call("Buffers", { managed, nullptr });
     EXPECT_EQ(0, *ShaderLab::GetGlobalPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeGlobalBuffer")));
+}
+
+// A dynamic font asked from behaviour code for more glyphs than its texture holds rebuilds the
+// texture and runs the callbacks registered on it.
+TEST_F(FontBindingsTest, ADynamicFontsTextureRebuildRunsItsCallbacks)
+{
+    GetGraphicsCaps().maxTextureSize = 4096;
+    Font* font = Make<Font>();
+    font->Reset();
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(48);
+    font->SetLineSpacing(57.6f);
+    font->SetAscent(43.2f);
+    font->SetTexture(PPtr<Texture>::FromInstanceID(Make<Texture2D>()->GetInstanceID()));
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    font->GetFontData().assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(font->GetFontData().empty());
+    font->AwakeFromLoad(kAwakeCreatedByCode);
+    int stage = 0;
+    Call("Callbacks", { W(font), &stage });
+
+    const int savedFrame = GetFontFrameCounter();
+    GetFontFrameCounter() = 5;
+    int size = 0;
+    EXPECT_EQ("True 97 0 advances", Call("Request", { W(font), S("abc"), &size }));
+    EXPECT_EQ(0, CallbackCalls()) << "room enough so far";
+    std::u16string many;
+    for (char16_t c = 0x100; c < 0x100 + 120; c++)
+        many.push_back(c);
+    MonoString* text = CreateScriptingStringFromUTF16((const uint16_t*)many.data(), (int)many.size());
+    EXPECT_EQ("True 256 0 advances", Call("Request", { W(font), text, &size }));
+    EXPECT_EQ(2, CallbackCalls()) << "one rebuild, the callback registered twice";
+    GetFontFrameCounter() = savedFrame;
 }

@@ -260,6 +260,14 @@ namespace DurozTests
             return report.ToString();
         }
 
+        public static string Request(Font font, string text, int size)
+        {
+            font.RequestCharactersInTexture(text, size);
+            CharacterInfo info;
+            bool found = font.GetCharacterInfo(text[0], out info, size);
+            return found + " " + info.index + " " + info.size + " " + (info.width > 0 ? "advances" : "still");
+        }
+
         public static string CharacterInfoRoundTrip(Font font)
         {
             CharacterInfo[] first = font.characterInfo;
