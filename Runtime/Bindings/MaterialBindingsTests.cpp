@@ -36,6 +36,7 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Tests/Support/FontTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingVBODevice.h"
 #include "Tests/Support/ShaderStateDevice.h"
@@ -745,7 +746,7 @@ TEST_F(FontBindingsTest, ADynamicFontsTextureRebuildRunsItsCallbacks)
     font->SetLineSpacing(57.6f);
     font->SetAscent(43.2f);
     font->SetTexture(PPtr<Texture>::FromInstanceID(Make<Texture2D>()->GetInstanceID()));
-    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::ifstream file(DebianFontPath("dejavu/DejaVuSans.ttf"), std::ios::binary);
     font->GetFontData().assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     ASSERT_FALSE(font->GetFontData().empty());
     font->AwakeFromLoad(kAwakeCreatedByCode);
