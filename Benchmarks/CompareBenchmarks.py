@@ -80,6 +80,8 @@ COMPARISONS = [
      "MeshVertices_ManagedSetAndRead", "MeshVertices_NativeSetAndGet", 2.0),
     ("10000 Material.SetColor(int, Color) from a managed loop vs the same 10000 Material::SetColor calls from C++",
      "MaterialColor_ManagedSetColor", "MaterialColor_NativeSetColor", 2.0),
+    ("10,000 Camera.WorldToScreenPoint calls from a managed loop vs the same 10,000 Camera::WorldToScreenPoint calls from C++ on the same camera",
+     "WorldToScreen_ManagedLoop", "WorldToScreen_NativeCalls", 2.0),
     ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
