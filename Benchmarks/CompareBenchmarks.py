@@ -78,6 +78,8 @@ COMPARISONS = [
      "PullSamples_KitThroughReader", "PullSamples_RuntimeInvokeLoop", 1.3),
     ("mesh.vertices set then read with 65,000 positions from a managed loop vs Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new managed Vector3 array",
      "MeshVertices_ManagedSetAndRead", "MeshVertices_NativeSetAndGet", 2.0),
+    ("10000 Material.SetColor(int, Color) from a managed loop vs the same 10000 Material::SetColor calls from C++",
+     "MaterialColor_ManagedSetColor", "MaterialColor_NativeSetColor", 2.0),
     ("10,000 Camera.WorldToScreenPoint calls from a managed loop vs the same 10,000 Camera::WorldToScreenPoint calls from C++ on the same camera",
      "WorldToScreen_ManagedLoop", "WorldToScreen_NativeCalls", 2.0),
     ("GetParticles of 10,000 particles into a reused array from a managed loop, and SetParticles back, vs a C++ loop writing and reading the same 84-byte records from the store",

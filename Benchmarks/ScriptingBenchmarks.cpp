@@ -60,6 +60,9 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -1558,6 +1561,73 @@ namespace
     }
 }
 
+// Per-draw material changes: 10,000 Material.SetColor(int, Color) from a managed loop, against
+// the same 10,000 Material::SetColor calls from C++.
+namespace
+{
+    const int kMaterialColorSets = 10000;
+
+    // Makes the combiners of the pass, so the shader runs rather than falling back.
+    class ColorMaterialDevice : public NullGfxDevice
+    {
+    public:
+        TextureCombinersHandle CreateTextureCombiners(int, const TextureCombinerStage*, const ShaderLab::PropertySheet*, bool, bool) override
+        {
+            return TextureCombinersHandle(this);
+        }
+    };
+
+    struct ColorMaterial
+    {
+        ColorMaterialDevice device;
+        Shader* shader = nullptr;
+        Duroz::Material* material = nullptr;
+        ShaderLab::FastPropertyName name;
+        void* arguments[2] = { nullptr, nullptr };
+        int32_t id = -1;
+
+        ColorMaterial()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            SetGfxDevice(&device);
+            shader = Create<Shader>();
+            shader->SetScript(core::string("Shader \"Bench/Color\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Pass { } } }"));
+            material = Duroz::Material::CreateMaterial(shader, 0);
+            name = ShaderLab::FastPropertyName("_Color");
+            id = name.index;
+            if (image == nullptr)
+                return;
+            arguments[0] = GetScriptingObject(material);
+            arguments[1] = &id;
+        }
+        ~ColorMaterial()
+        {
+            DestroySingleObject(material);
+            DestroySingleObject(shader);
+            SetGfxDevice(nullptr);
+        }
+    };
+
+    void MaterialColor_ManagedSetColor(benchmark::State& state)
+    {
+        ColorMaterial data;
+        MonoMethod* method = data.arguments[0] != nullptr ? FindBenchLoop("MaterialLoops", "SetColors", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kMaterialColorSets, "the material loop did not set every colour");
+    }
+
+    void MaterialColor_NativeSetColor(benchmark::State& state)
+    {
+        ColorMaterial data;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kMaterialColorSets; i++)
+                data.material->SetColor(data.name, ColorRGBAf(0.5f, 0.25f, (float)(i & 1), 1.0f));
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kMaterialColorSets);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -1615,3 +1685,5 @@ BENCHMARK(Raycasts_ManagedPhysicsRaycast);
 BENCHMARK(Raycasts_NativeSceneQuery);
 BENCHMARK(RaycastOverloads_OverloadChain);
 BENCHMARK(RaycastOverloads_DirectInternalCall);
+BENCHMARK(MaterialColor_ManagedSetColor);
+BENCHMARK(MaterialColor_NativeSetColor);

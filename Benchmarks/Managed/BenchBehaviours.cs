@@ -602,6 +602,18 @@ namespace DurozBenchmarks
         }
     }
 
+    public static class MaterialLoops
+    {
+        // The colour changes with the step, as a per-draw tint does.
+        public static int SetColors(Material material, int nameID)
+        {
+            const int count = 10000;
+            for (int i = 0; i < count; i++)
+                material.SetColor(nameID, new Color(0.5f, 0.25f, i & 1, 1));
+            return count;
+        }
+    }
+
     public static class MeshLoops
     {
         public static int SetAndReadVertices(Mesh mesh, Vector3[] positions)

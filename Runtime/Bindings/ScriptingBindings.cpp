@@ -49,6 +49,8 @@ void RegisterAllInternalCalls()
     RegisterProceduralMaterialBindings();
     RegisterWebCamTextureBindings();
     RegisterMaterialBindings();
+    RegisterSpriteBindings();
+    RegisterFontBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();

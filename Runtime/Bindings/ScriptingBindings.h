@@ -121,8 +121,11 @@ void RegisterRenderTextureBindings();
 // "RivizAdudiv.ProceduralMaterial" and "RivizAdudiv.ProceduralTexture".
 void RegisterProceduralMaterialBindings();
 void RegisterWebCamTextureBindings();
-// "RivizAdudiv.Material::Internal_CreateWithString".
+// "RivizAdudiv.Shader" (but WarmupAllShaders), "RivizAdudiv.Material" and "RivizAdudiv.TextAsset".
 void RegisterMaterialBindings();
+// "RivizAdudiv.Sprite", "RivizAdudiv.SpriteRenderer" and "RivizAdudiv.Sprites.DataUtility".
+void RegisterSpriteBindings();
+void RegisterFontBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();

@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/CachingBindings.h"
+#include "Runtime/Bindings/FontBindings.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
@@ -92,6 +93,12 @@ namespace
               sizeof(Rectf),
               { DUROZ_MIRROR_FIELD(Rectf, x, "m_XMin"), DUROZ_MIRROR_FIELD(Rectf, y, "m_YMin"), DUROZ_MIRROR_FIELD(Rectf, width, "m_Width"),
                 DUROZ_MIRROR_FIELD(Rectf, height, "m_Height") } },
+            { "CharacterInfo",
+              sizeof(ManagedCharacterInfo),
+              { DUROZ_MIRROR_FIELD(ManagedCharacterInfo, index, "index"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, uv, "uv"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, vert, "vert"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, width, "width"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, size, "size"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, style, "style"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, flipped, "flipped") } },
             { "Matrix4x4",
               sizeof(Matrix4x4f),
               { DUROZ_MATRIX_ELEMENT("m00", 0), DUROZ_MATRIX_ELEMENT("m10", 1), DUROZ_MATRIX_ELEMENT("m20", 2), DUROZ_MATRIX_ELEMENT("m30", 3),
