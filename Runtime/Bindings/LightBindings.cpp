@@ -1,5 +1,4 @@
-// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and
-// "RivizAdudiv.Graphics::SetupVertexLights".
+// The internal calls of "RivizAdudiv.Light" and "RivizAdudiv.RenderSettings".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -152,17 +151,6 @@ namespace
         return result;
     }
 
-    void Graphics_SetupVertexLights(MonoArray* lights)
-    {
-        std::vector<Light*> natives;
-        const uintptr_t count = lights != nullptr ? GetScriptingArrayLength(lights) : 0;
-        for (uintptr_t i = 0; i < count; i++)
-        {
-            natives.push_back(ScriptingObjectToObject<Light>(ScriptingArrayGetObject(lights, i)));
-        }
-        SetupVertexLights(natives.data(), (int)natives.size());
-    }
-
     // Without a loaded level the getters answer the reset values and the setters do nothing.
 #define DUROZ_RENDER_SETTINGS_PROPERTY(name, type, getter, setter, resetValue) \
     type RenderSettings_get_##name()                                           \
@@ -269,7 +257,6 @@ namespace
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareStrength),
         DUROZ_RENDER_SETTINGS_ACCESSORS(flareFadeSpeed),
         DUROZ_RENDER_SETTINGS_ACCESSORS(skybox),
-        { "RivizAdudiv.Graphics::SetupVertexLights", &Graphics_SetupVertexLights },
     };
 #undef DUROZ_RENDER_SETTINGS_ACCESSORS
 #undef DUROZ_RENDER_SETTINGS_CALL

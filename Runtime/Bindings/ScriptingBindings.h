@@ -73,7 +73,7 @@ void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterTransformBindings();
 void RegisterCameraBindings();
-// "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
+// "RivizAdudiv.Light" and "RivizAdudiv.RenderSettings".
 void RegisterLightBindings();
 // "RivizAdudiv.Mesh", "RivizAdudiv.MeshFilter", "RivizAdudiv.CombineInstance",
 // "RivizAdudiv.SkinnedMeshRenderer" and "RivizAdudiv.StaticBatchingUtility".
@@ -89,7 +89,13 @@ void RegisterVector3Bindings();
 void RegisterQuaternionBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
+// "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
+void RegisterGLBindings();
+// "RivizAdudiv.ComputeShader" and "RivizAdudiv.ComputeBuffer".
+void RegisterComputeBindings();
+// "RivizAdudiv.Event" and "RivizAdudiv.Gizmos".
+void RegisterEventBindings();
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
