@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
