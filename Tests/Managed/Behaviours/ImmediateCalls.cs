@@ -332,10 +332,10 @@ namespace DurozTests
     // Compute buffers and shaders.
     public static class ComputeCalls
     {
+        // Four bytes stored, sixteen marshalled.
         public struct Flagged
         {
-            public bool on;
-            public int value;
+            public bool a, b, c, d;
         }
 
         public static ComputeBuffer NewBuffer(int count, int stride, int type)
@@ -389,9 +389,16 @@ namespace DurozTests
         }
 
         // Left to the finalizer.
-        public static void Abandon(int count, int stride)
+        public static void Abandon(int buffers)
         {
-            new ComputeBuffer(count, stride);
+            for (int i = 0; i < buffers; i++)
+                new ComputeBuffer(1, 4);
+        }
+
+        public static void Collect()
+        {
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
         }
 
         public static int FindKernel(ComputeShader shader, string name)
