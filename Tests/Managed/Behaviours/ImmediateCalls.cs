@@ -496,6 +496,8 @@ namespace DurozTests
         public static string EveryCallWithoutRecord()
         {
             Event e = new Event();
+            MethodInfo cleanup = typeof(Event).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance);
+            cleanup.Invoke(e, null);
             typeof(Event).GetField("m_Ptr", BindingFlags.NonPublic | BindingFlags.Instance).SetValue(e, IntPtr.Zero);
             object unused;
             Action[] calls = new Action[] {
@@ -507,7 +509,7 @@ namespace DurozTests
                 () => unused = e.character, () => e.character = 'a', () => unused = e.keyCode, () => e.keyCode = KeyCode.A,
                 () => unused = e.commandName, () => e.commandName = "a",
                 () => e.Use(), () => Event.PopEvent(e), () => new Event(e),
-                () => typeof(Event).GetMethod("Cleanup", BindingFlags.NonPublic | BindingFlags.Instance).Invoke(e, null),
+                () => cleanup.Invoke(e, null),
             };
             string text = "";
             foreach (Action call in calls)
@@ -562,13 +564,6 @@ namespace DurozTests
             Gizmos.DrawSphere(Raised.V3(0, 0, 0), 1);
             Gizmos.DrawGUITexture(new Rect(0, 0, 1, 1), texture);
             Gizmos.DrawFrustum(Raised.V3(0, 0, 0), 60, 100, 1, 1.5f);
-        }
-
-        // "count,x,y,z" of the probe positions after setting three.
-        public static int ProbePositionsAfterSettingThree(LightProbeGroup group)
-        {
-            group.probePositions = new Vector3[] { Raised.V3(1, 1, 1), Raised.V3(2, 2, 2), Raised.V3(3, 3, 3) };
-            return group.probePositions.Length;
         }
     }
 }
