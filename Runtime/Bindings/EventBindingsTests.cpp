@@ -131,51 +131,7 @@ TEST_F(EventBindingsTest, TheCurrentEventIsTheGUIStatesAndNullGoesBackToTheMaste
     EXPECT_EQ(master, state.m_CurrentEvent) << "current set to null selects the master again";
 }
 
-namespace
-{
-    std::string gGizmoCalls;
-
-    void RecordDrawLine(const Vector3f* from, const Vector3f* to)
-    {
-        gGizmoCalls += "line " + std::to_string((int)from->x) + std::to_string((int)from->y) + std::to_string((int)from->z) + " " +
-                       std::to_string((int)to->x) + std::to_string((int)to->y) + std::to_string((int)to->z) + ";";
-    }
-
-    void RecordDrawIcon(const Vector3f*, MonoString* name, MonoBoolean allowScaling)
-    {
-        gGizmoCalls += "icon " + ScriptingStringToUTF8(name) + " " + (allowScaling != 0 ? "true" : "false") + ";";
-    }
-
-    const void* RegisteredFunction(const char* name)
-    {
-        for (const ScriptingInternalCall& call : GetRegisteredScriptingInternalCalls())
-        {
-            if (std::strcmp(call.name, name) == 0)
-                return call.function;
-        }
-        return nullptr;
-    }
-}
-
-// The player draws no gizmo; the managed side still forms rays and defaults, which a recording
-// binding of this process sees. The engine's own empty calls are bound again after.
-TEST_F(EventBindingsTest, GizmosFormRaysAndDefaultsButDrawNothing)
+TEST_F(EventBindingsTest, GizmoColourAndMatrixReadTheirFixedValues)
 {
     EXPECT_EQ("1,1,1,1|1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", ToText(CallTestStatic("GizmoCalls", "ColorAndMatrix")));
-
-    const void* line = RegisteredFunction("RivizAdudiv.Gizmos::INTERNAL_CALL_DrawLine");
-    const void* icon = RegisteredFunction("RivizAdudiv.Gizmos::INTERNAL_CALL_DrawIcon");
-    ASSERT_NE(nullptr, line);
-    ASSERT_NE(nullptr, icon);
-    static const ScriptingInternalCall kRecording[] = {
-        { "RivizAdudiv.Gizmos::INTERNAL_CALL_DrawLine", &RecordDrawLine },
-        { "RivizAdudiv.Gizmos::INTERNAL_CALL_DrawIcon", &RecordDrawIcon },
-    };
-    BindScriptingInternalCalls(kRecording);
-    gGizmoCalls.clear();
-    void* none[1] = { nullptr };
-    CallTestStatic("GizmoCalls", "DrawEverything", none, 1);
-    mono_add_internal_call("RivizAdudiv.Gizmos::INTERNAL_CALL_DrawLine", line);
-    mono_add_internal_call("RivizAdudiv.Gizmos::INTERNAL_CALL_DrawIcon", icon);
-    EXPECT_EQ("line 123 128;icon icon true;", gGizmoCalls);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
@@ -529,4 +530,19 @@ TEST_F(GraphicsBindingsTest, PropertyBlockNameFormsEqualTheIDForms)
     int id = name.index;
     void* arguments[2] = { CreateScriptingStringFromCString("_BlockByName"), &id };
     EXPECT_EQ("3.5|1,2,3,4|3.5", ToText(CallTestStatic("BlockCalls", "ByName", arguments, 2)));
+}
+
+TEST_F(GraphicsBindingsTest, TheShortProceduralFormDrawsOneInstance)
+{
+    const bool instancing = GetGraphicsCaps().hasInstancing;
+    GetGraphicsCaps().hasInstancing = false;
+    LogEntryCapture log;
+    int vertices = 3, instances = 2;
+    void* one[1] = { &vertices };
+    CallTestStatic("GraphicsNowCalls", "Procedural", one, 1);
+    EXPECT_EQ(0, log.Count("Can't do instanced Graphics.DrawProcedural")) << log.Describe();
+    void* two[2] = { &vertices, &instances };
+    CallTestStatic("GraphicsNowCalls", "ProceduralInstances", two, 2);
+    EXPECT_EQ(1, log.Count("Can't do instanced Graphics.DrawProcedural", kLogModeError)) << "two instances need instancing";
+    GetGraphicsCaps().hasInstancing = instancing;
 }

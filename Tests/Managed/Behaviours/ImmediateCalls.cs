@@ -228,6 +228,25 @@ namespace DurozTests
             Graphics.DrawProcedural(MeshTopology.Triangles, vertexCount);
         }
 
+        public static void ProceduralInstances(int vertexCount, int instances)
+        {
+            Graphics.DrawProcedural(MeshTopology.Triangles, vertexCount, instances);
+        }
+
+        // The short blit forms, each once.
+        public static void ShortBlits(Texture source, RenderTexture dest, Material material)
+        {
+            Graphics.Blit(source, material);
+            Graphics.Blit(source, dest, material);
+        }
+
+        // The shortest texture form, then one with a colour out of range.
+        public static void ShortDrawTextures(Texture texture)
+        {
+            Graphics.DrawTexture(new Rect(1, 2, 3, 4), texture);
+            Graphics.DrawTexture(new Rect(1, 2, 3, 4), texture, new Rect(0, 0, 1, 1), 0, 0, 0, 0, new Color(1, 0.5f, 0, 2));
+        }
+
         // Blits into a render texture and back to the screen.
         public static void BlitThereAndBack(Texture source, RenderTexture target, Material material)
         {
