@@ -78,6 +78,8 @@ COMPARISONS = [
      "PullSamples_KitThroughReader", "PullSamples_RuntimeInvokeLoop", 1.3),
     ("mesh.vertices set then read with 65,000 positions from a managed loop vs Mesh::SetVertices and Mesh::GetVertices of the same data from C++ into a new managed Vector3 array",
      "MeshVertices_ManagedSetAndRead", "MeshVertices_NativeSetAndGet", 2.0),
+    ("10,000 Camera.WorldToScreenPoint calls from a managed loop vs the same 10,000 Camera::WorldToScreenPoint calls from C++ on the same camera",
+     "WorldToScreen_ManagedLoop", "WorldToScreen_NativeCalls", 2.0),
     ("1000 Debug.Log entries from a managed loop, with a registered log callback vs without one",
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",

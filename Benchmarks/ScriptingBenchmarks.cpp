@@ -35,6 +35,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -1113,6 +1114,18 @@ namespace
 {
     const int kMeshPositions = 65000;
 
+    // A new managed Vector3 array holding the points; null without the runtime's Vector3.
+    MonoArray* ManagedVector3Array(const std::vector<Vector3f>& points)
+    {
+        MonoManager* manager = GetMonoManager();
+        MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+        if (vector3 == nullptr)
+            return nullptr;
+        MonoArray* array = CreateScriptingArray(vector3, points.size());
+        std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), points.data(), points.size() * sizeof(Vector3f));
+        return array;
+    }
+
     // A mesh and the positions a game builder sets on it every rebuild, native and as a managed array.
     struct MeshPositions
     {
@@ -1127,14 +1140,9 @@ namespace
                 positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
             MonoImage* image = StartRuntimeOnce();
             mesh = Create<Mesh>();
-            if (image == nullptr)
+            MonoArray* array = image != nullptr ? ManagedVector3Array(positions) : nullptr;
+            if (array == nullptr)
                 return;
-            MonoManager* manager = GetMonoManager();
-            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
-            if (vector3 == nullptr)
-                return;
-            MonoArray* array = CreateScriptingArray(vector3, kMeshPositions);
-            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), positions.data(), kMeshPositions * sizeof(Vector3f));
             arguments[0] = GetScriptingObject(mesh);
             arguments[1] = array;
         }
@@ -1167,6 +1175,72 @@ namespace
             benchmark::DoNotOptimize(copy);
         }
         state.SetItemsProcessed(state.iterations() * kMeshPositions);
+    }
+}
+// Position conversion as the game runs it every frame: 10,000 Camera.WorldToScreenPoint calls
+// from a managed loop against the same 10,000 Camera::WorldToScreenPoint calls from C++.
+namespace
+{
+    const int kConvertedPoints = 10000;
+
+    struct ConvertingCamera
+    {
+        GameObject* gameObject = nullptr;
+        Camera* camera = nullptr;
+        std::vector<Vector3f> points;
+        void* arguments[2] = { nullptr, nullptr };
+
+        ConvertingCamera()
+            : points(kConvertedPoints)
+        {
+            for (int i = 0; i < kConvertedPoints; i++)
+                points[i] = Vector3f((float)(i % 100) - 50.0f, (float)(i / 100) - 50.0f, 20.0f + (float)(i % 7));
+            MonoImage* image = StartRuntimeOnce();
+            gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            camera = static_cast<Camera*>(AddComponent(*gameObject, kClassID_Camera, nullptr));
+            gameObject->Activate();
+            MonoArray* array = image != nullptr && camera != nullptr ? ManagedVector3Array(points) : nullptr;
+            if (array == nullptr)
+                return;
+            arguments[0] = GetScriptingObject(camera);
+            arguments[1] = array;
+        }
+
+        ~ConvertingCamera()
+        {
+            std::vector<GameObject*> made{ gameObject };
+            DestroyGameObjects(made);
+        }
+    };
+
+    void WorldToScreen_ManagedLoop(benchmark::State& state)
+    {
+        ConvertingCamera data;
+        MonoMethod* method = data.arguments[1] != nullptr ? FindBenchLoop("CameraLoops", "WorldToScreen", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kConvertedPoints, "the loop did not convert every point");
+    }
+
+    void WorldToScreen_NativeCalls(benchmark::State& state)
+    {
+        ConvertingCamera data;
+        if (data.arguments[1] == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        for (auto _ : state)
+        {
+            int32_t inFront = 0;
+            for (const Vector3f& point : data.points)
+            {
+                const Vector3f screen = data.camera->WorldToScreenPoint(point);
+                benchmark::DoNotOptimize(screen);
+                inFront += screen.z > 0.0f ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(inFront);
+        }
+        state.SetItemsProcessed(state.iterations() * kConvertedPoints);
     }
 }
 // Whole-texture transfer: SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed
@@ -1280,5 +1354,7 @@ BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshVertices_ManagedSetAndRead);
 BENCHMARK(MeshVertices_NativeSetAndGet);
+BENCHMARK(WorldToScreen_ManagedLoop);
+BENCHMARK(WorldToScreen_NativeCalls);
 BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
 BENCHMARK(PixelTransfer_CopyFromCpp);

@@ -608,6 +608,21 @@ namespace DurozBenchmarks
         }
     }
 
+    // The game's per-frame position conversion: every point to the screen, counting those in front.
+    public static class CameraLoops
+    {
+        public static int WorldToScreen(Camera camera, Vector3[] points)
+        {
+            int inFront = 0;
+            for (int i = 0; i < points.Length; i++)
+            {
+                if (camera.WorldToScreenPoint(points[i]).z > 0.0f)
+                    inFront++;
+            }
+            return inFront;
+        }
+    }
+
     // A reader as behaviour code writes one, attached to a clip whose samples the kit pulls
     // through it while the clip is made.
     public static class SampleReaders

@@ -15,7 +15,10 @@
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/GameObjectUtility.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -143,17 +146,18 @@ namespace
         camera->SetTargetBuffers(1, colors, ToCameraBuffer(*depth));
     }
 
+    // The count is checked before `this`: a refused count only logs, whatever the camera.
     void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* color, const ScriptingRenderBuffer* depth)
     {
-        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
-        if (camera == nullptr || depth == nullptr)
-            return;
         const uintptr_t count = color != nullptr ? GetScriptingArrayLength(color) : 0;
         if (count < 1 || count > (uintptr_t)Camera::kMaxColorSurfaces)
         {
-            ErrorStringObject("Invalid color buffer count for SetTargetBuffers", camera->GetInstanceID());
+            ErrorString("Invalid color buffer count for SetTargetBuffers");
             return;
         }
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
+        if (camera == nullptr || depth == nullptr)
+            return;
         CameraRenderBuffer colors[Camera::kMaxColorSurfaces];
         for (uintptr_t i = 0; i < count; i++)
             colors[i] = ToCameraBuffer(*reinterpret_cast<const ScriptingRenderBuffer*>(ScriptingArrayElementAddressSized(color, sizeof(ScriptingRenderBuffer), i)));
@@ -269,13 +273,33 @@ namespace
         return result;
     }
 
+    MonoObject* Camera_get_main()
+    {
+        return GetScriptingObject(FindMainCamera());
+    }
+
+    float Camera_GetScreenWidth()
+    {
+        return (float)GetScreenManager().GetWidth();
+    }
+
+    float Camera_GetScreenHeight()
+    {
+        return (float)GetScreenManager().GetHeight();
+    }
+
     int Camera_GetAllCameras(MonoArray* cameras)
     {
+        if (cameras == nullptr)
+        {
+            RaiseNullException("(null)");
+            return 0;
+        }
         std::vector<Camera*> all;
         GetCameraRegistry().GetAllCameras(all);
-        if (cameras == nullptr || GetScriptingArrayLength(cameras) < all.size())
+        if (GetScriptingArrayLength(cameras) < all.size())
         {
-            RaiseDevorIdezodera("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
+            RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
             return 0;
         }
         for (size_t i = 0; i < all.size(); i++)
@@ -300,7 +324,12 @@ namespace
         Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return;
-        if (distances == nullptr || GetScriptingArrayLength(distances) != (uintptr_t)Camera::kLayerCount)
+        if (distances == nullptr)
+        {
+            RaiseNullException("(null)");
+            return;
+        }
+        if (GetScriptingArrayLength(distances) != (uintptr_t)Camera::kLayerCount)
         {
             RaiseDevorIdezodera(" Array needs to contain exactly 32 floats for layerCullDistances.");
             return;
@@ -319,7 +348,7 @@ namespace
         Camera* source = ScriptingObjectToObject<Camera>(other);
         if (source == nullptr)
         {
-            RaiseNullException("Camera to copy from must not be null");
+            ErrorStringObject("Camera to copy from must not be null", camera->GetInstanceID());
             return;
         }
         camera->CopyFrom(*source);
@@ -379,18 +408,30 @@ namespace
         RenderTexture::SetActive(nullptr, 0, -1, 0);
     }
 
-    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    // Both cube map kinds: a missing one only logs.
+    template<class Cube>
+    MonoBoolean RenderToCubemapOf(MonoObject* self, MonoObject* texture, int faceMask)
     {
         Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return 0;
-        RenderTexture* cube = ScriptingObjectToObject<RenderTexture>(texture);
+        Cube* cube = ScriptingObjectToObject<Cube>(texture);
         if (cube == nullptr)
         {
             ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
             return 0;
         }
         return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
+    }
+
+    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        return RenderToCubemapOf<RenderTexture>(self, texture, faceMask);
+    }
+
+    MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        return RenderToCubemapOf<Cubemap>(self, texture, faceMask);
     }
 
     MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*)
@@ -451,6 +492,9 @@ namespace
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ViewportToScreenPoint),
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ViewportPointToRay),
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ScreenPointToRay),
+        DUROZ_CAMERA_CALL(get_main),
+        DUROZ_CAMERA_CALL(GetScreenWidth),
+        DUROZ_CAMERA_CALL(GetScreenHeight),
         DUROZ_CAMERA_CALL(get_current),
         DUROZ_CAMERA_CALL(get_allCameras),
         DUROZ_CAMERA_CALL(get_allCamerasCount),
@@ -466,6 +510,7 @@ namespace
         DUROZ_CAMERA_CALL(DoClear),
         DUROZ_CAMERA_CALL(SetupCurrent),
         DUROZ_CAMERA_CALL(Internal_RenderToCubemapRT),
+        DUROZ_CAMERA_CALL(Internal_RenderToCubemapTexture),
         DUROZ_CAMERA_CALL(IsFiltered),
     };
 #undef DUROZ_CAMERA_ACCESSORS

@@ -224,13 +224,18 @@ namespace
     }
 
 #define DUROZ_GL_CALL(name) { "RivizAdudiv.GL::" #name, &GL_##name }
+    // Behaviour code draws its lines a vertex at a time, so these skip the runtime's state
+    // change: they only store the value or append the vertex to the device's list (a full list
+    // is drawn on the spot), and neither raise nor log. A unit number can be refused with a log
+    // entry, so the MultiTexCoord calls stay guarded.
+#define DUROZ_GL_RAW_CALL(name) { "RivizAdudiv.GL::" #name, &GL_##name, kScriptingCallRaw }
     const ScriptingInternalCall kGLBindings[] = {
-        DUROZ_GL_CALL(Vertex3),
-        DUROZ_GL_CALL(INTERNAL_CALL_Vertex),
-        DUROZ_GL_CALL(INTERNAL_CALL_Color),
-        DUROZ_GL_CALL(INTERNAL_CALL_TexCoord),
-        DUROZ_GL_CALL(TexCoord2),
-        DUROZ_GL_CALL(TexCoord3),
+        DUROZ_GL_RAW_CALL(Vertex3),
+        DUROZ_GL_RAW_CALL(INTERNAL_CALL_Vertex),
+        DUROZ_GL_RAW_CALL(INTERNAL_CALL_Color),
+        DUROZ_GL_RAW_CALL(INTERNAL_CALL_TexCoord),
+        DUROZ_GL_RAW_CALL(TexCoord2),
+        DUROZ_GL_RAW_CALL(TexCoord3),
         DUROZ_GL_CALL(MultiTexCoord2),
         DUROZ_GL_CALL(MultiTexCoord3),
         DUROZ_GL_CALL(INTERNAL_CALL_MultiTexCoord),
@@ -259,6 +264,7 @@ namespace
         DUROZ_GL_CALL(IssuePluginEvent),
     };
 #undef DUROZ_GL_CALL
+#undef DUROZ_GL_RAW_CALL
 }
 
 void RegisterGLBindings()

@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 
 void RegisterAllInternalCalls()
 {
@@ -18,7 +19,11 @@ void RegisterAllInternalCalls()
     RegisterComponentBindings();
     RegisterTransformBindings();
     RegisterCameraBindings();
+    RegisterPhysics2DBindings();
+    RegisterMouseEventPhysicsBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
+    RegisterQualitySettingsBindings();
     RegisterMeshBindings();
     RegisterRendererBindings();
     RegisterLightmapBindings();
@@ -53,4 +58,13 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterWWWBindings();
     RegisterCachingBindings();
+}
+
+void RegisterMouseEventPhysicsBindings()
+{
+    for (const char* name : { "RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast", "RivizAdudiv.Collider::get_attachedRigidbody" })
+    {
+        if (const ScriptingInternalCall* call = FindPhysicsInternalCall(name))
+            RegisterScriptingInternalCalls(call, 1);
+    }
 }

@@ -73,8 +73,17 @@ void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterTransformBindings();
 void RegisterCameraBindings();
-// "RivizAdudiv.Light" and "RivizAdudiv.RenderSettings".
+// "RivizAdudiv.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", answering for a world
+// without 2D colliders.
+void RegisterPhysics2DBindings();
+// The two physics calls the mouse events need: "RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast"
+// and "RivizAdudiv.Collider::get_attachedRigidbody". Goes once RegisterPhysicsBindings is called.
+void RegisterMouseEventPhysicsBindings();
+// "RivizAdudiv.Light".
 void RegisterLightBindings();
+void RegisterRenderSettingsBindings();
+// "RivizAdudiv.QualitySettings" but its get_activeColorSpace (with the render texture calls).
+void RegisterQualitySettingsBindings();
 // "RivizAdudiv.Mesh", "RivizAdudiv.MeshFilter", "RivizAdudiv.CombineInstance",
 // "RivizAdudiv.SkinnedMeshRenderer" and "RivizAdudiv.StaticBatchingUtility".
 void RegisterMeshBindings();
@@ -96,6 +105,7 @@ void RegisterGLBindings();
 void RegisterComputeBindings();
 // "RivizAdudiv.Event" and "RivizAdudiv.Gizmos".
 void RegisterEventBindings();
+// "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();

@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/CachingBindings.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -95,6 +97,11 @@ namespace
                 DUROZ_MATRIX_ELEMENT("m03", 12), DUROZ_MATRIX_ELEMENT("m13", 13), DUROZ_MATRIX_ELEMENT("m23", 14), DUROZ_MATRIX_ELEMENT("m33", 15) } },
             { "Bounds", sizeof(AABB), { DUROZ_MIRROR_FIELD(AABB, m_Center, "m_Center"), DUROZ_MIRROR_FIELD(AABB, m_Extent, "m_Extents") } },
             { "Ray", sizeof(Ray), { DUROZ_MIRROR_FIELD(Ray, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray, direction, "m_Direction") } },
+            { "RaycastHit",
+              sizeof(RaycastHitNative),
+              { DUROZ_MIRROR_FIELD(RaycastHitNative, point, "m_Point"), DUROZ_MIRROR_FIELD(RaycastHitNative, normal, "m_Normal"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, faceID, "m_FaceID"), DUROZ_MIRROR_FIELD(RaycastHitNative, distance, "m_Distance"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, uv, "m_UV"), DUROZ_MIRROR_FIELD(RaycastHitNative, collider, "m_Collider") } },
             { "Ray2D", sizeof(Ray2DMirror), { DUROZ_MIRROR_FIELD(Ray2DMirror, origin, "m_Origin"), DUROZ_MIRROR_FIELD(Ray2DMirror, direction, "m_Direction") } },
             { "Plane", sizeof(Plane), { DUROZ_MIRROR_FIELD(Plane, normal, "m_Normal"), DUROZ_MIRROR_FIELD(Plane, distance, "m_Distance") } },
             { "Keyframe",
@@ -137,6 +144,12 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, longitude, "m_Longitude"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, altitude, "m_Altitude"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, horizontalAccuracy, "m_HorizontalAccuracy"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, verticalAccuracy, "m_VerticalAccuracy") } },
+            { "GradientColorKey",
+              sizeof(GradientColorKey),
+              { DUROZ_MIRROR_FIELD(GradientColorKey, color, "color"), DUROZ_MIRROR_FIELD(GradientColorKey, time, "time") } },
+            { "GradientAlphaKey",
+              sizeof(GradientAlphaKey),
+              { DUROZ_MIRROR_FIELD(GradientAlphaKey, alpha, "alpha"), DUROZ_MIRROR_FIELD(GradientAlphaKey, time, "time") } },
             { "Resolution",
               sizeof(ScriptingResolution),
               { DUROZ_MIRROR_FIELD(ScriptingResolution, width, "m_Width"), DUROZ_MIRROR_FIELD(ScriptingResolution, height, "m_Height"),

@@ -459,7 +459,38 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern bool Internal_RenderToCubemapRT(RenderTexture cubemap, int faceMask);
 
+        public bool RenderToCubemap(Cubemap cubemap)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, 63);
+        }
+
+        public bool RenderToCubemap(Cubemap cubemap, int faceMask)
+        {
+            return Internal_RenderToCubemapTexture(cubemap, faceMask);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern bool IsFiltered(GameObject go);
+        extern bool Internal_RenderToCubemapTexture(Cubemap cubemap, int faceMask);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsFiltered(GameObject go);
+
+        public bool isOrthographic
+        {
+            get { return orthographic; }
+            set { orthographic = value; }
+        }
+
+        // The first enabled camera on an active game object tagged "MainCamera", or null.
+        public static extern Camera main
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetScreenWidth();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetScreenHeight();
     }
 }

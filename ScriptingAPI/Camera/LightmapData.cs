@@ -2,7 +2,7 @@ using System.Runtime.InteropServices;
 
 namespace RivizAdudiv
 {
-    // One lightmap slot: the far (full) lightmap and the near (indirect) one, in the native order.
+    // One lightmap slot: the lightmap and the indirect one, in the order of the native record.
     [StructLayout(LayoutKind.Sequential)]
     public sealed class LightmapData
     {
@@ -21,17 +21,11 @@ namespace RivizAdudiv
             set { m_IndirectLightmap = value; }
         }
 
-        // The older names of the same two textures.
+        // The older name of the lightmap.
         public Texture2D lightmapFar
         {
             get { return m_Lightmap; }
             set { m_Lightmap = value; }
-        }
-
-        public Texture2D lightmapNear
-        {
-            get { return m_IndirectLightmap; }
-            set { m_IndirectLightmap = value; }
         }
     }
 }

@@ -124,6 +124,38 @@ namespace RivizAdudiv
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
+        public extern Flare flare
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // The current quality level's pixel-light count.
+        public static extern int pixelLightCount
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        // Kept for old behaviour code: the lights here have no such settings.
+        public float shadowConstantBias
+        {
+            get { return 0.0f; }
+            set { }
+        }
+
+        public float shadowObjectSizeBias
+        {
+            get { return 0.0f; }
+            set { }
+        }
+
+        public bool attenuate
+        {
+            get { return true; }
+            set { }
+        }
+
         // The enabled lights of the type that light the layer, oldest first.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Light[] GetLights(LightType type, int layer);

@@ -5,7 +5,7 @@ namespace RivizAdudiv
     // The scene's baked light probes.
     public sealed class LightProbes : Object
     {
-        // Fills coefficients (27 or more values) with the probes' lighting at the position.
+        // Fills coefficients (exactly 27 values) with the probes' lighting at the position.
         public void GetInterpolatedLightProbe(Vector3 position, Renderer renderer, float[] coefficients)
         {
             INTERNAL_CALL_GetInterpolatedLightProbe(this, ref position, renderer, coefficients);
