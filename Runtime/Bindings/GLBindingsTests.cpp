@@ -6,22 +6,13 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Tests/Support/ImmediateRecordingDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingVBODevice.h"
 
 namespace
 {
     class GLBindingsTest : public ScriptBehaviourTest
     {
     protected:
-        void SetUp() override
-        {
-            ScriptBehaviourTest::SetUp();
-            SetGfxDevice(&device);
-        }
-        void TearDown() override
-        {
-            SetGfxDevice(nullptr);
-            ScriptBehaviourTest::TearDown();
-        }
 
         static Matrix4x4f Translation(float x, float y, float z)
         {
@@ -44,6 +35,7 @@ namespace
         }
 
         ImmediateRecordingDevice device;
+        ScopedGfxDevice scope{ device };
     };
 }
 

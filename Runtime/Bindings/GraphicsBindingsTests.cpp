@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Bindings/ScriptingLastSetPass.h"
+#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/Host/ScriptingPropertyName.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -23,8 +24,10 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LinearColorSpaceScope.h"
+#include "Tests/Support/ImmediateRecordingDevice.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/RecordingVBODevice.h"
+#include "Tests/Support/RenderTargetCapsScope.h"
 #include "Tests/Support/TestGfxDevice.h"
 
 namespace
@@ -351,12 +354,7 @@ namespace
             GraphicsBindingsTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Caps = GetGraphicsCaps();
-            GraphicsCapabilities& caps = GetGraphicsCaps();
-            caps.hasRenderToTexture = true;
-            caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
-            caps.maxRenderTextureSize = 4096;
-            caps.npotRT = 2;
+            m_Caps = std::make_unique<RenderTargetCapsScope>();
             device.makeSurfaces = true;
             SetGfxDevice(&device);
         }
@@ -364,7 +362,7 @@ namespace
         {
             RenderTexture::SetActive(nullptr);
             GraphicsBindingsTest::TearDown();
-            GetGraphicsCaps() = m_Caps;
+            m_Caps.reset();
             SetGfxDevice(nullptr);
         }
         RenderTexture* MakeTarget()
@@ -378,7 +376,7 @@ namespace
         static std::string Active() { return ToText(CallTestStatic("GraphicsNowCalls", "ActiveBuffers", nullptr, 0)); }
 
         TestGfxDevice device;
-        GraphicsCapabilities m_Caps;
+        std::unique_ptr<RenderTargetCapsScope> m_Caps;
     };
 }
 
@@ -545,4 +543,51 @@ TEST_F(GraphicsBindingsTest, TheShortProceduralFormDrawsOneInstance)
     CallTestStatic("GraphicsNowCalls", "ProceduralInstances", two, 2);
     EXPECT_EQ(1, log.Count("Can't do instanced Graphics.DrawProcedural", kLogModeError)) << "two instances need instancing";
     GetGraphicsCaps().hasInstancing = instancing;
+}
+
+TEST_F(GraphicsBindingsTest, ABehaviourDrawsNowImmediatelyATextureABlitAndAQueuedMesh)
+{
+    ImmediateRecordingDevice device;
+    device.makeSurfaces = true;
+    RenderTargetCapsScope caps;
+    ScopedGfxDevice scope(device);
+    Mesh* mesh = MakeTwoSubMeshMesh();
+    Duroz::Material* material = Make<Duroz::Material>();
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32));
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    const ShaderLab::FastPropertyName glow("_SceneGlow");
+    int nameID = glow.index;
+    void* use[5] = { GetScriptingObject(mesh), GetScriptingObject(material), GetScriptingObject(texture), GetScriptingObject(target), &nameID };
+    CallTestStatic("ImmediateScene", "Use", use, 5);
+    Shader* shader = Make<Shader>();
+    VertexChannelBindings channels;
+    GetScriptingLastSetPass() = ScriptingLastSetPass{ shader->GetInstanceID(), &channels };
+    AddBehaviour(MakeGameObject(), MakeScript("ImmediateScene"));
+    const int queued = GetRendererScene().GetIntermediateRenderers().GetRendererCount();
+    LogEntryCapture log;
+    RunFrame();
+    GetScriptingLastSetPass() = ScriptingLastSetPass();
+
+    EXPECT_EQ("none", ToText(CallTestStatic("ImmediateScene", "Outcome")));
+    EXPECT_EQ("begin 3|color 1 0 0 1|vertex 0 0 0|vertex 1 1 0|end|begin 2|vertex 0 0 0|vertex 1 0 0|vertex 1 1 0|vertex 0 1 0|end", device.Take())
+        << "the texture and the blits draw through buffers, not immediate calls";
+    EXPECT_EQ(1, GetDeviceMatrixStacks().view.GetDepth());
+    bool blitIntoTarget = false;
+    for (const TestGfxDevice::TargetsCall& call : device.targetsCalls)
+        blitIntoTarget = blitIntoTarget || (call.count > 0 && call.color == target->GetColorSurfaceHandle().object);
+    EXPECT_TRUE(blitIntoTarget);
+    EXPECT_EQ(nullptr, device.GetActiveRenderTexture()) << "and back to the screen";
+    const IntermediateRenderers& renderers = GetRendererScene().GetIntermediateRenderers();
+    ASSERT_EQ(queued + 1, renderers.GetRendererCount());
+    MeshIntermediateRenderer* drawn = Last(renderers);
+    ASSERT_NE(nullptr, drawn);
+    ASSERT_NE(nullptr, drawn->GetCustomProperties());
+    const float* value = drawn->GetCustomProperties()->GetFloat(glow);
+    ASSERT_NE(nullptr, value) << "the queued mesh keeps its block's values";
+    EXPECT_EQ(2.0f, *value);
+    EXPECT_EQ(0, log.Count("DrawMesh requires material.SetPass before!")) << log.Describe();
+    EXPECT_EQ(0, log.Count("DrawGUITexture: texture is null")) << log.Describe();
 }

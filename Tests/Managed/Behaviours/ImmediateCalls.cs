@@ -586,3 +586,60 @@ namespace DurozTests
         }
     }
 }
+
+namespace DurozTests
+{
+    // A scene's drawing behaviour: a mesh now (after a pass), lines and quads through GL, a
+    // texture, a blit into a render texture and back, a queued mesh with a property block.
+    public class ImmediateScene : MonoBehaviour
+    {
+        static Mesh s_Mesh;
+        static Material s_Material;
+        static Texture s_Texture;
+        static RenderTexture s_Target;
+        static int s_NameID;
+        static string s_Outcome = "not drawn";
+
+        public static void Use(Mesh mesh, Material material, Texture texture, RenderTexture target, int nameID)
+        {
+            s_Mesh = mesh;
+            s_Material = material;
+            s_Texture = texture;
+            s_Target = target;
+            s_NameID = nameID;
+        }
+
+        public static string Outcome()
+        {
+            return s_Outcome;
+        }
+
+        void Update()
+        {
+            s_Outcome = Raised.By(() =>
+            {
+                Graphics.DrawMeshNow(s_Mesh, Matrix4x4.identity);
+                GL.PushMatrix();
+                GL.LoadOrtho();
+                GL.Begin(GL.LINES);
+                GL.Color(new Color(1, 0, 0, 1));
+                GL.Vertex3(0, 0, 0);
+                GL.Vertex3(1, 1, 0);
+                GL.End();
+                GL.Begin(GL.QUADS);
+                GL.Vertex3(0, 0, 0);
+                GL.Vertex3(1, 0, 0);
+                GL.Vertex3(1, 1, 0);
+                GL.Vertex3(0, 1, 0);
+                GL.End();
+                GL.PopMatrix();
+                Graphics.DrawTexture(new Rect(0, 0, 8, 8), s_Texture);
+                Graphics.Blit(s_Texture, s_Target);
+                Graphics.Blit(s_Target, (RenderTexture)null);
+                MaterialPropertyBlock block = new MaterialPropertyBlock();
+                block.AddFloat(s_NameID, 2.0f);
+                Graphics.DrawMesh(s_Mesh, Matrix4x4.identity, s_Material, 0, null, 0, block);
+            });
+        }
+    }
+}
