@@ -1,6 +1,5 @@
 // The internal calls of "RivizAdudiv.Camera" (settings, matrices, rectangles, targets,
-// conversions, renders on demand and the registry's cameras) and of "RivizAdudiv.GL"
-// (orthographic matrices, the viewport and the matrix stacks).
+// conversions, renders on demand and the registry's cameras).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -8,7 +7,6 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"

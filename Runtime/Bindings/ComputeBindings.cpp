@@ -165,24 +165,29 @@ namespace
         return GetScriptingArrayLength(data) > 0 ? ScriptingArrayElementAddressSized(data, 1, 0) : nullptr;
     }
 
-    void ComputeBuffer_InternalSetData(MonoObject* self, MonoArray* data, int)
+    // The caller's element size is not used (see ComputeArrayByteCount).
+    void TransferComputeData(MonoObject* self, MonoArray* data, bool upload)
     {
         ComputeBuffer* native = ComputeBufferOrRaise(self);
         if (native == nullptr)
             return;
         const size_t bytes = ComputeArrayByteCount(data);
-        if (bytes > 0)
+        if (bytes == 0)
+            return;
+        if (upload)
             native->SetData(ComputeArrayData(data), bytes);
+        else
+            native->GetData(ComputeArrayData(data), bytes);
+    }
+
+    void ComputeBuffer_InternalSetData(MonoObject* self, MonoArray* data, int)
+    {
+        TransferComputeData(self, data, true);
     }
 
     void ComputeBuffer_InternalGetData(MonoObject* self, MonoArray* data, int)
     {
-        ComputeBuffer* native = ComputeBufferOrRaise(self);
-        if (native == nullptr)
-            return;
-        const size_t bytes = ComputeArrayByteCount(data);
-        if (bytes > 0)
-            native->GetData(ComputeArrayData(data), bytes);
+        TransferComputeData(self, data, false);
     }
 
     void ComputeBuffer_CopyCount(MonoObject* src, MonoObject* dst, int dstOffset)
