@@ -90,6 +90,8 @@ COMPARISONS = [
      "DebugLog_WithCallback", "DebugLog_WithoutCallback", 3.0),
     ("10^7 DurozEvent<string>.Invoke with one runtime listener vs calling its DurozAction<string> directly, no collection during either",
      "EventInvoke_DurozEvent", "EventInvoke_DirectAction", 10.0),
+    ("10000 GL.Vertex3 between Begin and End from a managed loop vs 10000 ImmediateVertex calls from C++, on the recording device",
+     "GLVertices_ManagedLoop", "GLVertices_NativeImmediateVertex", 2.0),
     ("read 100000 objects from memory blocks vs create and set from code",
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",

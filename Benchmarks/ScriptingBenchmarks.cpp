@@ -22,6 +22,7 @@
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Benchmarks/RecordingGfxDevice.h"
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/iPhoneInput.h"
@@ -882,6 +883,42 @@ namespace
     }
 }
 
+// The game's lines: GL.Vertex3 once per vertex from a managed loop against the same
+// ImmediateVertex calls from C++, both on the recording device.
+namespace
+{
+    const int32_t kImmediateVertices = 10000;
+
+    void GLVertices_ManagedLoop(benchmark::State& state)
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        int32_t count = kImmediateVertices;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, FindBenchLoop("GLCalls", "Vertices", 1), arguments, kImmediateVertices, "a vertex was lost");
+        if (device.GetImmediateVertexCount() != (size_t)kImmediateVertices)
+            state.SkipWithError("the device did not get every vertex");
+    }
+
+    void GLVertices_NativeImmediateVertex(benchmark::State& state)
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        for (auto _ : state)
+        {
+            GfxDevice& gfx = GetGfxDevice();
+            gfx.ImmediateBegin(kPrimitiveLines);
+            for (int32_t i = 0; i < kImmediateVertices; i++)
+                gfx.ImmediateVertex((float)i, 0.0f, 0.0f);
+            gfx.ImmediateEnd();
+            benchmark::ClobberMemory();
+        }
+        if (device.GetImmediateVertexCount() != (size_t)kImmediateVertices)
+            state.SkipWithError("the device did not get every vertex");
+        state.SetItemsProcessed(state.iterations() * kImmediateVertices);
+    }
+}
+
 namespace
 {
     enum
@@ -1667,6 +1704,8 @@ BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);
 BENCHMARK(EventInvoke_DurozEvent);
 BENCHMARK(EventInvoke_DirectAction);
+BENCHMARK(GLVertices_ManagedLoop);
+BENCHMARK(GLVertices_NativeImmediateVertex);
 BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);

@@ -57,6 +57,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   MediaLibrariesOwnProcess
   # The particle seed counter's first value of a process.
   ParticleSeedCounterOwnProcess
+  # Recording bindings replace engine calls; the runtime keeps the first function it resolved.
+  RecordedDefaultsOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

@@ -516,6 +516,19 @@ namespace DurozBenchmarks
 {
     // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
     // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
+    // The game draws its lines one GL.Vertex3 per vertex.
+    public static class GLCalls
+    {
+        public static int Vertices(int count)
+        {
+            RivizAdudiv.GL.Begin(RivizAdudiv.GL.LINES);
+            for (int i = 0; i < count; i++)
+                RivizAdudiv.GL.Vertex3(i, 0, 0);
+            RivizAdudiv.GL.End();
+            return count;
+        }
+    }
+
     public static class EventCalls
     {
         sealed class Listener

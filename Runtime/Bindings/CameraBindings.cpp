@@ -1,6 +1,5 @@
 // The internal calls of "RivizAdudiv.Camera" (settings, matrices, rectangles, targets,
-// conversions, renders on demand and the registry's cameras) and of "RivizAdudiv.GL"
-// (orthographic matrices, the viewport and the matrix stacks).
+// conversions, renders on demand and the registry's cameras).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -8,7 +7,6 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
@@ -439,56 +437,6 @@ namespace
         return 1;
     }
 
-    void GL_LoadOrtho()
-    {
-        LoadOrtho(-1.0f, 100.0f, false, GetGfxDevice());
-    }
-
-    void GL_ClearWithSkybox(MonoBoolean clearDepth, MonoObject* camera)
-    {
-        ClearWithSkybox(clearDepth != 0, ScriptingObjectToObject<Camera>(camera));
-    }
-
-    void GL_LoadPixelMatrix()
-    {
-        Camera* current = GetCameraRegistry().GetCurrentCamera();
-        if (current != nullptr)
-            LoadPixelMatrix(current->GetPixelRect(true), GetGfxDevice(), true, false);
-    }
-
-    void GL_LoadPixelMatrixArgs(float left, float right, float bottom, float top)
-    {
-        LoadPixelMatrix(Rectf(left, bottom, right - left, top - bottom), GetGfxDevice(), true, false);
-    }
-
-    void GL_PushMatrix()
-    {
-        GfxDevice& device = GetGfxDevice();
-        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
-        stacks.view.Push(device.GetViewMatrix());
-        stacks.world.Push(device.GetWorldMatrix());
-        stacks.projection.Push(device.GetProjectionMatrix());
-    }
-
-    void GL_PopMatrix()
-    {
-        GfxDevice& device = GetGfxDevice();
-        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
-        stacks.view.Pop();
-        stacks.world.Pop();
-        stacks.projection.Pop();
-        // Setting the view resets the world matrix, so the world comes after it.
-        device.SetViewMatrix(stacks.view.GetTop());
-        device.SetWorldMatrix(stacks.world.GetTop());
-        device.SetProjectionMatrix(stacks.projection.GetTop());
-    }
-
-    void GL_INTERNAL_CALL_Viewport(const Rectf* rect)
-    {
-        if (rect != nullptr)
-            SetGLViewport(*rect);
-    }
-
 #define DUROZ_CAMERA_CALL(name) { "RivizAdudiv.Camera::" #name, &Camera_##name }
 #define DUROZ_CAMERA_ACCESSORS(name) DUROZ_CAMERA_CALL(get_##name), DUROZ_CAMERA_CALL(set_##name)
     const ScriptingInternalCall kCameraBindings[] = {
@@ -562,13 +510,6 @@ namespace
         DUROZ_CAMERA_CALL(Internal_RenderToCubemapRT),
         DUROZ_CAMERA_CALL(Internal_RenderToCubemapTexture),
         DUROZ_CAMERA_CALL(IsFiltered),
-        { "RivizAdudiv.GL::LoadOrtho", &GL_LoadOrtho },
-        { "RivizAdudiv.GL::LoadPixelMatrix", &GL_LoadPixelMatrix },
-        { "RivizAdudiv.GL::LoadPixelMatrixArgs", &GL_LoadPixelMatrixArgs },
-        { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", &GL_INTERNAL_CALL_Viewport },
-        { "RivizAdudiv.GL::PushMatrix", &GL_PushMatrix },
-        { "RivizAdudiv.GL::PopMatrix", &GL_PopMatrix },
-        { "RivizAdudiv.GL::ClearWithSkybox", &GL_ClearWithSkybox },
     };
 #undef DUROZ_CAMERA_ACCESSORS
 #undef DUROZ_CAMERA_CALL

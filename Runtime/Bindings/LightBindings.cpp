@@ -1,4 +1,4 @@
-// The internal calls of "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
+// The internal calls of "RivizAdudiv.Light".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Camera/Components/Flare.h"
@@ -172,17 +172,6 @@ namespace
         return result;
     }
 
-    void Graphics_SetupVertexLights(MonoArray* lights)
-    {
-        std::vector<Light*> natives;
-        const uintptr_t count = lights != nullptr ? GetScriptingArrayLength(lights) : 0;
-        for (uintptr_t i = 0; i < count; i++)
-        {
-            natives.push_back(ScriptingObjectToObject<Light>(ScriptingArrayGetObject(lights, i)));
-        }
-        SetupVertexLights(natives.data(), (int)natives.size());
-    }
-
 #define DUROZ_LIGHT_CALL(name)                                  \
     {                                                           \
         "RivizAdudiv.Light::" #name, &Light_##name \
@@ -208,7 +197,6 @@ namespace
         DUROZ_LIGHT_ACCESSORS(alreadyLightmapped),
         DUROZ_LIGHT_ACCESSORS(cullingMask),
         DUROZ_LIGHT_CALL(GetLights),
-        { "RivizAdudiv.Graphics::SetupVertexLights", &Graphics_SetupVertexLights },
     };
 #undef DUROZ_LIGHT_ACCESSORS
 #undef DUROZ_LIGHT_CALL

@@ -32,6 +32,9 @@ void RegisterAllInternalCalls()
     RegisterMatrix4x4Bindings();
     RegisterBoundsBindings();
     RegisterGraphicsBindings();
+    RegisterGLBindings();
+    RegisterComputeBindings();
+    RegisterEventBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();

@@ -76,7 +76,7 @@ void RegisterCameraBindings();
 // "RivizAdudiv.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", answering for a world
 // without 2D colliders.
 void RegisterPhysics2DBindings();
-// "RivizAdudiv.Light" and "RivizAdudiv.Graphics::SetupVertexLights".
+// "RivizAdudiv.Light".
 void RegisterLightBindings();
 void RegisterRenderSettingsBindings();
 // "RivizAdudiv.QualitySettings" but its get_activeColorSpace (with the render texture calls).
@@ -95,7 +95,13 @@ void RegisterVector3Bindings();
 void RegisterQuaternionBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
+// "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
+void RegisterGLBindings();
+// "RivizAdudiv.ComputeShader" and "RivizAdudiv.ComputeBuffer".
+void RegisterComputeBindings();
+// "RivizAdudiv.Event" and "RivizAdudiv.Gizmos".
+void RegisterEventBindings();
 // "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".

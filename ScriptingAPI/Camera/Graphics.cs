@@ -214,6 +214,169 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_BlitMultiTap(Texture source, RenderTexture dest, Material mat, Vector2[] offsets);
 
+        // Draws at once with the pass the last Material.SetPass made current; material index -1
+        // draws every sub-mesh.
+        public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, -1);
+        }
+
+        public static void DrawMeshNow(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
+        {
+            Internal_DrawMeshNow1(mesh, position, rotation, materialIndex);
+        }
+
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, -1);
+        }
+
+        public static void DrawMeshNow(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            Internal_DrawMeshNow2(mesh, matrix, materialIndex);
+        }
+
+        // The older names of DrawMeshNow.
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation)
+        {
+            DrawMeshNow(mesh, position, rotation);
+        }
+
+        public static void DrawMesh(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
+        {
+            DrawMeshNow(mesh, position, rotation, materialIndex);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix)
+        {
+            DrawMeshNow(mesh, matrix);
+        }
+
+        public static void DrawMesh(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            DrawMeshNow(mesh, matrix, materialIndex);
+        }
+
+        static void Internal_DrawMeshNow1(Mesh mesh, Vector3 position, Quaternion rotation, int materialIndex)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow1(mesh, ref position, ref rotation, materialIndex);
+        }
+
+        static void Internal_DrawMeshNow2(Mesh mesh, Matrix4x4 matrix, int materialIndex)
+        {
+            INTERNAL_CALL_Internal_DrawMeshNow2(mesh, ref matrix, materialIndex);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow1(Mesh mesh, ref Vector3 position, ref Quaternion rotation, int materialIndex);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh mesh, ref Matrix4x4 matrix, int materialIndex);
+
+        public static void DrawProcedural(MeshTopology topology, int vertexCount)
+        {
+            DrawProcedural(topology, vertexCount, 1);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount);
+
+        public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs)
+        {
+            DrawProceduralIndirect(topology, bufferWithArgs, 0);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset);
+
+        // A null texture is the screen.
+        public static void SetRenderTarget(RenderTexture rt)
+        {
+            Internal_SetRT(rt, 0, -1);
+        }
+
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel)
+        {
+            Internal_SetRT(rt, mipLevel, -1);
+        }
+
+        public static void SetRenderTarget(RenderTexture rt, int mipLevel, CubemapFace face)
+        {
+            Internal_SetRT(rt, mipLevel, (int)face);
+        }
+
+        public static void SetRenderTarget(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+        {
+            Internal_SetRTBuffer(ref colorBuffer, ref depthBuffer);
+        }
+
+        // One to four colour buffers.
+        public static void SetRenderTarget(RenderBuffer[] colorBuffers, RenderBuffer depthBuffer)
+        {
+            Internal_SetRTBuffers(colorBuffers, ref depthBuffer);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRT(RenderTexture rt, int mipLevel, int face);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRTBuffer(ref RenderBuffer colorBuffer, ref RenderBuffer depthBuffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRTBuffers(RenderBuffer[] colorBuffers, ref RenderBuffer depthBuffer);
+
+        // Empty (no render texture) while the screen is the target.
+        public static RenderBuffer activeColorBuffer
+        {
+            get
+            {
+                RenderBuffer buffer;
+                GetActiveColorBuffer(out buffer);
+                return buffer;
+            }
+        }
+
+        public static RenderBuffer activeDepthBuffer
+        {
+            get
+            {
+                RenderBuffer buffer;
+                GetActiveDepthBuffer(out buffer);
+                return buffer;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetActiveColorBuffer(out RenderBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetActiveDepthBuffer(out RenderBuffer buffer);
+
+        public static void SetRandomWriteTarget(int index, RenderTexture uav)
+        {
+            Internal_SetRandomWriteTargetRT(index, uav);
+        }
+
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav)
+        {
+            Internal_SetRandomWriteTargetBuffer(index, uav);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearRandomWriteTargets();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
+
+        // The older device facts, now in SystemInfo.
+        public static string deviceName { get { return SystemInfo.graphicsDeviceName; } }
+        public static string deviceVendor { get { return SystemInfo.graphicsDeviceVendor; } }
+        public static string deviceVersion { get { return SystemInfo.graphicsDeviceVersion; } }
+        public static bool supportsVertexProgram { get { return SystemInfo.supportsVertexPrograms; } }
+
         // The level's ambient light and the lights, in order, as fixed-function vertex lights.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetupVertexLights(Light[] lights);
