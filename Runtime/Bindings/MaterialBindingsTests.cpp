@@ -720,6 +720,8 @@ TEST_F(MaterialBindingsTest, ComputeBuffersGoToTheSheetsAsTheirHandles)
     MonoObject* buffer = mono_object_new(mono_domain_get(), EngineClass("ComputeBuffer"));
     ASSERT_TRUE(SetScriptingPtrField(buffer, &native));
     Call("Buffers", { managed, buffer });
+    // The wrapper's finaliser frees what it points at; this buffer lives on the stack.
+    ASSERT_TRUE(SetScriptingPtrField(buffer, nullptr));
     const ComputeBufferID* own = material->GetPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeBuffer"));
     const ComputeBufferID* global = ShaderLab::GetGlobalPropertySheet()->GetComputeBuffer(ShaderLab::FastPropertyName("_ProbeGlobalBuffer"));
     ASSERT_TRUE(own != nullptr && global != nullptr);
