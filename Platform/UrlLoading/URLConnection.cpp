@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include "Platform/Application/RunLoop.h"
@@ -19,7 +20,6 @@ namespace
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
     const long kMaximumRedirects = 16;
-    const long kConnectTimeoutSeconds = 60;
 
     struct Event
     {
@@ -400,10 +400,11 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    // The platform's request time-out is an idle time-out.
+    // The platform's request time-out is an idle time-out; libcurl checks the speed once a second.
+    const double interval = request.timeoutInterval > 0.0 ? request.timeoutInterval : 60.0;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(interval * 1000.0));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(interval))));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
