@@ -219,3 +219,17 @@ TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)
     EXPECT_TRUE(URLConnection::RunMainLoopUntilIdle(1.0));
     connection->Release();
 }
+
+TEST(URLConnection, ARequestSilentForItsTimeOutIntervalFailsAsTimedOut)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    URLRequest request = Request(server.Url("/hold"));
+    request.timeoutInterval = 1.0;
+    URLConnection* connection = URLConnection::Start(request, &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1001" }), delegate.calls);
+    EXPECT_EQ("The request timed out.", delegate.failure.localizedDescription);
+    connection->Release();
+}

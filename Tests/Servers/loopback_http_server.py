@@ -60,6 +60,9 @@ class Handler(base.RecordingHandler):
             held = HELD[0]
         try:
             self.handle_route(held)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client gave up on a held or slow reply.
+            self.close_connection = True
         finally:
             with HELD_LOCK:
                 HELD[0] -= 1
