@@ -2,8 +2,10 @@
 // by frame.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/TurnRunLoop.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -18,6 +20,9 @@ void RegisterTestInternalCalls()
 
 namespace
 {
+    MonoBoolean kFalse = 0;
+    MonoBoolean kTrue = 1;
+
     struct Event
     {
         int frame;
@@ -38,8 +43,12 @@ namespace
 
         void TearDown() override
         {
+            // The connections' objects go at the end of a frame, before the case's objects.
             if (ProbeImage() != nullptr && m_Manager != nullptr)
-                Probe("NetProbe", "CancelAll");
+            {
+                Probe("NetProbe", "CloseAll");
+                Frame();
+            }
             PluginBehaviourTest::TearDown();
         }
 
@@ -130,4 +139,136 @@ TEST_F(VXNetQueueTest, RequestsLeaveByPriorityOnePerFrameAndAFourthWaitsForAFree
     EXPECT_EQ("/hold", requests[2].path);
     EXPECT_EQ("/length?n=1", requests[3].path);
     EXPECT_EQ(3, MostHeld());
+}
+
+TEST_F(VXNetQueueTest, ASceneBehaviourQueuesThroughTheInstanceAndFiveSlowRequestsNeverOverlapMoreThanThree)
+{
+    MonoClass* queuer = mono_class_from_name(ProbeImage(), "DurozTests", "RequestQueuer");
+    ASSERT_NE(nullptr, queuer);
+    std::vector<std::string> urls;
+    for (int i = 0; i < 5; i++)
+        urls.push_back(m_Server.Url("/hold?seconds=0.3&n=" + std::to_string(i)));
+    MonoArray* urlArray = mono_array_new(mono_domain_get(), mono_get_string_class(), urls.size());
+    MonoArray* priorityArray = mono_array_new(mono_domain_get(), mono_get_int32_class(), urls.size());
+    for (size_t i = 0; i < urls.size(); i++)
+    {
+        mono_array_setref(urlArray, i, String(urls[i]));
+        mono_array_set(priorityArray, int32_t, i, int32_t(i));
+    }
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), queuer);
+    mono_field_static_set_value(vtable, mono_class_get_field_from_name(queuer, "Urls"), urlArray);
+    mono_field_static_set_value(vtable, mono_class_get_field_from_name(queuer, "Priorities"), priorityArray);
+    GameObject* scene = MakeGameObject();
+    MonoBehaviour* behaviour = AddBehaviour(scene, MakeScript("RequestQueuer", 0, "DurozTests", "TestPlugins.dll"));
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    ASSERT_TRUE(FramesUntil([&]() {
+        for (int i = 0; i < 5; i++)
+        {
+            if (FrameOf("complete r" + std::to_string(i)) < 0)
+                return false;
+        }
+        return true;
+    })) << AllEvents();
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ("complete r" + std::to_string(i) + " error=False timedOut=False bytes=4", EventText("complete r" + std::to_string(i)));
+    EXPECT_EQ(5u, m_Server.Requests().size());
+    EXPECT_EQ(3, MostHeld()) << "three at once, never more";
+    EXPECT_EQ("active=0 busy=False gated=0", State());
+}
+
+TEST_F(VXNetQueueTest, OnlyPostsCarryTheHeaderTableAndAFormPostCarriesItsContentType)
+{
+    Post("bare", "/echo?bare", "a=1");
+    Frame();
+    Probe("NetProbe", "SetHeader", { String("X-Client"), String("7") });
+    Post("with", "/echo?with", "b=2");
+    Frame();
+    Get("get", "/echo?get");
+    Frame();
+    Probe("NetProbe", "PostForm", { String(m_Server.Url("/echo?form")) });
+    ASSERT_TRUE(FramesUntil([&]() { return m_Server.Requests().size() == 4 && FrameOf("complete get") > 0; }));
+    std::map<std::string, LoopbackHttpServer::Request> byPath;
+    for (const auto& request : m_Server.Requests())
+        byPath[request.path] = request;
+    EXPECT_EQ("POST", byPath["/echo?bare"].method);
+    EXPECT_EQ("a=1", byPath["/echo?bare"].body);
+    EXPECT_FALSE(byPath["/echo?bare"].HasHeader("X-Client"));
+    EXPECT_EQ("b=2", byPath["/echo?with"].body);
+    EXPECT_EQ("7", byPath["/echo?with"].Header("X-Client"));
+    EXPECT_EQ("GET", byPath["/echo?get"].method);
+    EXPECT_FALSE(byPath["/echo?get"].HasHeader("X-Client"));
+    EXPECT_EQ("POST", byPath["/echo?form"].method);
+    EXPECT_EQ("a=1", byPath["/echo?form"].body);
+    EXPECT_EQ("application/x-www-form-urlencoded", byPath["/echo?form"].Header("Content-Type"));
+}
+
+TEST_F(VXNetQueueTest, ARequestStandingStillForMoreThanTwentyFiveSecondsOfGameTimeFails)
+{
+    Get("held", "/hold");
+    Frame();
+    ASSERT_EQ(m_Time->GetFrameCount(), FrameOf("start held"));
+    // The start frame's half second counts: 50 frames are 25.0 s.
+    for (int i = 0; i < 49; i++)
+        Frame();
+    EXPECT_EQ(-1, FrameOf("complete held")) << "not at 25.0 s";
+    Frame();
+    EXPECT_EQ(m_Time->GetFrameCount(), FrameOf("complete held")) << AllEvents();
+    EXPECT_EQ("complete held error=True timedOut=True bytes=null last=", EventText("complete held").substr(0, 56));
+    EXPECT_EQ("active=0 busy=False gated=0", State()) << "its object went at the end of the frame";
+}
+
+TEST_F(VXNetQueueTest, ProgressOfAKnownLengthKeepsARequestAliveAndAPausedGameAccumulatesNothing)
+{
+    Get("trickle", "/trickle?size=6&every=0.4");
+    Frame();
+    Get("chunked", "/drip?chunks=200&delay=0.1");
+    Frame();
+    // About ten frames of half a second between two bytes; without a length the progress stays 0.
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("complete trickle") > 0; }, 10.0, 0.5)) << AllEvents();
+    EXPECT_EQ("complete trickle error=False timedOut=False bytes=6", EventText("complete trickle"));
+    EXPECT_EQ("complete chunked error=True timedOut=True bytes=null", EventText("complete chunked").substr(0, 52)) << AllEvents();
+
+    m_Time->SetTimeScale(0.0f);
+    Get("paused", "/hold");
+    for (int i = 0; i < 80; i++)
+        Frame();
+    EXPECT_EQ(-1, FrameOf("complete paused"));
+    m_Time->SetTimeScale(1.0f);
+}
+
+TEST_F(VXNetQueueTest, AWatcherThatFindsTheTransferDoneEndsWithoutFailingIt)
+{
+    MonoObject* connection = Probe("NetProbe", "WatchOnly", { String(m_Server.Url("/length?n=8")) });
+    ASSERT_NE(nullptr, connection);
+    const uint32_t held = mono_gchandle_new(connection, false);
+    std::string watched;
+    ASSERT_TRUE(TurnUntil([&]() {
+        watched = ProbeText("NetProbe", "Watched", { mono_gchandle_get_target(held) });
+        return watched.find("done=True") == 0;
+    })) << watched;
+    for (int i = 0; i < 4; i++)
+        Frame();
+    EXPECT_EQ("done=True progress=1 error=False timedOut=False bytes=8", ProbeText("NetProbe", "Watched", { mono_gchandle_get_target(held) }));
+    EXPECT_EQ(-1, FrameOf("watched finished")) << AllEvents();
+    mono_gchandle_free(held);
+    Probe("NetProbe", "RestoreStallTimeout");
+}
+
+TEST_F(VXNetQueueTest, FailuresReachOnCompleteWithTheErrorTextAndFailRequestsSendsNothing)
+{
+    Get("missing", "/status?code=404");
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("complete missing") > 0; }));
+    const std::string missing = EventText("complete missing");
+    EXPECT_EQ(0u, missing.find("complete missing error=True timedOut=False bytes=")) << missing;
+    EXPECT_NE(std::string::npos, missing.find(" last=404")) << missing;
+
+    Probe("NetProbe", "Configure", { &kFalse, &kTrue });
+    Get("refused", "/length?n=3");
+    Frame();
+    const std::vector<Event> events = TakeEvents();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ("complete refused error=True timedOut=False bytes=null last=", events[events.size() - 2].text.substr(0, 59));
+    EXPECT_EQ("start refused", events.back().text);
+    EXPECT_EQ(1u, m_Server.Requests().size()) << "only the 404";
+    EXPECT_EQ("active=0 busy=False gated=0", State());
 }

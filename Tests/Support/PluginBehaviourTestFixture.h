@@ -22,6 +22,8 @@ protected:
             return;
         ASSERT_TRUE(m_Server.IsRunning()) << "the loopback server did not start";
         SetWWWCreateFunction(CreateiPhoneWWW);
+        // No frame time before the first frame: the clock was only placed.
+        m_Time->SetCurTime(m_Time->GetCurTime());
     }
 
     // Waits up to realSeconds for the run loop's sources, then advances game time by

@@ -14,6 +14,7 @@ namespace DurozTests
         static List<string> s_Events = new List<string>();
         static Action s_HeldContinuation;
         static VXNetConnection s_HeldConnection;
+        static List<VXNetConnection> s_Own = new List<VXNetConnection>();
 
         static VXNetConnectionManager Manager
         {
@@ -96,6 +97,16 @@ namespace DurozTests
             Manager.CancelAll();
         }
 
+        // Everything the case started goes at the end of the frame.
+        public static void CloseAll()
+        {
+            if (Manager != null)
+                Manager.CancelAll();
+            foreach (VXNetConnection connection in s_Own)
+                connection.Close();
+            s_Own.Clear();
+        }
+
         public static string State()
         {
             return "active=" + Manager.ActiveCount + " busy=" + Manager.IsBusy + " gated=" + Manager.GatedConnections.Count;
@@ -132,6 +143,7 @@ namespace DurozTests
         {
             GameObject holder = new GameObject("FormConnection");
             VXNetConnection connection = holder.AddComponent<VXNetConnection>();
+            s_Own.Add(connection);
             connection.Finished += delegate (VXNetConnection c) { Record("form finished " + Describe(c)); };
             WWWForm form = new WWWForm();
             form.AddField("a", "1");
@@ -145,6 +157,7 @@ namespace DurozTests
         {
             GameObject holder = new GameObject("WatchedConnection");
             VXNetConnection connection = holder.AddComponent<VXNetConnection>();
+            s_Own.Add(connection);
             connection.Finished += delegate (VXNetConnection c) { Record("watched finished " + Describe(c)); };
             connection.Get(new VXNetConnectInfo(url, null, null));
             connection.StopCoroutine("WaitForCompletion");
@@ -192,12 +205,14 @@ namespace DurozTests
     // A behaviour of a scene that queues its requests when it starts.
     public class RequestQueuer : MonoBehaviour
     {
-        public static string[] Urls = new string[0];
-        public static int[] Priorities = new int[0];
+        // Set by the test before the first frame (no initialisers: the class constructor would
+        // run after that).
+        public static string[] Urls;
+        public static int[] Priorities;
 
         void Start()
         {
-            for (int i = 0; i < Urls.Length; i++)
+            for (int i = 0; Urls != null && i < Urls.Length; i++)
                 NetProbe.Get("r" + i, "queuer", Priorities[i], Urls[i], "");
         }
     }
