@@ -149,7 +149,7 @@ TEST_F(HttpRequestClientTest, NoAnswerFailsAfterFiveSecondsWithNoDataAndLogsTheE
     LogEntryCapture log;
     void* held = Client("/hold", "held-key");
     HttpRequestClient_start(held);
-    void* answered = Client("/cookie?value=SECRETCOOKIE", "answered-key");
+    void* answered = Client("/cookie", "answered-key");
     HttpRequestClient_start(answered);
     ASSERT_TRUE(WaitEnded(answered));
     EXPECT_EQ("cookie", Result(answered));
@@ -162,6 +162,6 @@ TEST_F(HttpRequestClientTest, NoAnswerFailsAfterFiveSecondsWithNoDataAndLogsTheE
     EXPECT_EQ(1, log.Count("Request callback key=answered-key", kLogModeLog)) << log.Describe();
     EXPECT_EQ(1, log.Count("Connection failed! Error - URLErrorDomain -1001 The request timed out. (key=held-key)", kLogModeLog)) << log.Describe();
     const std::string all = log.Describe();
-    EXPECT_EQ(std::string::npos, all.find("SECRETCOOKIE")) << all;
+    EXPECT_EQ(std::string::npos, all.find("loopback-session-secret")) << all;
     EXPECT_EQ(std::string::npos, all.find("cookie\n")) << all;
 }

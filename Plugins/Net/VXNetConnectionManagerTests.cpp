@@ -272,3 +272,129 @@ TEST_F(VXNetQueueTest, FailuresReachOnCompleteWithTheErrorTextAndFailRequestsSen
     EXPECT_EQ(1u, m_Server.Requests().size()) << "only the 404";
     EXPECT_EQ("active=0 busy=False gated=0", State());
 }
+
+class VXNetCancelTest : public VXNetQueueTest
+{
+protected:
+    // Four held requests after a cancel: three run at once, the fourth waits.
+    void ExpectThreeRunAgain()
+    {
+        for (int i = 0; i < 4; i++)
+            Get("again" + std::to_string(i), "/hold", 0, "again", "again");
+        for (int i = 0; i < 5; i++)
+            Frame();
+        EXPECT_EQ("active=3 busy=True gated=0", State());
+        for (int i = 0; i < 3; i++)
+            EXPECT_GT(FrameOf("start again" + std::to_string(i)), 0) << AllEvents();
+        EXPECT_EQ(-1, FrameOf("start again3")) << AllEvents();
+    }
+};
+
+TEST_F(VXNetCancelTest, CancelByTagTellsNoneOfItsRequestsAndFreesTheirSlots)
+{
+    Get("running", "/hold", 0, "T");
+    Get("other", "/length?n=1", 0, "U");
+    Frame();
+    Get("pending1", "/hold", 0, "T");
+    Get("pending2", "/hold", 0, "T");
+    Probe("NetProbe", "CancelByTag", { String("T") });
+    EXPECT_EQ("active=0 busy=True gated=0", State()) << "one slot back, not more";
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("complete other") > 0; })) << AllEvents();
+    for (int i = 0; i < 3; i++)
+        Frame();
+    for (const char* name : { "complete running", "complete pending", "start pending" })
+        EXPECT_EQ(-1, FrameOf(name)) << AllEvents();
+    EXPECT_EQ("active=0 busy=False gated=0", State());
+    ExpectThreeRunAgain();
+}
+
+TEST_F(VXNetCancelTest, AnOnCompleteThatCancelsItsOwnTagGivesItsSlotBackOnce)
+{
+    Get("held", "/hold", 0, "T");
+    Frame();
+    Probe("NetProbe", "GetCancellingOwnTag", { String("self"), String("T"), String(m_Server.Url("/length?n=2")) });
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("complete self") > 0; })) << AllEvents();
+    Frame();
+    EXPECT_EQ(-1, FrameOf("complete held")) << AllEvents();
+    EXPECT_EQ("active=0 busy=False gated=0", State());
+    ExpectThreeRunAgain();
+}
+
+TEST_F(VXNetCancelTest, CancellingGatedConnectionsClosesEachOnceAndTheirContinuationsDoNothing)
+{
+    Probe("NetProbe", "HoldAtGate");
+    Get("g1", "/length?n=1", 0, "t", "G");
+    Get("g2", "/length?n=2", 0, "t", "G");
+    Get("h", "/length?n=3", 0, "t", "H");
+    ASSERT_TRUE(FramesUntil([&]() { return ProbeText("NetProbe", "State") == "active=3 busy=True gated=2"; })) << State() << AllEvents();
+    EXPECT_EQ("G", ProbeText("NetProbe", "HeldGroup"));
+    Probe("NetProbe", "CancelByGroup", { String("G") });
+    EXPECT_EQ("active=1 busy=True gated=1", State()) << "the handed-over and the gated one of the group, each once";
+    EXPECT_EQ("released", ProbeText("NetProbe", "ReleaseGate"));
+    EXPECT_EQ("active=1 busy=True gated=1", State()) << "the cancelled one's continuation does nothing";
+    // The gate is free again: the other group's connection is handed over next.
+    Frame();
+    EXPECT_GT(FrameOf("gate /length?n=3"), 0) << AllEvents();
+    EXPECT_EQ("released", ProbeText("NetProbe", "ReleaseGate"));
+    Frame();
+    EXPECT_EQ(-1, FrameOf("complete g")) << AllEvents();
+    EXPECT_EQ("complete h error=False timedOut=False bytes=3", EventText("complete h"));
+    EXPECT_EQ("active=0 busy=False gated=0", State());
+}
+
+TEST_F(VXNetCancelTest, CancelAllEndsPendingRunningAndGatedRequestsAlike)
+{
+    Probe("NetProbe", "HoldAtGate");
+    Get("g1", "/length?n=1");
+    Get("g2", "/length?n=2");
+    Get("held", "/hold");
+    Get("pending", "/hold");
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("gate") > 0 && ProbeText("NetProbe", "State") == "active=3 busy=True gated=1"; }))
+        << State() << AllEvents();
+    Probe("NetProbe", "CancelAll");
+    EXPECT_EQ("active=0 busy=True gated=0", State());
+    EXPECT_EQ("released", ProbeText("NetProbe", "ReleaseGate"));
+    Frame();
+    EXPECT_EQ(-1, FrameOf("complete")) << AllEvents();
+    EXPECT_EQ(-1, FrameOf("start pending")) << AllEvents();
+    EXPECT_EQ("active=0 busy=False gated=0", State());
+    ExpectThreeRunAgain();
+}
+
+extern "C" void* VXNetConnectInfo_gzipCompress(const uint8_t* data, int length, int* compressedLength);
+
+TEST_F(VXNetQueueTest, CompressedBodiesAreOneGzipMemberAndTheLogHoldsNoBodyOrCookie)
+{
+    MonoBoolean compress = 1, fail = 0;
+    Probe("NetProbe", "Configure", { &compress, &fail });
+    const std::string body = "BODYMARKER&a=1&a=1&a=1&a=1&a=1&a=1&a=1&a=1";
+    FullLogRecorder log;
+    Post("zipped", "/cookie", body);
+    ASSERT_TRUE(FramesUntil([&]() { return FrameOf("complete zipped") > 0; })) << AllEvents();
+    int length = 0;
+    void* expected = VXNetConnectInfo_gzipCompress(reinterpret_cast<const uint8_t*>(body.data()), int(body.size()), &length);
+    ASSERT_NE(nullptr, expected);
+    const std::string gzip(static_cast<const char*>(expected), size_t(length));
+    free(expected);
+    const std::vector<LoopbackHttpServer::Request> requests = m_Server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    // The log keeps the body as latin-1 text: one character per byte.
+    std::string received;
+    for (size_t i = 0; i < requests[0].body.size(); i++)
+    {
+        const unsigned char c = requests[0].body[i];
+        if (c < 0x80)
+            received += char(c);
+        else if (i + 1 < requests[0].body.size())
+            received += char(((c & 0x1f) << 6) | (requests[0].body[++i] & 0x3f));
+    }
+    EXPECT_EQ(gzip, received);
+    ASSERT_GT(received.size(), 9u);
+    EXPECT_EQ(2, received[8]) << "XFL of the strongest level";
+
+    const std::string all = log.Describe();
+    EXPECT_EQ(std::string::npos, all.find("loopback-session-secret")) << all;
+    EXPECT_EQ(std::string::npos, all.find("BODYMARKER")) << all;
+    EXPECT_NE(std::string::npos, all.find("SET-COOKIE: <hidden>")) << all;
+    EXPECT_NE(std::string::npos, all.find("VXNetConnection error: False received bytes: 6")) << all;
+}

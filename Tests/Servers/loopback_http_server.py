@@ -19,7 +19,8 @@ Routes:
   /trickle?size=N&every=S   200, Content-Length N, one byte every S seconds
   /stall?after=N&size=M     200, Content-Length M, N bytes, then nothing until the server ends
   /empty             200 with an empty body
-  /cookie?value=V    200 with "Set-Cookie: session=V" and the body "cookie"
+  /cookie?value=V    200 with "Set-Cookie: session=V" (V: "loopback-session-secret" when absent)
+                     and the body "cookie"
 
 Each log line also holds "held": how many requests the server was serving at once, this one
 included, when it arrived.
@@ -147,7 +148,7 @@ class Handler(base.RecordingHandler):
         elif route == "/empty":
             self.send_bytes(200, b"", [("Content-Type", "text/plain")])
         elif route == "/cookie":
-            self.send_bytes(200, b"cookie", [("Set-Cookie", "session=" + query.get("value", ["s"])[0]),
+            self.send_bytes(200, b"cookie", [("Set-Cookie", "session=" + query.get("value", ["loopback-session-secret"])[0]),
                                              ("Content-Type", "text/plain")])
         elif route == "/echo":
             self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
