@@ -20,6 +20,8 @@ namespace
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
     const long kMaximumRedirects = 16;
+    // libcurl's largest receive buffer.
+    const long kFileReadSize = 512 * 1024;
 
     struct Event
     {
@@ -408,6 +410,9 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    // A file has no socket: each read is one turn of the loop, so a file reads in large pieces.
+    if (request.url.GetScheme() == "file")
+        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kFileReadSize);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
