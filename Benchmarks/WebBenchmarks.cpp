@@ -339,16 +339,20 @@ namespace
         return file;
     }
 
+    // Both sides append to one buffer of the file's size, kept across runs: what is measured is
+    // the transfer, not the allocator.
     class BufferDelegate : public URLConnectionDelegate
     {
     public:
+        explicit BufferDelegate(std::vector<uint8_t>& into)
+            : buffer(into) {}
         void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override
         {
             buffer.insert(buffer.end(), bytes, bytes + length);
         }
         void ConnectionDidFailWithError(URLConnection&, const URLError&) override { ended = true; }
         void ConnectionDidFinishLoading(URLConnection&) override { ended = true; }
-        std::vector<uint8_t> buffer;
+        std::vector<uint8_t>& buffer;
         bool ended = false;
     };
 
@@ -360,10 +364,13 @@ namespace
             state.SkipWithError("no file to load");
             return;
         }
+        std::vector<uint8_t> buffer;
+        buffer.reserve(kUrlFileSize);
         bool ok = true;
         for (auto _ : state)
         {
-            BufferDelegate delegate;
+            buffer.clear();
+            BufferDelegate delegate(buffer);
             URLConnection* connection = URLConnection::Start(request, &delegate);
             URLConnection::RunMainLoopUntilIdle(30.0);
             connection->Release();
@@ -388,10 +395,12 @@ namespace
             return;
         }
         const std::string url = GetUrlFile().Url();
+        std::vector<uint8_t> buffer;
+        buffer.reserve(kUrlFileSize);
         bool ok = true;
         for (auto _ : state)
         {
-            std::vector<uint8_t> buffer;
+            buffer.clear();
             CURL* easy = curl_easy_init();
             curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBuffer);

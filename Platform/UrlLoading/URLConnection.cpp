@@ -19,9 +19,10 @@ namespace
     const int kSessionModes = RunLoop::kDefaultMode | RunLoop::kURLSessionMode;
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
+    // Delivered data buffers kept for the next events (2 MiB at most): downloads then reuse
+    // memory whose pages are already there instead of faulting in fresh ones.
+    const size_t kMaximumSpareBuffers = 8;
     const long kMaximumRedirects = 16;
-    // libcurl's largest receive buffer.
-    const long kFileReadSize = 512 * 1024;
 
     struct Event
     {
@@ -191,6 +192,29 @@ public:
 
     CURLM* GetMulti() { return m_Multi; }
 
+    // An empty buffer with room for a whole coalesced chunk.
+    URLBytes TakeDataBuffer()
+    {
+        URLBytes buffer;
+        if (!m_SpareBuffers.empty())
+        {
+            buffer = std::move(m_SpareBuffers.back());
+            m_SpareBuffers.pop_back();
+            buffer.clear();
+        }
+        else
+        {
+            buffer.reserve(kMaximumCoalescedChunk);
+        }
+        return buffer;
+    }
+
+    void GiveBackDataBuffer(URLBytes&& buffer)
+    {
+        if (buffer.capacity() == kMaximumCoalescedChunk && m_SpareBuffers.size() < kMaximumSpareBuffers)
+            m_SpareBuffers.push_back(std::move(buffer));
+    }
+
     void Add(URLConnection::Transfer* transfer)
     {
         if (std::find(m_Transfers.begin(), m_Transfers.end(), transfer) == m_Transfers.end())
@@ -351,7 +375,10 @@ private:
                 switch (event.type)
                 {
                     case Event::kResponse: delegate->ConnectionDidReceiveResponse(*connection, event.response); break;
-                    case Event::kData: delegate->ConnectionDidReceiveData(*connection, event.data.data(), event.data.size()); break;
+                    case Event::kData:
+                        delegate->ConnectionDidReceiveData(*connection, event.data.data(), event.data.size());
+                        GiveBackDataBuffer(std::move(event.data));
+                        break;
                     case Event::kSentBodyData:
                         delegate->ConnectionDidSendBodyData(*connection, event.bytesWritten, event.totalBytesWritten,
                                                             event.totalBytesExpectedToWrite);
@@ -368,6 +395,7 @@ private:
 
     CURLM* m_Multi;
     std::vector<URLConnection::Transfer*, stl_allocator<URLConnection::Transfer*, kMemCurl>> m_Transfers;
+    std::vector<URLBytes, stl_allocator<URLBytes, kMemCurl>> m_SpareBuffers;
     int m_CurlTimer = 0;
     int m_DeliveryTimer = 0;
 };
@@ -410,9 +438,6 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    // A file has no socket: each read is one turn of the loop, so a file reads in large pieces.
-    if (request.url.GetScheme() == "file")
-        curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kFileReadSize);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -613,7 +638,10 @@ void URLConnection::Transfer::OnData(const char* data, size_t length)
         return;
     }
     Event event(Event::kData);
-    event.data.assign(data, data + length);
+    // Room for the pieces that follow at once, so coalescing never copies the chunk again.
+    if (length <= kMaximumCoalescedChunk)
+        event.data = URLLoadingSession::Get().TakeDataBuffer();
+    event.data.insert(event.data.end(), data, data + length);
     Queue(std::move(event));
 }
 
