@@ -32,14 +32,8 @@ protected:
     {
         RunLoop::Main().RunOnce(realSeconds);
         m_Time->SetCurTime(m_Time->GetCurTime() + gameSeconds * m_Time->GetTimeScale());
-        m_Time->SetFrameCount(m_Time->GetFrameCount() + 1);
-        m_Calls->Update(kRunStartupFrame);
-        GetFixedBehaviourManager().Update();
-        m_Calls->Update(kRunFixedFrameRate);
-        GetBehaviourManager().Update();
-        m_Calls->Update(kRunDynamicFrameRate);
-        GetLateBehaviourManager().Update();
-        m_Calls->Update(kRunDynamicFrameRate);
+        RunFrameWork();
+        // Objects destroyed during the frame go at its end.
         m_Calls->Update(kEndOfFrame);
     }
 
