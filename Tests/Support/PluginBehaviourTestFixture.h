@@ -20,6 +20,8 @@ protected:
         ScriptBehaviourTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        ASSERT_TRUE(GameImage() != nullptr && ProbeImage() != nullptr)
+            << "the runtime of this process started before Game.dll and TestPlugins.dll were asked for";
         ASSERT_TRUE(m_Server.IsRunning()) << "the loopback server did not start";
         SetWWWCreateFunction(CreateiPhoneWWW);
         // No frame time before the first frame: the clock was only placed.
