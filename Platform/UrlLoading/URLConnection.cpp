@@ -6,9 +6,13 @@
 #include <curl/curl.h>
 #include <strings.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "Platform/Application/RunLoop.h"
 #include "Platform/UrlLoading/CurlGlobal.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -19,9 +23,9 @@ namespace
     const int kSessionModes = RunLoop::kDefaultMode | RunLoop::kURLSessionMode;
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
-    // Delivered data buffers kept for the next events (2 MiB at most): downloads then reuse
+    // Delivered data buffers kept for the next events (4 MiB at most): downloads then reuse
     // memory whose pages are already there instead of faulting in fresh ones.
-    const size_t kMaximumSpareBuffers = 8;
+    const size_t kMaximumSpareBuffers = 16;
     const long kMaximumRedirects = 16;
 
     struct Event
@@ -150,6 +154,7 @@ struct URLConnection::Transfer
     void OnUploadProgress(curl_off_t uploaded, curl_off_t total);
     void OnCompleted(CURLcode result);
     void QueueChallenge(const URLProtectionSpace& space, bool trust);
+    void ReadFile();
 
     static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* userData)
     {
@@ -192,7 +197,8 @@ public:
 
     CURLM* GetMulti() { return m_Multi; }
 
-    // An empty buffer with room for a whole coalesced chunk.
+    // A buffer with room for a whole coalesced chunk; a delivered one keeps its old bytes, so a
+    // reader that fills it need not clear it first.
     URLBytes TakeDataBuffer()
     {
         URLBytes buffer;
@@ -200,7 +206,6 @@ public:
         {
             buffer = std::move(m_SpareBuffers.back());
             m_SpareBuffers.pop_back();
-            buffer.clear();
         }
         else
         {
@@ -640,7 +645,10 @@ void URLConnection::Transfer::OnData(const char* data, size_t length)
     Event event(Event::kData);
     // Room for the pieces that follow at once, so coalescing never copies the chunk again.
     if (length <= kMaximumCoalescedChunk)
+    {
         event.data = URLLoadingSession::Get().TakeDataBuffer();
+        event.data.clear();
+    }
     event.data.insert(event.data.end(), data, data + length);
     Queue(std::move(event));
 }
@@ -690,6 +698,90 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
     Queue(Event(Event::kFinished));
 }
 
+namespace
+{
+    int HexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The local path of a file URL, percent-decoded; false for another host or a NUL byte.
+    bool FilePathOfURL(const URL& url, core::string& path)
+    {
+        if (!url.GetHost().empty() && strcasecmp(url.GetHost().c_str(), "localhost") != 0)
+            return false;
+        const core::string& encoded = url.GetPath();
+        path.clear();
+        for (size_t i = 0; i < encoded.size(); i++)
+        {
+            char c = encoded[i];
+            if (c == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 && HexValue(encoded[i + 2]) >= 0)
+            {
+                c = char(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
+                i += 2;
+            }
+            if (c == '\0')
+                return false;
+            path += c;
+        }
+        return !path.empty();
+    }
+}
+
+// A file is read here straight into the data events, in place of libcurl, which reads into a
+// buffer of its own first; the callbacks still come on later turns.
+void URLConnection::Transfer::ReadFile()
+{
+    core::string path;
+    if (!FilePathOfURL(request.url, path))
+    {
+        QueueFailure(MakeError(URLError::kUnsupportedURL, "unsupported URL"));
+        return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        if (fd >= 0)
+            close(fd);
+        QueueFailure(ErrorForCurlResult(CURLE_FILE_COULDNT_READ_FILE));
+        return;
+    }
+    Event response(Event::kResponse);
+    response.response.url = request.url;
+    response.response.expectedContentLength = int64_t(info.st_size);
+    Queue(std::move(response));
+    for (;;)
+    {
+        Event data(Event::kData);
+        data.data = URLLoadingSession::Get().TakeDataBuffer();
+        data.data.resize(kMaximumCoalescedChunk);
+        ssize_t got;
+        do
+            got = read(fd, data.data.data(), data.data.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+        {
+            close(fd);
+            events.clear();
+            QueueFailure(ErrorForCurlResult(CURLE_READ_ERROR));
+            return;
+        }
+        if (got == 0)
+            break;
+        data.data.resize(size_t(got));
+        Queue(std::move(data));
+    }
+    close(fd);
+    Queue(Event(Event::kFinished));
+}
+
 void URLConnectionDelegate::ConnectionDidReceiveAuthenticationChallenge(URLConnection& connection,
                                                                         const URLAuthenticationChallenge& challenge)
 {
@@ -736,6 +828,10 @@ URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDele
             transfer->QueueChallenge(space, true);
         else if (!transfer->StartAttempt())
             transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
+    }
+    else if (url.GetScheme() == "file")
+    {
+        transfer->ReadFile();
     }
     else if (!transfer->StartAttempt())
     {
