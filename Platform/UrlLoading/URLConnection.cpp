@@ -700,37 +700,19 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
 
 namespace
 {
-    int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // The local path of a file URL, percent-decoded; false for another host or a NUL byte.
     bool FilePathOfURL(const URL& url, core::string& path)
     {
         if (!url.GetHost().empty() && strcasecmp(url.GetHost().c_str(), "localhost") != 0)
             return false;
         const core::string& encoded = url.GetPath();
-        path.clear();
-        for (size_t i = 0; i < encoded.size(); i++)
-        {
-            char c = encoded[i];
-            if (c == '%' && i + 2 < encoded.size() && HexValue(encoded[i + 1]) >= 0 && HexValue(encoded[i + 2]) >= 0)
-            {
-                c = char(HexValue(encoded[i + 1]) * 16 + HexValue(encoded[i + 2]));
-                i += 2;
-            }
-            if (c == '\0')
-                return false;
-            path += c;
-        }
-        return !path.empty();
+        int length = 0;
+        char* decoded = curl_easy_unescape(nullptr, encoded.c_str(), int(encoded.size()), &length);
+        if (decoded == nullptr)
+            return false;
+        path.assign(decoded, size_t(length));
+        curl_free(decoded);
+        return !path.empty() && path.find('\0') == core::string::npos;
     }
 }
 

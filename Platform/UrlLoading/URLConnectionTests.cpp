@@ -255,6 +255,7 @@ TEST(URLConnection, FileURLsAreDecodedLocalPathsAndOthersFail)
         { "file://" + std::string(folder) + "/none", "fail -1100" },
         { "file://" + std::string(folder), "fail -1100" },
         { "file://elsewhere" + std::string(folder) + "/a%20b.txt", "fail -1002" },
+        { "file://" + std::string(folder) + "/a%00b.txt", "fail -1002" },
     };
     for (const auto& entry : cases)
     {
