@@ -96,6 +96,8 @@ COMPARISONS = [
      "ReadObjects_MemoryBlocks", "ReadObjects_CreateFromCode", 3.0),
     ("decode 32 MiB compressed web-file container vs liblzma into one buffer",
      "WebDecode_CompressedFileStream", "WebDecode_Liblzma", 1.2),
+    ("deliver a 4 MiB file URL through URLConnection's run-loop callbacks into one buffer vs one curl easy transfer of the same URL into a buffer",
+     "UrlLoad_URLConnection", "UrlLoad_CurlEasy", 1.3),
     ("cull 10000 renderers for a camera vs the same plane tests on a packed box array",
      "CullRenderers_CameraCull", "CullRenderers_PlaneLoop", 1.3),
     ("read a 65000-vertex mesh from its serialized form vs copying the same bytes",
