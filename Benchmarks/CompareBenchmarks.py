@@ -128,6 +128,8 @@ COMPARISONS = [
      "ClosestRays_SceneQuery", "ClosestRays_BulletRayTest", 1.3),
     ("an IRaycast batch of 1000 short segments vs one Bullet rayTest per segment",
      "SegmentBatch_IRaycast", "SegmentBatch_BulletRayTests", 1.2),
+    ("a fixed step of a 200-link hinge chain through the kit's joints (feedback, break checks) vs the same btGeneric6DofSpring2Constraint chain stepped directly",
+     "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

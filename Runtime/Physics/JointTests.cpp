@@ -8,24 +8,17 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PhysicsTestFixture.h"
+#include "Tests/Support/VectorExpectations.h"
 
 namespace
 {
     const char* const kHingeOutOfBounds = "Joint limits for hinge joint out of bounds. Limits need to be between -360 and 360 degrees.";
     const float kInfinity = std::numeric_limits<float>::infinity();
-
-    void ExpectJointVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const std::string& what = "")
-    {
-        EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-        EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-        EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-    }
 
     Quaternionf TurnedAbout(const Vector3f& axis, float degrees)
     {
@@ -33,28 +26,9 @@ namespace
         return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
     }
 
-    class JointTest : public PhysicsTest
+    class JointTest : public FixedStepPhysicsTest
     {
     protected:
-        void SetUp() override
-        {
-            PhysicsTest::SetUp();
-            m_Time = Create<TimeManager>();
-            SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-            m_Time->SetFixedDeltaTime(0.02f);
-        }
-        void TearDown() override
-        {
-            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            PhysicsTest::TearDown();
-        }
-
-        template<class T>
-        static T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
-        }
-
         // A unit box with a body at the position.
         static Rigidbody* BoxBody(const char* name, const Vector3f& position, bool active = true)
         {
@@ -70,8 +44,6 @@ namespace
             return Add<T>(body->GetGameObject());
         }
 
-        static void Step() { InstalledPhysicsHooks()->fixedStep(); }
-
         template<class Description>
         static Description Saved(const Joint* joint)
         {
@@ -83,8 +55,6 @@ namespace
             }
             return description;
         }
-
-        TimeManager* m_Time = nullptr;
     };
 }
 
@@ -112,7 +82,7 @@ TEST_F(JointTest, ANewJointFitsItsAnchorToTheTopOfItsMeshAndItsFramesToItsBody)
     // Axis (0, 0, 0) acts as (1, 0, 0); an anchor at the origin still gives a perpendicular normal.
     hinge->SetAxis(Vector3f(0.0f, 0.0f, 0.0f));
     const PhysicsKit::RevoluteJointDescription zeroAxis = Saved<PhysicsKit::RevoluteJointDescription>(hinge);
-    ExpectJointVector(Vector3f(1.0f, 0.0f, 0.0f), zeroAxis.localAxis[0], 1e-6f);
+    ExpectVectorNear(Vector3f(1.0f, 0.0f, 0.0f), zeroAxis.localAxis[0], "", 1e-6f);
     EXPECT_NEAR(1.0f, Magnitude(zeroAxis.localNormal[0]), 1e-5f);
     EXPECT_NEAR(0.0f, Dot(zeroAxis.localNormal[0], zeroAxis.localAxis[0]), 1e-5f);
 
@@ -123,10 +93,10 @@ TEST_F(JointTest, ANewJointFitsItsAnchorToTheTopOfItsMeshAndItsFramesToItsBody)
     hinge->SetConnectedBody(other);
     const PhysicsKit::RevoluteJointDescription tied = Saved<PhysicsKit::RevoluteJointDescription>(hinge);
     EXPECT_EQ(other->GetActor(), tied.actors[1]);
-    ExpectJointVector(Vector3f(0.0f, 0.5f, 0.0f), tied.localAnchor[0], 1e-5f);
-    ExpectJointVector(Vector3f(0.0f, -2.5f, 3.0f), tied.localAnchor[1], 1e-4f, "the world anchor (3, 2.5, 0) seen from the turned body");
-    ExpectJointVector(Vector3f(0.0f, -2.5f, 3.0f), hinge->GetConnectedAnchor(), 1e-4f);
-    ExpectJointVector(Vector3f(0.0f, 0.0f, 1.0f), tied.localAxis[1], 1e-5f, "world x in the turned body");
+    ExpectVectorNear(Vector3f(0.0f, 0.5f, 0.0f), tied.localAnchor[0], "", 1e-5f);
+    ExpectVectorNear(Vector3f(0.0f, -2.5f, 3.0f), tied.localAnchor[1], "the world anchor (3, 2.5, 0) seen from the turned body", 1e-4f);
+    ExpectVectorNear(Vector3f(0.0f, -2.5f, 3.0f), hinge->GetConnectedAnchor(), "", 1e-4f);
+    ExpectVectorNear(Vector3f(0.0f, 0.0f, 1.0f), tied.localAxis[1], "world x in the turned body", 1e-5f);
 
     // The consistency check clears a connected body that is the joint's own.
     hinge->SetConnectedBody(bare);
@@ -228,7 +198,7 @@ TEST_F(JointTest, AHingeDoorSwingsWithinItsLimits)
     EXPECT_NEAR(45.0f, std::fabs(hinge->GetAngle()), 3.0f) << "pushed against its limit";
     EXPECT_LT(largest, 50.0f);
     const Vector3f edge = TransformOf(door->GetGameObject())->TransformPoint(Vector3f(-0.5f, 0.0f, 0.0f));
-    ExpectJointVector(Vector3f(-0.5f, 1.0f, 0.0f), edge, 0.03f, "the hinged edge stays");
+    ExpectVectorNear(Vector3f(-0.5f, 1.0f, 0.0f), edge, "the hinged edge stays", 0.03f);
 }
 
 TEST_F(JointTest, ASpringJointOrdersItsDistancesAgainstTheDescriptorsMinimum)
@@ -407,16 +377,16 @@ TEST_F(JointTest, SwappedBodiesKeepTheirFramesAndWorldSpaceAxesIgnoreTheRotation
     PhysicsKit::D6JointDescription kit = Saved<PhysicsKit::D6JointDescription>(joint);
     EXPECT_EQ(other->GetActor(), kit.actors[0]) << "the connected body's actor first";
     EXPECT_EQ(own->GetActor(), kit.actors[1]);
-    ExpectJointVector(Vector3f(1.0f, 0.0f, 0.0f), kit.localAnchor[1], 1e-5f);
-    ExpectJointVector(Vector3f(-1.0f, 0.0f, 0.0f), kit.localAnchor[0], 1e-5f);
+    ExpectVectorNear(Vector3f(1.0f, 0.0f, 0.0f), kit.localAnchor[1], "", 1e-5f);
+    ExpectVectorNear(Vector3f(-1.0f, 0.0f, 0.0f), kit.localAnchor[0], "", 1e-5f);
 
     joint->SetAnchor(Vector3f(0.5f, 0.0f, 0.0f));
     joint->SetAxis(Vector3f(0.0f, 0.0f, 1.0f));
     kit = Saved<PhysicsKit::D6JointDescription>(joint);
-    ExpectJointVector(Vector3f(0.5f, 0.0f, 0.0f), kit.localAnchor[1], 1e-5f, "the own anchor on the own body");
-    ExpectJointVector(Vector3f(-1.5f, 0.0f, 0.0f), kit.localAnchor[0], 1e-5f);
-    ExpectJointVector(Vector3f(0.0f, 0.0f, 1.0f), kit.localAxis[1], 1e-5f);
-    ExpectJointVector(Vector3f(0.0f, 0.0f, 1.0f), kit.localAxis[0], 1e-5f);
+    ExpectVectorNear(Vector3f(0.5f, 0.0f, 0.0f), kit.localAnchor[1], "the own anchor on the own body", 1e-5f);
+    ExpectVectorNear(Vector3f(-1.5f, 0.0f, 0.0f), kit.localAnchor[0], "", 1e-5f);
+    ExpectVectorNear(Vector3f(0.0f, 0.0f, 1.0f), kit.localAxis[1], "", 1e-5f);
+    ExpectVectorNear(Vector3f(0.0f, 0.0f, 1.0f), kit.localAxis[0], "", 1e-5f);
 
     // Configured in world space: the kit's world axes are the given ones however the body turns.
     Rigidbody* turned = BoxBody("turned", Vector3f(5.0f, 0.0f, 0.0f), false);
@@ -426,8 +396,8 @@ TEST_F(JointTest, SwappedBodiesKeepTheirFramesAndWorldSpaceAxesIgnoreTheRotation
     world->SetConfiguredInWorldSpace(true);
     turned->GetGameObject()->Activate();
     kit = Saved<PhysicsKit::D6JointDescription>(world);
-    ExpectJointVector(Vector3f(1.0f, 0.0f, 0.0f), RotateVectorByQuat(rotation, kit.localAxis[0]), 1e-5f);
-    ExpectJointVector(Vector3f(0.0f, 1.0f, 0.0f), RotateVectorByQuat(rotation, kit.localNormal[0]), 1e-5f);
+    ExpectVectorNear(Vector3f(1.0f, 0.0f, 0.0f), RotateVectorByQuat(rotation, kit.localAxis[0]), "", 1e-5f);
+    ExpectVectorNear(Vector3f(0.0f, 1.0f, 0.0f), RotateVectorByQuat(rotation, kit.localNormal[0]), "", 1e-5f);
 }
 
 TEST_F(JointTest, AJointFoundBrokenAfterAReloadIsMadeAgainAndTheSettingsLeaveABrokenOneAlone)
