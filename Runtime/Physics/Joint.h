@@ -151,7 +151,7 @@ public:
 
     PhysicsKit::Joint* GetKitJoint() const { return m_KitJoint; }
     void ReleaseKitJoint();
-    // The kit broke the joint and disposes of it itself.
+    // The kit broke the joint and disposes of it itself, or its scene went with physics.
     void ForgetKitJoint() { m_KitJoint = nullptr; }
 
 protected:

@@ -8,6 +8,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Serialization/TransferUtility.h"
@@ -445,4 +446,15 @@ TEST_F(JointTest, AJointChainBreaksUnderLoadAndTheBrokenJointIsDestroyed)
         Step();
     EXPECT_LT(TransformOf(bottom->GetGameObject())->GetPosition().y, 3.9f) << "falls away";
     EXPECT_NEAR(5.0f, TransformOf(top->GetGameObject())->GetPosition().y, 0.02f);
+}
+
+TEST_F(JointTest, AJointOutlivingPhysicsLetsGoOfItsKitJoint)
+{
+    HingeJoint* hinge = JointOn<HingeJoint>(BoxBody("survivor", Vector3f()));
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    ASSERT_TRUE(RestartPhysics());
+    EXPECT_EQ(nullptr, hinge->GetKitJoint()) << "its scene went";
+    hinge->SetBreakForce(3.0f);
+    EXPECT_EQ(0.0f, hinge->GetAngle());
+    DestroyObjectImmediate(hinge->GetGameObject());
 }
