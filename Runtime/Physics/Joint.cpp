@@ -48,12 +48,12 @@ void Joint::TransferHead(TransferFunction& transfer, bool withAxis)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", 0x800);
-    transfer.Transfer(m_Anchor, "m_Anchor", 0x800);
+    transfer.Transfer(m_Anchor, "m_Anchor", 0x800 | kJointVectorMeta);
     if (withAxis)
-        transfer.Transfer(m_Axis, "m_Axis", 0x800);
+        transfer.Transfer(m_Axis, "m_Axis", 0x800 | kJointVectorMeta);
     transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", 0x800);
     transfer.Align();
-    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", 0x800);
+    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", 0x800 | kJointVectorMeta);
 }
 
 template<class TransferFunction>

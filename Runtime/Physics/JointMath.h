@@ -1,8 +1,11 @@
 // Unit conversions between joint settings and the kit: degrees to radians with pi as a float,
-// and break limits without infinity.
+// and break limits without infinity; the stored vectors' meta flag.
 #pragma once
 
 #include <cmath>
+
+// The meta flag of every stored vector and quaternion node.
+const int kJointVectorMeta = 0x200000;
 
 inline float DegreesToKit(float degrees)
 {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -12,6 +14,7 @@
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PhysicsTestFixture.h"
 #include "Tests/Support/VectorExpectations.h"
@@ -457,4 +460,63 @@ TEST_F(JointTest, AJointOutlivingPhysicsLetsGoOfItsKitJoint)
     hinge->SetBreakForce(3.0f);
     EXPECT_EQ(0.0f, hinge->GetAngle());
     DestroyObjectImmediate(hinge->GetGameObject());
+}
+
+TEST_F(JointTest, TypeTreesNameTheStoredFieldsInOrderWithTheirFlags)
+{
+    struct Case
+    {
+        Object* object;
+        std::vector<std::string> fields;
+    } cases[] = {
+        { Create<HingeJoint>(),
+          { "m_GameObject", "m_ConnectedBody", "m_Anchor", "m_Axis", "m_AutoConfigureConnectedAnchor", "m_ConnectedAnchor", "m_UseSpring", "m_Spring",
+            "m_UseMotor", "m_Motor", "m_UseLimits", "m_Limits", "m_BreakForce", "m_BreakTorque", "m_EnableCollision" } },
+        { Create<SpringJoint>(),
+          { "m_GameObject", "m_ConnectedBody", "m_Anchor", "m_AutoConfigureConnectedAnchor", "m_ConnectedAnchor", "m_Spring", "m_Damper", "m_MinDistance",
+            "m_MaxDistance", "m_BreakForce", "m_BreakTorque", "m_EnableCollision" } },
+        { Create<CharacterJoint>(),
+          { "m_GameObject", "m_ConnectedBody", "m_Anchor", "m_Axis", "m_AutoConfigureConnectedAnchor", "m_ConnectedAnchor", "m_SwingAxis", "m_LowTwistLimit",
+            "m_HighTwistLimit", "m_Swing1Limit", "m_Swing2Limit", "m_BreakForce", "m_BreakTorque", "m_EnableCollision" } },
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        GenerateTypeTree(*c.object, tree);
+        std::vector<std::string> fields;
+        for (const TypeTree& child : tree.m_Children)
+            fields.push_back(child.m_Name.c_str());
+        EXPECT_EQ(c.fields, fields) << c.object->GetClassName();
+    }
+
+    TypeTree hinge;
+    GenerateTypeTree(*cases[0].object, hinge);
+    const auto child = [](const TypeTree& tree, size_t index) -> const TypeTree& { return *std::next(tree.m_Children.begin(), (long)index); };
+    const TypeTree& limits = child(hinge, 11);
+    EXPECT_STREQ("JointLimits", limits.m_Type.c_str());
+    std::vector<std::string> limitFields;
+    for (const TypeTree& child : limits.m_Children)
+    {
+        limitFields.push_back(child.m_Name.c_str());
+        EXPECT_EQ(0x800, child.m_MetaFlag & 0x800) << child.m_Name.c_str();
+    }
+    EXPECT_EQ((std::vector<std::string>{ "min", "max", "minBounce", "maxBounce" }), limitFields);
+    EXPECT_EQ(0x800, child(hinge, 1).m_MetaFlag & 0x800) << "m_ConnectedBody";
+    EXPECT_EQ(0x200000, child(hinge, 2).m_MetaFlag & 0x200000) << "a Vector3f";
+    const TypeTree& motor = child(hinge, 9);
+    ASSERT_EQ(3u, motor.m_Children.size());
+    EXPECT_EQ(0x100, child(motor, 2).m_MetaFlag & 0x100) << "freeSpin";
+
+    TypeTree configurable;
+    GenerateTypeTree(*Create<ConfigurableJoint>(), configurable);
+    bool foundDrive = false;
+    for (const TypeTree& child : configurable.m_Children)
+    {
+        if (std::string(child.m_Name.c_str()) == "m_XDrive")
+        {
+            foundDrive = true;
+            EXPECT_EQ(2, child.m_Version) << "JointDrive";
+        }
+    }
+    EXPECT_TRUE(foundDrive);
 }

@@ -74,7 +74,7 @@ template<class TransferFunction>
 void CharacterJoint::Transfer(TransferFunction& transfer)
 {
     TransferHead(transfer, true);
-    transfer.Transfer(m_SwingAxis, "m_SwingAxis");
+    transfer.Transfer(m_SwingAxis, "m_SwingAxis", kJointVectorMeta);
     transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
     transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
     transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
@@ -299,7 +299,7 @@ template<class TransferFunction>
 void ConfigurableJoint::Transfer(TransferFunction& transfer)
 {
     TransferHead(transfer, true);
-    transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis");
+    transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis", kJointVectorMeta);
     transfer.Transfer(m_Motions[0], "m_XMotion");
     transfer.Transfer(m_Motions[1], "m_YMotion");
     transfer.Transfer(m_Motions[2], "m_ZMotion");
@@ -311,13 +311,13 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Limits[kHighAngularXLimit], "m_HighAngularXLimit");
     transfer.Transfer(m_Limits[kAngularYLimit], "m_AngularYLimit");
     transfer.Transfer(m_Limits[kAngularZLimit], "m_AngularZLimit");
-    transfer.Transfer(m_TargetPosition, "m_TargetPosition");
-    transfer.Transfer(m_TargetVelocity, "m_TargetVelocity");
+    transfer.Transfer(m_TargetPosition, "m_TargetPosition", kJointVectorMeta);
+    transfer.Transfer(m_TargetVelocity, "m_TargetVelocity", kJointVectorMeta);
     transfer.Transfer(m_Drives[kXDrive], "m_XDrive");
     transfer.Transfer(m_Drives[kYDrive], "m_YDrive");
     transfer.Transfer(m_Drives[kZDrive], "m_ZDrive");
-    transfer.Transfer(m_TargetRotation, "m_TargetRotation");
-    transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity");
+    transfer.Transfer(m_TargetRotation, "m_TargetRotation", kJointVectorMeta);
+    transfer.Transfer(m_TargetAngularVelocity, "m_TargetAngularVelocity", kJointVectorMeta);
     transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
     transfer.Transfer(m_Drives[kAngularXDrive], "m_AngularXDrive");
     transfer.Transfer(m_Drives[kAngularYZDrive], "m_AngularYZDrive");
