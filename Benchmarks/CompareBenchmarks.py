@@ -144,6 +144,8 @@ COMPARISONS = [
      "Raycasts_ManagedPhysicsRaycast", "Raycasts_NativeSceneQuery", 1.3),
     ("10000 Physics.Raycast(ray, out hit, d, mask) through the overload chain, reading hit.point and hit.collider, vs the same loop calling the internal call directly",
      "RaycastOverloads_OverloadChain", "RaycastOverloads_DirectInternalCall", 1.1),
+    ("a fixed step of a 200-link hinge chain through the kit's joints (feedback, break checks) vs the same btGeneric6DofSpring2Constraint chain stepped directly",
+     "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

@@ -913,6 +913,12 @@ namespace
         const ScriptingInternalCall* calls;
         size_t count;
     };
+    PhysicsCallTable JointCallTable()
+    {
+        PhysicsCallTable table;
+        table.calls = GetJointInternalCalls(table.count);
+        return table;
+    }
     const PhysicsCallTable kPhysicsCallTables[] = {
         { kPhysicsBindings, sizeof(kPhysicsBindings) / sizeof(kPhysicsBindings[0]) },
         { kRigidbodyBindings, sizeof(kRigidbodyBindings) / sizeof(kRigidbodyBindings[0]) },
@@ -920,6 +926,7 @@ namespace
         { kRaycastHitBindings, sizeof(kRaycastHitBindings) / sizeof(kRaycastHitBindings[0]) },
         { kPhysicMaterialBindings, sizeof(kPhysicMaterialBindings) / sizeof(kPhysicMaterialBindings[0]) },
         { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
+        JointCallTable(),
     };
 }
 

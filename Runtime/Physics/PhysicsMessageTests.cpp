@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -234,4 +235,46 @@ TEST_F(PhysicsMessageTest, ABrokenJointIsToldWhenActiveAndDestroyedEitherWay)
     PhysicsStep::DispatchReports(*m_Physics);
     EXPECT_EQ("", TakeRecorded()) << "inactive: no message; gone: skipped";
     EXPECT_EQ(nullptr, FindObjectByInstanceID(quietID)) << "destroyed all the same";
+}
+
+TEST_F(PhysicsMessageTest, AJointPulledPastItsBreakForceIsToldWithTheForceAndDestroyedForGood)
+{
+    // Two bodies hung from the world, each by a weak fixed joint; one object is inactive by
+    // the time its joint breaks.
+    GameObject* told = Placed(Vector3f(0.0f, 5.0f, 0.0f));
+    Add<BoxCollider>(told);
+    Rigidbody* toldBody = Add<Rigidbody>(told);
+    FixedJoint* toldJoint = Add<FixedJoint>(told);
+    AddBehaviour(told, MakeScript("MessageReceiver"));
+    const int toldID = toldJoint->GetInstanceID();
+    PhysicsKit::Joint* kitJoint = toldJoint->GetKitJoint();
+    ASSERT_NE(nullptr, kitJoint);
+    toldJoint->SetBreakForce(200.0f);
+    Step();
+    EXPECT_EQ("", TakeRecorded()) << "its weight does not break it";
+    toldBody->AddForce(Vector3f(0.0f, -5000.0f, 0.0f), 0);
+    Step();
+    const std::string recorded = TakeRecorded();
+    ASSERT_EQ(0u, recorded.find("OnJointBreak(")) << recorded;
+    EXPECT_GT(std::stof(recorded.substr(13)), 200.0f) << "the force that broke it";
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(toldID)) << "destroyed at once";
+    EXPECT_EQ(0, PhysicsKit::GetJointCount(GetDynamicsScene())) << "and never made again";
+    Step();
+    EXPECT_EQ("", TakeRecorded());
+
+    // On an inactive object a broken joint goes silently.
+    GameObject* quiet = Placed(Vector3f(6.0f, 5.0f, 0.0f));
+    Rigidbody* quietBody = Add<Rigidbody>(quiet);
+    FixedJoint* quietJoint = Add<FixedJoint>(quiet);
+    AddBehaviour(quiet, MakeScript("MessageReceiver"));
+    quietJoint->SetBreakForce(1.0f);
+    quietBody->AddForce(Vector3f(0.0f, -5000.0f, 0.0f), 0);
+    const int quietID = quietJoint->GetInstanceID();
+    TakeRecorded();
+    // Broken in the kit, told after the step to an object made inactive meanwhile.
+    PhysicsKit::Simulate(GetDynamicsScene(), 0.02f);
+    quiet->Deactivate(0);
+    PhysicsStep::DispatchReports(*m_Physics);
+    EXPECT_EQ("", TakeRecorded());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(quietID));
 }
