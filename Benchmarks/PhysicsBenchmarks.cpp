@@ -13,6 +13,10 @@
 // write-back in depth order and the touching reports sent to one native handler) against the
 // kit's step of the same scene with the same 1000 Transforms set from their actors directly.
 //
+// A chain of 200 hinged links hanging from the world, one step: through the kit's joints (their
+// frames checked, their feedback read and compared with the break limits after the step)
+// against the same six-axis constraints stepped in a world built directly.
+//
 // A mesh collider built on a 10000-triangle mesh (extraction, welding, cooking into a stream,
 // the kit mesh and the shape) against welding the same arrays with a hash map and building
 // Bullet's triangle-mesh tree from them.
@@ -20,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +33,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
@@ -805,4 +811,173 @@ namespace
             state.SkipWithError("the sweeps met nothing");
     }
     BENCHMARK(ControllerMoves_BulletSweeps);
+
+    // The chain: links 0.2 wide, 0.5 apart down the y axis, each hinged about z to the one above
+    // (the first to the world) at the point between them, kept awake. Without gravity (which
+    // stretches a chain this long under the solver's iterations) but swinging from a push at its
+    // end, so that the joints work every step.
+    enum
+    {
+        kChainLinks = 200,
+        kChainSettleSteps = 30
+    };
+    const float kLinkSpacing = 0.5f;
+
+    Vector3f LinkPosition(int index)
+    {
+        return Vector3f(0.0f, -kLinkSpacing * index, 0.0f);
+    }
+
+    struct KitChain
+    {
+        PhysicsKit::Scene* scene = nullptr;
+        std::vector<PhysicsKit::Actor*> links;
+    };
+
+    KitChain* MakeKitChain()
+    {
+        static KitChain* chain = nullptr;
+        if (chain != nullptr || BenchSDK() == nullptr)
+            return chain;
+        chain = new KitChain();
+        PhysicsKit::SceneDescription description;
+        description.timeStepMethod = PhysicsKit::kTimeStepVariable;
+        chain->scene = PhysicsKit::CreateScene(BenchSDK(), description);
+        PhysicsKit::ShapeDescription box;
+        box.halfExtents = Vector3f(0.1f, 0.1f, 0.1f);
+        PhysicsKit::ActorDescription link;
+        link.dynamic = true;
+        link.shapes = &box;
+        link.shapeCount = 1;
+        for (int i = 0; i < kChainLinks; i++)
+        {
+            link.globalPose.position = LinkPosition(i);
+            chain->links.push_back(PhysicsKit::CreateActor(chain->scene, link));
+            PhysicsKit::WakeUp(chain->links.back(), 1e9f);
+            PhysicsKit::RevoluteJointDescription hinge;
+            hinge.actors[0] = chain->links.back();
+            hinge.actors[1] = i > 0 ? chain->links[i - 1] : nullptr;
+            hinge.localAxis[0] = hinge.localAxis[1] = Vector3f(0.0f, 0.0f, 1.0f);
+            hinge.localNormal[0] = hinge.localNormal[1] = Vector3f(1.0f, 0.0f, 0.0f);
+            hinge.localAnchor[0] = Vector3f(0.0f, 0.5f * kLinkSpacing, 0.0f);
+            hinge.localAnchor[1] = i > 0 ? Vector3f(0.0f, -0.5f * kLinkSpacing, 0.0f) : Vector3f(0.0f, 0.5f * kLinkSpacing, 0.0f);
+            hinge.maxForce = 1e9f;
+            hinge.maxTorque = 1e9f;
+            PhysicsKit::CreateJoint(chain->scene, hinge);
+        }
+        PhysicsKit::SetLinearVelocity(chain->links.back(), Vector3f(5.0f, 0.0f, 0.0f));
+        for (int i = 0; i < kChainSettleSteps; i++)
+            PhysicsKit::Simulate(chain->scene, kStep);
+        return chain;
+    }
+
+    struct DirectChain
+    {
+        btSoftBodyRigidBodyCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{ &configuration };
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btSoftRigidDynamicsWorld world{ &dispatcher, &broadphase, &solver, &configuration };
+        btBoxShape box{ btVector3(0.1f, 0.1f, 0.1f) };
+        std::vector<btCompoundShape*> compounds;
+        std::vector<btRigidBody*> bodies;
+        std::vector<btGeneric6DofSpring2Constraint*> constraints;
+    };
+
+    DirectChain* MakeDirectChain()
+    {
+        static DirectChain* chain = nullptr;
+        if (chain != nullptr || BenchSDK() == nullptr)
+            return chain;
+        chain = new DirectChain();
+        KitCallbacksOff off;
+        chain->world.setGravity(btVector3(0.0f, 0.0f, 0.0f));
+        // The hinge frame: x along the world's z axis, y along its x axis.
+        const btMatrix3x3 basis(0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f);
+        for (int i = 0; i < kChainLinks; i++)
+        {
+            btCompoundShape* compound = new btCompoundShape();
+            compound->addChildShape(btTransform::getIdentity(), &chain->box);
+            btVector3 inertia(0.0f, 0.0f, 0.0f);
+            compound->calculateLocalInertia(1.0f, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound, inertia);
+            const Vector3f position = LinkPosition(i);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(position.x, position.y, position.z));
+            btRigidBody* body = new btRigidBody(info);
+            body->setActivationState(DISABLE_DEACTIVATION);
+            chain->world.addRigidBody(body);
+            btRigidBody& above = i > 0 ? *chain->bodies.back() : btTypedConstraint::getFixedBody();
+            const btTransform frameA(basis, btVector3(0.0f, 0.5f * kLinkSpacing, 0.0f));
+            const btTransform frameB(basis, i > 0 ? btVector3(0.0f, -0.5f * kLinkSpacing, 0.0f) : btVector3(0.0f, 0.5f * kLinkSpacing, 0.0f));
+            btGeneric6DofSpring2Constraint* hinge = new btGeneric6DofSpring2Constraint(*body, above, frameA, frameB, RO_XYZ);
+            for (int axis = 0; axis < 6; axis++)
+                hinge->setLimit(axis, 0.0f, 0.0f);
+            hinge->setLimit(3, 1.0f, -1.0f);
+            chain->world.addConstraint(hinge, true);
+            chain->compounds.push_back(compound);
+            chain->bodies.push_back(body);
+            chain->constraints.push_back(hinge);
+        }
+        chain->bodies.back()->setLinearVelocity(btVector3(5.0f, 0.0f, 0.0f));
+        for (int i = 0; i < kChainSettleSteps; i++)
+            chain->world.stepSimulation(kStep, 0);
+        return chain;
+    }
+
+    // Still one chain: no link farther than twice its spacing from the one above (a long chain
+    // stretches under the solver's few iterations, on both sides alike).
+    bool ChainHolds(const std::vector<Vector3f>& positions)
+    {
+        for (size_t i = 1; i < positions.size(); i++)
+        {
+            if (Magnitude(positions[i] - positions[i - 1]) > 2.0f * kLinkSpacing)
+                return false;
+        }
+        return !positions.empty();
+    }
+
+    void HingeChainStep_KitJoints(benchmark::State& state)
+    {
+        KitChain* chain = MakeKitChain();
+        if (chain == nullptr || chain->scene == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        for (auto _ : state)
+            PhysicsKit::Simulate(chain->scene, kStep);
+        std::vector<Vector3f> positions;
+        for (PhysicsKit::Actor* link : chain->links)
+            positions.push_back(PhysicsKit::GetGlobalPose(link).position);
+        if (!ChainHolds(positions) || PhysicsKit::GetJointCount(chain->scene) != kChainLinks)
+        {
+            static char message[128];
+            std::snprintf(message, sizeof(message), "the chain came apart (%d joints, last link at %.2f %.2f)", PhysicsKit::GetJointCount(chain->scene),
+                          positions.back().x, positions.back().y);
+            state.SkipWithError(message);
+        }
+    }
+    BENCHMARK(HingeChainStep_KitJoints);
+
+    void HingeChainStep_BulletConstraints(benchmark::State& state)
+    {
+        DirectChain* chain = MakeDirectChain();
+        if (chain == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        KitCallbacksOff off;
+        for (auto _ : state)
+            chain->world.stepSimulation(kStep, 0);
+        std::vector<Vector3f> positions;
+        for (btRigidBody* body : chain->bodies)
+        {
+            const btVector3& origin = body->getWorldTransform().getOrigin();
+            positions.push_back(Vector3f(origin.x(), origin.y(), origin.z()));
+        }
+        if (!ChainHolds(positions))
+            state.SkipWithError("the chain came apart");
+    }
+    BENCHMARK(HingeChainStep_BulletConstraints);
 }

@@ -113,9 +113,15 @@ public:
     const std::vector<Draw>& GetDraws() const { return m_Draws; }
     const Chunks& GetChunks() const { return m_Chunks; }
 
+    // Immediate-mode vertices go into a list that Begin empties, keeping its memory.
+    void ImmediateBegin(GfxPrimitiveType) override { m_ImmediateVertices.clear(); }
+    void ImmediateVertex(float x, float y, float z) override { m_ImmediateVertices.push_back(Vector3f(x, y, z)); }
+    size_t GetImmediateVertexCount() const { return m_ImmediateVertices.size(); }
+
 private:
     Chunks m_Chunks;
     std::vector<Draw> m_Draws;
+    std::vector<Vector3f> m_ImmediateVertices;
     int m_TransformType = 0;
 };
 

@@ -22,9 +22,11 @@
 #include <vector>
 #include "Benchmarks/DestroyGameObjects.h"
 #include "Benchmarks/ManagedBenchHost.h"
+#include "Benchmarks/RecordingGfxDevice.h"
 #include "Classes/DeviceBindingShell.h"
 #include "Classes/Duroz/ScreenManagerIPhone.h"
 #include "Classes/iPhoneInput.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/AudioKit/AudioKitTestControl.h"
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/Animation/Animation.h"
@@ -33,7 +35,9 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Mono/Behaviours/MonoBehaviour.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -48,10 +52,18 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Objects/Transform.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RaycastHit.h"
+#include "Runtime/Physics/SceneQueries.h"
 #include "Runtime/Player/ComponentRequirement.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/Settings/InputManager.h"
 
 namespace
@@ -871,6 +883,42 @@ namespace
     }
 }
 
+// The game's lines: GL.Vertex3 once per vertex from a managed loop against the same
+// ImmediateVertex calls from C++, both on the recording device.
+namespace
+{
+    const int32_t kImmediateVertices = 10000;
+
+    void GLVertices_ManagedLoop(benchmark::State& state)
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        int32_t count = kImmediateVertices;
+        void* arguments[1] = { &count };
+        RunCountingLoop(state, FindBenchLoop("GLCalls", "Vertices", 1), arguments, kImmediateVertices, "a vertex was lost");
+        if (device.GetImmediateVertexCount() != (size_t)kImmediateVertices)
+            state.SkipWithError("the device did not get every vertex");
+    }
+
+    void GLVertices_NativeImmediateVertex(benchmark::State& state)
+    {
+        RecordingGfxDevice device;
+        UseGfxDevice use(device);
+        for (auto _ : state)
+        {
+            GfxDevice& gfx = GetGfxDevice();
+            gfx.ImmediateBegin(kPrimitiveLines);
+            for (int32_t i = 0; i < kImmediateVertices; i++)
+                gfx.ImmediateVertex((float)i, 0.0f, 0.0f);
+            gfx.ImmediateEnd();
+            benchmark::ClobberMemory();
+        }
+        if (device.GetImmediateVertexCount() != (size_t)kImmediateVertices)
+            state.SkipWithError("the device did not get every vertex");
+        state.SetItemsProcessed(state.iterations() * kImmediateVertices);
+    }
+}
+
 namespace
 {
     enum
@@ -1076,6 +1124,18 @@ namespace
 {
     const int kMeshPositions = 65000;
 
+    // A new managed Vector3 array holding the points; null without the runtime's Vector3.
+    MonoArray* ManagedVector3Array(const std::vector<Vector3f>& points)
+    {
+        MonoManager* manager = GetMonoManager();
+        MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
+        if (vector3 == nullptr)
+            return nullptr;
+        MonoArray* array = CreateScriptingArray(vector3, points.size());
+        std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), points.data(), points.size() * sizeof(Vector3f));
+        return array;
+    }
+
     // A mesh and the positions a game builder sets on it every rebuild, native and as a managed array.
     struct MeshPositions
     {
@@ -1090,14 +1150,9 @@ namespace
                 positions[i] = Vector3f((float)i, (float)(i % 100), 0.5f);
             MonoImage* image = StartRuntimeOnce();
             mesh = Create<Mesh>();
-            if (image == nullptr)
+            MonoArray* array = image != nullptr ? ManagedVector3Array(positions) : nullptr;
+            if (array == nullptr)
                 return;
-            MonoManager* manager = GetMonoManager();
-            MonoClass* vector3 = manager != nullptr ? manager->GetCommonClasses().vector3 : nullptr;
-            if (vector3 == nullptr)
-                return;
-            MonoArray* array = CreateScriptingArray(vector3, kMeshPositions);
-            std::memcpy(ScriptingArrayElementAddressSized(array, sizeof(Vector3f), 0), positions.data(), kMeshPositions * sizeof(Vector3f));
             arguments[0] = GetScriptingObject(mesh);
             arguments[1] = array;
         }
@@ -1130,6 +1185,72 @@ namespace
             benchmark::DoNotOptimize(copy);
         }
         state.SetItemsProcessed(state.iterations() * kMeshPositions);
+    }
+}
+// Position conversion as the game runs it every frame: 10,000 Camera.WorldToScreenPoint calls
+// from a managed loop against the same 10,000 Camera::WorldToScreenPoint calls from C++.
+namespace
+{
+    const int kConvertedPoints = 10000;
+
+    struct ConvertingCamera
+    {
+        GameObject* gameObject = nullptr;
+        Camera* camera = nullptr;
+        std::vector<Vector3f> points;
+        void* arguments[2] = { nullptr, nullptr };
+
+        ConvertingCamera()
+            : points(kConvertedPoints)
+        {
+            for (int i = 0; i < kConvertedPoints; i++)
+                points[i] = Vector3f((float)(i % 100) - 50.0f, (float)(i / 100) - 50.0f, 20.0f + (float)(i % 7));
+            MonoImage* image = StartRuntimeOnce();
+            gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            camera = static_cast<Camera*>(AddComponent(*gameObject, kClassID_Camera, nullptr));
+            gameObject->Activate();
+            MonoArray* array = image != nullptr && camera != nullptr ? ManagedVector3Array(points) : nullptr;
+            if (array == nullptr)
+                return;
+            arguments[0] = GetScriptingObject(camera);
+            arguments[1] = array;
+        }
+
+        ~ConvertingCamera()
+        {
+            std::vector<GameObject*> made{ gameObject };
+            DestroyGameObjects(made);
+        }
+    };
+
+    void WorldToScreen_ManagedLoop(benchmark::State& state)
+    {
+        ConvertingCamera data;
+        MonoMethod* method = data.arguments[1] != nullptr ? FindBenchLoop("CameraLoops", "WorldToScreen", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kConvertedPoints, "the loop did not convert every point");
+    }
+
+    void WorldToScreen_NativeCalls(benchmark::State& state)
+    {
+        ConvertingCamera data;
+        if (data.arguments[1] == nullptr)
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        for (auto _ : state)
+        {
+            int32_t inFront = 0;
+            for (const Vector3f& point : data.points)
+            {
+                const Vector3f screen = data.camera->WorldToScreenPoint(point);
+                benchmark::DoNotOptimize(screen);
+                inFront += screen.z > 0.0f ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(inFront);
+        }
+        state.SetItemsProcessed(state.iterations() * kConvertedPoints);
     }
 }
 // Whole-texture transfer: SetPixels32 then GetPixels32 of a 1024 x 1024 texture from a managed
@@ -1196,6 +1317,354 @@ namespace
     }
 }
 
+// Particles in and out of scripts: GetParticles of 10,000 particles into a reused array from a
+// managed loop and SetParticles back, against the engine's own copies of the same 84-byte
+// records out of the store and in again from C++; the legacy particles read of 10,000 particles,
+// against converting them from C++ into a new managed Particle array of the same length, which
+// the getter must hand out.
+namespace
+{
+    const int kScriptParticles = 10000;
+
+    struct ScriptParticles
+    {
+        GameObject* gameObject = nullptr;
+        ParticleSystem* system = nullptr;
+        ParticleEmitter* emitter = nullptr;
+        MonoClass* particleClass = nullptr;
+        void* arguments[2] = { nullptr, nullptr };
+
+        ScriptParticles()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            MonoManager* manager = GetMonoManager();
+            MonoClass* systemParticle = image != nullptr ? GetEngineScriptingClass("ParticleSystem/Particle", true) : nullptr;
+            particleClass = manager != nullptr ? manager->GetCommonClasses().particle : nullptr;
+            if (systemParticle == nullptr || particleClass == nullptr)
+                return;
+            gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*gameObject, kClassID_Transform, nullptr);
+            system = static_cast<ParticleSystem*>(AddComponent(*gameObject, kClassID_ParticleSystem, nullptr));
+            system->GetReadOnlyState().playOnAwake = false;
+            GameObject* legacy = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+            AddComponent(*legacy, kClassID_Transform, nullptr);
+            legacy->QueryComponent<Transform>()->SetParent(gameObject->QueryComponent<Transform>());
+            emitter = static_cast<ParticleEmitter*>(AddComponent(*legacy, kClassID_EllipsoidParticleEmitter, nullptr));
+            emitter->SetEmit(false);
+            gameObject->Activate();
+
+            std::vector<ParticleScriptRecord> records((size_t)kScriptParticles);
+            std::vector<LegacyParticleScriptRecord> legacyRecords((size_t)kScriptParticles);
+            for (int i = 0; i < kScriptParticles; i++)
+            {
+                ParticleScriptRecord& r = records[(size_t)i];
+                r = ParticleScriptRecord{};
+                r.position = Vector3f((float)i, 0.0f, 1.0f);
+                r.axisOfRotation = Vector3f(0.0f, 0.0f, 1.0f);
+                r.size = 1.0f;
+                r.color = ColorRGBA32(255, 255, 255, 255);
+                r.randomSeed = (uint32_t)i + 1;
+                r.lifetime = 5.0f;
+                r.startLifetime = 5.0f;
+                LegacyParticleScriptRecord& l = legacyRecords[(size_t)i];
+                l = LegacyParticleScriptRecord{};
+                l.position = r.position;
+                l.size = 1.0f;
+                l.rotation = 45.0f;
+                l.energy = l.startEnergy = 5.0f;
+                l.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+            }
+            system->SetParticles(records.data(), kScriptParticles, kScriptParticles);
+            emitter->SetParticles(legacyRecords.data(), kScriptParticles);
+            arguments[0] = GetScriptingObject(system);
+            arguments[1] = CreateScriptingArray(systemParticle, kScriptParticles);
+        }
+
+        ~ScriptParticles()
+        {
+            if (gameObject != nullptr)
+                DestroyObjectImmediate(gameObject);
+        }
+
+        bool Ready() const { return arguments[1] != nullptr && system->GetParticleCount() == kScriptParticles; }
+    };
+
+    void ScriptParticles_ManagedGetAndSet(benchmark::State& state)
+    {
+        ScriptParticles data;
+        MonoMethod* method = data.Ready() ? FindBenchLoop("ParticleLoops", "GetAndSet", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kScriptParticles, "the system did not give every particle back");
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void ScriptParticles_StoreCopiesFromCpp(benchmark::State& state)
+    {
+        ScriptParticles data;
+        if (!data.Ready())
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        std::vector<ParticleScriptRecord> records((size_t)kScriptParticles);
+        for (auto _ : state)
+        {
+            const int count = data.system->GetParticles(records.data(), kScriptParticles);
+            data.system->SetParticles(records.data(), count, count);
+            benchmark::DoNotOptimize(records.data());
+        }
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void LegacyParticles_ManagedRead(benchmark::State& state)
+    {
+        ScriptParticles data;
+        void* arguments[1] = { data.Ready() ? GetScriptingObject(data.emitter) : nullptr };
+        MonoMethod* method = arguments[0] != nullptr ? FindBenchLoop("ParticleLoops", "ReadLegacy", 1) : nullptr;
+        RunCountingLoop(state, method, arguments, kScriptParticles, "the emitter did not give every particle back");
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+
+    void LegacyParticles_ConvertFromCpp(benchmark::State& state)
+    {
+        ScriptParticles data;
+        if (!data.Ready())
+        {
+            state.SkipWithError("the runtime could not be started");
+            return;
+        }
+        for (auto _ : state)
+        {
+            MonoArray* copy = CreateScriptingArray(data.particleClass, kScriptParticles);
+            data.emitter->GetParticles(reinterpret_cast<LegacyParticleScriptRecord*>(ScriptingArrayElementAddressSized(copy, sizeof(LegacyParticleScriptRecord), 0)),
+                                       0, kScriptParticles);
+            benchmark::DoNotOptimize(copy);
+        }
+        state.SetItemsProcessed(state.iterations() * kScriptParticles);
+    }
+}
+
+namespace
+{
+    // A grid of 1000 unit boxes and 10000 rays from well outside towards points of it, half of
+    // them missing; the managed loops cast the same rays.
+    struct RaycastScene
+    {
+        enum
+        {
+            kSide = 10,
+            kRays = 10000
+        };
+        static constexpr float kSpacing = 3.0f;
+        static constexpr float kLength = 100.0f;
+
+        bool ready = false;
+        std::vector<GameObject*> gameObjects;
+        std::vector<Ray> rays;
+        uint32_t handle = 0;
+        MonoMethod* throughOverloads = nullptr;
+        MonoMethod* throughInternalCall = nullptr;
+        int nativeHits = 0;
+
+        static RaycastScene& Get()
+        {
+            static RaycastScene scene;
+            return scene;
+        }
+
+        RaycastScene()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            // Bound before the loop that calls it is first compiled.
+            const ScriptingInternalCall* real = FindPhysicsInternalCall("RivizAdudiv.Physics::INTERNAL_CALL_Internal_Raycast");
+            if (image == nullptr || real == nullptr || GetDynamicsScene() == nullptr)
+                return;
+            ScriptingInternalCall direct = *real;
+            direct.name = "DurozBenchmarks.RaycastLoops::DirectRaycast";
+            BindScriptingInternalCalls(&direct, 1);
+            MonoClass* loops = mono_class_from_name(image, "DurozBenchmarks", "RaycastLoops");
+            MonoClass* rayClass = GetEngineScriptingClass("Ray", true);
+            if (loops == nullptr || rayClass == nullptr || mono_class_value_size(rayClass, nullptr) != (int)sizeof(Ray))
+                return;
+            throughOverloads = mono_class_get_method_from_name(loops, "ThroughOverloads", 2);
+            throughInternalCall = mono_class_get_method_from_name(loops, "ThroughInternalCall", 2);
+
+            for (int i = 0; i < kSide * kSide * kSide; i++)
+            {
+                GameObject* gameObject = Duroz::CreateGameObjectFromCode(kAwakeCreatedByCode, kMemBaseObject);
+                AddComponent(*gameObject, kClassID_Transform, nullptr);
+                gameObject->Activate();
+                gameObject->QueryComponentExact<Transform>()->SetPosition(
+                    Vector3f((i % kSide) * kSpacing, (i / kSide % kSide) * kSpacing, (i / (kSide * kSide)) * kSpacing));
+                AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+                gameObjects.push_back(gameObject);
+            }
+            for (int i = 0; i < 10; i++)
+                PhysicsKit::Simulate(GetDynamicsScene(), 0.0f);
+
+            uint32_t seed = 12345;
+            auto next = [&seed]() {
+                seed = seed * 1664525u + 1013904223u;
+                return (seed >> 8) * (1.0f / 16777216.0f);
+            };
+            const float side = (kSide - 1) * kSpacing;
+            const Vector3f middle(0.5f * side, 0.5f * side, 0.5f * side);
+            for (int i = 0; i < kRays; i++)
+            {
+                // Within the unit ball, not too short, so the origins sit all around the grid.
+                Vector3f away;
+                do
+                    away = Vector3f(2.0f * next() - 1.0f, 2.0f * next() - 1.0f, 2.0f * next() - 1.0f);
+                while (SqrMagnitude(away) > 1.0f || SqrMagnitude(away) < 0.01f);
+                away = Normalize(away);
+                const Vector3f origin = middle + away * 40.0f;
+                const Vector3f target(side * next(), side * next(), side * next());
+                rays.push_back(Ray(origin, Normalize(target - origin)));
+            }
+            MonoArray* array = mono_array_new(mono_domain_get(), rayClass, kRays);
+            std::memcpy(mono_array_addr_with_size(array, sizeof(Ray), 0), rays.data(), rays.size() * sizeof(Ray));
+            handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+            nativeHits = CastNatively();
+            ready = nativeHits > kRays / 10 && nativeHits < kRays;
+        }
+
+        int CastNatively() const
+        {
+            int hits = 0;
+            RaycastHit hit;
+            for (const Ray& ray : rays)
+                hits += SceneQueries::Raycast(ray, hit, kLength, ~0u) && hit.collider != nullptr ? 1 : 0;
+            return hits;
+        }
+
+        void RunManaged(benchmark::State& state, MonoMethod* loop) const
+        {
+            if (!ready || loop == nullptr)
+            {
+                state.SkipWithError("the ray-cast scene could not be made");
+                return;
+            }
+            float length = kLength;
+            void* arguments[2] = { mono_gchandle_get_target(handle), &length };
+            for (auto _ : state)
+            {
+                MonoObject* raised = nullptr;
+                MonoObject* hits = mono_runtime_invoke(loop, nullptr, arguments, &raised);
+                if (raised != nullptr || *(int32_t*)mono_object_unbox(hits) != nativeHits)
+                {
+                    state.SkipWithError("the managed loop found other hits than the native query");
+                    return;
+                }
+            }
+            state.SetItemsProcessed(state.iterations() * kRays);
+        }
+    };
+
+    void Raycasts_ManagedPhysicsRaycast(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughOverloads);
+    }
+
+    void Raycasts_NativeSceneQuery(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        if (!scene.ready)
+        {
+            state.SkipWithError("the ray-cast scene could not be made");
+            return;
+        }
+        for (auto _ : state)
+        {
+            const int hits = scene.CastNatively();
+            if (hits != scene.nativeHits)
+            {
+                state.SkipWithError("the native query changed its answer");
+                return;
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * RaycastScene::kRays);
+    }
+
+    void RaycastOverloads_OverloadChain(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughOverloads);
+    }
+
+    void RaycastOverloads_DirectInternalCall(benchmark::State& state)
+    {
+        const RaycastScene& scene = RaycastScene::Get();
+        scene.RunManaged(state, scene.throughInternalCall);
+    }
+}
+
+// Per-draw material changes: 10,000 Material.SetColor(int, Color) from a managed loop, against
+// the same 10,000 Material::SetColor calls from C++.
+namespace
+{
+    const int kMaterialColorSets = 10000;
+
+    // Makes the combiners of the pass, so the shader runs rather than falling back.
+    class ColorMaterialDevice : public NullGfxDevice
+    {
+    public:
+        TextureCombinersHandle CreateTextureCombiners(int, const TextureCombinerStage*, const ShaderLab::PropertySheet*, bool, bool) override
+        {
+            return TextureCombinersHandle(this);
+        }
+    };
+
+    struct ColorMaterial
+    {
+        ColorMaterialDevice device;
+        Shader* shader = nullptr;
+        Duroz::Material* material = nullptr;
+        ShaderLab::FastPropertyName name;
+        void* arguments[2] = { nullptr, nullptr };
+        int32_t id = -1;
+
+        ColorMaterial()
+        {
+            MonoImage* image = StartRuntimeOnce();
+            SetGfxDevice(&device);
+            shader = Create<Shader>();
+            shader->SetScript(core::string("Shader \"Bench/Color\" { Properties { _Color (\"C\", Color) = (1,1,1,1) } SubShader { Pass { } } }"));
+            material = Duroz::Material::CreateMaterial(shader, 0);
+            name = ShaderLab::FastPropertyName("_Color");
+            id = name.index;
+            if (image == nullptr)
+                return;
+            arguments[0] = GetScriptingObject(material);
+            arguments[1] = &id;
+        }
+        ~ColorMaterial()
+        {
+            DestroySingleObject(material);
+            DestroySingleObject(shader);
+            SetGfxDevice(nullptr);
+        }
+    };
+
+    void MaterialColor_ManagedSetColor(benchmark::State& state)
+    {
+        ColorMaterial data;
+        MonoMethod* method = data.arguments[0] != nullptr ? FindBenchLoop("MaterialLoops", "SetColors", 2) : nullptr;
+        RunCountingLoop(state, method, data.arguments, kMaterialColorSets, "the material loop did not set every colour");
+    }
+
+    void MaterialColor_NativeSetColor(benchmark::State& state)
+    {
+        ColorMaterial data;
+        for (auto _ : state)
+        {
+            for (int i = 0; i < kMaterialColorSets; i++)
+                data.material->SetColor(data.name, ColorRGBAf(0.5f, 0.25f, (float)(i & 1), 1.0f));
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * kMaterialColorSets);
+    }
+}
+
 BENCHMARK(StringToText_ScriptingStringToStdString);
 BENCHMARK(StringToText_MonoStringToUtf8);
 BENCHMARK(CompareWithNull_LiveWrappers);
@@ -1235,11 +1704,25 @@ BENCHMARK(DebugLog_WithCallback);
 BENCHMARK(DebugLog_WithoutCallback);
 BENCHMARK(EventInvoke_DurozEvent);
 BENCHMARK(EventInvoke_DirectAction);
+BENCHMARK(GLVertices_ManagedLoop);
+BENCHMARK(GLVertices_NativeImmediateVertex);
 BENCHMARK(VisitAnimationStates_Foreach);
 BENCHMARK(VisitAnimationStates_StateIndexLoop);
 BENCHMARK(PullSamples_KitThroughReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(PullSamples_RuntimeInvokeLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeshVertices_ManagedSetAndRead);
 BENCHMARK(MeshVertices_NativeSetAndGet);
+BENCHMARK(WorldToScreen_ManagedLoop);
+BENCHMARK(WorldToScreen_NativeCalls);
 BENCHMARK(PixelTransfer_ManagedSetAndGetPixels32);
 BENCHMARK(PixelTransfer_CopyFromCpp);
+BENCHMARK(ScriptParticles_ManagedGetAndSet);
+BENCHMARK(ScriptParticles_StoreCopiesFromCpp);
+BENCHMARK(LegacyParticles_ManagedRead);
+BENCHMARK(LegacyParticles_ConvertFromCpp);
+BENCHMARK(Raycasts_ManagedPhysicsRaycast);
+BENCHMARK(Raycasts_NativeSceneQuery);
+BENCHMARK(RaycastOverloads_OverloadChain);
+BENCHMARK(RaycastOverloads_DirectInternalCall);
+BENCHMARK(MaterialColor_ManagedSetColor);
+BENCHMARK(MaterialColor_NativeSetColor);

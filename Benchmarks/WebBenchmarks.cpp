@@ -293,3 +293,126 @@ namespace
 BENCHMARK(WebDecode_CompressedFileStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(WebDecode_Liblzma)->Unit(benchmark::kMillisecond);
 BENCHMARK(WebDecodeWithCRC_CompressedFileStream)->Unit(benchmark::kMillisecond);
+
+// A 4 MiB file URL delivered through URLConnection's run-loop callbacks into one buffer, against
+// one curl easy transfer of the same URL into a buffer: the loading session's queueing and
+// delivery are the cost.
+#include <curl/curl.h>
+#include <unistd.h>
+#include "Platform/UrlLoading/URLConnection.h"
+
+namespace
+{
+    const size_t kUrlFileSize = 4 * 1024 * 1024;
+
+    // The file, written once and removed when the program ends.
+    struct UrlFile
+    {
+        UrlFile()
+        {
+            char pattern[] = "/tmp/duroz-bench-urlload-XXXXXX";
+            const int fd = mkstemp(pattern);
+            if (fd < 0)
+                return;
+            std::vector<uint8_t> data(kUrlFileSize);
+            for (size_t i = 0; i < data.size(); i++)
+                data[i] = uint8_t(i % 251);
+            const bool written = write(fd, data.data(), data.size()) == ssize_t(data.size());
+            close(fd);
+            if (written)
+                path = pattern;
+            else
+                unlink(pattern);
+        }
+        ~UrlFile()
+        {
+            if (!path.empty())
+                unlink(path.c_str());
+        }
+        std::string Url() const { return "file://" + path; }
+        std::string path;
+    };
+
+    const UrlFile& GetUrlFile()
+    {
+        static UrlFile file;
+        return file;
+    }
+
+    // Both sides append to one buffer of the file's size, kept across runs: what is measured is
+    // the transfer, not the allocator.
+    class BufferDelegate : public URLConnectionDelegate
+    {
+    public:
+        explicit BufferDelegate(std::vector<uint8_t>& into)
+            : buffer(into) {}
+        void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override
+        {
+            buffer.insert(buffer.end(), bytes, bytes + length);
+        }
+        void ConnectionDidFailWithError(URLConnection&, const URLError&) override { ended = true; }
+        void ConnectionDidFinishLoading(URLConnection&) override { ended = true; }
+        std::vector<uint8_t>& buffer;
+        bool ended = false;
+    };
+
+    void UrlLoad_URLConnection(benchmark::State& state)
+    {
+        URLRequest request;
+        if (GetUrlFile().path.empty() || !URL::Parse(GetUrlFile().Url().c_str(), request.url))
+        {
+            state.SkipWithError("no file to load");
+            return;
+        }
+        std::vector<uint8_t> buffer;
+        buffer.reserve(kUrlFileSize);
+        bool ok = true;
+        for (auto _ : state)
+        {
+            buffer.clear();
+            BufferDelegate delegate(buffer);
+            URLConnection* connection = URLConnection::Start(request, &delegate);
+            URLConnection::RunMainLoopUntilIdle(30.0);
+            connection->Release();
+            ok = ok && delegate.ended && delegate.buffer.size() == kUrlFileSize;
+        }
+        if (!ok)
+            state.SkipWithError("a load did not deliver the whole file");
+        state.SetBytesProcessed(state.iterations() * (int64_t)kUrlFileSize);
+    }
+
+    size_t AppendToBuffer(char* data, size_t size, size_t count, void* buffer)
+    {
+        static_cast<std::vector<uint8_t>*>(buffer)->insert(static_cast<std::vector<uint8_t>*>(buffer)->end(), data, data + size * count);
+        return size * count;
+    }
+
+    void UrlLoad_CurlEasy(benchmark::State& state)
+    {
+        if (GetUrlFile().path.empty())
+        {
+            state.SkipWithError("no file to load");
+            return;
+        }
+        const std::string url = GetUrlFile().Url();
+        std::vector<uint8_t> buffer;
+        buffer.reserve(kUrlFileSize);
+        bool ok = true;
+        for (auto _ : state)
+        {
+            buffer.clear();
+            CURL* easy = curl_easy_init();
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendToBuffer);
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &buffer);
+            ok = curl_easy_perform(easy) == CURLE_OK && buffer.size() == kUrlFileSize && ok;
+            curl_easy_cleanup(easy);
+        }
+        if (!ok)
+            state.SkipWithError("a transfer did not deliver the whole file");
+        state.SetBytesProcessed(state.iterations() * (int64_t)kUrlFileSize);
+    }
+}
+
+BENCHMARK(UrlLoad_URLConnection)->Unit(benchmark::kMillisecond);
+BENCHMARK(UrlLoad_CurlEasy)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,26 @@
 # Source folders whose C++ files make up the one static engine library.
 set(DUROZ_ENGINE_FOLDERS Runtime Platform Classes)
-# Folders whose FooTests.cpp files become test binaries: the engine's, the tools beside it, and
-# the shared test support.
-set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} Tools Tests/Support)
+# The native plugin entry points: on the engine's top layer, reached only from behaviour code
+# through [DllImport("__Internal")], so nothing native keeps them. They are an object library
+# that joins the engine whole (Runtime/CMakeLists.txt).
+set(DUROZ_PLUGIN_FOLDERS Plugins)
+# Folders whose FooTests.cpp files become test binaries: the engine's, the plugins', the tools
+# beside them, and the shared test support.
+set(DUROZ_TEST_FOLDERS ${DUROZ_ENGINE_FOLDERS} ${DUROZ_PLUGIN_FOLDERS} Tools Tests/Support)
 
-function(duroz_collect_engine_sources out)
+# The C++ files of the folders, without their tests.
+function(duroz_collect_sources out)
   set(all)
-  foreach(folder ${DUROZ_ENGINE_FOLDERS})
+  foreach(folder ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND all ${found})
   endforeach()
   list(FILTER all EXCLUDE REGEX "Tests\\.cpp$")
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+function(duroz_collect_engine_sources out)
+  duroz_collect_sources(all ${DUROZ_ENGINE_FOLDERS})
   list(FILTER all EXCLUDE REGEX "/Classes/main\\.cpp$")
   # Linked into each program instead (Runtime/CMakeLists.txt).
   list(FILTER all EXCLUDE REGEX "/Runtime/(Core/Memory/GlobalNewDelete|Mono/Host/SanitizerSuppressions)\\.cpp$")
@@ -57,6 +67,8 @@ set(DUROZ_OWN_PROCESS_SUITES
   MediaLibrariesOwnProcess
   # The particle seed counter's first value of a process.
   ParticleSeedCounterOwnProcess
+  # Recording bindings replace engine calls; the runtime keeps the first function it resolved.
+  RecordedDefaultsOwnProcess
 )
 
 find_program(DUROZ_CAT cat REQUIRED)

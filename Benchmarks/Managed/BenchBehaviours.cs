@@ -516,6 +516,19 @@ namespace DurozBenchmarks
 {
     // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
     // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
+    // The game draws its lines one GL.Vertex3 per vertex.
+    public static class GLCalls
+    {
+        public static int Vertices(int count)
+        {
+            RivizAdudiv.GL.Begin(RivizAdudiv.GL.LINES);
+            for (int i = 0; i < count; i++)
+                RivizAdudiv.GL.Vertex3(i, 0, 0);
+            RivizAdudiv.GL.End();
+            return count;
+        }
+    }
+
     public static class EventCalls
     {
         sealed class Listener
@@ -586,12 +599,55 @@ namespace DurozBenchmarks
     }
 
     // A game builder's whole-channel rebuild: the positions set, then read back.
+    public static class ParticleLoops
+    {
+        // Out into an array kept between frames and back in, as an effect script does.
+        public static int GetAndSet(ParticleSystem system, ParticleSystem.Particle[] reused)
+        {
+            int count = system.GetParticles(reused);
+            system.SetParticles(reused, count);
+            return count;
+        }
+
+        public static int ReadLegacy(ParticleEmitter emitter)
+        {
+            return emitter.particles.Length;
+        }
+    }
+
+    public static class MaterialLoops
+    {
+        // The colour changes with the step, as a per-draw tint does.
+        public static int SetColors(Material material, int nameID)
+        {
+            const int count = 10000;
+            for (int i = 0; i < count; i++)
+                material.SetColor(nameID, new Color(0.5f, 0.25f, i & 1, 1));
+            return count;
+        }
+    }
+
     public static class MeshLoops
     {
         public static int SetAndReadVertices(Mesh mesh, Vector3[] positions)
         {
             mesh.vertices = positions;
             return mesh.vertices.Length;
+        }
+    }
+
+    // The game's per-frame position conversion: every point to the screen, counting those in front.
+    public static class CameraLoops
+    {
+        public static int WorldToScreen(Camera camera, Vector3[] points)
+        {
+            int inFront = 0;
+            for (int i = 0; i < points.Length; i++)
+            {
+                if (camera.WorldToScreenPoint(points[i]).z > 0.0f)
+                    inFront++;
+            }
+            return inFront;
         }
     }
 
@@ -623,6 +679,51 @@ namespace DurozBenchmarks
         public static AudioClip SineClip(int lengthSamples, int channels, int frequency)
         {
             return AudioClip.Create("sine", lengthSamples, channels, frequency, false, false, Sine);
+        }
+    }
+
+    // Ray casts from behaviour code: through the public overloads, and through an internal call
+    // bound to the same native function the overloads end in.
+    public static class RaycastLoops
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool DirectRaycast(ref Vector3 origin, ref Vector3 direction, out RaycastHit hitInfo, float distance, int layerMask);
+
+        // The hits found; each hit's point and collider are read.
+        public static int ThroughOverloads(Ray[] rays, float distance)
+        {
+            int hits = 0;
+            float sum = 0;
+            for (int i = 0; i < rays.Length; i++)
+            {
+                RaycastHit hit;
+                if (Physics.Raycast(rays[i], out hit, distance, -1))
+                {
+                    sum += hit.point.x;
+                    if ((object)hit.collider != null)
+                        hits++;
+                }
+            }
+            return sum == float.NegativeInfinity ? -1 : hits;
+        }
+
+        public static int ThroughInternalCall(Ray[] rays, float distance)
+        {
+            int hits = 0;
+            float sum = 0;
+            for (int i = 0; i < rays.Length; i++)
+            {
+                RaycastHit hit;
+                Vector3 origin = rays[i].origin;
+                Vector3 direction = rays[i].direction;
+                if (DirectRaycast(ref origin, ref direction, out hit, distance, -1))
+                {
+                    sum += hit.point.x;
+                    if ((object)hit.collider != null)
+                        hits++;
+                }
+            }
+            return sum == float.NegativeInfinity ? -1 : hits;
         }
     }
 }

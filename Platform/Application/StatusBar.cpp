@@ -3,6 +3,7 @@
 namespace statusbar_detail
 {
 bool gHidden = false;
+bool gNetworkActivity = false;
 }
 
 void SetStatusBarHidden(bool hidden, bool)
@@ -13,4 +14,14 @@ void SetStatusBarHidden(bool hidden, bool)
 bool IsStatusBarHidden()
 {
     return statusbar_detail::gHidden;
+}
+
+void SetNetworkActivityIndicatorVisible(bool visible)
+{
+    statusbar_detail::gNetworkActivity = visible;
+}
+
+bool IsNetworkActivityIndicatorVisible()
+{
+    return statusbar_detail::gNetworkActivity;
 }

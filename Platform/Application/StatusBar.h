@@ -3,3 +3,7 @@
 
 void SetStatusBarHidden(bool hidden, bool animated = false);
 bool IsStatusBarHidden();
+
+// The network activity indicator: a flag that code shows while it loads from the network.
+void SetNetworkActivityIndicatorVisible(bool visible);
+bool IsNetworkActivityIndicatorVisible();

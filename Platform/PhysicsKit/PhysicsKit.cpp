@@ -414,6 +414,7 @@ namespace PhysicsKit
         Detail::CountCall();
         if (scene == nullptr)
             return;
+        Detail::ReleaseJoints(*scene);
         while (!scene->actors.empty())
             ReleaseActor(scene->actors.back());
         for (Material* material : scene->materials)
@@ -484,16 +485,19 @@ namespace PhysicsKit
         }
         {
             const Detail::SceneWriteLock lock(*scene);
+            Detail::RefreshJointFrames(*scene);
             Step(*scene, seconds);
         }
         // Outside the lock: a report may ask the scene again.
+        if (seconds > 0.0f)
+            Detail::BreakJoints(*scene);
         Detail::RunReports(*scene, seconds);
     }
 
     bool IsSceneEmpty(const Scene* scene)
     {
         Detail::CountCall();
-        return scene == nullptr || scene->actors.empty();
+        return scene == nullptr || (scene->actors.empty() && scene->joints.empty());
     }
 
     int GetActorCount(const Scene* scene)

@@ -774,6 +774,192 @@ namespace PhysicsKit
     void SetNotify(Scene* scene, Notify* notify);
     Notify* GetNotify(const Scene* scene);
 
+    // Joints tie an actor to another or, with a null actor, to the world. Each actor has its
+    // frame: an anchor, an axis and a normal in the actor's frame (for the world, in the world).
+    // The twist turns about the axis, swing 1 about the normal, swing 2 about axis x normal.
+    // A joint whose forces exceed its maximum force or torque after a step breaks: its state
+    // becomes broken and the scene's notify hears of it after the step.
+    enum JointType : int
+    {
+        kJointD6 = 0,
+        kJointRevolute = 1,
+        kJointDistance = 2
+    };
+    enum JointState : int
+    {
+        // An actor of the joint was released.
+        kJointUnbound = 0,
+        kJointSimulating = 1,
+        kJointBroken = 2
+    };
+    enum JointFlags
+    {
+        // The two actors collide with each other.
+        kJointCollisionEnabled = 1
+    };
+    struct JointDescription
+    {
+        Actor* actors[2] = { nullptr, nullptr };
+        Vector3f localNormal[2] = { Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f) };
+        Vector3f localAxis[2] = { Vector3f(1.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f) };
+        Vector3f localAnchor[2];
+        float maxForce = 3.4028235e38f;
+        float maxTorque = 3.4028235e38f;
+        void* userData = nullptr;
+        uint32_t jointFlags = 0;
+    };
+    struct JointLimit
+    {
+        float value = 0.0f;
+        float restitution = 0.0f;
+        float hardness = 1.0f;
+    };
+    struct JointLimitPair
+    {
+        JointLimit low;
+        JointLimit high;
+    };
+    struct MotorDescription
+    {
+        float velocityTarget = 0.0f;
+        float maxForce = 0.0f;
+        bool freeSpin = false;
+    };
+    struct SpringDescription
+    {
+        float spring = 0.0f;
+        float damper = 0.0f;
+        float targetValue = 0.0f;
+    };
+    enum RevoluteFlags
+    {
+        kRevoluteLimitEnabled = 1,
+        kRevoluteMotorEnabled = 2,
+        kRevoluteSpringEnabled = 4
+    };
+    // Turns about the axis alone; angles in radians.
+    struct RevoluteJointDescription : JointDescription
+    {
+        JointLimitPair limits;
+        MotorDescription motor;
+        SpringDescription spring;
+        uint32_t flags = 0;
+    };
+    enum DistanceFlags
+    {
+        kDistanceMaxEnabled = 1,
+        kDistanceMinEnabled = 2,
+        kDistanceSpringEnabled = 4
+    };
+    // Keeps the anchors' distance within the range; the spring makes the range soft.
+    struct DistanceJointDescription : JointDescription
+    {
+        float minDistance = 0.0f;
+        float maxDistance = 0.0f;
+        SpringDescription spring;
+        uint32_t flags = 0;
+    };
+    enum JointMotion : int
+    {
+        kMotionLocked = 0,
+        kMotionLimited = 1,
+        kMotionFree = 2
+    };
+    struct SoftJointLimit
+    {
+        float value = 0.0f;
+        float restitution = 0.0f;
+        float spring = 0.0f;
+        float damping = 0.0f;
+    };
+    struct SoftJointLimitPair
+    {
+        SoftJointLimit low;
+        SoftJointLimit high;
+    };
+    enum DriveType
+    {
+        kDrivePosition = 1,
+        kDriveVelocity = 2
+    };
+    struct JointDrive
+    {
+        uint32_t driveType = 0;
+        float spring = 0.0f;
+        float damping = 0.0f;
+        float forceLimit = 3.4028235e38f;
+    };
+    enum D6Flags
+    {
+        // The slerp drive turns the body instead of the swing and twist drives.
+        kD6SlerpDrive = 1
+    };
+    // Six motions; the linear limit is a distance, the angular ones radians.
+    struct D6JointDescription : JointDescription
+    {
+        int xMotion = kMotionFree;
+        int yMotion = kMotionFree;
+        int zMotion = kMotionFree;
+        int swing1Motion = kMotionFree;
+        int swing2Motion = kMotionFree;
+        int twistMotion = kMotionFree;
+        SoftJointLimit linearLimit;
+        SoftJointLimit swing1Limit;
+        SoftJointLimit swing2Limit;
+        SoftJointLimitPair twistLimit;
+        JointDrive xDrive;
+        JointDrive yDrive;
+        JointDrive zDrive;
+        JointDrive swingDrive;
+        JointDrive twistDrive;
+        JointDrive slerpDrive;
+        Vector3f drivePosition;
+        Quaternionf driveOrientation = Quaternionf::identity;
+        Vector3f driveLinearVelocity;
+        Vector3f driveAngularVelocity;
+        int projectionMode = 0;
+        float projectionDistance = 0.1f;
+        float projectionAngle = 0.0872f;
+        uint32_t flags = 0;
+    };
+    // Null, with an error report, when the description is refused: no actor at all, both
+    // actors the same, an actor of another scene or a static one, values that are not finite,
+    // or a maximum force or torque not above 0.
+    Joint* CreateJoint(Scene* scene, const D6JointDescription& description);
+    Joint* CreateJoint(Scene* scene, const RevoluteJointDescription& description);
+    Joint* CreateJoint(Scene* scene, const DistanceJointDescription& description);
+    void ReleaseJoint(Joint* joint);
+    int GetJointCount(const Scene* scene);
+    JointType GetJointType(const Joint* joint);
+    JointState GetJointState(const Joint* joint);
+    void* GetJointUserData(const Joint* joint);
+    // False when the joint is of another kind. A broken or unbound joint still describes
+    // itself (a released actor as null).
+    bool SaveJoint(const Joint* joint, D6JointDescription& description);
+    bool SaveJoint(const Joint* joint, RevoluteJointDescription& description);
+    bool SaveJoint(const Joint* joint, DistanceJointDescription& description);
+    // False, with an error report and nothing changed, for a description CreateJoint would
+    // refuse or of another kind. A broken joint takes the values and stays broken.
+    bool LoadJoint(Joint* joint, const D6JointDescription& description);
+    bool LoadJoint(Joint* joint, const RevoluteJointDescription& description);
+    bool LoadJoint(Joint* joint, const DistanceJointDescription& description);
+    void SetBreakable(Joint* joint, float maxForce, float maxTorque);
+    void GetBreakable(const Joint* joint, float& maxForce, float& maxTorque);
+    // Revolute joints (nothing for the others).
+    void SetRevoluteLimits(Joint* joint, const JointLimitPair& limits);
+    void SetRevoluteMotor(Joint* joint, const MotorDescription& motor);
+    void SetRevoluteSpring(Joint* joint, const SpringDescription& spring);
+    uint32_t GetRevoluteFlags(const Joint* joint);
+    void SetRevoluteFlags(Joint* joint, uint32_t flags);
+    // Of actor 0 against actor 1 about the axis: radians and radians per second.
+    float GetRevoluteAngle(const Joint* joint);
+    float GetRevoluteVelocity(const Joint* joint);
+    // Six-axis joints (nothing for the others).
+    void SetDrivePosition(Joint* joint, const Vector3f& position);
+    void SetDriveOrientation(Joint* joint, const Quaternionf& orientation);
+    void SetDriveLinearVelocity(Joint* joint, const Vector3f& velocity);
+    void SetDriveAngularVelocity(Joint* joint, const Vector3f& velocity);
+
     // Character controllers: a capsule standing upright (y up) that moves by sweeps instead of
     // by the step. It slides along what it meets, climbs steps up to its step offset and walks
     // slopes whose normal's y is at least the slope limit (a cosine; 0 walks everything). Its

@@ -432,6 +432,7 @@ namespace PhysicsKit
             return;
         Scene& scene = *actor->scene;
         const Detail::SceneWriteLock lock(scene);
+        Detail::UnbindJoints(scene, *actor);
         Detail::ForgetActorPairs(scene, *actor);
         for (Shape* shape : actor->shapes)
         {

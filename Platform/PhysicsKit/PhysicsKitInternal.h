@@ -268,6 +268,7 @@ namespace PhysicsKit
         // By index; null where no material is.
         Detail::Vector<Material*> materials;
         Detail::Vector<Actor*> actors;
+        Detail::Vector<Joint*> joints;
 
         ContactReport* contactReport;
         TriggerReport* triggerReport;
@@ -371,6 +372,15 @@ namespace PhysicsKit
         // Whether a mesh shape where it stands touches a sphere or capsule (ends a and b) in
         // the world.
         bool MeshShapeOverlapsCapsule(const Shape& shape, const btVector3& a, const btVector3& b, float radius);
+
+        // Joints: the actor's joints let go of it (unbound); every joint of the scene released;
+        // Bullet's frames made again where a body's mass frame moved (before a step); joints
+        // whose forces passed their limits in the step broken, and told (after the step, outside
+        // the scene's lock).
+        void UnbindJoints(Scene& scene, const Actor& actor);
+        void ReleaseJoints(Scene& scene);
+        void RefreshJointFrames(Scene& scene);
+        void BreakJoints(Scene& scene);
 
         // Changes to what queries read: taken by each change, never while the thread reads.
         class SceneWriteLock

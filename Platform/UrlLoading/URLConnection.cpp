@@ -6,8 +6,13 @@
 #include <curl/curl.h>
 #include <strings.h>
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "Platform/Application/RunLoop.h"
 #include "Platform/UrlLoading/CurlGlobal.h"
 #include "Runtime/Core/Utility/LogAssert.h"
@@ -18,8 +23,10 @@ namespace
     const int kSessionModes = RunLoop::kDefaultMode | RunLoop::kURLSessionMode;
     // A reply's own length is only a hint: never reserve more than this ahead of the data.
     const size_t kMaximumCoalescedChunk = 256 * 1024;
+    // Delivered data buffers kept for the next events (4 MiB at most): downloads then reuse
+    // memory whose pages are already there instead of faulting in fresh ones.
+    const size_t kMaximumSpareBuffers = 16;
     const long kMaximumRedirects = 16;
-    const long kConnectTimeoutSeconds = 60;
 
     struct Event
     {
@@ -147,6 +154,7 @@ struct URLConnection::Transfer
     void OnUploadProgress(curl_off_t uploaded, curl_off_t total);
     void OnCompleted(CURLcode result);
     void QueueChallenge(const URLProtectionSpace& space, bool trust);
+    void ReadFile();
 
     static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* userData)
     {
@@ -188,6 +196,29 @@ public:
     }
 
     CURLM* GetMulti() { return m_Multi; }
+
+    // A buffer with room for a whole coalesced chunk; a delivered one keeps its old bytes, so a
+    // reader that fills it need not clear it first.
+    URLBytes TakeDataBuffer()
+    {
+        URLBytes buffer;
+        if (!m_SpareBuffers.empty())
+        {
+            buffer = std::move(m_SpareBuffers.back());
+            m_SpareBuffers.pop_back();
+        }
+        else
+        {
+            buffer.reserve(kMaximumCoalescedChunk);
+        }
+        return buffer;
+    }
+
+    void GiveBackDataBuffer(URLBytes&& buffer)
+    {
+        if (buffer.capacity() == kMaximumCoalescedChunk && m_SpareBuffers.size() < kMaximumSpareBuffers)
+            m_SpareBuffers.push_back(std::move(buffer));
+    }
 
     void Add(URLConnection::Transfer* transfer)
     {
@@ -349,7 +380,10 @@ private:
                 switch (event.type)
                 {
                     case Event::kResponse: delegate->ConnectionDidReceiveResponse(*connection, event.response); break;
-                    case Event::kData: delegate->ConnectionDidReceiveData(*connection, event.data.data(), event.data.size()); break;
+                    case Event::kData:
+                        delegate->ConnectionDidReceiveData(*connection, event.data.data(), event.data.size());
+                        GiveBackDataBuffer(std::move(event.data));
+                        break;
                     case Event::kSentBodyData:
                         delegate->ConnectionDidSendBodyData(*connection, event.bytesWritten, event.totalBytesWritten,
                                                             event.totalBytesExpectedToWrite);
@@ -366,6 +400,7 @@ private:
 
     CURLM* m_Multi;
     std::vector<URLConnection::Transfer*, stl_allocator<URLConnection::Transfer*, kMemCurl>> m_Transfers;
+    std::vector<URLBytes, stl_allocator<URLBytes, kMemCurl>> m_SpareBuffers;
     int m_CurlTimer = 0;
     int m_DeliveryTimer = 0;
 };
@@ -400,10 +435,11 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaximumRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    // The platform's request time-out is an idle time-out.
+    // The platform's request time-out is an idle time-out; libcurl checks the speed once a second.
+    const double interval = request.timeoutInterval > 0.0 ? request.timeoutInterval : 60.0;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(interval * 1000.0));
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, long(std::ceil(interval))));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
@@ -607,7 +643,13 @@ void URLConnection::Transfer::OnData(const char* data, size_t length)
         return;
     }
     Event event(Event::kData);
-    event.data.assign(data, data + length);
+    // Room for the pieces that follow at once, so coalescing never copies the chunk again.
+    if (length <= kMaximumCoalescedChunk)
+    {
+        event.data = URLLoadingSession::Get().TakeDataBuffer();
+        event.data.clear();
+    }
+    event.data.insert(event.data.end(), data, data + length);
     Queue(std::move(event));
 }
 
@@ -653,6 +695,72 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
     if (!responseEmitted)
         EmitResponse();
     StopAttempt();
+    Queue(Event(Event::kFinished));
+}
+
+namespace
+{
+    // The local path of a file URL, percent-decoded; false for another host or a NUL byte.
+    bool FilePathOfURL(const URL& url, core::string& path)
+    {
+        if (!url.GetHost().empty() && strcasecmp(url.GetHost().c_str(), "localhost") != 0)
+            return false;
+        const core::string& encoded = url.GetPath();
+        int length = 0;
+        char* decoded = curl_easy_unescape(nullptr, encoded.c_str(), int(encoded.size()), &length);
+        if (decoded == nullptr)
+            return false;
+        path.assign(decoded, size_t(length));
+        curl_free(decoded);
+        return !path.empty() && path.find('\0') == core::string::npos;
+    }
+}
+
+// A file is read here straight into the data events, in place of libcurl, which reads into a
+// buffer of its own first; the callbacks still come on later turns.
+void URLConnection::Transfer::ReadFile()
+{
+    core::string path;
+    if (!FilePathOfURL(request.url, path))
+    {
+        QueueFailure(MakeError(URLError::kUnsupportedURL, "unsupported URL"));
+        return;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        if (fd >= 0)
+            close(fd);
+        QueueFailure(ErrorForCurlResult(CURLE_FILE_COULDNT_READ_FILE));
+        return;
+    }
+    Event response(Event::kResponse);
+    response.response.url = request.url;
+    response.response.expectedContentLength = int64_t(info.st_size);
+    Queue(std::move(response));
+    for (;;)
+    {
+        Event data(Event::kData);
+        data.data = URLLoadingSession::Get().TakeDataBuffer();
+        data.data.resize(kMaximumCoalescedChunk);
+        ssize_t got;
+        do
+            got = read(fd, data.data.data(), data.data.size());
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+        {
+            close(fd);
+            events.clear();
+            QueueFailure(ErrorForCurlResult(CURLE_READ_ERROR));
+            return;
+        }
+        if (got == 0)
+            break;
+        data.data.resize(size_t(got));
+        Queue(std::move(data));
+    }
+    close(fd);
     Queue(Event(Event::kFinished));
 }
 
@@ -702,6 +810,10 @@ URLConnection* URLConnection::Start(const URLRequest& request, URLConnectionDele
             transfer->QueueChallenge(space, true);
         else if (!transfer->StartAttempt())
             transfer->QueueFailure(MakeError(URLError::kUnknown, "unknown error"));
+    }
+    else if (url.GetScheme() == "file")
+    {
+        transfer->ReadFile();
     }
     else if (!transfer->StartAttempt())
     {

@@ -219,3 +219,61 @@ TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)
     EXPECT_TRUE(URLConnection::RunMainLoopUntilIdle(1.0));
     connection->Release();
 }
+
+TEST(URLConnection, ARequestSilentForItsTimeOutIntervalFailsAsTimedOut)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate delegate;
+    URLRequest request = Request(server.Url("/hold"));
+    request.timeoutInterval = 1.0;
+    URLConnection* connection = URLConnection::Start(request, &delegate);
+    ASSERT_TRUE(TurnUntilEnded(delegate));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1001" }), delegate.calls);
+    EXPECT_EQ("The request timed out.", delegate.failure.localizedDescription);
+    connection->Release();
+}
+
+TEST(URLConnection, FileURLsAreDecodedLocalPathsAndOthersFail)
+{
+    char folder[] = "/tmp/duroz-url-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string file = std::string(folder) + "/a b.txt";
+    FILE* out = fopen(file.c_str(), "wb");
+    ASSERT_NE(nullptr, out);
+    std::string big(600 * 1024, 'x');
+    big[0] = 'f';
+    fwrite(big.data(), 1, big.size(), out);
+    fclose(out);
+    const struct
+    {
+        std::string url;
+        const char* calls;
+    } cases[] = {
+        { "file://" + std::string(folder) + "/a%20b.txt", "response 0,data,finish" },
+        { "file://localhost" + std::string(folder) + "/a%20b.txt", "response 0,data,finish" },
+        { "file://" + std::string(folder) + "/none", "fail -1100" },
+        { "file://" + std::string(folder), "fail -1100" },
+        { "file://elsewhere" + std::string(folder) + "/a%20b.txt", "fail -1002" },
+        { "file://" + std::string(folder) + "/a%00b.txt", "fail -1002" },
+    };
+    for (const auto& entry : cases)
+    {
+        RecordingDelegate delegate;
+        URLConnection* connection = URLConnection::Start(Request(entry.url), &delegate);
+        EXPECT_TRUE(delegate.calls.empty());
+        ASSERT_TRUE(TurnUntilEnded(delegate)) << entry.url;
+        std::string calls;
+        for (const std::string& call : delegate.calls)
+            calls += (calls.empty() ? "" : ",") + call;
+        EXPECT_EQ(entry.calls, calls) << entry.url;
+        if (calls == "response 0,data,finish")
+        {
+            EXPECT_EQ(int64_t(big.size()), delegate.last.expectedContentLength);
+            EXPECT_TRUE(delegate.body == big) << "the whole file, in order";
+        }
+        connection->Release();
+    }
+    unlink(file.c_str());
+    rmdir(folder);
+}

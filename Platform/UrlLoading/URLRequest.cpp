@@ -125,3 +125,9 @@ const char* LocalizedStringForStatusCode(int statusCode)
         default: return "server error";
     }
 }
+
+URLCache& URLCache::SharedURLCache()
+{
+    static URLCache cache;
+    return cache;
+}

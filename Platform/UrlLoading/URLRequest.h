@@ -33,10 +33,33 @@ using URLBytes = std::vector<uint8_t, stl_allocator<uint8_t, kMemCurl>>;
 
 struct URLRequest
 {
+    enum CachePolicy
+    {
+        kUseProtocolCachePolicy = 0,
+        kReloadIgnoringLocalCacheData = 1
+    };
+
     URL url;
     core::string method = "GET";
     HTTPHeaderFields headers;
     URLBytes body;
+    // No cache is kept here (URLCache), so every policy loads from the server.
+    int cachePolicy = kUseProtocolCachePolicy;
+    // Seconds to connect, and seconds without a byte before the request fails as timed out.
+    double timeoutInterval = 60.0;
+};
+
+// The process's shared response cache. Transfers keep no responses, so it is always empty;
+// what callers ask of it is counted for tests.
+class URLCache
+{
+public:
+    static URLCache& SharedURLCache();
+    void RemoveAllCachedResponses() { m_RemoveAllCount++; }
+    int GetRemoveAllCountForTesting() const { return m_RemoveAllCount; }
+
+private:
+    int m_RemoveAllCount = 0;
 };
 
 struct URLResponse

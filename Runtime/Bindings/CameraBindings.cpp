@@ -1,6 +1,5 @@
 // The internal calls of "RivizAdudiv.Camera" (settings, matrices, rectangles, targets,
-// conversions, renders on demand and the registry's cameras) and of "RivizAdudiv.GL"
-// (orthographic matrices, the viewport and the matrix stacks).
+// conversions, renders on demand and the registry's cameras).
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
@@ -8,14 +7,16 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Player/GameObjectUtility.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 namespace
@@ -143,17 +144,18 @@ namespace
         camera->SetTargetBuffers(1, colors, ToCameraBuffer(*depth));
     }
 
+    // The count is checked before `this`: a refused count only logs, whatever the camera.
     void Camera_SetTargetBuffersMRTImpl(MonoObject* self, MonoArray* color, const ScriptingRenderBuffer* depth)
     {
-        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
-        if (camera == nullptr || depth == nullptr)
-            return;
         const uintptr_t count = color != nullptr ? GetScriptingArrayLength(color) : 0;
         if (count < 1 || count > (uintptr_t)Camera::kMaxColorSurfaces)
         {
-            ErrorStringObject("Invalid color buffer count for SetTargetBuffers", camera->GetInstanceID());
+            ErrorString("Invalid color buffer count for SetTargetBuffers");
             return;
         }
+        Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
+        if (camera == nullptr || depth == nullptr)
+            return;
         CameraRenderBuffer colors[Camera::kMaxColorSurfaces];
         for (uintptr_t i = 0; i < count; i++)
             colors[i] = ToCameraBuffer(*reinterpret_cast<const ScriptingRenderBuffer*>(ScriptingArrayElementAddressSized(color, sizeof(ScriptingRenderBuffer), i)));
@@ -269,13 +271,33 @@ namespace
         return result;
     }
 
+    MonoObject* Camera_get_main()
+    {
+        return GetScriptingObject(FindMainCamera());
+    }
+
+    float Camera_GetScreenWidth()
+    {
+        return (float)GetScreenManager().GetWidth();
+    }
+
+    float Camera_GetScreenHeight()
+    {
+        return (float)GetScreenManager().GetHeight();
+    }
+
     int Camera_GetAllCameras(MonoArray* cameras)
     {
+        if (cameras == nullptr)
+        {
+            RaiseNullException("(null)");
+            return 0;
+        }
         std::vector<Camera*> all;
         GetCameraRegistry().GetAllCameras(all);
-        if (cameras == nullptr || GetScriptingArrayLength(cameras) < all.size())
+        if (GetScriptingArrayLength(cameras) < all.size())
         {
-            RaiseDevorIdezodera("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
+            RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
             return 0;
         }
         for (size_t i = 0; i < all.size(); i++)
@@ -300,7 +322,12 @@ namespace
         Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return;
-        if (distances == nullptr || GetScriptingArrayLength(distances) != (uintptr_t)Camera::kLayerCount)
+        if (distances == nullptr)
+        {
+            RaiseNullException("(null)");
+            return;
+        }
+        if (GetScriptingArrayLength(distances) != (uintptr_t)Camera::kLayerCount)
         {
             RaiseDevorIdezodera(" Array needs to contain exactly 32 floats for layerCullDistances.");
             return;
@@ -319,7 +346,7 @@ namespace
         Camera* source = ScriptingObjectToObject<Camera>(other);
         if (source == nullptr)
         {
-            RaiseNullException("Camera to copy from must not be null");
+            ErrorStringObject("Camera to copy from must not be null", camera->GetInstanceID());
             return;
         }
         camera->CopyFrom(*source);
@@ -379,12 +406,14 @@ namespace
         RenderTexture::SetActive(nullptr, 0, -1, 0);
     }
 
-    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    // Both cube map kinds: a missing one only logs.
+    template<class Cube>
+    MonoBoolean RenderToCubemapOf(MonoObject* self, MonoObject* texture, int faceMask)
     {
         Camera* camera = ScriptingObjectToObjectOrRaise<Camera>(self);
         if (camera == nullptr)
             return 0;
-        RenderTexture* cube = ScriptingObjectToObject<RenderTexture>(texture);
+        Cube* cube = ScriptingObjectToObject<Cube>(texture);
         if (cube == nullptr)
         {
             ErrorStringObject("Cubemap must not be null", camera->GetInstanceID());
@@ -393,59 +422,19 @@ namespace
         return camera->RenderToCubemap(cube, faceMask) ? 1 : 0;
     }
 
+    MonoBoolean Camera_Internal_RenderToCubemapRT(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        return RenderToCubemapOf<RenderTexture>(self, texture, faceMask);
+    }
+
+    MonoBoolean Camera_Internal_RenderToCubemapTexture(MonoObject* self, MonoObject* texture, int faceMask)
+    {
+        return RenderToCubemapOf<Cubemap>(self, texture, faceMask);
+    }
+
     MonoBoolean Camera_IsFiltered(MonoObject*, MonoObject*)
     {
         return 1;
-    }
-
-    void GL_LoadOrtho()
-    {
-        LoadOrtho(-1.0f, 100.0f, false, GetGfxDevice());
-    }
-
-    void GL_ClearWithSkybox(MonoBoolean clearDepth, MonoObject* camera)
-    {
-        ClearWithSkybox(clearDepth != 0, ScriptingObjectToObject<Camera>(camera));
-    }
-
-    void GL_LoadPixelMatrix()
-    {
-        Camera* current = GetCameraRegistry().GetCurrentCamera();
-        if (current != nullptr)
-            LoadPixelMatrix(current->GetPixelRect(true), GetGfxDevice(), true, false);
-    }
-
-    void GL_LoadPixelMatrixArgs(float left, float right, float bottom, float top)
-    {
-        LoadPixelMatrix(Rectf(left, bottom, right - left, top - bottom), GetGfxDevice(), true, false);
-    }
-
-    void GL_PushMatrix()
-    {
-        GfxDevice& device = GetGfxDevice();
-        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
-        stacks.view.Push(device.GetViewMatrix());
-        stacks.world.Push(device.GetWorldMatrix());
-        stacks.projection.Push(device.GetProjectionMatrix());
-    }
-
-    void GL_PopMatrix()
-    {
-        GfxDevice& device = GetGfxDevice();
-        DeviceMatrixStacks& stacks = GetDeviceMatrixStacks();
-        stacks.view.Pop();
-        stacks.world.Pop();
-        stacks.projection.Pop();
-        // Setting the view resets the world matrix, so the world comes after it.
-        device.SetViewMatrix(stacks.view.GetTop());
-        device.SetWorldMatrix(stacks.world.GetTop());
-        device.SetProjectionMatrix(stacks.projection.GetTop());
-    }
-
-    void GL_INTERNAL_CALL_Viewport(const Rectf* rect)
-    {
-        if (rect != nullptr)
-            SetGLViewport(*rect);
     }
 
 #define DUROZ_CAMERA_CALL(name) { "RivizAdudiv.Camera::" #name, &Camera_##name }
@@ -501,6 +490,9 @@ namespace
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ViewportToScreenPoint),
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ViewportPointToRay),
         DUROZ_CAMERA_CALL(INTERNAL_CALL_ScreenPointToRay),
+        DUROZ_CAMERA_CALL(get_main),
+        DUROZ_CAMERA_CALL(GetScreenWidth),
+        DUROZ_CAMERA_CALL(GetScreenHeight),
         DUROZ_CAMERA_CALL(get_current),
         DUROZ_CAMERA_CALL(get_allCameras),
         DUROZ_CAMERA_CALL(get_allCamerasCount),
@@ -516,14 +508,8 @@ namespace
         DUROZ_CAMERA_CALL(DoClear),
         DUROZ_CAMERA_CALL(SetupCurrent),
         DUROZ_CAMERA_CALL(Internal_RenderToCubemapRT),
+        DUROZ_CAMERA_CALL(Internal_RenderToCubemapTexture),
         DUROZ_CAMERA_CALL(IsFiltered),
-        { "RivizAdudiv.GL::LoadOrtho", &GL_LoadOrtho },
-        { "RivizAdudiv.GL::LoadPixelMatrix", &GL_LoadPixelMatrix },
-        { "RivizAdudiv.GL::LoadPixelMatrixArgs", &GL_LoadPixelMatrixArgs },
-        { "RivizAdudiv.GL::INTERNAL_CALL_Viewport", &GL_INTERNAL_CALL_Viewport },
-        { "RivizAdudiv.GL::PushMatrix", &GL_PushMatrix },
-        { "RivizAdudiv.GL::PopMatrix", &GL_PopMatrix },
-        { "RivizAdudiv.GL::ClearWithSkybox", &GL_ClearWithSkybox },
     };
 #undef DUROZ_CAMERA_ACCESSORS
 #undef DUROZ_CAMERA_CALL

@@ -10,13 +10,27 @@
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ShaderStateDevice.h"
 
 namespace
 {
+    bool CameraBindingsTestSameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+    {
+        for (int i = 0; i < 16; i++)
+        {
+            if (a.m_Data[i] != b.m_Data[i])
+                return false;
+        }
+        return true;
+    }
+
     void SwitchOff(MonoObject* behaviour)
     {
         if (Object* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapperNullSafe(behaviour)))
@@ -95,21 +109,175 @@ TEST_F(CameraBindingsTest, LayerCullDistancesTakeExactly32Floats)
     void* arguments[2] = { managed, &count };
     EXPECT_EQ("RivizAdudiv.DevorIdezodera| Array needs to contain exactly 32 floats for layerCullDistances.", ToText(CallCameraCall("SetLayerCullDistances", arguments, 2)));
     EXPECT_EQ(0.0f, camera->GetLayerCullDistances()[1]) << "unchanged";
+    count = 33;
+    EXPECT_EQ("RivizAdudiv.DevorIdezodera| Array needs to contain exactly 32 floats for layerCullDistances.", ToText(CallCameraCall("SetLayerCullDistances", arguments, 2)));
     count = 32;
     EXPECT_EQ("none", ToText(CallCameraCall("SetLayerCullDistances", arguments, 2)));
     EXPECT_EQ(31.0f, camera->GetLayerCullDistances()[31]);
+    void* self[1] = { managed };
+    EXPECT_EQ("System.NullReferenceException|(null)", ToText(CallTestStatic("CameraLightProbes", "NullCullDistances", self, 1)));
+    EXPECT_EQ(31.0f, camera->GetLayerCullDistances()[31]) << "unchanged";
+    EXPECT_EQ("32|new|0", ToText(CallTestStatic("CameraLightProbes", "CullDistancesAreCopies", self, 1)));
 }
 
-TEST_F(CameraBindingsTest, GetAllCamerasNeedsRoomForEveryCamera)
+TEST_F(CameraBindingsTest, GetAllCamerasFillsScreenCamerasThenTextureCamerasAndNeedsRoomForAll)
 {
+    Camera* first = MakeCamera();
+    Camera* drawsIntoTexture = MakeCamera();
+    drawsIntoTexture->SetTargetTexture(Make<RenderTexture>());
+    Camera* second = MakeCamera();
+    first->SetDepth(0.0f);
+    second->SetDepth(1.0f);
+    const std::string id = [](Object* o) { return std::to_string(o->GetInstanceID()); }(first);
+    const std::string all = "3|" + id + "|" + std::to_string(second->GetInstanceID()) + "|" + std::to_string(drawsIntoTexture->GetInstanceID());
+    const struct
+    {
+        int size;
+        std::string expected;
+    } cases[] = {
+        { 3, all },
+        { 4, all },
+        { 2, "System.ArgumentException|Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size." },
+        { -1, "System.NullReferenceException|(null)" },
+    };
+    for (const auto& c : cases)
+    {
+        int size = c.size;
+        void* arguments[1] = { &size };
+        EXPECT_EQ(c.expected, ToText(CallTestStatic("CameraLightProbes", "FillCameras", arguments, 1))) << c.size;
+    }
+}
+
+TEST_F(CameraBindingsTest, MainIsTheFirstEnabledCameraOfTheTaggedList)
+{
+    const int kMainCameraTag = 5;
+    auto main = [] { return ToText(CallTestStatic("CameraLightProbes", "Main", nullptr, 0)); };
     MakeCamera();
-    MakeCamera();
-    int size = 1;
-    void* arguments[1] = { &size };
-    EXPECT_EQ("RivizAdudiv.DevorIdezodera|Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.",
-              ToText(CallCameraCall("GetAllCameras", arguments, 1)));
-    size = 3;
-    EXPECT_EQ("none|2", ToText(CallCameraCall("GetAllCameras", arguments, 1)));
+    EXPECT_EQ("null", main()) << "no tagged camera";
+    Camera* a = MakeCamera();
+    Camera* b = MakeCamera();
+    a->GetGameObject()->SetTag(kMainCameraTag);
+    b->GetGameObject()->SetTag(kMainCameraTag);
+    Duroz::GameObjectListNode* head = Duroz::GetActiveGameObjectLists().tagged;
+    ASSERT_NE(nullptr, head);
+    Camera* first = nullptr;
+    for (Duroz::GameObjectListNode* node = head->next; node != head && first == nullptr; node = node->next)
+    {
+        if (node->owner == a->GetGameObject())
+            first = a;
+        else if (node->owner == b->GetGameObject())
+            first = b;
+    }
+    ASSERT_NE(nullptr, first);
+    Camera* second = first == a ? b : a;
+    EXPECT_EQ(std::to_string(first->GetInstanceID()), main()) << "the first of the tagged list";
+    first->SetEnabled(false);
+    EXPECT_EQ(std::to_string(second->GetInstanceID()), main()) << "a disabled camera is skipped";
+    second->SetEnabled(false);
+    EXPECT_EQ("null", main());
+}
+
+TEST_F(CameraBindingsTest, ScreenSizeIsTheScreenManagersAndEveryObjectIsFiltered)
+{
+    class FixedScreen : public ScreenManager
+    {
+    public:
+        int GetWidth() const override { return 480; }
+        int GetHeight() const override { return 320; }
+    };
+    ScreenManager* saved = GetScreenManagerPtr();
+    FixedScreen screen;
+    InstallScreenManager(&screen);
+    EXPECT_EQ("480x320", ToText(CallTestStatic("CameraLightProbes", "ScreenSize", nullptr, 0)));
+    InstallScreenManager(saved);
+
+    Camera* camera = MakeCamera();
+    void* arguments[2] = { GetScriptingObject(camera), GetScriptingObject(MakeGameObject()) };
+    EXPECT_EQ("True", ToText(CallTestStatic("CameraLightProbes", "IsFiltered", arguments, 2)));
+    arguments[1] = nullptr;
+    EXPECT_EQ("True", ToText(CallTestStatic("CameraLightProbes", "IsFiltered", arguments, 2)));
+}
+
+TEST_F(CameraBindingsTest, RectanglesAndAspectFollowTheTargetEvenWhenItHasNoSize)
+{
+    Camera* camera = MakeCamera();
+    void* self[1] = { GetScriptingObject(camera) };
+    EXPECT_EQ("0,0,1,1", ToText(CallTestStatic("CameraLightProbes", "RectRoundTrip", self, 1)));
+    float x = 48.0f, y = 32.0f, width = 240.0f, height = 160.0f;
+    void* rect[5] = { GetScriptingObject(camera), &x, &y, &width, &height };
+    EXPECT_EQ("0.1,0.1,0.5,0.5", ToText(CallTestStatic("CameraLightProbes", "Rects", rect, 5)));
+
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 0.0f, 320.0f));
+    EXPECT_EQ("0,0,0,0", ToText(CallTestStatic("CameraLightProbes", "Rects", rect, 5))) << "a target without width";
+    GetCameraRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 480.0f, 0.0f));
+    MonoObject* aspect = CallTestStatic("CameraLightProbes", "AspectAfterReset", self, 1);
+    ASSERT_NE(nullptr, aspect);
+    EXPECT_EQ(1.0f, *(float*)mono_object_unbox(aspect)) << "a target without height";
+}
+
+TEST_F(CameraBindingsTest, ObliqueMatrixReplacesOnlyTheThirdRowAndLeavesTheProjection)
+{
+    Camera* camera = MakeCamera();
+    void* self[1] = { GetScriptingObject(camera) };
+    MonoObject* boxed = CallTestStatic("CameraLightProbes", "Projection", self, 1);
+    ASSERT_NE(nullptr, boxed);
+    const Matrix4x4f projection = *(Matrix4x4f*)mono_object_unbox(boxed);
+    Matrix4x4f inverse;
+    InvertMatrix4x4Full(projection, inverse);
+    const struct
+    {
+        Vector4f plane;
+        Vector4f signs;
+    } cases[] = {
+        { Vector4f(0.0f, 1.0f, -1.0f, 2.0f), Vector4f(0.0f, 1.0f, 1.0f, 1.0f) },
+        { Vector4f(-0.5f, -2.0f, -1.0f, 3.0f), Vector4f(-1.0f, -1.0f, 1.0f, 1.0f) },
+    };
+    for (const auto& c : cases)
+    {
+        Vector4f plane = c.plane;
+        void* arguments[5] = { GetScriptingObject(camera), &plane.x, &plane.y, &plane.z, &plane.w };
+        MonoObject* result = CallTestStatic("CameraLightProbes", "Oblique", arguments, 5);
+        ASSERT_NE(nullptr, result);
+        const Matrix4x4f oblique = *(Matrix4x4f*)mono_object_unbox(result);
+        const Vector4f q = inverse.MultiplyVector4(c.signs);
+        const float scale = 2.0f / (plane.x * q.x + plane.y * q.y + plane.z * q.z + plane.w * q.w);
+        const float row2[4] = { plane.x * scale - projection.Get(3, 0), plane.y * scale - projection.Get(3, 1), plane.z * scale - projection.Get(3, 2),
+                                plane.w * scale - projection.Get(3, 3) };
+        for (int row = 0; row < 4; row++)
+        {
+            for (int column = 0; column < 4; column++)
+            {
+                if (row == 2)
+                    EXPECT_NEAR(row2[column], oblique.Get(row, column), 1e-4f) << plane.x << " column " << column;
+                else
+                    EXPECT_EQ(projection.Get(row, column), oblique.Get(row, column)) << row << "," << column;
+            }
+        }
+    }
+    MonoObject* after = CallTestStatic("CameraLightProbes", "Projection", self, 1);
+    ASSERT_NE(nullptr, after);
+    EXPECT_TRUE(CameraBindingsTestSameMatrix(projection, *(Matrix4x4f*)mono_object_unbox(after))) << "the camera is not changed";
+}
+
+TEST_F(CameraBindingsTest, CopyFromNullLogsAndOrthographicAliasAgrees)
+{
+    Camera* camera = MakeCamera();
+    void* self[1] = { GetScriptingObject(camera) };
+    LogEntryCapture log;
+    EXPECT_EQ("none", ToText(CallTestStatic("CameraLightProbes", "CopyFromNull", self, 1)));
+    EXPECT_EQ(1, log.Count("Camera to copy from must not be null")) << log.Describe();
+    EXPECT_EQ("True|True|False|False", ToText(CallTestStatic("CameraLightProbes", "Orthographic", self, 1)));
+}
+
+TEST_F(CameraBindingsTest, AConversionOnADestroyedCameraRaisesWithAnEmptyMessage)
+{
+    Camera* camera = MakeCamera();
+    MonoObject* managed = GetScriptingObject(camera);
+    float x = 0.0f, y = 0.0f, z = 10.0f;
+    void* arguments[4] = { managed, &x, &y, &z };
+    EXPECT_EQ("240,160,10", ToText(CallTestStatic("CameraLightProbes", "WorldToScreen", arguments, 4)));
+    DestroyObjectImmediate(camera);
+    EXPECT_EQ("System.NullReferenceException|", ToText(CallTestStatic("CameraLightProbes", "WorldToScreen", arguments, 4)));
 }
 
 TEST_F(CameraBindingsTest, HdrReadsWhetherItIsInEffect)
@@ -124,15 +292,24 @@ TEST_F(CameraBindingsTest, HdrReadsWhetherItIsInEffect)
     EXPECT_TRUE(camera->GetHDR());
 }
 
-TEST_F(CameraBindingsTest, TargetBufferCountsOutsideOneToFourAreRefused)
+TEST_F(CameraBindingsTest, TargetBufferCountsOutsideOneToFourAreRefusedEvenOnADestroyedCamera)
 {
     Camera* camera = MakeCamera();
+    MonoObject* managed = GetScriptingObject(camera);
+    for (int count : { 5, 0 })
+    {
+        void* arguments[2] = { managed, &count };
+        LogEntryCapture log;
+        EXPECT_EQ(nullptr, CallCameraCall("SetTargetBuffers", arguments, 2));
+        EXPECT_EQ(1, log.Count("Invalid color buffer count for SetTargetBuffers")) << log.Describe();
+        EXPECT_EQ(1, camera->GetTargetColorBufferCount());
+    }
+    DestroyObjectImmediate(camera);
     int count = 5;
-    void* arguments[2] = { GetScriptingObject(camera), &count };
+    void* arguments[2] = { managed, &count };
     LogEntryCapture log;
     CallCameraCall("SetTargetBuffers", arguments, 2);
     EXPECT_EQ(1, log.Count("Invalid color buffer count for SetTargetBuffers")) << log.Describe();
-    EXPECT_EQ(1, camera->GetTargetColorBufferCount());
 }
 
 TEST_F(CameraBindingsTest, PropertiesAndConversionsReachTheCamera)
@@ -385,4 +562,25 @@ TEST_F(CameraRenderCallsTest, DoClearClearsByTheFlagsAndTheReplacementShaderIsSt
     CallCameraCall("SetReplacementShader", arguments, 3);
     EXPECT_EQ(replacement->GetInstanceID(), camera->GetReplacementShaderInstanceID());
     EXPECT_EQ("RenderType", std::string(camera->GetReplacementTag().c_str()));
+}
+
+TEST_F(CameraRenderCallsTest, RenderToCubemapIntoACubemapTextureAnswersAlikeWithAndWithoutTheFullMask)
+{
+    Camera* camera = MakeScriptedCamera("RenderMessages");
+    Cubemap* cube = Make<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(8, 8, kTexFormatARGB32, 0, 1));
+    void* arguments[2] = { GetScriptingObject(camera), GetScriptingObject(cube) };
+    TakeRecorded();
+    LogEntryCapture log;
+    EXPECT_EQ("True|True", ToText(CallTestStatic("CameraLightProbes", "RenderIntoCubemap", arguments, 2)));
+    std::string twelveFaces;
+    for (int i = 0; i < 12; i++)
+        twelveFaces += i == 0 ? "pre;post" : ";pre;post";
+    EXPECT_EQ(twelveFaces, TakeRecorded()) << "six faces each time";
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+
+    arguments[1] = nullptr;
+    EXPECT_EQ("False|False", ToText(CallTestStatic("CameraLightProbes", "RenderIntoCubemap", arguments, 2)));
+    EXPECT_EQ(2, log.Count("Cubemap must not be null")) << log.Describe();
+    EXPECT_EQ("", TakeRecorded());
 }

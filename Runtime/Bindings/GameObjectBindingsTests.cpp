@@ -136,7 +136,7 @@ TEST_F(GameObjectBindingsTest, ShortcutsFindTheirClassFromTheGameObjectAndFromIt
     GameObject* gameObject = Named("Holder");
     Attach<Light>(gameObject);
     AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
-    EXPECT_EQ("light True, camera True, collider Collider, renderer True, gameObject True, self True", Text("Shortcuts", { W(gameObject) }));
+    EXPECT_EQ("light True, camera True, collider BoxCollider, renderer True, gameObject True, self True", Text("Shortcuts", { W(gameObject) }));
 }
 
 // Each shortcut of both classes finds a component of its class, a subclass where it takes them.

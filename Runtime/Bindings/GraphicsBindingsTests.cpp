@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
@@ -12,7 +14,21 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Renderers/RenderersTestFixture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Bindings/ScriptingLastSetPass.h"
+#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/Mono/Host/ScriptingPropertyName.h"
+#include "Runtime/Mono/Host/ScriptingStrings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Support/LinearColorSpaceScope.h"
+#include "Tests/Support/ImmediateRecordingDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/RecordingVBODevice.h"
+#include "Tests/Support/RenderTargetCapsScope.h"
+#include "Tests/Support/TestGfxDevice.h"
 
 namespace
 {
@@ -262,4 +278,299 @@ TEST_F(GraphicsBindingsTest, ImageEffectBehavioursJoinTheirCamerasStageByTheirAt
     toLow->SetEnabled(false);
     EXPECT_TRUE(filters.GetFinalFilters().empty());
     EXPECT_EQ(1u, filters.GetAfterOpaqueFilters().size());
+}
+
+namespace
+{
+    size_t DrawCount(const RecordingVBODevice& device)
+    {
+        size_t draws = 0;
+        for (RecordingVBO* vbo : device.created)
+            draws += vbo != nullptr ? vbo->draws.size() : 0;
+        return draws;
+    }
+}
+
+// Without a pass nothing is drawn and the mesh is not looked at; with one, -1 draws every
+// sub-mesh, an index outside the mesh nothing, and the device gets its matrices back.
+TEST_F(GraphicsBindingsTest, DrawMeshNowDrawsWithTheLastPassAndRestoresTheMatrices)
+{
+    RecordingVBODevice device;
+    ScopedGfxDevice scope(device);
+    Mesh* mesh = MakeTwoSubMeshMesh();
+    auto CallNow = [](const char* method, Mesh* drawn, int index) {
+        void* arguments[2] = { drawn != nullptr ? GetScriptingObject(drawn) : nullptr, &index };
+        return ToText(CallTestStatic("GraphicsNowCalls", method, arguments, 2));
+    };
+    GetScriptingLastSetPass() = ScriptingLastSetPass();
+    LogEntryCapture log;
+    EXPECT_EQ("none", CallNow("DrawNow", nullptr, -1));
+    EXPECT_EQ("none", CallNow("DrawNowMatrix", mesh, -1));
+    EXPECT_EQ(2, log.Count("DrawMesh requires material.SetPass before!", kLogModeError));
+    EXPECT_EQ(0u, DrawCount(device));
+
+    Shader* shader = Make<Shader>();
+    VertexChannelBindings channels;
+    GetScriptingLastSetPass() = ScriptingLastSetPass{ shader->GetInstanceID(), &channels };
+    Matrix4x4f view, world;
+    view.SetTranslate(Vector3f(0, 0, -10));
+    world.SetTranslate(Vector3f(4, 4, 4));
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
+    EXPECT_EQ("System.NullReferenceException|", CallNow("DrawNow", nullptr, -1));
+    struct Case
+    {
+        const char* method;
+        int index;
+        size_t draws;
+    };
+    const Case cases[] = {
+        { "DrawNow", -1, 2 }, { "DrawNow", 1, 1 }, { "DrawNow", 2, 0 }, { "DrawNow", -2, 0 },
+        { "DrawNowMatrix", -1, 2 }, { "DrawNowMatrix", 0, 1 }, { "DrawNowMatrix", 5, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        const size_t before = DrawCount(device);
+        EXPECT_EQ("none", CallNow(c.method, mesh, c.index));
+        EXPECT_EQ(c.draws, DrawCount(device) - before) << c.method << " " << c.index;
+        EXPECT_EQ(0, std::memcmp(view.m_Data, device.GetViewMatrix().m_Data, sizeof(view.m_Data)));
+        EXPECT_EQ(0, std::memcmp(world.m_Data, device.GetWorldMatrix().m_Data, sizeof(world.m_Data)));
+    }
+    void* every[1] = { GetScriptingObject(mesh) };
+    const size_t before = DrawCount(device);
+    EXPECT_EQ("none", ToText(CallTestStatic("GraphicsNowCalls", "DrawNowEvery", every, 1)));
+    EXPECT_EQ(2u, DrawCount(device) - before) << "the short form draws every sub-mesh";
+    EXPECT_EQ(2, log.Count("DrawMesh requires material.SetPass before!")) << log.Describe();
+    GetScriptingLastSetPass() = ScriptingLastSetPass();
+}
+
+namespace
+{
+    class GraphicsTargetsTest : public GraphicsBindingsTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GraphicsBindingsTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            m_Caps = std::make_unique<RenderTargetCapsScope>();
+            device.makeSurfaces = true;
+            SetGfxDevice(&device);
+        }
+        void TearDown() override
+        {
+            RenderTexture::SetActive(nullptr);
+            GraphicsBindingsTest::TearDown();
+            m_Caps.reset();
+            SetGfxDevice(nullptr);
+        }
+        RenderTexture* MakeTarget()
+        {
+            RenderTexture* texture = Make<RenderTexture>();
+            texture->SetWidth(16);
+            texture->SetHeight(16);
+            return texture;
+        }
+        static MonoObject* W(Object* object) { return object != nullptr ? GetScriptingObject(object) : nullptr; }
+        static std::string Active() { return ToText(CallTestStatic("GraphicsNowCalls", "ActiveBuffers", nullptr, 0)); }
+
+        TestGfxDevice device;
+        std::unique_ptr<RenderTargetCapsScope> m_Caps;
+    };
+}
+
+TEST_F(GraphicsTargetsTest, RenderTargetsComeFromRenderTexturesOrTheScreenNeverBoth)
+{
+    EXPECT_EQ("0|False|0|False", Active()) << "the screen: no render texture";
+    RenderTexture* target = MakeTarget();
+    void* one[1] = { W(target) };
+    CallTestStatic("GraphicsNowCalls", "SetTarget", one, 1);
+    ASSERT_EQ(target, device.GetActiveRenderTexture());
+    ASSERT_FALSE(device.targetsCalls.empty());
+    EXPECT_EQ(0, device.targetsCalls.back().mip);
+    EXPECT_EQ(-1, (int)device.targetsCalls.back().face);
+    EXPECT_EQ(std::to_string(target->GetInstanceID()) + "|True|" + std::to_string(target->GetInstanceID()) + "|True", Active());
+
+    LogEntryCapture log;
+    void* colorOnly[2] = { W(target), nullptr };
+    CallTestStatic("GraphicsNowCalls", "SetTargetBuffers", colorOnly, 2);
+    EXPECT_EQ(1, log.Count("SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set depth buffer from the screen.", kLogModeError));
+    void* depthOnly[2] = { nullptr, W(target) };
+    CallTestStatic("GraphicsNowCalls", "SetTargetBuffers", depthOnly, 2);
+    EXPECT_EQ(1, log.Count("SetRenderTarget can only mix color & depth buffers from RenderTextures. You're trying to set color buffer from the screen.", kLogModeError));
+    EXPECT_EQ(target, device.GetActiveRenderTexture()) << "refused targets change nothing";
+    for (int count : { 0, 5 })
+    {
+        void* array[2] = { W(target), &count };
+        CallTestStatic("GraphicsNowCalls", "SetTargetBufferArray", array, 2);
+    }
+    EXPECT_EQ(2, log.Count("Invalid color buffer count for SetRenderTarget", kLogModeError));
+
+    RenderTexture* other = MakeTarget();
+    for (int count : { 1, 4 })
+    {
+        void* array[2] = { W(other), &count };
+        CallTestStatic("GraphicsNowCalls", "SetTargetBufferArray", array, 2);
+        EXPECT_EQ(other, device.GetActiveRenderTexture()) << count << " colour buffers";
+        RenderTexture::SetActive(target);
+    }
+    void* both[2] = { W(target), W(target) };
+    CallTestStatic("GraphicsNowCalls", "SetTargetBuffers", both, 2);
+    EXPECT_EQ(target, device.GetActiveRenderTexture());
+    void* screen[2] = { nullptr, nullptr };
+    CallTestStatic("GraphicsNowCalls", "SetTargetBuffers", screen, 2);
+    EXPECT_EQ(nullptr, device.GetActiveRenderTexture()) << "both from the screen: the back buffer";
+    EXPECT_EQ(4, (int)log.Size()) << log.Describe();
+}
+
+TEST_F(GraphicsTargetsTest, RandomWriteTargetsNeedALiveBufferAndBlitsGoThereAndBack)
+{
+    EXPECT_EQ("System.NullReferenceException|GetRef", ToText(CallTestStatic("GraphicsNowCalls", "RandomWriteNullBuffer")));
+    EXPECT_EQ("System.NullReferenceException|GetRef", ToText(CallTestStatic("GraphicsNowCalls", "RandomWriteReleasedBuffer")));
+    RenderTexture* target = MakeTarget();
+    void* one[1] = { W(target) };
+    CallTestStatic("GraphicsNowCalls", "RandomWriteTargets", one, 1);
+
+    Texture2D* source = Make<Texture2D>();
+    ASSERT_TRUE(source->InitTexture(4, 4, kTexFormatRGBA32));
+    Duroz::Material* material = Make<Duroz::Material>();
+    LogEntryCapture log;
+    void* blit[3] = { W(source), W(target), W(material) };
+    CallTestStatic("GraphicsNowCalls", "BlitThereAndBack", blit, 3);
+    EXPECT_EQ(0, log.Count("Graphics.Blit: material is null")) << log.Describe();
+    EXPECT_EQ(nullptr, device.GetActiveRenderTexture()) << "the second blit ends on the screen";
+    bool boundTarget = false;
+    for (const TestGfxDevice::TargetsCall& call : device.targetsCalls)
+        boundTarget = boundTarget || (call.count > 0 && call.color == target->GetColorSurfaceHandle().object);
+    EXPECT_TRUE(boundTarget) << "the first blit drew into the render texture";
+}
+
+TEST_F(GraphicsBindingsTest, PropertyBlockValuesReadBackAndDefaultWhenMissing)
+{
+    int id = 4242;
+    void* unknown[1] = { &id };
+    EXPECT_EQ("0|0,0,0,0|1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1|True", ToText(CallTestStatic("BlockCalls", "Unknown", unknown, 1)));
+
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32));
+    texture->UpdateImageData(); // uploaded: the engine's texture-ID table knows it
+    int ids[5] = { 1, 2, 3, 4, 5 };
+    void* arguments[6] = { &ids[0], &ids[1], &ids[2], &ids[3], &ids[4], GetScriptingObject(texture) };
+    EXPECT_EQ("2.5|1,2,3,4|0.5,0.25,1,0.5|5|True|0", ToText(CallTestStatic("BlockCalls", "AddAndRead", arguments, 6))) << "gamma space: colour as given";
+    {
+        LinearColorSpaceScope linear;
+        const std::string text = ToText(CallTestStatic("BlockCalls", "AddAndRead", arguments, 6));
+        EXPECT_NE(std::string::npos, text.find("|1,2,3,4|0.21")) << text << ": r, g and b converted";
+        EXPECT_NE(std::string::npos, text.find(",0.5|5|")) << text << ": alpha as given";
+    }
+    LogEntryCapture log;
+    void* nullTexture[1] = { &id };
+    EXPECT_EQ("none|True", ToText(CallTestStatic("BlockCalls", "AddNullTexture", nullTexture, 1)));
+    EXPECT_EQ(1, log.Count("Invalid argument for AddTexture()", kLogModeError));
+
+    std::string expected;
+    for (int i = 0; i < 10; i++)
+        expected += "System.NullReferenceException|GetRef\n";
+    void* released[1] = { GetScriptingObject(texture) };
+    EXPECT_EQ(expected, ToText(CallTestStatic("BlockCalls", "EveryCallReleased", released, 1)));
+}
+
+TEST_F(GraphicsBindingsTest, ExtractedPlanesAreNormalisedInTheirOrderAndBoxesAreTestedAgainstThem)
+{
+    Matrix4x4f scaled = Matrix4x4f::identity;
+    scaled.SetScale(Vector3f(2, 2, 2));
+    int six = 6, five = 5;
+    void* arguments[2] = { &scaled, &six };
+    EXPECT_EQ("1,0,0,0.5;-1,0,0,0.5;0,1,0,0.5;0,-1,0,0.5;0,0,1,0.5;0,0,-1,0.5",
+              ToText(CallTestStatic("GraphicsNowCalls", "ExtractPlanes", arguments, 2)));
+    void* tooShort[2] = { &scaled, &five };
+    EXPECT_EQ("0,0,1,9;0,0,1,9;0,0,1,9;0,0,1,9;0,0,1,9", ToText(CallTestStatic("GraphicsNowCalls", "ExtractPlanes", tooShort, 2)))
+        << "fewer than six planes are left alone";
+
+    struct Case
+    {
+        float x, size;
+        bool inside;
+    };
+    const Case cases[] = { { 0, 0.1f, true }, { 0.5f, 0.1f, true }, { 0.6f, 0.1f, false }, { 0.6f, 0.4f, true } };
+    for (const Case& c : cases)
+    {
+        float x = c.x, y = 0, z = 0, size = c.size;
+        void* test[5] = { &scaled, &x, &y, &z, &size };
+        MonoObject* result = CallTestStatic("GraphicsNowCalls", "BoxInsidePlanes", test, 5);
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.inside, *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0) << "box at " << c.x << " size " << c.size;
+    }
+}
+
+// The string forms go through Shader.PropertyToID.
+TEST_F(GraphicsBindingsTest, PropertyBlockNameFormsEqualTheIDForms)
+{
+    const ShaderLab::FastPropertyName name("_BlockByName");
+    int id = name.index;
+    void* arguments[2] = { CreateScriptingStringFromCString("_BlockByName"), &id };
+    EXPECT_EQ("3.5|1,2,3,4|3.5", ToText(CallTestStatic("BlockCalls", "ByName", arguments, 2)));
+}
+
+TEST_F(GraphicsBindingsTest, TheShortProceduralFormDrawsOneInstance)
+{
+    const bool instancing = GetGraphicsCaps().hasInstancing;
+    GetGraphicsCaps().hasInstancing = false;
+    LogEntryCapture log;
+    int vertices = 3, instances = 2;
+    void* one[1] = { &vertices };
+    CallTestStatic("GraphicsNowCalls", "Procedural", one, 1);
+    EXPECT_EQ(0, log.Count("Can't do instanced Graphics.DrawProcedural")) << log.Describe();
+    void* two[2] = { &vertices, &instances };
+    CallTestStatic("GraphicsNowCalls", "ProceduralInstances", two, 2);
+    EXPECT_EQ(1, log.Count("Can't do instanced Graphics.DrawProcedural", kLogModeError)) << "two instances need instancing";
+    GetGraphicsCaps().hasInstancing = instancing;
+}
+
+TEST_F(GraphicsBindingsTest, ABehaviourDrawsNowImmediatelyATextureABlitAndAQueuedMesh)
+{
+    ImmediateRecordingDevice device;
+    device.makeSurfaces = true;
+    RenderTargetCapsScope caps;
+    ScopedGfxDevice scope(device);
+    Mesh* mesh = MakeTwoSubMeshMesh();
+    Duroz::Material* material = Make<Duroz::Material>();
+    Texture2D* texture = Make<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32));
+    RenderTexture* target = Make<RenderTexture>();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    const ShaderLab::FastPropertyName glow("_SceneGlow");
+    int nameID = glow.index;
+    void* use[5] = { GetScriptingObject(mesh), GetScriptingObject(material), GetScriptingObject(texture), GetScriptingObject(target), &nameID };
+    CallTestStatic("ImmediateScene", "Use", use, 5);
+    Shader* shader = Make<Shader>();
+    VertexChannelBindings channels;
+    GetScriptingLastSetPass() = ScriptingLastSetPass{ shader->GetInstanceID(), &channels };
+    AddBehaviour(MakeGameObject(), MakeScript("ImmediateScene"));
+    const int queued = GetRendererScene().GetIntermediateRenderers().GetRendererCount();
+    LogEntryCapture log;
+    RunFrame();
+    GetScriptingLastSetPass() = ScriptingLastSetPass();
+
+    EXPECT_EQ("none", ToText(CallTestStatic("ImmediateScene", "Outcome")));
+    EXPECT_EQ("begin 3|color 1 0 0 1|vertex 0 0 0|vertex 1 1 0|end|begin 2|vertex 0 0 0|vertex 1 0 0|vertex 1 1 0|vertex 0 1 0|end", device.Take())
+        << "the texture and the blits draw through buffers, not immediate calls";
+    EXPECT_EQ(1, GetDeviceMatrixStacks().view.GetDepth());
+    bool blitIntoTarget = false;
+    for (const TestGfxDevice::TargetsCall& call : device.targetsCalls)
+        blitIntoTarget = blitIntoTarget || (call.count > 0 && call.color == target->GetColorSurfaceHandle().object);
+    EXPECT_TRUE(blitIntoTarget);
+    EXPECT_EQ(nullptr, device.GetActiveRenderTexture()) << "and back to the screen";
+    const IntermediateRenderers& renderers = GetRendererScene().GetIntermediateRenderers();
+    ASSERT_EQ(queued + 1, renderers.GetRendererCount());
+    MeshIntermediateRenderer* drawn = Last(renderers);
+    ASSERT_NE(nullptr, drawn);
+    ASSERT_NE(nullptr, drawn->GetCustomProperties());
+    const float* value = drawn->GetCustomProperties()->GetFloat(glow);
+    ASSERT_NE(nullptr, value) << "the queued mesh keeps its block's values";
+    EXPECT_EQ(2.0f, *value);
+    EXPECT_EQ(0, log.Count("DrawMesh requires material.SetPass before!")) << log.Describe();
+    EXPECT_EQ(0, log.Count("DrawGUITexture: texture is null")) << log.Describe();
 }

@@ -1,16 +1,15 @@
-// The internal calls of "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and
-// "RivizAdudiv.Graphics::SetupVertexLights".
+// The internal calls of "RivizAdudiv.Light".
 #include <vector>
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
-#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/MonoManager.h"
 #include "Runtime/Mono/Host/ScriptingExceptions.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
-#include "Runtime/Shaders/Material.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
 #include "Runtime/Textures/Texture.h"
 
 namespace
@@ -83,18 +82,16 @@ namespace
         Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
         return light != nullptr ? light->GetRenderMode() : 0;
     }
-    // Behaviour code may pass any number; only the three modes are stored.
+    // The value is checked before `this`, so a bad mode raises even on a destroyed light.
     void Light_set_renderMode(MonoObject* self, int value)
     {
-        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
-        if (light == nullptr)
-            return;
-        if (value < Light::kRenderAuto || value > Light::kRenderNotImportant)
+        if ((uint32_t)value > (uint32_t)Light::kRenderNotImportant)
         {
-            ErrorStringObject("Invalid value for renderMode", light->GetInstanceID());
+            RaiseArgumentException("Invalid value for renderMode");
             return;
         }
-        light->SetRenderMode(value);
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
+            light->SetRenderMode(value);
     }
 
     MonoBoolean Light_get_alreadyLightmapped(MonoObject* self)
@@ -132,6 +129,29 @@ namespace
         light->SetCookie(ScriptingObjectToObject<Texture>(texture));
     }
 
+    MonoObject* Light_get_flare(MonoObject* self)
+    {
+        Light* light = ScriptingObjectToObjectOrRaise<Light>(self);
+        return light != nullptr ? GetScriptingObject(light->GetFlare()) : nullptr;
+    }
+    void Light_set_flare(MonoObject* self, MonoObject* flare)
+    {
+        if (Light* light = ScriptingObjectToObjectOrRaise<Light>(self))
+            light->SetFlare(ScriptingObjectToObject<Flare>(flare));
+    }
+
+    // The current quality level's count, stored as given; without quality settings 0.
+    int Light_get_pixelLightCount()
+    {
+        const QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrent().pixelLightCount : 0;
+    }
+    void Light_set_pixelLightCount(int count)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetPixelLightCount(count);
+    }
+
     MonoClass* LightClass()
     {
         MonoManager* manager = GetMonoManager();
@@ -152,92 +172,11 @@ namespace
         return result;
     }
 
-    void Graphics_SetupVertexLights(MonoArray* lights)
-    {
-        std::vector<Light*> natives;
-        const uintptr_t count = lights != nullptr ? GetScriptingArrayLength(lights) : 0;
-        for (uintptr_t i = 0; i < count; i++)
-        {
-            natives.push_back(ScriptingObjectToObject<Light>(ScriptingArrayGetObject(lights, i)));
-        }
-        SetupVertexLights(natives.data(), (int)natives.size());
-    }
-
-    // Without a loaded level the getters answer the reset values and the setters do nothing.
-#define DUROZ_RENDER_SETTINGS_PROPERTY(name, type, getter, setter, resetValue) \
-    type RenderSettings_get_##name()                                           \
-    {                                                                          \
-        RenderSettings* settings = GetRenderSettingsPtr();                     \
-        return settings != nullptr ? (type)settings->getter() : resetValue;    \
-    }                                                                          \
-    void RenderSettings_set_##name(type value)                                 \
-    {                                                                          \
-        if (RenderSettings* settings = GetRenderSettingsPtr())                 \
-            settings->setter(value);                                           \
-    }
-
-    DUROZ_RENDER_SETTINGS_PROPERTY(fogMode, int, GetFogMode, SetFogMode, RenderSettings::kFogExp2)
-    DUROZ_RENDER_SETTINGS_PROPERTY(fogDensity, float, GetFogDensity, SetFogDensity, 0.01f)
-    DUROZ_RENDER_SETTINGS_PROPERTY(fogStartDistance, float, GetLinearFogStart, SetLinearFogStart, 0.0f)
-    DUROZ_RENDER_SETTINGS_PROPERTY(fogEndDistance, float, GetLinearFogEnd, SetLinearFogEnd, 300.0f)
-    DUROZ_RENDER_SETTINGS_PROPERTY(haloStrength, float, GetHaloStrength, SetHaloStrength, 0.5f)
-    DUROZ_RENDER_SETTINGS_PROPERTY(flareStrength, float, GetFlareStrength, SetFlareStrength, 1.0f)
-    DUROZ_RENDER_SETTINGS_PROPERTY(flareFadeSpeed, float, GetFlareFadeSpeed, SetFlareFadeSpeed, 3.0f)
-
-#undef DUROZ_RENDER_SETTINGS_PROPERTY
-
-    MonoBoolean RenderSettings_get_fog()
-    {
-        RenderSettings* settings = GetRenderSettingsPtr();
-        return settings != nullptr && settings->GetFog() ? 1 : 0;
-    }
-    void RenderSettings_set_fog(MonoBoolean value)
-    {
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetFog(value != 0);
-    }
-    void RenderSettings_INTERNAL_get_fogColor(ColorRGBAf* value)
-    {
-        RenderSettings* settings = GetRenderSettingsPtr();
-        *value = settings != nullptr ? settings->GetFogColor() : ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
-    }
-    void RenderSettings_INTERNAL_set_fogColor(const ColorRGBAf* value)
-    {
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetFogColor(*value);
-    }
-    void RenderSettings_INTERNAL_get_ambientLight(ColorRGBAf* value)
-    {
-        RenderSettings* settings = GetRenderSettingsPtr();
-        *value = settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f);
-    }
-    void RenderSettings_INTERNAL_set_ambientLight(const ColorRGBAf* value)
-    {
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetAmbientLight(*value);
-    }
-
-    MonoObject* RenderSettings_get_skybox()
-    {
-        RenderSettings* settings = GetRenderSettingsPtr();
-        return settings != nullptr ? GetScriptingObject(settings->GetSkyboxMaterial()) : nullptr;
-    }
-    void RenderSettings_set_skybox(MonoObject* material)
-    {
-        if (RenderSettings* settings = GetRenderSettingsPtr())
-            settings->SetSkyboxMaterial(ScriptingObjectToObject<Duroz::Material>(material));
-    }
-
 #define DUROZ_LIGHT_CALL(name)                                  \
     {                                                           \
         "RivizAdudiv.Light::" #name, &Light_##name \
     }
 #define DUROZ_LIGHT_ACCESSORS(name) DUROZ_LIGHT_CALL(get_##name), DUROZ_LIGHT_CALL(set_##name)
-#define DUROZ_RENDER_SETTINGS_CALL(name)                                          \
-    {                                                                             \
-        "RivizAdudiv.RenderSettings::" #name, &RenderSettings_##name \
-    }
-#define DUROZ_RENDER_SETTINGS_ACCESSORS(name) DUROZ_RENDER_SETTINGS_CALL(get_##name), DUROZ_RENDER_SETTINGS_CALL(set_##name)
     const ScriptingInternalCall kLightBindings[] = {
         DUROZ_LIGHT_ACCESSORS(type),
         DUROZ_LIGHT_CALL(INTERNAL_get_color),
@@ -252,27 +191,13 @@ namespace
         DUROZ_LIGHT_ACCESSORS(spotAngle),
         DUROZ_LIGHT_ACCESSORS(cookieSize),
         DUROZ_LIGHT_ACCESSORS(cookie),
+        DUROZ_LIGHT_ACCESSORS(flare),
+        DUROZ_LIGHT_ACCESSORS(pixelLightCount),
         DUROZ_LIGHT_ACCESSORS(renderMode),
         DUROZ_LIGHT_ACCESSORS(alreadyLightmapped),
         DUROZ_LIGHT_ACCESSORS(cullingMask),
         DUROZ_LIGHT_CALL(GetLights),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(fog),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(fogMode),
-        DUROZ_RENDER_SETTINGS_CALL(INTERNAL_get_fogColor),
-        DUROZ_RENDER_SETTINGS_CALL(INTERNAL_set_fogColor),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(fogDensity),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(fogStartDistance),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(fogEndDistance),
-        DUROZ_RENDER_SETTINGS_CALL(INTERNAL_get_ambientLight),
-        DUROZ_RENDER_SETTINGS_CALL(INTERNAL_set_ambientLight),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(haloStrength),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(flareStrength),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(flareFadeSpeed),
-        DUROZ_RENDER_SETTINGS_ACCESSORS(skybox),
-        { "RivizAdudiv.Graphics::SetupVertexLights", &Graphics_SetupVertexLights },
     };
-#undef DUROZ_RENDER_SETTINGS_ACCESSORS
-#undef DUROZ_RENDER_SETTINGS_CALL
 #undef DUROZ_LIGHT_ACCESSORS
 #undef DUROZ_LIGHT_CALL
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
+#include "Runtime/Camera/Components/Flare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/DestroyObject.h"
+#include "Runtime/Player/Settings/QualitySettings.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -58,16 +62,94 @@ TEST_F(LightBindingsTest, GetLightsListsTheLightsOfTheTypeOnTheLayerOldestFirst)
     EXPECT_EQ((std::vector<Object*>{ first, second }), lights);
 }
 
-TEST_F(LightBindingsTest, RenderModesAboveTwoAreRefusedWithAnError)
+TEST_F(LightBindingsTest, RenderModesOutsideZeroToTwoRaiseBeforeTheLightIsLookedAt)
 {
     Light* light = MakeLight(Light::kPoint);
-    int mode = 1;
-    void* arguments[2] = { GetScriptingObject(light), &mode };
-    EXPECT_EQ(1, Unboxed<int>(Call("RenderModeAfter", arguments, 2)));
-    mode = 3;
-    LogEntryCapture log;
-    EXPECT_EQ(1, Unboxed<int>(Call("RenderModeAfter", arguments, 2))) << "kept";
-    EXPECT_EQ(1, log.Count("Invalid value for renderMode")) << log.Describe();
+    MonoObject* managed = GetScriptingObject(light);
+    const struct
+    {
+        int mode;
+        const char* expected;
+    } cases[] = {
+        { 0, "0" }, { 1, "1" }, { 2, "2" },
+        { 3, "System.ArgumentException|Invalid value for renderMode" },
+        { -1, "System.ArgumentException|Invalid value for renderMode" },
+    };
+    for (const auto& c : cases)
+    {
+        int mode = c.mode;
+        void* arguments[2] = { managed, &mode };
+        EXPECT_EQ(c.expected, ToText(CallTestStatic("CameraLightProbes", "RenderModeOrRaised", arguments, 2))) << c.mode;
+    }
+    EXPECT_EQ(2, light->GetRenderMode()) << "a refused mode is not stored";
+    DestroyObjectImmediate(light);
+    int mode = 3;
+    void* arguments[2] = { managed, &mode };
+    EXPECT_EQ("System.ArgumentException|Invalid value for renderMode", ToText(CallTestStatic("CameraLightProbes", "RenderModeOrRaised", arguments, 2)));
+    mode = 1;
+    EXPECT_EQ("System.NullReferenceException|", ToText(CallTestStatic("CameraLightProbes", "RenderModeOrRaised", arguments, 2)));
+}
+
+TEST_F(LightBindingsTest, ClampsRangesAndTheQualityLevelsPixelLightCount)
+{
+    Light* light = MakeLight(Light::kPoint);
+    const struct
+    {
+        const char* call;
+        float value;
+        float expected;
+    } cases[] = {
+        { "IntensityAfter", 10.0f, 8.0f },
+        { "IntensityAfter", -1.0f, 0.0f },
+        { "RangeAfter", -5.0f, 0.0f },
+        { "RangeAfter", std::nanf(""), 0.0f },
+        { "RangeAfter", 2.5f, 2.5f },
+    };
+    for (const auto& c : cases)
+    {
+        float value = c.value;
+        void* arguments[2] = { GetScriptingObject(light), &value };
+        EXPECT_EQ(c.expected, Unboxed<float>(Call(c.call, arguments, 2))) << c.call << " " << c.value;
+    }
+
+    QualitySettings* quality = Make<QualitySettings>();
+    quality->Reset();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    int count = -3;
+    void* arguments[1] = { &count };
+    EXPECT_EQ(-3, Unboxed<int>(CallTestStatic("CameraLightProbes", "PixelLightCountAfter", arguments, 1))) << "stored as given";
+    EXPECT_EQ(-3, quality->GetCurrent().pixelLightCount);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+}
+
+TEST_F(LightBindingsTest, FlareCookieAndThePropertiesWithoutACall)
+{
+    Light* light = MakeLight(Light::kSpot);
+    MonoObject* managed = GetScriptingObject(light);
+    Flare* flare = Make<Flare>();
+    void* arguments[2] = { managed, GetScriptingObject(flare) };
+    EXPECT_EQ(std::to_string(flare->GetInstanceID()), ToText(CallTestStatic("CameraLightProbes", "FlareAfter", arguments, 2)));
+    arguments[1] = nullptr;
+    EXPECT_EQ("null", ToText(CallTestStatic("CameraLightProbes", "FlareAfter", arguments, 2)));
+
+    void* self[1] = { managed };
+    EXPECT_EQ("0|0|True", ToText(CallTestStatic("CameraLightProbes", "CallFreeProperties", self, 1)));
+
+    Texture2D* cookie = Make<Texture2D>();
+    void* cookieArguments[2] = { managed, GetScriptingObject(cookie) };
+    EXPECT_EQ(std::to_string(cookie->GetInstanceID()), ToText(CallTestStatic("CameraLightProbes", "CookieAfter", cookieArguments, 2)));
+    EXPECT_EQ(cookie->GetInstanceID(), light->GetLightTextureInstanceID()) << "the light's texture is the new cookie";
+
+    RenderSettings* settings = Make<RenderSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    SetupVertexLights(&light, 1);
+    ASSERT_TRUE(light->IsVertexLightValid());
+
+    float size = 4.0f;
+    void* sizeArguments[2] = { managed, &size };
+    EXPECT_EQ(4.0f, Unboxed<float>(CallTestStatic("CameraLightProbes", "CookieSizeAfter", sizeArguments, 2)));
+    EXPECT_FALSE(light->IsVertexLightValid()) << "a new cookie size rebuilds the light's state";
 }
 
 TEST_F(LightBindingsTest, PropertiesReachTheLightThroughItsRules)

@@ -106,9 +106,9 @@ namespace
     }
     void LightmapSettings_set_lightmapsMode(int mode)
     {
-        if (mode < 0 || mode > LightmapSettings::kRNMLightmaps)
+        if ((unsigned)mode > (unsigned)LightmapSettings::kRNMLightmaps)
         {
-            ErrorString("Invalid value for lightmapsmode");
+            RaiseArgumentException("Invalid value for lightmapsmode");
             return;
         }
         if (LightmapSettings* settings = GetLightmapSettingsPtr())
@@ -131,16 +131,18 @@ namespace
             settings->SetLightProbes(ScriptingObjectToObject<LightProbes>(probes));
     }
 
+    // The array is checked before the probes, so a wrong length is reported even for destroyed
+    // probes.
     void LightProbes_INTERNAL_CALL_GetInterpolatedLightProbe(MonoObject* self, const Vector3f* position, MonoObject* renderer, MonoArray* coefficients)
     {
+        if (coefficients == nullptr || GetScriptingArrayLength(coefficients) != 27)
+        {
+            RaiseArgumentException("Coefficients array must have 9*3 elements");
+            return;
+        }
         LightProbes* probes = ScriptingObjectToObjectOrRaise<LightProbes>(self);
         if (probes == nullptr)
             return;
-        if (coefficients == nullptr || GetScriptingArrayLength(coefficients) < 27)
-        {
-            RaiseSystemException("ArgumentException", "Coefficients array must have 9*3 elements");
-            return;
-        }
         float sh[27];
         float weights[4];
         float t = 0.0f;
@@ -168,8 +170,13 @@ namespace
         if (probes == nullptr)
             return;
         const int count = values != nullptr ? (int)GetScriptingArrayLength(values) : 0;
-        probes->SetCoefficients(values != nullptr && count > 0 ? reinterpret_cast<const float*>(ScriptingArrayElementAddressSized(values, sizeof(float), 0)) : nullptr,
-                                count);
+        if (count != probes->GetProbeCount() * 27)
+        {
+            RaiseArgumentException("Coefficients array must have probeCount*9*3 elements");
+            return;
+        }
+        static const float kNoCoefficients[1] = { 0.0f };
+        probes->SetCoefficients(count > 0 ? reinterpret_cast<const float*>(ScriptingArrayElementAddressSized(values, sizeof(float), 0)) : kNoCoefficients, count);
     }
     int LightProbes_get_count(MonoObject* self)
     {

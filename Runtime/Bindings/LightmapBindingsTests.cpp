@@ -5,6 +5,7 @@
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -109,18 +110,33 @@ TEST_F(LightmapBindingsTest, ANullLightmapSlotRaisesAndKeepsTheLightmaps)
     EXPECT_EQ(lightmaps[0].m_Lightmap.GetInstanceID(), settings->GetLightmaps()[0].m_Lightmap.GetInstanceID());
 }
 
-TEST_F(LightmapBindingsTest, LightmapsModesAboveThreeAreRefusedWithAnError)
+TEST_F(LightmapBindingsTest, LightmapsModesOutsideZeroToThreeRaiseAndAreKept)
 {
     int mode = 2;
     void* arguments[1] = { &mode };
     EXPECT_EQ(2, Int(Call("LightmapsModeAfter", arguments, 1)));
-    mode = 4;
-    LogEntryCapture log;
-    EXPECT_EQ(2, Int(Call("LightmapsModeAfter", arguments, 1))) << "kept";
-    EXPECT_EQ(1, log.Count("Invalid value for lightmapsmode")) << log.Describe();
+    for (int invalid : { 4, -1 })
+    {
+        mode = invalid;
+        EXPECT_EQ("System.ArgumentException|Invalid value for lightmapsmode", ToText(Call("LightmapsModeRaised", arguments, 1))) << invalid;
+        EXPECT_EQ(2, settings->GetLightmapsMode()) << invalid;
+    }
+    mode = 3;
+    EXPECT_EQ("none", ToText(Call("LightmapsModeRaised", arguments, 1)));
+    EXPECT_EQ(3, settings->GetLightmapsMode());
     int space = 1;
     arguments[0] = &space;
     EXPECT_EQ(0, Int(Call("BakedColorSpaceAfter", arguments, 1))) << "the setter does nothing";
+}
+
+TEST_F(LightmapBindingsTest, ADestroyedTextureInASlotIsStoredAsNone)
+{
+    Texture2D* texture = MakeTexture();
+    void* arguments[1] = { GetScriptingObject(texture) };
+    DestroyObjectImmediate(texture);
+    Call("SetOneLightmap", arguments, 1);
+    ASSERT_EQ(1u, settings->GetLightmaps().size());
+    EXPECT_EQ(0, settings->GetLightmaps()[0].m_Lightmap.GetInstanceID());
 }
 
 TEST_F(LightmapBindingsTest, TheSettingsHoldTheProbesScriptsGiveThem)
@@ -137,11 +153,44 @@ TEST_F(LightmapBindingsTest, CoefficientsFromScriptMustBe27PerProbeAndCountsAreT
     LightProbes* probes = OneProbe();
     void* arguments[2] = { GetScriptingObject(probes), nullptr };
     EXPECT_EQ(1100, Int(Call("Counts", arguments, 1))) << "one probe, one position, no cells";
-    int values = 26;
-    arguments[1] = &values;
     LogEntryCapture log;
-    EXPECT_EQ(27, Int(Call("CoefficientCountAfter", arguments, 2)));
-    EXPECT_EQ(1, log.Count("Number of coefficient sets (0) has to be equal to current light probe count (1).")) << log.Describe();
+    for (int values : { 26, 28, 54, 0, -1 })
+    {
+        arguments[1] = &values;
+        EXPECT_EQ("System.ArgumentException|Coefficients array must have probeCount*9*3 elements", ToText(Call("CoefficientsRaised", arguments, 2))) << values;
+    }
+    int values = 27;
+    arguments[1] = &values;
+    EXPECT_EQ("none 27", ToText(Call("CoefficientsRaised", arguments, 2)));
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+
+    LightProbes* none = static_cast<LightProbes*>(CreateObjectFromClassID(kClassID_LightProbes, 0, kMemBaseObject, kCreateObjectDefault));
+    arguments[0] = GetScriptingObject(none);
+    values = 0;
+    EXPECT_EQ("none 0", ToText(Call("CoefficientsRaised", arguments, 2))) << "no probes: an empty array";
+    EXPECT_EQ(0u, log.Size()) << log.Describe();
+}
+
+TEST_F(LightmapBindingsTest, InterpolationNeedsExactly27CoefficientsBeforeTheProbesAreLookedAt)
+{
+    LightProbes* probes = OneProbe();
+    void* arguments[2] = { GetScriptingObject(probes), nullptr };
+    const char* kRaised = "System.ArgumentException|Coefficients array must have 9*3 elements";
+    for (int length : { -1, 26, 28 })
+    {
+        arguments[1] = &length;
+        EXPECT_EQ(kRaised, ToText(Call("InterpolationRaised", arguments, 2))) << length;
+    }
+    int length = 27;
+    arguments[1] = &length;
+    EXPECT_EQ("none", ToText(Call("InterpolationRaised", arguments, 2)));
+    DestroyObjectImmediate(probes);
+    EXPECT_EQ("System.NullReferenceException|", ToText(Call("InterpolationRaised", arguments, 2)));
+    for (int wrong : { -1, 26, 28 })
+    {
+        arguments[1] = &wrong;
+        EXPECT_EQ(kRaised, ToText(Call("InterpolationRaised", arguments, 2))) << "destroyed, " << wrong;
+    }
 }
 
 TEST_F(LightmapBindingsTest, InterpolationWithoutCellsGivesZerosAndGroupsHaveNoPositions)

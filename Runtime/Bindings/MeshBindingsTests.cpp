@@ -474,3 +474,32 @@ TEST_F(MeshBindingsTest, TheStaticOnlyGatheringCombinesNothingHere)
     EXPECT_EQ(combined, b->QueryComponent<MeshFilter>()->GetSharedMesh());
     EXPECT_EQ(16u, combined->GetVertexCount());
 }
+
+// The public forms: the root's form gathers every object under the root, static or not.
+TEST_F(MeshBindingsTest, ThePublicCombineFormsReachTheCombiner)
+{
+    Duroz::Material* material = MakeMaterial("Shared");
+    GameObject* root = MakeGameObject();
+    root->SetName("Yard");
+    GameObject* a = MakeDrawn(MakeMesh("A", 8), { material });
+    GameObject* b = MakeDrawn(MakeMesh("B", 8), { material });
+    GameObject* outside = MakeDrawn(MakeMesh("Outside", 8), { material });
+    a->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+    b->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+    CallTestStatic("SceneUtilityCalls", "CombineUnder", std::vector<void*>{ W(root) }.data(), 1);
+    Mesh* combined = a->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(nullptr, combined);
+    m_Made.push_back(combined->GetInstanceID());
+    EXPECT_EQ(0, std::string(combined->GetName()).find("Combined Mesh (root: Yard)")) << combined->GetName();
+    EXPECT_EQ(combined, b->QueryComponent<MeshFilter>()->GetSharedMesh());
+    EXPECT_EQ(16u, combined->GetVertexCount());
+    EXPECT_EQ("Outside|0|False|1", Call("BatchState", { W(outside) }));
+
+    GameObject* c = MakeDrawn(MakeMesh("C", 8), { material });
+    CallTestStatic("SceneUtilityCalls", "CombineGiven", std::vector<void*>{ GameObjects({ outside, c }), nullptr }.data(), 2);
+    Mesh* given = c->QueryComponent<MeshFilter>()->GetSharedMesh();
+    ASSERT_NE(nullptr, given);
+    m_Made.push_back(given->GetInstanceID());
+    EXPECT_EQ(given, outside->QueryComponent<MeshFilter>()->GetSharedMesh());
+    EXPECT_EQ(0, std::string(given->GetName()).find("Combined Mesh (root: scene)")) << given->GetName();
+}

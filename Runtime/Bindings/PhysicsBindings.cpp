@@ -986,6 +986,12 @@ namespace
         const ScriptingInternalCall* calls;
         size_t count;
     };
+    PhysicsCallTable JointCallTable()
+    {
+        PhysicsCallTable table;
+        table.calls = GetJointInternalCalls(table.count);
+        return table;
+    }
     const PhysicsCallTable kPhysicsCallTables[] = {
         { kPhysicsBindings, sizeof(kPhysicsBindings) / sizeof(kPhysicsBindings[0]) },
         { kRigidbodyBindings, sizeof(kRigidbodyBindings) / sizeof(kRigidbodyBindings[0]) },
@@ -994,6 +1000,7 @@ namespace
         { kPhysicMaterialBindings, sizeof(kPhysicMaterialBindings) / sizeof(kPhysicMaterialBindings[0]) },
         { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
         { kWheelColliderBindings, sizeof(kWheelColliderBindings) / sizeof(kWheelColliderBindings[0]) },
+        JointCallTable(),
     };
 }
 

@@ -2,6 +2,7 @@
 // and the look-up of a call's entry by its managed name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Math/Vector2f.h"
 #include "Runtime/Core/Math/Vector3f.h"
@@ -39,5 +40,7 @@ struct WheelHitNative
 // Writes a native hit into a managed RaycastHit record (an out argument or an array element),
 // the collider as its managed object.
 void WriteScriptingRaycastHit(void* record, const RaycastHit& hit);
+// The joint calls (JointBindings.cpp), one of the physics tables.
+const ScriptingInternalCall* GetJointInternalCalls(size_t& count);
 // The entry of a physics call ("RivizAdudiv.Physics::get_gravity"); null when there is none.
 const ScriptingInternalCall* FindPhysicsInternalCall(const char* name);

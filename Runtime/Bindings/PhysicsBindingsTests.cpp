@@ -8,6 +8,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Core/Utility/OptionalModuleInterfaces.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Bindings/ScriptingObjectConversion.h"
 #include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/CollisionConversion.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/Mesh.h"
@@ -468,4 +470,75 @@ TEST_F(PhysicsBindingsTest, ControllerMovesAnswerTheirFlagsAndTellTheObjectOfEac
     // The controller refuses to be a trigger through the runtime too.
     PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.Collider::set_isTrigger")(self, 1);
     EXPECT_EQ(0, PhysicsCall<FlagGetter>("RivizAdudiv.Collider::get_isTrigger")(self));
+}
+
+TEST_F(PhysicsBindingsTest, JointCallsReachTheJointsInEngineUnits)
+{
+    GameObject* hung = MakeGameObject();
+    AddTo<Rigidbody>(hung, Vector3f(3.0f, 5.0f, 0.0f));
+    Rigidbody* holderBody = AddTo<Rigidbody>(MakeGameObject(), Vector3f(3.0f, 6.0f, 0.0f));
+    HingeJoint* hinge = AddTo<HingeJoint>(hung, Vector3f(3.0f, 5.0f, 0.0f));
+    MonoObject* self = GetScriptingObject(hinge);
+    using ObjectSetter = void (*)(MonoObject*, MonoObject*);
+    using ObjectGetter = MonoObject* (*)(MonoObject*);
+    PhysicsCall<ObjectSetter>("RivizAdudiv.Joint::set_connectedBody")(self, GetScriptingObject(holderBody));
+    EXPECT_EQ(GetScriptingObject(holderBody), PhysicsCall<ObjectGetter>("RivizAdudiv.Joint::get_connectedBody")(self));
+    PhysicsKit::RevoluteJointDescription kit;
+    ASSERT_TRUE(PhysicsKit::SaveJoint(hinge->GetKitJoint(), kit));
+    EXPECT_EQ(holderBody->GetActor(), kit.actors[1]);
+
+    // None through the runtime: the kit joint hangs from the world again.
+    PhysicsCall<ObjectSetter>("RivizAdudiv.Joint::set_connectedBody")(self, nullptr);
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    ASSERT_TRUE(PhysicsKit::SaveJoint(hinge->GetKitJoint(), kit));
+    EXPECT_EQ(nullptr, kit.actors[1]) << "tied to the world";
+    EXPECT_EQ(PhysicsKit::kJointSimulating, PhysicsKit::GetJointState(hinge->GetKitJoint()));
+    EXPECT_EQ(nullptr, PhysicsCall<ObjectGetter>("RivizAdudiv.Joint::get_connectedBody")(self));
+
+    // Structures whole, by reference, in degrees.
+    JointLimits limits;
+    limits.min = -20.0f;
+    limits.minBounce = 0.5f;
+    limits.minHardness = 3.0f;
+    limits.max = 40.0f;
+    PhysicsCall<void (*)(MonoObject*, const JointLimits*)>("RivizAdudiv.HingeJoint::INTERNAL_set_limits")(self, &limits);
+    JointLimits back;
+    PhysicsCall<void (*)(MonoObject*, JointLimits*)>("RivizAdudiv.HingeJoint::INTERNAL_get_limits")(self, &back);
+    EXPECT_EQ(3.0f, back.minHardness) << "all six floats";
+    EXPECT_EQ(40.0f, back.max);
+    ASSERT_TRUE(PhysicsKit::SaveJoint(hinge->GetKitJoint(), kit));
+    EXPECT_FLOAT_EQ(40.0f / 360.0f * 2.0f * 3.1415927f, kit.limits.high.value);
+    EXPECT_EQ(3.0f, kit.limits.low.hardness);
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.HingeJoint::set_useLimits")(self, 2);
+    EXPECT_TRUE(hinge->GetUseLimits()) << "any non-zero byte is true";
+    EXPECT_EQ(1u, PhysicsKit::GetRevoluteFlags(hinge->GetKitJoint()));
+
+    const Vector3f axis(0.0f, 0.0f, 1.0f);
+    PhysicsCall<void (*)(MonoObject*, const Vector3f*)>("RivizAdudiv.Joint::INTERNAL_set_axis")(self, &axis);
+    EXPECT_EQ(axis, hinge->GetAxis());
+    PhysicsCall<void (*)(MonoObject*, float)>("RivizAdudiv.Joint::set_breakForce")(self, 7.0f);
+    EXPECT_EQ(7.0f, PhysicsCall<float (*)(MonoObject*)>("RivizAdudiv.Joint::get_breakForce")(self));
+
+    // The configurable joint's enums arrive as integers and its drives whole.
+    ConfigurableJoint* configurable = AddTo<ConfigurableJoint>(MakeGameObject(), Vector3f(9.0f, 0.0f, 0.0f));
+    MonoObject* other = GetScriptingObject(configurable);
+    PhysicsCall<void (*)(MonoObject*, int)>("RivizAdudiv.ConfigurableJoint::set_angularYMotion")(other, 0);
+    EXPECT_EQ(0, configurable->GetMotion(4));
+    JointDrive drive;
+    drive.mode = 2;
+    drive.maximumForce = 9.0f;
+    PhysicsCall<void (*)(MonoObject*, const JointDrive*)>("RivizAdudiv.ConfigurableJoint::INTERNAL_set_slerpDrive")(other, &drive);
+    PhysicsKit::D6JointDescription six;
+    ASSERT_TRUE(PhysicsKit::SaveJoint(configurable->GetKitJoint(), six));
+    EXPECT_EQ(PhysicsKit::kMotionLocked, six.swing1Motion);
+    EXPECT_EQ(2u, six.slerpDrive.driveType);
+    EXPECT_EQ(9.0f, six.slerpDrive.forceLimit);
+    const Quaternionf unnormalised(0.0f, 0.0f, 0.0f, 2.0f);
+    PhysicsCall<void (*)(MonoObject*, const Quaternionf*)>("RivizAdudiv.ConfigurableJoint::INTERNAL_set_targetRotation")(other, &unnormalised);
+    ASSERT_TRUE(PhysicsKit::SaveJoint(configurable->GetKitJoint(), six));
+    EXPECT_EQ(unnormalised, six.driveOrientation);
+
+    // Without a kit joint the angle is 0.
+    hung->Deactivate(0);
+    EXPECT_EQ(0.0f, PhysicsCall<float (*)(MonoObject*)>("RivizAdudiv.HingeJoint::get_angle")(self));
 }

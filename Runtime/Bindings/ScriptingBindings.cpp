@@ -1,4 +1,5 @@
 #include "Runtime/Bindings/ScriptingBindings.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 
 void RegisterAllInternalCalls()
 {
@@ -18,7 +19,10 @@ void RegisterAllInternalCalls()
     RegisterComponentBindings();
     RegisterTransformBindings();
     RegisterCameraBindings();
+    RegisterPhysics2DBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
+    RegisterQualitySettingsBindings();
     RegisterMeshBindings();
     RegisterRendererBindings();
     RegisterLightmapBindings();
@@ -28,12 +32,17 @@ void RegisterAllInternalCalls()
     RegisterMatrix4x4Bindings();
     RegisterBoundsBindings();
     RegisterGraphicsBindings();
+    RegisterGLBindings();
+    RegisterComputeBindings();
+    RegisterEventBindings();
     RegisterLODGroupBindings();
     RegisterSystemInfoBindings();
     RegisterServiceBindings();
     RegisterAssetBundleBindings();
     RegisterOverlayBindings();
     RegisterOcclusionBindings();
+    RegisterParticleSystemBindings();
+    RegisterLegacyParticleBindings();
     RegisterAnimationBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
@@ -43,6 +52,8 @@ void RegisterAllInternalCalls()
     RegisterProceduralMaterialBindings();
     RegisterWebCamTextureBindings();
     RegisterMaterialBindings();
+    RegisterSpriteBindings();
+    RegisterFontBindings();
     RegisterInputBindings();
     RegisterScreenBindings();
     RegisterHandheldBindings();
@@ -50,4 +61,5 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterWWWBindings();
     RegisterCachingBindings();
+    RegisterPhysicsBindings();
 }

@@ -73,8 +73,14 @@ void RegisterGameObjectBindings();
 void RegisterComponentBindings();
 void RegisterTransformBindings();
 void RegisterCameraBindings();
-// "RivizAdudiv.Light", "RivizAdudiv.RenderSettings" and "RivizAdudiv.Graphics::SetupVertexLights".
+// "RivizAdudiv.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc", answering for a world
+// without 2D colliders.
+void RegisterPhysics2DBindings();
+// "RivizAdudiv.Light".
 void RegisterLightBindings();
+void RegisterRenderSettingsBindings();
+// "RivizAdudiv.QualitySettings" but its get_activeColorSpace (with the render texture calls).
+void RegisterQualitySettingsBindings();
 // "RivizAdudiv.Mesh", "RivizAdudiv.MeshFilter", "RivizAdudiv.CombineInstance",
 // "RivizAdudiv.SkinnedMeshRenderer" and "RivizAdudiv.StaticBatchingUtility".
 void RegisterMeshBindings();
@@ -89,7 +95,14 @@ void RegisterVector3Bindings();
 void RegisterQuaternionBindings();
 void RegisterMatrix4x4Bindings();
 void RegisterBoundsBindings();
+// "RivizAdudiv.Graphics", "RivizAdudiv.MaterialPropertyBlock" and "RivizAdudiv.GeometryUtility".
 void RegisterGraphicsBindings();
+void RegisterGLBindings();
+// "RivizAdudiv.ComputeShader" and "RivizAdudiv.ComputeBuffer".
+void RegisterComputeBindings();
+// "RivizAdudiv.Event" and "RivizAdudiv.Gizmos".
+void RegisterEventBindings();
+// "RivizAdudiv.LODGroup" and "RivizAdudiv.Gradient" but Init and Cleanup (with the native values).
 void RegisterLODGroupBindings();
 // "RivizAdudiv.SystemInfo::get_supportsShadows".
 void RegisterSystemInfoBindings();
@@ -98,6 +111,10 @@ void RegisterAssetBundleBindings();
 void RegisterOverlayBindings();
 // "RivizAdudiv.OcclusionArea" and "RivizAdudiv.OcclusionPortal".
 void RegisterOcclusionBindings();
+// "RivizAdudiv.ParticleSystem" and "RivizAdudiv.ParticleSystemRenderer".
+void RegisterParticleSystemBindings();
+// "RivizAdudiv.ParticleEmitter", "RivizAdudiv.ParticleAnimator" and "RivizAdudiv.ParticleRenderer".
+void RegisterLegacyParticleBindings();
 // "RivizAdudiv.Animation" and "RivizAdudiv.AnimationState".
 void RegisterAnimationBindings();
 void RegisterTimeBindings();
@@ -110,8 +127,11 @@ void RegisterRenderTextureBindings();
 // "RivizAdudiv.ProceduralMaterial" and "RivizAdudiv.ProceduralTexture".
 void RegisterProceduralMaterialBindings();
 void RegisterWebCamTextureBindings();
-// "RivizAdudiv.Material::Internal_CreateWithString".
+// "RivizAdudiv.Shader" (but WarmupAllShaders), "RivizAdudiv.Material" and "RivizAdudiv.TextAsset".
 void RegisterMaterialBindings();
+// "RivizAdudiv.Sprite", "RivizAdudiv.SpriteRenderer" and "RivizAdudiv.Sprites.DataUtility".
+void RegisterSpriteBindings();
+void RegisterFontBindings();
 // "RivizAdudiv.Input", "RivizAdudiv.Gyroscope", "RivizAdudiv.Compass", "RivizAdudiv.LocationService".
 void RegisterInputBindings();
 void RegisterScreenBindings();
@@ -125,7 +145,5 @@ void RegisterWWWBindings();
 void RegisterCachingBindings();
 // "RivizAdudiv.Physics", "RivizAdudiv.Rigidbody", "RivizAdudiv.ConstantForce",
 // "RivizAdudiv.RaycastHit", "RivizAdudiv.PhysicMaterial", "RivizAdudiv.Collider" and the
-// colliders' classes. Not called from
-// RegisterAllInternalCalls: the physics module registers them once the managed classes that
-// declare them are in the engine assembly.
+// colliders' classes.
 void RegisterPhysicsBindings();

@@ -4,15 +4,19 @@
 #include <vector>
 #include "Runtime/Mono/MonoTestFixture.h"
 #include "Runtime/Bindings/CachingBindings.h"
+#include "Runtime/Bindings/FontBindings.h"
+#include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Bindings/ScriptingDeviceValues.h"
 #include "Runtime/Bindings/ScriptingDrawMeshArguments.h"
 #include "Runtime/Bindings/ScriptingMeshRecords.h"
+#include "Runtime/Bindings/ScriptingParticleRecords.h"
 #include "Runtime/Bindings/ScriptingRenderBuffer.h"
 #include "Runtime/Bindings/ScriptingWebCamDevice.h"
 #include "Runtime/Core/Math/AABB.h"
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/BoneInfluence.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Math/Plane.h"
 #include "Runtime/Core/Math/Quaternionf.h"
@@ -22,6 +26,10 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Core/Math/Vector4f.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystemParticles.h"
+#include "Runtime/Physics/Joint.h"
+#include "Runtime/Physics/WheelCollider.h"
 
 namespace
 {
@@ -87,6 +95,12 @@ namespace
               sizeof(Rectf),
               { DUROZ_MIRROR_FIELD(Rectf, x, "m_XMin"), DUROZ_MIRROR_FIELD(Rectf, y, "m_YMin"), DUROZ_MIRROR_FIELD(Rectf, width, "m_Width"),
                 DUROZ_MIRROR_FIELD(Rectf, height, "m_Height") } },
+            { "CharacterInfo",
+              sizeof(ManagedCharacterInfo),
+              { DUROZ_MIRROR_FIELD(ManagedCharacterInfo, index, "index"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, uv, "uv"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, vert, "vert"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, width, "width"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, size, "size"), DUROZ_MIRROR_FIELD(ManagedCharacterInfo, style, "style"),
+                DUROZ_MIRROR_FIELD(ManagedCharacterInfo, flipped, "flipped") } },
             { "Matrix4x4",
               sizeof(Matrix4x4f),
               { DUROZ_MATRIX_ELEMENT("m00", 0), DUROZ_MATRIX_ELEMENT("m10", 1), DUROZ_MATRIX_ELEMENT("m20", 2), DUROZ_MATRIX_ELEMENT("m30", 3),
@@ -137,6 +151,12 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, longitude, "m_Longitude"), DUROZ_MIRROR_FIELD(ScriptingLocationInfo, altitude, "m_Altitude"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, horizontalAccuracy, "m_HorizontalAccuracy"),
                 DUROZ_MIRROR_FIELD(ScriptingLocationInfo, verticalAccuracy, "m_VerticalAccuracy") } },
+            { "GradientColorKey",
+              sizeof(GradientColorKey),
+              { DUROZ_MIRROR_FIELD(GradientColorKey, color, "color"), DUROZ_MIRROR_FIELD(GradientColorKey, time, "time") } },
+            { "GradientAlphaKey",
+              sizeof(GradientAlphaKey),
+              { DUROZ_MIRROR_FIELD(GradientAlphaKey, alpha, "alpha"), DUROZ_MIRROR_FIELD(GradientAlphaKey, time, "time") } },
             { "Resolution",
               sizeof(ScriptingResolution),
               { DUROZ_MIRROR_FIELD(ScriptingResolution, width, "m_Width"), DUROZ_MIRROR_FIELD(ScriptingResolution, height, "m_Height"),
@@ -179,6 +199,73 @@ namespace
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, gameObjectInstanceID, "gameObjectInstanceID"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, subMeshIndex, "subMeshIndex"),
                 DUROZ_MIRROR_FIELD(ScriptingSubMeshInstance, transform, "transform") } },
+            { "ParticleSystem/Particle",
+              sizeof(ParticleScriptRecord),
+              { DUROZ_MIRROR_FIELD(ParticleScriptRecord, position, "m_Position"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, animatedVelocity, "m_AnimatedVelocity"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, axisOfRotation, "m_AxisOfRotation"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, rotation, "m_Rotation"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, rotationalSpeed, "m_AngularVelocity"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, size, "m_Size"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, color, "m_Color"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, randomSeed, "m_RandomSeed"),
+                DUROZ_MIRROR_FIELD(ParticleScriptRecord, lifetime, "m_Lifetime"), DUROZ_MIRROR_FIELD(ParticleScriptRecord, startLifetime, "m_StartLifetime"),
+                MirrorField{ "m_EmitAccumulator0", offsetof(ParticleScriptRecord, extra), 4 },
+                MirrorField{ "m_EmitAccumulator1", offsetof(ParticleScriptRecord, extra) + 4, 4 } } },
+            { "ParticleSystem/CollisionEvent",
+              sizeof(ParticleCollisionScriptEvent),
+              { DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, intersection, "m_Intersection"),
+                DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, normal, "m_Normal"), DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(ParticleCollisionScriptEvent, colliderInstanceID, "m_ColliderInstanceID") } },
+            { "Particle",
+              sizeof(LegacyParticleScriptRecord),
+              { DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, position, "m_Position"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, velocity, "m_Velocity"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, size, "m_Size"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, rotation, "m_Rotation"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, angularVelocity, "m_AngularVelocity"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, energy, "m_Energy"), DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, startEnergy, "m_StartEnergy"),
+                DUROZ_MIRROR_FIELD(LegacyParticleScriptRecord, color, "m_Color") } },
+            { "InternalEmitParticleArguments",
+              sizeof(ScriptingEmitParticleArguments),
+              { DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, position, "pos"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, velocity, "velocity"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, size, "size"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, energy, "energy"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, color, "color"), DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, rotation, "rotation"),
+                DUROZ_MIRROR_FIELD(ScriptingEmitParticleArguments, angularVelocity, "angularVelocity") } },
+            // The physics records the native side reads and writes whole; references are pointer-sized.
+            { "RaycastHit",
+              sizeof(RaycastHitNative),
+              { DUROZ_MIRROR_FIELD(RaycastHitNative, point, "m_Point"), DUROZ_MIRROR_FIELD(RaycastHitNative, normal, "m_Normal"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, faceID, "m_FaceID"), DUROZ_MIRROR_FIELD(RaycastHitNative, distance, "m_Distance"),
+                DUROZ_MIRROR_FIELD(RaycastHitNative, uv, "m_UV"), DUROZ_MIRROR_FIELD(RaycastHitNative, collider, "m_Collider") } },
+            { "ContactPoint",
+              40,
+              { MirrorField{ "m_Point", 0, 12 }, MirrorField{ "m_Normal", 12, 12 }, MirrorField{ "m_ThisCollider", 24, 8 }, MirrorField{ "m_OtherCollider", 32, 8 } } },
+            { "WheelHit",
+              sizeof(WheelHitNative),
+              { DUROZ_MIRROR_FIELD(WheelHitNative, point, "m_Point"), DUROZ_MIRROR_FIELD(WheelHitNative, normal, "m_Normal"),
+                DUROZ_MIRROR_FIELD(WheelHitNative, forwardDirection, "m_ForwardDirection"), DUROZ_MIRROR_FIELD(WheelHitNative, sidewaysDirection, "m_SidewaysDirection"),
+                DUROZ_MIRROR_FIELD(WheelHitNative, force, "m_Force"), DUROZ_MIRROR_FIELD(WheelHitNative, forwardSlip, "m_ForwardSlip"),
+                DUROZ_MIRROR_FIELD(WheelHitNative, sidewaysSlip, "m_SidewaysSlip"), DUROZ_MIRROR_FIELD(WheelHitNative, collider, "m_Collider") } },
+            { "JointMotor",
+              sizeof(JointMotor),
+              { DUROZ_MIRROR_FIELD(JointMotor, targetVelocity, "m_TargetVelocity"), DUROZ_MIRROR_FIELD(JointMotor, force, "m_Force"), DUROZ_MIRROR_FIELD(JointMotor, freeSpin, "m_FreeSpin") } },
+            { "JointSpring",
+              sizeof(JointSpring),
+              { DUROZ_MIRROR_FIELD(JointSpring, spring, "spring"), DUROZ_MIRROR_FIELD(JointSpring, damper, "damper"),
+                DUROZ_MIRROR_FIELD(JointSpring, targetPosition, "targetPosition") } },
+            { "JointLimits",
+              sizeof(JointLimits),
+              { DUROZ_MIRROR_FIELD(JointLimits, min, "m_Min"), DUROZ_MIRROR_FIELD(JointLimits, minBounce, "m_MinBounce"), DUROZ_MIRROR_FIELD(JointLimits, minHardness, "m_MinHardness"), DUROZ_MIRROR_FIELD(JointLimits, max, "m_Max"), DUROZ_MIRROR_FIELD(JointLimits, maxBounce, "m_MaxBounce"), DUROZ_MIRROR_FIELD(JointLimits, maxHardness, "m_MaxHardness") } },
+            { "SoftJointLimit",
+              sizeof(SoftJointLimit),
+              { DUROZ_MIRROR_FIELD(SoftJointLimit, limit, "m_Limit"), DUROZ_MIRROR_FIELD(SoftJointLimit, bounciness, "m_Bounciness"), DUROZ_MIRROR_FIELD(SoftJointLimit, spring, "m_Spring"), DUROZ_MIRROR_FIELD(SoftJointLimit, damper, "m_Damper") } },
+            { "JointDrive",
+              sizeof(JointDrive),
+              { DUROZ_MIRROR_FIELD(JointDrive, mode, "m_Mode"), DUROZ_MIRROR_FIELD(JointDrive, positionSpring, "m_PositionSpring"), DUROZ_MIRROR_FIELD(JointDrive, positionDamper, "m_PositionDamper"), DUROZ_MIRROR_FIELD(JointDrive, maximumForce, "m_MaximumForce") } },
+            { "WheelFrictionCurve",
+              sizeof(WheelFrictionCurve),
+              { DUROZ_MIRROR_FIELD(WheelFrictionCurve, extremumSlip, "m_ExtremumSlip"), DUROZ_MIRROR_FIELD(WheelFrictionCurve, extremumValue, "m_ExtremumValue"),
+                DUROZ_MIRROR_FIELD(WheelFrictionCurve, asymptoteSlip, "m_AsymptoteSlip"), DUROZ_MIRROR_FIELD(WheelFrictionCurve, asymptoteValue, "m_AsymptoteValue"),
+                DUROZ_MIRROR_FIELD(WheelFrictionCurve, stiffnessFactor, "m_StiffnessFactor") } },
+            { "ClothSkinningCoefficient",
+              16,
+              { MirrorField{ "maxDistance", 0, 4 }, MirrorField{ "maxDistanceBias", 4, 4 }, MirrorField{ "collisionSphereRadius", 8, 4 }, MirrorField{ "collisionSphereDistance", 12, 4 } } },
         };
         return rows;
     }

@@ -9,6 +9,7 @@
 #include "Runtime/Bindings/ServiceBindingHooks.h"
 #include "Runtime/Core/Memory/MemoryLabelManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Player/Cursor.h"

@@ -2,6 +2,7 @@
 // for it one error and the answer no, which completes the pending request.
 #include <gtest/gtest.h>
 #include <memory>
+#include "Runtime/Mono/Host/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/UserAuthorizationManager.h"

@@ -26,7 +26,10 @@ namespace
         if (GetGUIManagerHooks().hasModalWindow == &StateHasModalWindow)
             GetGUIManagerHooks().hasModalWindow = nullptr;
         if (gGUIState != nullptr)
-            DUROZ_DELETE(gGUIState->m_CurrentEvent, kMemInput);
+            {
+            InputEvent* own = gGUIState->GetOwnEvent();
+            DUROZ_DELETE(own, kMemInput);
+        }
         DUROZ_DELETE(gGUIState, kMemInput);
         gGUIState = nullptr;
     }
@@ -38,9 +41,53 @@ GUIState::GUIState()
     : m_KeyboardControl(0)
     , m_Enabled(true)
     , m_MouseUsed(false)
+    , m_MouseInsideClip(true)
     , m_CurrentEvent(DUROZ_NEW(InputEvent, kMemInput)())
+    , m_OwnEvent(m_CurrentEvent)
     , m_HasModalWindow(false)
 {
+}
+
+namespace
+{
+    enum
+    {
+        kRepaint = 7,
+        kLayout = 8,
+        kUsed = 12
+    };
+}
+
+int GUIState::GetEventType(const InputEvent& event) const
+{
+    const int type = event.type;
+    if (!m_Enabled)
+        return type == kRepaint || type == kLayout || type == kUsed ? type : (int)InputEvent::kIgnore;
+    if (m_MouseInsideClip)
+        return type;
+    return type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 || type == 10 ? (int)InputEvent::kIgnore : type;
+}
+
+int GUIState::GetEventTypeForControl(const InputEvent& event, int controlID) const
+{
+    const int hot = GetHotControl();
+    if (hot == 0)
+        return GetEventType(event);
+    const int type = event.type;
+    // Key down, key up and scroll wheel.
+    if (type >= 4 && type <= 6)
+    {
+        if (!m_Enabled)
+            return InputEvent::kIgnore;
+        return m_MouseInsideClip || controlID == hot || controlID == m_KeyboardControl ? type : (int)InputEvent::kIgnore;
+    }
+    if (type >= InputEvent::kMouseDown && type <= InputEvent::kMouseDrag)
+    {
+        if (!m_Enabled)
+            return InputEvent::kIgnore;
+        return m_MouseInsideClip || controlID == hot ? type : (int)InputEvent::kIgnore;
+    }
+    return type;
 }
 
 int GUIState::GetHotControl()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -59,6 +60,10 @@ struct HostedRuntime
     MonoImage* engine = nullptr;
     MonoImage* behaviours = nullptr;
     MonoImage* shadow = nullptr;
+    // Assemblies a test binary asks for before the runtime starts (AddHostedAssembly), after
+    // the three above in the manager's list.
+    std::vector<std::string> addedFiles;
+    std::vector<MonoImage*> added;
     MonoManager* manager = nullptr;
 };
 
@@ -66,6 +71,14 @@ inline HostedRuntime& TheHostedRuntime()
 {
     static HostedRuntime runtime;
     return runtime;
+}
+
+// Also hosts the assembly file, when called before the process's runtime starts.
+inline void AddHostedAssembly(const std::string& path)
+{
+    HostedRuntime& runtime = TheHostedRuntime();
+    if (!runtime.started && std::find(runtime.addedFiles.begin(), runtime.addedFiles.end(), path) == runtime.addedFiles.end())
+        runtime.addedFiles.push_back(path);
 }
 
 inline void RegisterTestAssemblyCalls()
@@ -140,6 +153,16 @@ inline HostedRuntime& StartHostedRuntime(HostedRuntimeMode mode = kHostedWithAss
     runtime.manager->SetAssemblyImage(0, runtime.engine);
     runtime.manager->SetAssemblyImage(1, runtime.behaviours);
     runtime.manager->SetAssemblyImage(2, runtime.shadow);
+    for (const std::string& file : runtime.addedFiles)
+    {
+        MonoImage* image = OpenTestAssembly(file);
+        runtime.added.push_back(image);
+        if (image == nullptr)
+            continue;
+        names.push_back(file.substr(file.rfind('/') + 1).c_str());
+        runtime.manager->SetAssemblyNames(names);
+        runtime.manager->SetAssemblyImage(int(names.size()) - 1, image);
+    }
     runtime.manager->RebuildClassIDTables();
     runtime.manager->SetupCommonClasses();
     return runtime;
@@ -159,9 +182,11 @@ public:
         m_Domain = mono_domain_create_appdomain((char*)"Duroz Child Domain", nullptr);
         if (m_Domain == nullptr || !mono_domain_set(m_Domain, false))
             return false;
-        for (MonoImage* image : { runtime.engine, runtime.behaviours, runtime.shadow })
+        std::vector<MonoImage*> images = { runtime.engine, runtime.behaviours, runtime.shadow };
+        images.insert(images.end(), runtime.added.begin(), runtime.added.end());
+        for (MonoImage* image : images)
         {
-            if (mono_domain_assembly_open(m_Domain, mono_image_get_filename(image)) == nullptr)
+            if (image == nullptr || mono_domain_assembly_open(m_Domain, mono_image_get_filename(image)) == nullptr)
                 return false;
         }
         // The class-ID vtables and the engine's statics belong to a domain.
@@ -214,6 +239,8 @@ protected:
         ASSERT_NE(nullptr, runtime.engine) << "RivizAdudiv.dll not built into " << EngineManagedFolder();
         ASSERT_NE(nullptr, runtime.behaviours) << "TestBehaviours.dll not built into " << FixtureManagedFolder();
         ASSERT_NE(nullptr, runtime.shadow);
+        for (size_t i = 0; i < runtime.added.size(); i++)
+            ASSERT_NE(nullptr, runtime.added[i]) << runtime.addedFiles[i] << " could not be opened";
         if (m_FreshDomain)
         {
             ASSERT_TRUE(m_Domain.Enter()) << "no child domain for the case";

@@ -180,6 +180,12 @@ protected:
     void RunFrame()
     {
         m_Time->SetCurTime(m_Time->GetCurTime() + 0.02);
+        RunFrameWork();
+    }
+
+    // The frame's behaviour work, on the time already set.
+    void RunFrameWork()
+    {
         m_Time->SetFrameCount(m_Time->GetFrameCount() + 1);
         m_Calls->Update(kRunStartupFrame);
         GetFixedBehaviourManager().Update();

@@ -47,9 +47,9 @@
     X(54, Rigidbody, Global, Component, 0, Defined)                                       \
     X(55, PhysicsManager, Global, GlobalGameManager, 0, Defined)                          \
     X(56, Collider, Global, Component, 1, Defined)                                        \
-    X(57, Joint, Global, Component, 1, Placeholder)                                       \
+    X(57, Joint, Global, Component, 1, Defined)                                           \
     X(58, CircleCollider2D, Global, Collider2D, 0, Placeholder)                           \
-    X(59, HingeJoint, Global, Joint, 0, Placeholder)                                      \
+    X(59, HingeJoint, Global, Joint, 0, Defined)                                          \
     X(61, BoxCollider2D, Global, Collider2D, 0, Placeholder)                              \
     X(64, MeshCollider, Global, Collider, 0, Defined)                                     \
     X(65, BoxCollider, Global, Collider, 0, Defined)                                      \
@@ -109,19 +109,19 @@
     X(135, SphereCollider, Global, Collider, 0, Defined)                                  \
     X(136, CapsuleCollider, Global, Collider, 0, Defined)                                 \
     X(137, SkinnedMeshRenderer, Global, Renderer, 0, Defined)                             \
-    X(138, FixedJoint, Global, Joint, 0, Placeholder)                                     \
+    X(138, FixedJoint, Global, Joint, 0, Defined)                                         \
     X(140, RaycastCollider, Global, Collider, 0, Defined)                                 \
     X(141, BuildSettings, Global, GlobalGameManager, 0, Defined)                          \
     X(142, AssetBundle, Global, NamedObject, 0, Defined)                                  \
     X(143, CharacterController, Global, Collider, 0, Defined)                             \
-    X(144, CharacterJoint, Global, Joint, 0, Placeholder)                                 \
-    X(145, SpringJoint, Global, Joint, 0, Placeholder)                                    \
+    X(144, CharacterJoint, Global, Joint, 0, Defined)                                     \
+    X(145, SpringJoint, Global, Joint, 0, Defined)                                        \
     X(146, WheelCollider, Global, Collider, 0, Defined)                                   \
     X(147, ResourceManager, Global, GlobalGameManager, 0, Defined)                        \
     X(148, NetworkView, Global, Behaviour, 0, Placeholder)                                \
     X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder)                     \
     X(150, PreloadData, Global, NamedObject, 0, Defined)                                  \
-    X(153, ConfigurableJoint, Global, Joint, 0, Placeholder)                              \
+    X(153, ConfigurableJoint, Global, Joint, 0, Defined)                                  \
     X(154, TerrainCollider, Global, Collider, 0, ColliderPlaceholder)                     \
     X(155, MasterServerInterface, Global, GlobalGameManager, 0, Placeholder)              \
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \

@@ -23,24 +23,15 @@ namespace
         EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
     }
 
-    class CharacterControllerTest : public PhysicsTest
+    class CharacterControllerTest : public FixedStepPhysicsTest
     {
     protected:
         void SetUp() override
         {
-            PhysicsTest::SetUp();
-            m_Time = Create<TimeManager>();
-            SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-            m_Time->SetFixedDeltaTime(0.02f);
+            FixedStepPhysicsTest::SetUp();
             // Inside a fixed step the delta time is the fixed one.
             m_Time->SetTime(0.1);
             ASSERT_TRUE(m_Time->StepFixedTime());
-        }
-
-        void TearDown() override
-        {
-            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            PhysicsTest::TearDown();
         }
 
         static GameObject* Placed(const char* name, const Vector3f& position, const Vector3f& scale = Vector3f(1.0f, 1.0f, 1.0f))
@@ -66,7 +57,6 @@ namespace
         }
         static Vector3f PositionOf(const Component* component) { return TransformOf(component->GetGameObject())->GetPosition(); }
 
-        TimeManager* m_Time = nullptr;
     };
 }
 

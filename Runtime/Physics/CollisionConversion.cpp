@@ -70,7 +70,8 @@ MonoObject* CreateControllerColliderHitObject(Object* controller, Object* collid
     MonoObject* hit = InstantiateScriptingObject(manager->GetCommonClasses().controllerColliderHit);
     if (hit == nullptr)
         return nullptr;
-    const uint8_t push = 0;
+    // The managed push flag is a 32-bit word.
+    const int32_t push = 0;
     SetScriptingRecordObject(hit, "m_Controller", GetScriptingObject(controller));
     SetScriptingRecordObject(hit, "m_Collider", GetScriptingObject(collider));
     SetScriptingRecordValue(hit, "m_Point", &point);

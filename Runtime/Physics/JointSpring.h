@@ -5,7 +5,7 @@ struct JointSpring
 {
     float spring = 0.0f;
     float damper = 0.0f;
-    float targetPosition = 0.0f;
+    float targetPosition = 0.0f; // degrees on a hinge, a share of the travel on a wheel
 
     static const char* GetTypeString() { return "JointSpring"; }
     template<class TransferFunction>

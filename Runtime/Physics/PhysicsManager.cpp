@@ -11,6 +11,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/CollisionMeshData.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -630,6 +631,10 @@ void CleanupPhysics()
     FindObjectsOfType(kClassID_Rigidbody, &rigidbodies, false);
     for (Object* rigidbody : rigidbodies)
         static_cast<Rigidbody*>(rigidbody)->ForgetActor();
+    dynamic_array<Object*> joints(kMemTempAlloc);
+    FindObjectsOfType(kClassID_Joint, &joints, false);
+    for (Object* joint : joints)
+        static_cast<Joint*>(joint)->ForgetKitJoint();
     ReleaseMaterialsFromKit(nullptr, nullptr);
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->ReleaseReports();

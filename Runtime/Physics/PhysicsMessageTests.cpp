@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -37,22 +38,6 @@ namespace
             if (IsSkipped() || HasFatalFailure())
                 return;
             m_Time->SetFixedDeltaTime(0.02f);
-        }
-
-        GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
-        {
-            GameObject* gameObject = MakeGameObject();
-            Transform* transform = gameObject->QueryComponent<Transform>();
-            if (parent != nullptr)
-                transform->SetParent(parent);
-            transform->SetPosition(position);
-            return gameObject;
-        }
-
-        template<class T>
-        T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
         }
 
         // A receiver script of the class whose records carry the label.
@@ -161,7 +146,7 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
         Step();
         heard = TakeRecorded();
     }
-    EXPECT_EQ("B:OnCollisionEnter(null);G:OnCollisionEnter(null)", heard) << "the body first, then the ground; no Collision class yet";
+    EXPECT_EQ("B:OnCollisionEnter(Collision);G:OnCollisionEnter(Collision)", heard) << "the body first, then the ground, each with a Collision record";
     for (int i = 0; i < 5; i++)
         Step();
     EXPECT_EQ("", TakeRecorded()) << "no stay handler: no stay reports";
@@ -178,7 +163,7 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
     for (int i = 0; i < 10; i++)
         Step();
     const std::string stayed = TakeRecorded();
-    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(null);H:OnCollisionEnter(null);S:OnCollisionStay(null);H:OnCollisionStay(null)")) << stayed;
+    EXPECT_EQ(0u, stayed.find("S:OnCollisionEnter(Collision);H:OnCollisionEnter(Collision);S:OnCollisionStay(Collision);H:OnCollisionStay(Collision)")) << stayed;
     EXPECT_EQ(std::string::npos, stayed.find("G:")) << "the crate and the first ground hear no stays";
 
     body->SetUseGravity(false);
@@ -189,8 +174,8 @@ TEST_F(PhysicsMessageTest, ABodyOnTheGroundAndTheGroundHearOfTheContact)
     staying->SetVelocity(Vector3f());
     Step();
     const std::string left = TakeRecorded();
-    EXPECT_NE(std::string::npos, left.find("B:OnCollisionExit(null);G:OnCollisionExit(null)")) << left;
-    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(null);H:OnCollisionExit(null)")) << left;
+    EXPECT_NE(std::string::npos, left.find("B:OnCollisionExit(Collision);G:OnCollisionExit(Collision)")) << left;
+    EXPECT_NE(std::string::npos, left.find("S:OnCollisionExit(Collision);H:OnCollisionExit(Collision)")) << left;
 }
 
 TEST_F(PhysicsMessageTest, EachRecordsEventsGoInOrderToBothSidesAndDestructionWaits)
@@ -211,7 +196,7 @@ TEST_F(PhysicsMessageTest, EachRecordsEventsGoInOrderToBothSidesAndDestructionWa
     record.colliders[1] = secondBox;
     m_Physics->GetContactRecords().push_back(record);
     PhysicsStep::DispatchReports(*m_Physics);
-    EXPECT_EQ("A:OnCollisionEnter(null);B:OnCollisionEnter(null);A:OnCollisionExit(null);B:OnCollisionExit(null);A:OnCollisionStay(null);B:OnCollisionStay(null)",
+    EXPECT_EQ("A:OnCollisionEnter(Collision);B:OnCollisionEnter(Collision);A:OnCollisionExit(Collision);B:OnCollisionExit(Collision);A:OnCollisionStay(Collision);B:OnCollisionStay(Collision)",
               TakeRecorded());
     EXPECT_TRUE(m_Physics->GetContactRecords().empty());
 
@@ -250,4 +235,46 @@ TEST_F(PhysicsMessageTest, ABrokenJointIsToldWhenActiveAndDestroyedEitherWay)
     PhysicsStep::DispatchReports(*m_Physics);
     EXPECT_EQ("", TakeRecorded()) << "inactive: no message; gone: skipped";
     EXPECT_EQ(nullptr, FindObjectByInstanceID(quietID)) << "destroyed all the same";
+}
+
+TEST_F(PhysicsMessageTest, AJointPulledPastItsBreakForceIsToldWithTheForceAndDestroyedForGood)
+{
+    // Two bodies hung from the world, each by a weak fixed joint; one object is inactive by
+    // the time its joint breaks.
+    GameObject* told = Placed(Vector3f(0.0f, 5.0f, 0.0f));
+    Add<BoxCollider>(told);
+    Rigidbody* toldBody = Add<Rigidbody>(told);
+    FixedJoint* toldJoint = Add<FixedJoint>(told);
+    AddBehaviour(told, MakeScript("MessageReceiver"));
+    const int toldID = toldJoint->GetInstanceID();
+    PhysicsKit::Joint* kitJoint = toldJoint->GetKitJoint();
+    ASSERT_NE(nullptr, kitJoint);
+    toldJoint->SetBreakForce(200.0f);
+    Step();
+    EXPECT_EQ("", TakeRecorded()) << "its weight does not break it";
+    toldBody->AddForce(Vector3f(0.0f, -5000.0f, 0.0f), 0);
+    Step();
+    const std::string recorded = TakeRecorded();
+    ASSERT_EQ(0u, recorded.find("OnJointBreak(")) << recorded;
+    EXPECT_GT(std::stof(recorded.substr(13)), 200.0f) << "the force that broke it";
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(toldID)) << "destroyed at once";
+    EXPECT_EQ(0, PhysicsKit::GetJointCount(GetDynamicsScene())) << "and never made again";
+    Step();
+    EXPECT_EQ("", TakeRecorded());
+
+    // On an inactive object a broken joint goes silently.
+    GameObject* quiet = Placed(Vector3f(6.0f, 5.0f, 0.0f));
+    Rigidbody* quietBody = Add<Rigidbody>(quiet);
+    FixedJoint* quietJoint = Add<FixedJoint>(quiet);
+    AddBehaviour(quiet, MakeScript("MessageReceiver"));
+    quietJoint->SetBreakForce(1.0f);
+    quietBody->AddForce(Vector3f(0.0f, -5000.0f, 0.0f), 0);
+    const int quietID = quietJoint->GetInstanceID();
+    TakeRecorded();
+    // Broken in the kit, told after the step to an object made inactive meanwhile.
+    PhysicsKit::Simulate(GetDynamicsScene(), 0.02f);
+    quiet->Deactivate(0);
+    PhysicsStep::DispatchReports(*m_Physics);
+    EXPECT_EQ("", TakeRecorded());
+    EXPECT_EQ(nullptr, FindObjectByInstanceID(quietID));
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Physics/PhysicsReports.h"
 
+#include "Runtime/Physics/Joint.h"
+
 namespace
 {
     // A collider's shapes carry it as their user data.
@@ -37,9 +39,16 @@ void ContactMessage::OnContactNotify(const PhysicsKit::ContactPair& pair, uint32
     m_Records.push_back(std::move(record));
 }
 
-bool BrokenJointMessage::OnJointBreak(float breakingImpulse, PhysicsKit::Joint*)
+bool BrokenJointMessage::OnJointBreak(float breakingImpulse, PhysicsKit::Joint* kitJoint)
 {
-    // Kit joints carry no engine joint yet: the record names none.
-    m_Records.push_back(JointBreakRecord{ breakingImpulse, 0 });
+    // The kit releases the joint after this: the engine joint forgets it, never to re-create it.
+    Joint* joint = static_cast<Joint*>(PhysicsKit::GetJointUserData(kitJoint));
+    int instanceID = 0;
+    if (joint != nullptr && joint->GetKitJoint() == kitJoint)
+    {
+        joint->ForgetKitJoint();
+        instanceID = joint->GetInstanceID();
+    }
+    m_Records.push_back(JointBreakRecord{ breakingImpulse, instanceID });
     return true;
 }

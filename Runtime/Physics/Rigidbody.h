@@ -57,6 +57,8 @@ public:
     bool IsInMainScene() const { return m_Actor != nullptr && m_InMainScene; }
     // The kit is going away with the scenes the actor is in: forget it without releasing it.
     void ForgetActor();
+    // The actor to where the Transform stands.
+    void PlaceAtTransform();
 
     Vector3f GetVelocity() const;
     void SetVelocity(const Vector3f& velocity);
@@ -153,7 +155,6 @@ private:
     void UpdateInterpolationNode();
     void FreeInterpolationNode();
     void SkipInterpolation();
-    void PlaceAtTransform();
     void TransformChanged(int changeMask);
     void ApplyRootMotion(RootMotionData& motion);
     void ReleaseActorAndShapes();

@@ -79,15 +79,12 @@ namespace
         ColliderMessagesOnAtWrite().push_back(GetMessageHandler().HasMessageCallback(kClassID_BoxCollider, kOnTransformChanged.messageID));
     }
 
-    class RigidbodyTest : public PhysicsTest
+    class RigidbodyTest : public FixedStepPhysicsTest
     {
     protected:
         void SetUp() override
         {
-            PhysicsTest::SetUp();
-            m_Time = Create<TimeManager>();
-            SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-            m_Time->SetFixedDeltaTime(0.02f);
+            FixedStepPhysicsTest::SetUp();
             ToldVelocities().clear();
             ColliderMessagesOnAtWrite().clear();
         }
@@ -96,14 +93,7 @@ namespace
         {
             MeshRendererForward() = nullptr;
             NavMeshObstacleForward() = nullptr;
-            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            PhysicsTest::TearDown();
-        }
-
-        template<class T>
-        static T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
+            FixedStepPhysicsTest::TearDown();
         }
 
         static GameObject* Placed(const char* name, const Vector3f& position, bool active = true)
@@ -120,8 +110,6 @@ namespace
             Add<BoxCollider>(gameObject);
             return Add<Rigidbody>(gameObject);
         }
-
-        static void Step() { InstalledPhysicsHooks()->fixedStep(); }
 
         static Vector3f PendingForce(const Rigidbody* rigidbody, Vector3f* torque = nullptr)
         {
@@ -145,8 +133,6 @@ namespace
             ADD_FAILURE() << "no stored object " << note;
             return SerializedFixtureObject();
         }
-
-        TimeManager* m_Time = nullptr;
     };
 }
 

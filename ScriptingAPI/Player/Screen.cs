@@ -13,6 +13,12 @@ namespace RivizAdudiv
             get;
         }
 
+        // The older name of resolutions.
+        public static Resolution[] GetResolution
+        {
+            get { return resolutions; }
+        }
+
         // The screen's size at 60 Hz.
         public static extern Resolution currentResolution
         {
@@ -23,6 +29,12 @@ namespace RivizAdudiv
         // Recorded for the shell, the sides exchanged to fit the orientation asked for.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetResolution(int width, int height, bool fullscreen, int preferredRefreshRate);
+
+        // Any refresh rate.
+        public static void SetResolution(int width, int height, bool fullscreen)
+        {
+            SetResolution(width, height, fullscreen, 0);
+        }
 
         public static extern bool showCursor
         {

@@ -5,6 +5,18 @@ namespace RivizAdudiv
     // Merges motionless objects that share materials into combined meshes.
     public sealed class StaticBatchingUtility
     {
+        // Every suitable object under the root, or in the whole scene for a null root.
+        public static void Combine(GameObject staticBatchRoot)
+        {
+            StaticBatchingCombiner.Combine(staticBatchRoot, false);
+        }
+
+        // The given objects, combined under the root.
+        public static void Combine(GameObject[] gos, GameObject staticBatchRoot)
+        {
+            StaticBatchingCombiner.Combine(gos, staticBatchRoot);
+        }
+
         // A new mesh named `meshName` holding every listed mesh's vertices, each moved by its matrix.
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern Mesh InternalCombineVertices(MeshSubsetCombineUtility.MeshInstance[] meshes, string meshName);

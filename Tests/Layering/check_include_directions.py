@@ -28,9 +28,10 @@ LAYERS = {
     "Runtime/Bindings": 6,
     "Runtime/Player/Main": 7,
     "Classes": 8,
+    "Plugins": 9,
 }
-SCANNED_FOLDERS = ("Runtime", "Platform", "Classes")
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:Runtime|Platform|Classes)/[^">]+)[">]')
+SCANNED_FOLDERS = ("Runtime", "Platform", "Classes", "Plugins")
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]((?:Runtime|Platform|Classes|Plugins)/[^">]+)[">]')
 EXCEPTIONS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "allowed_upward_includes.txt")
 
 
@@ -122,9 +123,11 @@ def self_test():
         write("Runtime/Player/Main/E.cpp", '#include "Runtime/Camera/CameraHooks.h"\n#include "Runtime/Player/C.h"\n')
         write("Runtime/Shaders/Properties/F.h", '#include "Runtime/Shaders/G.h"\n')
         write("Runtime/Serialization/D.cpp", '  #  include "Runtime/Mono/E.h"\n')
+        write("Plugins/Net/P.cpp", '#include "Classes/SendMessageQueue.h"\n#include "Runtime/Core/Math/A.h"\n')
+        write("Classes/H.cpp", '#include "Plugins/Net/P.h"\n')
         write("exceptions.txt", "# listed\nRuntime/Serialization/* -> Runtime/Mono/X.h,Runtime/Mono/E.h : a reason\nRuntime/Core/* -> Runtime/Player/* : stale\n")
         problems, unused = check(root, os.path.join(root, "exceptions.txt"))
-        expected = ["Runtime/Objects/B.cpp:2", "Runtime/Player/C.h:2", "Runtime/Shaders/Properties/F.h:1"]
+        expected = ["Classes/H.cpp:1", "Runtime/Objects/B.cpp:2", "Runtime/Player/C.h:2", "Runtime/Shaders/Properties/F.h:1"]
         if len(problems) != len(expected) or any(e not in p for e, p in zip(expected, sorted(problems))):
             failures.append("expected upward includes at %r, got %r" % (expected, problems))
         if len(unused) != 1 or ":3:" not in unused[0]:

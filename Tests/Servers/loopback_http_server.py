@@ -15,6 +15,15 @@ Routes:
   /redirect?to=P     302 to P (default /length?n=10)
   /echo              200 with a JSON body: method, headers, body (latin-1)
   /reply?type=T&hex=H   200, Content-Type T (none when absent), the body bytes given in hex
+  /hold?seconds=S    holds the request S seconds (without S: until the server ends), then 200
+  /trickle?size=N&every=S   200, Content-Length N, one byte every S seconds
+  /stall?after=N&size=M     200, Content-Length M, N bytes, then nothing until the server ends
+  /empty             200 with an empty body
+  /cookie?value=V    200 with "Set-Cookie: session=V" (V: "loopback-session-secret" when absent)
+                     and the body "cookie"
+
+Each log line also holds "held": how many requests the server was serving at once, this one
+included, when it arrived.
 """
 import argparse
 import base64
@@ -22,9 +31,15 @@ import json
 import os
 import ssl
 import time
+import threading
 import urllib.parse
 
 import loopback_server_base as base
+
+# Holding "until the server ends" still ends: the server exits when its standard input closes.
+HOLD_FOR_GOOD = 600.0
+HELD_LOCK = threading.Lock()
+HELD = [0]
 
 
 CYCLE = bytes(range(251))
@@ -41,8 +56,21 @@ class Handler(base.RecordingHandler):
         self.wfile.flush()
 
     def handle_any(self):
+        with HELD_LOCK:
+            HELD[0] += 1
+            held = HELD[0]
+        try:
+            self.handle_route(held)
+        except (BrokenPipeError, ConnectionResetError):
+            # The client gave up on a held or slow reply.
+            self.close_connection = True
+        finally:
+            with HELD_LOCK:
+                HELD[0] -= 1
+
+    def handle_route(self, held):
         body = self.read_body()
-        entry = self.record(body)
+        entry = self.record(body, held=held)
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query)
         route = url.path
@@ -97,6 +125,31 @@ class Handler(base.RecordingHandler):
         elif route == "/reply":
             headers = [("Content-Type", query["type"][0])] if "type" in query else []
             self.send_bytes(200, bytes.fromhex(query.get("hex", [""])[0]), headers)
+        elif route == "/hold":
+            time.sleep(float(query.get("seconds", [HOLD_FOR_GOOD])[0]))
+            self.send_bytes(200, b"held", [("Content-Type", "text/plain")])
+        elif route in ("/trickle", "/stall"):
+            size = int(query.get("size", ["10"])[0])
+            every = float(query.get("every", ["1"])[0])
+            after = int(query.get("after", [str(size)])[0]) if route == "/stall" else size
+            self.send_response(200)
+            self.send_header("Content-Length", str(size))
+            self.end_headers()
+            try:
+                for at in range(min(after, size)):
+                    self.wfile.write(b"t")
+                    self.wfile.flush()
+                    if route == "/trickle" and at + 1 < size:
+                        time.sleep(every)
+                if after < size:
+                    time.sleep(HOLD_FOR_GOOD)
+            except (BrokenPipeError, ConnectionResetError):
+                self.close_connection = True
+        elif route == "/empty":
+            self.send_bytes(200, b"", [("Content-Type", "text/plain")])
+        elif route == "/cookie":
+            self.send_bytes(200, b"cookie", [("Set-Cookie", "session=" + query.get("value", ["loopback-session-secret"])[0]),
+                                             ("Content-Type", "text/plain")])
         elif route == "/echo":
             self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
         else:

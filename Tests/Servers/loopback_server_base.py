@@ -3,7 +3,7 @@
 A threaded HTTP/1.1 server on 127.0.0.1 on a free port, which prints "PORT <n>" once it is
 ready and ends when its standard input closes (the test holds the other end, so the test's
 exit or crash ends the server too). Every request is appended to the log file as one JSON line
-(method, path, headers in order, body) before it is answered.
+(method, path, headers in order, body, and what the server adds) before it is answered.
 """
 import http.server
 import json
@@ -20,13 +20,14 @@ class RecordingHandler(http.server.BaseHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
-    def record(self, body):
+    def record(self, body, **extra):
         entry = {
             "method": self.command,
             "path": self.path,
             "headers": [[k, v] for k, v in self.headers.items()],
             "body": body.decode("latin-1"),
         }
+        entry.update(extra)
         with LOG_LOCK:
             with open(self.server.log_path, "a", encoding="utf-8") as log:
                 log.write(json.dumps(entry) + "\n")

@@ -158,6 +158,7 @@ std::vector<LoopbackServerProcess::Request> LoopbackServerProcess::Requests() co
         request.method = entry.value("method", "");
         request.path = entry.value("path", "");
         request.body = entry.value("body", "");
+        request.held = entry.value("held", 0);
         for (const auto& header : entry.at("headers"))
             request.headers.emplace_back(header.at(0).get<std::string>(), header.at(1).get<std::string>());
         requests.push_back(request);

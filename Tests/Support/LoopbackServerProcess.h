@@ -18,6 +18,9 @@ public:
         // In the order they arrived.
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // How many requests the server was serving when this one arrived, itself included (0
+        // from a server that does not count).
+        int held = 0;
 
         // Empty when absent; names compare without case.
         std::string Header(const std::string& name) const;

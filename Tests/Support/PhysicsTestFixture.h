@@ -8,6 +8,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameObjectTestFixture.h"
 #include "Tests/Support/SerializedFixtureObjects.h"
 
@@ -145,4 +146,33 @@ protected:
 
 private:
     PhysicsRunning* m_Running = nullptr;
+};
+
+// With a time manager of fixed step 0.02 s: components added as the player adds them, and
+// physics stepped through the fixed-step hook.
+class FixedStepPhysicsTest : public PhysicsTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsTest::SetUp();
+        m_Time = Create<TimeManager>();
+        SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
+        m_Time->SetFixedDeltaTime(0.02f);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
+        PhysicsTest::TearDown();
+    }
+
+    template<class T>
+    static T* Add(GameObject* gameObject)
+    {
+        return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
+    }
+
+    static void Step() { InstalledPhysicsHooks()->fixedStep(); }
+
+    TimeManager* m_Time = nullptr;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Tests/Support/PhysicsTestFixture.h"
 
@@ -24,6 +25,23 @@ protected:
     {
         ScriptBehaviourTest::TearDown();
         StopPhysics(m_Running);
+    }
+
+    // An active game object at the position, under the parent when there is one.
+    GameObject* Placed(const Vector3f& position, Transform* parent = nullptr)
+    {
+        GameObject* gameObject = MakeGameObject();
+        Transform* transform = gameObject->QueryComponent<Transform>();
+        if (parent != nullptr)
+            transform->SetParent(parent);
+        transform->SetPosition(position);
+        return gameObject;
+    }
+
+    template<class T>
+    T* Add(GameObject* gameObject)
+    {
+        return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
     }
 
     PhysicsRunning* m_Running = nullptr;

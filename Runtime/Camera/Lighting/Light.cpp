@@ -342,7 +342,8 @@ void Light::SetFlare(Flare* flare)
 
 void Light::SetRange(float range)
 {
-    m_Range = std::max(range, 0.0f);
+    // NaN fails the comparison and becomes 0 too.
+    m_Range = range > 0.0f ? range : 0.0f;
     m_VertexLightValid = 0;
     RecomputeDerived();
 }
@@ -359,11 +360,14 @@ void Light::SetCookieSize(float size)
 {
     m_CookieSize = size;
     CheckConsistency();
+    m_VertexLightValid = 0;
+    RecomputeDerived();
 }
 
 void Light::SetRenderMode(int mode)
 {
     m_RenderMode = mode;
+    m_VertexLightValid = 0;
 }
 
 void Light::SetShadowBias(float bias)

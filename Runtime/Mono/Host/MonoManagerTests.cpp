@@ -161,7 +161,7 @@ TEST_F(MonoManagerTest, ClassIDTableGivesTheNearestManagedClass)
         { kClassID_Pipeline, "RivizAdudiv.Component" },
         { kClassID_Projector, "RivizAdudiv.Projector" },
         { kClassID_HaloLayer, "RivizAdudiv.Behaviour" },
-        { kClassID_MonoScript, "RivizAdudiv.Object" },
+        { kClassID_MonoScript, "RivizAdudiv.TextAsset" },
         { kClassID_MonoManager, "RivizAdudiv.Object" },
     };
     for (const Case& c : cases)

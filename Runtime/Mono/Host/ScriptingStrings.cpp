@@ -200,6 +200,16 @@ MonoArray* StringVectorToScriptingArray(const core::string* strings, size_t coun
     return array;
 }
 
+size_t GetScriptingStringArrayLength(MonoArray* array)
+{
+    return array != nullptr ? (size_t)mono_array_length(array) : 0;
+}
+
+core::string ScriptingStringArrayElementToUTF8(MonoArray* array, size_t index)
+{
+    return ScriptingStringToUTF8(mono_array_get(array, MonoString*, index));
+}
+
 void ReplaceBackslashes(core::string& text)
 {
     std::replace(text.begin(), text.end(), '\\', '/');

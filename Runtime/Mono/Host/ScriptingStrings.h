@@ -32,5 +32,17 @@ MonoArray* StringVectorToScriptingArray(const Vector& strings)
     return StringVectorToScriptingArray(strings.data(), strings.size());
 }
 
+// The reverse: the elements of a managed string array, in order, as UTF-8 appended to out; a
+// null array adds none and a null element gives "".
+size_t GetScriptingStringArrayLength(MonoArray* array);
+core::string ScriptingStringArrayElementToUTF8(MonoArray* array, size_t index);
+template<class Vector>
+void ScriptingArrayToStringVector(MonoArray* array, Vector& out)
+{
+    const size_t count = GetScriptingStringArrayLength(array);
+    for (size_t i = 0; i < count; i++)
+        out.push_back(ScriptingStringArrayElementToUTF8(array, i));
+}
+
 // Every backslash becomes '/', in place (paths in managed stack traces and assembly folders).
 void ReplaceBackslashes(core::string& text);

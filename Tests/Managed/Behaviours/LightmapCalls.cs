@@ -5,12 +5,12 @@ namespace DurozTests
     // Lightmap settings, light probe and shader calls as behaviour code makes them.
     public static class LightmapCalls
     {
-        // Two slots: the first through the older names, the second with only its lightmap.
+        // Two slots: the first's lightmap through the older name, the second with only its lightmap.
         public static void SetTwoLightmaps(Texture2D far, Texture2D near)
         {
             LightmapData first = new LightmapData();
             first.lightmapFar = far;
-            first.lightmapNear = near;
+            first.indirectLightmap = near;
             LightmapData second = new LightmapData();
             second.lightmap = near;
             LightmapSettings.lightmaps = new LightmapData[] { first, second };
@@ -21,15 +21,14 @@ namespace DurozTests
             LightmapSettings.lightmaps = null;
         }
 
-        // Each slot's lightmap then indirect lightmap, read once through each pair of names;
-        // null when the two names disagree.
+        // Each slot's lightmap then indirect lightmap; null when the lightmap's two names disagree.
         public static Texture2D[] LightmapTextures()
         {
             LightmapData[] lightmaps = LightmapSettings.lightmaps;
             Texture2D[] textures = new Texture2D[lightmaps.Length * 2];
             for (int i = 0; i < lightmaps.Length; ++i)
             {
-                if (!ReferenceEquals(lightmaps[i].lightmap, lightmaps[i].lightmapFar) || !ReferenceEquals(lightmaps[i].indirectLightmap, lightmaps[i].lightmapNear))
+                if (!ReferenceEquals(lightmaps[i].lightmap, lightmaps[i].lightmapFar))
                     return null;
                 textures[2 * i] = lightmaps[i].lightmap;
                 textures[2 * i + 1] = lightmaps[i].indirectLightmap;
@@ -48,6 +47,56 @@ namespace DurozTests
                 return true;
             }
             return false;
+        }
+
+        // What setting the mode raised, "<exception class>|<message>", or "none".
+        public static string LightmapsModeRaised(int mode)
+        {
+            try
+            {
+                LightmapSettings.lightmapsMode = (LightmapsMode)mode;
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none";
+        }
+
+        // One slot whose lightmap is the texture given.
+        public static void SetOneLightmap(Texture2D lightmap)
+        {
+            LightmapData data = new LightmapData();
+            data.lightmap = lightmap;
+            LightmapSettings.lightmaps = new LightmapData[] { data };
+        }
+
+        // What interpolating into an array of the length (-1: null) raised, "<class>|<message>" or "none".
+        public static string InterpolationRaised(LightProbes probes, int length)
+        {
+            try
+            {
+                probes.GetInterpolatedLightProbe(new Vector3(), null, length < 0 ? null : new float[length]);
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none";
+        }
+
+        // What setting that many coefficients raised, "<class>|<message>", or "none <length read back>".
+        public static string CoefficientsRaised(LightProbes probes, int values)
+        {
+            try
+            {
+                probes.coefficients = values < 0 ? null : new float[values];
+            }
+            catch (System.Exception exception)
+            {
+                return exception.GetType().FullName + "|" + exception.Message;
+            }
+            return "none " + probes.coefficients.Length;
         }
 
         public static int LightmapsModeAfter(int mode)

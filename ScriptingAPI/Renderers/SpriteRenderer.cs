@@ -1,0 +1,36 @@
+using System.Runtime.CompilerServices;
+
+namespace RivizAdudiv
+{
+    public sealed class SpriteRenderer : Renderer
+    {
+        public Sprite sprite
+        {
+            get { return GetSprite_INTERNAL(); }
+            set { SetSprite_INTERNAL(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Sprite GetSprite_INTERNAL();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void SetSprite_INTERNAL(Sprite sprite);
+
+        public Color color
+        {
+            get
+            {
+                Color value = new Color(0, 0, 0, 0);
+                INTERNAL_get_color(out value);
+                return value;
+            }
+            set { INTERNAL_set_color(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_get_color(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void INTERNAL_set_color(ref Color value);
+    }
+}

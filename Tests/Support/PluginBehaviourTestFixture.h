@@ -1,0 +1,87 @@
+// The hosted runtime with Game.dll and the plugins' test probes (TestPlugins.dll), the player's
+// WWW transport, a loopback server and frames of a chosen game time: a frame turns the main run
+// loop once, then runs the frame's behaviour work.
+#pragma once
+
+#include "Classes/iPhoneWWW.h"
+#include "Platform/Application/RunLoop.h"
+#include "Runtime/Mono/ScriptBehaviourTestFixture.h"
+#include "Runtime/Core/Utility/TimeSinceStartup.h"
+#include "Runtime/Mono/Host/ScriptingUtility.h"
+#include "Tests/Support/LoopbackHttpServer.h"
+
+class PluginBehaviourTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        AddHostedAssembly(EngineManagedFolder() + "/Game.dll");
+        AddHostedAssembly(FixtureManagedFolder() + "/TestPlugins.dll");
+        ScriptBehaviourTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(GameImage() != nullptr && ProbeImage() != nullptr)
+            << "the runtime of this process started before Game.dll and TestPlugins.dll were asked for";
+        ASSERT_TRUE(m_Server.IsRunning()) << "the loopback server did not start";
+        SetWWWCreateFunction(CreateiPhoneWWW);
+        // No frame time before the first frame: the clock was only placed.
+        m_Time->SetCurTime(m_Time->GetCurTime());
+    }
+
+    // Waits up to realSeconds for the run loop's sources, then advances game time by
+    // gameSeconds times the time scale and runs the frame.
+    void Frame(double gameSeconds = 0.5, double realSeconds = 0.0)
+    {
+        RunLoop::Main().RunOnce(realSeconds);
+        m_Time->SetCurTime(m_Time->GetCurTime() + gameSeconds * m_Time->GetTimeScale());
+        RunFrameWork();
+        // Objects destroyed during the frame go at its end.
+        m_Calls->Update(kEndOfFrame);
+    }
+
+    // Frames until done answers true (then true) or the real seconds have passed.
+    template<class Predicate>
+    bool FramesUntil(Predicate done, double realSeconds = 10.0, double gameSeconds = 0.02)
+    {
+        const double giveUp = GetTimeSinceStartup() + realSeconds;
+        while (!done())
+        {
+            if (GetTimeSinceStartup() > giveUp)
+                return false;
+            Frame(gameSeconds, 0.01);
+        }
+        return true;
+    }
+
+    static MonoImage* ProbeImage() { return TheHostedRuntime().added.size() > 1 ? TheHostedRuntime().added[1] : nullptr; }
+    static MonoImage* GameImage() { return TheHostedRuntime().added.empty() ? nullptr : TheHostedRuntime().added[0]; }
+
+    // A static method of a probe class of TestPlugins.dll.
+    static MonoObject* Probe(const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        MonoClass* klass = mono_class_from_name(ProbeImage(), "DurozTests", className);
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, int(arguments.size())) : nullptr;
+        EXPECT_NE(nullptr, method) << className << "." << methodName;
+        if (method == nullptr)
+            return nullptr;
+        MonoObject* raised = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, nullptr, arguments.empty() ? nullptr : arguments.data(), &raised);
+        EXPECT_EQ(nullptr, raised) << className << "." << methodName << " threw";
+        return result;
+    }
+    static std::string ProbeText(const char* className, const char* methodName, std::vector<void*> arguments = {})
+    {
+        return ToText(Probe(className, methodName, arguments));
+    }
+    static MonoString* String(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
+
+    // A behaviour of Game.dll on a new game object of the name.
+    MonoBehaviour* AddGameBehaviour(const char* objectName, const char* className)
+    {
+        GameObject* holder = MakeGameObject();
+        holder->SetName(objectName);
+        return AddBehaviour(holder, MakeScript(className, 0, "", "Game.dll"));
+    }
+
+    LoopbackHttpServer m_Server;
+};
