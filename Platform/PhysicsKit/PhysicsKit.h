@@ -223,7 +223,62 @@ namespace PhysicsKit
         // The hull of a convex mesh; the surface of a triangle mesh (it weighs nothing, and
         // meets no other triangle mesh).
         kShapeConvex = 3,
-        kShapeTriangleMesh = 4
+        kShapeTriangleMesh = 4,
+        // A ray-cast wheel on a body: it takes no part in contacts or queries, but casts its
+        // own ray down its local y axis each step and pushes the body through its suspension
+        // and tires.
+        kShapeWheel = 5
+    };
+    // Tire force over slip velocity: 0 at 0, rising to the extremum, then towards the asymptote
+    // and flat beyond it, all times the stiffness factor.
+    struct TireFunction
+    {
+        float extremumSlip = 1.0f;
+        float extremumValue = 0.02f;
+        float asymptoteSlip = 2.0f;
+        float asymptoteValue = 0.01f;
+        float stiffnessFactor = 1000000.0f;
+    };
+    // The force of the curve at a slip of that size (its sign left to the caller).
+    float EvaluateTireFunction(const TireFunction& function, float slip);
+    enum WheelShapeFlags
+    {
+        // Kept as given: slips are always velocities here.
+        kWheelLateralSlipVelocity = 2,
+        kWheelLongitudinalSlipVelocity = 4
+    };
+    // The wheel's top of suspension is the shape's pose; at full extension the wheel's centre
+    // stands the suspension travel below it.
+    struct WheelDescription
+    {
+        float radius = 1.0f;
+        float suspensionTravel = 1.0f;
+        // Spring and damper of the suspension; the target is where along the travel (0 at full
+        // extension, 1 fully compressed) the spring pushes nothing.
+        float spring = 0.0f;
+        float damper = 0.0f;
+        float targetValue = 0.0f;
+        TireFunction longitudinal;
+        TireFunction lateral;
+        float inverseWheelMass = 1.0f;
+        uint32_t wheelFlags = 0;
+        float motorTorque = 0.0f;
+        float brakeTorque = 0.0f;
+        // Radians about the local y axis.
+        float steerAngle = 0.0f;
+    };
+    // What a wheel touched in the last step.
+    struct WheelContact
+    {
+        Vector3f point;
+        Vector3f normal;
+        Vector3f longitudinalDirection;
+        Vector3f lateralDirection;
+        // Of the suspension, along the wheel's up direction.
+        float contactForce = 0.0f;
+        float longitudinalSlip = 0.0f;
+        float lateralSlip = 0.0f;
+        Shape* otherShape = nullptr;
     };
     enum MeshShapeFlags
     {
@@ -264,6 +319,7 @@ namespace PhysicsKit
         ConvexMesh* convexMesh = nullptr;
         TriangleMesh* triangleMesh = nullptr;
         uint32_t meshFlags = 0;
+        WheelDescription wheel; // wheel
     };
     // Finite sizes and pose, sizes not negative, a group within 0 to 31, a known type.
     bool IsShapeDescriptionValid(const ShapeDescription& description);
@@ -445,6 +501,21 @@ namespace PhysicsKit
     void SetBoxHalfExtents(Shape* shape, const Vector3f& halfExtents);
     void SetSphereRadius(Shape* shape, float radius);
     void SetCapsuleDimensions(Shape* shape, float radius, float height);
+    // Wheels: each value is refused with an error report where the description could not
+    // hold it; nothing happens for a shape of another type.
+    void SetWheelRadius(Shape* shape, float radius);
+    void SetWheelSuspensionTravel(Shape* shape, float travel);
+    void SetWheelSuspension(Shape* shape, float spring, float damper, float targetValue);
+    void SetWheelLongitudinalTireFunction(Shape* shape, const TireFunction& function);
+    void SetWheelLateralTireFunction(Shape* shape, const TireFunction& function);
+    void SetWheelInverseMass(Shape* shape, float inverseMass);
+    void SetWheelMotorTorque(Shape* shape, float torque);
+    void SetWheelBrakeTorque(Shape* shape, float torque);
+    void SetWheelSteerAngle(Shape* shape, float radians);
+    // Radians per second; 0 for another shape.
+    float GetWheelAxleSpeed(const Shape* shape);
+    // False while the wheel touched nothing in the last step.
+    bool GetWheelContact(const Shape* shape, WheelContact* contact);
     // The pose in the actor; the pose in the world is the actor's pose times it.
     void SetShapeLocalPose(Shape* shape, const Pose& pose);
     Pose GetShapeGlobalPose(const Shape* shape);

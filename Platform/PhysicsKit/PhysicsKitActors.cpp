@@ -13,6 +13,20 @@ namespace PhysicsKit
                    std::isfinite(pose.rotation.w);
         }
         bool ValidShapeGroup(int group) { return group >= 0 && group < 32; }
+        bool ValidTireFunction(const TireFunction& f)
+        {
+            return std::isfinite(f.extremumSlip) && std::isfinite(f.asymptoteSlip) && 0.0f < f.extremumSlip && f.extremumSlip < f.asymptoteSlip &&
+                   std::isfinite(f.extremumValue) && f.extremumValue > 0.0f && std::isfinite(f.asymptoteValue) && f.asymptoteValue > 0.0f &&
+                   std::isfinite(f.stiffnessFactor) && f.stiffnessFactor >= 0.0f;
+        }
+        bool NonNegative(float value) { return std::isfinite(value) && value >= 0.0f; }
+        bool ValidWheel(const WheelDescription& w)
+        {
+            return std::isfinite(w.radius) && w.radius > 0.0f && std::isfinite(w.inverseWheelMass) && w.inverseWheelMass > 0.0f &&
+                   NonNegative(w.suspensionTravel) && NonNegative(w.brakeTorque) && NonNegative(w.spring) && NonNegative(w.damper) &&
+                   std::isfinite(w.targetValue) && std::isfinite(w.motorTorque) && std::isfinite(w.steerAngle) && ValidTireFunction(w.longitudinal) &&
+                   ValidTireFunction(w.lateral);
+        }
 
         bool ValidShapeSize(const ShapeDescription& description)
         {
@@ -28,6 +42,8 @@ namespace PhysicsKit
                     return description.convexMesh != nullptr;
                 case kShapeTriangleMesh:
                     return description.triangleMesh != nullptr;
+                case kShapeWheel:
+                    return ValidWheel(description.wheel);
             }
             return false;
         }
@@ -51,6 +67,10 @@ namespace PhysicsKit
                 case kShapeConvex:
                 case kShapeTriangleMesh:
                     shape = Detail::MakeMeshShape(description);
+                    break;
+                case kShapeWheel:
+                    // Only for its bounds: no Bullet object holds it.
+                    shape = Detail::New<btSphereShape>(description.wheel.radius);
                     break;
             }
             return shape;
@@ -112,6 +132,8 @@ namespace PhysicsKit
         void Attach(Shape& shape)
         {
             Actor& actor = *shape.actor;
+            if (Detail::IsWheel(shape))
+                return;
             if (actor.body != nullptr && IsTriggerShape(shape.description))
                 AddTriggerObject(shape);
             else
@@ -120,6 +142,8 @@ namespace PhysicsKit
 
         void Detach(Shape& shape)
         {
+            if (Detail::IsWheel(shape))
+                return;
             if (shape.object != nullptr)
                 RemoveTriggerObject(shape);
             else
@@ -130,6 +154,12 @@ namespace PhysicsKit
         void ShapeMoved(Shape& shape)
         {
             Actor& actor = *shape.actor;
+            if (Detail::IsWheel(shape))
+            {
+                if (actor.body != nullptr)
+                    actor.body->activate(true);
+                return;
+            }
             const int child = ChildIndexOf(shape);
             if (shape.object != nullptr)
             {
@@ -151,6 +181,9 @@ namespace PhysicsKit
             shape->actor = &actor;
             shape->object = nullptr;
             shape->description = description;
+            shape->axleSpeed = 0.0f;
+            shape->hasContact = false;
+            shape->contact = WheelContact();
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
             return shape;
@@ -311,9 +344,11 @@ namespace PhysicsKit
             return nullptr;
         bool valid = Finite(description.globalPose) && description.group >= 0 && description.group < 32 && description.shapeCount >= 0 &&
                      (description.shapeCount == 0 || description.shapes != nullptr);
-        for (int i = 0; valid && i < description.shapeCount; i++)
-            valid = ValidShape(description.shapes[i]);
         const BodyDescription* body = description.body;
+        // Wheels hang on bodies only.
+        const bool dynamic = description.dynamic || body != nullptr;
+        for (int i = 0; valid && i < description.shapeCount; i++)
+            valid = ValidShape(description.shapes[i]) && (dynamic || description.shapes[i].type != kShapeWheel);
         if (body != nullptr)
             valid = valid && Detail::ValidBodyDescription(*body);
         else if (description.dynamic)
@@ -350,7 +385,7 @@ namespace PhysicsKit
             actor->compound = Detail::New<btCompoundShape>();
             for (Shape* shape : actor->shapes)
             {
-                if (!IsTriggerShape(shape->description))
+                if (!IsTriggerShape(shape->description) && !Detail::IsWheel(*shape))
                     actor->compound->addChildShape(ChildTransform(*shape), shape->collisionShape);
             }
             btVector3 inertia = Detail::ToBullet(actor->inertia);
@@ -571,7 +606,7 @@ namespace PhysicsKit
         Detail::CountCall();
         if (actor == nullptr)
             return nullptr;
-        if (!ValidShape(description))
+        if (!ValidShape(description) || (description.type == kShapeWheel && actor->body == nullptr))
         {
             Detail::Report(kErrorInvalidParameter, "Invalid shape description", __FILE__, __LINE__);
             return nullptr;
@@ -659,6 +694,12 @@ namespace PhysicsKit
             return;
         Actor& actor = *shape->actor;
         const Detail::SceneWriteLock lock(*actor.scene);
+        if (Detail::IsWheel(*shape))
+        {
+            // A wheel is never a trigger.
+            shape->description.flags = flags & ~(uint32_t)kShapeTrigger;
+            return;
+        }
         const bool wasTrigger = IsTriggerShape(shape->description);
         if (actor.body != nullptr && wasTrigger != ((flags & kShapeTrigger) != 0))
         {
@@ -719,6 +760,105 @@ namespace PhysicsKit
         changed.height = height;
         Resize(*shape, kShapeCapsule, changed, "Invalid capsule size",
                [&](btCollisionShape& capsule) { static_cast<Detail::KitCapsuleShape&>(capsule).SetSize(radius, height); });
+    }
+
+    namespace
+    {
+        // A wheel's value changed in a copy of its description: refused with the report unless
+        // valid, else taken (the sphere of its bounds follows the radius).
+        template<class Change>
+        void ChangeWheel(Shape* shape, const char* refusal, Change change)
+        {
+            if (shape == nullptr || shape->description.type != kShapeWheel)
+                return;
+            WheelDescription changed = shape->description.wheel;
+            change(changed);
+            if (!ValidWheel(changed))
+            {
+                Detail::Report(kErrorInvalidParameter, refusal, __FILE__, __LINE__);
+                return;
+            }
+            const Detail::SceneWriteLock lock(*shape->actor->scene);
+            shape->description.wheel = changed;
+            static_cast<btSphereShape*>(shape->collisionShape)->setUnscaledRadius(changed.radius);
+        }
+    }
+
+    void SetWheelRadius(Shape* shape, float radius)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid wheel radius", [&](WheelDescription& w) { w.radius = radius; });
+    }
+
+    void SetWheelSuspensionTravel(Shape* shape, float travel)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid wheel suspension travel", [&](WheelDescription& w) { w.suspensionTravel = travel; });
+    }
+
+    void SetWheelSuspension(Shape* shape, float spring, float damper, float targetValue)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid wheel suspension", [&](WheelDescription& w) {
+            w.spring = spring;
+            w.damper = damper;
+            w.targetValue = targetValue;
+        });
+    }
+
+    void SetWheelLongitudinalTireFunction(Shape* shape, const TireFunction& function)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid tire force function", [&](WheelDescription& w) { w.longitudinal = function; });
+    }
+
+    void SetWheelLateralTireFunction(Shape* shape, const TireFunction& function)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid tire force function", [&](WheelDescription& w) { w.lateral = function; });
+    }
+
+    void SetWheelInverseMass(Shape* shape, float inverseMass)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid inverse wheel mass", [&](WheelDescription& w) { w.inverseWheelMass = inverseMass; });
+    }
+
+    void SetWheelMotorTorque(Shape* shape, float torque)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid motor torque", [&](WheelDescription& w) { w.motorTorque = torque; });
+    }
+
+    void SetWheelBrakeTorque(Shape* shape, float torque)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid brake torque", [&](WheelDescription& w) { w.brakeTorque = torque; });
+    }
+
+    void SetWheelSteerAngle(Shape* shape, float radians)
+    {
+        Detail::CountCall();
+        ChangeWheel(shape, "Invalid steering angle", [&](WheelDescription& w) { w.steerAngle = radians; });
+    }
+
+    float GetWheelAxleSpeed(const Shape* shape)
+    {
+        Detail::CountCall();
+        return shape != nullptr && shape->description.type == kShapeWheel ? shape->axleSpeed : 0.0f;
+    }
+
+    bool GetWheelContact(const Shape* shape, WheelContact* contact)
+    {
+        Detail::CountCall();
+        if (shape == nullptr || shape->description.type != kShapeWheel || !shape->hasContact)
+            return false;
+        if (contact != nullptr)
+        {
+            const Detail::SceneReadLock lock(*shape->actor->scene);
+            *contact = shape->contact;
+        }
+        return true;
     }
 
     void SetShapeLocalPose(Shape* shape, const Pose& pose)

@@ -137,7 +137,8 @@ namespace PhysicsKit
                 case kShapeSphere: return 4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
                 case kShapeCapsule: return pi * shape.radius * shape.radius * shape.height + 4.0f / 3.0f * pi * shape.radius * shape.radius * shape.radius;
                 case kShapeConvex: return Detail::ConvexMeshVolume(shape);
-                case kShapeTriangleMesh: return 0.0f;
+                case kShapeTriangleMesh:
+                case kShapeWheel: return 0.0f;
             }
             return 0.0f;
         }
@@ -176,7 +177,8 @@ namespace PhysicsKit
                     return btVector3(across, axial, across);
                 }
                 case kShapeConvex: return Detail::ConvexMeshInertia(shape, mass);
-                case kShapeTriangleMesh: return btVector3(0.0f, 0.0f, 0.0f);
+                case kShapeTriangleMesh:
+                case kShapeWheel: return btVector3(0.0f, 0.0f, 0.0f);
             }
             return btVector3(0.0f, 0.0f, 0.0f);
         }
@@ -226,7 +228,8 @@ namespace PhysicsKit
 
         void PreTick(btDynamicsWorld* world, btScalar step)
         {
-            const Scene& scene = *static_cast<const Scene*>(world->getWorldUserInfo());
+            Scene& scene = *static_cast<Scene*>(world->getWorldUserInfo());
+            Detail::StepWheels(scene, step);
             for (Actor* actor : scene.actors)
             {
                 if (actor->body == nullptr || IsKinematic(*actor) || !actor->body->isActive())

@@ -190,6 +190,10 @@ namespace PhysicsKit
         // that follows the body and takes no part in contacts; null for the others.
         btCollisionObject* object;
         ShapeDescription description;
+        // Wheels: the axle's spin and what the last step's ray met.
+        float axleSpeed;
+        bool hasContact;
+        WheelContact contact;
     };
 
     struct Actor
@@ -314,10 +318,20 @@ namespace PhysicsKit
         // index, else the object's one shape.
         Shape* ShapeOfPart(const btCollisionObject* object, int childIndex);
         // Whether the shape is the object's (its own or a child of the actor's compound).
+        // Wheels are on no object: Bullet never sees them.
+        inline bool IsWheel(const Shape& shape) { return shape.description.type == kShapeWheel; }
         inline bool ShapeOnObject(const Shape& shape, const btCollisionObject* object)
         {
+            if (IsWheel(shape))
+                return false;
             return shape.object != nullptr ? shape.object == object : shape.actor->object == object;
         }
+        // Each substep, before Bullet integrates: every wheel casts its ray and pushes its body.
+        void StepWheels(Scene& scene, float step);
+        // The nearest shape along the ray that is not the actor's, for a thread that holds the
+        // scene for writing.
+        bool RaycastOthersHeld(const Scene& scene, const Actor& skip, const btVector3& origin, const btVector3& direction, float maxDistance,
+                               RaycastHit& hit);
         // Where the actor stands: a body's mass frame moved back into the actor's frame.
         btTransform ActorWorldTransform(const Actor& actor);
         // Trigger objects to where their body stands now.

@@ -218,6 +218,7 @@ namespace PhysicsKit
                 case kShapeCapsule: return RayCapsule(o, d, description.radius, 0.5f * description.height, maxDistance, t, normal);
                 case kShapeConvex:
                 case kShapeTriangleMesh: return Detail::RayMeshShape(shape, o, d, maxDistance, t, normal, faceID);
+                case kShapeWheel: return false;
             }
             return false;
         }
@@ -257,6 +258,7 @@ namespace PhysicsKit
                     const btTransform world = Detail::ShapeWorldTransform(shape);
                     return Detail::MeshShapeOverlapsCapsule(shape, world(c), world(c), r);
                 }
+                case kShapeWheel: return false;
             }
             return false;
         }
@@ -279,6 +281,7 @@ namespace PhysicsKit
                     const btTransform world = Detail::ShapeWorldTransform(shape);
                     return Detail::MeshShapeOverlapsCapsule(shape, world(a), world(b), r);
                 }
+                case kShapeWheel: return false;
             }
             return false;
         }
@@ -462,6 +465,28 @@ namespace PhysicsKit
             return ActorWorldTransform(actor) * ToBullet(shape.description.localPose);
         }
 
+        bool RaycastOthersHeld(const Scene& scene, const Actor& skip, const btVector3& origin, const btVector3& direction, float maxDistance,
+                               RaycastHit& hit)
+        {
+            // The caller holds the scene for writing: the walk takes no read lock of its own.
+            const Scene* held = tReadScene;
+            tReadScene = &scene;
+            bool found = false;
+            VisitShapesAlongRay(&scene, FromBullet(origin), FromBullet(direction), maxDistance, kAllShapes, 0xffffffffu,
+                                [&](const Shape& shape, const btVector3& o, const btVector3& d) {
+                                    RaycastHit candidate;
+                                    if (shape.actor != &skip && (shape.description.flags & kShapeTrigger) == 0 &&
+                                        RayShape(shape, o, d, found ? hit.distance : maxDistance, candidate) && (!found || candidate.distance < hit.distance))
+                                    {
+                                        hit = candidate;
+                                        found = true;
+                                    }
+                                    return true;
+                                });
+            tReadScene = held;
+            return found;
+        }
+
         SceneReadLock::SceneReadLock(const Scene& scene)
             : m_Scene(scene)
             , m_Locked(tReadScene != &scene)
@@ -609,7 +634,7 @@ namespace PhysicsKit
         int count = 0;
         for (const Shape* moving : actor->shapes)
         {
-            if ((moving->description.flags & kShapeTrigger) != 0 || !moving->collisionShape->isConvex())
+            if ((moving->description.flags & kShapeTrigger) != 0 || Detail::IsWheel(*moving) || !moving->collisionShape->isConvex())
                 continue;
             const btConvexShape* convex = static_cast<const btConvexShape*>(moving->collisionShape);
             const btTransform from = Detail::ShapeWorldTransform(*moving);

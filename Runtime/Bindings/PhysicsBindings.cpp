@@ -23,6 +23,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -680,8 +681,64 @@ namespace
     DUROZ_COLLIDER_VALUE(CharacterController, slopeLimit, float, GetSlopeLimit, SetSlopeLimit)
     DUROZ_COLLIDER_VALUE(CharacterController, stepOffset, float, GetStepOffset, SetStepOffset)
 
+    DUROZ_COLLIDER_VECTOR(WheelCollider, center, GetCenter, SetCenter)
+    DUROZ_COLLIDER_VALUE(WheelCollider, radius, float, GetRadius, SetRadius)
+    DUROZ_COLLIDER_VALUE(WheelCollider, suspensionDistance, float, GetSuspensionDistance, SetSuspensionDistance)
+    DUROZ_COLLIDER_VALUE(WheelCollider, mass, float, GetMass, SetMass)
+    DUROZ_COLLIDER_VALUE(WheelCollider, motorTorque, float, GetMotorTorque, SetMotorTorque)
+    DUROZ_COLLIDER_VALUE(WheelCollider, brakeTorque, float, GetBrakeTorque, SetBrakeTorque)
+    DUROZ_COLLIDER_VALUE(WheelCollider, steerAngle, float, GetSteerAngle, SetSteerAngle)
+
 #undef DUROZ_COLLIDER_VECTOR
 #undef DUROZ_COLLIDER_VALUE
+
+    // Spring and curves are copied whole.
+#define DUROZ_WHEEL_RECORD(name, type, getter, setter)                                \
+    void WheelCollider_INTERNAL_get_##name(MonoObject* self, type* value)            \
+    {                                                                                \
+        const WheelCollider* wheel = ScriptingObjectToObjectOrRaise<WheelCollider>(self); \
+        if (wheel != nullptr && value != nullptr)                                    \
+            *value = wheel->getter();                                                \
+    }                                                                                \
+    void WheelCollider_INTERNAL_set_##name(MonoObject* self, const type* value)      \
+    {                                                                                \
+        if (WheelCollider* wheel = ScriptingObjectToObjectOrRaise<WheelCollider>(self)) \
+            wheel->setter(value != nullptr ? *value : type());                       \
+    }
+    DUROZ_WHEEL_RECORD(suspensionSpring, JointSpring, GetSuspensionSpring, SetSuspensionSpring)
+    DUROZ_WHEEL_RECORD(forwardFriction, WheelFrictionCurve, GetForwardFriction, SetForwardFriction)
+    DUROZ_WHEEL_RECORD(sidewaysFriction, WheelFrictionCurve, GetSidewaysFriction, SetSidewaysFriction)
+#undef DUROZ_WHEEL_RECORD
+
+    MonoBoolean WheelCollider_get_isGrounded(MonoObject* self)
+    {
+        const WheelCollider* wheel = ScriptingObjectToObjectOrRaise<WheelCollider>(self);
+        return wheel != nullptr && wheel->IsGrounded() ? 1 : 0;
+    }
+    float WheelCollider_get_rpm(MonoObject* self)
+    {
+        const WheelCollider* wheel = ScriptingObjectToObjectOrRaise<WheelCollider>(self);
+        return wheel != nullptr ? wheel->GetRpm() : 0.0f;
+    }
+    MonoBoolean WheelCollider_GetGroundHit(MonoObject* self, WheelHitNative* hit)
+    {
+        const WheelCollider* wheel = ScriptingObjectToObjectOrRaise<WheelCollider>(self);
+        WheelGroundHit found;
+        if (wheel == nullptr || !wheel->GetGroundHit(found))
+            return 0;
+        if (hit != nullptr)
+        {
+            hit->point = found.point;
+            hit->normal = found.normal;
+            hit->forwardDirection = found.forwardDir;
+            hit->sidewaysDirection = found.sidewaysDir;
+            hit->force = found.force;
+            hit->forwardSlip = found.forwardSlip;
+            hit->sidewaysSlip = found.sidewaysSlip;
+            StoreScriptingReference(&hit->collider, GetScriptingObject(found.collider));
+        }
+        return 1;
+    }
 
     MonoObject* MeshCollider_get_sharedMesh(MonoObject* self)
     {
@@ -898,6 +955,22 @@ namespace
         DUROZ_CLASS_PAIR(CharacterController, detectCollisions),
     };
 
+    const ScriptingInternalCall kWheelColliderBindings[] = {
+        DUROZ_CLASS_VECTOR_PAIR(WheelCollider, center),
+        DUROZ_CLASS_PAIR(WheelCollider, radius),
+        DUROZ_CLASS_PAIR(WheelCollider, suspensionDistance),
+        DUROZ_CLASS_VECTOR_PAIR(WheelCollider, suspensionSpring),
+        DUROZ_CLASS_PAIR(WheelCollider, mass),
+        DUROZ_CLASS_VECTOR_PAIR(WheelCollider, forwardFriction),
+        DUROZ_CLASS_VECTOR_PAIR(WheelCollider, sidewaysFriction),
+        DUROZ_CLASS_PAIR(WheelCollider, motorTorque),
+        DUROZ_CLASS_PAIR(WheelCollider, brakeTorque),
+        DUROZ_CLASS_PAIR(WheelCollider, steerAngle),
+        DUROZ_CLASS_CALL(WheelCollider, get_isGrounded),
+        DUROZ_CLASS_CALL(WheelCollider, get_rpm),
+        DUROZ_CLASS_CALL(WheelCollider, GetGroundHit),
+    };
+
 #undef DUROZ_CLASS_CALL
 #undef DUROZ_CLASS_PAIR
 #undef DUROZ_CLASS_VECTOR_PAIR
@@ -926,6 +999,7 @@ namespace
         { kRaycastHitBindings, sizeof(kRaycastHitBindings) / sizeof(kRaycastHitBindings[0]) },
         { kPhysicMaterialBindings, sizeof(kPhysicMaterialBindings) / sizeof(kPhysicMaterialBindings[0]) },
         { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
+        { kWheelColliderBindings, sizeof(kWheelColliderBindings) / sizeof(kWheelColliderBindings[0]) },
         JointCallTable(),
     };
 }

@@ -24,6 +24,19 @@ struct RaycastHitNative
     MonoObject* collider;
 };
 
+// The managed WheelHit: four vectors and three floats, then the collider, pointer-aligned.
+struct WheelHitNative
+{
+    Vector3f point;
+    Vector3f normal;
+    Vector3f forwardDirection;
+    Vector3f sidewaysDirection;
+    float force;
+    float forwardSlip;
+    float sidewaysSlip;
+    MonoObject* collider;
+};
+
 // Writes a native hit into a managed RaycastHit record (an out argument or an array element),
 // the collider as its managed object.
 void WriteScriptingRaycastHit(void* record, const RaycastHit& hit);

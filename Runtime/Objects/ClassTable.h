@@ -116,7 +116,7 @@
     X(143, CharacterController, Global, Collider, 0, Defined)                             \
     X(144, CharacterJoint, Global, Joint, 0, Defined)                                     \
     X(145, SpringJoint, Global, Joint, 0, Defined)                                        \
-    X(146, WheelCollider, Global, Collider, 0, ColliderPlaceholder)                       \
+    X(146, WheelCollider, Global, Collider, 0, Defined)                                   \
     X(147, ResourceManager, Global, GlobalGameManager, 0, Defined)                        \
     X(148, NetworkView, Global, Behaviour, 0, Placeholder)                                \
     X(149, NetworkManager, Global, GlobalGameManager, 0, Placeholder)                     \

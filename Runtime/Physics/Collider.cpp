@@ -409,7 +409,7 @@ PhysicsKit::Shape* Collider::EnsureCreated()
 void Collider::SetMaterial(PPtr<PhysicMaterial> material)
 {
     if (!SupportsMaterial())
-        ErrorStringObject(core::string("Setting the Material property is not supported for Colliders of type ") + GetClassStringStatic() + ".", GetInstanceID());
+        ErrorStringObject(core::string("Setting the Material property is not supported for Colliders of type ") + GetClassName() + ".", GetInstanceID());
     m_Material = material;
     if (m_Shape != nullptr)
         PhysicsKit::SetShapeMaterial(m_Shape, GetMaterialIndex());

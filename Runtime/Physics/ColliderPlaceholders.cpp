@@ -5,7 +5,6 @@ namespace
     // The message handlers of the collider placeholders:
     // X(class, message, parameter class declared with the handler).
 #define DUROZ_COLLIDER_PLACEHOLDER_MESSAGES(X)                 \
-    X(WheelCollider, kOnTransformChanged, 100000)              \
     X(TerrainCollider, kOnTerrainChanged, 100000)
 
     constexpr PlaceholderMessageRow kColliderPlaceholderMessages[] = {

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Vector3f.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Physics/JointSpring.h"
 
 class Rigidbody;
 class Transform;
@@ -52,22 +53,6 @@ struct JointLimits
         transfer.Transfer(max, "max", 0x800);
         transfer.Transfer(minBounce, "minBounce", 0x800);
         transfer.Transfer(maxBounce, "maxBounce", 0x800);
-    }
-};
-
-struct JointSpring
-{
-    float spring = 0.0f;
-    float damper = 0.0f;
-    float targetPosition = 0.0f; // degrees
-
-    static const char* GetTypeString() { return "JointSpring"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(spring, "spring", 0x800);
-        transfer.Transfer(damper, "damper", 0x800);
-        transfer.Transfer(targetPosition, "targetPosition", 0x800);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -447,6 +448,27 @@ TEST_F(PhysicsClassesTest, TheControllerAnswersItsFlagsAndItsHitRecordsNameTheBo
     Vector3f motion(5.0f, -0.5f, 0.0f);
     EXPECT_EQ("5", Call("ControllerMoveBy", { W(controller), &motion }));
     EXPECT_EQ("Crate Walker True Crate Crate Crate False;Floor Walker True none Floor Floor False", TakeRecorded());
+}
+
+// A wheel answers through its records and, once a step has cast it onto the floor, the ground it
+// stands on; without a body it has no shape and touches nothing.
+TEST_F(PhysicsClassesTest, TheWheelsRecordsRoundTripAndItsGroundHitNamesTheFloor)
+{
+    GameObject* loose = Placed("Loose", Vector3f(10.0f, 1.0f, 0.0f));
+    WheelCollider* alone = Add<WheelCollider>(loose);
+    EXPECT_EQ("False False null", Call("WheelGround", { W(alone) }));
+
+    Add<BoxCollider>(Placed("Floor", Vector3f(0.0f, -0.5f, 0.0f)))->SetSize(Vector3f(40.0f, 1.0f, 40.0f));
+    GameObject* car = Placed("Car", Vector3f(0.0f, 1.0f, 0.0f));
+    Add<BoxCollider>(car)->SetSize(Vector3f(1.0f, 0.2f, 1.0f));
+    Add<Rigidbody>(car);
+    WheelCollider* wheel = Add<WheelCollider>(car);
+    EXPECT_EQ("0,-0.5,0 0.4 0.3 | 20000 500 0.25 | 0.6 0.75 2 0.9 | 20 15 5 30", Call("WheelMembers", { W(wheel) }));
+    EXPECT_EQ(0.25f, wheel->GetSuspensionSpring().targetPosition);
+    EXPECT_EQ(0.9f, wheel->GetSidewaysFriction().extremumSlip);
+    Step();
+    const std::string ground = Call("WheelGround", { W(wheel) });
+    EXPECT_EQ(0u, ground.find("True True Floor 0,1,0 True ")) << ground;
 }
 
 TEST_F(PhysicsClassesTest, CollisionMessagesCarryTheirRecords)

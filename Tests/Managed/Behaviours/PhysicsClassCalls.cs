@@ -289,6 +289,45 @@ namespace DurozTests
             return ((int)controller.Move(motion)).ToString();
         }
 
+        // Every record member goes in whole and comes back through the wheel's own fields.
+        public static string WheelMembers(WheelCollider wheel)
+        {
+            wheel.center = new Vector3(0, -0.5f, 0);
+            wheel.radius = 0.4f;
+            wheel.suspensionDistance = 0.3f;
+            JointSpring spring = new JointSpring();
+            spring.spring = 20000;
+            spring.damper = 500;
+            spring.targetPosition = 0.25f;
+            wheel.suspensionSpring = spring;
+            WheelFrictionCurve curve = wheel.forwardFriction;
+            curve.extremumSlip = 0.6f;
+            curve.asymptoteValue = 0.75f;
+            curve.stiffnessFactor = 2;
+            wheel.forwardFriction = curve;
+            curve.extremumSlip = 0.9f;
+            wheel.sidewaysFriction = curve;
+            wheel.mass = 20;
+            wheel.motorTorque = 15;
+            wheel.brakeTorque = 5;
+            wheel.steerAngle = 30;
+            JointSpring read = wheel.suspensionSpring;
+            WheelFrictionCurve forward = wheel.forwardFriction, sideways = wheel.sidewaysFriction;
+            return V(wheel.center) + " " + F(wheel.radius) + " " + F(wheel.suspensionDistance) + " | " +
+                   F(read.spring) + " " + F(read.damper) + " " + F(read.targetPosition) + " | " +
+                   F(forward.extremumSlip) + " " + F(forward.asymptoteValue) + " " + F(forward.stiffnessFactor) + " " + F(sideways.extremumSlip) + " | " +
+                   F(wheel.mass) + " " + F(wheel.motorTorque) + " " + F(wheel.brakeTorque) + " " + F(wheel.steerAngle);
+        }
+
+        public static string WheelGround(WheelCollider wheel)
+        {
+            WheelHit hit;
+            bool grounded = wheel.GetGroundHit(out hit);
+            if (!grounded)
+                return "False " + wheel.isGrounded + " " + (hit.collider == null ? "null" : hit.collider.name);
+            return "True " + wheel.isGrounded + " " + hit.collider.name + " " + V(hit.normal) + " " + (hit.force > 0) + " " + F(hit.point.y);
+        }
+
         public static string ControllerHitPush()
         {
             ControllerColliderHit hit = new ControllerColliderHit();
