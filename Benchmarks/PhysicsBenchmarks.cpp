@@ -745,6 +745,9 @@ namespace
         objects.push_back(PlacedObject(origin + Vector3f(0.0f, 1.08f, 0.0f)));
         CharacterController* controller = static_cast<CharacterController*>(AddComponent(*objects.back(), kClassID_CharacterController, nullptr));
         Transform* transform = objects.back()->QueryComponentExact<Transform>();
+        // Both broadphases settle their trees the same way.
+        for (int i = 0; i < 10; i++)
+            PhysicsKit::Simulate(GetDynamicsScene(), 0.0f);
         uint32_t flags = 0;
         for (auto _ : state)
         {
@@ -773,6 +776,9 @@ namespace
         btCollisionWorld world(&dispatcher, &broadphase, &configuration);
         btBoxShape floorShape(btVector3(5.0f, 0.5f, 60.0f));
         btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+        // The kit's boxes are exact, as these: no rounding margin.
+        floorShape.setMargin(0.0f);
+        boxShape.setMargin(0.0f);
         std::vector<btCollisionObject> objects(kWallBoxes + 1);
         objects[0].setCollisionShape(&floorShape);
         objects[0].setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.0f, -0.5f, 50.0f)));
@@ -784,6 +790,8 @@ namespace
         for (btCollisionObject& object : objects)
             world.addCollisionObject(&object);
         world.updateAabbs();
+        for (int i = 0; i < 10; i++)
+            world.performDiscreteCollisionDetection();
         btCapsuleShape capsule(0.5f, 1.0f);
         const btVector3 parts[3] = { btVector3(0.0f, 0.3f, 0.0f), btVector3(kWalk.x, 0.0f, kWalk.z), btVector3(0.0f, kWalk.y - 0.3f, 0.0f) };
         int hits = 0;
