@@ -504,6 +504,28 @@ TEST_F(GraphicsBindingsTest, ExtractedPlanesAreNormalisedInTheirOrderAndBoxesAre
     }
 }
 
+// A camera's frustum agrees with what its culling sees: ahead inside the clip range, not behind,
+// past the far plane or out to the side.
+TEST_F(GraphicsBindingsTest, ACamerasFrustumPlanesHoldWhatItSeesAndNothingElse)
+{
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    struct Case
+    {
+        float x, y, z;
+        bool seen;
+    };
+    const Case cases[] = { { 0, 0, 10, true }, { 0, 0, -10, false }, { 0, 0, 120, false }, { 30, 0, 10, false }, { 0, 8, 10, false }, { 0, 0, 99, true } };
+    for (const Case& c : cases)
+    {
+        float x = c.x, y = c.y, z = c.z;
+        void* arguments[4] = { GetScriptingObject(camera), &x, &y, &z };
+        MonoObject* result = CallTestStatic("GraphicsNowCalls", "BoxSeenByCamera", arguments, 4);
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.seen, *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0) << "box at " << c.x << "," << c.y << "," << c.z;
+    }
+}
+
 // The string forms go through Shader.PropertyToID.
 TEST_F(GraphicsBindingsTest, PropertyBlockNameFormsEqualTheIDForms)
 {

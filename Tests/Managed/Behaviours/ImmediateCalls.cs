@@ -273,6 +273,13 @@ namespace DurozTests
             return text;
         }
 
+        // Through the public forms: a camera's six planes, then a unit box tested against them.
+        public static bool BoxSeenByCamera(RivizAdudiv.Camera camera, float x, float y, float z)
+        {
+            Plane[] planes = GeometryUtility.CalculateFrustumPlanes(camera);
+            return planes.Length == 6 && GeometryUtility.TestPlanesAABB(planes, new Bounds(Raised.V3(x, y, z), Raised.V3(1, 1, 1)));
+        }
+
         public static bool BoxInsidePlanes(Matrix4x4 m, float x, float y, float z, float size)
         {
             Plane[] planes = new Plane[6];
