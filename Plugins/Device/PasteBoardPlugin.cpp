@@ -1,7 +1,7 @@
 // The general pasteboard for behaviour code: a text, or the bytes of a PNG file.
 #include "Platform/Views/Pasteboard.h"
-#include "Plugins/Device/DeviceFiles.h"
 #include "Plugins/PluginStrings.h"
+#include "Runtime/Core/Files/FileSystem.h"
 
 extern "C" void PasteBoardPlugin_Set(const char* text)
 {
@@ -14,7 +14,7 @@ extern "C" void PasteBoardPlugin_Set(const char* text)
 extern "C" char* PasteBoardPlugin_SetImage(const char* path)
 {
     core::string file, bytes;
-    if (ReadUtf8Argument(path, file) && ReadDeviceFile(file, bytes))
+    if (ReadUtf8Argument(path, file) && ReadWholeFile(file, bytes))
         Pasteboard::General().SetValue(kPasteboardTypePNG, bytes);
     return CopyUtf8String(Pasteboard::General().GetName());
 }

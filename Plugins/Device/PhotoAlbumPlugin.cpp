@@ -2,8 +2,8 @@
 // goes to a completion that does nothing.
 #include "Platform/Views/Image.h"
 #include "Platform/Views/SavedPhotosAlbum.h"
-#include "Plugins/Device/DeviceFiles.h"
 #include "Plugins/PluginStrings.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -20,7 +20,7 @@ namespace
         void SaveFromPath(const core::string& path)
         {
             core::string bytes;
-            if (!ReadDeviceFile(path, bytes))
+            if (!ReadWholeFile(path, bytes))
                 return;
             Image* image = Image::CreateWithData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
             if (image == nullptr)
