@@ -23,7 +23,7 @@ Routes:
                      and the body "cookie"
   /graph/...         a Graph API stand-in that checks the access token (GRAPH_TOKEN): "me" (the
                      player), "me/friends" (three pages by offset, whose next URLs carry two
-                     parameters besides the paging ones), "me/feed" and "me/photos" (POST:
+                     parameters besides the paging ones), "me/nofriends" (none), "me/feed" and "me/photos" (POST:
                      the multipart parts as the email parser reads them), "error", "empty",
                      and any other single segment as a friend's profile ("missing": an error)
 
@@ -126,6 +126,8 @@ class Handler(base.RecordingHandler):
                 reply["paging"] = {"next": "http://127.0.0.1:%d/graph/me/friends?access_token=other&limit=2&offset=%d"
                                            "&redirect=false&after=%s&fields=id" % (self.server.server_port, offset + 2, after)}
             return reply
+        if segment == "me/nofriends":
+            return {"data": []}
         if segment == "missing":
             return graph_error("no such user")
         if "/" in segment:

@@ -1,7 +1,6 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.IO;
 using System.Text;
 using RivizAdudiv;
 
@@ -92,6 +91,11 @@ namespace DurozTests
                 LUMFacebook.Create(chosen, callback);
         }
 
+        public static void SetFriendsPath(string path)
+        {
+            Facebook.FriendsPath = path;
+        }
+
         public static string TakeCallbacks()
         {
             string all = string.Join("\n", s_Callbacks.ToArray());
@@ -171,6 +175,12 @@ namespace DurozTests
             return LumNetPendingReply.Success();
         }
 
+        public static void ResetSaveData()
+        {
+            SaveDataStore.Data = new SaveData();
+            SaveDataStore.SaveCount = 0;
+        }
+
         public static void SetSavedFacebook(string id, string name)
         {
             SaveDataStore.Data.Links.SetFacebook(id, name);
@@ -218,13 +228,6 @@ namespace DurozTests
         public static string SceneChanges()
         {
             return string.Join(",", SceneNavigator.Instance.Changes.ToArray()) + " argument=" + SceneNavigator.Instance.Argument;
-        }
-
-        public static string WriteImage(string folder)
-        {
-            string path = Path.Combine(folder, "photo.png");
-            File.WriteAllBytes(path, new byte[] { 0x89, 0x50, 0x4e, 0x47, 0x00, 0xff });
-            return path;
         }
     }
 }
