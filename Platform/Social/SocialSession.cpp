@@ -1,6 +1,22 @@
 #include "Platform/Social/SocialSession.h"
 #include <algorithm>
 #include "Platform/Application/RunLoop.h"
+#include "Platform/Security/Keychain.h"
+
+namespace
+{
+    const char kTokenAccount[] = "active-session";
+    const char kTokenService[] = "SocialSessionToken";
+    const char kPermissionSeparator = ',';
+
+    KeychainQuery TokenQuery()
+    {
+        KeychainQuery query;
+        query.account = core::string(kTokenAccount);
+        query.service = core::string(kTokenService);
+        return query;
+    }
+}
 
 SocialSession& SocialSession::Active()
 {
@@ -34,8 +50,30 @@ void SocialSession::Close()
 void SocialSession::CloseAndClearTokenInformation()
 {
     Close();
-    m_CachedToken.clear();
-    m_CachedPermissions.clear();
+    ClearCachedToken();
+}
+
+void SocialSession::CacheToken()
+{
+    KeychainItem item;
+    item.account = kTokenAccount;
+    item.service = kTokenService;
+    item.accessible = kKeychainAccessibleAfterFirstUnlock;
+    item.data = m_Token;
+    for (size_t i = 0; i < m_Granted.size(); ++i)
+    {
+        if (i > 0)
+            item.generic += kPermissionSeparator;
+        item.generic += m_Granted[i];
+    }
+    ClearCachedToken();
+    // A cache that cannot be written only costs the next silent open.
+    Keychain::Add(item);
+}
+
+void SocialSession::ClearCachedToken()
+{
+    Keychain::Delete(TokenQuery());
 }
 
 void SocialSession::Open(const Permissions& permissions, OpenHandler handler)
@@ -48,11 +86,22 @@ void SocialSession::Open(const Permissions& permissions, OpenHandler handler)
 
 bool SocialSession::OpenFromCache()
 {
-    if (m_CachedToken.empty())
+    KeychainItem item;
+    if (Keychain::CopyMatching(TokenQuery(), item) != kKeychainSuccess || item.data.empty())
         return false;
     m_State = kOpen;
-    m_Token = m_CachedToken;
-    m_Granted = m_CachedPermissions;
+    m_Token = item.data;
+    m_Granted.clear();
+    size_t start = 0;
+    while (start < item.generic.size())
+    {
+        size_t end = item.generic.find(kPermissionSeparator, start);
+        if (end == core::string::npos)
+            end = item.generic.size();
+        if (end > start)
+            m_Granted.push_back(item.generic.substr(start, end - start));
+        start = end + 1;
+    }
     return true;
 }
 
@@ -101,8 +150,7 @@ void SocialSession::Complete()
             m_State = kOpen;
             m_Token = m_ScriptedToken;
             m_Granted = m_ScriptedPermissions;
-            m_CachedToken = m_Token;
-            m_CachedPermissions = m_Granted;
+            CacheToken();
         }
         else
             m_State = kClosedLoginFailed;
@@ -112,7 +160,8 @@ void SocialSession::Complete()
         for (const core::string& permission : m_LastAsked)
             if (!HasPermission(permission))
                 m_Granted.push_back(permission);
-        m_CachedPermissions = m_Granted;
+        if (IsOpen())
+            CacheToken();
     }
     m_LastCompleted = kind;
     CallLastHandler(error);
@@ -151,4 +200,5 @@ void SocialSession::ResetForTesting()
     const int activations = m_Activations;
     *this = SocialSession();
     m_Activations = activations;
+    ClearCachedToken();
 }

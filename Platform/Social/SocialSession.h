@@ -1,9 +1,9 @@
 // The social client's active session, a local stand-in. It hears the application's activations
 // and handles no opened URL (no sign-in hands back through one). Opening it and asking it for
 // permissions complete on a later turn of the main run loop, as the test scripted: by default
-// an open ends in an error. A successful open leaves its token in the token cache, from which a
-// later silent open works without any interface; close-and-clear empties the cache. The token
-// is never logged.
+// an open ends in an error. A successful open keeps its token and permissions in a keychain
+// item, from which a later silent open works without any interface; close-and-clear removes
+// the item. The token is never logged.
 #pragma once
 
 #include <functional>
@@ -85,6 +85,8 @@ public:
     void ResetForTesting();
 
 private:
+    void CacheToken();
+    static void ClearCachedToken();
     static void CompletePending(void* session);
     void Complete();
     void Ask(RequestKind kind, const Permissions& permissions);
@@ -95,8 +97,6 @@ private:
     SessionState m_State = kClosed;
     core::string m_Token;
     Permissions m_Granted;
-    core::string m_CachedToken;
-    Permissions m_CachedPermissions;
 
     Outcome m_Outcome = kFail;
     core::string m_ScriptedToken;

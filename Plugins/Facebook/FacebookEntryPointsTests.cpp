@@ -5,8 +5,10 @@
 #include <vector>
 #include "Classes/SendMessageQueue.h"
 #include "Platform/Application/RunLoop.h"
+#include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 extern "C" void _Facebook_Init(const char* appId, const char* receiverName);
 extern "C" void _Facebook_SignIn(unsigned char publish);
@@ -27,6 +29,8 @@ namespace
     protected:
         void SetUp() override
         {
+            // The session keeps its token in the keychain: this case's own.
+            Keychain::SetFolderForTesting(m_KeychainFolder.Path().c_str());
             Session().ResetForTesting();
             TakeMessages();
             _Facebook_SetEnableLogging(0);
@@ -39,7 +43,10 @@ namespace
                 ;
             Session().ResetForTesting();
             TakeMessages();
+            Keychain::SetFolderForTesting(nullptr);
         }
+
+        TemporaryTestFolder m_KeychainFolder;
 
         static SocialSession& Session() { return SocialSession::Active(); }
 

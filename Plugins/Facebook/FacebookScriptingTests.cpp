@@ -1,8 +1,10 @@
 // The managed Facebook binding of Game.dll: its login state and its Graph requests against the
 // loopback Graph stand-in, frame by frame.
 #include <gtest/gtest.h>
+#include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/TemporaryTestFolder.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -23,8 +25,12 @@ namespace
     class FacebookScriptingTest : public PluginBehaviourTest
     {
     protected:
+        TemporaryTestFolder m_KeychainFolder;
+
         void SetUp() override
         {
+            // The session keeps its token in the keychain: this case's own.
+            Keychain::SetFolderForTesting(m_KeychainFolder.Path().c_str());
             SocialSession::Active().ResetForTesting();
             PluginBehaviourTest::SetUp();
         }
@@ -32,6 +38,7 @@ namespace
         {
             StopRoutinesAndDestroy({});
             SocialSession::Active().ResetForTesting();
+            Keychain::SetFolderForTesting(nullptr);
             PluginBehaviourTest::TearDown();
         }
 

@@ -3,6 +3,7 @@
 // game server. Each mode calls back once, with UI input off, and its object goes next frame.
 #include <gtest/gtest.h>
 #include "Platform/Device/DeviceInfo.h"
+#include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 #include "Tests/Support/TemporaryTestFolder.h"
@@ -37,8 +38,12 @@ namespace
     class LUMFacebookTest : public PluginBehaviourTest
     {
     protected:
+        TemporaryTestFolder m_KeychainFolder;
+
         void SetUp() override
         {
+            // The session keeps its token in the keychain: this case's own.
+            Keychain::SetFolderForTesting(m_KeychainFolder.Path().c_str());
             SocialSession::Active().ResetForTesting();
             SetReachable(true);
             PluginBehaviourTest::SetUp();
@@ -47,6 +52,7 @@ namespace
         {
             StopRoutinesAndDestroy({ "LUMFacebook", "ScreenFader" });
             SocialSession::Active().ResetForTesting();
+            Keychain::SetFolderForTesting(nullptr);
             ResetDeviceInfoForTesting();
             PluginBehaviourTest::TearDown();
         }
