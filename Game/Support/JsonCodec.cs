@@ -79,20 +79,8 @@ public static class JsonCodec
     {
         NextToken(reader);
         Hashtable table = new Hashtable();
-        while (reader.success)
+        while (NextItemFollows(reader, Token.ObjectClose))
         {
-            switch (PeekToken(reader))
-            {
-                case Token.None:
-                    reader.success = false;
-                    return null;
-                case Token.Comma:
-                    NextToken(reader);
-                    continue;
-                case Token.ObjectClose:
-                    NextToken(reader);
-                    return table;
-            }
             string key = ReadString(reader);
             if (key == null)
                 return null;
@@ -106,33 +94,40 @@ public static class JsonCodec
                 return null;
             table[key] = value;
         }
-        return null;
+        return reader.success ? table : null;
     }
 
     static ArrayList ReadArray(Reader reader)
     {
         NextToken(reader);
         ArrayList list = new ArrayList();
-        while (reader.success)
+        while (NextItemFollows(reader, Token.ArrayClose))
         {
-            switch (PeekToken(reader))
-            {
-                case Token.None:
-                    reader.success = false;
-                    return null;
-                case Token.Comma:
-                    NextToken(reader);
-                    continue;
-                case Token.ArrayClose:
-                    NextToken(reader);
-                    return list;
-            }
             object value = ReadValue(reader);
             if (!reader.success)
                 return null;
             list.Add(value);
         }
-        return null;
+        return reader.success ? list : null;
+    }
+
+    // Skips commas; false at the closing token (consumed) and, failing, at the end of the text.
+    static bool NextItemFollows(Reader reader, Token close)
+    {
+        for (;;)
+        {
+            Token token = PeekToken(reader);
+            if (token == Token.None)
+            {
+                reader.success = false;
+                return false;
+            }
+            if (token != Token.Comma && token != close)
+                return true;
+            NextToken(reader);
+            if (token == close)
+                return false;
+        }
     }
 
     static string ReadString(Reader reader)

@@ -310,3 +310,12 @@ TEST_F(LUMFacebookTest, ARefusedRegistrationFailsTheSyncAndKeepsTheSavedList)
     EXPECT_EQ("failed=True friends=101,102,103,104,105 object=True input=False", RunToCallback());
     EXPECT_EQ("31:Kept:0:-:fb31/F Kept", Accounts());
 }
+
+TEST_F(LUMFacebookTest, ARequestNobodyAnswersFailsInTheNextFrameAsUnknown)
+{
+    Probe("FacebookProbe", "SendUnanswered");
+    EXPECT_EQ("busy=True failed=False", ProbeText("FacebookProbe", "RequestState"));
+    Frame();
+    EXPECT_EQ("busy=False failed=True", ProbeText("FacebookProbe", "RequestState"));
+    EXPECT_EQ("done=False code=3", ProbeText("FacebookProbe", "TakeCallbacks"));
+}

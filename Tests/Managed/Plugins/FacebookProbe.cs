@@ -126,6 +126,21 @@ namespace DurozTests
             LumNetRequest.Responder = Respond;
         }
 
+        static LumNetRequest s_Request;
+
+        // A user request that nobody answers.
+        public static void SendUnanswered()
+        {
+            LumNetRequest.Responder = null;
+            s_Request = LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
+            s_Request.Send((done, response) => s_Callbacks.Add("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
+        }
+
+        public static string RequestState()
+        {
+            return "busy=" + s_Request.busy + " failed=" + s_Request.failed;
+        }
+
         public static void SetOwnUserId(int id)
         {
             LumNetRequest.CurrentUserId = (uint)id;
