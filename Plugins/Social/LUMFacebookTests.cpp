@@ -32,6 +32,7 @@ namespace
         kFriends = 2,
         kPostFeed = 3,
         kPostPhoto = 4,
+        kPostLink = 5,
         kSyncFriends = 6
     };
 
@@ -184,6 +185,30 @@ TEST_F(LUMFacebookTest, FriendPagesGiveEveryIdInOrderAndOnlyThePagingParametersG
                   "GET /graph/me/friends?" + fields + "&limit=2&offset=4&after=cur+sor%3d2&" + kTokenQuery,
               }),
               RequestPaths());
+}
+
+TEST_F(LUMFacebookTest, FeedAndLinkPostsSendTheirFieldsToTheFeed)
+{
+    SignInWillSucceed();
+    StartMode(kPostFeed, "hello town");
+    EXPECT_EQ("failed=False friends= object=True input=False", RunToCallback());
+    StartMode(kPostLink, "look");
+    EXPECT_EQ("failed=False friends= object=True input=False", RunToCallback());
+    const std::vector<LoopbackHttpServer::Request> requests = m_Server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    const char* feedFields[] = { "message\"\r\n\r\nhello town\r\n" };
+    const char* linkFields[] = { "message\"\r\n\r\nlook\r\n", "link\"\r\n\r\nhttp://example.invalid/town\r\n",
+                                 "name\"\r\n\r\nTown\r\n", "caption\"\r\n\r\nCaption\r\n",
+                                 "description\"\r\n\r\nDescription\r\n" };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ("POST /graph/me/feed", requests[i].method + " " + requests[i].path);
+        EXPECT_EQ(std::string::npos, requests[i].body.find("filename=")) << "no file part";
+    }
+    for (const char* field : feedFields)
+        EXPECT_NE(std::string::npos, requests[0].body.find(std::string("name=\"") + field)) << field;
+    for (const char* field : linkFields)
+        EXPECT_NE(std::string::npos, requests[1].body.find(std::string("name=\"") + field)) << field;
 }
 
 TEST_F(LUMFacebookTest, APhotoPostSendsTheFileAndAnUnreadableFileFails)
