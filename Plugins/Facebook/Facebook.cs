@@ -13,18 +13,20 @@ public class Facebook
     public const int MethodGet = 1;
     public const int MethodPost = 2;
 
-    // Where the Graph API is; tests point these at their stub.
+    // Where the Graph API is and the names it reads; tests point these at their stub.
     public static string GraphBaseUrl = "https://graph.facebook.com/";
     public static string OwnProfilePath = "me";
     public static string FriendsPath = "me/friends";
     public static string FeedPath = "me/feed";
     public static string PhotosPath = "me/photos";
+    public static string AccessTokenParameter = "access_token";
+    // Sent with every request.
+    public static string FormatParameter = "format";
+    public static string FormatValue = "json";
+    // What a POST stands for, unless its parameters say.
+    public static string MethodParameter = "method";
+    public static string ErrorMember = "error";
 
-    public const string AccessTokenParameter = "access_token";
-    public const string FormatParameter = "format";
-    public const string FormatValue = "json";
-    public const string MethodParameter = "method";
-    const string ErrorMember = "error";
     const string Boundary = "q7Rk2Lm9Xw4Tz1Bv8Nc5Hd3Jf6Gs0Pa2Ye7Ku4Wm";
     const string FormContentType = "application/x-www-form-urlencoded";
     const string FileContentType = "application/octet-stream";
