@@ -19,6 +19,13 @@ public class LumNetResponse
         records = store.GetListOf(command);
     }
 
+    // A reply that was answered without bytes: its header and records, already in the store.
+    public LumNetResponse(result_info header, Dictionary<ServerClassCode, IMsgPack> objects)
+    {
+        this.header = header;
+        this.objects = objects;
+    }
+
     public result_info GetHeader()
     {
         return header;

@@ -11,7 +11,7 @@ using System.Text;
 // keeps, and validation. A request class declares its API name and route with LumNetApi and its
 // own parameters as public properties in wire order (limits with LumNetRange and
 // LumNetRequired); the text form, the array form, reading back and validation walk that list.
-public class LumNetRequest
+public partial class LumNetRequest
 {
     const string SignaturePair = "&sign_value=";
     // Signs in place of the latest reply's seed: before any reply, and for the commands that go

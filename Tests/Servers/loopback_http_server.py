@@ -21,12 +21,19 @@ Routes:
   /empty             200 with an empty body
   /cookie?value=V    200 with "Set-Cookie: session=V" (V: "loopback-session-secret" when absent)
                      and the body "cookie"
+  /graph/...         a Graph API stand-in that checks the access token (GRAPH_TOKEN): "me" (the
+                     player), "me/friends" (three pages by offset, whose next URLs carry two
+                     parameters besides the paging ones), "me/nofriends" (none), "me/feed" and "me/photos" (POST:
+                     the multipart parts as the email parser reads them), "error", "empty",
+                     and any other single segment as a friend's profile ("missing": an error)
 
 Each log line also holds "held": how many requests the server was serving at once, this one
 included, when it arrived.
 """
 import argparse
 import base64
+import email
+import email.policy
 import json
 import os
 import ssl
@@ -43,6 +50,30 @@ HELD = [0]
 
 
 CYCLE = bytes(range(251))
+
+# The token the Graph stand-in accepts; its escape must survive the POST's un-escaping.
+GRAPH_TOKEN = "EAAB-loopback%7Etoken"
+GRAPH_FRIEND_PAGES = [["101", "102"], ["103", "104"], ["105"]]
+
+
+def graph_error(message):
+    return {"error": {"message": message, "type": "OAuthException"}}
+
+
+def multipart_parts(content_type, body):
+    # What a standard parser reads of the body under the header's boundary.
+    message = email.message_from_bytes(b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body,
+                                       policy=email.policy.HTTP)
+    parts = []
+    for part in message.iter_parts():
+        payload = part.get_payload(decode=True)
+        parts.append({"name": part.get_param("name", header="content-disposition"),
+                      "filename": part.get_filename(),
+                      "type": part.get_content_type() if part.get("Content-Type") else None,
+                      "value": payload.decode("latin-1")})
+    boundary = message.get_boundary() or ""
+    closed = body.endswith(b"\r\n--" + boundary.encode("latin-1") + b"--\r\n")
+    return {"id": "post-1", "parts": parts, "closed": closed, "defects": len(message.defects)}
 
 
 def pattern(n):
@@ -67,6 +98,42 @@ class Handler(base.RecordingHandler):
         finally:
             with HELD_LOCK:
                 HELD[0] -= 1
+
+    def graph(self, route, query, body):
+        segment = route[len("/graph/"):]
+        if segment == "empty":
+            return None
+        if self.command == "POST":
+            content_type = self.headers.get("Content-Type", "")
+            token_ok = b'name="access_token"\r\n\r\n' + urllib.parse.unquote(GRAPH_TOKEN).encode() + b"\r\n" in body
+            if not token_ok:
+                return graph_error("bad token")
+            return multipart_parts(content_type, body)
+        if query.get("access_token") != [GRAPH_TOKEN]:
+            return graph_error("bad token")
+        if segment == "error":
+            return graph_error("asked for")
+        if segment == "me":
+            return {"id": "1001", "name": "Player One"}
+        if segment == "me/friends":
+            offset = int(query.get("offset", ["0"])[0])
+            page = offset // 2
+            if page >= len(GRAPH_FRIEND_PAGES):
+                return graph_error("no such page")
+            reply = {"data": [{"id": i, "name": "Friend " + i} for i in GRAPH_FRIEND_PAGES[page]]}
+            if page + 1 < len(GRAPH_FRIEND_PAGES):
+                after = urllib.parse.quote("cur sor=" + str(page + 1))
+                reply["paging"] = {"next": "http://127.0.0.1:%d/graph/me/friends?access_token=other&limit=2&offset=%d"
+                                           "&redirect=false&after=%s&fields=id" % (self.server.server_port, offset + 2, after)}
+            return reply
+        if segment == "me/nofriends":
+            return {"data": []}
+        if segment == "missing":
+            return graph_error("no such user")
+        if "/" in segment:
+            return graph_error("unknown path")
+        friend = urllib.parse.unquote(segment)
+        return {"id": friend, "name": "Friend " + friend}
 
     def handle_route(self, held):
         body = self.read_body()
@@ -150,6 +217,10 @@ class Handler(base.RecordingHandler):
         elif route == "/cookie":
             self.send_bytes(200, b"cookie", [("Set-Cookie", "session=" + query.get("value", ["loopback-session-secret"])[0]),
                                              ("Content-Type", "text/plain")])
+        elif route.startswith("/graph/"):
+            reply = self.graph(route, query, body)
+            data = b"" if reply is None else json.dumps(reply).encode("utf-8")
+            self.send_bytes(200, data, [("Content-Type", "application/json")])
         elif route == "/echo":
             self.send_bytes(200, json.dumps(entry).encode("utf-8"), [("Content-Type", "application/json")])
         else:

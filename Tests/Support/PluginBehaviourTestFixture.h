@@ -3,6 +3,10 @@
 // loop once, then runs the frame's behaviour work.
 #pragma once
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Classes/iPhoneWWW.h"
 #include "Platform/Application/RunLoop.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
@@ -81,6 +85,28 @@ protected:
         GameObject* holder = MakeGameObject();
         holder->SetName(objectName);
         return AddBehaviour(holder, MakeScript(className, 0, "", "Game.dll"));
+    }
+
+    // Stops the routine host's routines, then destroys every game object of the names (the
+    // routine host's among them), so that what the routines made goes before the case's objects.
+    void StopRoutinesAndDestroy(std::vector<std::string> names)
+    {
+        if (GameImage() == nullptr)
+            return;
+        MonoClass* host = mono_class_from_name(GameImage(), "", "CoroutineHost");
+        MonoMethod* stopAll = host != nullptr ? mono_class_get_method_from_name(host, "StopAll", 0) : nullptr;
+        if (stopAll != nullptr)
+            mono_runtime_invoke(stopAll, nullptr, nullptr, nullptr);
+        Frame();
+        names.push_back("CoroutineHost");
+        names.push_back("CoroutineHost (running)");
+        dynamic_array<Object*> all(kMemTempAlloc);
+        FindObjectsOfType(kClassID_GameObject, &all, false);
+        for (Object* object : all)
+        {
+            if (std::find(names.begin(), names.end(), std::string(object->GetName())) != names.end())
+                DestroyObjectImmediate(object);
+        }
     }
 
     LoopbackHttpServer m_Server;

@@ -1,0 +1,580 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.IO;
+using RivizAdudiv;
+
+// One Facebook operation (a mode) on a game object of its own: UI input is off while it runs,
+// the caller is called back once, then the object goes. Steps report failure through
+// HasFailed; a guarded step runs only while nothing failed.
+public class LUMFacebook : MonoBehaviour
+{
+    public enum Mode
+    {
+        SignIn = 0,
+        SignOut = 1,
+        Friends = 2,
+        PostFeed = 3,
+        PostPhoto = 4,
+        PostLink = 5,
+        SyncFriends = 6
+    }
+
+    public const string ObjectName = "LUMFacebook";
+    const int StateCreated = 0;
+    const int StateRunning = 1;
+    const int StateFinished = 3;
+    const int RequestOrder = 1000;
+    const string FieldsParameter = "fields";
+    const string FieldsValue = "id,name";
+    const string MessageField = "message";
+    const string ImageParameter = "source";
+    const string IdMember = "id";
+    const string NameMember = "name";
+    static readonly string[] PagingParameters = { "limit", "offset", "after" };
+    // A reply whose pages never end still lets the mode finish.
+    const int MaxFriendPages = 500;
+
+    static Facebook s_Facebook;
+
+    public Action<LUMFacebook> Callback;
+    public List<string> FriendIds = new List<string>();
+    public string ShareText;
+    public string ShareImagePath;
+    public string PostMessage;
+    public string PostLinkUrl;
+    public string PostName;
+    public string PostCaption;
+    public string PostDescription;
+    public Hashtable Profile;
+    public LumNetMsg92 ServerFriends;
+    public LumNetMsg39 FriendUser;
+    public SaveDataList SyncedFriends;
+    public bool HasFailed;
+    public int State;
+    public Mode CurrentMode;
+    public bool DialogOpen;
+    public bool Confirmed;
+
+    public bool IsFailed { get { return HasFailed; } }
+
+    public static void Create(Mode mode, Action<LUMFacebook> callback)
+    {
+        NewComponent(mode, callback);
+    }
+
+    public static void CreateForShare(Mode mode, string text, string imagePath, Action<LUMFacebook> callback)
+    {
+        LUMFacebook component = NewComponent(mode, callback);
+        component.ShareText = text;
+        component.ShareImagePath = imagePath;
+    }
+
+    public static void CreateForPost(Mode mode, string message, string link, string name, string caption,
+                                     string description, Action<LUMFacebook> callback)
+    {
+        LUMFacebook component = NewComponent(mode, callback);
+        component.PostMessage = message;
+        component.PostLinkUrl = link;
+        component.PostName = name;
+        component.PostCaption = caption;
+        component.PostDescription = description;
+    }
+
+    static LUMFacebook NewComponent(Mode mode, Action<LUMFacebook> callback)
+    {
+        LUMFacebook component = new GameObject(ObjectName).AddComponent<LUMFacebook>();
+        component.Init(mode, callback);
+        return component;
+    }
+
+    public void Init(Mode mode, Action<LUMFacebook> callback)
+    {
+        HasFailed = false;
+        CurrentMode = mode;
+        Callback = callback;
+        GetFacebook();
+    }
+
+    public static Facebook GetFacebook()
+    {
+        if (s_Facebook == null)
+        {
+            s_Facebook = new Facebook();
+            s_Facebook.Init(GameConfig.FacebookAppText, "");
+        }
+        return s_Facebook;
+    }
+
+    public static bool IsLogin()
+    {
+        return GetFacebook().IsLogin();
+    }
+
+    void Start()
+    {
+        UICamera.inputEnabled = false;
+        LogUtil.Log("[LUMFacebook] start " + CurrentMode);
+        StartCoroutine(RunMode(CurrentMode));
+    }
+
+    void Update()
+    {
+        if (State != StateFinished)
+            return;
+        LogUtil.Log("[LUMFacebook] end " + CurrentMode);
+        UICamera.inputEnabled = true;
+        Destroy(gameObject);
+    }
+
+    public IEnumerator RunMode(Mode mode)
+    {
+        if (!NetUtil.IsReachable())
+        {
+            HasFailed = true;
+            ResourceDialogs.ShowMessageByKey(SocialSignIn.NoNetworkMessageKey, OnNoNetworkClosed, false);
+            yield break;
+        }
+        State = StateRunning;
+        switch (mode)
+        {
+            case Mode.SignIn:
+                yield return StartCoroutine(SignInRoutine(false));
+                break;
+            case Mode.SignOut:
+                yield return StartCoroutine(SignOutRoutine());
+                break;
+            case Mode.Friends:
+                if (!HasFailed)
+                    yield return StartCoroutine(SignInRoutine(false));
+                if (!HasFailed)
+                    yield return StartCoroutine(FetchFriendsRoutine());
+                break;
+            case Mode.PostFeed:
+            case Mode.PostPhoto:
+            case Mode.PostLink:
+                if (!HasFailed)
+                    yield return StartCoroutine(SignInRoutine(true));
+                if (HasFailed)
+                    break;
+                if (mode == Mode.PostFeed)
+                    yield return StartCoroutine(PostFeedRoutine(ShareText));
+                else if (mode == Mode.PostPhoto)
+                    yield return StartCoroutine(PostPhotoRoutine(ShareText, ShareImagePath));
+                else
+                    yield return StartCoroutine(PostLinkRoutine(PostMessage, PostLinkUrl, PostName, PostCaption, PostDescription));
+                break;
+            case Mode.SyncFriends:
+                LogUtil.Log("[LUMFacebook] friend synchronisation");
+                if (!HasFailed)
+                    yield return StartCoroutine(SignInRoutine(false));
+                if (!HasFailed)
+                    yield return StartCoroutine(FetchFriendsRoutine());
+                if (!HasFailed)
+                    yield return StartCoroutine(SyncFriendsRoutine());
+                LogUtil.Log("[LUMFacebook] friend synchronisation ended, failed=" + HasFailed);
+                break;
+        }
+        if (Callback != null)
+            Callback(this);
+        State = StateFinished;
+    }
+
+    void OnNoNetworkClosed()
+    {
+        State = StateFinished;
+        UICamera.inputEnabled = false;
+        ScreenFader.Instance.FadeOut(SocialSignIn.NoNetworkFadeSeconds,
+            () => SceneNavigator.Instance.ChangeScene(SocialSignIn.NoNetworkScene, 0));
+    }
+
+    public IEnumerator SignInRoutine(bool publish)
+    {
+        LogUtil.Log("[LUMFacebook] sign-in, publish=" + publish);
+        GC.Collect();
+        Facebook facebook = GetFacebook();
+        facebook.SignIn(publish);
+        FacebookLoginWork work = facebook.GetLoginWork();
+        while (work == FacebookLoginWork.Working)
+        {
+            yield return null;
+            work = facebook.GetLoginWork();
+        }
+        if (work != FacebookLoginWork.Succeeded)
+            HasFailed = true;
+        GC.Collect();
+        LogUtil.Log("[LUMFacebook] sign-in ended: " + work);
+    }
+
+    public IEnumerator SignOutRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] sign-out");
+        Facebook facebook = GetFacebook();
+        facebook.SignOut();
+        while (facebook.GetLoginWork() == FacebookLoginWork.Working)
+            yield return null;
+        SaveDataStore.Data.Links.ClearFacebook();
+        SaveDataStore.Save();
+        LogUtil.Log("[LUMFacebook] sign-out ended: " + facebook.GetLoginWork());
+    }
+
+    public IEnumerator FetchFriendsRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] fetching friends");
+        FriendIds = new List<string>();
+        Facebook facebook = GetFacebook();
+        Dictionary<string, string> next = null;
+        int pages = 0;
+        do
+        {
+            Dictionary<string, object> parameters = new Dictionary<string, object>();
+            parameters[FieldsParameter] = FieldsValue;
+            if (next != null)
+                foreach (KeyValuePair<string, string> pair in next)
+                    parameters[pair.Key] = pair.Value;
+            yield return StartCoroutine(facebook.Request(Facebook.FriendsPath, parameters, Facebook.MethodGet));
+            if (facebook.IsError)
+            {
+                HasFailed = true;
+                yield break;
+            }
+            Hashtable reply = JsonCodec.Decode(facebook.ResponseText) as Hashtable;
+            if (reply == null)
+            {
+                HasFailed = true;
+                yield break;
+            }
+            next = NextPageParameters(reply);
+            ArrayList data = reply["data"] as ArrayList;
+            if (data != null)
+            {
+                foreach (object element in data)
+                {
+                    Hashtable friend = element as Hashtable;
+                    if (friend != null && friend[IdMember] != null)
+                        FriendIds.Add(friend[IdMember].ToString());
+                }
+            }
+        } while (next != null && ++pages < MaxFriendPages);
+        foreach (string id in FriendIds)
+            LogUtil.Log("[LUMFacebook] friend " + id);
+    }
+
+    // The paging parameters of the reply's next URL; null when there is no next page.
+    static Dictionary<string, string> NextPageParameters(Hashtable reply)
+    {
+        Hashtable paging = reply["paging"] as Hashtable;
+        if (paging == null || paging["next"] == null)
+            return null;
+        string[] halves = paging["next"].ToString().Split('?');
+        if (halves.Length != 2)
+            return null;
+        Dictionary<string, string> next = new Dictionary<string, string>();
+        foreach (string piece in halves[1].Split('&'))
+        {
+            string[] pair = piece.Split('=');
+            if (pair.Length != 2)
+                continue;
+            string name = WWW.UnEscapeURL(pair[0]);
+            if (Array.IndexOf(PagingParameters, name) >= 0)
+                next[name] = WWW.UnEscapeURL(pair[1]);
+        }
+        return next.Count > 0 ? next : null;
+    }
+
+    public IEnumerator FetchProfileRoutine(string path)
+    {
+        LogUtil.Log("[LUMFacebook] fetching profile");
+        Profile = null;
+        Facebook facebook = GetFacebook();
+        yield return StartCoroutine(facebook.Request(path, new Dictionary<string, object>(), Facebook.MethodGet));
+        if (facebook.IsError)
+        {
+            HasFailed = true;
+            yield break;
+        }
+        Profile = JsonCodec.Decode(facebook.ResponseText) as Hashtable;
+        if (Profile == null || !Profile.ContainsKey(IdMember))
+        {
+            HasFailed = true;
+            yield break;
+        }
+        LogUtil.Log("[LUMFacebook] profile " + TextOf(Profile[IdMember]));
+    }
+
+    IEnumerator Post(string path, Dictionary<string, object> parameters)
+    {
+        Facebook facebook = GetFacebook();
+        yield return StartCoroutine(facebook.Request(path, parameters, Facebook.MethodPost));
+        if (facebook.IsError)
+            HasFailed = true;
+        else
+            LogUtil.Log("[LUMFacebook] posted");
+    }
+
+    public IEnumerator PostFeedRoutine(string text)
+    {
+        LogUtil.Log("[LUMFacebook] feed post");
+        Dictionary<string, object> parameters = new Dictionary<string, object>();
+        parameters[MessageField] = text;
+        yield return StartCoroutine(Post(Facebook.FeedPath, parameters));
+    }
+
+    public IEnumerator PostPhotoRoutine(string text, string imagePath)
+    {
+        LogUtil.Log("[LUMFacebook] photo post");
+        GC.Collect();
+        Dictionary<string, object> parameters = new Dictionary<string, object>();
+        parameters[MessageField] = text;
+        byte[] image = ReadImage(imagePath);
+        if (image == null)
+        {
+            HasFailed = true;
+            yield break;
+        }
+        LogUtil.Log("[LUMFacebook] image bytes: " + image.Length);
+        parameters[ImageParameter] = image;
+        yield return StartCoroutine(Post(Facebook.PhotosPath, parameters));
+        GC.Collect();
+    }
+
+    static byte[] ReadImage(string path)
+    {
+        try
+        {
+            return File.ReadAllBytes(path);
+        }
+        catch (Exception error)
+        {
+            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
+                  error is NotSupportedException))
+                throw;
+            LogUtil.Log("[LUMFacebook] the image could not be read: " + error.Message);
+            return null;
+        }
+    }
+
+    public IEnumerator PostLinkRoutine(string message, string link, string name, string caption, string description)
+    {
+        LogUtil.Log("[LUMFacebook] link post");
+        Dictionary<string, object> parameters = new Dictionary<string, object>();
+        parameters[MessageField] = message;
+        parameters["link"] = link;
+        parameters["name"] = name;
+        parameters["caption"] = caption;
+        parameters["description"] = description;
+        yield return StartCoroutine(Post(Facebook.FeedPath, parameters));
+    }
+
+    public IEnumerator SyncFriendsRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] synchronising friends");
+        yield return StartCoroutine(FetchProfileRoutine(Facebook.OwnProfilePath));
+        if (HasFailed)
+            yield break;
+        string id = TextOf(Profile[IdMember]);
+        string saved = SaveDataStore.Data.Links.FacebookLink1;
+        if (saved == null || !string.Equals(saved, id, StringComparison.Ordinal))
+            yield return StartCoroutine(LinkAccountRoutine());
+        LogUtil.Log("[LUMFacebook] account checked, failed=" + HasFailed);
+        if (HasFailed)
+            yield break;
+        SaveAccount(id, TextOf(Profile[NameMember]));
+        yield return StartCoroutine(RegisterFriendsRoutine());
+        if (HasFailed)
+            yield break;
+        MergeFriends();
+        LogUtil.Log("[LUMFacebook] friends merged");
+    }
+
+    public IEnumerator LinkAccountRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] linking the account");
+        FacebookLinkRequest request = (FacebookLinkRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookLink);
+        request.facebook_user_id = TextOf(Profile[IdMember]);
+        yield return StartCoroutine(RunRequest(request));
+        if (!HasFailed)
+        {
+            LogUtil.Log("[LUMFacebook] linked");
+            yield break;
+        }
+        ServerResultCode code = ResultOf(request);
+        if (code != ServerResultCode.SocialLinkedElsewhere)
+        {
+            LogUtil.Log("[LUMFacebook] link refused: " + (int)code);
+            yield break;
+        }
+        LogUtil.Log("[LUMFacebook] linked to another account");
+        HasFailed = false;
+        DialogOpen = true;
+        ResourceDialogs.ShowConfirm(FormatWithoutArguments(TextTable.Instance.Get(SocialSignIn.RelinkQuestionKey)),
+            () => { Confirmed = true; DialogOpen = false; },
+            () => { Confirmed = false; DialogOpen = false; }, false);
+        while (DialogOpen)
+            yield return null;
+        if (Confirmed)
+            yield return StartCoroutine(RelinkAccountRoutine());
+        LogUtil.Log("[LUMFacebook] relink answered: " + Confirmed);
+    }
+
+    public IEnumerator RelinkAccountRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] moving the account here");
+        FacebookLinkConfirmRequest request =
+            (FacebookLinkConfirmRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookLinkConfirm);
+        request.facebook_user_id = TextOf(Profile[IdMember]);
+        yield return StartCoroutine(RunRequest(request));
+        if (!HasFailed)
+            LogUtil.Log("[LUMFacebook] account moved");
+    }
+
+    public IEnumerator RegisterFriendsRoutine()
+    {
+        LogUtil.Log("[LUMFacebook] registering friends");
+        ServerFriends = null;
+        SyncedFriends = null;
+        if (FriendIds.Count == 0)
+            yield break;
+        string joined = string.Join(",", FriendIds.ToArray());
+        LogUtil.Log("[LUMFacebook] friend ids: " + joined);
+        FacebookFriendSearchRequest request =
+            (FacebookFriendSearchRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookFriendSearch);
+        request.facebook_friend_ids = joined;
+        yield return StartCoroutine(RunRequest(request));
+        if (HasFailed)
+        {
+            ServerResultCode code = ResultOf(request);
+            if (code == ServerResultCode.SocialLinkUnchanged)
+            {
+                LogUtil.Log("[LUMFacebook] no friend to register");
+                HasFailed = false;
+            }
+            else
+                LogUtil.Log("[LUMFacebook] registration failed: " + (int)code);
+            yield break;
+        }
+        ServerFriends = LumNetDataStore.Instance.GetObject(ServerClassCode.SocialFriends) as LumNetMsg92;
+        if (ServerFriends == null)
+        {
+            LogUtil.Log("[LUMFacebook] the registration reply has no friend list");
+            HasFailed = true;
+            yield break;
+        }
+        SyncedFriends = new SaveDataList();
+        foreach (LumNetMsg93 entry in ServerFriends.entries ?? new LumNetMsg93[0])
+        {
+            if (entry == null || entry.entry_id == LumNetRequest.CurrentUserId || string.IsNullOrEmpty(entry.entry_text))
+                continue;
+            yield return StartCoroutine(FetchUserRoutine(entry.entry_id));
+            if (FriendUser == null)
+            {
+                LogUtil.Log("[LUMFacebook] no record of user " + entry.entry_id);
+                continue;
+            }
+            // The id is the server's text: one path segment, whatever it holds.
+            yield return StartCoroutine(FetchProfileRoutine(ExternalApp.UrlEncode(entry.entry_text)));
+            if (Profile == null || HasFailed)
+            {
+                LogUtil.Log("[LUMFacebook] no profile of user " + entry.entry_id);
+                continue;
+            }
+            SyncedFriends.AddKindB(unchecked((int)entry.entry_id), FriendUser.profile_text, FriendUser.profile_value_3,
+                                   entry.entry_text, TextOf(Profile[NameMember]));
+        }
+        // A friend left out does not fail the registration.
+        HasFailed = false;
+        LogUtil.Log("[LUMFacebook] friends registered: " + SyncedFriends.Count);
+    }
+
+    public IEnumerator FetchUserRoutine(uint userId)
+    {
+        LogUtil.Log("[LUMFacebook] fetching user " + userId);
+        FriendUser = null;
+        FetchPlayerProfileRequest request =
+            (FetchPlayerProfileRequest)LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
+        request.target_user_id = userId;
+        yield return StartCoroutine(RunRequest(request));
+        if (!HasFailed)
+        {
+            FriendUser = LumNetDataStore.Instance.GetObject(ServerClassCode.OtherPlayer) as LumNetMsg39;
+            LogUtil.Log("[LUMFacebook] user fetched: " + (FriendUser != null));
+        }
+    }
+
+    public IEnumerator RunRequest(LumNetRequest request)
+    {
+        HasFailed = false;
+        request.Send(null, RequestOrder);
+        while (request.busy)
+            yield return null;
+        if (request.failed)
+            HasFailed = true;
+    }
+
+    public void SaveAccount(string id, string name)
+    {
+        SaveDataStore.Data.Links.SetFacebook(id, name);
+        SaveDataStore.Save();
+    }
+
+    // Facebook friends no longer found leave through their Facebook pair only: an entry that
+    // another service links stays.
+    public void MergeFriends()
+    {
+        SaveDataList saved = SaveDataStore.Data.Accounts;
+        IdListDiff diff = new IdListDiff(saved.FacebookAccountIds(), CollectUserIds());
+        List<int> removed = new List<int>();
+        foreach (object id in diff.Removed)
+            removed.Add((int)id);
+        saved.UnlinkFacebook(removed);
+        if (SyncedFriends != null)
+        {
+            foreach (SaveDataList.Entry entry in SyncedFriends.GetItems())
+            {
+                int index = saved.IndexOfAccount(entry.AccountId);
+                if (index >= 0)
+                {
+                    saved.UpdateKindB(index, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2);
+                    LogUtil.Log("[LUMFacebook] friend updated: " + entry.AccountId);
+                }
+                else if (diff.Added.Contains(entry.AccountId))
+                {
+                    saved.AddKindB(entry.AccountId, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2);
+                    LogUtil.Log("[LUMFacebook] friend added: " + entry.AccountId);
+                }
+            }
+        }
+        SaveDataStore.Save();
+    }
+
+    public List<int> CollectUserIds()
+    {
+        List<int> ids = new List<int>();
+        if (SyncedFriends != null)
+            foreach (SaveDataList.Entry entry in SyncedFriends.GetItems())
+                ids.Add(entry.AccountId);
+        return ids;
+    }
+
+    static ServerResultCode ResultOf(LumNetRequest request)
+    {
+        return request.response != null ? request.response.GetResultCode() : ServerResultCode.Unknown;
+    }
+
+    static string TextOf(object value)
+    {
+        return value != null ? value.ToString() : null;
+    }
+
+    static string FormatWithoutArguments(string text)
+    {
+        try
+        {
+            return string.Format(text ?? "");
+        }
+        catch (FormatException)
+        {
+            return text;
+        }
+    }
+}
