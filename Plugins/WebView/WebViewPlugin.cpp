@@ -30,17 +30,6 @@ namespace
     {
         return ViewRect{ rect.y, rect.x, rect.height, rect.width };
     }
-
-    int HexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
 }
 
 CloseButton::CloseButton()
@@ -163,19 +152,7 @@ core::string WebViewPlugin::ErrorPage(const core::string& title, const core::str
 
 core::string WebViewPlugin::UnescapeCallText(const char* text)
 {
-    core::string bytes;
-    for (const char* c = text; *c != '\0'; ++c)
-    {
-        const int high = *c == '%' ? HexValue(c[1]) : -1;
-        const int low = high >= 0 ? HexValue(c[2]) : -1;
-        if (low < 0)
-        {
-            bytes += *c;
-            continue;
-        }
-        bytes += char(high * 16 + low);
-        c += 2;
-    }
+    const core::string bytes = URL::PercentDecode(text);
     // An escaped NUL ends the text, as it would for the receiver.
     core::string checked;
     ReadUtf8Argument(bytes.c_str(), checked);
