@@ -1,7 +1,7 @@
 #include "Plugins/Mail/MailClientView.h"
 
 #include "Platform/Views/Image.h"
-#include "Runtime/Core/Files/File.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/ImageEncoding.h"
 #include "Runtime/Textures/Image/PixelImage.h"
@@ -18,7 +18,7 @@ namespace
     bool ReadImageAsPNG(const char* path, std::vector<uint8_t>& png)
     {
         core::string bytes;
-        if (*path == '\0' || !ReadFileToString(bytes, path))
+        if (*path == '\0' || !ReadWholeFile(path, bytes))
             return false;
         Image* image = Image::CreateWithData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (image == nullptr)

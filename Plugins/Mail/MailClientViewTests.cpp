@@ -144,7 +144,7 @@ TEST_F(MailClientViewTest, MissingTextsAndAnImageThatDoesNotLoadLeaveTheirPartsU
     const std::string notAnImage = WriteFile("note.png", "plain text");
     for (const char* recipient : { static_cast<const char*>(nullptr), "" })
     {
-        for (const std::string& image : { notAnImage, m_Folder + "/missing.png", std::string() })
+        for (const std::string& image : { notAnImage, m_Folder + "/missing.png", m_Folder, std::string() })
         {
             view.PopUpMailDialog(recipient, nullptr, nullptr, image.c_str());
             MailComposeViewController* composer = Shown();
