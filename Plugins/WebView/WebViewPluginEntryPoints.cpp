@@ -7,13 +7,6 @@
 
 namespace
 {
-    core::string TextArgument(const char* text)
-    {
-        core::string value;
-        ReadUtf8Argument(text, value);
-        return value;
-    }
-
     WebViewPlugin* PluginOf(void* handle)
     {
         return static_cast<WebViewPlugin*>(handle);
