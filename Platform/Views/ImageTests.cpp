@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include "Platform/Graphics/PNGDump.h"
 #include "Platform/Views/Image.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Textures/Image/PixelImage.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -99,4 +104,48 @@ TEST_F(ImageTest, AnImageTooLargeForTheLimitIsRefused)
     EXPECT_TRUE(pixels.empty());
     EXPECT_TRUE(ReadPNGAsRGBA8(path.c_str(), width, height, pixels, 6));
     EXPECT_EQ(2, width);
+}
+
+TEST_F(ImageTest, BytesOfAPNGOrAJPEGMakeAnImageTopRowFirst)
+{
+    const std::string path = WriteImage("bytes.png");
+    std::ifstream in(path, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ImagePtr fromPNG(Image::CreateWithData(reinterpret_cast<const uint8_t*>(png.data()), png.size()));
+    ImagePtr fromFile(Image::CreateWithContentsOfFile(path.c_str()));
+    ASSERT_NE(nullptr, fromPNG);
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_EQ("", fromPNG->GetPath());
+    EXPECT_EQ(1.0f, fromPNG->GetScale());
+    EXPECT_EQ(2, fromPNG->GetPixelWidth());
+    EXPECT_EQ(3, fromPNG->GetPixelHeight());
+    ASSERT_EQ(fromFile->GetPixels().size(), fromPNG->GetPixels().size());
+    EXPECT_EQ(0, memcmp(fromFile->GetPixels().data(), fromPNG->GetPixels().data(), fromPNG->GetPixels().size()));
+
+    // Back to the engine's order: the red row first.
+    PixelImageBuffer stored(0, 0, kTexFormatRGBA32);
+    fromPNG->CopyToPixelImage(stored);
+    ASSERT_TRUE(stored.IsValid());
+    EXPECT_EQ(kTexFormatRGBA32, stored.GetFormat());
+    EXPECT_EQ(255, stored.GetData()[0]);
+    EXPECT_EQ(255, stored.GetData()[2 * stored.GetRowBytes() + 2]);
+
+    // The file's top half is red; JPEG has no alpha, so every pixel is opaque.
+    std::ifstream jpegIn(ImageFixtureFolder() + "/red_over_blue_8x8.jpg", std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(jpegIn)), std::istreambuf_iterator<char>());
+    ImagePtr fromJPEG(Image::CreateWithData(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()));
+    ASSERT_NE(nullptr, fromJPEG);
+    ASSERT_EQ(8, fromJPEG->GetPixelWidth());
+    const uint8_t* top = fromJPEG->GetPixels().data() + (1 * 8 + 3) * 4;
+    const uint8_t* bottom = fromJPEG->GetPixels().data() + (6 * 8 + 3) * 4;
+    EXPECT_GT(top[0], 200);
+    EXPECT_LT(top[2], 60);
+    EXPECT_GT(bottom[2], 200);
+    EXPECT_LT(bottom[0], 60);
+    EXPECT_EQ(255, top[3]);
+
+    const std::string text = "not a picture at all";
+    EXPECT_EQ(nullptr, Image::CreateWithData(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    EXPECT_EQ(nullptr, Image::CreateWithData(reinterpret_cast<const uint8_t*>(png.data()), png.size() / 2));
+    EXPECT_EQ(nullptr, Image::CreateWithData(nullptr, 0));
 }
