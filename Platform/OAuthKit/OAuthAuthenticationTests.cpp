@@ -3,47 +3,22 @@
 #include <string>
 #include "Platform/OAuthKit/OAuthAuthentication.h"
 #include "Platform/UrlLoading/URLRequest.h"
-#include "Tests/Support/ReferenceModel.h"
+#include "Tests/Support/OAuthReference.h"
 
 namespace
 {
-    std::string Hex(const std::string& text)
+    OAuthReferencePairs Plain(const OAuthParameters& pairs)
     {
-        static const char kHex[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned char c : text)
-        {
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-        return out;
-    }
-
-    std::string JsonText(const std::string& text)
-    {
-        std::string out = "\"";
-        for (char c : text)
-        {
-            if (c == '"' || c == '\\')
-                out += '\\';
-            out += c;
-        }
-        return out + "\"";
-    }
-
-    std::string PairsJson(const OAuthParameters& pairs)
-    {
-        std::string out = "[";
+        OAuthReferencePairs plain;
         for (const OAuthParameter& pair : pairs)
-            out += std::string(out.size() > 1 ? "," : "") + "[" + JsonText(pair.first.c_str()) + "," + JsonText(pair.second.c_str()) + "]";
-        return out + "]";
+            plain.emplace_back(pair.first.c_str(), pair.second.c_str());
+        return plain;
     }
 
-    // Base string and signature from the reference signer; empty when it failed.
     std::vector<std::string> Reference(const std::string& method, const std::string& url, const OAuthParameters& pairs,
                                        const std::string& consumerSecret, const std::string& tokenSecret)
     {
-        return RunReferenceModel("oauth_reference.py", { "sign", method, url, PairsJson(pairs), consumerSecret, tokenSecret });
+        return OAuthReferenceSignature(method, url, Plain(pairs), consumerSecret, tokenSecret);
     }
 
     const char* Find(const OAuthParameters& pairs, const char* name)
@@ -82,9 +57,7 @@ TEST(OAuthAuthentication, PercentEncodingMatchesTheReferenceForEveryPrintableCha
         printable += c;
     for (const std::string& text : { printable, std::string("\xC3\xA9 \xE4\xB8\xAD"), std::string("a b!*'()~") })
     {
-        const std::vector<std::string> reference = RunReferenceModel("oauth_reference.py", { "escape", Hex(text) });
-        ASSERT_EQ(1u, reference.size()) << text;
-        EXPECT_EQ(reference[0], OAuthPercentEncode(text.c_str()).c_str()) << text;
+        EXPECT_EQ(OAuthReferenceEscape(text), OAuthPercentEncode(text.c_str()).c_str()) << text;
     }
     EXPECT_EQ("", OAuthPercentEncode(""));
     EXPECT_EQ("%C3%A9", OAuthPercentEncode("\xC3\xA9"));

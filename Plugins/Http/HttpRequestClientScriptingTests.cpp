@@ -22,25 +22,7 @@ namespace
     protected:
         void TearDown() override
         {
-            // The routine host's object, made by the routines, goes before the case's objects.
-            if (GameImage() != nullptr)
-            {
-                MonoClass* host = mono_class_from_name(GameImage(), "", "CoroutineHost");
-                MonoMethod* stopAll = host != nullptr ? mono_class_get_method_from_name(host, "StopAll", 0) : nullptr;
-                if (stopAll != nullptr)
-                    mono_runtime_invoke(stopAll, nullptr, nullptr, nullptr);
-                Frame();
-                for (const char* name : { "CoroutineHost", "CoroutineHost (running)" })
-                {
-                    dynamic_array<Object*> all(kMemTempAlloc);
-                    FindObjectsOfType(kClassID_GameObject, &all, false);
-                    for (Object* object : all)
-                    {
-                        if (std::string(name) == object->GetName())
-                            DestroyObjectImmediate(object);
-                    }
-                }
-            }
+            StopRoutineHosts();
             HttpRequestClient::SetLoggingEnabled(false);
             PluginBehaviourTest::TearDown();
         }

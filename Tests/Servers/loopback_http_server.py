@@ -21,6 +21,7 @@ Routes:
   /empty             200 with an empty body
   /cookie?value=V    200 with "Set-Cookie: session=V" (V: "loopback-session-secret" when absent)
                      and the body "cookie"
+  /twitter/...       the OAuth and REST stub of twitter_stub.py
 
 Each log line also holds "held": how many requests the server was serving at once, this one
 included, when it arrived.
@@ -35,6 +36,7 @@ import threading
 import urllib.parse
 
 import loopback_server_base as base
+import twitter_stub
 
 # Holding "until the server ends" still ends: the server exits when its standard input closes.
 HOLD_FOR_GOOD = 600.0
@@ -75,7 +77,9 @@ class Handler(base.RecordingHandler):
         query = urllib.parse.parse_qs(url.query)
         route = url.path
 
-        if route == "/length":
+        if route.startswith("/twitter/"):
+            twitter_stub.handle(self, route, body)
+        elif route == "/length":
             self.send_bytes(200, pattern(int(query.get("n", ["0"])[0])), [("Content-Type", "application/octet-stream")])
         elif route == "/chunked":
             data = pattern(int(query.get("n", ["0"])[0]))

@@ -53,6 +53,29 @@ protected:
         return true;
     }
 
+    // Stops the routine host's routines and destroys its object, which the routines made and
+    // which outlives the case's objects otherwise.
+    void StopRoutineHosts()
+    {
+        if (GameImage() == nullptr)
+            return;
+        MonoClass* host = mono_class_from_name(GameImage(), "", "CoroutineHost");
+        MonoMethod* stopAll = host != nullptr ? mono_class_get_method_from_name(host, "StopAll", 0) : nullptr;
+        if (stopAll != nullptr)
+            mono_runtime_invoke(stopAll, nullptr, nullptr, nullptr);
+        Frame();
+        for (const char* name : { "CoroutineHost", "CoroutineHost (running)" })
+        {
+            dynamic_array<Object*> all(kMemTempAlloc);
+            FindObjectsOfType(kClassID_GameObject, &all, false);
+            for (Object* object : all)
+            {
+                if (std::string(name) == object->GetName())
+                    DestroyObjectImmediate(object);
+            }
+        }
+    }
+
     static MonoImage* ProbeImage() { return TheHostedRuntime().added.size() > 1 ? TheHostedRuntime().added[1] : nullptr; }
     static MonoImage* GameImage() { return TheHostedRuntime().added.empty() ? nullptr : TheHostedRuntime().added[0]; }
 
