@@ -15,12 +15,23 @@ const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerm
 
 namespace
 {
+    int gIconBadgeNumber = 0;
     Application* gShared = nullptr;
 }
 
 Application* Application::Shared()
 {
     return gShared;
+}
+
+int Application::GetIconBadgeNumber()
+{
+    return gIconBadgeNumber;
+}
+
+void Application::SetIconBadgeNumber(int number)
+{
+    gIconBadgeNumber = number;
 }
 
 Application::Application(ApplicationDelegate& delegate, RunLoop& loop)

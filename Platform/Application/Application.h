@@ -78,6 +78,11 @@ public:
     // Turns the run loop until Terminate.
     void Run();
 
+    // The number on the application's icon; process-wide, whether or not the application
+    // object exists yet.
+    static int GetIconBadgeNumber();
+    static void SetIconBadgeNumber(int number);
+
 private:
     static void SignalReady(int fd, int events, void* self);
 

@@ -6,6 +6,15 @@ namespace externalurl_detail
 {
 ExternalURLOpener gOpener = nullptr;
 std::vector<core::string, stl_allocator<core::string, kMemString>> gOpened;
+std::vector<core::string, stl_allocator<core::string, kMemString>> gOpenableSchemes;
+
+core::string LowerCaseScheme(const char* scheme)
+{
+    core::string lower;
+    for (const char* c = scheme; *c != 0; ++c)
+        lower += (*c >= 'A' && *c <= 'Z') ? char(*c - 'A' + 'a') : *c;
+    return lower;
+}
 } // namespace externalurl_detail
 
 using namespace externalurl_detail;
@@ -17,6 +26,20 @@ bool OpenExternalURL(const char* url)
         return false;
     gOpened.push_back(parsed.GetAbsoluteString());
     return gOpener == nullptr || gOpener(parsed.GetAbsoluteString().c_str());
+}
+
+bool CanOpenExternalURL(const char* url)
+{
+    URL parsed;
+    if (url == nullptr || !URL::Parse(url, parsed))
+        return false;
+    const core::string scheme = LowerCaseScheme(parsed.GetScheme().c_str());
+    for (const core::string& openable : gOpenableSchemes)
+    {
+        if (openable == scheme)
+            return true;
+    }
+    return false;
 }
 
 void SetExternalURLOpener(ExternalURLOpener opener)
@@ -33,4 +56,11 @@ void ResetExternalURLsForTesting()
 {
     gOpened.clear();
     gOpener = nullptr;
+    gOpenableSchemes.clear();
+}
+
+void RegisterOpenableURLSchemeForTesting(const char* scheme)
+{
+    if (scheme != nullptr && *scheme != 0)
+        gOpenableSchemes.push_back(LowerCaseScheme(scheme));
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 #include "Platform/Foundation/SystemFolders.h"
+#include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Core/Utility/StringFormat.h"
@@ -154,26 +155,15 @@ namespace
             return kKeychainIOError;
         }
         const core::string path = folder + "/" + kKeychainFileName;
-        FILE* file = fopen(path.c_str(), "rb");
-        if (file == nullptr)
+        core::string bytes;
+        if (!ReadWholeFile(path, bytes))
         {
             if (errno == ENOENT)
                 return kKeychainSuccess;
-            ErrorString(Format("The keychain file '%s' could not be opened (%s).", path.c_str(), strerror(errno)));
+            ErrorString(Format("The keychain file '%s' could not be read (%s).", path.c_str(), strerror(errno)));
             return kKeychainIOError;
         }
-        std::string contents;
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            contents.append(buffer, count);
-        const bool failed = ferror(file) != 0;
-        fclose(file);
-        if (failed)
-        {
-            ErrorString(Format("The keychain file '%s' could not be read.", path.c_str()));
-            return kKeychainIOError;
-        }
+        const std::string contents(bytes.c_str(), bytes.size());
         if (!KeychainDecode(contents, items))
         {
             ErrorString(Format("The keychain file '%s' holds no keychain; it is left as it is.", path.c_str()));

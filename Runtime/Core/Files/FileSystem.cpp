@@ -1,5 +1,6 @@
 #include "Runtime/Core/Files/FileSystem.h"
 #include "Runtime/Core/Files/PathNameUtility.h"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -162,4 +163,20 @@ bool DeleteFileOrDirectory(const core::string& path)
 bool MoveFileOrDirectory(const core::string& from, const core::string& to)
 {
     return rename(MakeAbsolutePath(from).c_str(), MakeAbsolutePath(to).c_str()) == 0;
+}
+
+bool ReadWholeFile(const core::string& path, core::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    char buffer[16384];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, count);
+    const bool failed = ferror(file) != 0;
+    const int error = errno;
+    fclose(file);
+    errno = error;
+    return !failed;
 }

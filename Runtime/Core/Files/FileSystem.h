@@ -23,3 +23,5 @@ bool CreateDirectoryWithParents(const core::string& path);
 // Recursive, hidden entries included; false for a path that does not exist.
 bool DeleteFileOrDirectory(const core::string& path);
 bool MoveFileOrDirectory(const core::string& from, const core::string& to);
+// Appends the file's bytes; false when it cannot be opened or read (errno says why).
+bool ReadWholeFile(const core::string& path, core::string& bytes);

@@ -217,3 +217,18 @@ TEST_F(FileSystemTests, AnUnreadableFileIsInUse)
     EXPECT_NE(100, WEXITSTATUS(status)) << "could not drop to an unprivileged user";
     EXPECT_EQ(10, WEXITSTATUS(status)) << "tens: the unreadable file in use; ones: the readable one in use";
 }
+
+TEST_F(FileSystemTests, AWholeFileIsAppendedWithItsBytesAndAMissingOneSaysWhy)
+{
+    const std::string bytes = std::string("a\0b", 3) + std::string(40000, 'x');
+    WriteFile("whole", bytes);
+    core::string read = "kept:";
+    ASSERT_TRUE(ReadWholeFile(Path("whole"), read));
+    EXPECT_EQ("kept:" + bytes, std::string(read.c_str(), read.size()));
+
+    errno = 0;
+    EXPECT_FALSE(ReadWholeFile(Path("absent"), read));
+    EXPECT_EQ(ENOENT, errno);
+    MakeFolder("folder");
+    EXPECT_FALSE(ReadWholeFile(Path("folder"), read));
+}

@@ -102,6 +102,9 @@ namespace
 
     bool ImageDecoderIntoBuffer(void* context, int width, int height, int format, PixelImage& view)
     {
+        // A size claimed by the file header is refused before anything that large is allocated.
+        if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kDecodeImageMaxPixels)
+            return false;
         PixelImageBuffer& buffer = *static_cast<PixelImageBuffer*>(context);
         buffer.Reformat(width, height, format, true);
         view = buffer;

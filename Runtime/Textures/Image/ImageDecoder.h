@@ -16,5 +16,7 @@ using DecodedImageDestination = bool (*)(void* context, int width, int height, i
 
 bool DecodeJPGImage(const uint8_t* data, size_t size, DecodedImageDestination destination, void* context);
 bool DecodePNGImage(const uint8_t* data, size_t size, DecodedImageDestination destination, void* context);
-// Either format into the buffer, which takes the decoded size and format.
+// Either format into the buffer, which takes the decoded size and format; false for images of
+// more than kDecodeImageMaxPixels pixels.
+const uint64_t kDecodeImageMaxPixels = uint64_t(1) << 26;
 bool DecodeImage(const uint8_t* data, size_t size, PixelImageBuffer& image);
