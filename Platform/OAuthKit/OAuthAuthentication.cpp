@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+#include <curl/curl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
@@ -13,34 +14,16 @@ namespace
     const char kHMACSHA1[] = "HMAC-SHA1";
     const char kFormContentType[] = "application/x-www-form-urlencoded";
 
-    int HexValue(char c)
+    // "+" is a space in form text; libcurl decodes the escapes.
+    core::string FormDecode(core::string text)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
-    core::string FormDecode(const core::string& text)
-    {
-        core::string out;
-        out.reserve(text.size());
-        for (size_t i = 0; i < text.size(); ++i)
-        {
-            const char c = text[i];
-            if (c == '+')
-                out += ' ';
-            else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0)
-            {
-                out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-                i += 2;
-            }
-            else
-                out += c;
-        }
+        std::replace(text.begin(), text.end(), '+', ' ');
+        int length = 0;
+        char* decoded = curl_easy_unescape(nullptr, text.c_str(), int(text.size()), &length);
+        if (decoded == nullptr)
+            return text;
+        core::string out(decoded, size_t(length));
+        curl_free(decoded);
         return out;
     }
 

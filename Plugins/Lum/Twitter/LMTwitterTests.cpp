@@ -4,12 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include "Platform/Application/Bundle.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/OAuthKit/OAuthKeychain.h"
 #include "Platform/Security/Keychain.h"
-#include "Platform/UrlLoading/URLSynchronousRequest.h"
 #include "Platform/Views/Image.h"
 #include "Plugins/Lum/Twitter/LMTwitter.h"
 #include "Runtime/Textures/Image/ImageEncoding.h"
@@ -19,6 +16,7 @@
 #include "Tests/Support/LoopbackHttpServer.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TurnRunLoop.h"
+#include "Tests/Support/TwitterStub.h"
 
 extern "C"
 {
@@ -83,9 +81,7 @@ namespace
             UserDefaults::SetPathForTesting((m_Folder + "/Preferences.json").c_str());
             Bundle::SetInfoForTesting("{\"CFBundleIdentifier\": \"com.duroz.twittertests\"}");
             ViewController::SetRootViewController(&m_Root);
-            nlohmann::json setup = { { "consumer_key", kConsumerKey }, { "consumer_secret", kConsumerSecret },
-                                     { "access", { { kStoredToken, kStoredSecret } } } };
-            ASSERT_EQ("{\"ok\": true}", Send("POST", "/twitter/control/setup", setup.dump()));
+            ASSERT_TRUE(m_Stub.SetUp(kConsumerKey, kConsumerSecret, kStoredToken, kStoredSecret));
             UseMode("ok");
             m_Log.reset(new LogEntryCapture());
         }
@@ -111,27 +107,10 @@ namespace
             LMTwitter::SetEndpoints(m_Server.Url("/twitter/" + mode).c_str(), m_Server.Url("/twitter/" + mode).c_str());
         }
 
-        std::string Send(const char* method, const std::string& path, const std::string& body = "")
-        {
-            URLRequest request;
-            EXPECT_TRUE(URL::Parse(m_Server.Url(path).c_str(), request.url));
-            request.method = method;
-            request.body.assign(body.begin(), body.end());
-            URLResponse response;
-            URLBytes data;
-            URLError error;
-            if (!SendSynchronousRequest(request, response, data, error))
-                return "<failed>";
-            return std::string(data.begin(), data.end());
-        }
-
-        nlohmann::json Stats() { return nlohmann::json::parse(Send("GET", "/twitter/control/stats")); }
-
         void ExpectEverySignatureVerified(int atLeast)
         {
-            const nlohmann::json stats = Stats();
-            EXPECT_EQ(0, stats["rejected"].get<int>()) << stats.dump();
-            EXPECT_LE(atLeast, stats["verified"].get<int>()) << stats.dump();
+            EXPECT_EQ(0, m_Stub.Rejected()) << m_Stub.Describe();
+            EXPECT_LE(atLeast, m_Stub.Verified()) << m_Stub.Describe();
         }
 
         LMTwitter* NewClient()
@@ -140,11 +119,9 @@ namespace
             return static_cast<LMTwitter*>(LMTwitter_initWithParentView(kConsumerKey, kConsumerSecret));
         }
 
-        void StoreToken(const char* token, const char* secret)
+        static void StoreToken(const char* token, const char* secret)
         {
-            OAuthAuthentication stored("HMAC-SHA1", kConsumerKey, kConsumerSecret);
-            stored.SetToken(token, secret);
-            ASSERT_TRUE(OAuthSaveToKeychain(kItem, stored));
+            ASSERT_TRUE(TwitterStub::StoreToken(kItem, kConsumerKey, kConsumerSecret, token, secret));
         }
 
         // Runs the client's requests until the request state leaves 1.
@@ -167,6 +144,7 @@ namespace
         }
 
         LoopbackHttpServer m_Server;
+        TwitterStub m_Stub{ m_Server };
         ViewController m_Root;
         std::string m_Folder;
         std::unique_ptr<LogEntryCapture> m_Log;
@@ -192,7 +170,7 @@ TEST_F(LMTwitterTest, SignInThroughTheViewKeepsTheTokenAndTheNextSignInShowsNoVi
     ASSERT_TRUE(TurnUntil([&]() { return view->GetState() == OAuthSignInViewController::kWaitingForAuthorization; }));
     const std::string authorization = view->GetAuthorizationURL().c_str();
     EXPECT_EQ(0u, authorization.find(m_Server.Url("/twitter/ok/oauth/authorize?oauth_token=requesttoken"))) << authorization;
-    const std::string verifier = Send("GET", authorization.substr(authorization.find("/twitter/")));
+    const std::string verifier = m_Stub.VerifierFor(authorization);
     ASSERT_EQ(0u, verifier.find("verifier")) << verifier;
     EXPECT_EQ(1, LMTwitter_nLoginWork(handle)) << "waiting for the answer";
 

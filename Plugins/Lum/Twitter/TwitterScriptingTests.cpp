@@ -2,15 +2,17 @@
 // its signed requests against the loopback server's OAuth stub, and sign-in through the native
 // client.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include "Platform/Application/Bundle.h"
 #include "Platform/OAuthKit/OAuthKeychain.h"
 #include "Platform/Security/Keychain.h"
-#include "Platform/UrlLoading/URLSynchronousRequest.h"
 #include "Plugins/Lum/Twitter/LMTwitter.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/OAuthReference.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/TwitterStub.h"
 
 // What mono itself holds until the process ends is no leak.
 extern "C" const char* __lsan_default_suppressions()
@@ -44,15 +46,23 @@ namespace
             Keychain::SetFolderForTesting((m_Folder + "/Keychain").c_str());
             Bundle::SetInfoForTesting("{\"CFBundleIdentifier\": \"com.duroz.twittertests\"}");
             ViewController::SetRootViewController(&m_Root);
-            nlohmann::json setup = { { "consumer_key", kManagedKey }, { "consumer_secret", kManagedSecret },
-                                     { "access", { { kManagedToken, kManagedTokenSecret } } } };
-            ASSERT_EQ("{\"ok\": true}", Send("POST", "/twitter/control/setup", setup.dump()));
+            ASSERT_TRUE(m_Stub.SetUp(kManagedKey, kManagedSecret, kManagedToken, kManagedTokenSecret));
             LMTwitter::SetEndpoints(m_Server.Url("/twitter/ok").c_str(), m_Server.Url("/twitter/ok").c_str());
+            m_Log.reset(new LogEntryCapture());
         }
 
         void TearDown() override
         {
             StopRoutineHosts();
+            if (m_Log != nullptr)
+            {
+                for (const LogEntryCapture::Entry& entry : m_Log->Entries())
+                {
+                    for (const char* secret : { kManagedSecret, kManagedTokenSecret, kManagedToken, "accesssecret", "kd94hf93k423kf44" })
+                        EXPECT_EQ(std::string::npos, entry.message.find(secret)) << "a secret in the log: " << entry.message;
+                }
+                m_Log.reset();
+            }
             ViewController::SetRootViewController(nullptr);
             LMTwitter::SetEndpoints("https://api.twitter.com", "https://upload.twitter.com");
             Bundle::SetInfoForTesting(nullptr);
@@ -61,25 +71,9 @@ namespace
             PluginBehaviourTest::TearDown();
         }
 
-        std::string Send(const char* method, const std::string& path, const std::string& body = "")
-        {
-            URLRequest request;
-            EXPECT_TRUE(URL::Parse(m_Server.Url(path).c_str(), request.url));
-            request.method = method;
-            request.body.assign(body.begin(), body.end());
-            URLResponse response;
-            URLBytes data;
-            URLError error;
-            if (!SendSynchronousRequest(request, response, data, error))
-                return "<failed>";
-            return std::string(data.begin(), data.end());
-        }
-
         static void StoreToken(const char* token, const char* secret)
         {
-            OAuthAuthentication stored("HMAC-SHA1", kManagedKey, kManagedSecret);
-            stored.SetToken(token, secret);
-            ASSERT_TRUE(OAuthSaveToKeychain(kManagedItem, stored));
+            ASSERT_TRUE(TwitterStub::StoreToken(kManagedItem, kManagedKey, kManagedSecret, token, secret));
         }
 
         static void Init(const char* key, const char* secret)
@@ -115,8 +109,6 @@ namespace
             return ProbeText("TwitterProbe", "State");
         }
 
-        nlohmann::json Stats() { return nlohmann::json::parse(Send("GET", "/twitter/control/stats")); }
-
         // The last request the stub received.
         LoopbackHttpServer::Request Last()
         {
@@ -124,8 +116,10 @@ namespace
             return requests.empty() ? LoopbackHttpServer::Request() : requests.back();
         }
 
+        TwitterStub m_Stub{ m_Server };
         ViewController m_Root;
         std::string m_Folder;
+        std::unique_ptr<LogEntryCapture> m_Log;
     };
 }
 
@@ -175,7 +169,7 @@ TEST_F(TwitterScriptingTest, TheRfcExampleSignsAsPythonAndTheNativeKitDo)
     // RFC 5849 section 1.2, its token kept in the item as a sign-in would.
     OAuthAuthentication rfc("HMAC-SHA1", "dpf43f3p2l4k3l03", "kd94hf93k423kf44");
     rfc.SetToken("nnch734d00sl2jdk", "pfkkdhi9sl3r4s00");
-    ASSERT_TRUE(OAuthSaveToKeychain(kManagedItem, rfc));
+    ASSERT_TRUE(TwitterStub::StoreToken(kManagedItem, "dpf43f3p2l4k3l03", "kd94hf93k423kf44", "nnch734d00sl2jdk", "pfkkdhi9sl3r4s00"));
     Init("dpf43f3p2l4k3l03", "kd94hf93k423kf44");
     ASSERT_TRUE(ProbeBool("IsLogin"));
 
@@ -241,9 +235,8 @@ TEST_F(TwitterScriptingTest, SignedGetFormPostAndMediaPostPassTheStubsChecks)
     Request("/twitter/ok/1/statuses/update_with_media.xml", "status=only text\n", 2, true);
     EXPECT_EQ("--" + boundary + "\r\nContent-Disposition: form-data; name=\"status\"\r\n\r\nonly text\r\n--" + boundary + "--\r\n", Last().body);
 
-    const nlohmann::json stats = Stats();
-    EXPECT_EQ(0, stats["rejected"].get<int>()) << stats.dump();
-    EXPECT_EQ(5, stats["verified"].get<int>()) << stats.dump();
+    EXPECT_EQ(0, m_Stub.Rejected()) << m_Stub.Describe();
+    EXPECT_EQ(5, m_Stub.Verified()) << m_Stub.Describe();
 }
 
 TEST_F(TwitterScriptingTest, ErrorListsTransportFailuresAndUnknownMethodsEndTheRequest)
@@ -266,7 +259,7 @@ TEST_F(TwitterScriptingTest, ErrorListsTransportFailuresAndUnknownMethodsEndTheR
     StoreToken("99-unknown", "unknownSecret");
     ASSERT_TRUE(ProbeBool("IsLogin"));
     EXPECT_EQ(0u, Request("/twitter/ok/1/echo", "a=1\n", 1, false).find("done=True error=True text={\"errors\": [{\"code\": 32"));
-    EXPECT_EQ(1, Stats()["rejected"].get<int>());
+    EXPECT_EQ(1, m_Stub.Rejected()) << m_Stub.Describe();
 }
 
 TEST_F(TwitterScriptingTest, SignInApprovedThroughTheViewThenSignOut)
@@ -279,7 +272,7 @@ TEST_F(TwitterScriptingTest, SignInApprovedThroughTheViewThenSignOut)
     ASSERT_NE(nullptr, view);
     ASSERT_TRUE(FramesUntil([&]() { return view->GetState() == OAuthSignInViewController::kWaitingForAuthorization; }));
     const std::string authorization = view->GetAuthorizationURL().c_str();
-    ASSERT_TRUE(view->ApproveForTesting(Send("GET", authorization.substr(authorization.find("/twitter/"))).c_str()));
+    ASSERT_TRUE(view->ApproveForTesting(m_Stub.VerifierFor(authorization).c_str()));
     ASSERT_TRUE(FramesUntil([&]() { return ProbeInt("LoginWork") != 1; }));
     EXPECT_EQ(2, ProbeInt("LoginWork"));
     EXPECT_EQ(nullptr, m_Root.GetModalViewController());
@@ -289,7 +282,7 @@ TEST_F(TwitterScriptingTest, SignInApprovedThroughTheViewThenSignOut)
 
     // The new token signs requests the stub accepts.
     EXPECT_EQ(0u, Request("/twitter/ok/1/echo", "a=1\n", 1, false).find("done=True error=False")) ;
-    EXPECT_EQ(0, Stats()["rejected"].get<int>());
+    EXPECT_EQ(0, m_Stub.Rejected()) << m_Stub.Describe();
 
     Probe("TwitterProbe", "SignOut");
     EXPECT_FALSE(ProbeBool("IsLogin"));
