@@ -36,14 +36,16 @@ namespace
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         return lower.compare(0, sizeof(kFormContentType) - 1, kFormContentType) == 0;
     }
+}
 
-    core::string Base64(const unsigned char* bytes, size_t length)
-    {
-        core::string out(4 * ((length + 2) / 3), '\0');
-        const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]), bytes, int(length));
-        out.resize(written > 0 ? size_t(written) : 0);
-        return out;
-    }
+core::string OAuthBase64Text(const uint8_t* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return core::string();
+    core::string out(4 * ((length + 2) / 3), '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]), bytes, int(length));
+    out.resize(written > 0 ? size_t(written) : 0);
+    return out;
 }
 
 core::string OAuthPercentEncode(const core::string& text)
@@ -134,7 +136,7 @@ core::string OAuthHmacSha1Signature(const core::string& baseString, const core::
     if (HMAC(EVP_sha1(), key.data(), int(key.size()), reinterpret_cast<const unsigned char*>(baseString.data()), baseString.size(),
              digest, &digestLength) == nullptr)
         return core::string();
-    return Base64(digest, digestLength);
+    return OAuthBase64Text(digest, digestLength);
 }
 
 core::string OAuthAuthorizationHeader(const OAuthParameters& oauthParameters)

@@ -2,6 +2,8 @@
 // consumer key and secret, service provider, callback, and the token with its secret.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 #include "Runtime/Core/Utility/CoreString.h"
@@ -15,6 +17,8 @@ using OAuthParameters = std::vector<OAuthParameter>;
 // RFC 3986 percent-encoding of the UTF-8 bytes: everything but A-Z a-z 0-9 - . _ ~ becomes
 // "%" and two upper-case hex digits.
 core::string OAuthPercentEncode(const core::string& text);
+// Standard base64 with padding, as the sign-in package hands it out.
+core::string OAuthBase64Text(const uint8_t* bytes, size_t length);
 // The pairs of an application/x-www-form-urlencoded text ("+" is a space), decoded.
 OAuthParameters OAuthParseFormText(const core::string& text);
 // The base string URL: lower-case scheme and host, the port only when not the scheme's own,

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/OAuthKit/OAuthKeychain.h"
 #include "Platform/Views/Image.h"
@@ -101,14 +100,6 @@ namespace
             return core::string();
         const auto found = object.find(name);
         return found != object.end() ? TextOf(*found) : core::string();
-    }
-
-    core::string Base64Text(const dynamic_array<uint8_t>& bytes)
-    {
-        core::string out(4 * ((bytes.size() + 2) / 3), '\0');
-        const int written = bytes.empty() ? 0 : EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[0]), bytes.data(), int(bytes.size()));
-        out.resize(written > 0 ? size_t(written) : 0);
-        return out;
     }
 
     bool EncodeJpeg(const Image& image, dynamic_array<uint8_t>& out)
@@ -254,7 +245,7 @@ void LMTwitter::TweetWithMessage(const core::string& message, const Image& image
     body += "Content-Disposition: form-data; name=\"media_data[]\"; filename=\"1.jpg\"\r\n";
     body += "Content-Type: application/octet-stream\r\n";
     body += "\r\n";
-    body += Base64Text(jpeg);
+    body += OAuthBase64Text(jpeg.data(), jpeg.size());
     body += "\r\n--" + boundary + "\r\n";
     body += "Content-Disposition: form-data; name=\"status\"\r\n";
     body += "\r\n";
