@@ -150,7 +150,7 @@ TEST_F(ImageTest, BytesOfAPNGOrAJPEGMakeAnImageTopRowFirst)
     EXPECT_EQ(nullptr, Image::CreateWithData(nullptr, 0));
 
     // Refused from its header, before 3.6 GB are asked for.
-    std::ifstream hugeIn(ImageFixtureFolder() + "/huge_claim_30000x30000.png", std::ios::binary);
+    std::ifstream hugeIn(ImageFixtureFolder() + "/truncated_huge_claim_30000x30000.png", std::ios::binary);
     const std::string huge((std::istreambuf_iterator<char>(hugeIn)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(huge.empty());
     EXPECT_EQ(nullptr, Image::CreateWithData(reinterpret_cast<const uint8_t*>(huge.data()), huge.size()));

@@ -66,8 +66,8 @@ CASES = {
     "truncated_4x4.png": lambda: png(4, 4, 8, 6, [bytes(range(16))] * 4)[:60],
     # Wider than a texture may be.
     "too_wide_10001x1.png": lambda: png(10001, 1, 8, 0, [bytes(10001)]),
-    # A header that claims 30000 x 30000 pixels over a few bytes of data.
-    "huge_claim_30000x30000.png": lambda: b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0))
+    # A header that claims 30000 x 30000 pixels over a few bytes of image data.
+    "truncated_huge_claim_30000x30000.png": lambda: b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 30000, 30000, 8, 6, 0, 0, 0))
         + chunk(b"IDAT", zlib.compress(b"\x00" * 64)) + chunk(b"IEND", b""),
     # Top half red, bottom half blue; no chroma subsampling, so the halves stay apart.
     "red_over_blue_8x8.jpg": lambda: jpeg(ppm(8, 8, lambda x, y: (255, 0, 0) if y < 4 else (0, 0, 255)),
