@@ -9,13 +9,6 @@
 
 namespace
 {
-    core::string TextArgument(const char* text)
-    {
-        core::string value;
-        ReadUtf8Argument(text, value);
-        return value;
-    }
-
     // Behaviour code never releases a client: it lives as long as the process, held here (a
     // reloaded domain makes a new one and forgets the handle of the old).
     // Never destroyed, so the clients stay reachable to the very end of the process.
