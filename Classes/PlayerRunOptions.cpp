@@ -102,6 +102,18 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             }
             ++i;
         }
+        else if (strcmp(argument, "--touches") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--touches needs the name of the file of touches to play";
+                return false;
+            }
+            options.touchesFile = Absolute(value);
+            if (!ReadPlayerRunTouches(options.touchesFile, options.touches, error))
+                return false;
+            ++i;
+        }
         else if (strcmp(argument, "--screenshot") == 0)
         {
             if (value == nullptr || value[0] == '\0')
@@ -149,6 +161,12 @@ void ApplyPlayerRunClock()
         time->SetCaptureFramerate(gOptions.captureFramerate);
 }
 
+void DeliverPlayerRunFrameTouches()
+{
+    if (!gOptions.touches.empty() && !gEnding)
+        DeliverPlayerRunTouches(gOptions.touches, gPresented + 1);
+}
+
 void WillPresentPlayerFrame()
 {
     // Without a frame count any frame may be the last: each one replaces the file.
@@ -186,6 +204,7 @@ void EndPlayerRun()
 void ResetPlayerRunForTesting()
 {
     gOptions = PlayerRunOptions();
+    ResetPlayerRunTouches();
     gPresented = 0;
     gEnding = false;
 }
