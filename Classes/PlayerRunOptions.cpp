@@ -140,10 +140,13 @@ const PlayerRunOptions& GetPlayerRunOptions()
 
 void ApplyPlayerRunAudioOutput()
 {
+    AudioKit::SetOutputPacedByCaller(false);
     switch (gOptions.audioOutput)
     {
         case PlayerRunOptions::kAudioOutputFile:
             AudioKit::SetOutputDestination(AudioKit::kDestinationWavFile, gOptions.audioFile.c_str());
+            // On the capture clock the file follows the frames, not the wall clock.
+            AudioKit::SetOutputPacedByCaller(gOptions.captureFramerate > 0);
             break;
         case PlayerRunOptions::kAudioOutputDevice:
             AudioKit::SetOutputDestination(AudioKit::kDestinationDevice, nullptr);
@@ -178,6 +181,9 @@ void WillPresentPlayerFrame()
 
 void DidPresentPlayerFrame()
 {
+    // The frame's share of the output rate follows it into the file.
+    if (gOptions.audioOutput == PlayerRunOptions::kAudioOutputFile && gOptions.captureFramerate > 0)
+        AudioKit::AdvanceOutputByFrame(gOptions.captureFramerate);
     gPresented++;
     if (gOptions.frames != 0 && gPresented >= gOptions.frames)
         EndPlayerRun();

@@ -55,8 +55,9 @@ void ApplyPlayerRunClock();
 void DeliverPlayerRunFrameTouches();
 
 // Around each frame the shell presents: before it, the screenshot is asked for when the frame
-// may be the last; after it, the frame is counted and the last one ends the application on the
-// next run-loop turn.
+// may be the last; after it, a WAV file output on the capture clock gets the frame's share of
+// the output rate, the frame is counted and the last one ends the application on the next
+// run-loop turn.
 void WillPresentPlayerFrame();
 void DidPresentPlayerFrame();
 // The run is ending: the shell presents no more frames.
