@@ -11,10 +11,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Core/Utility/dynamic_array.h"
-#include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Objects/GameObject.h"
-#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
@@ -23,11 +20,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
-#include "Runtime/Player/Main/PlayerCleanup.h"
-#include "Runtime/Player/Main/PlayerInitEngine.h"
 #include "Platform/AudioKit/AudioKit.h"
-#include "Tests/Support/LogCapture.h"
-#include "Tools/DataBuilder/DataBuilderTestContent.h"
+#include "Tools/DataBuilder/DataBuilderEngineTestFixture.h"
 #include <nlohmann/json.hpp>
 
 using namespace DataBuilderContent;
@@ -112,10 +106,7 @@ namespace
 
         std::string Replaced(const std::string& file, const std::string& from, const std::string& to)
         {
-            std::string text = ReadText(m_Content + "/" + file);
-            const size_t at = text.find(from);
-            EXPECT_NE(std::string::npos, at) << from;
-            return at == std::string::npos ? text : text.replace(at, from.size(), to);
+            return ReplacedText(m_Content + "/" + file, from, to);
         }
 
         std::string m_Root;
@@ -166,12 +157,8 @@ TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
     for (const BadPlaySource& bad : cases)
     {
         SCOPED_TRACE(bad.what);
-        const std::string path = m_Content + "/" + bad.file;
-        const std::string good = ReadText(path);
-        WriteText(path, bad.text);
-        const BuildResult result = RunBuilder(m_Content, m_Data);
-        WriteText(path, good);
-
+        ASSERT_FALSE(bad.text.empty()) << "the case's edit found nothing to replace";
+        const BuildResult result = RunBuilderWithFile(m_Content, m_Data, bad.file, bad.text);
         EXPECT_EQ(1, result.exitCode) << result.output;
         const std::vector<std::string> errors = ErrorLines(result.output);
         ASSERT_EQ(1u, errors.size()) << result.output;
@@ -184,8 +171,8 @@ TEST_F(DataBuilderPlayContent, BadSourcesGiveOneLineAndLeaveTheEarlierDataAlone)
 // sanitizer's report instead of the builder's line.
 TEST_F(DataBuilderPlayContent, ASoundClaimingTwoToTheThirtyOneFramesIsRefusedWithoutAllocatingThem)
 {
-    WriteText(m_Content + "/Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"));
-    const BuildResult result = RunBuilder(m_Content, m_Data, "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
+    const BuildResult result = RunBuilderWithFile(m_Content, m_Data, "Sounds/Sounds.json", Replaced("Sounds/Sounds.json", "sine_s8.wav", "huge_claim.wav"),
+                                                  "detect_leaks=0:max_allocation_size_mb=64:allocator_may_return_null=0");
     EXPECT_EQ(std::string::npos, result.output.find("AddressSanitizer")) << result.output;
     EXPECT_EQ(1, result.exitCode) << result.output;
     const std::vector<std::string> errors = ErrorLines(result.output);
@@ -219,14 +206,7 @@ namespace
     template<class T>
     T* FindPlayObject(const char* name)
     {
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        FindObjectsOfType(T::GetClassIDStatic(), &objects, false);
-        for (Object* object : objects)
-        {
-            if (strcmp(object->GetName(), name) == 0)
-                return static_cast<T*>(object);
-        }
-        return nullptr;
+        return static_cast<T*>(FindLoadedObject(T::GetClassIDStatic(), name));
     }
 
     template<class T>
@@ -236,43 +216,17 @@ namespace
         return found != nullptr ? found->QueryComponent<T>() : nullptr;
     }
 
-    class DataBuilderPlayContentRoundTrip : public ::testing::Test
+    class DataBuilderPlayContentRoundTrip : public DataBuilderEngineTest
     {
     protected:
         void SetUp() override
         {
-            m_Root = MakeTemporaryFolder("data-builder-play-round-trip");
-            ASSERT_FALSE(m_Root.empty());
-            m_Content = m_Root + "/Content";
-            m_Application = m_Root + "/Application";
-            m_Data = m_Application + "/Data";
-            std::string error;
-            ASSERT_TRUE(WritePlayContent(m_Content, error)) << error;
-            const BuildResult built = RunBuilder(m_Content, m_Data);
-            ASSERT_EQ(0, built.exitCode) << built.output;
-
-            ScriptingPathList paths;
-            paths.push_back((m_Data + "/Managed").c_str());
-            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
-            InitializeEngine();
-            ScopedLogCapture log;
-            ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
-            ASSERT_TRUE(PlayerInitEngineGraphics());
-            PlayerLoadFirstLevel();
-            m_StartLog = log.Text();
+            BuildAndStart("data-builder-play-round-trip", [](const std::string& content) {
+                std::string error;
+                ASSERT_TRUE(WritePlayContent(content, error)) << error;
+            });
         }
 
-        void TearDown() override
-        {
-            PlayerCleanup(true, true);
-            RemoveTemporaryFolder(m_Root);
-        }
-
-        std::string m_Root;
-        std::string m_Content;
-        std::string m_Application;
-        std::string m_Data;
-        std::string m_StartLog;
         json m_Manifest = json::parse(ReadText(AudioFixtureFolder() + "/manifest.json"));
     };
 }

@@ -12,6 +12,8 @@ namespace DurozSample
         bool landed;
         bool asleep;
 
+        // The physics steps of a frame run before its updates: the contact belongs to the
+        // update that comes next.
         void OnCollisionEnter(Collision collision)
         {
             if (landed)
