@@ -10,6 +10,9 @@
                                                          server's: {"rows": [...], "fault": ...})
     settings_cache            stdin hex cache file    -> one line a value: "int <n>",
                                                          "text <hex of UTF-8>" or "nil"
+    master_table              stdin JSON table        -> hex master table file as the server
+                                                         serves it ({"name", "rows", "fault",
+                                                         "key_text"}; the scenario's seed 1)
     queue                     stdin hex queue file    -> one line a request: "<command>" then
                                                          "<name>=<value>" fields, tab-separated
 
@@ -37,6 +40,10 @@ def main():
             spec = json.loads(data)
             rng = random.Random(int(sys.argv[2]))
             out.write(server.settings_document(lit, rng, spec.get("rows", []), spec.get("fault")).hex() + "\n")
+        elif op == "master_table":
+            table = json.loads(data)
+            rng = random.Random("1/%s" % table.get("name"))
+            out.write(server.master_table_file(lit, rng, table).hex() + "\n")
         elif op == "settings_cache":
             for value in server.decode_settings_cache(bytes.fromhex(data.strip())):
                 if value is None:

@@ -5,8 +5,10 @@ using System.Linq;
 namespace Lum.Net
 {
     // A master table: one row per element of the file's top-level array, in file order. Rows
-    // are records whose int columns read numbers of any width (floats rounded half to even,
-    // booleans 0 and 1, nil 0); a short row, a raw or an array in a number column fails.
+    // read each column from its index by MsgPackRead's rules, written out rather than reflected
+    // since every start decodes every table: int columns take numbers of any width (floats
+    // rounded half to even, booleans 0 and 1, nil 0); a short row, a raw or an array in a
+    // number column fails.
     public abstract class MasterTableHolder<TRow> : IMsgPack where TRow : IMsgPack, new()
     {
         // Null until filled.

@@ -18,10 +18,24 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable294 : MsgPackRecord
+    public class MasterTable294 : IMsgPack
     {
         public int id, has_period, start, end, column_4, column_5, column_6, column_7, column_8,
             column_9;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            has_period = MsgPackRead.Int32(values, 1);
+            start = MsgPackRead.Int32(values, 2);
+            end = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+        }
 
         // Bounds and now all unsigned: a start of -1 is 4294967295.
         public bool InPeriod(uint now)
@@ -43,10 +57,28 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable296 : MsgPackRecord
+    public class MasterTable296 : IMsgPack
     {
         public int id, column_1, column_2, start, end, column_5, column_6, column_7, column_8, column_9,
             column_10, column_11, column_12, column_13;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            start = MsgPackRead.Int32(values, 3);
+            end = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+        }
 
         public bool IsAvailable()
         {
@@ -68,9 +100,18 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable298 : MsgPackRecord
+    public class MasterTable298 : IMsgPack
     {
         public int id, column_1, column_2, column_3, column_4;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+        }
     }
 
     // Mini-game buttons.
@@ -82,9 +123,21 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable304 : MsgPackRecord
+    public class MasterTable304 : IMsgPack
     {
         public int id, column_1, column_2, column_3, column_4, column_5, column_6, column_7;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+        }
     }
 
     // Mini-game ranks: several rows per rank group.
@@ -96,10 +149,24 @@ namespace Lum.Net
         }
     }
 
-    public class tm_minigame_rank_info_list : MsgPackRecord
+    public class tm_minigame_rank_info_list : IMsgPack
     {
         public int id, column_1, rank_order, column_3, column_4, column_5, column_6, column_7, column_8,
             column_9;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            rank_order = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+        }
     }
 
     // Mini-game shop.
@@ -111,9 +178,22 @@ namespace Lum.Net
         }
     }
 
-    public class tm_minigame_shop_list_list : MsgPackRecord
+    public class tm_minigame_shop_list_list : IMsgPack
     {
         public int id, sub_id, column_2, column_3, column_4, column_5, column_6, column_7, column_8;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            sub_id = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+        }
     }
 
     // NG word parts: words no player text may contain.
@@ -121,9 +201,14 @@ namespace Lum.Net
     {
     }
 
-    public class tm_ng_word_part_text_list : MsgPackRecord
+    public class tm_ng_word_part_text_list : IMsgPack
     {
         public string text;
+
+        public void Unpack(object[] values)
+        {
+            text = MsgPackRead.Text(values, 0);
+        }
     }
 
     // NG words: texts no player text may be.
@@ -131,9 +216,14 @@ namespace Lum.Net
     {
     }
 
-    public class tm_ng_word_text_list : MsgPackRecord
+    public class tm_ng_word_text_list : IMsgPack
     {
         public string text;
+
+        public void Unpack(object[] values)
+        {
+            text = MsgPackRead.Text(values, 0);
+        }
     }
 
     // Tables without a lookup.
@@ -141,71 +231,183 @@ namespace Lum.Net
     {
     }
 
-    public class MasterTable274 : MsgPackRecord
+    public class MasterTable274 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+        }
     }
 
     public class MasterTable285 : MasterTableHolder<MasterTable286>
     {
     }
 
-    public class MasterTable286 : MsgPackRecord
+    public class MasterTable286 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10, column_11, column_12, column_13, column_14, column_15,
             column_16, column_17;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+            column_17 = MsgPackRead.Int32(values, 17);
+        }
     }
 
     public class MasterTable315 : MasterTableHolder<MasterTable316>
     {
     }
 
-    public class MasterTable316 : MsgPackRecord
+    public class MasterTable316 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10, column_11, column_12, column_13, column_14, column_15,
             column_16;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+        }
     }
 
     public class MasterTable317 : MasterTableHolder<MasterTable318>
     {
     }
 
-    public class MasterTable318 : MsgPackRecord
+    public class MasterTable318 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10, column_11, column_12, column_13, column_14, column_15,
             column_16, column_17, column_18;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+            column_17 = MsgPackRead.Int32(values, 17);
+            column_18 = MsgPackRead.Int32(values, 18);
+        }
     }
 
     public class MasterTable319 : MasterTableHolder<MasterTable320>
     {
     }
 
-    public class MasterTable320 : MsgPackRecord
+    public class MasterTable320 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10, column_11, column_12, column_13, column_14, column_15,
             column_16;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+        }
     }
 
     public class MasterTable329 : MasterTableHolder<MasterTable330>
     {
     }
 
-    public class MasterTable330 : MsgPackRecord
+    public class MasterTable330 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+        }
     }
 
     public class MasterTable301 : MasterTableHolder<MasterTable302>
     {
     }
 
-    public class MasterTable302 : MsgPackRecord
+    public class MasterTable302 : IMsgPack
     {
         public int column_0, column_1;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+        }
     }
 
     // Two pairs no registry entry names: never filled by the loader.
@@ -213,17 +415,34 @@ namespace Lum.Net
     {
     }
 
-    public class MasterTable292 : MsgPackRecord
+    public class MasterTable292 : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+        }
     }
 
     public class MasterTable299 : MasterTableHolder<MasterTable300>
     {
     }
 
-    public class MasterTable300 : MsgPackRecord
+    public class MasterTable300 : IMsgPack
     {
         public int column_0, column_1, column_2;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+        }
     }
 }

@@ -7,10 +7,25 @@ namespace Lum.Net
     {
     }
 
-    public class tm_change_money_list_list : MsgPackRecord
+    public class tm_change_money_list_list : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+        }
     }
 
     // NPC shop goods.
@@ -22,9 +37,22 @@ namespace Lum.Net
         }
     }
 
-    public class tm_npc_shop_list_list : MsgPackRecord
+    public class tm_npc_shop_list_list : IMsgPack
     {
         public int id, price_code, column_2, column_3, column_4, column_5, column_6, start, end;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            price_code = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            start = MsgPackRead.Int32(values, 7);
+            end = MsgPackRead.Int32(values, 8);
+        }
 
         // Both digits keep the sign of price_code.
         public int GetUnitsDigit()
@@ -53,10 +81,26 @@ namespace Lum.Net
     {
     }
 
-    public class tm_friend_shop_list_list : MsgPackRecord
+    public class tm_friend_shop_list_list : IMsgPack
     {
         public int column_0, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10, column_11;
+
+        public void Unpack(object[] values)
+        {
+            column_0 = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+        }
     }
 
     // Friend tap bonuses.
@@ -88,9 +132,21 @@ namespace Lum.Net
         }
     }
 
-    public class tm_friend_tap_bonus_info_list : MsgPackRecord
+    public class tm_friend_tap_bonus_info_list : IMsgPack
     {
         public int id, condition_a, amount, column_3, condition_b, column_5, column_6, weight;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            condition_a = MsgPackRead.Int32(values, 1);
+            amount = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            condition_b = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            weight = MsgPackRead.Int32(values, 7);
+        }
     }
 
     // Gacha machines.
@@ -107,12 +163,30 @@ namespace Lum.Net
         }
     }
 
-    public class tm_gacha_list_list : MsgPackRecord
+    public class tm_gacha_list_list : IMsgPack
     {
         const int SecondsPerDay = 86400;
 
         public int id, open_flag, column_2, column_3, column_4, display_order, start, end, column_8,
             column_9, column_10, column_11, column_12, column_13;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            open_flag = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            display_order = MsgPackRead.Int32(values, 5);
+            start = MsgPackRead.Int32(values, 6);
+            end = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+        }
 
         public int GetId()
         {
@@ -157,10 +231,25 @@ namespace Lum.Net
         }
     }
 
-    public class tm_gacha_item_list_list : MsgPackRecord
+    public class tm_gacha_item_list_list : IMsgPack
     {
         public int gacha_id, item_type, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8, column_9, column_10;
+
+        public void Unpack(object[] values)
+        {
+            gacha_id = MsgPackRead.Int32(values, 0);
+            item_type = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+        }
 
         public int GetGachaId()
         {
@@ -182,9 +271,19 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable288 : MsgPackRecord
+    public class MasterTable288 : IMsgPack
     {
         public int id, column_1, start, end, column_4, column_5;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            start = MsgPackRead.Int32(values, 2);
+            end = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+        }
 
         public int GetId()
         {
@@ -212,10 +311,23 @@ namespace Lum.Net
         }
     }
 
-    public class tm_login_bonus_item_info_list : MsgPackRecord
+    public class tm_login_bonus_item_info_list : IMsgPack
     {
         public int bonus_id, column_1, column_2, column_3, column_4, column_5, column_6, column_7,
             column_8;
+
+        public void Unpack(object[] values)
+        {
+            bonus_id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+        }
 
         public int GetBonusId()
         {

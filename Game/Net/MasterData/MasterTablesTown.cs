@@ -34,9 +34,16 @@ namespace Lum.Net
         }
     }
 
-    public class tm_character_list_list : MsgPackRecord
+    public class tm_character_list_list : IMsgPack
     {
         public int id, column_1, column_2;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+        }
 
         public int GetId()
         {
@@ -67,10 +74,31 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable276 : MsgPackRecord
+    public class MasterTable276 : IMsgPack
     {
         public int id, column_1, column_2, column_3, column_4, column_5, column_6, column_7, column_8,
             column_9, column_10, column_11, column_12, column_13, column_14, column_15, column_16;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+        }
     }
 
     // Character tap bonuses.
@@ -102,9 +130,21 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable272 : MsgPackRecord
+    public class MasterTable272 : IMsgPack
     {
         public int id, condition_a, amount, column_3, condition_b, column_5, column_6, weight;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            condition_a = MsgPackRead.Int32(values, 1);
+            amount = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            condition_b = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            weight = MsgPackRead.Int32(values, 7);
+        }
     }
 
     // User levels; both computations skip row 0.
@@ -145,10 +185,26 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable328 : MsgPackRecord
+    public class MasterTable328 : IMsgPack
     {
         public int level, required_exp, column_2, reward_b, reward_a, column_5, column_6, column_7,
             column_8, column_9, column_10, added_entries;
+
+        public void Unpack(object[] values)
+        {
+            level = MsgPackRead.Int32(values, 0);
+            required_exp = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            reward_b = MsgPackRead.Int32(values, 3);
+            reward_a = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            added_entries = MsgPackRead.Int32(values, 11);
+        }
     }
 
     // Unlocks by user level.
@@ -171,9 +227,16 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable332 : MsgPackRecord
+    public class MasterTable332 : IMsgPack
     {
         public int id, unlock_kind, required_level;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            unlock_kind = MsgPackRead.Int32(values, 1);
+            required_level = MsgPackRead.Int32(values, 2);
+        }
 
         public int GetId()
         {
@@ -203,11 +266,36 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable322 : MsgPackRecord
+    public class MasterTable322 : IMsgPack
     {
         public int id, column_1, quest_type, column_3, column_4, column_5, column_6, column_7, column_8,
             column_9, column_10, column_11, column_12, column_13, column_14, column_15, column_16,
             column_17, column_18, start, end;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            quest_type = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+            column_17 = MsgPackRead.Int32(values, 17);
+            column_18 = MsgPackRead.Int32(values, 18);
+            start = MsgPackRead.Int32(values, 19);
+            end = MsgPackRead.Int32(values, 20);
+        }
 
         public bool HasKey(int kind)
         {
@@ -234,10 +322,23 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable324 : MsgPackRecord
+    public class MasterTable324 : IMsgPack
     {
         public int id, column_1, column_2, column_3, column_4, column_5, column_6, coin_reward,
             exp_reward;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            coin_reward = MsgPackRead.Int32(values, 7);
+            exp_reward = MsgPackRead.Int32(values, 8);
+        }
     }
 
     // Town object rewards.
@@ -249,10 +350,36 @@ namespace Lum.Net
         }
     }
 
-    public class MasterTable326 : MsgPackRecord
+    public class MasterTable326 : IMsgPack
     {
         public int id, column_1, column_2, column_3, column_4, column_5, column_6, column_7, column_8,
             column_9, column_10, column_11, column_12, column_13, column_14, column_15, column_16,
             column_17, column_18, column_19, reward_points, column_21;
+
+        public void Unpack(object[] values)
+        {
+            id = MsgPackRead.Int32(values, 0);
+            column_1 = MsgPackRead.Int32(values, 1);
+            column_2 = MsgPackRead.Int32(values, 2);
+            column_3 = MsgPackRead.Int32(values, 3);
+            column_4 = MsgPackRead.Int32(values, 4);
+            column_5 = MsgPackRead.Int32(values, 5);
+            column_6 = MsgPackRead.Int32(values, 6);
+            column_7 = MsgPackRead.Int32(values, 7);
+            column_8 = MsgPackRead.Int32(values, 8);
+            column_9 = MsgPackRead.Int32(values, 9);
+            column_10 = MsgPackRead.Int32(values, 10);
+            column_11 = MsgPackRead.Int32(values, 11);
+            column_12 = MsgPackRead.Int32(values, 12);
+            column_13 = MsgPackRead.Int32(values, 13);
+            column_14 = MsgPackRead.Int32(values, 14);
+            column_15 = MsgPackRead.Int32(values, 15);
+            column_16 = MsgPackRead.Int32(values, 16);
+            column_17 = MsgPackRead.Int32(values, 17);
+            column_18 = MsgPackRead.Int32(values, 18);
+            column_19 = MsgPackRead.Int32(values, 19);
+            reward_points = MsgPackRead.Int32(values, 20);
+            column_21 = MsgPackRead.Int32(values, 21);
+        }
     }
 }

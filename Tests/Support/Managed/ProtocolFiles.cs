@@ -15,6 +15,13 @@ namespace DurozTests
             return FromHex(Run("triple_des " + ToHex(Encoding.UTF8.GetBytes(keyText)), ToHex(plain))[0]);
         }
 
+        // A master table file as the protocol server serves it: {"name", "rows", "fault",
+        // "key_text"} as in its scenarios.
+        public static byte[] MasterTableFile(string tableJson)
+        {
+            return FromHex(Run("master_table", tableJson)[0]);
+        }
+
         public static byte[] DesEncrypt(byte[] key, byte[] plain)
         {
             return FromHex(Run("des " + ToHex(key), ToHex(plain))[0]);
