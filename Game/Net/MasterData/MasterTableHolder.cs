@@ -46,6 +46,27 @@ namespace Lum.Net
             return found;
         }
 
+        // A weighted pick: n drawn from 0 to the total less 1, then the first candidate after
+        // whose weight n is 0 or less. A draw of 0 takes the first candidate even at weight 0.
+        protected static TRow PickWeighted(List<TRow> candidates, Func<TRow, int> weight, bool noneWithoutWeight)
+        {
+            if (candidates.Count == 0)
+                return default(TRow);
+            int total = 0;
+            foreach (TRow row in candidates)
+                total = unchecked(total + weight(row));
+            if (noneWithoutWeight && total <= 0)
+                return default(TRow);
+            int n = RivizAdudiv.Random.Range(0, total);
+            foreach (TRow row in candidates)
+            {
+                n = unchecked(n - weight(row));
+                if (n <= 0)
+                    return row;
+            }
+            return default(TRow);
+        }
+
         // The matching rows by ascending key; equal keys keep table order (OrderBy is stable,
         // List.Sort is not).
         protected List<TRow> FindAllSorted(Func<TRow, bool> match, Func<TRow, int> key)

@@ -115,20 +115,7 @@ namespace Lum.Net
         // null when the weights sum to 0 or less.
         public tm_friend_tap_bonus_info_list PickRandom(bool all)
         {
-            List<tm_friend_tap_bonus_info_list> candidates = FindAll(r => all || (r.condition_a <= 0 && r.condition_b <= 0));
-            int total = 0;
-            foreach (tm_friend_tap_bonus_info_list row in candidates)
-                total = unchecked(total + row.weight);
-            if (total <= 0)
-                return null;
-            int n = RivizAdudiv.Random.Range(0, total);
-            foreach (tm_friend_tap_bonus_info_list row in candidates)
-            {
-                n = unchecked(n - row.weight);
-                if (n <= 0)
-                    return row;
-            }
-            return null;
+            return PickWeighted(FindAll(r => all || (r.condition_a <= 0 && r.condition_b <= 0)), r => r.weight, true);
         }
     }
 

@@ -109,24 +109,11 @@ namespace Lum.Net
             return FindFirst(r => r.id == id);
         }
 
-        // A weighted pick among the rows whose two conditions are 0 or less. The draw runs from
-        // 0 to total - 1, so a draw of 0 takes the first candidate even at weight 0.
+        // A weighted pick among the rows whose two conditions are 0 or less, even when their
+        // weights sum to 0.
         public MasterTable272 PickRandom()
         {
-            List<MasterTable272> candidates = FindAll(r => r.condition_a <= 0 && r.condition_b <= 0);
-            if (candidates.Count == 0)
-                return null;
-            int total = 0;
-            foreach (MasterTable272 row in candidates)
-                total = unchecked(total + row.weight);
-            int n = RivizAdudiv.Random.Range(0, total);
-            foreach (MasterTable272 row in candidates)
-            {
-                n = unchecked(n - row.weight);
-                if (n <= 0)
-                    return row;
-            }
-            return null;
+            return PickWeighted(FindAll(r => r.condition_a <= 0 && r.condition_b <= 0), r => r.weight, false);
         }
     }
 
