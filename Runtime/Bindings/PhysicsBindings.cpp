@@ -919,6 +919,12 @@ namespace
         table.calls = GetJointInternalCalls(table.count);
         return table;
     }
+    PhysicsCallTable ClothCallTable()
+    {
+        PhysicsCallTable table;
+        table.calls = GetClothInternalCalls(table.count);
+        return table;
+    }
     const PhysicsCallTable kPhysicsCallTables[] = {
         { kPhysicsBindings, sizeof(kPhysicsBindings) / sizeof(kPhysicsBindings[0]) },
         { kRigidbodyBindings, sizeof(kRigidbodyBindings) / sizeof(kRigidbodyBindings[0]) },
@@ -927,6 +933,7 @@ namespace
         { kPhysicMaterialBindings, sizeof(kPhysicMaterialBindings) / sizeof(kPhysicMaterialBindings[0]) },
         { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
         JointCallTable(),
+        ClothCallTable(),
     };
 }
 

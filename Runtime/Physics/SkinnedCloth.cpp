@@ -48,8 +48,18 @@ SkinnedCloth::SkinnedCloth(MemoryLabel label, CreationMode mode)
 
 SkinnedCloth::~SkinnedCloth()
 {
-    DestroyKitCloth();
+    // The game object's other components may be gone already: the renderer was let go in
+    // WillDestroyComponent.
+    Cloth::DestroyKitCloth();
     m_LateUpdateNode.RemoveFromList();
+}
+
+void SkinnedCloth::WillDestroyComponent()
+{
+    Super::WillDestroyComponent();
+    SkinnedMeshRenderer* renderer = OwnRenderer();
+    if (renderer != nullptr && renderer->GetAttachedCloth() == this)
+        renderer->SetAttachedCloth(nullptr);
 }
 
 template<class TransferFunction>

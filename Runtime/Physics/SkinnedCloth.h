@@ -35,6 +35,7 @@ public:
     SkinnedCloth(MemoryLabel label, CreationMode mode);
     ~SkinnedCloth() override;
     void Reset() override;
+    void WillDestroyComponent() override;
     void SetEnabled(bool enabled) override;
     void LateUpdate() override;
     void AddToManager() override;
