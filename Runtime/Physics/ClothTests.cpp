@@ -2,6 +2,7 @@
 #include <cmath>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Core/Math/XorShiftRandom.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Objects/Transform.h"
@@ -478,4 +479,117 @@ TEST_F(ClothTest, TheClothStepSmoothsItsDeltaTime)
     PhysicsManager& manager = GetPhysicsManager();
     EXPECT_FLOAT_EQ(0.02f, manager.UpdateSmoothedClothDeltaTime(0.02f)) << "dt at first";
     EXPECT_FLOAT_EQ(0.01f * 0.05f + 0.99f * 0.02f, manager.UpdateSmoothedClothDeltaTime(0.05f));
+}
+
+namespace
+{
+    class SkinnedClothTest : public ClothTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ClothTest::SetUp();
+            m_Figure = MakeGameObject("figure");
+            m_Renderer = Add<SkinnedMeshRenderer>(m_Figure);
+            m_Renderer->SetMesh(GridMesh(3, 0.5f));
+            m_Cape = Add<SkinnedCloth>(m_Figure);
+            m_Cape->CreateKitCloth();
+        }
+        // The skinned vertices: the grid moved by the offset, with its normals, in one buffer.
+        void Skin(const Vector3f& offset)
+        {
+            m_Skinned.assign(18, Vector3f(0, 0, 1));
+            for (int i = 0; i < 9; i++)
+                m_Skinned[2 * i] = Vector3f((i % 3) * 0.5f, -(i / 3) * 0.5f, 0.0f) + offset;
+            m_Cape->SetUpSkinnedBuffers(&m_Skinned[0], &m_Skinned[1], nullptr, 2 * sizeof(Vector3f));
+        }
+        void StepCape()
+        {
+            PhysicsKit::Simulate(m_Cape->GetKitScene(), 0.02f);
+            m_Cape->WriteBackSkinnedBuffers();
+        }
+        void NextFrame(float seconds) { m_Time->SetTime(m_Time->GetCurTime() + seconds); }
+
+        GameObject* m_Figure = nullptr;
+        SkinnedMeshRenderer* m_Renderer = nullptr;
+        SkinnedCloth* m_Cape = nullptr;
+        std::vector<Vector3f> m_Skinned;
+    };
+}
+
+TEST_F(SkinnedClothTest, TheFirstBuffersPlaceTheParticlesAndLaterOnesOnlyMoveTheAnchors)
+{
+    ASSERT_NE(nullptr, m_Cape->GetKitCloth());
+    std::vector<ClothConstrainCoefficients> free(9);
+    for (ClothConstrainCoefficients& c : free)
+    {
+        c.maxDistance = 10.0f;
+        c.collisionSphereRadius = 0.0f;
+    }
+    ASSERT_TRUE(m_Cape->SetCoefficients(free.data(), free.size()));
+    m_Cape->SetEnabledFading(true, 0.0f);
+    NextFrame(0.02f);
+    m_Cape->LateUpdate();
+    ASSERT_EQ(1.0f, m_Cape->GetFade());
+    ASSERT_TRUE(m_Cape->GetFirstFrame());
+
+    Skin(Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(m_Cape->GetFirstFrame());
+    StepCape();
+    EXPECT_NEAR(5.0f, m_Skinned[0].x, 0.01f) << "moved to the skinned pose";
+    EXPECT_NEAR(5.5f, m_Skinned[2].x, 0.01f);
+    EXPECT_NEAR(1.0f, m_Skinned[1].z, 0.01f) << "normals written back";
+
+    Skin(Vector3f(8.0f, 0.0f, 0.0f));
+    StepCape();
+    EXPECT_NEAR(5.0f, m_Skinned[0].x, 0.05f) << "only the anchor moved; the particle swings within its room";
+}
+
+TEST_F(SkinnedClothTest, TheRootsMotionAddsAVelocityTermAndOnceAnAccelerationTerm)
+{
+    ASSERT_NE(nullptr, m_Cape->GetKitCloth());
+    Transform* root = TransformOf(m_Figure);
+    const float dt = 0.5f;
+    auto frame = [&](float x) {
+        root->SetPosition(Vector3f(x, 0.0f, 0.0f));
+        NextFrame(dt);
+        m_Cape->LateUpdate();
+        return PhysicsKit::GetClothExternalAcceleration(m_Cape->GetKitCloth());
+    };
+    frame(0.0f);
+    // v = (last - now) / dt = (-2, 0, 0) from here on.
+    const Vector3f starting = frame(1.0f);
+    EXPECT_NEAR(0.5f * 2.0f * -2.0f + -2.0f / dt, starting.x, 1e-4f) << "the velocity appears: both terms";
+    const Vector3f steady = frame(2.0f);
+    EXPECT_NEAR(0.5f * 2.0f * -2.0f, steady.x, 1e-4f) << "constant velocity: the velocity term alone";
+    EXPECT_EQ(0.0f, steady.y);
+    const Vector3f stopped = frame(2.0f);
+    EXPECT_NEAR(2.0f / dt, stopped.x, 1e-4f) << "a sudden stop: the acceleration term once";
+    EXPECT_NEAR(0.0f, frame(2.0f).x, 1e-6f);
+}
+
+TEST_F(SkinnedClothTest, WithoutAJobGroupTheClothScenesStepOnTheMainThread)
+{
+    ASSERT_NE(nullptr, m_Cape->GetKitCloth());
+    NextFrame(0.02f);
+    CreateJobScheduler();
+    JobScheduler* scheduler = GetJobScheduler();
+    ASSERT_NE(nullptr, scheduler);
+    std::vector<int> taken;
+    {
+        LogEntryCapture log;
+        for (int group; (group = scheduler->BeginGroup(1)) >= 0;)
+            taken.push_back(group);
+        m_Cape->ClearKitVertexCount();
+        StepClothScenes();
+        EXPECT_EQ(9u, m_Cape->GetKitVertexCount()) << "stepped all the same\n" << log.Describe();
+    }
+    for (int group : taken)
+        scheduler->WaitForGroup(group);
+
+    // With a group the step runs as jobs and reaches the cloth as well.
+    m_Cape->ClearKitVertexCount();
+    StepClothScenes();
+    EXPECT_EQ(9u, m_Cape->GetKitVertexCount());
+    DestroyJobScheduler();
 }
