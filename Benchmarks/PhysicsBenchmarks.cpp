@@ -46,6 +46,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Benchmarks/DestroyGameObjects.h"
@@ -1020,36 +1021,6 @@ namespace
         uint32_t indexCount = 0;
     };
 
-    // The kit's cooking into a plain byte stream.
-    class FlagStream : public PhysicsKit::Stream
-    {
-    public:
-        uint8_t ReadByte() override { return 0; }
-        uint16_t ReadWord() override { return 0; }
-        uint32_t ReadDword() override { return 0; }
-        float ReadFloat() override { return 0.0f; }
-        double ReadDouble() override { return 0.0; }
-        bool ReadBuffer(void* buffer, uint32_t size) override
-        {
-            if (position + size > bytes.size())
-                return false;
-            std::memcpy(buffer, bytes.data() + position, size);
-            position += size;
-            return true;
-        }
-        void StoreByte(uint8_t value) override { StoreBuffer(&value, 1); }
-        void StoreWord(uint16_t value) override { StoreBuffer(&value, 2); }
-        void StoreDword(uint32_t value) override { StoreBuffer(&value, 4); }
-        void StoreFloat(float value) override { StoreBuffer(&value, 4); }
-        void StoreDouble(double value) override { StoreBuffer(&value, 8); }
-        void StoreBuffer(const void* buffer, uint32_t size) override
-        {
-            bytes.insert(bytes.end(), static_cast<const uint8_t*>(buffer), static_cast<const uint8_t*>(buffer) + size);
-        }
-        std::vector<uint8_t> bytes;
-        size_t position = 0;
-    };
-
     KitFlag* MakeKitFlag()
     {
         static KitFlag* flag = nullptr;
@@ -1071,9 +1042,10 @@ namespace
         mesh.triangles = shortTriangles.data();
         mesh.triangleStrideBytes = 6;
         mesh.flags = PhysicsKit::kClothMesh16BitIndices | PhysicsKit::kClothMeshTearable;
-        FlagStream stream;
-        if (!PhysicsKit::CookClothMesh(mesh, stream))
+        MemoryStream cooked(nullptr, 0);
+        if (!PhysicsKit::CookClothMesh(mesh, cooked))
             return flag;
+        MemoryStream stream(cooked.GetData(), cooked.GetSize());
         flag->positions.resize((size_t)mesh.vertexCount);
         flag->normals.resize((size_t)mesh.vertexCount);
         flag->indices.resize(triangles.size());

@@ -954,22 +954,26 @@ namespace PhysicsKit
         }
     }
 
+    namespace
+    {
+        void SetConstrainVectors(Cloth* cloth, const void* values, int strideBytes, Detail::Vector<btVector3> Cloth::*member)
+        {
+            Detail::CountCall();
+            if (cloth == nullptr || values == nullptr)
+                return;
+            const Detail::SceneWriteLock lock(*cloth->scene);
+            ReadVectors(*cloth, values, strideBytes, cloth->*member);
+        }
+    }
+
     void SetClothConstrainPositions(Cloth* cloth, const void* positions, int strideBytes)
     {
-        Detail::CountCall();
-        if (cloth == nullptr || positions == nullptr)
-            return;
-        const Detail::SceneWriteLock lock(*cloth->scene);
-        ReadVectors(*cloth, positions, strideBytes, cloth->constrainPositions);
+        SetConstrainVectors(cloth, positions, strideBytes, &Cloth::constrainPositions);
     }
 
     void SetClothConstrainNormals(Cloth* cloth, const void* normals, int strideBytes)
     {
-        Detail::CountCall();
-        if (cloth == nullptr || normals == nullptr)
-            return;
-        const Detail::SceneWriteLock lock(*cloth->scene);
-        ReadVectors(*cloth, normals, strideBytes, cloth->constrainNormals);
+        SetConstrainVectors(cloth, normals, strideBytes, &Cloth::constrainNormals);
     }
 
     void SetClothConstrainCoefficients(Cloth* cloth, const ClothConstrainCoefficients* coefficients, int strideBytes)

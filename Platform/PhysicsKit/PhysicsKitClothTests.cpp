@@ -81,20 +81,9 @@ namespace
         }
     };
 
-    class PhysicsKitClothTest : public PhysicsKitTest
+    class PhysicsKitClothTest : public PhysicsKitCookingTest
     {
     protected:
-        void SetUp() override
-        {
-            PhysicsKitTest::SetUp();
-            ASSERT_TRUE(PhysicsKit::InitCooking(&m_Stream));
-        }
-        void TearDown() override
-        {
-            PhysicsKit::CloseCooking();
-            PhysicsKitTest::TearDown();
-        }
-
         PhysicsKit::ClothMesh* Cook(const Grid& grid, uint32_t flags = PhysicsKit::kClothMesh16BitIndices)
         {
             PhysicsKit::ClothMeshDescription description;

@@ -13,20 +13,9 @@ namespace
     // The corners of a cube of side 2 around (1, 1, 1).
     const float kCube[] = { 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 2, 0, 0, 0, 2, 2, 0, 2, 0, 2, 2, 2, 2, 2 };
 
-    class PhysicsKitMeshTest : public PhysicsKitTest
+    class PhysicsKitMeshTest : public PhysicsKitCookingTest
     {
     protected:
-        void SetUp() override
-        {
-            PhysicsKitTest::SetUp();
-            ASSERT_TRUE(PhysicsKit::InitCooking(&m_Stream));
-        }
-        void TearDown() override
-        {
-            PhysicsKit::CloseCooking();
-            PhysicsKitTest::TearDown();
-        }
-
         static PhysicsKit::TriangleMeshDescription Square()
         {
             PhysicsKit::TriangleMeshDescription description;

@@ -141,8 +141,9 @@ Cloth::~Cloth()
     m_FixedUpdateNode.RemoveFromList();
 }
 
+// The derived cloths' forms begin with this one; they transfer it through their Super.
 template<class TransferFunction>
-void Cloth::TransferBase(TransferFunction& transfer)
+void Cloth::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Align();
@@ -156,13 +157,8 @@ void Cloth::TransferBase(TransferFunction& transfer)
     transfer.Transfer(m_ExternalAcceleration, "m_ExternalAcceleration", kClothVectorMeta);
     transfer.Transfer(m_RandomAcceleration, "m_RandomAcceleration", kClothVectorMeta);
 }
-
-template<class TransferFunction>
-void Cloth::Transfer(TransferFunction& transfer)
-{
-    TransferBase(transfer);
-}
 DUROZ_IMPLEMENT_SERIALIZE(Cloth)
+DUROZ_INSTANTIATE_TRANSFER(Cloth)
 
 void Cloth::Reset()
 {
@@ -739,7 +735,7 @@ InteractiveCloth::~InteractiveCloth()
 template<class TransferFunction>
 void InteractiveCloth::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
+    Super::Transfer(transfer);
     transfer.Transfer(m_Mesh, "m_Mesh");
     transfer.Transfer(m_Friction, "m_Friction");
     transfer.Transfer(m_Density, "m_Density");

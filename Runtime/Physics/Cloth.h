@@ -113,8 +113,6 @@ public:
     const dynamic_array<uint16_t>& GetSeamRemap() const { return m_SeamRemap; }
 
 protected:
-    template<class TransferFunction>
-    void TransferBase(TransferFunction& transfer);
     void ChangeKitFlag(uint32_t flag, bool set);
     Vector3f NextRandomAcceleration() const;
     bool IsGameObjectActive() const;

@@ -65,7 +65,7 @@ void SkinnedCloth::WillDestroyComponent()
 template<class TransferFunction>
 void SkinnedCloth::Transfer(TransferFunction& transfer)
 {
-    TransferBase(transfer);
+    Super::Transfer(transfer);
     transfer.Transfer(m_WorldVelocityScale, "m_WorldVelocityScale");
     transfer.Transfer(m_WorldAccelerationScale, "m_WorldAccelerationScale");
     transfer.Transfer(m_Coefficients, "m_Coefficients", 1);

@@ -233,3 +233,19 @@ protected:
     PhysicsKit::SDK* m_SDK = nullptr;
     PhysicsKit::Scene* m_Scene = nullptr;
 };
+
+// With the cooking library started for the test.
+class PhysicsKitCookingTest : public PhysicsKitTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsKitTest::SetUp();
+        ASSERT_TRUE(PhysicsKit::InitCooking(&m_Stream));
+    }
+    void TearDown() override
+    {
+        PhysicsKit::CloseCooking();
+        PhysicsKitTest::TearDown();
+    }
+};
