@@ -13,6 +13,8 @@
 #include "Runtime/Player/DestroyObject.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Serialization/TransferUtility.h"
+#include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PhysicsTestFixture.h"
@@ -592,4 +594,66 @@ TEST_F(SkinnedClothTest, WithoutAJobGroupTheClothScenesStepOnTheMainThread)
     StepClothScenes();
     EXPECT_EQ(9u, m_Cape->GetKitVertexCount());
     DestroyJobScheduler();
+}
+
+TEST_F(ClothTest, StoredFormsKeepTheirFieldOrderAndPackedArrays)
+{
+    struct Case
+    {
+        Object* object;
+        std::vector<std::string> fields;
+    } cases[] = {
+        { Create<InteractiveCloth>(),
+          { "m_GameObject", "m_Enabled", "m_BendingStiffness", "m_StretchingStiffness", "m_Damping", "m_Thickness", "m_UseGravity", "m_SelfCollision",
+            "m_ExternalAcceleration", "m_RandomAcceleration", "m_Mesh", "m_Friction", "m_Density", "m_Pressure", "m_CollisionResponse",
+            "m_AttachmentTearFactor", "m_AttachmentResponse", "m_TearFactor", "m_AttachedColliders" } },
+        { Create<SkinnedCloth>(),
+          { "m_GameObject", "m_Enabled", "m_BendingStiffness", "m_StretchingStiffness", "m_Damping", "m_Thickness", "m_UseGravity", "m_SelfCollision",
+            "m_ExternalAcceleration", "m_RandomAcceleration", "m_WorldVelocityScale", "m_WorldAccelerationScale", "m_Coefficients" } },
+        { Create<ClothRenderer>(), {} },
+    };
+    for (const Case& c : cases)
+    {
+        TypeTree tree;
+        GenerateTypeTree(*c.object, tree);
+        std::vector<std::string> fields;
+        for (const TypeTree& child : tree.m_Children)
+            fields.push_back(child.m_Name.c_str());
+        if (c.fields.empty())
+        {
+            ASSERT_FALSE(fields.empty());
+            EXPECT_EQ("m_PauseWhenNotVisible", fields.back());
+        }
+        else
+            EXPECT_EQ(c.fields, fields) << c.object->GetClassName();
+    }
+
+    // Attachments: a count and ten bytes each, nothing after them.
+    InteractiveCloth* cloth = Create<InteractiveCloth>();
+    cloth->SetTearFactor(0.25f);
+    dynamic_array<uint8_t> none(kMemTempAlloc);
+    WriteObjectToBuffer(*cloth, none);
+    BoxCollider* bar = Create<BoxCollider>();
+    cloth->GetAttachedColliders().push_back(ClothAttachment{ PPtr<Collider>(bar), true, false });
+    cloth->GetAttachedColliders().push_back(ClothAttachment{ PPtr<Collider>(), false, true });
+    dynamic_array<uint8_t> two(kMemTempAlloc);
+    WriteObjectToBuffer(*cloth, two);
+    EXPECT_EQ(none.size() + 20, two.size());
+    InteractiveCloth* read = Create<InteractiveCloth>();
+    ReadObjectFromBuffer(*read, two);
+    EXPECT_EQ(0.25f, read->GetTearFactor());
+    ASSERT_EQ(2u, read->GetAttachedColliders().size());
+    EXPECT_EQ(bar->GetInstanceID(), read->GetAttachedColliders()[0].m_Collider.GetInstanceID());
+    EXPECT_TRUE(read->GetAttachedColliders()[0].m_TwoWayInteraction);
+    EXPECT_TRUE(read->GetAttachedColliders()[1].m_Tearable);
+
+    // The skinned cloth's scales come back.
+    SkinnedCloth* cape = Create<SkinnedCloth>();
+    cape->SetWorldVelocityScale(0.75f);
+    dynamic_array<uint8_t> capeBytes(kMemTempAlloc);
+    WriteObjectToBuffer(*cape, capeBytes);
+    SkinnedCloth* capeRead = Create<SkinnedCloth>();
+    ReadObjectFromBuffer(*capeRead, capeBytes);
+    EXPECT_EQ(0.75f, capeRead->GetWorldVelocityScale());
+    EXPECT_EQ(1.0f, capeRead->GetWorldAccelerationScale());
 }
