@@ -657,3 +657,76 @@ TEST_F(ClothTest, StoredFormsKeepTheirFieldOrderAndPackedArrays)
     EXPECT_EQ(0.75f, capeRead->GetWorldVelocityScale());
     EXPECT_EQ(1.0f, capeRead->GetWorldAccelerationScale());
 }
+
+// A torn vertex of a mesh with seams takes the attributes of the first drawn vertex of its
+// parent (the parent names a welded vertex, the attributes are per drawn vertex).
+TEST_F(ClothTest, TornVerticesOfASeamedMeshCopyTheirParentsDrawnAttributes)
+{
+    // A 5 x 5 grid whose middle column is drawn twice: with u 0.5 on the left, 10 on the right.
+    const int n = 5;
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uvs;
+    std::vector<int> left(n * n), right(n * n);
+    for (int row = 0; row < n; row++)
+        for (int column = 0; column < n; column++)
+        {
+            const Vector3f p(column * 0.5f, -row * 0.5f, 0.0f);
+            left[row * n + column] = (int)positions.size();
+            positions.push_back(p);
+            normals.push_back(Vector3f(0, 0, 1));
+            uvs.push_back(Vector2f(column == 2 ? 0.5f : column * 0.25f, row * 0.25f));
+            right[row * n + column] = left[row * n + column];
+            if (column == 2)
+            {
+                right[row * n + column] = (int)positions.size();
+                positions.push_back(p);
+                normals.push_back(Vector3f(0, 0, 1));
+                uvs.push_back(Vector2f(10.0f, row * 0.25f));
+            }
+        }
+    std::vector<uint32_t> triangles;
+    for (int row = 0; row + 1 < n; row++)
+        for (int column = 0; column + 1 < n; column++)
+        {
+            const std::vector<int>& side = column < 2 ? left : right;
+            const uint32_t a = (uint32_t)side[row * n + column], b = (uint32_t)side[row * n + column + 1];
+            const uint32_t c = (uint32_t)side[(row + 1) * n + column], d = (uint32_t)side[(row + 1) * n + column + 1];
+            triangles.insert(triangles.end(), { a, c, b, b, c, d });
+        }
+    Mesh* mesh = Create<Mesh>();
+    mesh->SetVertices(positions.data(), (uint32_t)positions.size());
+    mesh->SetNormals(normals.data(), (uint32_t)normals.size());
+    mesh->SetUV(0, uvs.data(), (uint32_t)uvs.size());
+    mesh->SetTriangles(triangles.data(), (uint32_t)triangles.size(), 0, kPrimitiveTriangles);
+
+    InteractiveCloth* cloth = MakeCloth(mesh, 0.2f);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    ASSERT_EQ(25u, cloth->GetSimulationVertexCount());
+    const uint32_t base = (uint32_t)cloth->GetSeamRemap().size();
+    ASSERT_EQ(30u, base) << "the seam keeps the remap";
+    cloth->SetStretchingStiffness(0.2f);
+    cloth->AttachToCollider(Bar(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(4.0f, 0.2f, 0.6f)), false, false);
+    for (int i = 0; i < 60 && !cloth->IsTorn(); i++)
+    {
+        cloth->AddForceAtPosition(Vector3f(0.0f, -30.0f, 0.0f), Vector3f(0.0f, -2.0f, 0.0f), 0.0f, 2);
+        Steps(cloth, 1);
+    }
+    ASSERT_TRUE(cloth->IsTorn());
+    cloth->ProcessSimulatedMesh();
+    const uint32_t added = cloth->GetSimulationVertexCount() - 25u;
+    ASSERT_GT(added, 0u);
+    EXPECT_EQ(30u + added, cloth->GetRenderVertexCount());
+    const dynamic_array<uint16_t>& remap = cloth->GetSeamRemap();
+    ASSERT_EQ(base + added, remap.size());
+    for (uint32_t k = 0; k < added; k++)
+    {
+        EXPECT_EQ(25u + k, remap[base + k]);
+        const uint16_t parent = cloth->GetParentIndices()[25 + k];
+        uint32_t first = 0;
+        while (first < base && remap[first] != parent)
+            first++;
+        ASSERT_LT(first, base) << "the parent is drawn";
+        EXPECT_EQ(cloth->GetUV0()[first].x, cloth->GetUV0()[base + k].x) << k;
+        EXPECT_EQ(cloth->GetUV0()[first].y, cloth->GetUV0()[base + k].y) << k;
+    }
+}
