@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/ClothRenderer.h"
 #include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Player/DestroyObject.h"
@@ -728,5 +729,74 @@ TEST_F(ClothTest, TornVerticesOfASeamedMeshCopyTheirParentsDrawnAttributes)
         ASSERT_LT(first, base) << "the parent is drawn";
         EXPECT_EQ(cloth->GetUV0()[first].x, cloth->GetUV0()[base + k].x) << k;
         EXPECT_EQ(cloth->GetUV0()[first].y, cloth->GetUV0()[base + k].y) << k;
+    }
+}
+
+TEST_F(ClothTest, ANewClothSceneIsTheFirstEmptyOrClothlessSlotElseTheLeastLoaded)
+{
+    // Kit cloths of 3 x 3 or 2 x 2 particles straight into the scenes the rule picks.
+    std::vector<PhysicsKit::ClothMesh*> meshes;
+    auto clothIn = [&meshes](PhysicsKit::Scene* scene, int side) {
+        std::vector<float> points;
+        std::vector<uint16_t> triangles;
+        for (int i = 0; i < side * side; i++)
+            points.insert(points.end(), { (float)(i % side), (float)(i / side), 0.0f });
+        for (int row = 0; row + 1 < side; row++)
+            for (int column = 0; column + 1 < side; column++)
+            {
+                const uint16_t a = (uint16_t)(row * side + column);
+                triangles.insert(triangles.end(), { a, (uint16_t)(a + side), (uint16_t)(a + 1) });
+            }
+        PhysicsKit::ClothMeshDescription description;
+        description.vertexCount = side * side;
+        description.triangleCount = (int)triangles.size() / 3;
+        description.points = points.data();
+        description.triangles = triangles.data();
+        description.triangleStrideBytes = 6;
+        description.flags = PhysicsKit::kClothMesh16BitIndices;
+        MemoryStream cooked(nullptr, 0);
+        EXPECT_TRUE(PhysicsKit::CookClothMesh(description, cooked));
+        MemoryStream reader(cooked.GetData(), cooked.GetSize());
+        PhysicsKit::ClothDescription cloth;
+        cloth.clothMesh = PhysicsKit::CreateClothMesh(GetPhysicsSDK(), reader);
+        meshes.push_back(cloth.clothMesh);
+        return PhysicsKit::CreateCloth(scene, cloth);
+    };
+    std::vector<PhysicsKit::Cloth*> cloths;
+    // The cloths and their meshes go before the fixture's scenes and SDK do.
+    struct Release
+    {
+        std::vector<PhysicsKit::Cloth*>& cloths;
+        std::vector<PhysicsKit::ClothMesh*>& meshes;
+        ~Release()
+        {
+            for (size_t slot = 0; slot < cloths.size(); slot++)
+                if (cloths[slot] != nullptr)
+                    PhysicsKit::ReleaseCloth(GetClothScene((int)slot), cloths[slot]);
+            for (PhysicsKit::ClothMesh* mesh : meshes)
+                PhysicsKit::ReleaseClothMesh(GetPhysicsSDK(), mesh);
+        }
+    } release{ cloths, meshes };
+    const int slots = GetClothScenePoolSize();
+    ASSERT_GE(slots, 1);
+    for (int slot = 0; slot < slots; slot++)
+    {
+        PhysicsKit::Scene* scene = ChooseClothScene();
+        ASSERT_EQ(GetClothScene(slot), scene) << "the first empty slot, made now";
+        ASSERT_NE(nullptr, scene);
+        EXPECT_EQ(Vector3f(0.0f, -9.81f, 0.0f), PhysicsKit::GetGravity(scene));
+        cloths.push_back(clothIn(scene, 3));
+    }
+    const int last = slots - 1;
+    PhysicsKit::ReleaseCloth(GetClothScene(last), cloths[last]);
+    cloths[last] = nullptr;
+    EXPECT_EQ(GetClothScene(last), ChooseClothScene()) << "a scene without cloths";
+    cloths[last] = clothIn(GetClothScene(last), 2);
+    EXPECT_EQ(GetClothScene(last), ChooseClothScene()) << "the least load: 4 particles against 9";
+    if (slots > 2)
+    {
+        PhysicsKit::ReleaseCloth(GetClothScene(1), cloths[1]);
+        cloths[1] = clothIn(GetClothScene(1), 2);
+        EXPECT_EQ(GetClothScene(1), ChooseClothScene()) << "the earlier slot on a tie";
     }
 }
