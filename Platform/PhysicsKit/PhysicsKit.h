@@ -508,7 +508,8 @@ namespace PhysicsKit
         kMesh16BitIndices = 2
     };
     const int kMeshNotHeightField = 255;
-    struct TriangleMeshDescription
+    // The points and triangles both mesh descriptions (triangle and cloth) give.
+    struct SimpleTriangleMeshDescription
     {
         int vertexCount = 0;
         int triangleCount = 0;
@@ -517,6 +518,9 @@ namespace PhysicsKit
         const void* points = nullptr;
         const void* triangles = nullptr;
         uint32_t flags = 0;
+    };
+    struct TriangleMeshDescription : SimpleTriangleMeshDescription
+    {
         // Height fields are not made: kept as given.
         int heightFieldVerticalAxis = kMeshNotHeightField;
         float heightFieldVerticalExtent = 0.0f;
@@ -916,15 +920,8 @@ namespace PhysicsKit
         // Cooked with room to split vertices (the cloth still tears only with kClothTearable).
         kClothMeshTearable = 0x100
     };
-    struct ClothMeshDescription
+    struct ClothMeshDescription : SimpleTriangleMeshDescription
     {
-        int vertexCount = 0;
-        int triangleCount = 0;
-        int pointStrideBytes = 12;
-        int triangleStrideBytes = 12;
-        const void* points = nullptr;
-        const void* triangles = nullptr;
-        uint32_t flags = 0;
     };
     // False, with an error report, before cooking starts, for no triangle, strides too small,
     // indices past the vertices, more than 65536 vertices or points that are not finite.
