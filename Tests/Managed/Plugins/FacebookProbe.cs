@@ -8,7 +8,8 @@ namespace DurozTests
 {
     // Drives the Facebook binding and the Facebook sign-in component for the plugins' hosted
     // tests: Graph requests against the loopback stand-in, modes with a scripted game server
-    // (the request responder) and a player who answers the dialogs.
+    // (the request responder, which the other social components' tests use too) and a player
+    // who answers the dialogs.
     public static class FacebookProbe
     {
         static Facebook s_Facebook;
@@ -160,6 +161,12 @@ namespace DurozTests
                 parameter = ((FacebookUserParams)request).facebook_user_id;
             else if (request is FacebookFriendSearchRequest)
                 parameter = ((FacebookFriendSearchRequest)request).facebook_friend_ids;
+            else if (request is TwitterUserParams)
+                parameter = ((TwitterUserParams)request).twitter_user_id;
+            else if (request is TwitterFriendSearchRequest)
+                parameter = ((TwitterFriendSearchRequest)request).twitter_friend_ids;
+            else if (request is GameCenterFriendSearchRequest)
+                parameter = ((GameCenterFriendSearchRequest)request).game_center_friend_ids;
             else if (request is TargetUserParams)
                 parameter = ((TargetUserParams)request).target_user_id.ToString();
             s_Sent.Add((int)request.command + ":" + parameter);
@@ -169,7 +176,8 @@ namespace DurozTests
                 answer = "ok";
             if (answer != "ok")
                 return LumNetPendingReply.Failure((ServerResultCode)int.Parse(answer));
-            if (request.command == LumNetCommand.FacebookFriendSearch)
+            if (request.command == LumNetCommand.FacebookFriendSearch || request.command == LumNetCommand.TwitterFriendSearch ||
+                request.command == LumNetCommand.GameCenterFriendSearch)
             {
                 List<LumNetMsg93> entries = new List<LumNetMsg93>();
                 foreach (string entry in s_FriendEntries.Split(new[] { ';' }, StringSplitOptions.RemoveEmptyEntries))
