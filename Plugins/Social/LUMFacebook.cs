@@ -156,32 +156,16 @@ public class LUMFacebook : SocialSignInComponent
 
     public IEnumerator SignInRoutine(bool publish)
     {
-        LogUtil.Log("[LUMFacebook] sign-in, publish=" + publish);
-        GC.Collect();
+        Log("sign-in, publish=" + publish);
         Facebook facebook = GetFacebook();
-        facebook.SignIn(publish);
-        FacebookLoginWork work = facebook.GetLoginWork();
-        while (work == FacebookLoginWork.Working)
-        {
-            yield return null;
-            work = facebook.GetLoginWork();
-        }
-        if (work != FacebookLoginWork.Succeeded)
-            HasFailed = true;
-        GC.Collect();
-        LogUtil.Log("[LUMFacebook] sign-in ended: " + work);
+        yield return StartCoroutine(AwaitSignIn(() => facebook.SignIn(publish), () => (int)facebook.GetLoginWork()));
     }
 
     public IEnumerator SignOutRoutine()
     {
-        LogUtil.Log("[LUMFacebook] sign-out");
         Facebook facebook = GetFacebook();
-        facebook.SignOut();
-        while (facebook.GetLoginWork() == FacebookLoginWork.Working)
-            yield return null;
-        SaveDataStore.Data.Links.ClearFacebook();
-        SaveDataStore.Save();
-        LogUtil.Log("[LUMFacebook] sign-out ended: " + facebook.GetLoginWork());
+        yield return StartCoroutine(AwaitSignOut(facebook.SignOut, () => (int)facebook.GetLoginWork(),
+                                                 SaveDataStore.Data.Links.ClearFacebook));
     }
 
     public IEnumerator FetchFriendsRoutine()
@@ -334,23 +318,9 @@ public class LUMFacebook : SocialSignInComponent
 
     public IEnumerator SyncFriendsRoutine()
     {
-        LogUtil.Log("[LUMFacebook] synchronising friends");
-        yield return StartCoroutine(FetchProfileRoutine(Facebook.OwnProfilePath));
-        if (HasFailed)
-            yield break;
-        string id = TextOf(Profile[IdMember]);
-        string saved = SaveDataStore.Data.Links.FacebookLink1;
-        if (saved == null || !string.Equals(saved, id, StringComparison.Ordinal))
-            yield return StartCoroutine(LinkAccountRoutine());
-        LogUtil.Log("[LUMFacebook] account checked, failed=" + HasFailed);
-        if (HasFailed)
-            yield break;
-        SaveAccount(id, TextOf(Profile[NameMember]));
-        yield return StartCoroutine(RegisterFriendsRoutine());
-        if (HasFailed)
-            yield break;
-        MergeFriends();
-        LogUtil.Log("[LUMFacebook] friends merged");
+        yield return StartCoroutine(SyncLinkedFriends(() => FetchProfileRoutine(Facebook.OwnProfilePath),
+            () => TextOf(Profile[IdMember]), () => SaveDataStore.Data.Links.FacebookLink1, LinkAccountRoutine,
+            id => SaveAccount(id, TextOf(Profile[NameMember])), RegisterFriendsRoutine, MergeFriends));
     }
 
     public IEnumerator LinkAccountRoutine()
