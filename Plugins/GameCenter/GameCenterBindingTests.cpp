@@ -6,6 +6,8 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
+#include "Tests/Support/DeviceProfileTesting.h"
+#include "Tests/Support/GameKitScripts.h"
 #include "Tests/Support/LogCapture.h"
 
 extern "C" void GameCenterBinding_Authenticate();
@@ -38,26 +40,6 @@ namespace
                " name=" + Take(GameCenterBinding_UserName());
     }
 
-    PlatformArray* Ids(std::initializer_list<const char*> ids)
-    {
-        PlatformArray* array = PlatformArray::Create();
-        for (const char* id : ids)
-        {
-            PlatformStringObject* text = PlatformStringObject::Create(id);
-            array->Add(text);
-            text->Release();
-        }
-        return array;
-    }
-
-    struct Options
-    {
-        bool withRecords = true;
-        bool needsView = false;
-        bool recordsFail = false;
-        bool noFriends = false;
-    };
-
     class GameCenterBindingTest : public ::testing::Test
     {
     protected:
@@ -78,39 +60,11 @@ namespace
             ResetDeviceInfoForTesting();
         }
 
-        static void SetSystemVersion(const char* version)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = version;
-            SetDeviceProfileForTesting(profile);
-        }
+        static void SetSystemVersion(const char* version) { UseDeviceProfile(version); }
 
-        // Signed in as "G:1" "Me", with friends G:2 and G:3 of whom the kit knows the records given.
-        static void ScriptSignedIn(const Options& options = Options())
+        static void ScriptSignedIn(const GameKitFriendsScript& options = GameKitFriendsScript())
         {
-            const bool withRecords = options.withRecords;
-            GameKitSession::Script script;
-            script.signInSucceeds = true;
-            script.alias = "Me";
-            script.playerID = "G:1";
-            script.signInNeedsView = options.needsView;
-            script.friendIDs = options.noFriends ? Ids({}) : Ids({ "G:2", "G:3" });
-            if (options.recordsFail)
-                script.playersError = PlatformError::Create("GKErrorDomain", 3, "records failed");
-            script.players = PlatformArray::Create();
-            if (withRecords)
-            {
-                for (const char* id : { "G:3", "G:2" })
-                {
-                    GameKitPlayer* player = GameKitPlayer::Create(id[2] == '2' ? "Two" : "Three", id, true);
-                    script.players->Add(player);
-                    player->Release();
-                }
-            }
-            GameKitSession::Shared().SetScript(script);
-            script.friendIDs->Release();
-            script.players->Release();
-            PlatformRelease(script.playersError);
+            ScriptGameKitFriends(options);
         }
 
         static void SignIn()
@@ -153,8 +107,8 @@ TEST_F(GameCenterBindingTest, BelowSixTheCompletionPathSignsInOrLogsItsError)
                            "completed because local player has not been authenticated.", kLogModeLog))
         << log.Describe();
 
-    Options options;
-    options.withRecords = false;
+    GameKitFriendsScript options;
+    options.records = false;
     ScriptSignedIn(options);
     GameKitSession::Shared().SetHoldCompletions(true);
     GameCenterBinding_Authenticate();
@@ -169,7 +123,7 @@ TEST_F(GameCenterBindingTest, FromSixTheHandlerPresentsTheSignInViewAndLaterCall
 {
     LogEntryCapture log;
     SetSystemVersion("6.0");
-    Options options;
+    GameKitFriendsScript options;
     options.needsView = true;
     ScriptSignedIn(options);
 
@@ -220,7 +174,7 @@ TEST_F(GameCenterBindingTest, AFriendLoadGivesTheRecordsInTheKitsOrderAndFailure
     EXPECT_EQ("Two", Take(GameCenterBinding_GetFriendPlayerNameById("G:2")));
 
     // Ids whose records fail: the list is emptied by the new load and stays so.
-    Options failing;
+    GameKitFriendsScript failing;
     failing.recordsFail = true;
     ScriptSignedIn(failing);
     SignIn();
@@ -229,8 +183,8 @@ TEST_F(GameCenterBindingTest, AFriendLoadGivesTheRecordsInTheKitsOrderAndFailure
     EXPECT_EQ(0, GameCenterBinding_GetFriendCount());
 
     // No friend ids: no record load.
-    Options none;
-    none.noFriends = true;
+    GameKitFriendsScript none;
+    none.friends = false;
     ScriptSignedIn(none);
     SignIn();
     GameCenterBinding_ReqFriendInfo();

@@ -73,7 +73,7 @@ public class LUMFacebook : SocialSignInComponent
 
     static LUMFacebook NewComponent(Mode mode, Action<LUMFacebook> callback)
     {
-        LUMFacebook component = new GameObject(ObjectName).AddComponent<LUMFacebook>();
+        LUMFacebook component = OnNewObject<LUMFacebook>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -101,16 +101,9 @@ public class LUMFacebook : SocialSignInComponent
         return GetFacebook().IsLogin();
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         switch (mode)
         {
             case Mode.SignIn:

@@ -5,6 +5,7 @@
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
+#include "Tests/Support/GameKitScripts.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
 namespace
@@ -44,27 +45,11 @@ namespace
             PluginBehaviourTest::TearDown();
         }
 
-        // The kit signs "G:1" in, with friends G:2 and G:3 (records "Two", "Three").
         static void ScriptKit(bool signInSucceeds)
         {
-            GameKitSession::Script script;
+            GameKitFriendsScript script;
             script.signInSucceeds = signInSucceeds;
-            script.alias = "Me";
-            script.playerID = "G:1";
-            script.friendIDs = PlatformArray::Create();
-            script.players = PlatformArray::Create();
-            for (const char* id : { "G:2", "G:3" })
-            {
-                PlatformStringObject* text = PlatformStringObject::Create(id);
-                script.friendIDs->Add(text);
-                text->Release();
-                GameKitPlayer* player = GameKitPlayer::Create(id[2] == '2' ? "Two" : "Three", id, true);
-                script.players->Add(player);
-                player->Release();
-            }
-            GameKitSession::Shared().SetScript(script);
-            script.friendIDs->Release();
-            script.players->Release();
+            ScriptGameKitFriends(script);
         }
         // Signed in as "G:1", remembered as remembered.
         void SignIn(const char* remembered = "G:1")

@@ -95,7 +95,7 @@ public class LUMTwitter : SocialSignInComponent
 
     static LUMTwitter NewComponent(Mode mode, Action<LUMTwitter> callback)
     {
-        LUMTwitter component = new GameObject(ObjectName).AddComponent<LUMTwitter>();
+        LUMTwitter component = OnNewObject<LUMTwitter>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -124,16 +124,9 @@ public class LUMTwitter : SocialSignInComponent
         return GetTwitter().IsLogin();
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         if (mode == Mode.SignIn)
             yield return StartCoroutine(SignInRoutine());
         else if (mode == Mode.SignOut)

@@ -14,7 +14,6 @@ namespace DurozTests
     {
         static Facebook s_Facebook;
         static bool s_RequestDone;
-        static readonly List<string> s_Callbacks = new List<string>();
         static readonly List<string> s_Sent = new List<string>();
         static readonly Dictionary<LumNetCommand, string> s_Answers = new Dictionary<LumNetCommand, string>();
         static readonly List<uint> s_FailingUsers = new List<uint>();
@@ -80,7 +79,7 @@ namespace DurozTests
         public static void StartMode(int mode, string graphBaseUrl, string text, string imagePath)
         {
             Facebook.GraphBaseUrl = graphBaseUrl;
-            Action<LUMFacebook> callback = component => s_Callbacks.Add(
+            Action<LUMFacebook> callback = component => SocialProbe.Record(
                 "failed=" + component.IsFailed + " friends=" + string.Join(",", component.FriendIds.ToArray()) +
                 " object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled);
             LUMFacebook.Mode chosen = (LUMFacebook.Mode)mode;
@@ -99,14 +98,12 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMFacebook.ObjectName);
         }
 
         // The game server: "ok", or the result code position a command fails with.
@@ -134,7 +131,7 @@ namespace DurozTests
         {
             LumNetRequest.Responder = null;
             s_Request = LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
-            s_Request.Send((done, response) => s_Callbacks.Add("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
+            s_Request.Send((done, response) => SocialProbe.Record("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
         }
 
         public static string RequestState()
