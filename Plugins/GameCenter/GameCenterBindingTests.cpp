@@ -1,5 +1,6 @@
 // The Game Center plugin's entry points over the kit stand-in, as native code sees them.
 #include <gtest/gtest.h>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include "Platform/Application/RunLoop.h"
@@ -45,18 +46,15 @@ namespace
     protected:
         void SetUp() override
         {
-            GameKitSession::Shared().Reset();
+            m_Kit.reset(new ScopedGameKitRoot());
             GameCenterBinding::SharedInstance().ResetForTesting();
-            m_SavedRoot = ViewController::GetRootViewController();
-            ViewController::SetRootViewController(&m_Root);
         }
         void TearDown() override
         {
             while (RunLoop::Main().RunOnce(0.0))
                 ;
             GameCenterBinding::SharedInstance().ResetForTesting();
-            GameKitSession::Shared().Reset();
-            ViewController::SetRootViewController(m_SavedRoot);
+            m_Kit.reset();
             ResetDeviceInfoForTesting();
         }
 
@@ -74,8 +72,7 @@ namespace
             ASSERT_TRUE(GameCenterBinding_IsLogin());
         }
 
-        ViewController m_Root;
-        ViewController* m_SavedRoot = nullptr;
+        std::unique_ptr<ScopedGameKitRoot> m_Kit;
     };
 }
 
@@ -129,18 +126,18 @@ TEST_F(GameCenterBindingTest, FromSixTheHandlerPresentsTheSignInViewAndLaterCall
 
     GameCenterBinding_Authenticate();
     EXPECT_EQ("auth=1 login=0 id=<null> name=<null>", Flags());
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController()) << "the handler runs on a later turn";
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController()) << "the handler runs on a later turn";
     RunLoop::Main().RunOnce(0.0);
     ViewController* view = GameKitSession::Shared().GetSignInViewControllerForTesting();
     ASSERT_NE(nullptr, view);
-    EXPECT_EQ(view, m_Root.GetModalViewController());
+    EXPECT_EQ(view, m_Kit->Root().GetModalViewController());
     EXPECT_NE(std::string::npos, log.Describe().find("localPlayer authenticateHandler error=(null)"));
     for (int i = 0; i < 3; ++i)
         RunLoop::Main().RunOnce(0.0);
     EXPECT_EQ("auth=1 login=0 id=<null> name=<null>", Flags()) << "until the player answers";
 
     GameKitSession::Shared().AnswerSignInViewForTesting();
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
     RunLoop::Main().RunOnce(0.0);
     EXPECT_EQ("auth=0 login=1 id=G:1 name=Me", Flags());
 
@@ -196,7 +193,7 @@ TEST_F(GameCenterBindingTest, AFriendRequestPresentsTheComposerUntilThePlayerFin
 {
     GameCenterBinding_RequestFriend("G:2", "hi");
     EXPECT_TRUE(GameCenterBinding_IsRequestFriend());
-    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     ASSERT_EQ(1u, composer->GetRecipients().size());
     EXPECT_EQ("G:2", std::string(composer->GetRecipients()[0].c_str()));
@@ -206,11 +203,11 @@ TEST_F(GameCenterBindingTest, AFriendRequestPresentsTheComposerUntilThePlayerFin
 
     composer->FinishForTesting();
     EXPECT_FALSE(GameCenterBinding_IsRequestFriend());
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
 
     // No id: no recipient; no message: an empty one.
     GameCenterBinding_RequestFriend(nullptr, nullptr);
-    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     EXPECT_TRUE(composer->GetRecipients().empty());
     EXPECT_EQ("", std::string(composer->GetMessage().c_str()));

@@ -2,6 +2,7 @@
 // scene: the kit stand-in signs the player in and knows the friends, a test responder plays the
 // game server (FacebookProbe's), and the test answers dialogs and the friend-request composer.
 #include <gtest/gtest.h>
+#include <memory>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
@@ -24,10 +25,8 @@ namespace
     protected:
         void SetUp() override
         {
-            GameKitSession::Shared().Reset();
+            m_Kit.reset(new ScopedGameKitRoot());
             GameCenterBinding::SharedInstance().ResetForTesting();
-            m_SavedRoot = ViewController::GetRootViewController();
-            ViewController::SetRootViewController(&m_Root);
             DeviceProfile profile = GetMachineDeviceProfile();
             profile.reachabilityReadable = true;
             profile.reachabilityFlags = uint32_t(kReachabilityReachable);
@@ -39,8 +38,7 @@ namespace
         {
             StopRoutinesAndDestroy({ "LUMGameCenter", "ScreenFader" });
             GameCenterBinding::SharedInstance().ResetForTesting();
-            GameKitSession::Shared().Reset();
-            ViewController::SetRootViewController(m_SavedRoot);
+            m_Kit.reset();
             ResetDeviceInfoForTesting();
             PluginBehaviourTest::TearDown();
         }
@@ -101,8 +99,7 @@ namespace
             EXPECT_EQ("", Callbacks());
         }
 
-        ViewController m_Root;
-        ViewController* m_SavedRoot = nullptr;
+        std::unique_ptr<ScopedGameKitRoot> m_Kit;
     };
 }
 
@@ -200,18 +197,18 @@ TEST_F(LUMGameCenterTest, FriendsAndTheFriendRequestCallBackWhenTheKitAndThePlay
     StartMode(kRequestFriendMode, "hi");
     for (int i = 0; i < 3; ++i)
         Frame();
-    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     EXPECT_TRUE(composer->GetRecipients().empty()) << "the empty id names no recipient";
     EXPECT_EQ("hi", std::string(composer->GetMessage().c_str()));
     EXPECT_EQ("", Callbacks());
     composer->FinishForTesting();
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
     EXPECT_EQ("failed=False friends= dialog=<none> requesting=False", RunToCallback());
 
     // The plugin itself passes a given id as the one recipient.
     Probe("GameCenterProbe", "RequestFriend", { String("G:2"), String("hello") });
-    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     ASSERT_EQ(1u, composer->GetRecipients().size());
     EXPECT_EQ("G:2", std::string(composer->GetRecipients()[0].c_str()));

@@ -2,7 +2,6 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
-using System.IO;
 using RivizAdudiv;
 
 // One Twitter operation (a mode) on a game object of its own, as the other social components
@@ -369,21 +368,6 @@ public class LUMTwitter : SocialSignInComponent
     static bool ParseLimit(string text, out long limit)
     {
         return long.TryParse(text, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out limit);
-    }
-
-    static byte[] ReadImage(string path)
-    {
-        try
-        {
-            return File.ReadAllBytes(path);
-        }
-        catch (Exception error)
-        {
-            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
-                  error is NotSupportedException))
-                throw;
-            return null;
-        }
     }
 
     public IEnumerator SyncFriendsRoutine()

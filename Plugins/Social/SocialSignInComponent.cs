@@ -292,6 +292,23 @@ public abstract class SocialSignInComponent : MonoBehaviour
             callback((T)this);
     }
 
+    // The whole file; null, logged, when it cannot be read.
+    protected byte[] ReadImage(string path)
+    {
+        try
+        {
+            return System.IO.File.ReadAllBytes(path);
+        }
+        catch (Exception error)
+        {
+            if (!(error is System.IO.IOException || error is UnauthorizedAccessException || error is ArgumentException ||
+                  error is NotSupportedException))
+                throw;
+            Log("the image could not be read: " + error.Message);
+            return null;
+        }
+    }
+
     protected static ServerResultCode ResultOf(LumNetRequest request)
     {
         return request.response != null ? request.response.GetResultCode() : ServerResultCode.Unknown;

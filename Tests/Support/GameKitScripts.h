@@ -5,6 +5,31 @@
 #include <initializer_list>
 #include "Platform/GameKit/GameKitSession.h"
 
+// For a case's lifetime: a fresh kit session and a root view controller of its own, which the
+// kit's views and composers are presented on.
+class ScopedGameKitRoot
+{
+public:
+    ScopedGameKitRoot()
+        : m_Saved(ViewController::GetRootViewController())
+    {
+        GameKitSession::Shared().Reset();
+        ViewController::SetRootViewController(&m_Root);
+    }
+    ~ScopedGameKitRoot()
+    {
+        GameKitSession::Shared().Reset();
+        ViewController::SetRootViewController(m_Saved);
+    }
+    ScopedGameKitRoot(const ScopedGameKitRoot&) = delete;
+    ScopedGameKitRoot& operator=(const ScopedGameKitRoot&) = delete;
+    ViewController& Root() { return m_Root; }
+
+private:
+    ViewController m_Root;
+    ViewController* m_Saved;
+};
+
 struct GameKitFriendsScript
 {
     bool signInSucceeds = true;
