@@ -8,12 +8,12 @@ namespace DurozTests
 {
     // Drives the Facebook binding and the Facebook sign-in component for the plugins' hosted
     // tests: Graph requests against the loopback stand-in, modes with a scripted game server
-    // (the request responder) and a player who answers the dialogs.
+    // (the request responder, which the other social components' tests use too) and a player
+    // who answers the dialogs.
     public static class FacebookProbe
     {
         static Facebook s_Facebook;
         static bool s_RequestDone;
-        static readonly List<string> s_Callbacks = new List<string>();
         static readonly List<string> s_Sent = new List<string>();
         static readonly Dictionary<LumNetCommand, string> s_Answers = new Dictionary<LumNetCommand, string>();
         static readonly List<uint> s_FailingUsers = new List<uint>();
@@ -79,7 +79,7 @@ namespace DurozTests
         public static void StartMode(int mode, string graphBaseUrl, string text, string imagePath)
         {
             Facebook.GraphBaseUrl = graphBaseUrl;
-            Action<LUMFacebook> callback = component => s_Callbacks.Add(
+            Action<LUMFacebook> callback = component => SocialProbe.Record(
                 "failed=" + component.IsFailed + " friends=" + string.Join(",", component.FriendIds.ToArray()) +
                 " object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled);
             LUMFacebook.Mode chosen = (LUMFacebook.Mode)mode;
@@ -98,14 +98,12 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMFacebook.ObjectName);
         }
 
         // The game server: "ok", or the result code position a command fails with.
@@ -133,7 +131,7 @@ namespace DurozTests
         {
             LumNetRequest.Responder = null;
             s_Request = LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
-            s_Request.Send((done, response) => s_Callbacks.Add("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
+            s_Request.Send((done, response) => SocialProbe.Record("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
         }
 
         public static string RequestState()
@@ -160,6 +158,12 @@ namespace DurozTests
                 parameter = ((FacebookUserParams)request).facebook_user_id;
             else if (request is FacebookFriendSearchRequest)
                 parameter = ((FacebookFriendSearchRequest)request).facebook_friend_ids;
+            else if (request is TwitterUserParams)
+                parameter = ((TwitterUserParams)request).twitter_user_id;
+            else if (request is TwitterFriendSearchRequest)
+                parameter = ((TwitterFriendSearchRequest)request).twitter_friend_ids;
+            else if (request is GameCenterFriendSearchRequest)
+                parameter = ((GameCenterFriendSearchRequest)request).game_center_friend_ids;
             else if (request is TargetUserParams)
                 parameter = ((TargetUserParams)request).target_user_id.ToString();
             s_Sent.Add((int)request.command + ":" + parameter);
@@ -169,7 +173,8 @@ namespace DurozTests
                 answer = "ok";
             if (answer != "ok")
                 return LumNetPendingReply.Failure((ServerResultCode)int.Parse(answer));
-            if (request.command == LumNetCommand.FacebookFriendSearch)
+            if (request.command == LumNetCommand.FacebookFriendSearch || request.command == LumNetCommand.TwitterFriendSearch ||
+                request.command == LumNetCommand.GameCenterFriendSearch)
             {
                 List<LumNetMsg93> entries = new List<LumNetMsg93>();
                 foreach (string entry in s_FriendEntries.Split(new[] { ';' }, StringSplitOptions.RemoveEmptyEntries))
