@@ -1,10 +1,14 @@
 // The Facebook sign-in component of Game.dll in a test scene: the session stand-in signs in,
-// the loopback Graph stand-in serves profiles and friend pages, and a test responder plays the
-// game server. Each mode calls back once, with UI input off, and its object goes next frame.
+// the loopback Graph stand-in serves profiles and friend pages, and the component's requests go
+// through the request queue to the protocol server. Each mode calls back once, with UI input
+// off, and its object goes next frame.
 #include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
+#include "Tests/Support/LoopbackProtocolServer.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 #include "Tests/Support/TemporaryTestFolder.h"
 
@@ -36,10 +40,20 @@ namespace
         kSyncFriends = 6
     };
 
+    // The settings row the client's version numbers come from, for application version 30.
+    const nlohmann::json kSettingsRow = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
+
     class LUMFacebookTest : public PluginBehaviourTest
     {
     protected:
         TemporaryTestFolder m_KeychainFolder;
+        LoopbackProtocolServer m_Game;
+        // The game server's answer per command: "ok" or the result position it fails with.
+        std::map<int, std::string> m_Answers;
+        std::string m_FriendEntries;
+        std::string m_FailingUsers;
+        int m_OwnUserId = 0;
+        size_t m_SentSeen = 0;
 
         void SetUp() override
         {
@@ -48,10 +62,19 @@ namespace
             SocialSession::Active().ResetForTesting();
             SetReachable(true);
             PluginBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            ASSERT_TRUE(m_Game.IsRunning());
+            AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
+            AddGameBehaviour("LumRequestManager", "LumRequestManager");
+            Probe("FacebookProbe", "SetGameServer", { String(m_Game.ServerUrl()) });
+            ApplyScenario();
         }
         void TearDown() override
         {
-            StopRoutinesAndDestroy({ "LUMFacebook", "ScreenFader" });
+            if (ProbeImage() != nullptr)
+                Probe("QueueProbe", "CloseConnections");
+            StopRoutinesAndDestroy({ "LUMFacebook", "ScreenFader", "LumRequestManager", "VXNetConnectionManager" });
             SocialSession::Active().ResetForTesting();
             Keychain::SetFolderForTesting(nullptr);
             ResetDeviceInfoForTesting();
@@ -101,13 +124,74 @@ namespace
         }
         void Answer(int command, const char* answer)
         {
-            Probe("FacebookProbe", "Answer", { &command, String(answer) });
+            m_Answers[command] = answer;
+            ApplyScenario();
         }
+        // The friend registration's list: "userId:socialId;..."; users whose profile fails.
         void ServerFriends(const char* entries, const char* failingUsers = "")
         {
-            Probe("FacebookProbe", "ServerFriends", { String(entries), String(failingUsers) });
+            m_FriendEntries = entries;
+            m_FailingUsers = std::string(",") + failingUsers + ",";
+            ApplyScenario();
         }
-        std::string Sent() { return ProbeText("FacebookProbe", "TakeSent"); }
+        static nlohmann::json Failure(const std::string& position)
+        {
+            return { { "header", { { "position", std::stoi(position) } } } };
+        }
+        // The answers as the protocol server's scenario: the friend search lists the friends, and
+        // each friend's profile request gets that user's record in turn.
+        void ApplyScenario()
+        {
+            nlohmann::json defaults = nlohmann::json::object();
+            nlohmann::json replies = nlohmann::json::array();
+            nlohmann::json friends = nlohmann::json::array();
+            std::string entries = m_FriendEntries + ";";
+            for (size_t start = 0, end; (end = entries.find(';', start)) != std::string::npos; start = end + 1)
+            {
+                const std::string entry = entries.substr(start, end - start);
+                const size_t colon = entry.find(':');
+                if (colon == std::string::npos)
+                    continue;
+                const int id = std::stoi(entry.substr(0, colon));
+                friends.push_back({ id, entry.substr(colon + 1) });
+                if (id == m_OwnUserId)
+                    continue;
+                if (m_FailingUsers.find("," + std::to_string(id) + ",") != std::string::npos)
+                    replies.push_back({ { "command", 83 }, { "header", { { "position", 9 } } } });
+                else
+                    replies.push_back({ { "command", 83 }, { "records", { { 9, 0, "User" + std::to_string(id), id % 100 } } } });
+            }
+            for (const auto& answer : m_Answers)
+            {
+                if (answer.second != "ok")
+                    defaults[std::to_string(answer.first)] = Failure(answer.second);
+            }
+            if (!defaults.contains("113"))
+                defaults["113"] = { { "records", { { 22, friends } } } };
+            const nlohmann::json scenario = { { "settings", { { "rows", { kSettingsRow } } } }, { "default_replies", defaults },
+                                              { "replies", replies }, { "users", { m_OwnUserId } } };
+            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+        }
+        // "command:parameter;..." of the game requests since the last look.
+        std::string Sent()
+        {
+            const nlohmann::json log = nlohmann::json::parse(m_Game.Control("log").body);
+            std::string sent;
+            const nlohmann::json& requests = log["requests"];
+            for (size_t i = m_SentSeen; i < requests.size(); ++i)
+            {
+                const nlohmann::json& values = requests[i]["values"];
+                std::string parameter;
+                for (const char* name : { "facebook_user_id", "facebook_friend_ids", "target_user_id" })
+                {
+                    if (values.contains(name))
+                        parameter = values[name].is_string() ? values[name].get<std::string>() : values[name].dump();
+                }
+                sent += (sent.empty() ? "" : ";") + std::to_string(requests[i]["command"].get<int>()) + ":" + parameter;
+            }
+            m_SentSeen = requests.size();
+            return sent;
+        }
         std::string Saved() { return ProbeText("FacebookProbe", "Saved"); }
         std::string Accounts() { return ProbeText("FacebookProbe", "SavedAccounts"); }
         void SetSavedFacebook(const char* id)
@@ -119,7 +203,12 @@ namespace
             Probe("FacebookProbe", "AddSavedAccount", { &id, String(label), twitterId != nullptr ? String(twitterId) : nullptr,
                                                         facebookId != nullptr ? String(facebookId) : nullptr });
         }
-        void SetOwnUserId(int id) { Probe("FacebookProbe", "SetOwnUserId", { &id }); }
+        void SetOwnUserId(int id)
+        {
+            m_OwnUserId = id;
+            Probe("FacebookProbe", "SetOwnUserId", { &id });
+            ApplyScenario();
+        }
     };
 }
 
@@ -271,7 +360,7 @@ TEST_F(LUMFacebookTest, TheLinkAnswersDecideWhatIsSavedAndSent)
         { "177", "no", "109:1001;113:101,102,103,104,105", "False", "facebook=1001/Player One" },
         { "177", "yes", "109:1001;111:1001;113:101,102,103,104,105", "False", "facebook=1001/Player One" },
         { "178", nullptr, "109:1001", "True", "facebook=999/Old Name" },
-        { "9", nullptr, "109:1001", "True", "facebook=999/Old Name" },
+        { "146", nullptr, "109:1001", "True", "facebook=999/Old Name" },
     };
     SignInWillSucceed();
     ServerFriends("");
@@ -330,17 +419,8 @@ TEST_F(LUMFacebookTest, ARefusedRegistrationFailsTheSyncAndKeepsTheSavedList)
     SignInWillSucceed();
     SetSavedFacebook("1001");
     AddSavedAccount(31, "Kept", nullptr, "fb31");
-    Answer(113, "9");
+    Answer(113, "146");
     StartMode(kSyncFriends);
     EXPECT_EQ("failed=True friends=101,102,103,104,105 object=True input=False", RunToCallback());
     EXPECT_EQ("31:Kept:0:-:fb31/F Kept", Accounts());
-}
-
-TEST_F(LUMFacebookTest, ARequestNobodyAnswersFailsInTheNextFrameAsUnknown)
-{
-    Probe("FacebookProbe", "SendUnanswered");
-    EXPECT_EQ("busy=True failed=False", ProbeText("FacebookProbe", "RequestState"));
-    Frame();
-    EXPECT_EQ("busy=False failed=True", ProbeText("FacebookProbe", "RequestState"));
-    EXPECT_EQ("done=False code=3", ProbeText("FacebookProbe", "TakeCallbacks"));
 }
