@@ -13,8 +13,9 @@ public static class LoadingOverlay
     static GameObject s_Overlay;
     static GameObject s_BusyIcon;
 
-    public static bool IsShown { get { return Find(ref s_Overlay, OverlayName) != null; } }
-    public static bool IsBusyIconShown { get { return Find(ref s_BusyIcon, BusyIconName) != null; } }
+    // What is held: a hidden object may still be found by name until the frame ends.
+    public static bool IsShown { get { return s_Overlay != null; } }
+    public static bool IsBusyIconShown { get { return s_BusyIcon != null; } }
 
     public static void Show()
     {
@@ -32,7 +33,7 @@ public static class LoadingOverlay
 
     public static void ShowBusyIcon()
     {
-        if (Find(ref s_BusyIcon, BusyIconName) != null || IsShown)
+        if (Find(ref s_BusyIcon, BusyIconName) != null || Find(ref s_Overlay, OverlayName) != null)
             return;
         s_BusyIcon = new GameObject(BusyIconName);
         s_BusyIcon.transform.localPosition = BusyIconPosition;
