@@ -311,6 +311,8 @@ void DurozAppController::Repaint()
     if (requested != ScreenManager::kAutoRotation && requested != 0 && requested != content && shell.orientView != nullptr)
         shell.orientView(requested);
     Run(shell.recreateSurfaceIfNeeded);
+    // Scripted fingers arrive as the window's would, before the frame reads its input.
+    DeliverPlayerRunFrameTouches();
     UpdateDeviceInput();
     // A paused player runs no frame, so none is presented.
     const bool presents = GetShellEngineHooks().getPlayerState() == kPlayerRunning;

@@ -102,6 +102,18 @@ bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& 
             }
             ++i;
         }
+        else if (strcmp(argument, "--touches") == 0)
+        {
+            if (value == nullptr || value[0] == '\0')
+            {
+                error = "--touches needs the name of the file of touches to play";
+                return false;
+            }
+            options.touchesFile = Absolute(value);
+            if (!ReadPlayerRunTouches(options.touchesFile, options.touches, error))
+                return false;
+            ++i;
+        }
         else if (strcmp(argument, "--screenshot") == 0)
         {
             if (value == nullptr || value[0] == '\0')
@@ -128,10 +140,13 @@ const PlayerRunOptions& GetPlayerRunOptions()
 
 void ApplyPlayerRunAudioOutput()
 {
+    AudioKit::SetOutputPacedByCaller(false);
     switch (gOptions.audioOutput)
     {
         case PlayerRunOptions::kAudioOutputFile:
             AudioKit::SetOutputDestination(AudioKit::kDestinationWavFile, gOptions.audioFile.c_str());
+            // On the capture clock the file follows the frames, not the wall clock.
+            AudioKit::SetOutputPacedByCaller(gOptions.captureFramerate > 0);
             break;
         case PlayerRunOptions::kAudioOutputDevice:
             AudioKit::SetOutputDestination(AudioKit::kDestinationDevice, nullptr);
@@ -149,6 +164,12 @@ void ApplyPlayerRunClock()
         time->SetCaptureFramerate(gOptions.captureFramerate);
 }
 
+void DeliverPlayerRunFrameTouches()
+{
+    if (!gOptions.touches.empty() && !gEnding)
+        DeliverPlayerRunTouches(gOptions.touches, gPresented + 1);
+}
+
 void WillPresentPlayerFrame()
 {
     // Without a frame count any frame may be the last: each one replaces the file.
@@ -160,6 +181,9 @@ void WillPresentPlayerFrame()
 
 void DidPresentPlayerFrame()
 {
+    // The frame's share of the output rate follows it into the file.
+    if (gOptions.audioOutput == PlayerRunOptions::kAudioOutputFile && gOptions.captureFramerate > 0)
+        AudioKit::AdvanceOutputByFrame(gOptions.captureFramerate);
     gPresented++;
     if (gOptions.frames != 0 && gPresented >= gOptions.frames)
         EndPlayerRun();
@@ -186,6 +210,7 @@ void EndPlayerRun()
 void ResetPlayerRunForTesting()
 {
     gOptions = PlayerRunOptions();
+    ResetPlayerRunTouches();
     gPresented = 0;
     gEnding = false;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <string>
+#include <vector>
+#include "Classes/PlayerRunTouches.h"
 
 struct PlayerRunOptions
 {
@@ -26,11 +28,15 @@ struct PlayerRunOptions
     };
     AudioOutput audioOutput = kAudioOutputNull;
     std::string audioFile;
+    // Test control: fingers scripted by frame ("--touches FILE"), read at start-up.
+    std::string touchesFile;
+    std::vector<PlayerRunTouch> touches;
 };
 
 // "--frames N" (1 to 1000000), "--screenshot FILE" (relative to the current folder),
-// "--capture-framerate N" (1 to 1000), "--window" and "--audio-output null|device|FILE.wav";
-// other arguments are the engine's. False, with the reason, for a missing or malformed value.
+// "--capture-framerate N" (1 to 1000), "--window", "--audio-output null|device|FILE.wav" and
+// "--touches FILE" (read here); other arguments are the engine's. False, with the reason, for a
+// missing or malformed value or touch file.
 bool ParsePlayerRunOptions(int argc, const char* const* argv, PlayerRunOptions& options, std::string& error);
 
 // The options of this run; the defaults (no limit, no file) until set.
@@ -44,9 +50,14 @@ void ApplyPlayerRunAudioOutput();
 // goes to the time manager, so frame N shows game time N / rate whatever the machine's speed.
 void ApplyPlayerRunClock();
 
+// Before the input of each frame the shell runs: the scripted touches of the frame that may be
+// presented next.
+void DeliverPlayerRunFrameTouches();
+
 // Around each frame the shell presents: before it, the screenshot is asked for when the frame
-// may be the last; after it, the frame is counted and the last one ends the application on the
-// next run-loop turn.
+// may be the last; after it, a WAV file output on the capture clock gets the frame's share of
+// the output rate, the frame is counted and the last one ends the application on the next
+// run-loop turn.
 void WillPresentPlayerFrame();
 void DidPresentPlayerFrame();
 // The run is ending: the shell presents no more frames.

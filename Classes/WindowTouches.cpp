@@ -7,26 +7,25 @@
 #include "Platform/Input/PlatformTouch.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
+void DeliverTouchesToEngineView(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches)
+{
+    DurozView* view = GetViewHierarchy().durozView;
+    if (view == nullptr || touches.count == 0)
+    {
+        UpdateTouchesFromEvent(touches, allTouches);
+        return;
+    }
+    switch (touches.touches[0]->phase)
+    {
+        case kPlatformTouchBegan: view->TouchesBegan(touches, allTouches); break;
+        case kPlatformTouchEnded: view->TouchesEnded(touches, allTouches); break;
+        case kPlatformTouchCancelled: view->TouchesCancelled(touches, allTouches); break;
+        default: view->TouchesMoved(touches, allTouches); break;
+    }
+}
+
 namespace
 {
-    // To the engine view's callback of the phase, the way its touch callbacks are reached.
-    void DeliverWindowTouches(const PlatformTouchSet& touches, const PlatformTouchSet& allTouches)
-    {
-        DurozView* view = GetViewHierarchy().durozView;
-        if (view == nullptr || touches.count == 0)
-        {
-            UpdateTouchesFromEvent(touches, allTouches);
-            return;
-        }
-        switch (touches.touches[0]->phase)
-        {
-            case kPlatformTouchBegan: view->TouchesBegan(touches, allTouches); break;
-            case kPlatformTouchEnded: view->TouchesEnded(touches, allTouches); break;
-            case kPlatformTouchCancelled: view->TouchesCancelled(touches, allTouches); break;
-            default: view->TouchesMoved(touches, allTouches); break;
-        }
-    }
-
     TouchScript* gWindowFingers = nullptr;
     PlatformTouch* gWindowFinger = nullptr;
 }
@@ -51,7 +50,7 @@ void WindowMouseToTouch(int phase, float x, float y, void*)
     if (view == nullptr)
         return;
     if (gWindowFingers == nullptr)
-        gWindowFingers = DUROZ_NEW(TouchScript, kMemInput)(&DeliverWindowTouches);
+        gWindowFingers = DUROZ_NEW(TouchScript, kMemInput)(&DeliverTouchesToEngineView);
     // The window shows the whole view: a fraction of it is a point of the view's frame.
     const float px = view->x + x * view->width;
     const float py = view->y + y * view->height;

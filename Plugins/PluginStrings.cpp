@@ -71,3 +71,10 @@ bool ReadUtf8Argument(const char* text, core::string& out)
     out = text;
     return true;
 }
+
+core::string TextArgument(const char* text)
+{
+    core::string value;
+    ReadUtf8Argument(text, value);
+    return value;
+}

@@ -10,3 +10,5 @@ char* CopyUtf8String(const core::string& text);
 // A text argument as the platform takes it: false, and no text, when it is null or not valid
 // UTF-8.
 bool ReadUtf8Argument(const char* text, core::string& out);
+// The same, for an entry point that takes no text as an empty one.
+core::string TextArgument(const char* text);

@@ -23,10 +23,12 @@ TEST(PluginStrings, TextsOfOtherEncodingsAreNoTextAndCopiesAreNulTerminatedHeapB
         core::string out = "before";
         EXPECT_EQ(entry.valid, ReadUtf8Argument(entry.text, out)) << entry.text;
         EXPECT_EQ(entry.valid ? core::string(entry.text) : core::string(), out);
+        EXPECT_EQ(out, TextArgument(entry.text)) << entry.text;
     }
     core::string out = "before";
     EXPECT_FALSE(ReadUtf8Argument(nullptr, out));
     EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(TextArgument(nullptr).empty());
 
     EXPECT_EQ(nullptr, CopyUtf8String(static_cast<const char*>(nullptr)));
     char* copy = CopyUtf8String(core::string("\xc3\xa9t\xc3\xa9"));

@@ -100,6 +100,9 @@ void WebViewController::CloseButtonAction(void* self, Button&)
 
 void WebViewController::WebViewDidFailLoadWithError(WebView& view, const URLError& error)
 {
+    // A load replaced or stopped is no failure to show.
+    if (error.code == URLError::kCancelled)
+        return;
     view.LoadHTMLString(WebViewErrorPage(error.localizedDescription.c_str()), core::string());
 }
 

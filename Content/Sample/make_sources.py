@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes the sample's images and models: the pattern and sprite textures (PNG), the house and
-the walking figure (glTF 2.0 with binary buffers). Run it after changing a shape here; the
+"""Writes the sample's images, models and sound: the pattern, sprite and particle textures (PNG),
+the house and the walking figure (glTF 2.0 with binary buffers), and a short tone (WAV). Run it after changing a shape here; the
 files it writes are the sources the data builder reads, and they are kept in the repository so
 that a person can edit them as they are. Standard library only, the same bytes on every run.
 
@@ -11,6 +11,7 @@ import json
 import math
 import os
 import struct
+import wave
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -282,11 +283,46 @@ def write_figure():
     })
 
 
+def particle_pixel(x, y):
+    """A soft white dot on a 16 x 16 tile in four coloured quarters, so that which part of the
+    texture a particle shows can be told; alpha is the dot."""
+    d = math.hypot(x - 7.5, y - 7.5) / 8.0
+    a = max(0.0, 1.0 - d * d)
+    quarter = (y >= 8) * 2 + (x >= 8)
+    tint = ((255, 230, 120), (255, 150, 90), (140, 220, 255), (200, 255, 150))[quarter]
+    return tuple(int(round(c * a)) for c in tint) + (int(round(255 * a)),)
+
+
+# --- WAV ---------------------------------------------------------------------------------
+
+TONE_RATE = 44100
+
+
+def write_tone(path):
+    """Half a second of a 440 Hz tone, 16-bit mono at the output rate, fading in and out over
+    10 ms so that it starts and ends without a click."""
+    frames = TONE_RATE // 2
+    fade = TONE_RATE // 100
+    samples = bytearray()
+    for i in range(frames):
+        envelope = min(1.0, i / fade, (frames - 1 - i) / fade)
+        samples.extend(struct.pack("<h", int(round(12000 * envelope * math.sin(2 * math.pi * 440 * i / TONE_RATE)))))
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(TONE_RATE)
+        out.writeframes(bytes(samples))
+
+
 def main():
     write_png(os.path.join(HERE, "Textures", "Pattern.png"), 64, 64,
               [[pattern_pixel(x, y) for x in range(64)] for y in range(64)], alpha=False)
     write_png(os.path.join(HERE, "Textures", "Gem.png"), 32, 32,
               [[sprite_pixel(x, y) for x in range(32)] for y in range(32)], alpha=True)
+    write_png(os.path.join(HERE, "Textures", "Particle.png"), 16, 16,
+              [[particle_pixel(x, y) for x in range(16)] for y in range(16)], True)
+    os.makedirs(os.path.join(HERE, "Sounds"), exist_ok=True)
+    write_tone(os.path.join(HERE, "Sounds", "Tone.wav"))
     write_house()
     write_figure()
 

@@ -544,6 +544,14 @@ namespace AudioKit
     // For systems initialised afterwards; the path is the WAV file's.
     void SetOutputDestination(int destination, const char* path);
     int GetOutputDestination();
+    // For WAV files of systems initialised afterwards: paced by the caller instead of the wall
+    // clock, so that a run on a capture clock writes the same file every time. No thread mixes;
+    // each AdvanceOutputByFrame mixes and writes exactly one frame's share of the output rate
+    // (the rate over framesPerSecond, its remainder carried to the next call).
+    void SetOutputPacedByCaller(bool byCaller);
+    bool IsOutputPacedByCaller();
+    // On the caller's thread; false when no output is paced by its caller.
+    bool AdvanceOutputByFrame(int framesPerSecond);
     // Run first and last on each mixing thread the null and WAV outputs start (null: nothing),
     // so that a caller can give the thread what its callbacks need for the thread's life.
     using MixerThreadHook = void (*)();

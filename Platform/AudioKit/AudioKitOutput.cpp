@@ -49,24 +49,54 @@ namespace AudioKit
             fseek(file, 0, SEEK_END);
         }
 
+        class PacedOutput;
+        // The file output its caller paces (one at a time: the last started).
+        std::atomic<PacedOutput*> gCallerPaced{ nullptr };
+
         // A thread mixes one block per block of wall time; the mix is dropped or written to a file.
+        // Paced by its caller, no thread runs: each frame's share is mixed when the caller says.
         class PacedOutput : public Output
         {
         public:
-            PacedOutput(SystemImpl& system, FILE* file)
-                : m_System(system), m_File(file), m_DataBytes(0) {}
+            PacedOutput(SystemImpl& system, FILE* file, bool byCaller)
+                : m_System(system), m_File(file), m_DataBytes(0), m_ByCaller(byCaller), m_Carried(0) {}
 
             bool Start()
             {
                 if (m_File != nullptr)
                     WriteWavHeader(m_File, m_System.mixChannels, m_System.sampleRate, 0);
+                if (m_ByCaller)
+                {
+                    gCallerPaced.store(this);
+                    return true;
+                }
                 m_Thread.SetName("DurozAudioMixer");
                 return m_Thread.Run(&PacedOutput::Entry, this);
             }
 
+            // sampleRate / framesPerSecond frames, the fraction carried so that N calls mix
+            // exactly N * sampleRate / framesPerSecond frames.
+            void AdvanceByFrame(int framesPerSecond)
+            {
+                const uint64_t total = (uint64_t)m_System.sampleRate + m_Carried;
+                const uint32_t frames = (uint32_t)(total / (uint64_t)framesPerSecond);
+                m_Carried = total % (uint64_t)framesPerSecond;
+                KitVector<float> mix((size_t)frames * (size_t)m_System.mixChannels);
+                {
+                    Mutex::AutoLock guard(m_System.lock);
+                    if (!m_System.initialised)
+                        return;
+                    m_System.Mix(mix.data(), frames);
+                }
+                Write(mix);
+            }
+
             void Stop() override
             {
-                m_Thread.WaitForExit(true);
+                PacedOutput* self = this;
+                gCallerPaced.compare_exchange_strong(self, nullptr);
+                if (!m_ByCaller)
+                    m_Thread.WaitForExit(true);
                 if (m_File != nullptr)
                 {
                     WriteWavHeader(m_File, m_System.mixChannels, m_System.sampleRate, m_DataBytes);
@@ -103,15 +133,7 @@ namespace AudioKit
                             break;
                         m_System.Mix(mix.data(), frames);
                     }
-                    if (m_File != nullptr)
-                    {
-                        for (size_t i = 0; i < mix.size(); i++)
-                        {
-                            const float v = mix[i] * 32768.0f;
-                            pcm[i] = (int16_t)(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : (int)v);
-                        }
-                        m_DataBytes += (uint32_t)fwrite(pcm.data(), 1, pcm.size() * sizeof(int16_t), m_File);
-                    }
+                    Write(mix, pcm);
                     next += std::chrono::duration_cast<Clock::duration>(block);
                     const Clock::time_point now = Clock::now();
                     // Far behind (a stopped process): keep time from now on.
@@ -122,9 +144,29 @@ namespace AudioKit
                 }
             }
 
+            void Write(const KitVector<float>& mix)
+            {
+                KitVector<int16_t> pcm(mix.size());
+                Write(mix, pcm);
+            }
+
+            void Write(const KitVector<float>& mix, KitVector<int16_t>& pcm)
+            {
+                if (m_File == nullptr)
+                    return;
+                for (size_t i = 0; i < mix.size(); i++)
+                {
+                    const float v = mix[i] * 32768.0f;
+                    pcm[i] = (int16_t)(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : (int)v);
+                }
+                m_DataBytes += (uint32_t)fwrite(pcm.data(), 1, mix.size() * sizeof(int16_t), m_File);
+            }
+
             SystemImpl& m_System;
             FILE* m_File;
             uint32_t m_DataBytes;
+            const bool m_ByCaller;
+            uint64_t m_Carried;
             Thread m_Thread;
         };
 
@@ -227,6 +269,15 @@ namespace AudioKit
         gLeaveMixer.store(leave);
     }
 
+    bool AdvanceOutputByFrame(int framesPerSecond)
+    {
+        PacedOutput* paced = gCallerPaced.load();
+        if (paced == nullptr || framesPerSecond < 1)
+            return false;
+        paced->AdvanceByFrame(framesPerSecond);
+        return true;
+    }
+
     int StartOutput(SystemImpl& system, Output** output)
     {
         *output = nullptr;
@@ -254,7 +305,8 @@ namespace AudioKit
             if (file == nullptr)
                 return kErrOutputInit;
         }
-        PacedOutput* paced = KitNew<PacedOutput>(system, file);
+        // Only a file is paced by its caller: the null output keeps the wall clock's pace.
+        PacedOutput* paced = KitNew<PacedOutput>(system, file, file != nullptr && IsOutputPacedByCaller());
         if (!paced->Start())
         {
             paced->Stop();

@@ -14,6 +14,7 @@ namespace AudioKit
 
         int gDestination = kDestinationManual;
         std::string gDestinationPath;
+        bool gPacedByCaller = false;
 
         // The largest sound the kit holds in memory.
         const uint64_t kMaximumSoundBytes = 0x40000000u;
@@ -390,6 +391,9 @@ namespace AudioKit
     }
 
     int GetOutputDestination() { return gDestination; }
+
+    void SetOutputPacedByCaller(bool byCaller) { gPacedByCaller = byCaller; }
+    bool IsOutputPacedByCaller() { return gPacedByCaller; }
 
     const char* OutputDestinationPath() { return gDestinationPath.c_str(); }
 

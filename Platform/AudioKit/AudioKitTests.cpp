@@ -955,3 +955,48 @@ TEST_F(AudioKitTest, TheWavDestinationMixesOnItsOwnThreadIntoAFile)
     EXPECT_EQ(0u, dataBytes % 4) << "whole stereo 16-bit frames";
     RemoveTemporaryFolder(folder);
 }
+
+// Paced by its caller, the file gets exactly rate / framesPerSecond frames a call, the
+// remainder carried (44100 / 7 is not whole), and the same bytes on every run; the sine
+// starts at the file's first frame, as no thread mixed ahead of the calls.
+TEST_F(AudioKitTest, AWavFilePacedByItsCallerHoldsEachFramesShareExactly)
+{
+    const std::string folder = MakeTemporaryFolder("audiokit");
+    ASSERT_FALSE(folder.empty());
+    std::vector<std::vector<uint8_t>> runs;
+    for (int run = 0; run < 2; run++)
+    {
+        const std::string path = folder + "/mix" + std::to_string(run) + ".wav";
+        SetOutputDestination(kDestinationWavFile, path.c_str());
+        SetOutputPacedByCaller(true);
+        Init();
+        SetOutputDestination(kDestinationManual, nullptr);
+        SetOutputPacedByCaller(false);
+        Sound* sine = Load("sine_44100.wav", kModeCreateSample | kModeLoopNormal);
+        Play(sine);
+        usleep(20000);
+        uint64_t clock = 1;
+        system->GetDSPClock(&clock);
+        EXPECT_EQ(0u, clock) << "nothing mixes between the calls";
+        for (int frame = 0; frame < 10; frame++)
+            ASSERT_TRUE(AdvanceOutputByFrame(7));
+        ASSERT_EQ(kOk, system->Close());
+        EXPECT_FALSE(AdvanceOutputByFrame(7)) << "the closed system's file takes no more";
+        std::ifstream file(path, std::ios::binary);
+        runs.push_back(std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+        system->Release();
+        system = nullptr;
+        ASSERT_EQ(kOk, System::Create(&system));
+    }
+    const std::vector<uint8_t>& written = runs[0];
+    ASSERT_GT(written.size(), 44u);
+    uint32_t dataBytes = 0;
+    memcpy(&dataBytes, written.data() + 40, 4);
+    EXPECT_EQ(44100u * 10 / 7 * 4, dataBytes) << "ten sevenths of a second of stereo 16-bit frames";
+    EXPECT_EQ(written.size() - 44, dataBytes);
+    EXPECT_TRUE(runs[0] == runs[1]) << "two runs wrote different files";
+    int16_t second = 0;
+    memcpy(&second, written.data() + 44 + 4, 2);
+    EXPECT_NE(0, second) << "the sine's second frame is the file's second";
+    RemoveTemporaryFolder(folder);
+}

@@ -49,3 +49,18 @@ bool URL::Parse(const char* text, URL& out)
     curl_url_cleanup(handle);
     return parsed;
 }
+
+core::string URL::PercentDecode(const char* text)
+{
+    core::string decoded;
+    if (text == nullptr || *text == '\0')
+        return decoded;
+    EnsureCurlInitialized();
+    int length = 0;
+    char* bytes = curl_easy_unescape(nullptr, text, 0, &length);
+    if (bytes == nullptr)
+        return decoded;
+    decoded.assign(bytes, size_t(length));
+    curl_free(bytes);
+    return decoded;
+}

@@ -30,6 +30,10 @@ public:
     const core::string& GetFragment() const { return m_Fragment; }
     bool IsHTTP() const { return m_Scheme == "http" || m_Scheme == "https"; }
 
+    // The bytes of text with each "%" and two hex digits decoded (an escaped NUL included); a
+    // "%" without them stays as written.
+    static core::string PercentDecode(const char* text);
+
 private:
     core::string m_Absolute;
     core::string m_Scheme;

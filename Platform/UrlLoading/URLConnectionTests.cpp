@@ -87,6 +87,27 @@ TEST(URL, ParsesThePartsOfAnAbsoluteURL)
     EXPECT_FALSE(URL::Parse(nullptr, url));
 }
 
+TEST(URL, PercentDecodeDecodesEscapesOfTwoHexDigitsOnly)
+{
+    const struct
+    {
+        const char* text;
+        std::string decoded;
+    } cases[] = {
+        { "open%20shop", "open shop" },
+        { "%e3%81%82", "\xE3\x81\x82" },
+        { "%zz%4", "%zz%4" },
+        { "a%00b", std::string("a\0b", 3) },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        const core::string decoded = URL::PercentDecode(c.text);
+        EXPECT_EQ(c.decoded, std::string(decoded.data(), decoded.size())) << c.text;
+    }
+    EXPECT_TRUE(URL::PercentDecode(nullptr).empty());
+}
+
 TEST(HTTPHeaderFields, SetReplacesAndAppendJoinsWithoutRegardToCase)
 {
     HTTPHeaderFields fields;

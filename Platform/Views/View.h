@@ -7,6 +7,7 @@
 #include "Platform/Views/AffineTransform.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
 
+class DrawingContext;
 class GLLayer;
 
 struct ViewPoint
@@ -67,6 +68,9 @@ public:
     void SetAutoresizesSubviews(bool value) { m_AutoresizesSubviews = value; }
     bool IsHidden() const { return m_Hidden; }
     void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // A view that does not take touches lets them through to what is behind it.
+    bool IsUserInteractionEnabled() const { return m_UserInteractionEnabled; }
+    void SetUserInteractionEnabled(bool value) { m_UserInteractionEnabled = value; }
     bool IsMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
     void SetMultipleTouchEnabled(bool value) { m_MultipleTouchEnabled = value; }
     bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
@@ -97,6 +101,10 @@ public:
     ViewPoint ConvertPoint(const ViewPoint& point, const View* toView) const;
     ViewRect ConvertRect(const ViewRect& rect, const View* toView) const;
 
+    // The view's drawing of the rectangle (of its bounds) into the context; a plain view draws
+    // nothing. Nothing calls it on its own here: tests draw a view into a recording context.
+    virtual void DrawRect(const ViewRect& /*rect*/, DrawingContext& /*context*/) {}
+
     // The GL layer of a GL view; a plain view has none.
     virtual GLLayer* GetLayer() const { return nullptr; }
 
@@ -121,6 +129,7 @@ private:
     int m_AutoresizingMask;
     bool m_AutoresizesSubviews;
     bool m_Hidden;
+    bool m_UserInteractionEnabled;
     bool m_MultipleTouchEnabled;
     bool m_ExclusiveTouch;
     bool m_AccessibilityElement;

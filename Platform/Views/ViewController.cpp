@@ -49,12 +49,13 @@ ViewController::~ViewController()
         m_ModalViewController->m_PresentingViewController = nullptr;
 }
 
-void ViewController::PresentModalViewController(ViewController* controller, bool)
+void ViewController::PresentModalViewController(ViewController* controller, bool animated)
 {
     if (controller == nullptr || controller == this || m_ModalViewController != nullptr || controller->m_PresentingViewController != nullptr)
         return;
     m_ModalViewController = controller;
     controller->m_PresentingViewController = this;
+    controller->ViewDidAppear(animated);
 }
 
 void ViewController::DismissModalViewController(bool)

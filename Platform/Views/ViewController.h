@@ -42,6 +42,14 @@ public:
     void DismissModalViewController(bool animated);
     ViewController* GetModalViewController() const { return m_ModalViewController; }
     ViewController* GetPresentingViewController() const { return m_PresentingViewController; }
+    // How the controller asks to be shown modally; recorded only (0 full screen, 2 form sheet;
+    // transition 0 cover vertical, 2 cross dissolve).
+    int GetModalPresentationStyle() const { return m_ModalPresentationStyle; }
+    void SetModalPresentationStyle(int style) { m_ModalPresentationStyle = style; }
+    int GetModalTransitionStyle() const { return m_ModalTransitionStyle; }
+    void SetModalTransitionStyle(int style) { m_ModalTransitionStyle = style; }
+    // Called on the presented controller once it is shown.
+    virtual void ViewDidAppear(bool /*animated*/) {}
 
     // Test control, the device turning: when the controller allows the orientation and does not
     // show it yet, WillRotate..., the new orientation and the status bar's, the view turned
@@ -63,6 +71,8 @@ private:
     ViewController* m_ModalViewController = nullptr;
     ViewController* m_PresentingViewController = nullptr;
     int m_InterfaceOrientation;
+    int m_ModalPresentationStyle = 0;
+    int m_ModalTransitionStyle = 0;
     bool m_WantsFullScreenLayout;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Platform/Views/Button.h"
+#include "Platform/Views/DrawingContext.h"
 #include "Platform/Views/View.h"
 
 namespace
@@ -182,4 +184,60 @@ TEST(View, FlagsAndTheAnimationSwitch)
     View::SetAnimationsEnabled(false);
     EXPECT_FALSE(View::AreAnimationsEnabled());
     View::SetAnimationsEnabled(true);
+}
+
+TEST(DrawingContext, RecordsResolveTheCurrentColoursAndRestoreGoesBackToTheSavedOnes)
+{
+    DrawingContext context;
+    context.SetFillColor(DrawingContext::Color{ 1, 0, 0, 1 });
+    context.SaveState();
+    context.SetFillColor(DrawingContext::Color{ 0, 1, 0, 0.5f });
+    context.SetStrokeColor(DrawingContext::Color{ 0, 0, 1, 1 });
+    context.SetLineWidth(3.0f);
+    context.FillEllipseInRect(ViewRect{ 1, 2, 3, 4 });
+    context.MoveToPoint(0, 0);
+    context.AddLineToPoint(5, 0);
+    context.AddLineToPoint(5, 5);
+    context.StrokePath();
+    context.StrokePath();
+    context.RestoreState();
+    context.RestoreState();
+    context.FillEllipseInRect(ViewRect{ 0, 0, 1, 1 });
+    const dynamic_array<DrawingContext::Record>& records = context.GetRecords();
+    ASSERT_EQ(6u, records.size()) << "a stroke empties the path; a restore without a save records nothing";
+    EXPECT_EQ(DrawingContext::Record::kSaveState, records[0].kind);
+    EXPECT_EQ(DrawingContext::Record::kFillEllipse, records[1].kind);
+    ExpectRect(ViewRect{ 1, 2, 3, 4 }, records[1].rect);
+    EXPECT_EQ(1.0f, records[1].color.g);
+    EXPECT_EQ(0.5f, records[1].color.a);
+    EXPECT_EQ(DrawingContext::Record::kStrokeLine, records[2].kind);
+    EXPECT_EQ(0.0f, records[2].from.x);
+    EXPECT_EQ(5.0f, records[2].to.x);
+    EXPECT_EQ(5.0f, records[3].from.x);
+    EXPECT_EQ(0.0f, records[3].from.y);
+    EXPECT_EQ(5.0f, records[3].to.y);
+    EXPECT_EQ(3.0f, records[3].lineWidth);
+    EXPECT_EQ(1.0f, records[3].color.b);
+    EXPECT_EQ(DrawingContext::Record::kRestoreState, records[4].kind);
+    EXPECT_EQ(1.0f, records[5].color.r) << "the fill colour saved before";
+    EXPECT_EQ(0.0f, records[5].color.g);
+}
+
+TEST(Button, TitleColoursFontAndSizeToFit)
+{
+    Button button(Button::kTypeCustom, ViewRect{ 10, 20, 100, 40 });
+    EXPECT_TRUE(button.IsUserInteractionEnabled());
+    EXPECT_FALSE(button.GetShowsTouchWhenHighlighted());
+    EXPECT_EQ(1.0f, button.GetTitleColor(Button::kStateHighlighted)[0]);
+    button.SetTitleColor(0.25f, 0.5f, 0.75f, 1.0f, Button::kStateNormal);
+    EXPECT_EQ(0.25f, button.GetTitleColor(Button::kStateHighlighted)[0]) << "without its own colour a state shows the normal one";
+    button.SetTitleColor(1.0f, 0.0f, 0.0f, 0.5f, Button::kStateHighlighted);
+    EXPECT_EQ(0.25f, button.GetTitleColor(Button::kStateNormal)[0]);
+    EXPECT_EQ(0.5f, button.GetTitleColor(Button::kStateHighlighted)[3]);
+    button.SetTitleFont(ViewFont::BoldSystemFontOfSize(10.0f));
+    button.SizeToFit();
+    ExpectRect(ViewRect{ 10, 20, 0, 0 }, button.GetFrame());
+    button.SetTitle("Aé", Button::kStateNormal);
+    button.SizeToFit();
+    ExpectRect(ViewRect{ 10, 20, 10, 12 }, button.GetFrame());
 }

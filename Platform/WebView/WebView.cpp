@@ -11,7 +11,8 @@ WebView::WebView(const ViewRect& frame)
 
 WebView::~WebView()
 {
-    StopLoading();
+    // Whoever destroys the view has stopped listening to it.
+    CancelLoad(false);
 }
 
 void WebView::SetBackgroundColor(float r, float g, float b, float a)
@@ -22,11 +23,26 @@ void WebView::SetBackgroundColor(float r, float g, float b, float a)
     m_Background[3] = a;
 }
 
-void WebView::LoadRequest(const URLRequest& request)
+void WebView::LoadRequest(const URLRequest& request, const char* urlText)
 {
-    StopLoading();
+    const core::string url = request.url.IsValid() || urlText == nullptr ? request.url.GetAbsoluteString() : core::string(urlText);
+    StartLoad(request, url, kWebViewNavigationOther);
+}
+
+void WebView::Navigate(const char* url)
+{
+    URLRequest request;
+    URL::Parse(url != nullptr ? url : "", request.url);
+    StartLoad(request, request.url.IsValid() || url == nullptr ? request.url.GetAbsoluteString() : core::string(url), kWebViewNavigationLinkClicked);
+}
+
+void WebView::StartLoad(const URLRequest& request, const core::string& url, int navigationType)
+{
+    if (m_Delegate != nullptr && !m_Delegate->WebViewShouldStartLoad(*this, url, request, navigationType))
+        return;
+    CancelLoad(true);
     m_Loading.clear();
-    m_LoadingURL = request.url.GetAbsoluteString();
+    m_LoadingURL = url;
     m_Connection = URLConnection::Start(request, this);
     if (m_Delegate != nullptr)
         m_Delegate->WebViewDidStartLoad(*this);
@@ -34,7 +50,7 @@ void WebView::LoadRequest(const URLRequest& request)
 
 void WebView::LoadHTMLString(const core::string& html, const core::string& baseURL)
 {
-    StopLoading();
+    CancelLoad(true);
     m_PageText = html;
     m_PageURL = baseURL;
     if (m_Delegate != nullptr)
@@ -46,10 +62,29 @@ void WebView::LoadHTMLString(const core::string& html, const core::string& baseU
 
 void WebView::StopLoading()
 {
+    CancelLoad(true);
+}
+
+void WebView::CancelLoad(bool tell)
+{
     if (m_Connection == nullptr)
         return;
     m_Connection->Cancel();
     EndConnection();
+    m_Loading.clear();
+    if (tell && m_Delegate != nullptr)
+    {
+        URLError cancelled;
+        cancelled.code = URLError::kCancelled;
+        cancelled.localizedDescription = "cancelled";
+        m_Delegate->WebViewDidFailLoadWithError(*this, cancelled);
+    }
+}
+
+core::string WebView::StringByEvaluatingJavaScriptFromString(const core::string& script)
+{
+    m_EvaluatedScripts.push_back(script);
+    return core::string();
 }
 
 void WebView::EndConnection()

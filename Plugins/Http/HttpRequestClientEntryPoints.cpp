@@ -10,13 +10,6 @@
 
 namespace
 {
-    core::string TextArgument(const char* text)
-    {
-        core::string value;
-        ReadUtf8Argument(text, value);
-        return value;
-    }
-
     HttpRequestClient* ClientOf(void* handle)
     {
         return static_cast<HttpRequestClient*>(handle);

@@ -3,13 +3,10 @@
 // through the request queue to the protocol server. Each mode calls back once, with UI input
 // off, and its object goes next frame.
 #include <gtest/gtest.h>
-#include <map>
-#include <nlohmann/json.hpp>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
-#include "Tests/Support/LoopbackProtocolServer.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/SocialGameServerTestFixture.h"
 #include "Tests/Support/TemporaryTestFolder.h"
 
 // What mono itself holds until the process ends is no leak.
@@ -40,20 +37,10 @@ namespace
         kSyncFriends = 6
     };
 
-    // The settings row the client's version numbers come from, for application version 30.
-    const nlohmann::json kSettingsRow = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
-
-    class LUMFacebookTest : public PluginBehaviourTest
+    class LUMFacebookTest : public SocialGameServerTest
     {
     protected:
         TemporaryTestFolder m_KeychainFolder;
-        LoopbackProtocolServer m_Game;
-        // The game server's answer per command: "ok" or the result position it fails with.
-        std::map<int, std::string> m_Answers;
-        std::string m_FriendEntries;
-        std::string m_FailingUsers;
-        int m_OwnUserId = 0;
-        size_t m_SentSeen = 0;
 
         void SetUp() override
         {
@@ -64,17 +51,14 @@ namespace
             PluginBehaviourTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(m_Game.IsRunning());
-            AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
-            AddGameBehaviour("LumRequestManager", "LumRequestManager");
-            Probe("FacebookProbe", "SetGameServer", { String(m_Game.ServerUrl()) });
-            ApplyScenario();
+            StartGameServer();
         }
         void TearDown() override
         {
-            if (ProbeImage() != nullptr)
-                Probe("QueueProbe", "CloseConnections");
-            StopRoutinesAndDestroy({ "LUMFacebook", "ScreenFader", "LumRequestManager", "VXNetConnectionManager" });
+            StopGameServer();
+            std::vector<std::string> objects = GameServerObjects();
+            objects.insert(objects.end(), { "LUMFacebook", "ScreenFader" });
+            StopRoutinesAndDestroy(objects);
             SocialSession::Active().ResetForTesting();
             Keychain::SetFolderForTesting(nullptr);
             ResetDeviceInfoForTesting();
@@ -122,76 +106,6 @@ namespace
                 paths.push_back(request.method + " " + request.path);
             return paths;
         }
-        void Answer(int command, const char* answer)
-        {
-            m_Answers[command] = answer;
-            ApplyScenario();
-        }
-        // The friend registration's list: "userId:socialId;..."; users whose profile fails.
-        void ServerFriends(const char* entries, const char* failingUsers = "")
-        {
-            m_FriendEntries = entries;
-            m_FailingUsers = std::string(",") + failingUsers + ",";
-            ApplyScenario();
-        }
-        static nlohmann::json Failure(const std::string& position)
-        {
-            return { { "header", { { "position", std::stoi(position) } } } };
-        }
-        // The answers as the protocol server's scenario: the friend search lists the friends, and
-        // each friend's profile request gets that user's record in turn.
-        void ApplyScenario()
-        {
-            nlohmann::json defaults = nlohmann::json::object();
-            nlohmann::json replies = nlohmann::json::array();
-            nlohmann::json friends = nlohmann::json::array();
-            std::string entries = m_FriendEntries + ";";
-            for (size_t start = 0, end; (end = entries.find(';', start)) != std::string::npos; start = end + 1)
-            {
-                const std::string entry = entries.substr(start, end - start);
-                const size_t colon = entry.find(':');
-                if (colon == std::string::npos)
-                    continue;
-                const int id = std::stoi(entry.substr(0, colon));
-                friends.push_back({ id, entry.substr(colon + 1) });
-                if (id == m_OwnUserId)
-                    continue;
-                if (m_FailingUsers.find("," + std::to_string(id) + ",") != std::string::npos)
-                    replies.push_back({ { "command", 83 }, { "header", { { "position", 9 } } } });
-                else
-                    replies.push_back({ { "command", 83 }, { "records", { { 9, 0, "User" + std::to_string(id), id % 100 } } } });
-            }
-            for (const auto& answer : m_Answers)
-            {
-                if (answer.second != "ok")
-                    defaults[std::to_string(answer.first)] = Failure(answer.second);
-            }
-            if (!defaults.contains("113"))
-                defaults["113"] = { { "records", { { 22, friends } } } };
-            const nlohmann::json scenario = { { "settings", { { "rows", { kSettingsRow } } } }, { "default_replies", defaults },
-                                              { "replies", replies }, { "users", { m_OwnUserId } } };
-            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
-        }
-        // "command:parameter;..." of the game requests since the last look.
-        std::string Sent()
-        {
-            const nlohmann::json log = nlohmann::json::parse(m_Game.Control("log").body);
-            std::string sent;
-            const nlohmann::json& requests = log["requests"];
-            for (size_t i = m_SentSeen; i < requests.size(); ++i)
-            {
-                const nlohmann::json& values = requests[i]["values"];
-                std::string parameter;
-                for (const char* name : { "facebook_user_id", "facebook_friend_ids", "target_user_id" })
-                {
-                    if (values.contains(name))
-                        parameter = values[name].is_string() ? values[name].get<std::string>() : values[name].dump();
-                }
-                sent += (sent.empty() ? "" : ";") + std::to_string(requests[i]["command"].get<int>()) + ":" + parameter;
-            }
-            m_SentSeen = requests.size();
-            return sent;
-        }
         std::string Saved() { return ProbeText("FacebookProbe", "Saved"); }
         std::string Accounts() { return ProbeText("FacebookProbe", "SavedAccounts"); }
         void SetSavedFacebook(const char* id)
@@ -202,12 +116,6 @@ namespace
         {
             Probe("FacebookProbe", "AddSavedAccount", { &id, String(label), twitterId != nullptr ? String(twitterId) : nullptr,
                                                         facebookId != nullptr ? String(facebookId) : nullptr });
-        }
-        void SetOwnUserId(int id)
-        {
-            m_OwnUserId = id;
-            Probe("FacebookProbe", "SetOwnUserId", { &id });
-            ApplyScenario();
         }
     };
 }

@@ -114,19 +114,24 @@ protected:
 
     void TearDown() override
     {
-        // Those made through the helpers first, in order; then what else the case made.
+        // Those made through the helpers first, in order; then what else the case made. Game
+        // objects go before the rest, with their components: a component destroyed alone first
+        // would leave its game object pointing at it.
         std::vector<int> made = m_Made;
         for (int instanceID : m_Objects.Made())
             made.push_back(instanceID);
-        for (int instanceID : made)
+        for (int pass = 0; pass < 2; pass++)
         {
-            Object* object = FindObjectByInstanceID(instanceID);
-            if (object == nullptr)
-                continue;
-            if (object->IsDerivedFrom(kClassID_GameObject))
-                DestroyObjectImmediate(object);
-            else
-                DestroySingleObject(object);
+            for (int instanceID : made)
+            {
+                Object* object = FindObjectByInstanceID(instanceID);
+                if (object == nullptr || object->IsDerivedFrom(kClassID_GameObject) != (pass == 0))
+                    continue;
+                if (pass == 0)
+                    DestroyObjectImmediate(object);
+                else
+                    DestroySingleObject(object);
+            }
         }
         // Coroutine records the case's managed objects still hold go now, so the next case of
         // the process starts with none alive.

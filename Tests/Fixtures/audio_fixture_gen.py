@@ -198,6 +198,14 @@ def main():
     add("frames_past_end.aiff", aiff(1, rate, 16, quantise(tone[:64], 16), frames=100000), kind="damaged")
     add("garbage.bin", bytes((i * 73 + 11) & 0xFF for i in range(512)), kind="damaged")
     add("not_really.ogg", b"OggS" + bytes(200), kind="damaged")
+    # Cut inside the data chunk; a sample code (2, ADPCM) the kit does not decode; a header
+    # claiming 2^31 frames of 8-bit mono over 64 bytes.
+    whole = wav(1, rate, 16, quantise(tone[:256], 16))
+    add("cut_in_data.wav", whole[:len(whole) - 200], kind="damaged")
+    adpcm = bytearray(good)
+    adpcm[20:22] = struct.pack("<H", 2)
+    add("adpcm.wav", bytes(adpcm), kind="damaged")
+    add("huge_claim.wav", wav(1, rate, 8, quantise(tone[:64], 8), data_size=1 << 31), kind="damaged")
 
     manifest = {"sine_hz": SINE_HZ, "sine_amplitude": SINE_AMPLITUDE, "files": files}
     with open(os.path.join(out, "manifest.json"), "w") as f:

@@ -3,9 +3,12 @@
 
 The sample scene (Content/Sample/Scenes/Sample.json) groups its objects under root game objects
 named "Stage N"; stage N's frame shows the roots of stages up to N and every root that is no
-stage. Each stage has a reference here, "StageN.png". A stage is rendered by the player on data
-the data builder makes from a copy of the content with the later stages left out, headless on
-Mesa, and its last frame is written through the engine's screenshot path.
+stage. Each stage has references here: "StageN.png", its third frame, or "StageN-F.png", its
+frame F, for each frame its scripts are held at; "StageN-touch.png" is frame TOUCH_FRAMES of a
+run whose fingers "StageN-touch.touches" scripts (the player's --touches file). A stage is
+rendered by the player on data the data builder makes from a copy of the content with the later
+stages left out, headless on Mesa, and its last frame is written through the engine's
+screenshot path.
 
 A frame is compared at the reference's size (the reference is the frame shrunk by a whole
 factor, each pixel the mean of its block): a pixel differs when one of its red, green and blue
@@ -20,8 +23,9 @@ list the lines the run must write: the run's lines that begin as one of them doe
 first ":") must be exactly those, in order.
 
     golden.py compare FRAME REFERENCE [--out FOLDER]   one frame against one reference
-    golden.py stage N --build BUILD --source SOURCE --out FOLDER [--api 2|3] [--edit-pattern]
-    golden.py sample --build BUILD --source SOURCE --out FOLDER
+    golden.py stage N[-F|-touch] --build BUILD --source SOURCE --out FOLDER [--api 2|3]
+              [--edit pattern|particle|ground] [--touches FILE --absent PREFIX] [--write]
+    golden.py sample --build BUILD --source SOURCE --out FOLDER [--frames F]
     golden.py content FOLDER N --build BUILD --source SOURCE [--out FOLDER] [--api 2|3] [--write]
     golden.py readme --source SOURCE
     golden.py rewrite --build BUILD --source SOURCE    every reference and the README picture
@@ -48,6 +52,8 @@ from gl_environment import gl_environment  # noqa: E402
 TOLERANCE = 3
 SHARE = 0.0005
 FRAMES = 3
+# The touch reference's run: the fingers act before it, the reaction shows in it.
+TOUCH_FRAMES = 30
 # The clock scripts/run gives a headless run: frame N shows game time N / 30 s on any machine,
 # so the walking figure is caught in the same pose each time.
 CAPTURE_FRAMERATE = 30
@@ -218,8 +224,42 @@ def stages(source):
     return sorted(n for n in (stage_number(o.get("name", "")) for o in scene["gameObjects"]) if n is not None)
 
 
-def reference_path(source, stage):
-    return os.path.join(source, "Tests/Golden/Stage%d.png" % stage)
+def reference_path(source, stage, label=None):
+    """StageN.png, or StageN-LABEL.png for a frame count or the touch run."""
+    return os.path.join(source, "Tests/Golden/Stage%d%s.png" % (stage, "" if label is None else "-" + str(label)))
+
+
+def parse_reference(name):
+    """(stage, label) of "N", "N-F" or "N-touch" (a reference's name without "Stage" and
+    ".png"); label None for the plain third frame. ValueError for anything else."""
+    number, _, label = name.partition("-")
+    if not number.isdigit() or (label and label != "touch" and not label.isdigit()):
+        raise ValueError("'%s' names no reference: N, N-F or N-touch" % name)
+    return int(number), (None if not label else label if label == "touch" else int(label))
+
+
+def reference_frames(label):
+    return FRAMES if label is None else TOUCH_FRAMES if label == "touch" else label
+
+
+def stage_references(source):
+    """Every reference file of the stages as {stage: [label, ...]}."""
+    found = {}
+    for name in os.listdir(os.path.join(source, "Tests/Golden")):
+        if not (name.startswith("Stage") and name.endswith(".png")):
+            continue
+        try:
+            stage, label = parse_reference(name[5:-4])
+        except ValueError:
+            continue
+        found.setdefault(stage, []).append(label)
+    return found
+
+
+def last_reference(labels):
+    """The latest frame a stage is held at: its highest frame count, else its plain reference."""
+    counts = [label for label in labels if isinstance(label, int)]
+    return max(counts) if counts else None
 
 
 def run(command, environment, what):
@@ -238,10 +278,12 @@ def environment(api):
     return env
 
 
-def play(player, frame_path, api, frames=FRAMES):
+def play(player, frame_path, api, frames=FRAMES, touches=None):
     """Runs the player for the frames; its output, checked for a manager made in code."""
-    output = run([player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path],
-                 environment(api), "the player")
+    command = [player, "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE), "--screenshot", frame_path]
+    if touches is not None:
+        command += ["--touches", touches]
+    output = run(command, environment(api), "the player")
     if "Loading manager failed" in output:
         sys.stdout.write(output)
         raise RuntimeError("the player made a global manager from code")
@@ -255,17 +297,45 @@ def play(player, frame_path, api, frames=FRAMES):
     return output
 
 
-def edit_pattern(path):
-    """Paints an 8 x 8 block of the pattern texture magenta, as a person editing it might."""
+def paint_block(path, x0, y0, side):
+    """Paints a block of a texture magenta, as a person editing it might (opaque: the PNG
+    written back has no alpha)."""
     image = read_png(path)
     pixels = list(image.pixels)
-    for y in range(28, 36):
-        for x in range(40, 48):
+    for y in range(y0, y0 + side):
+        for x in range(x0, x0 + side):
             pixels[y * image.width + x] = (255, 0, 255)
     write_png(path, Image(image.width, image.height, pixels))
 
 
-def build_and_play(build, source_content, work, api, frames, prepare=None):
+def move_object(scene, name, dx, dy):
+    """Moves the named game object of the scene by (dx, dy)."""
+    def visit(objects):
+        for o in objects:
+            if o.get("name") == name:
+                for component in o.get("components", []):
+                    if component.get("class") == "Transform":
+                        position = component.setdefault("m_LocalPosition", {"x": 0, "y": 0, "z": 0})
+                        position["x"] += dx
+                        position["y"] += dy
+                        return True
+            if visit(o.get("children", [])):
+                return True
+        return False
+    if not visit(scene["gameObjects"]):
+        raise ValueError("the scene has no game object '%s'" % name)
+
+
+# Each edit and the part of the 160 x 240 reference (x0, y0, x1, y1) its difference must stay
+# inside: the pattern's painted square, the particles, or the ground block and what rests on it.
+EDIT_AREAS = {
+    "pattern": (48, 38, 112, 102),
+    "particle": (10, 100, 60, 170),
+    "ground": (40, 140, 110, 190),
+}
+
+
+def build_and_play(build, source_content, work, api, frames, prepare=None, touches=None):
     """The content folder built by the data builder into a player's Data folder and played for
     the frames; the last frame's file and the player's output. prepare(content, description)
     may edit the copy of the content first."""
@@ -296,34 +366,55 @@ def build_and_play(build, source_content, work, api, frames, prepare=None):
     run([os.path.join(build, "Tools/duroz-data-builder"), content, os.path.join(app, "Data"), os.path.join(build, "Data/Managed")],
         environment(api), "the data builder")
     frame = os.path.join(work, "frame.png")
-    return frame, play(player, frame, api, frames)
+    return frame, play(player, frame, api, frames, touches)
 
 
-def render_stage(build, source, stage, work, api, edit=False):
-    """Stage's frame as the player writes it, from content with the later stages left out."""
+def render_stage(build, source, stage, work, api, edit=None, frames=FRAMES, touches=None):
+    """Stage's frame as the player writes it, from content with the later stages left out; the
+    frame's file and the player's output."""
     def prepare(content, description):
         scene_path = os.path.join(content, "Scenes/Sample.json")
         with open(scene_path) as f:
             scene = json.load(f)
         scene["gameObjects"] = [o for o in scene["gameObjects"] if (stage_number(o.get("name", "")) or 0) <= stage]
+        if edit == "ground":
+            move_object(scene, "Ground", 0.0, -0.4)
         with open(scene_path, "w") as f:
             json.dump(scene, f, indent=1)
-        if edit:
-            edit_pattern(os.path.join(content, "Textures/Pattern.png"))
+        if edit == "pattern":
+            paint_block(os.path.join(content, "Textures/Pattern.png"), 40, 28, 8)
+        elif edit == "particle":
+            paint_block(os.path.join(content, "Textures/Particle.png"), 0, 0, 8)
 
-    return build_and_play(build, os.path.join(source, "Content/Sample"), work, api, FRAMES, prepare)[0]
+    return build_and_play(build, os.path.join(source, "Content/Sample"), work, api, frames, prepare, touches)
 
 
 def command_stage(args):
-    name = "Stage%d%s%s" % (args.stage, "" if args.api == 2 else ".GLES30", ".edited" if args.edit_pattern else "")
-    reference = reference_path(args.source, args.stage)
-    if not os.path.exists(reference):
+    stage, label = parse_reference(args.stage)
+    reference = reference_path(args.source, stage, label)
+    name = "Stage%s%s%s%s" % (args.stage, "" if args.api == 2 else ".GLES30", ".edited" if args.edit else "",
+                              ".touched" if args.touches else "")
+    touches = args.touches
+    if label == "touch" and touches is None:
+        touches = os.path.join(args.source, "Tests/Golden/Stage%d-touch.touches" % stage)
+    if not args.write and not os.path.exists(reference):
         print("%s: no reference %s; make it with Tests/Golden/rewrite" % (name, reference))
         return 1
     with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
-        frame = render_stage(args.build, args.source, args.stage, work, args.api, args.edit_pattern)
+        frame, output = render_stage(args.build, args.source, stage, work, args.api, args.edit, reference_frames(label), touches)
+        if args.write:
+            image = read_png(frame)
+            write_png(reference, shrink(image, image.width // 2, image.height // 2))
+            print("wrote", reference)
+            return 0
         matches = check(frame, reference, args.out, name)
-    if args.edit_pattern:
+    if args.absent:
+        written = [line for line in output.splitlines() if line.startswith(args.absent)]
+        if written:
+            print("%s: the run wrote %s" % (name, written))
+            return 1
+        print("%s: the run wrote no line beginning '%s'" % (name, args.absent))
+    if args.edit:
         # The edit must show: a mismatch, and a difference image with the block in it.
         diff = os.path.join(args.out, name + ".diff.png")
         if matches or not os.path.exists(diff):
@@ -333,8 +424,13 @@ def command_stage(args):
         red = [(x, y) for y in range(image.height) for x in range(image.width) if image.at(x, y) == (255, 0, 0)]
         xs, ys = [p[0] for p in red], [p[1] for p in red]
         print("%s: the difference shows %d pixels in x %d..%d, y %d..%d" % (name, len(red), min(xs), max(xs), min(ys), max(ys)))
-        # The block is one square of the quad: together, and far smaller than the frame.
-        if (max(xs) - min(xs)) > 20 or (max(ys) - min(ys)) > 20:
+        # The difference stays where the edit is: far smaller than the frame.
+        x0, y0, x1, y1 = EDIT_AREAS[args.edit]
+        if min(xs) < x0 or max(xs) > x1 or min(ys) < y0 or max(ys) > y1:
+            print("%s: the difference is not inside x %d..%d, y %d..%d" % (name, x0, x1, y0, y1))
+            return 1
+        # The pattern's block is one square of the quad: together, and smaller still.
+        if args.edit == "pattern" and ((max(xs) - min(xs)) > 20 or (max(ys) - min(ys)) > 20):
             print("%s: the difference is not the one block" % name)
             return 1
         return 0
@@ -342,12 +438,18 @@ def command_stage(args):
 
 
 def command_sample(args):
-    """The sample data the build made, run as scripts/run runs it, against the last stage."""
+    """The sample data the build made, run as scripts/run runs it, against the last stage's
+    reference at the frame count."""
     last = stages(args.source)[-1]
+    labels = stage_references(args.source).get(last, [])
+    label = args.frames if args.frames in labels else None if args.frames == FRAMES and None in labels else False
+    if label is False:
+        print("Sample: stage %d has no reference at frame %d" % (last, args.frames))
+        return 1
     with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
         frame = os.path.join(work, "frame.png")
-        play(os.path.join(args.build, "duroz-player"), frame, 2)
-        return 0 if check(frame, reference_path(args.source, last), args.out, "Sample") else 1
+        play(os.path.join(args.build, "duroz-player"), frame, 2, args.frames)
+        return 0 if check(frame, reference_path(args.source, last, label), args.out, "Sample%d" % args.frames) else 1
 
 
 def content_folders(source):
@@ -402,36 +504,41 @@ def command_compare(args):
 
 def command_readme(args):
     listed = stages(args.source)
-    golden = os.path.join(args.source, "Tests/Golden")
-    referenced = sorted(stage_number(n[:-4].replace("Stage", STAGE_PREFIX)) for n in os.listdir(golden)
-                        if n.endswith(".png") and stage_number(n[:-4].replace("Stage", STAGE_PREFIX)) is not None)
+    found = stage_references(args.source)
+    referenced = sorted(found)
     if referenced != listed:
         print("the scene's stages are %s, the references' %s; Tests/Golden/rewrite makes them agree" % (listed, referenced))
         return 1
     last = listed[-1]
-    picture, reference = read_png(os.path.join(args.source, README_PICTURE)), read_png(reference_path(args.source, last))
+    reference_file = reference_path(args.source, last, last_reference(found[last]))
+    picture, reference = read_png(os.path.join(args.source, README_PICTURE)), read_png(reference_file)
     if (picture.width, picture.height, picture.pixels) != (reference.width, reference.height, reference.pixels):
-        print("%s differs from Stage%d.png; Tests/Golden/rewrite makes both" % (README_PICTURE, last))
+        print("%s differs from %s; Tests/Golden/rewrite makes both" % (README_PICTURE, os.path.basename(reference_file)))
         return 1
-    print("%s equals Stage%d.png" % (README_PICTURE, last))
+    print("%s equals %s" % (README_PICTURE, os.path.basename(reference_file)))
     return 0
 
 
 def command_rewrite(args):
     listed = stages(args.source)
+    found = stage_references(args.source)
     for stage in listed:
-        with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
-            frame = read_png(render_stage(args.build, args.source, stage, work, 2))
-            # Half the player's 320 x 480 portrait frame: at most 320 x 240.
-            reference = shrink(frame, frame.width // 2, frame.height // 2)
-            write_png(reference_path(args.source, stage), reference)
-            print("wrote", reference_path(args.source, stage))
-    for name in os.listdir(os.path.join(args.source, "Tests/Golden")):
-        number = stage_number(name[:-4].replace("Stage", STAGE_PREFIX)) if name.endswith(".png") else None
-        if number is not None and number not in listed:
-            os.remove(os.path.join(args.source, "Tests/Golden", name))
-            print("removed", name)
-    shutil.copyfile(reference_path(args.source, listed[-1]), os.path.join(args.source, README_PICTURE))
+        # A new stage starts with its third frame; a stage keeps the frames it is held at.
+        for label in found.get(stage) or [None]:
+            touches = os.path.join(args.source, "Tests/Golden/Stage%d-touch.touches" % stage) if label == "touch" else None
+            with tempfile.TemporaryDirectory(prefix="duroz-golden-") as work:
+                frame = read_png(render_stage(args.build, args.source, stage, work, 2, None, reference_frames(label), touches)[0])
+                # Half the player's 320 x 480 portrait frame: at most 320 x 240.
+                reference = shrink(frame, frame.width // 2, frame.height // 2)
+                write_png(reference_path(args.source, stage, label), reference)
+                print("wrote", reference_path(args.source, stage, label))
+    for stage, labels in found.items():
+        if stage not in listed:
+            for label in labels:
+                os.remove(reference_path(args.source, stage, label))
+                print("removed", os.path.basename(reference_path(args.source, stage, label)))
+    last = listed[-1]
+    shutil.copyfile(reference_path(args.source, last, last_reference(found.get(last) or [None])), os.path.join(args.source, README_PICTURE))
     print("wrote", os.path.join(args.source, README_PICTURE))
     failed = 0
     for folder, frames in content_folders(args.source):
@@ -530,8 +637,13 @@ def main():
                            ("readme", command_readme)):
         c = commands.add_parser(name)
         if name == "stage":
-            c.add_argument("stage", type=int)
-            c.add_argument("--edit-pattern", action="store_true")
+            c.add_argument("stage", help="N (the third frame), N-F (frame F) or N-touch (the touch run)")
+            c.add_argument("--edit", choices=sorted(EDIT_AREAS), help="edit the content first: the mismatch must show where")
+            c.add_argument("--touches", help="a --touches file for the run, in place of the reference's own")
+            c.add_argument("--absent", help="the run must write no line beginning so")
+            c.add_argument("--write", action="store_true", help="write the reference instead of comparing with it")
+        if name == "sample":
+            c.add_argument("--frames", type=int, default=FRAMES)
         if name == "content":
             c.add_argument("folder", help="the content folder, relative to the source")
             c.add_argument("frame", type=int, help="the frame of the reference FrameN.png")

@@ -26,6 +26,7 @@ Routes:
                      parameters besides the paging ones), "me/nofriends" (none), "me/feed" and "me/photos" (POST:
                      the multipart parts as the email parser reads them), "error", "empty",
                      and any other single segment as a friend's profile ("missing": an error)
+  /twitter/...       the OAuth and REST stub of twitter_stub.py
 
 Each log line also holds "held": how many requests the server was serving at once, this one
 included, when it arrived.
@@ -42,6 +43,7 @@ import threading
 import urllib.parse
 
 import loopback_server_base as base
+import twitter_stub
 
 # Holding "until the server ends" still ends: the server exits when its standard input closes.
 HOLD_FOR_GOOD = 600.0
@@ -142,7 +144,9 @@ class Handler(base.RecordingHandler):
         query = urllib.parse.parse_qs(url.query)
         route = url.path
 
-        if route == "/length":
+        if route.startswith("/twitter/"):
+            twitter_stub.handle(self, route, body)
+        elif route == "/length":
             self.send_bytes(200, pattern(int(query.get("n", ["0"])[0])), [("Content-Type", "application/octet-stream")])
         elif route == "/chunked":
             data = pattern(int(query.get("n", ["0"])[0]))

@@ -30,6 +30,7 @@
 #include "Runtime/Serialization/PreloadData.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Renderers/Font.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Runtime/Shaders/Material.h"
@@ -44,6 +45,7 @@
 #include "Tools/DataBuilder/MeshGeometry.h"
 #include "Tools/DataBuilder/ObjSource.h"
 #include "Tools/DataBuilder/ShaderSource.h"
+#include "Tools/DataBuilder/SoundSource.h"
 #include "Tools/DataBuilder/SourceFile.h"
 #include "Tools/DataBuilder/TextureSource.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -719,7 +721,8 @@ namespace
                 return;
             if (!settings->is_object())
                 Fail(kContentFile, "/settings", "value '" + settings->dump() + "' is not an object");
-            static const char* const kManagers[] = { "PlayerSettings", "InputManager", "TimeManager", "BuildSettings", "GraphicsSettings", "QualitySettings" };
+            static const char* const kManagers[] = { "PlayerSettings", "InputManager", "TimeManager", "BuildSettings", "GraphicsSettings", "QualitySettings",
+                                                     "PhysicsManager", "AudioManager" };
             for (json::const_iterator it = settings->begin(); it != settings->end(); ++it)
             {
                 const std::string path = "/settings/" + it.key();
@@ -1094,6 +1097,8 @@ namespace
                     FillClip(static_cast<AnimationClip&>(object), entry, source, path, shown, fields, reserved, className);
                 else if (object.IsDerivedFrom(kClassID_Font))
                     FillFont(static_cast<Font&>(object), entry, source, path, shown, fields, reserved, className);
+                else if (object.IsDerivedFrom(kClassID_AudioClip))
+                    FillAudioClip(static_cast<AudioClip&>(object), entry, source, path, shown, fields, reserved, className);
                 else
                     return false;
                 return true;
@@ -1366,6 +1371,27 @@ namespace
                 entry.file->builder->Store(entry.file->nextID++, *texture);
                 font.SetTexture(PPtr<Texture>::FromInstanceID(texture->GetInstanceID()));
             }
+        }
+
+        // The file's bytes as they are; the type and the sample format come from the file, the
+        // loading (m_Stream), 3D and hardware fields from the entry.
+        void FillAudioClip(AudioClip& clip, Entry& entry, SourceFile& source, const fs::path& path, const std::string& shown, json& fields,
+                           std::vector<std::string>& reserved, const std::string& className)
+        {
+            Reserve(reserved, { "m_Type", "m_Format", "m_AudioData" });
+            const std::string filePath = entry.jsonPath + "/file";
+            const int type = SoundSource::TypeOfExtension(LowerExtension(path));
+            if (type == 0)
+                throw ContentError(filePath, "'" + shown + "' is neither a .wav nor an .ogg file");
+            const std::vector<char> data = ReadBytes(path, shown, filePath);
+            SoundSource::Info info;
+            std::string error;
+            if (!SoundSource::Read(data, type, info, error))
+                throw ContentError(filePath, "'" + shown + "' is not a sound the player can read: " + error);
+            Fill(clip, fields, className, entry.jsonPath, source.path, entry.file, reserved);
+            const int loadMode = fields.contains("m_Stream") ? clip.GetLoadMode() : 0;
+            clip.SetAudioData(reinterpret_cast<const uint8_t*>(data.data()), data.size(), info.type, info.format, clip.Get3D(), clip.GetUseHardware(),
+                              loadMode);
         }
 
         int LayerNumber(const json& value, const std::string& file, const std::string& path)

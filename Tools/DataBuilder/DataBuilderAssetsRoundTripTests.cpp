@@ -32,7 +32,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tools/DataBuilder/DataBuilderTestContent.h"
+#include "Tools/DataBuilder/DataBuilderEngineTestFixture.h"
 
 using namespace DataBuilderContent;
 using nlohmann::json;
@@ -41,14 +41,7 @@ namespace
 {
     Object* FindAsset(int classID, const char* name)
     {
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        FindObjectsOfType(classID, &objects, false);
-        for (Object* object : objects)
-        {
-            if (strcmp(object->GetName(), name) == 0)
-                return object;
-        }
-        return nullptr;
+        return FindLoadedObject(classID, name);
     }
 
     template<class T>
@@ -69,43 +62,15 @@ namespace
         return facts["rows"][(size_t)(height - 1 - textureRow)][(size_t)x].get<std::vector<int>>();
     }
 
-    class DataBuilderAssetsRoundTrip : public ::testing::Test
+    class DataBuilderAssetsRoundTrip : public DataBuilderEngineTest
     {
     protected:
         void SetUp() override
         {
-            m_Root = MakeTemporaryFolder("data-builder-assets-round-trip");
-            ASSERT_FALSE(m_Root.empty());
-            m_Content = m_Root + "/Content";
-            m_Application = m_Root + "/Application";
-            m_Data = m_Application + "/Data";
-            WriteAssetContent(m_Content);
             m_Manifest = json::parse(ReadText(AssetSourceFixtureFolder() + "/manifest.json"));
-            const BuildResult built = RunBuilder(m_Content, m_Data);
-            ASSERT_EQ(0, built.exitCode) << built.output;
-
-            ScriptingPathList paths;
-            paths.push_back((m_Data + "/Managed").c_str());
-            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
-            InitializeEngine();
-            ScopedLogCapture log;
-            ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
-            ASSERT_TRUE(PlayerInitEngineGraphics());
-            PlayerLoadFirstLevel();
-            m_StartLog = log.Text();
+            BuildAndStart("data-builder-assets-round-trip", &WriteAssetContent);
         }
 
-        void TearDown() override
-        {
-            PlayerCleanup(true, true);
-            RemoveTemporaryFolder(m_Root);
-        }
-
-        std::string m_Root;
-        std::string m_Content;
-        std::string m_Application;
-        std::string m_Data;
-        std::string m_StartLog;
         json m_Manifest;
     };
 }

@@ -8,7 +8,7 @@
 #include "Runtime/Mono/Host/ScriptingRuntime.h"
 #include "Runtime/Player/Main/PlayerCleanup.h"
 #include "Runtime/Player/Main/PlayerInitEngine.h"
-#include "Tools/DataBuilder/DataBuilderTestContent.h"
+#include "Tools/DataBuilder/DataBuilderEngineTestFixture.h"
 
 using namespace DataBuilderContent;
 
@@ -71,41 +71,25 @@ namespace
         ScriptLog().push_back(all.substr(0, all.find('\n')));
     }
 
-    class DataBuilderEventScene : public ::testing::Test
+    class DataBuilderEventScene : public DataBuilderEngineTest
     {
     protected:
         void SetUp() override
         {
-            m_Root = MakeTemporaryFolder("data-builder-event-scene");
-            ASSERT_FALSE(m_Root.empty());
-            const std::string content = m_Root + "/Content";
-            const std::string application = m_Root + "/Application";
-            const std::string data = application + "/Data";
-            WriteText(content + "/content.json", kEventContent);
-            WriteText(content + "/Scripts/EventScene.cs", kEventSource);
-            WriteText(content + "/Shared/Ears.json", kEars);
-            WriteText(content + "/Scenes/Stage.json", kStage);
-            const BuildResult built = RunBuilder(content, data);
-            ASSERT_EQ(0, built.exitCode) << built.output;
+            BuildAndStart("data-builder-event-scene", [](const std::string& content) {
+                WriteText(content + "/content.json", kEventContent);
+                WriteText(content + "/Scripts/EventScene.cs", kEventSource);
+                WriteText(content + "/Shared/Ears.json", kEars);
+                WriteText(content + "/Scenes/Stage.json", kStage);
+            });
+        }
 
-            ScriptingPathList paths;
-            paths.push_back((data + "/Managed").c_str());
-            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
-            InitializeEngine();
-            ASSERT_TRUE(PlayerInitEngineNoGraphics(data.c_str(), application.c_str()));
-            ASSERT_TRUE(PlayerInitEngineGraphics());
+        void LoadLevel() override
+        {
             SetLogEntryListener(KeepScriptLog);
             PlayerLoadFirstLevel();
             SetLogEntryListener(nullptr);
         }
-
-        void TearDown() override
-        {
-            PlayerCleanup(true, true);
-            RemoveTemporaryFolder(m_Root);
-        }
-
-        std::string m_Root;
     };
 }
 

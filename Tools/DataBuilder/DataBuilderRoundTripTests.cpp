@@ -25,7 +25,7 @@
 #include "Runtime/Serialization/TransferBase.h"
 #include "Runtime/Serialization/TransferUtility.h"
 #include "Runtime/Serialization/TypeTree.h"
-#include "Tools/DataBuilder/DataBuilderTestContent.h"
+#include "Tools/DataBuilder/DataBuilderEngineTestFixture.h"
 
 using namespace DataBuilderContent;
 using nlohmann::json;
@@ -214,50 +214,14 @@ namespace
 
     Object* FindNamed(int classID, const char* name)
     {
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        FindObjectsOfType(classID, &objects, false);
-        for (Object* object : objects)
-        {
-            if (strcmp(object->GetName(), name) == 0)
-                return object;
-        }
-        return nullptr;
+        return FindLoadedObject(classID, name);
     }
 
-    class DataBuilderRoundTrip : public ::testing::Test
+    // The process ends after its one case: the engine shuts down as the player's does.
+    class DataBuilderRoundTrip : public DataBuilderEngineTest
     {
     protected:
-        void SetUp() override
-        {
-            m_Root = MakeTemporaryFolder("data-builder-round-trip");
-            ASSERT_FALSE(m_Root.empty());
-            m_Content = m_Root + "/Content";
-            m_Application = m_Root + "/Application";
-            m_Data = m_Application + "/Data";
-            WriteContent(m_Content);
-            const BuildResult built = RunBuilder(m_Content, m_Data);
-            ASSERT_EQ(0, built.exitCode) << built.output;
-
-            ScriptingPathList paths;
-            paths.push_back((m_Data + "/Managed").c_str());
-            ASSERT_TRUE(PlayerInitializeScriptingRuntime(paths, paths[0]));
-            InitializeEngine();
-            ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Data.c_str(), m_Application.c_str()));
-            ASSERT_TRUE(PlayerInitEngineGraphics());
-            PlayerLoadFirstLevel();
-        }
-
-        // The process ends after its one case: the engine shuts down as the player's does.
-        void TearDown() override
-        {
-            PlayerCleanup(true, true);
-            RemoveTemporaryFolder(m_Root);
-        }
-
-        std::string m_Root;
-        std::string m_Content;
-        std::string m_Application;
-        std::string m_Data;
+        void SetUp() override { BuildAndStart("data-builder-round-trip", &WriteContent); }
     };
 }
 

@@ -92,6 +92,27 @@ namespace DataBuilderContent
         return lines;
     }
 
+    // The file's text with its first `from` replaced; empty (the caller's check fails) when
+    // `from` is not there.
+    inline std::string ReplacedText(const std::string& path, const std::string& from, const std::string& to)
+    {
+        std::string text = ReadText(path);
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    }
+
+    // One build with a file of the content holding text, the file put back after it.
+    inline BuildResult RunBuilderWithFile(const std::string& content, const std::string& data, const std::string& file, const std::string& text,
+                                          const std::string& sanitizerOptions = "detect_leaks=0")
+    {
+        const std::string path = content + "/" + file;
+        const std::string good = ReadText(path);
+        WriteText(path, text);
+        BuildResult result = RunBuilder(content, data, sanitizerOptions);
+        WriteText(path, good);
+        return result;
+    }
+
     const char* const kLinkerSource =
         "using RivizAdudiv;\n"
         "namespace BuilderTest\n"

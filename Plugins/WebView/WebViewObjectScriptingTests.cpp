@@ -1,0 +1,151 @@
+// WebViewObject of Game.dll in a test scene: a behaviour opens a loopback page in it, and the
+// page's navigations, the close button and a refused load come back through the plugin.
+#include <gtest/gtest.h>
+#include "Classes/SendMessageQueue.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Views/ViewController.h"
+#include "Plugins/WebView/WebViewPlugin.h"
+#include "Tests/Support/PluginBehaviourTestFixture.h"
+
+// What mono itself holds until the process ends is no leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonosgen-2.0\n";
+}
+
+// The probes call none of the test assembly's internal calls.
+void RegisterTestInternalCalls()
+{
+}
+
+namespace
+{
+    class WebViewObjectScriptingTest : public PluginBehaviourTest
+    {
+    protected:
+        void SetUp() override
+        {
+            PluginBehaviourTest::SetUp();
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.systemVersion = "8.1";
+            SetDeviceProfileForTesting(profile);
+            m_Parent.SetContentScaleFactor(2.0f);
+            m_Root.SetView(&m_Parent);
+            ViewController::SetRootViewController(&m_Root);
+        }
+        void TearDown() override
+        {
+            // The page's component goes with the case's objects; its views leave the parent.
+            PluginBehaviourTest::TearDown();
+            ViewController::SetRootViewController(nullptr);
+            ResetDeviceInfoForTesting();
+            SendMessage(GetSendMessageQueue());
+        }
+        // A frame of the player: the behaviours' work, then the plugins' messages.
+        void PlayerFrame()
+        {
+            Frame(0.02, 0.01);
+            SendMessage(GetSendMessageQueue());
+        }
+        bool PlayerFramesUntil(const std::function<bool()>& done)
+        {
+            const double giveUp = GetTimeSinceStartup() + 10.0;
+            while (!done())
+            {
+                if (GetTimeSinceStartup() > giveUp)
+                    return false;
+                PlayerFrame();
+            }
+            return true;
+        }
+        void OpenPage(const std::string& url)
+        {
+            MonoClass* page = mono_class_from_name(ProbeImage(), "DurozTests", "WebViewPage");
+            ASSERT_NE(nullptr, page);
+            mono_field_static_set_value(mono_class_vtable(mono_domain_get(), page), mono_class_get_field_from_name(page, "Url"), String(url));
+            m_Page = MakeGameObject();
+            m_Page->SetName("Page");
+            AddBehaviour(m_Page, MakeScript("WebViewPage", 0, "DurozTests", "TestPlugins.dll"));
+            PlayerFrame();
+        }
+        WebView* PageView() const
+        {
+            return m_Parent.GetSubviews().empty() ? nullptr : dynamic_cast<WebView*>(m_Parent.GetSubviews()[0]);
+        }
+        CloseButton* PageButton() const
+        {
+            return m_Parent.GetSubviews().size() < 2 ? nullptr : dynamic_cast<CloseButton*>(m_Parent.GetSubviews()[1]);
+        }
+        std::string Received() { return ProbeText("WebViewProbe", "Received"); }
+        std::string State() { return ProbeText("WebViewProbe", "State"); }
+
+        View m_Parent{ ViewRect{ 0.0f, 0.0f, 1024.0f, 768.0f } };
+        ViewController m_Root;
+        GameObject* m_Page = nullptr;
+    };
+
+    std::string AsText(const core::string& text) { return std::string(text.c_str(), text.size()); }
+}
+
+TEST_F(WebViewObjectScriptingTest, APageSendsItsCallsAndTheCloseTapToTheCallback)
+{
+    OpenPage(m_Server.Url("/reply?type=text/html&hex=3c703e73686f703c2f703e"));
+    WebView* web = PageView();
+    ASSERT_NE(nullptr, web);
+    ASSERT_NE(nullptr, PageButton());
+    EXPECT_EQ((ViewRect{ 5, 10, 1014, 748 }), web->GetFrame());
+    EXPECT_EQ((ViewRect{ 987, 10, 32, 32 }), PageButton()->GetFrame());
+    EXPECT_FALSE(web->IsHidden());
+    EXPECT_FALSE(PageButton()->IsHidden());
+    EXPECT_EQ("loading=True code=0", State());
+    ASSERT_TRUE(PlayerFramesUntil([&] { return State() == "loading=False code=0"; })) << State();
+    EXPECT_EQ("<p>shop</p>", AsText(web->GetPageText()));
+
+    web->Navigate("duroz:open%20shop");
+    EXPECT_EQ("", Received()) << "the message arrives in a later frame";
+    PlayerFrame();
+    EXPECT_EQ("open shop", Received());
+    PageButton()->SendActionsForControlEvents(Button::kControlEventTouchUpInside);
+    PlayerFrame();
+    EXPECT_EQ("open shop|WebViewClose", Received());
+
+    Probe("WebViewProbe", "EvaluateJS", { String("refresh()") });
+    ASSERT_EQ(1u, web->GetEvaluatedScripts().size());
+    EXPECT_EQ("refresh()", AsText(web->GetEvaluatedScripts()[0]));
+    Probe("WebViewProbe", "LoadData", { String("<p>local</p>") });
+    EXPECT_EQ("<p>local</p>", AsText(web->GetPageText()));
+}
+
+TEST_F(WebViewObjectScriptingTest, ARefusedLoadShowsTheErrorPageOfTheInitTexts)
+{
+    OpenPage(m_Server.Url("/reply?type=text/html&hex=3c703e"));
+    ASSERT_TRUE(PlayerFramesUntil([&] { return State() == "loading=False code=0"; })) << State();
+    std::string refused;
+    {
+        LoopbackHttpServer stopped;
+        refused = stopped.Url("/");
+    }
+    Probe("WebViewProbe", "LoadURL", { String(refused) });
+    EXPECT_EQ("loading=True code=0", State());
+    ASSERT_TRUE(PlayerFramesUntil([&] { return State() != "loading=True code=0"; }));
+    EXPECT_EQ("loading=False code=-1004", State());
+    EXPECT_EQ("<html><body bgColor=\"#1F1F1F\" text=\"#FFFFFF\"><p>Offline<br><br>Try again later</p></body></html>",
+              AsText(PageView()->GetPageText()));
+}
+
+TEST_F(WebViewObjectScriptingTest, TheComponentRemembersItsSwitchesAndItsDestructionRemovesTheViews)
+{
+    EXPECT_EQ("visible=True button=True touch=True loading=False code=0", ProbeText("WebViewProbe", "Uninitialised"));
+    EXPECT_TRUE(m_Parent.GetSubviews().empty()) << "nothing native before Init";
+
+    OpenPage(m_Server.Url("/empty"));
+    ASSERT_EQ(2u, m_Parent.GetSubviews().size());
+    EXPECT_EQ("visible=True button=True touch=True; visible=False button=False touch=False; visible=False button=False touch=True",
+              ProbeText("WebViewProbe", "RememberedAfterChanges"));
+    EXPECT_TRUE(PageView()->IsHidden());
+    EXPECT_FALSE(PageView()->IsUserInteractionEnabled());
+    EXPECT_TRUE(PageButton()->IsUserInteractionEnabled());
+
+    Probe("WebViewProbe", "DestroyView");
+    EXPECT_TRUE(m_Parent.GetSubviews().empty()) << "OnDestroy destroys the plugin";
+}

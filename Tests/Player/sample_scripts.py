@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""What the sample's stage-5 scripts print, and the sound they play, checked against the scene.
+
+The player runs headless on the build's sample data on the capture clock (30 frames a second),
+as scripts/run runs it. The expected values come from the scene file (the scripts' fields, the
+objects' transforms) and the tone's WAV file, not from an earlier run.
+
+    sample_scripts.py behaviour --build BUILD --source SOURCE   mover, spawner, fall, particles
+    sample_scripts.py pick --build BUILD --source SOURCE        a touch over the target and beside it
+    sample_scripts.py sound --build BUILD --source SOURCE       the file output on the capture clock
+    sample_scripts.py touch-files --build BUILD --source SOURCE bad --touches files end the start
+"""
+
+import argparse
+import json
+import math
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Support"))
+from gl_environment import gl_environment  # noqa: E402
+
+CAPTURE_FRAMERATE = 30
+FAILURES = []
+
+
+def fail(message):
+    FAILURES.append(message)
+    print("error:", message)
+
+
+def expect(condition, message):
+    if not condition:
+        fail(message)
+    return condition
+
+
+def f32(value):
+    """The value rounded to a float, as the scripts hold it."""
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+def environment():
+    env = gl_environment(2)
+    env.update({"LANG": "C.UTF-8", "ASAN_OPTIONS": "detect_leaks=0"})
+    env.pop("DUROZ_WINDOW", None)
+    return env
+
+
+def play(build, frames, *extra, code=0):
+    command = [os.path.join(build, "duroz-player"), "--frames", str(frames), "--capture-framerate", str(CAPTURE_FRAMERATE)] + list(extra)
+    result = subprocess.run(command, env=environment(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=240)
+    output = result.stdout.decode("utf-8", "replace")
+    if result.returncode != code:
+        sys.stdout.write(output)
+        raise RuntimeError("the player exited with %d, not %d" % (result.returncode, code))
+    return output
+
+
+def lines(output, prefix):
+    return [line[len(prefix):].strip() for line in output.splitlines() if line.startswith(prefix)]
+
+
+def scene_objects(source):
+    with open(os.path.join(source, "Content/Sample/Scenes/Sample.json")) as f:
+        scene = json.load(f)
+    found = {}
+
+    def visit(objects):
+        for o in objects:
+            found[o["name"]] = o
+            visit(o.get("children", []))
+    visit(scene["gameObjects"])
+    return found
+
+
+def component(game_object, cls, script=None):
+    for c in game_object.get("components", []):
+        if c.get("class") == cls and (script is None or c.get("script") == script):
+            return c
+    raise RuntimeError("%s has no %s" % (game_object["name"], script or cls))
+
+
+def vector(value, default=0.0):
+    return [value.get(axis, default) for axis in "xyz"] if value is not None else [default] * 3
+
+
+def numbers(text):
+    return [float(n) for n in re.findall(r"-?\d+(?:\.\d+)?(?:[eE]-?\d+)?", text)]
+
+
+# --- Checks --------------------------------------------------------------------------------
+
+def check_behaviour(args):
+    objects = scene_objects(args.source)
+    output = play(args.build, 90)
+
+    # The mover: update N finds it N float steps from its start, turned N steps about y.
+    mover = objects["Mover"]
+    mover_fields = component(mover, "MonoBehaviour", "DurozSample.SampleMover")
+    start = [f32(v) for v in vector(component(mover, "Transform").get("m_LocalPosition"))]
+    step = [f32(v) for v in vector(mover_fields["step"])]
+    degrees = mover_fields["degreesPerUpdate"]
+    reported = {int(l.split()[0]): numbers(l.split(" ", 1)[1]) for l in lines(output, "SampleMover: update")}
+    expect(sorted(reported) == [1, 2, 3, 30], "the mover reported updates %s" % sorted(reported))
+    position = list(start)
+    for update in range(1, 31):
+        position = [f32(p + s) for p, s in zip(position, step)]
+        if update in reported:
+            expect([f32(v) for v in reported[update][:3]] == position, "the mover at update %d is at %s, not %s" % (update, reported[update][:3], position))
+    if 30 in reported:
+        half = math.radians(30 * degrees) / 2
+        wanted = [0.0, math.sin(half), 0.0, math.cos(half)]
+        got = reported[30][3:]
+        expect(all(abs(a - b) < 2e-5 for a, b in zip(got, wanted)), "the mover's rotation at update 30 is %s, not %s" % (got, wanted))
+
+    # The spawner: one more copy at each of its updates, at its place, with the template's parts.
+    spawner = component(objects["Spawner"], "MonoBehaviour", "DurozSample.SampleSpawner")
+    template = objects[spawner["template"]]
+    place = vector(component(template, "Transform").get("m_LocalPosition"))
+    offset = vector(spawner["offset"])
+    spawned = lines(output, "SampleSpawner: update")
+    expect(len(spawned) == len(spawner["spawnUpdates"]), "the spawner wrote %s" % spawned)
+    for k, (line, update) in enumerate(zip(spawned, spawner["spawnUpdates"]), 1):
+        name = template["name"] + "(Clone)"
+        expect(line.startswith("%d %s at " % (update, name)), "the spawner's line '%s' is not update %d's copy %s" % (line, update, name))
+        got = numbers(line.split(" at ", 1)[1])[:3]
+        wanted = [p + k * o for p, o in zip(place, offset)]
+        expect(all(abs(a - b) < 1e-5 for a, b in zip(got, wanted)), "copy %d is at %s, not %s" % (k, got, wanted))
+        expect(line.endswith(", %d copies, renderer True, collider True" % k), "copy %d: '%s'" % (k, line))
+
+    # The fall: lower at each update until it lands, then at rest on the ground's top face.
+    block, ground = objects["Block"], objects["Ground"]
+    block_size = vector(component(block, "Transform").get("m_LocalScale"), 1.0)[1]
+    ground_transform = component(ground, "Transform")
+    ground_top = vector(ground_transform.get("m_LocalPosition"))[1] + vector(ground_transform.get("m_LocalScale"), 1.0)[1] / 2
+    rest = ground_top + block_size / 2
+    heights = [numbers(l.split("height", 1)[1])[0] for l in lines(output, "SampleFall: update") if "sleeping" not in l]
+    expect(len(heights) >= 5, "the fall reported %d heights before landing" % len(heights))
+    expect(all(b < a for a, b in zip(heights, heights[1:])), "the heights do not fall frame by frame: %s" % heights)
+    landed = lines(output, "SampleFall: landed on")
+    expect(len(landed) == 1 and landed[0].startswith("Ground at update %d" % (len(heights) + 1)), "the landing: %s" % landed)
+    final = [l for l in lines(output, "SampleFall: update 90 ")]
+    if expect(len(final) == 1, "no height at update 90"):
+        height = numbers(final[0].split("height", 1)[1])[0]
+        expect(abs(height - rest) <= 0.01, "at update 90 the block's centre is at %g, not %g (the ground's top %g)" % (height, rest, ground_top))
+        expect(final[0].endswith("sleeping True"), "the block is not asleep at update 90: %s" % final[0])
+    asleep = lines(output, "SampleFall: asleep at update")
+    expect(len(asleep) == 1 and int(asleep[0]) <= 90, "asleep: %s" % asleep)
+
+    # The particles: the particle systems update after the behaviours, so update N sees the
+    # rate's emission over N - 1 frames of the clock, plus the burst (the lifetime outlasts it).
+    sparks = objects["Sparks"]
+    system = component(sparks, "ParticleSystem")
+    script = component(sparks, "MonoBehaviour", "DurozSample.SampleParticles")
+    rate = system["EmissionModule"]["rate"]["scalar"]
+    lifetime = system["InitialModule"]["startLifetime"]["scalar"]
+    expect(lifetime > 1.0, "the particles' lifetime %g ends before update 30" % lifetime)
+    wanted = int(math.floor(rate * 29 / CAPTURE_FRAMERATE + 1e-9)) + script["burstCount"]
+    counted = lines(output, "SampleParticles: update 30 particleCount")
+    expect(counted == [str(wanted)], "particleCount at update 30 is %s, not %d" % (counted, wanted))
+    return 0
+
+
+def check_pick(args):
+    golden = os.path.join(args.source, "Tests/Golden")
+    over = play(args.build, 30, "--touches", os.path.join(golden, "Stage5-touch.touches"))
+    expect(lines(over, "SamplePick:") == ["picked Target"], "a touch over the target wrote %s" % lines(over, "SamplePick:"))
+    beside = play(args.build, 30, "--touches", os.path.join(golden, "Stage5-beside.touches"))
+    expect(lines(beside, "SamplePick:") == [], "a touch beside the target wrote %s" % lines(beside, "SamplePick:"))
+    return 0
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        channels, rate, width = w.getnchannels(), w.getframerate(), w.getsampwidth()
+        data = w.readframes(w.getnframes())
+    if width != 2:
+        raise RuntimeError("%s is not 16-bit" % path)
+    return channels, rate, struct.unpack("<%dh" % (len(data) // 2), data)
+
+
+def check_sound(args):
+    objects = scene_objects(args.source)
+    play_update = component(objects["Speaker"], "MonoBehaviour", "DurozSample.SampleSound")["playUpdate"]
+    tone_channels, tone_rate, tone = read_wav(os.path.join(args.source, "Content/Sample/Sounds/Tone.wav"))
+    frames = 40
+    with tempfile.TemporaryDirectory(prefix="duroz-sound-") as work:
+        files = []
+        for run in range(2):
+            path = os.path.join(work, "mix%d.wav" % run)
+            output = play(args.build, frames, "--audio-output", path)
+            files.append(path)
+        expect(lines(output, "SampleSound: play at update") != [], "the sound's script did not start it")
+        with open(files[0], "rb") as a, open(files[1], "rb") as b:
+            expect(a.read() == b.read(), "two runs wrote different files")
+        channels, rate, mixed = read_wav(files[0])
+    per_frame = rate // CAPTURE_FRAMERATE
+    expect(len(mixed) == frames * per_frame * channels, "the file holds %d frames, not %d frames of %d" % (len(mixed) // channels, frames, per_frame))
+    expect(tone_channels == 1 and tone_rate == rate, "the tone is %d channels at %d Hz, not mono at the output's %d" % (tone_channels, tone_rate, rate))
+    # Update N runs in presented frame N - 1 (the first frame is shown unpresented); the mix of
+    # each presented frame follows it, so the clip starts after N - 2 frames' shares.
+    start = (play_update - 2) * per_frame
+    before = mixed[:start * channels]
+    expect(all(v == 0 for v in before), "the file is not silent before sample %d" % start)
+    for channel in range(channels):
+        got = [mixed[(start + i) * channels + channel] for i in range(len(tone)) if (start + i) * channels + channel < len(mixed)]
+        reference = tone[:len(got)]
+        dot = sum(a * b for a, b in zip(got, reference))
+        norm = math.sqrt(sum(a * a for a in got) * sum(b * b for b in reference))
+        correlation = dot / norm if norm else 0.0
+        expect(correlation >= 0.999, "channel %d correlates %.6f with the clip from sample %d" % (channel, correlation, start))
+        print("channel %d: correlation %.6f from sample %d, gain %.4f" % (channel, correlation, start, dot / sum(b * b for b in reference)))
+    return 0
+
+
+def check_touch_files(args):
+    with tempfile.TemporaryDirectory(prefix="duroz-touches-") as work:
+        missing = os.path.join(work, "missing.touches")
+        output = play(args.build, 3, "--touches", missing, code=1)
+        expect("'%s'" % missing in output and "SampleBehaviour: Start" not in output, "a missing file: %s" % output.strip())
+        cases = [
+            ("five words", "3 0 began 10\n", 1),
+            ("a phase of no kind", "3 0 began 10 10\n4 0 lifted 10 10\n", 2),
+            ("frame 0", "0 0 began 10 10\n", 1),
+            ("a finger that is not down", "\n5 1 moved 10 10\n", 2),
+            ("a finger down twice", "3 0 began 10 10\n4 0 began 12 12\n", 2),
+            ("frames out of order", "5 0 began 10 10\n4 0 ended 10 10\n", 2),
+            ("a position that is no number", "3 0 began ten 10\n", 1),
+        ]
+        for what, text, line in cases:
+            path = os.path.join(work, "bad.touches")
+            with open(path, "w") as f:
+                f.write(text)
+            output = play(args.build, 3, "--touches", path, code=1)
+            expect("%s:%d: " % (path, line) in output, "%s: no reason naming %s:%d in '%s'" % (what, path, line, output.strip()))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("check", choices=("behaviour", "pick", "sound", "touch-files"))
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--source", required=True)
+    args = parser.parse_args()
+    try:
+        {"behaviour": check_behaviour, "pick": check_pick, "sound": check_sound, "touch-files": check_touch_files}[args.check](args)
+    except (RuntimeError, OSError, KeyError, ValueError, subprocess.TimeoutExpired) as failure:
+        fail(str(failure))
+    if not FAILURES:
+        print("%s: every check held" % args.check)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

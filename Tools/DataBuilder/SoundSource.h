@@ -1,0 +1,25 @@
+// A sound file of the content read through the audio kit's own decoders, so that the builder
+// refuses what the player could not play: its format, and every frame decoded once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace SoundSource
+{
+    struct Info
+    {
+        int type = 0;   // the kit's sound type (WAV 20, Ogg Vorbis 14)
+        int format = 0; // the kit's sample format
+        int frequency = 0;
+        int channels = 0;
+        int bits = 0;
+        uint64_t frames = 0;
+    };
+
+    // The kit's sound type of a file name's extension (".wav", ".ogg"); 0 for others.
+    int TypeOfExtension(const std::string& lowerExtension);
+    // False, with the reason, when the bytes are not a whole sound of the type.
+    bool Read(const std::vector<char>& bytes, int type, Info& info, std::string& error);
+}
