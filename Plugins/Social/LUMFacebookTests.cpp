@@ -55,10 +55,7 @@ namespace
         }
         void TearDown() override
         {
-            StopGameServer();
-            std::vector<std::string> objects = GameServerObjects();
-            objects.insert(objects.end(), { "LUMFacebook", "ScreenFader" });
-            StopRoutinesAndDestroy(objects);
+            StopGameServerAndDestroy({ "LUMFacebook", "ScreenFader" });
             SocialSession::Active().ResetForTesting();
             Keychain::SetFolderForTesting(nullptr);
             ResetDeviceInfoForTesting();

@@ -39,10 +39,7 @@ namespace
         }
         void TearDown() override
         {
-            StopGameServer();
-            std::vector<std::string> objects = GameServerObjects();
-            objects.insert(objects.end(), { "LUMGameCenter", "ScreenFader" });
-            StopRoutinesAndDestroy(objects);
+            StopGameServerAndDestroy({ "LUMGameCenter", "ScreenFader" });
             GameCenterBinding::SharedInstance().ResetForTesting();
             GameKitSession::Shared().Reset();
             ViewController::SetRootViewController(m_SavedRoot);

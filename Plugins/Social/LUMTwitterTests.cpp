@@ -145,10 +145,7 @@ namespace
         }
         void TearDown() override
         {
-            StopGameServer();
-            std::vector<std::string> objects = GameServerObjects();
-            objects.insert(objects.end(), { "LUMTwitter", "ScreenFader" });
-            StopRoutinesAndDestroy(objects);
+            StopGameServerAndDestroy({ "LUMTwitter", "ScreenFader" });
             ViewController::SetRootViewController(nullptr);
             LMTwitter::SetEndpoints("https://api.twitter.com", "https://upload.twitter.com");
             Bundle::SetInfoForTesting(nullptr);

@@ -22,13 +22,14 @@ protected:
         Probe("FacebookProbe", "SetGameServer", { String(m_Game.ServerUrl()) });
         ApplyScenario();
     }
-    // Before StopRoutinesAndDestroy, which must also take GameServerObjects().
-    void StopGameServer()
+    // StopRoutinesAndDestroy of the names and the queue's objects, after every connection went.
+    void StopGameServerAndDestroy(std::vector<std::string> names)
     {
         if (ProbeImage() != nullptr)
             Probe("QueueProbe", "CloseConnections");
+        names.insert(names.end(), { "LumRequestManager", "VXNetConnectionManager" });
+        StopRoutinesAndDestroy(names);
     }
-    static std::vector<std::string> GameServerObjects() { return { "LumRequestManager", "VXNetConnectionManager" }; }
 
     // "ok", or the result position the command's replies carry.
     void Answer(int command, const char* answer)
