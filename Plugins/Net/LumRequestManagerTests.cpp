@@ -458,3 +458,38 @@ TEST_F(LumRequestQueueTest, TheTimeSyncSetsTheServerOffsetAndOtherUsersPendingRe
     Probe("QueueProbe", "DropOtherUsers", { &user });
     EXPECT_EQ("main= pending=42 busy=False", Queue());
 }
+
+TEST_F(LumRequestQueueTest, APauseStampsTheIntervalAndQuittingCancelsTheGamePostsWithoutCompletingThem)
+{
+    Probe("QueueProbe", "SetClock", { const_cast<int64_t*>(&kNow) });
+    Probe("QueueProbe", "SetLastStamp", { const_cast<int64_t*>(&kGameNow) });
+    Scenario({ Fault(kComplete, "http_500") });
+    Send("complete", kComplete);
+    EXPECT_EQ("complete failed=True response=False", Callbacks(1));
+    // Paused 200 seconds later: the interval counts from there.
+    int64_t clock = kNow + 200;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Probe("QueueProbe", "Pause", { &kYes });
+    Probe("QueueProbe", "Pause", { &kNo });
+    clock = kNow + 300;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Frames(3);
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+
+    const nlohmann::json stall = { { "kind", "stall" }, { "seconds", 60 } };
+    Scenario({ { { "command", kLoad13 }, { "fault", stall } } });
+    Send("load", kLoad13);
+    std::string received;
+    EXPECT_TRUE(FramesUntil([&]() {
+        const std::string more = Received();
+        received += (received.empty() || more.empty() ? "" : ",") + more;
+        return received == "42,42,13";
+    })) << "the merged report, then the load: " << received;
+    EXPECT_EQ(2, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots"))));
+    Probe("QueueProbe", "Quit");
+    EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots"))));
+    Frames(30, 1.0);
+    EXPECT_EQ("complete failed=False response=True code=3", TakeCallbacks()) << "the load never completes";
+    EXPECT_EQ("busy=True failed=False", State("load"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}

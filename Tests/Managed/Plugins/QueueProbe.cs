@@ -243,6 +243,11 @@ namespace DurozTests
             LumRequestManager.Instance.SendMessage("OnApplicationPause", paused);
         }
 
+        public static void Quit()
+        {
+            LumRequestManager.Instance.SendMessage("OnApplicationQuit");
+        }
+
         public static bool IsPastDeadline()
         {
             return LumNetRequestTable.Create(12).IsPastDeadline();
