@@ -1,7 +1,6 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.IO;
 using RivizAdudiv;
 
 // One Facebook operation (a mode) on a game object of its own: UI input is off while it runs,
@@ -73,7 +72,7 @@ public class LUMFacebook : SocialSignInComponent
 
     static LUMFacebook NewComponent(Mode mode, Action<LUMFacebook> callback)
     {
-        LUMFacebook component = new GameObject(ObjectName).AddComponent<LUMFacebook>();
+        LUMFacebook component = OnNewObject<LUMFacebook>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -101,16 +100,9 @@ public class LUMFacebook : SocialSignInComponent
         return GetFacebook().IsLogin();
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         switch (mode)
         {
             case Mode.SignIn:
@@ -286,22 +278,6 @@ public class LUMFacebook : SocialSignInComponent
         parameters[ImageParameter] = image;
         yield return StartCoroutine(Post(Facebook.PhotosPath, parameters));
         GC.Collect();
-    }
-
-    static byte[] ReadImage(string path)
-    {
-        try
-        {
-            return File.ReadAllBytes(path);
-        }
-        catch (Exception error)
-        {
-            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
-                  error is NotSupportedException))
-                throw;
-            LogUtil.Log("[LUMFacebook] the image could not be read: " + error.Message);
-            return null;
-        }
     }
 
     public IEnumerator PostLinkRoutine(string message, string link, string name, string caption, string description)

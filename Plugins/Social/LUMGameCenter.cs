@@ -39,7 +39,7 @@ public class LUMGameCenter : SocialSignInComponent
 
     public static void CreateWithCallback(Mode mode, string message, Action<LUMGameCenter> callback)
     {
-        new GameObject(ObjectName).AddComponent<LUMGameCenter>().Init(mode, message, callback);
+        OnNewObject<LUMGameCenter>(ObjectName).Init(mode, message, callback);
     }
 
     public void Init(Mode mode, string message, Action<LUMGameCenter> callback)
@@ -50,16 +50,9 @@ public class LUMGameCenter : SocialSignInComponent
         MessageText = message;
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         switch (mode)
         {
             case Mode.CheckSignIn:

@@ -2,9 +2,11 @@
 // scene: the kit stand-in signs the player in and knows the friends, the request queue takes the
 // requests to the protocol server, and the test answers dialogs and the friend-request composer.
 #include <gtest/gtest.h>
+#include <memory>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
+#include "Tests/Support/GameKitScripts.h"
 #include "Tests/Support/SocialGameServerTestFixture.h"
 
 namespace
@@ -23,10 +25,8 @@ namespace
     protected:
         void SetUp() override
         {
-            GameKitSession::Shared().Reset();
+            m_Kit.reset(new ScopedGameKitRoot());
             GameCenterBinding::SharedInstance().ResetForTesting();
-            m_SavedRoot = ViewController::GetRootViewController();
-            ViewController::SetRootViewController(&m_Root);
             DeviceProfile profile = GetMachineDeviceProfile();
             profile.reachabilityReadable = true;
             profile.reachabilityFlags = uint32_t(kReachabilityReachable);
@@ -41,33 +41,16 @@ namespace
         {
             StopGameServerAndDestroy({ "LUMGameCenter", "ScreenFader" });
             GameCenterBinding::SharedInstance().ResetForTesting();
-            GameKitSession::Shared().Reset();
-            ViewController::SetRootViewController(m_SavedRoot);
+            m_Kit.reset();
             ResetDeviceInfoForTesting();
             PluginBehaviourTest::TearDown();
         }
 
-        // The kit signs "G:1" in, with friends G:2 and G:3 (records "Two", "Three").
         static void ScriptKit(bool signInSucceeds)
         {
-            GameKitSession::Script script;
+            GameKitFriendsScript script;
             script.signInSucceeds = signInSucceeds;
-            script.alias = "Me";
-            script.playerID = "G:1";
-            script.friendIDs = PlatformArray::Create();
-            script.players = PlatformArray::Create();
-            for (const char* id : { "G:2", "G:3" })
-            {
-                PlatformStringObject* text = PlatformStringObject::Create(id);
-                script.friendIDs->Add(text);
-                text->Release();
-                GameKitPlayer* player = GameKitPlayer::Create(id[2] == '2' ? "Two" : "Three", id, true);
-                script.players->Add(player);
-                player->Release();
-            }
-            GameKitSession::Shared().SetScript(script);
-            script.friendIDs->Release();
-            script.players->Release();
+            ScriptGameKitFriends(script);
         }
         // Signed in as "G:1", remembered as remembered.
         void SignIn(const char* remembered = "G:1")
@@ -119,8 +102,7 @@ namespace
             EXPECT_EQ("", Callbacks());
         }
 
-        ViewController m_Root;
-        ViewController* m_SavedRoot = nullptr;
+        std::unique_ptr<ScopedGameKitRoot> m_Kit;
     };
 }
 
@@ -218,18 +200,18 @@ TEST_F(LUMGameCenterTest, FriendsAndTheFriendRequestCallBackWhenTheKitAndThePlay
     StartMode(kRequestFriendMode, "hi");
     for (int i = 0; i < 3; ++i)
         Frame();
-    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     EXPECT_TRUE(composer->GetRecipients().empty()) << "the empty id names no recipient";
     EXPECT_EQ("hi", std::string(composer->GetMessage().c_str()));
     EXPECT_EQ("", Callbacks());
     composer->FinishForTesting();
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
     EXPECT_EQ("failed=False friends= dialog=<none> requesting=False", RunToCallback());
 
     // The plugin itself passes a given id as the one recipient.
     Probe("GameCenterProbe", "RequestFriend", { String("G:2"), String("hello") });
-    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     ASSERT_EQ(1u, composer->GetRecipients().size());
     EXPECT_EQ("G:2", std::string(composer->GetRecipients()[0].c_str()));

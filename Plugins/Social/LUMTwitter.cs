@@ -2,7 +2,6 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using System.Globalization;
-using System.IO;
 using RivizAdudiv;
 
 // One Twitter operation (a mode) on a game object of its own, as the other social components
@@ -95,7 +94,7 @@ public class LUMTwitter : SocialSignInComponent
 
     static LUMTwitter NewComponent(Mode mode, Action<LUMTwitter> callback)
     {
-        LUMTwitter component = new GameObject(ObjectName).AddComponent<LUMTwitter>();
+        LUMTwitter component = OnNewObject<LUMTwitter>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -124,16 +123,9 @@ public class LUMTwitter : SocialSignInComponent
         return GetTwitter().IsLogin();
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         if (mode == Mode.SignIn)
             yield return StartCoroutine(SignInRoutine());
         else if (mode == Mode.SignOut)
@@ -376,21 +368,6 @@ public class LUMTwitter : SocialSignInComponent
     static bool ParseLimit(string text, out long limit)
     {
         return long.TryParse(text, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out limit);
-    }
-
-    static byte[] ReadImage(string path)
-    {
-        try
-        {
-            return File.ReadAllBytes(path);
-        }
-        catch (Exception error)
-        {
-            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
-                  error is NotSupportedException))
-                throw;
-            return null;
-        }
     }
 
     public IEnumerator SyncFriendsRoutine()

@@ -29,18 +29,35 @@ public abstract class SocialSignInComponent : MonoBehaviour
     protected abstract string LogName { get; }
     protected abstract string ModeText { get; }
 
+    // A component of the kind on a new game object of the name.
+    protected static T OnNewObject<T>(string objectName) where T : SocialSignInComponent
+    {
+        return new GameObject(objectName).AddComponent<T>();
+    }
+
     protected void Log(string text)
     {
         LogUtil.Log("[" + LogName + "] " + text);
     }
 
-    protected abstract IEnumerator RunCurrentMode();
+    // The mode's steps, its callback and the finished state.
+    protected abstract IEnumerator RunModeSteps();
 
     protected void Start()
     {
         UICamera.inputEnabled = false;
         Log("start " + ModeText);
-        StartCoroutine(RunCurrentMode());
+        StartCoroutine(RunMode());
+    }
+
+    // Without network the player is told so and the game restarts from its title; otherwise
+    // the mode runs.
+    public IEnumerator RunMode()
+    {
+        if (!CheckNetwork())
+            yield break;
+        State = StateRunning;
+        yield return StartCoroutine(RunModeSteps());
     }
 
     protected void Update()
@@ -52,7 +69,6 @@ public abstract class SocialSignInComponent : MonoBehaviour
         Destroy(gameObject);
     }
 
-    // Without network the player is told so and the game restarts from its title: false then.
     protected bool CheckNetwork()
     {
         if (NetUtil.IsReachable())
@@ -274,6 +290,23 @@ public abstract class SocialSignInComponent : MonoBehaviour
     {
         if (callback != null)
             callback((T)this);
+    }
+
+    // The whole file; null, logged, when it cannot be read.
+    protected byte[] ReadImage(string path)
+    {
+        try
+        {
+            return System.IO.File.ReadAllBytes(path);
+        }
+        catch (Exception error)
+        {
+            if (!(error is System.IO.IOException || error is UnauthorizedAccessException || error is ArgumentException ||
+                  error is NotSupportedException))
+                throw;
+            Log("the image could not be read: " + error.Message);
+            return null;
+        }
     }
 
     protected static ServerResultCode ResultOf(LumNetRequest request)

@@ -13,7 +13,6 @@ namespace DurozTests
     {
         static Facebook s_Facebook;
         static bool s_RequestDone;
-        static readonly List<string> s_Callbacks = new List<string>();
 
         public static void Init(string receiver)
         {
@@ -75,7 +74,7 @@ namespace DurozTests
         public static void StartMode(int mode, string graphBaseUrl, string text, string imagePath)
         {
             Facebook.GraphBaseUrl = graphBaseUrl;
-            Action<LUMFacebook> callback = component => s_Callbacks.Add(
+            Action<LUMFacebook> callback = component => SocialProbe.Record(
                 "failed=" + component.IsFailed + " friends=" + string.Join(",", component.FriendIds.ToArray()) +
                 " object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled);
             LUMFacebook.Mode chosen = (LUMFacebook.Mode)mode;
@@ -94,14 +93,12 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMFacebook.ObjectName);
         }
 
         // The game server the requests of the component go to, through the request queue.

@@ -8,11 +8,10 @@ namespace DurozTests
     // plugins' hosted tests; the game server and the dialogs are FacebookProbe's.
     public static class GameCenterProbe
     {
-        static readonly List<string> s_Callbacks = new List<string>();
 
         public static void StartMode(int mode, string message)
         {
-            Action<LUMGameCenter> callback = component => s_Callbacks.Add(
+            Action<LUMGameCenter> callback = component => SocialProbe.Record(
                 "failed=" + component.IsFailed + " friends=" + string.Join(",", component.FriendIds.ToArray()) +
                 " dialog=" + FacebookProbe.LatestDialog() + " requesting=" + GameCenter.IsRequestingFriend());
             if (message != null)
@@ -23,14 +22,12 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMGameCenter.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMGameCenter.ObjectName);
         }
 
         public static void AuthenticateOnce()

@@ -8,7 +8,6 @@ namespace DurozTests
     // the loopback stub's routes; the game server and the dialogs are FacebookProbe's.
     public static class LUMTwitterProbe
     {
-        static readonly List<string> s_Callbacks = new List<string>();
 
         // Every resource under base (".../twitter/<mode>/"); the configuration may have a mode of its own.
         public static void PointAt(string baseUrl, string configurationUrl)
@@ -32,7 +31,7 @@ namespace DurozTests
                 List<string> names = new List<string>();
                 foreach (string id in component.FriendIds)
                     names.Add(component.FriendNames[id]);
-                s_Callbacks.Add("failed=" + component.IsFailed + " friends=" + component.FriendIds.Count +
+                SocialProbe.Record("failed=" + component.IsFailed + " friends=" + component.FriendIds.Count +
                                 (component.FriendIds.Count > 0 ? " first=" + component.FriendIds[0] + ":" + names[0] : ""));
             };
             LUMTwitter.Mode chosen = (LUMTwitter.Mode)mode;
@@ -46,14 +45,12 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMTwitter.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMTwitter.ObjectName);
         }
 
         // "time=<fetched - now> limit=<cached>" (the time relative to the game clock).
