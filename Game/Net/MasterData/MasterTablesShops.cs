@@ -119,21 +119,9 @@ namespace Lum.Net
         }
     }
 
-    public class tm_friend_tap_bonus_info_list : IMsgPack
+    // The character tap bonuses' layout.
+    public class tm_friend_tap_bonus_info_list : MasterTable272
     {
-        public int id, condition_a, amount, column_3, condition_b, column_5, column_6, weight;
-
-        public void Unpack(object[] values)
-        {
-            id = MsgPackRead.Int32(values, 0);
-            condition_a = MsgPackRead.Int32(values, 1);
-            amount = MsgPackRead.Int32(values, 2);
-            column_3 = MsgPackRead.Int32(values, 3);
-            condition_b = MsgPackRead.Int32(values, 4);
-            column_5 = MsgPackRead.Int32(values, 5);
-            column_6 = MsgPackRead.Int32(values, 6);
-            weight = MsgPackRead.Int32(values, 7);
-        }
     }
 
     // Gacha machines.

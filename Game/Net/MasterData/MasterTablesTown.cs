@@ -117,6 +117,7 @@ namespace Lum.Net
         }
     }
 
+    // Also the layout of the friend tap bonuses.
     public class MasterTable272 : IMsgPack
     {
         public int id, condition_a, amount, column_3, condition_b, column_5, column_6, weight;
