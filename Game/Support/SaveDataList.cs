@@ -36,11 +36,26 @@ public class SaveDataList
         return items.FindIndex(entry => entry.AccountId == id);
     }
 
+    public List<int> TwitterAccountIds()
+    {
+        return AccountIdsWhere(entry => entry.TwitterLink1 != null);
+    }
+
     public List<int> FacebookAccountIds()
+    {
+        return AccountIdsWhere(entry => entry.FacebookLink1 != null);
+    }
+
+    public List<int> GameCenterAccountIds()
+    {
+        return AccountIdsWhere(entry => entry.GameCenterLink1 != null);
+    }
+
+    List<int> AccountIdsWhere(System.Predicate<Entry> linked)
     {
         List<int> ids = new List<int>();
         foreach (Entry entry in items)
-            if (entry.FacebookLink1 != null)
+            if (linked(entry))
                 ids.Add(entry.AccountId);
         return ids;
     }
@@ -55,9 +70,19 @@ public class SaveDataList
             GameCenterLink1 = gameCenter1, GameCenterLink2 = gameCenter2 });
     }
 
+    public void AddKindA(int accountId, string label, int value, string twitter1, string twitter2)
+    {
+        Add(accountId, label, value, twitter1, twitter2, null, null, null, null);
+    }
+
     public void AddKindB(int accountId, string label, int value, string facebook1, string facebook2)
     {
         Add(accountId, label, value, null, null, facebook1, facebook2, null, null);
+    }
+
+    public void AddKindC(int accountId, string label, int value, string gameCenter1, string gameCenter2)
+    {
+        Add(accountId, label, value, null, null, null, null, gameCenter1, gameCenter2);
     }
 
     // A null link keeps the entry's text.
@@ -77,13 +102,38 @@ public class SaveDataList
         entry.GameCenterLink2 = gameCenter2 ?? entry.GameCenterLink2;
     }
 
+    public void UpdateKindA(int index, string label, int value, string twitter1, string twitter2)
+    {
+        Update(index, label, value, twitter1, twitter2, null, null, null, null);
+    }
+
     public void UpdateKindB(int index, string label, int value, string facebook1, string facebook2)
     {
         Update(index, label, value, null, null, facebook1, facebook2, null, null);
     }
 
-    // Each id's entry loses its Facebook pair, and leaves the list when no other service links it.
+    public void UpdateKindC(int index, string label, int value, string gameCenter1, string gameCenter2)
+    {
+        Update(index, label, value, null, null, null, null, gameCenter1, gameCenter2);
+    }
+
+    // Each id's entry loses the service's pair, and leaves the list when no other service links it.
+    public void UnlinkTwitter(IEnumerable<int> ids)
+    {
+        Unlink(ids, entry => { entry.TwitterLink1 = null; entry.TwitterLink2 = null; });
+    }
+
     public void UnlinkFacebook(IEnumerable<int> ids)
+    {
+        Unlink(ids, entry => { entry.FacebookLink1 = null; entry.FacebookLink2 = null; });
+    }
+
+    public void UnlinkGameCenter(IEnumerable<int> ids)
+    {
+        Unlink(ids, entry => { entry.GameCenterLink1 = null; entry.GameCenterLink2 = null; });
+    }
+
+    void Unlink(IEnumerable<int> ids, System.Action<Entry> clearPair)
     {
         foreach (int id in ids)
         {
@@ -91,13 +141,9 @@ public class SaveDataList
             if (index < 0)
                 continue;
             Entry entry = items[index];
-            if (entry.TwitterLink1 == null && entry.GameCenterLink1 == null)
-            {
+            clearPair(entry);
+            if (entry.TwitterLink1 == null && entry.FacebookLink1 == null && entry.GameCenterLink1 == null)
                 items.RemoveAt(index);
-                continue;
-            }
-            entry.FacebookLink1 = null;
-            entry.FacebookLink2 = null;
         }
     }
 }

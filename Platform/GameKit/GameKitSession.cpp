@@ -1,6 +1,7 @@
 #include "Platform/GameKit/GameKitSession.h"
 #include <cstdio>
 #include <thread>
+#include "Platform/Application/RunLoop.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 
 namespace
@@ -199,7 +200,18 @@ GameKitSession::~GameKitSession()
     Reset();
 }
 
-void GameKitSession::Authenticate(GameKitCompletion completion, void* context)
+void GameKitFriendRequestComposeViewController::AddRecipientsWithPlayerIDs(const Recipients& playerIDs)
+{
+    m_Recipients.insert(m_Recipients.end(), playerIDs.begin(), playerIDs.end());
+}
+
+void GameKitFriendRequestComposeViewController::FinishForTesting()
+{
+    if (m_Delegate != nullptr)
+        m_Delegate->FriendRequestComposeViewControllerDidFinish(*this);
+}
+
+PlatformError* GameKitSession::ApplySignIn()
 {
     if (m_Script.signInSucceeds)
     {
@@ -207,13 +219,71 @@ void GameKitSession::Authenticate(GameKitCompletion completion, void* context)
         m_Alias = m_Script.alias;
         m_PlayerID = m_Script.playerID;
         m_Underage = m_Script.underage;
-        Complete(completion, context, GameKitResult());
-        return;
+        return nullptr;
     }
     m_Authenticated = false;
-    PlatformError* error = PlatformError::Create(kGameKitErrorDomain, kGameKitNotAuthenticated, "The requested operation could not be completed because local player has not been authenticated.");
+    return PlatformError::Create(kGameKitErrorDomain, kGameKitNotAuthenticated, "The requested operation could not be completed because local player has not been authenticated.");
+}
+
+void GameKitSession::Authenticate(GameKitCompletion completion, void* context)
+{
+    PlatformError* error = ApplySignIn();
     Complete(completion, context, GameKitErrorResult(error));
-    error->Release();
+    PlatformRelease(error);
+}
+
+void GameKitSession::SetAuthenticateHandler(GameKitAuthenticateHandler handler, void* context)
+{
+    m_AuthenticateHandler = handler;
+    m_AuthenticateContext = context;
+    m_SignInViewAnswered = false;
+    if (handler != nullptr)
+        PostAuthenticateHandlerCall();
+}
+
+void GameKitSession::PostAuthenticateHandlerCall()
+{
+    ++m_AuthenticateCallsDue;
+    RunLoop::Main().Post(&GameKitSession::RunAuthenticateHandler, this);
+}
+
+void GameKitSession::RunAuthenticateHandler(void* context)
+{
+    GameKitSession& session = *static_cast<GameKitSession*>(context);
+    if (session.m_AuthenticateCallsDue <= 0)
+        return;
+    --session.m_AuthenticateCallsDue;
+    if (session.m_AuthenticateHandler == nullptr)
+        return;
+    if (session.m_Script.signInNeedsView && !session.m_SignInViewAnswered)
+    {
+        session.m_SignInViewShown = true;
+        session.m_AuthenticateHandler(session.m_AuthenticateContext, &session.m_SignInView, nullptr);
+        return;
+    }
+    PlatformError* error = session.ApplySignIn();
+    session.m_AuthenticateHandler(session.m_AuthenticateContext, nullptr, error);
+    PlatformRelease(error);
+}
+
+void GameKitSession::AnswerSignInViewForTesting()
+{
+    if (!m_SignInViewShown)
+        return;
+    m_SignInViewShown = false;
+    m_SignInViewAnswered = true;
+    if (ViewController* presenter = m_SignInView.GetPresentingViewController())
+        presenter->DismissModalViewController(true);
+    PostAuthenticateHandlerCall();
+}
+
+void GameKitSession::CallAuthenticateHandlerAgainForTesting(bool succeeds, const char* alias, const char* playerID)
+{
+    m_Script.signInSucceeds = succeeds;
+    m_Script.alias = alias != nullptr ? alias : "";
+    m_Script.playerID = playerID != nullptr ? playerID : "";
+    m_SignInViewAnswered = true;
+    PostAuthenticateHandlerCall();
 }
 
 void GameKitSession::LoadLocalPlayerPhoto(GameKitCompletion completion, void* context)
@@ -379,4 +449,11 @@ void GameKitSession::Reset()
     m_Available = true;
     m_Authenticated = false;
     m_Hold = false;
+    m_AuthenticateHandler = nullptr;
+    m_AuthenticateContext = nullptr;
+    m_AuthenticateCallsDue = 0;
+    m_SignInViewAnswered = false;
+    if (ViewController* presenter = m_SignInView.GetPresentingViewController())
+        presenter->DismissModalViewController(false);
+    m_SignInViewShown = false;
 }

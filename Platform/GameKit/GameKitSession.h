@@ -158,6 +158,37 @@ private:
     int m_TimeScope = 2;
 };
 
+// The friend-request composer: its recipients (player IDs), message and compose delegate.
+class GameKitFriendRequestComposeViewController;
+class GameKitFriendRequestComposeDelegate
+{
+public:
+    virtual ~GameKitFriendRequestComposeDelegate() {}
+    virtual void FriendRequestComposeViewControllerDidFinish(GameKitFriendRequestComposeViewController& controller) = 0;
+};
+
+class GameKitFriendRequestComposeViewController : public ViewController
+{
+public:
+    typedef std::vector<core::string, stl_allocator<core::string, kMemDefault>> Recipients;
+    void SetComposeDelegate(GameKitFriendRequestComposeDelegate* delegate) { m_Delegate = delegate; }
+    void AddRecipientsWithPlayerIDs(const Recipients& playerIDs);
+    const Recipients& GetRecipients() const { return m_Recipients; }
+    void SetMessage(const char* message) { m_Message = message != nullptr ? message : ""; }
+    const core::string& GetMessage() const { return m_Message; }
+    // Test control: the player sends or cancels; the delegate hears it.
+    void FinishForTesting();
+
+private:
+    GameKitFriendRequestComposeDelegate* m_Delegate = nullptr;
+    Recipients m_Recipients;
+    core::string m_Message;
+};
+
+// The local player's authenticate handler: a sign-in view to show (null: none) and the error
+// of the attempt (null: none); both valid for the call only.
+typedef void (*GameKitAuthenticateHandler)(void* context, ViewController* viewController, PlatformError* error);
+
 class GameKitSession
 {
 public:
@@ -172,6 +203,9 @@ public:
     const char* GetLocalPlayerID() const { return m_Authenticated ? m_PlayerID.c_str() : nullptr; }
     bool IsLocalPlayerUnderage() const { return m_Authenticated && m_Underage; }
     void Authenticate(GameKitCompletion completion, void* context);
+    // From system 6.0: the handler stays installed and is called on a later run-loop turn:
+    // first with the sign-in view when the script asks for one, else with the scripted result.
+    void SetAuthenticateHandler(GameKitAuthenticateHandler handler, void* context);
     void LoadLocalPlayerPhoto(GameKitCompletion completion, void* context);
     void LoadFriends(GameKitCompletion completion, void* context);
     void LoadPlayers(PlatformArray* playerIDs, GameKitCompletion completion, void* context);
@@ -187,6 +221,8 @@ public:
         bool signInSucceeds = false;
         core::string alias = "Player";
         core::string playerID = "G:0";
+        // The authenticate handler is first given the sign-in view.
+        bool signInNeedsView = false;
         bool underage = false;
         PlatformData* localPhoto = nullptr;
         PlatformError* localPhotoError = nullptr;
@@ -217,6 +253,13 @@ public:
     size_t GetPendingCompletionCount();
     void RunPendingCompletions();
     void RunPendingCompletionsOnThread();
+    // The sign-in view the handler was given, while the player has not answered it (else null).
+    ViewController* GetSignInViewControllerForTesting() { return m_SignInViewShown ? &m_SignInView : nullptr; }
+    // The player answers the sign-in view: it goes from the screen and the handler is called
+    // again on a later turn, with the scripted result and no view.
+    void AnswerSignInViewForTesting();
+    // The kit calls the installed handler again (on a later turn) with this sign-in result.
+    void CallAuthenticateHandlerAgainForTesting(bool succeeds, const char* alias, const char* playerID);
     // What was reported: "achievement <id> <percent>", "score <category> <value>".
     typedef std::vector<core::string, stl_allocator<core::string, kMemDefault>> ReportList;
     ReportList TakeReports();
@@ -237,6 +280,10 @@ private:
         GameKitResult result;
     };
     static void ReleaseResult(GameKitResult& result);
+    static void RunAuthenticateHandler(void* session);
+    void PostAuthenticateHandlerCall();
+    // The scripted sign-in applied to the local player; the error when it failed (retained).
+    PlatformError* ApplySignIn();
 
     Script m_Script;
     bool m_Available = true;
@@ -248,4 +295,11 @@ private:
     std::mutex m_Mutex;
     std::vector<Pending, stl_allocator<Pending, kMemDefault>> m_Pending;
     ReportList m_Reports;
+    GameKitAuthenticateHandler m_AuthenticateHandler = nullptr;
+    void* m_AuthenticateContext = nullptr;
+    // Handler calls posted and not yet run; a reset drops them.
+    int m_AuthenticateCallsDue = 0;
+    bool m_SignInViewAnswered = false;
+    bool m_SignInViewShown = false;
+    ViewController m_SignInView;
 };

@@ -1,13 +1,12 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.IO;
 using RivizAdudiv;
 
 // One Facebook operation (a mode) on a game object of its own: UI input is off while it runs,
 // the caller is called back once, then the object goes. Steps report failure through
 // HasFailed; a guarded step runs only while nothing failed.
-public class LUMFacebook : MonoBehaviour
+public class LUMFacebook : SocialSignInComponent
 {
     public enum Mode
     {
@@ -21,10 +20,6 @@ public class LUMFacebook : MonoBehaviour
     }
 
     public const string ObjectName = "LUMFacebook";
-    const int StateCreated = 0;
-    const int StateRunning = 1;
-    const int StateFinished = 3;
-    const int RequestOrder = 1000;
     const string FieldsParameter = "fields";
     const string FieldsValue = "id,name";
     const string MessageField = "message";
@@ -47,16 +42,10 @@ public class LUMFacebook : MonoBehaviour
     public string PostCaption;
     public string PostDescription;
     public Hashtable Profile;
-    public LumNetMsg92 ServerFriends;
-    public LumNetMsg39 FriendUser;
-    public SaveDataList SyncedFriends;
-    public bool HasFailed;
-    public int State;
     public Mode CurrentMode;
-    public bool DialogOpen;
-    public bool Confirmed;
 
-    public bool IsFailed { get { return HasFailed; } }
+    protected override string LogName { get { return ObjectName; } }
+    protected override string ModeText { get { return CurrentMode.ToString(); } }
 
     public static void Create(Mode mode, Action<LUMFacebook> callback)
     {
@@ -83,7 +72,7 @@ public class LUMFacebook : MonoBehaviour
 
     static LUMFacebook NewComponent(Mode mode, Action<LUMFacebook> callback)
     {
-        LUMFacebook component = new GameObject(ObjectName).AddComponent<LUMFacebook>();
+        LUMFacebook component = OnNewObject<LUMFacebook>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -111,31 +100,9 @@ public class LUMFacebook : MonoBehaviour
         return GetFacebook().IsLogin();
     }
 
-    void Start()
+    protected override IEnumerator RunModeSteps()
     {
-        UICamera.inputEnabled = false;
-        LogUtil.Log("[LUMFacebook] start " + CurrentMode);
-        StartCoroutine(RunMode(CurrentMode));
-    }
-
-    void Update()
-    {
-        if (State != StateFinished)
-            return;
-        LogUtil.Log("[LUMFacebook] end " + CurrentMode);
-        UICamera.inputEnabled = true;
-        Destroy(gameObject);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!NetUtil.IsReachable())
-        {
-            HasFailed = true;
-            ResourceDialogs.ShowMessageByKey(SocialSignIn.NoNetworkMessageKey, OnNoNetworkClosed, false);
-            yield break;
-        }
-        State = StateRunning;
+        Mode mode = CurrentMode;
         switch (mode)
         {
             case Mode.SignIn:
@@ -175,47 +142,22 @@ public class LUMFacebook : MonoBehaviour
                 LogUtil.Log("[LUMFacebook] friend synchronisation ended, failed=" + HasFailed);
                 break;
         }
-        if (Callback != null)
-            Callback(this);
+        CallBack(Callback);
         State = StateFinished;
-    }
-
-    void OnNoNetworkClosed()
-    {
-        State = StateFinished;
-        UICamera.inputEnabled = false;
-        ScreenFader.Instance.FadeOut(SocialSignIn.NoNetworkFadeSeconds,
-            () => SceneNavigator.Instance.ChangeScene(SocialSignIn.NoNetworkScene, 0));
     }
 
     public IEnumerator SignInRoutine(bool publish)
     {
-        LogUtil.Log("[LUMFacebook] sign-in, publish=" + publish);
-        GC.Collect();
+        Log("sign-in, publish=" + publish);
         Facebook facebook = GetFacebook();
-        facebook.SignIn(publish);
-        FacebookLoginWork work = facebook.GetLoginWork();
-        while (work == FacebookLoginWork.Working)
-        {
-            yield return null;
-            work = facebook.GetLoginWork();
-        }
-        if (work != FacebookLoginWork.Succeeded)
-            HasFailed = true;
-        GC.Collect();
-        LogUtil.Log("[LUMFacebook] sign-in ended: " + work);
+        yield return StartCoroutine(AwaitSignIn(() => facebook.SignIn(publish), () => (int)facebook.GetLoginWork()));
     }
 
     public IEnumerator SignOutRoutine()
     {
-        LogUtil.Log("[LUMFacebook] sign-out");
         Facebook facebook = GetFacebook();
-        facebook.SignOut();
-        while (facebook.GetLoginWork() == FacebookLoginWork.Working)
-            yield return null;
-        SaveDataStore.Data.Links.ClearFacebook();
-        SaveDataStore.Save();
-        LogUtil.Log("[LUMFacebook] sign-out ended: " + facebook.GetLoginWork());
+        yield return StartCoroutine(AwaitSignOut(facebook.SignOut, () => (int)facebook.GetLoginWork(),
+                                                 SaveDataStore.Data.Links.ClearFacebook));
     }
 
     public IEnumerator FetchFriendsRoutine()
@@ -338,22 +280,6 @@ public class LUMFacebook : MonoBehaviour
         GC.Collect();
     }
 
-    static byte[] ReadImage(string path)
-    {
-        try
-        {
-            return File.ReadAllBytes(path);
-        }
-        catch (Exception error)
-        {
-            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
-                  error is NotSupportedException))
-                throw;
-            LogUtil.Log("[LUMFacebook] the image could not be read: " + error.Message);
-            return null;
-        }
-    }
-
     public IEnumerator PostLinkRoutine(string message, string link, string name, string caption, string description)
     {
         LogUtil.Log("[LUMFacebook] link post");
@@ -368,53 +294,16 @@ public class LUMFacebook : MonoBehaviour
 
     public IEnumerator SyncFriendsRoutine()
     {
-        LogUtil.Log("[LUMFacebook] synchronising friends");
-        yield return StartCoroutine(FetchProfileRoutine(Facebook.OwnProfilePath));
-        if (HasFailed)
-            yield break;
-        string id = TextOf(Profile[IdMember]);
-        string saved = SaveDataStore.Data.Links.FacebookLink1;
-        if (saved == null || !string.Equals(saved, id, StringComparison.Ordinal))
-            yield return StartCoroutine(LinkAccountRoutine());
-        LogUtil.Log("[LUMFacebook] account checked, failed=" + HasFailed);
-        if (HasFailed)
-            yield break;
-        SaveAccount(id, TextOf(Profile[NameMember]));
-        yield return StartCoroutine(RegisterFriendsRoutine());
-        if (HasFailed)
-            yield break;
-        MergeFriends();
-        LogUtil.Log("[LUMFacebook] friends merged");
+        yield return StartCoroutine(SyncLinkedFriends(() => FetchProfileRoutine(Facebook.OwnProfilePath),
+            () => TextOf(Profile[IdMember]), () => SaveDataStore.Data.Links.FacebookLink1, LinkAccountRoutine,
+            id => SaveAccount(id, TextOf(Profile[NameMember])), RegisterFriendsRoutine, MergeFriends));
     }
 
     public IEnumerator LinkAccountRoutine()
     {
-        LogUtil.Log("[LUMFacebook] linking the account");
         FacebookLinkRequest request = (FacebookLinkRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookLink);
         request.facebook_user_id = TextOf(Profile[IdMember]);
-        yield return StartCoroutine(RunRequest(request));
-        if (!HasFailed)
-        {
-            LogUtil.Log("[LUMFacebook] linked");
-            yield break;
-        }
-        ServerResultCode code = ResultOf(request);
-        if (code != ServerResultCode.SocialLinkedElsewhere)
-        {
-            LogUtil.Log("[LUMFacebook] link refused: " + (int)code);
-            yield break;
-        }
-        LogUtil.Log("[LUMFacebook] linked to another account");
-        HasFailed = false;
-        DialogOpen = true;
-        ResourceDialogs.ShowConfirm(FormatWithoutArguments(TextTable.Instance.Get(SocialSignIn.RelinkQuestionKey)),
-            () => { Confirmed = true; DialogOpen = false; },
-            () => { Confirmed = false; DialogOpen = false; }, false);
-        while (DialogOpen)
-            yield return null;
-        if (Confirmed)
-            yield return StartCoroutine(RelinkAccountRoutine());
-        LogUtil.Log("[LUMFacebook] relink answered: " + Confirmed);
+        yield return StartCoroutine(LinkWithRelinkQuestion(request, SocialSignIn.RelinkQuestionKey, RelinkAccountRoutine));
     }
 
     public IEnumerator RelinkAccountRoutine()
@@ -430,85 +319,25 @@ public class LUMFacebook : MonoBehaviour
 
     public IEnumerator RegisterFriendsRoutine()
     {
-        LogUtil.Log("[LUMFacebook] registering friends");
-        ServerFriends = null;
-        SyncedFriends = null;
-        if (FriendIds.Count == 0)
-            yield break;
-        string joined = string.Join(",", FriendIds.ToArray());
-        LogUtil.Log("[LUMFacebook] friend ids: " + joined);
-        FacebookFriendSearchRequest request =
-            (FacebookFriendSearchRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookFriendSearch);
-        request.facebook_friend_ids = joined;
-        yield return StartCoroutine(RunRequest(request));
-        if (HasFailed)
-        {
-            ServerResultCode code = ResultOf(request);
-            if (code == ServerResultCode.SocialLinkUnchanged)
-            {
-                LogUtil.Log("[LUMFacebook] no friend to register");
-                HasFailed = false;
-            }
-            else
-                LogUtil.Log("[LUMFacebook] registration failed: " + (int)code);
-            yield break;
-        }
-        ServerFriends = LumNetDataStore.Instance.GetObject(ServerClassCode.SocialFriends) as LumNetMsg92;
-        if (ServerFriends == null)
-        {
-            LogUtil.Log("[LUMFacebook] the registration reply has no friend list");
-            HasFailed = true;
-            yield break;
-        }
-        SyncedFriends = new SaveDataList();
-        foreach (LumNetMsg93 entry in ServerFriends.entries ?? new LumNetMsg93[0])
-        {
-            if (entry == null || entry.entry_id == LumNetRequest.CurrentUserId || string.IsNullOrEmpty(entry.entry_text))
-                continue;
-            yield return StartCoroutine(FetchUserRoutine(entry.entry_id));
-            if (FriendUser == null)
-            {
-                LogUtil.Log("[LUMFacebook] no record of user " + entry.entry_id);
-                continue;
-            }
-            // The id is the server's text: one path segment, whatever it holds.
-            yield return StartCoroutine(FetchProfileRoutine(ExternalApp.UrlEncode(entry.entry_text)));
-            if (Profile == null || HasFailed)
-            {
-                LogUtil.Log("[LUMFacebook] no profile of user " + entry.entry_id);
-                continue;
-            }
-            SyncedFriends.AddKindB(unchecked((int)entry.entry_id), FriendUser.profile_text, FriendUser.profile_value_3,
-                                   entry.entry_text, TextOf(Profile[NameMember]));
-        }
-        // A friend left out does not fail the registration.
-        HasFailed = false;
-        LogUtil.Log("[LUMFacebook] friends registered: " + SyncedFriends.Count);
+        yield return StartCoroutine(RegisterFriends(FriendIds, joined => {
+            FacebookFriendSearchRequest request =
+                (FacebookFriendSearchRequest)LumNetRequestTable.Create((int)LumNetCommand.FacebookFriendSearch);
+            request.facebook_friend_ids = joined;
+            return request;
+        }, AddFriend));
     }
 
-    public IEnumerator FetchUserRoutine(uint userId)
+    IEnumerator AddFriend(LumNetMsg93 entry)
     {
-        LogUtil.Log("[LUMFacebook] fetching user " + userId);
-        FriendUser = null;
-        FetchPlayerProfileRequest request =
-            (FetchPlayerProfileRequest)LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
-        request.target_user_id = userId;
-        yield return StartCoroutine(RunRequest(request));
-        if (!HasFailed)
+        // The id is the server's text: one path segment, whatever it holds.
+        yield return StartCoroutine(FetchProfileRoutine(ExternalApp.UrlEncode(entry.entry_text)));
+        if (Profile == null || HasFailed)
         {
-            FriendUser = LumNetDataStore.Instance.GetObject(ServerClassCode.OtherPlayer) as LumNetMsg39;
-            LogUtil.Log("[LUMFacebook] user fetched: " + (FriendUser != null));
+            Log("no profile of user " + entry.entry_id);
+            yield break;
         }
-    }
-
-    public IEnumerator RunRequest(LumNetRequest request)
-    {
-        HasFailed = false;
-        request.Send(null, RequestOrder);
-        while (request.busy)
-            yield return null;
-        if (request.failed)
-            HasFailed = true;
+        SyncedFriends.AddKindB(unchecked((int)entry.entry_id), FriendUser.profile_text, FriendUser.profile_value_3,
+                               entry.entry_text, TextOf(Profile[NameMember]));
     }
 
     public void SaveAccount(string id, string name)
@@ -517,64 +346,11 @@ public class LUMFacebook : MonoBehaviour
         SaveDataStore.Save();
     }
 
-    // Facebook friends no longer found leave through their Facebook pair only: an entry that
-    // another service links stays.
     public void MergeFriends()
     {
         SaveDataList saved = SaveDataStore.Data.Accounts;
-        IdListDiff diff = new IdListDiff(saved.FacebookAccountIds(), CollectUserIds());
-        List<int> removed = new List<int>();
-        foreach (object id in diff.Removed)
-            removed.Add((int)id);
-        saved.UnlinkFacebook(removed);
-        if (SyncedFriends != null)
-        {
-            foreach (SaveDataList.Entry entry in SyncedFriends.GetItems())
-            {
-                int index = saved.IndexOfAccount(entry.AccountId);
-                if (index >= 0)
-                {
-                    saved.UpdateKindB(index, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2);
-                    LogUtil.Log("[LUMFacebook] friend updated: " + entry.AccountId);
-                }
-                else if (diff.Added.Contains(entry.AccountId))
-                {
-                    saved.AddKindB(entry.AccountId, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2);
-                    LogUtil.Log("[LUMFacebook] friend added: " + entry.AccountId);
-                }
-            }
-        }
-        SaveDataStore.Save();
-    }
-
-    public List<int> CollectUserIds()
-    {
-        List<int> ids = new List<int>();
-        if (SyncedFriends != null)
-            foreach (SaveDataList.Entry entry in SyncedFriends.GetItems())
-                ids.Add(entry.AccountId);
-        return ids;
-    }
-
-    static ServerResultCode ResultOf(LumNetRequest request)
-    {
-        return request.response != null ? request.response.GetResultCode() : ServerResultCode.Unknown;
-    }
-
-    static string TextOf(object value)
-    {
-        return value != null ? value.ToString() : null;
-    }
-
-    static string FormatWithoutArguments(string text)
-    {
-        try
-        {
-            return string.Format(text ?? "");
-        }
-        catch (FormatException)
-        {
-            return text;
-        }
+        MergeFriends(saved.FacebookAccountIds(), saved.UnlinkFacebook,
+            (index, entry) => saved.UpdateKindB(index, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2),
+            entry => saved.AddKindB(entry.AccountId, entry.Label, entry.Value, entry.FacebookLink1, entry.FacebookLink2));
     }
 }
