@@ -178,6 +178,33 @@ public class NetSettings
         return record != null ? record.notice_text : null;
     }
 
+    // Starts the download and returns; callback (may be null) receives failed when it is over.
+    // Every download asks for an address of its own: the query carries the clock.
+    public void Download(Action<bool> callback)
+    {
+        failed = false;
+        network_error = false;
+        busy = true;
+        string url = SettingsAddress + SettingsQuery + TimeUtil.ToSeconds().ToString(CultureInfo.InvariantCulture);
+        VXNetConnectionManager connections = VXNetConnectionManager.Instance;
+        if (connections == null)
+        {
+            LogUtil.Log("NetSettings: no connection manager for the settings download");
+            HandleDownload(true, null);
+            if (callback != null)
+                callback(failed);
+            return;
+        }
+        connections.RequestGet(tag, DownloadPriorities.Get(DownloadCategory.MasterData), url, DownloadCategory.MasterData.ToString(),
+                               connection =>
+                               {
+                                   bool error = connection == null || connection.HasError();
+                                   HandleDownload(error, error ? null : connection.GetBytes());
+                                   if (callback != null)
+                                       callback(failed);
+                               }, null);
+    }
+
     // The completion of a download: the transport's error test and the body it received.
     public void HandleDownload(bool transportError, byte[] body)
     {
