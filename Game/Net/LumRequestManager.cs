@@ -1,6 +1,9 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.IO;
+using System.Linq;
+using System.Text;
 using RivizAdudiv;
 
 // The one queue of game-server requests: one request on the wire at a time, sign-ins first,
@@ -222,22 +225,142 @@ public class LumRequestManager : MonoBehaviour
         pending_queue.Clear();
     }
 
-    // The saved queue file: written only while saving is on.
+    // The saved queue file: written only while saving is on, beside the settings cache.
+    public static string QueueFileName = "req_queue";
+    const string QueuePathSeparator = "/";
+    const string TemporarySuffix = ".tmp";
+    const int RestoredFlag = 1000;
+    static readonly UTF8Encoding QueueKeyEncoding = new UTF8Encoding(false);
+
+    public static string GetSavedQueuePath()
+    {
+        return FilePaths.GetCachePath() + QueuePathSeparator + TextUtil.HashName(QueueFileName);
+    }
+
+    // The pending entries and the main list's background ones, each once, in sequence order.
+    // The file is replaced by a rename, so a process ended while saving leaves the old file or
+    // the new one.
     public void SaveQueue()
     {
         if (!save_enabled)
             return;
+        List<ReqInfo> saved = new List<ReqInfo>(pending_queue);
+        foreach (ReqInfo entry in main_queue)
+        {
+            if (!entry.request.GetRouteFlag() && !saved.Exists(e => e.sequence == entry.sequence))
+                saved.Add(entry);
+        }
+        saved = saved.OrderBy(e => e.sequence).ToList();
+        LogUtil.Log("LumRequestManager saves " + saved.Count + " requests");
+        object[] items = new object[saved.Count * 2];
+        for (int i = 0; i < saved.Count; i++)
+        {
+            LogUtil.Log("LumRequestManager saves " + saved[i].request.command + " #" + saved[i].sequence);
+            items[2 * i] = (int)saved[i].request.command;
+            items[2 * i + 1] = saved[i].request.ToArray();
+        }
+        string path = null;
+        string temporary = null;
+        try
+        {
+            byte[] data = CryptoUtil.DesEncrypt(QueueKeyEncoding.GetBytes(GameConfig.QueueKeyText), new MsgPackPacker().Pack(items));
+            path = GetSavedQueuePath();
+            temporary = path + TemporarySuffix;
+            using (FileStream file = new FileStream(temporary, FileMode.Create, FileAccess.Write, FileShare.None))
+            {
+                file.Write(data, 0, data.Length);
+                file.Flush(true);
+            }
+            if (File.Exists(path))
+                File.Replace(temporary, path, null);
+            else
+                File.Move(temporary, path);
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("LumRequestManager: the queue is not saved: " + error.Message);
+            if (temporary != null)
+                DeleteQuietly(temporary);
+        }
     }
 
+    // The whole file is read before anything changes: a file that does not read is logged and
+    // deleted, and the pending list stays as it was.
     public bool LoadSavedQueue()
     {
-        return false;
+        string path;
+        try
+        {
+            path = GetSavedQueuePath();
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("LumRequestManager: no saved queue folder: " + error.Message);
+            return false;
+        }
+        if (!File.Exists(path))
+            return false;
+        LogUtil.Log("LumRequestManager loads the saved queue");
+        List<LumNetRequest> restored = new List<LumNetRequest>();
+        try
+        {
+            byte[] plain = CryptoUtil.DesDecrypt(QueueKeyEncoding.GetBytes(GameConfig.QueueKeyText), File.ReadAllBytes(path));
+            object[] items = MsgPackHelper.UnpackArray(plain);
+            for (int i = 0; i < items.Length / 2; i++)
+            {
+                int command = Convert.ToInt32(items[2 * i], CultureInfo.InvariantCulture);
+                object[] form = items[2 * i + 1] as object[];
+                if (form == null)
+                    throw new InvalidDataException("Saved entry " + i + " has no array form");
+                LumNetRequest request = LumNetRequestTable.Create(command);
+                int index = 0;
+                request.FromArray(form, ref index);
+                restored.Add(request);
+            }
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("LumRequestManager: the saved queue does not read and is deleted: " + error.Message);
+            DeleteQuietly(path);
+            return false;
+        }
+        pending_queue.Clear();
+        foreach (LumNetRequest request in restored)
+        {
+            LogUtil.Log("LumRequestManager restores " + request.command + " " + request.ToParamString());
+            Shelve(new ReqInfo(request, sequence_counter, RestoredFlag));
+            sequence_counter++;
+        }
+        DeleteQuietly(path);
+        return true;
     }
 
     public void DeleteSavedQueue(bool force)
     {
         if (!force && !save_enabled)
             return;
+        try
+        {
+            string path = GetSavedQueuePath();
+            if (File.Exists(path))
+                File.Delete(path);
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("LumRequestManager: the saved queue is not deleted: " + error.Message);
+        }
+    }
+
+    static void DeleteQuietly(string path)
+    {
+        try
+        {
+            File.Delete(path);
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("LumRequestManager: " + path + " is not deleted: " + error.Message);
+        }
     }
 
     public void DropOtherUsers(uint userId)

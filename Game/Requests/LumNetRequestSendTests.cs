@@ -6,6 +6,23 @@ using NUnit.Framework;
 [TestFixture]
 public class LumNetRequestSendTests
 {
+    string home;
+
+    // The settings read their cache from the cache folder: under a home of the fixture's own.
+    [TestFixtureSetUp]
+    public void PointTheHomeAtATemporaryFolder()
+    {
+        home = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "duroz-requestsend-" + Guid.NewGuid().ToString("N"));
+        System.IO.Directory.CreateDirectory(home);
+        Environment.SetEnvironmentVariable("XDG_DATA_HOME", home);
+    }
+
+    [TestFixtureTearDown]
+    public void RemoveTheFolder()
+    {
+        System.IO.Directory.Delete(home, true);
+    }
+
     [TearDown]
     public void ForgetTexts()
     {

@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include "Platform/Application/ExternalURL.h"
 #include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/SystemFolders.h"
 #include "Tests/Support/LoopbackProtocolServer.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -33,6 +35,10 @@ namespace
 
         void SetUp() override
         {
+            // The request queue saves to the cache folder: under a home of the case's own.
+            m_Root = MakeTemporaryFolder("queue");
+            ASSERT_FALSE(m_Root.empty());
+            SystemFolders::SetRootForTesting(m_Root.c_str());
             SetReachable(true);
             PluginBehaviourTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
@@ -56,7 +62,10 @@ namespace
             StopRoutinesAndDestroy({ "LumRequestManager", "VXNetConnectionManager", "ScreenFader", "BusyIcon", "LoadingOverlay" });
             ResetDeviceInfoForTesting();
             PluginBehaviourTest::TearDown();
+            SystemFolders::ResetForTesting();
+            RemoveTemporaryFolder(m_Root);
         }
+        std::string m_Root;
 
         static void SetReachable(bool reachable)
         {
