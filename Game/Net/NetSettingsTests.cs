@@ -15,15 +15,13 @@ public class NetSettingsTests
     [TestFixtureSetUp]
     public void PointTheHomeAtATemporaryFolder()
     {
-        home = Path.Combine(Path.GetTempPath(), "duroz-netsettings-" + Guid.NewGuid().ToString("N"));
-        Directory.CreateDirectory(home);
-        Environment.SetEnvironmentVariable("XDG_DATA_HOME", home);
+        home = DurozTests.TemporaryHome.Make("netsettings");
     }
 
     [TestFixtureTearDown]
     public void RemoveTheFolder()
     {
-        Directory.Delete(home, true);
+        DurozTests.TemporaryHome.Remove(home);
     }
 
     [SetUp]

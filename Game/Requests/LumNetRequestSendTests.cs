@@ -12,15 +12,13 @@ public class LumNetRequestSendTests
     [TestFixtureSetUp]
     public void PointTheHomeAtATemporaryFolder()
     {
-        home = System.IO.Path.Combine(System.IO.Path.GetTempPath(), "duroz-requestsend-" + Guid.NewGuid().ToString("N"));
-        System.IO.Directory.CreateDirectory(home);
-        Environment.SetEnvironmentVariable("XDG_DATA_HOME", home);
+        home = DurozTests.TemporaryHome.Make("requestsend");
     }
 
     [TestFixtureTearDown]
     public void RemoveTheFolder()
     {
-        System.IO.Directory.Delete(home, true);
+        DurozTests.TemporaryHome.Remove(home);
     }
 
     [TearDown]

@@ -7,20 +7,16 @@ public class FilePathsTests
 {
     string home;
 
-    // The engine takes the application's home from the data home of the environment, read on
-    // each call; the cache path is fixed at its first use in this process.
     [TestFixtureSetUp]
     public void PointTheHomeAtATemporaryFolder()
     {
-        home = Path.Combine(Path.GetTempPath(), "duroz-filepaths-" + Guid.NewGuid().ToString("N"));
-        Directory.CreateDirectory(home);
-        Environment.SetEnvironmentVariable("XDG_DATA_HOME", home);
+        home = DurozTests.TemporaryHome.Make("filepaths");
     }
 
     [TestFixtureTearDown]
     public void RemoveTheFolder()
     {
-        Directory.Delete(home, true);
+        DurozTests.TemporaryHome.Remove(home);
     }
 
     [Test]

@@ -6,11 +6,7 @@
 #include <thread>
 #include <nlohmann/json.hpp>
 #include "Platform/Application/ExternalURL.h"
-#include "Platform/Device/DeviceInfo.h"
-#include "Platform/Foundation/SystemFolders.h"
-#include "Tests/Support/LoopbackProtocolServer.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
-#include "Tests/Support/TemporaryFolder.h"
+#include "Tests/Support/GameQueueTestFixture.h"
 
 namespace
 {
@@ -27,52 +23,20 @@ namespace
     MonoBoolean kYes = 1;
     MonoBoolean kNo = 0;
 
-    class LumRequestQueueTest : public PluginBehaviourTest
+    class LumRequestQueueTest : public GameQueueTest
     {
     protected:
-        LoopbackProtocolServer m_Game;
         size_t m_Seen = 0;
 
         void SetUp() override
         {
-            // The request queue saves to the cache folder: under a home of the case's own.
-            m_Root = MakeTemporaryFolder("queue");
-            ASSERT_FALSE(m_Root.empty());
-            SystemFolders::SetRootForTesting(m_Root.c_str());
-            SetReachable(true);
-            PluginBehaviourTest::SetUp();
+            GameQueueTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(m_Game.IsRunning());
-            Probe("QueueProbe", "Reset");
-            AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
-            AddGameBehaviour("LumRequestManager", "LumRequestManager");
             Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
             Probe("QueueProbe", "Watch");
             ResetExternalURLsForTesting();
             Scenario({});
-        }
-        void TearDown() override
-        {
-            if (ProbeImage() != nullptr)
-            {
-                Probe("QueueProbe", "CloseConnections");
-                Probe("QueueProbe", "Reset");
-            }
-            StopRoutinesAndDestroy({ "LumRequestManager", "VXNetConnectionManager", "ScreenFader", "BusyIcon", "LoadingOverlay" });
-            ResetDeviceInfoForTesting();
-            PluginBehaviourTest::TearDown();
-            SystemFolders::ResetForTesting();
-            RemoveTemporaryFolder(m_Root);
-        }
-        std::string m_Root;
-
-        static void SetReachable(bool reachable)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.reachabilityReadable = true;
-            profile.reachabilityFlags = reachable ? uint32_t(kReachabilityReachable) : 0u;
-            SetDeviceProfileForTesting(profile);
         }
         // The replies used in turn, with the settings the version numbers 11 to 18 come from.
         void Scenario(std::initializer_list<nlohmann::json> list, nlohmann::json users = nlohmann::json::array())

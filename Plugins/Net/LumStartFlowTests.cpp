@@ -6,13 +6,9 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include "Platform/Device/DeviceInfo.h"
-#include "Platform/Foundation/SystemFolders.h"
 #include "Platform/UrlLoading/URLConnection.h"
+#include "Tests/Support/GameQueueTestFixture.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Support/LoopbackProtocolServer.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 // Named: the folder's test files share one translation unit.
 namespace StartFlowTests
@@ -26,59 +22,33 @@ namespace StartFlowTests
     MonoBoolean kStartYes = 1;
     MonoBoolean kStartNo = 0;
 
-    class LumStartFlowTest : public PluginBehaviourTest
+    class LumStartFlowTest : public GameQueueTest
     {
     protected:
-        LoopbackProtocolServer m_Game;
         size_t m_Seen = 0;
 
         void SetUp() override
         {
-            // The cache folder, with the saved queue and the settings cache, under a home of the
-            // case's own.
-            m_Root = MakeTemporaryFolder("startflow");
-            ASSERT_FALSE(m_Root.empty());
-            SystemFolders::SetRootForTesting(m_Root.c_str());
-            SetReachable(true);
-            PluginBehaviourTest::SetUp();
+            GameQueueTest::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            ASSERT_TRUE(m_Game.IsRunning());
             std::ifstream file(LoopbackProtocolServer::LiteralsFile());
             m_Literals = nlohmann::json::parse(file);
             // "http://host/path": the host of the fixed address goes to the server's port.
             const std::string address = m_Literals["settings_address"];
             const std::string host = address.substr(7, address.find('/', 7) - 7);
             URLConnection::MapHostToLoopbackForTesting(host.c_str(), 80, m_Game.GetPort());
-            Probe("QueueProbe", "Reset");
             Probe("StartFlowProbe", "Reset");
-            AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
-            AddGameBehaviour("LumRequestManager", "LumRequestManager");
             Probe("QueueProbe", "Watch");
         }
         void TearDown() override
         {
             URLConnection::ClearHostMappingsForTesting();
             if (ProbeImage() != nullptr)
-            {
-                Probe("QueueProbe", "CloseConnections");
-                Probe("QueueProbe", "Reset");
                 Probe("StartFlowProbe", "Reset");
-            }
-            StopRoutinesAndDestroy({ "LumRequestManager", "VXNetConnectionManager", "ScreenFader", "BusyIcon", "LoadingOverlay" });
-            ResetDeviceInfoForTesting();
-            PluginBehaviourTest::TearDown();
-            SystemFolders::ResetForTesting();
-            RemoveTemporaryFolder(m_Root);
+            GameQueueTest::TearDown();
         }
 
-        static void SetReachable(bool reachable)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.reachabilityReadable = true;
-            profile.reachabilityFlags = reachable ? uint32_t(kReachabilityReachable) : 0u;
-            SetDeviceProfileForTesting(profile);
-        }
         nlohmann::json Row() const
         {
             return { 30, 17, m_Game.ServerUrl() + "/", "", "update notice", "", 11, 12, 13, 14, 15, 16, 18, 11, 0 };
@@ -128,7 +98,6 @@ namespace StartFlowTests
         }
 
         nlohmann::json m_Literals;
-        std::string m_Root;
     };
 }
 

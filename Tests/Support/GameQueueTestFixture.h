@@ -1,0 +1,54 @@
+// The game's request queue in a test scene, talking to the loopback protocol server: a home of
+// the case's own (the queue and the settings keep their files in its cache folder), a reachable
+// network, the connection manager and the queue.
+#pragma once
+
+#include <string>
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Foundation/SystemFolders.h"
+#include "Tests/Support/LoopbackProtocolServer.h"
+#include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+class GameQueueTest : public PluginBehaviourTest
+{
+protected:
+    LoopbackProtocolServer m_Game;
+    std::string m_Root;
+
+    void SetUp() override
+    {
+        m_Root = MakeTemporaryFolder("queue");
+        ASSERT_FALSE(m_Root.empty());
+        SystemFolders::SetRootForTesting(m_Root.c_str());
+        SetReachable(true);
+        PluginBehaviourTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_Game.IsRunning());
+        Probe("QueueProbe", "Reset");
+        AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
+        AddGameBehaviour("LumRequestManager", "LumRequestManager");
+    }
+    void TearDown() override
+    {
+        if (ProbeImage() != nullptr)
+        {
+            Probe("QueueProbe", "CloseConnections");
+            Probe("QueueProbe", "Reset");
+        }
+        StopRoutinesAndDestroy({ "LumRequestManager", "VXNetConnectionManager", "ScreenFader", "BusyIcon", "LoadingOverlay" });
+        ResetDeviceInfoForTesting();
+        PluginBehaviourTest::TearDown();
+        SystemFolders::ResetForTesting();
+        RemoveTemporaryFolder(m_Root);
+    }
+
+    static void SetReachable(bool reachable)
+    {
+        DeviceProfile profile = GetMachineDeviceProfile();
+        profile.reachabilityReadable = true;
+        profile.reachabilityFlags = reachable ? uint32_t(kReachabilityReachable) : 0u;
+        SetDeviceProfileForTesting(profile);
+    }
+};
