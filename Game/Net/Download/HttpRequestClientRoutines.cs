@@ -1,0 +1,194 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Runtime.InteropServices;
+using RivizAdudiv;
+
+// The request routines: each writes its outcome into the client, so a second routine on the same
+// client overwrites the first one's Result and IsError.
+public partial class HttpRequestClient
+{
+    const int RoutineNotStarted = 0;
+    const int RoutineRunning = 1;
+    const int RoutineEnded = -1;
+
+    // Nothing is sent until the routine is started.
+    public IEnumerator NativeRequest(string url)
+    {
+        return new NativeRequestIterator(this, url);
+    }
+
+    public IEnumerator WwwRequest(string url, byte[] body)
+    {
+        return new WwwRequestIterator(this, url, body);
+    }
+
+    // A GET through the native plugin, polled once per frame.
+    public sealed class NativeRequestIterator : IEnumerator<object>
+    {
+        public string url;
+        public HttpRequestClient client;
+        public IntPtr handle;
+        public IntPtr data;
+        public int length;
+        public IDictionaryEnumerator headerEnumerator;
+        public DictionaryEntry currentHeader;
+        public int state;
+
+        public NativeRequestIterator(HttpRequestClient client, string url)
+        {
+            this.client = client;
+            this.url = url;
+            state = RoutineNotStarted;
+        }
+
+        public object Current
+        {
+            get { return null; }
+        }
+
+        public bool MoveNext()
+        {
+            int from = state;
+            state = RoutineEnded;
+            if (from == RoutineNotStarted)
+            {
+                client.IsError = false;
+                client.IsBusy = true;
+                client.Result = null;
+                handle = HttpRequestClient_initWithURL(url, RequestKey);
+                if (client.Headers != null)
+                {
+                    headerEnumerator = client.Headers.GetEnumerator();
+                    while (headerEnumerator.MoveNext())
+                    {
+                        currentHeader = headerEnumerator.Entry;
+                        HttpRequestClient_setHeader(handle, currentHeader.Key.ToString(),
+                                                    currentHeader.Value != null ? currentHeader.Value.ToString() : "");
+                    }
+                    headerEnumerator = null;
+                }
+                HttpRequestClient_start(handle);
+            }
+            else if (from != RoutineRunning)
+                return false;
+
+            client.RequestWork = HttpRequestClient_getRequestWork(handle);
+            // A start that left the request created made no connection: nothing will come.
+            if (client.RequestWork != StateFinished && client.RequestWork != StateFailed && client.RequestWork != StateCreated)
+            {
+                state = RoutineRunning;
+                return true;
+            }
+            Finish();
+            return false;
+        }
+
+        void Finish()
+        {
+            data = IntPtr.Zero;
+            length = 0;
+            HttpRequestClient_getResultData(out data, out length, handle);
+            // A failed request's body is no answer.
+            if (length > 0 && client.RequestWork == StateFinished)
+            {
+                client.Result = new byte[length];
+                Marshal.Copy(data, client.Result, 0, length);
+            }
+            if (data != IntPtr.Zero)
+                Marshal.FreeHGlobal(data);
+            data = IntPtr.Zero;
+            ReleaseHandle();
+            if (!client.IsError && client.Result == null)
+                client.IsError = true;
+            client.IsBusy = false;
+        }
+
+        void ReleaseHandle()
+        {
+            if (handle != IntPtr.Zero)
+                HttpRequestClient_release(handle);
+            handle = IntPtr.Zero;
+        }
+
+        // A routine stopped while polling lets its request go.
+        public void Dispose()
+        {
+            if (state == RoutineRunning)
+            {
+                ReleaseHandle();
+                client.IsBusy = false;
+            }
+            state = RoutineEnded;
+        }
+
+        public void Reset()
+        {
+            throw new NotSupportedException();
+        }
+    }
+
+    // A request through the engine's WWW, resumed when the transfer is done.
+    public sealed class WwwRequestIterator : IEnumerator<object>
+    {
+        public string url;
+        public byte[] postData;
+        public HttpRequestClient client;
+        public WWW www;
+        public int state;
+
+        public WwwRequestIterator(HttpRequestClient client, string url, byte[] postData)
+        {
+            this.client = client;
+            this.url = url;
+            this.postData = postData;
+            state = RoutineNotStarted;
+        }
+
+        public object Current
+        {
+            get { return state == RoutineRunning ? www : null; }
+        }
+
+        public bool MoveNext()
+        {
+            int from = state;
+            state = RoutineEnded;
+            if (from == RoutineNotStarted)
+            {
+                client.IsError = false;
+                client.IsBusy = true;
+                client.Result = null;
+                www = new WWW(url, postData, client.Headers);
+                state = RoutineRunning;
+                return true;
+            }
+            if (from != RoutineRunning)
+                return false;
+            if (string.IsNullOrEmpty(www.error))
+                client.Result = www.bytes;
+            else
+                client.IsError = true;
+            www.Dispose();
+            if (!client.IsError && client.Result == null)
+                client.IsError = true;
+            client.IsBusy = false;
+            return false;
+        }
+
+        public void Dispose()
+        {
+            if (state == RoutineRunning)
+            {
+                www.Dispose();
+                client.IsBusy = false;
+            }
+            state = RoutineEnded;
+        }
+
+        public void Reset()
+        {
+            throw new NotSupportedException();
+        }
+    }
+}
