@@ -120,6 +120,8 @@ COMPARISONS = [
      "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
     ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
+    ("load a 10,000-row, 22-column master table file: MasterTableEntry.Load vs the same bytes through TripleDES, ZlibCodec and MsgPackPacker.Unpack alone",
+     "MasterTableLoad_Entry", "MasterTableLoad_PlainDecode", 1.3),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",

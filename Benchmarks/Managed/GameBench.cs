@@ -394,4 +394,70 @@ namespace DurozBenchmarks
             return parameters + "&sign_value=" + new string(hex);
         }
     }
+
+    // A master table file of 10,000 rows of 22 columns (integers in mixed wire forms), decoded
+    // by the registry entry, against the same bytes through TripleDES, the zlib codec and the
+    // packer alone.
+    public static class MasterTableBench
+    {
+        const int Rows = 10000;
+        const int Columns = 22;
+        const int MaxInflated = 64 << 20;
+
+        static Lum.Net.MasterTableEntry entry;
+        static byte[] file;
+        static byte[] key;
+
+        public static bool Setup()
+        {
+            object[] rows = new object[Rows];
+            for (int i = 0; i < Rows; i++)
+            {
+                object[] row = new object[Columns];
+                for (int c = 0; c < Columns; c++)
+                    row[c] = (c % 3 == 0) ? (object)(i * 7919 + c) : (c % 3 == 1) ? (object)(i % 100) : (object)(-(i * 31 % 40000));
+                rows[i] = row;
+            }
+            key = SecureFile.DeriveKey(GameConfig.MasterKeyText, 24);
+            file = Encrypt(ZlibCodec.Compress(new MsgPackPacker().Pack(rows)));
+            entry = new Lum.Net.MasterTableEntry(typeof(Lum.Net.MasterTable325));
+            entry.Load(file);
+            Lum.Net.MasterTable325 table = (Lum.Net.MasterTable325)entry.table;
+            object[] plain = (object[])PlainDecode();
+            return table.rows.Length == Rows && plain.Length == Rows &&
+                   table.rows[Rows - 1].id == Convert.ToInt32(((object[])plain[Rows - 1])[0]) &&
+                   table.rows[Rows - 1].column_21 == Convert.ToInt32(((object[])plain[Rows - 1])[21]);
+        }
+
+        public static object Entry()
+        {
+            entry.Load(file);
+            return entry.table;
+        }
+
+        public static object PlainDecode()
+        {
+            using (TripleDES cipher = TripleDES.Create())
+            {
+                byte[] iv = new byte[8];
+                Array.Copy(key, iv, 8);
+                using (ICryptoTransform decryptor = cipher.CreateDecryptor(key, iv))
+                {
+                    byte[] packed = ZlibCodec.Inflate(decryptor.TransformFinalBlock(file, 0, file.Length), MaxInflated);
+                    return new MsgPackPacker().Unpack(packed);
+                }
+            }
+        }
+
+        static byte[] Encrypt(byte[] plain)
+        {
+            using (TripleDES cipher = TripleDES.Create())
+            {
+                byte[] iv = new byte[8];
+                Array.Copy(key, iv, 8);
+                using (ICryptoTransform encryptor = cipher.CreateEncryptor(key, iv))
+                    return encryptor.TransformFinalBlock(plain, 0, plain.Length);
+            }
+        }
+    }
 }

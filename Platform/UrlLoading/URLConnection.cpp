@@ -28,6 +28,13 @@ namespace
     const size_t kMaximumSpareBuffers = 16;
     const long kMaximumRedirects = 16;
 
+    // "host:port:127.0.0.1:toPort" lines of the test control; only tests add them.
+    std::vector<core::string>& HostMappingsForTesting()
+    {
+        static std::vector<core::string> mappings;
+        return mappings;
+    }
+
     struct Event
     {
         enum Type
@@ -120,6 +127,7 @@ struct URLConnection::Transfer
     URLRequest request;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    curl_slist* connectTo = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::deque<Event, stl_allocator<Event, kMemCurl>> events;
     bool cancelled = false;
@@ -496,6 +504,13 @@ bool URLConnection::Transfer::StartAttempt()
         headerList = curl_slist_append(headerList, line.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+    if (connectTo != nullptr)
+        curl_slist_free_all(connectTo);
+    connectTo = nullptr;
+    for (const core::string& mapping : HostMappingsForTesting())
+        connectTo = curl_slist_append(connectTo, mapping.c_str());
+    if (connectTo != nullptr)
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
 
     if (hasCredential)
     {
@@ -527,6 +542,11 @@ void URLConnection::Transfer::StopAttempt()
     {
         curl_slist_free_all(headerList);
         headerList = nullptr;
+    }
+    if (connectTo != nullptr)
+    {
+        curl_slist_free_all(connectTo);
+        connectTo = nullptr;
     }
 }
 
@@ -912,4 +932,16 @@ bool URLConnection::RunMainLoopUntilIdle(double maxSeconds)
 int URLConnection::GetActiveConnectionCountForTesting()
 {
     return URLLoadingSession::Get().GetActiveCount();
+}
+
+void URLConnection::MapHostToLoopbackForTesting(const char* host, int port, int toPort)
+{
+    core::string mapping = host;
+    mapping += ":" + std::to_string(port) + ":127.0.0.1:" + std::to_string(toPort);
+    HostMappingsForTesting().push_back(mapping);
+}
+
+void URLConnection::ClearHostMappingsForTesting()
+{
+    HostMappingsForTesting().clear();
 }

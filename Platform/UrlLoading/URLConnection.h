@@ -50,6 +50,10 @@ public:
     // Test control: runs main run-loop turns until no connection has work left or the time is up.
     static bool RunMainLoopUntilIdle(double maxSeconds);
     static int GetActiveConnectionCountForTesting();
+    // Test control: transfers started from now on to host:port connect to 127.0.0.1:toPort
+    // instead, the URL (and its Host header) unchanged. Clear removes every mapping.
+    static void MapHostToLoopbackForTesting(const char* host, int port, int toPort);
+    static void ClearHostMappingsForTesting();
 
     struct Transfer;
 

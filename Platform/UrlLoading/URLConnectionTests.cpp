@@ -298,3 +298,26 @@ TEST(URLConnection, FileURLsAreDecodedLocalPathsAndOthersFail)
     unlink(file.c_str());
     rmdir(folder);
 }
+
+TEST(URLConnection, AMappedHostConnectsToTheLoopbackPortWithItsOwnAddress)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    URLConnection::MapHostToLoopbackForTesting("lum-settings.example", 80, server.GetPort());
+    RecordingDelegate mapped;
+    URLConnection* first = URLConnection::Start(Request("http://lum-settings.example/echo?t=1"), &mapped);
+    ASSERT_TRUE(TurnUntilEnded(mapped));
+    RecordingDelegate direct;
+    URLConnection* second = URLConnection::Start(Request(server.Url("/echo")), &direct);
+    ASSERT_TRUE(TurnUntilEnded(direct));
+    URLConnection::ClearHostMappingsForTesting();
+    EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), mapped.calls);
+    EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), direct.calls);
+    const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("lum-settings.example", requests[0].Header("Host"));
+    EXPECT_EQ("/echo?t=1", requests[0].path);
+    EXPECT_EQ("127.0.0.1:" + std::to_string(server.GetPort()), requests[1].Header("Host"));
+    first->Release();
+    second->Release();
+}

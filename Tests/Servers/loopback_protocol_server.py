@@ -15,6 +15,8 @@ Routes:
                                     signed with the seed substitute until a reply goes out
   GET  /__control/log               {"requests": [...]}: the game requests, decoded
   GET  /__control/violations        {"violations": [...]}; they count as fetched
+  GET  /__control/master_paths      {"paths": [...]}: the path of each master data table of the
+                                    scenario, in its order
   POST /__control/shutdown          ends the server (status 1 with unfetched violations)
   POST /__control/decode_queue      {"base64": file}: a saved request queue, read strictly
   POST /__control/encode_queue      {"requests": [{"command": n, "values": {...}}]}: a file
@@ -22,6 +24,7 @@ Routes:
   POST <prefix><API name><suffix>   a game command
   GET  <settings address path><query><time>   the settings document
   GET  <a path the scenario's "files" name>   that file
+  GET  <data path><key name>/<version>/<HashName of a table>   a master table file
 
 Scenario (every key optional):
   "seed": the seed of the random wire forms (1)
@@ -33,13 +36,17 @@ Scenario (every key optional):
   "files": {"<path>": {"base64" | "text": ..., "fault": ...}}
   "users": user ids requests may carry besides 0 and those the replies served
   "client_version": the expected client version text ("3011")
+  "master_data": {"version": v, "key": key index (0), "tables": [{"name": holder name, "rows":
+      [[value, ...], ...], "fault": ..., "key_text": another cipher key}]}: the master table
+      files, each the rows packed, compressed and enciphered under the data key. A data GET that
+      names another key, version or table, or comes without master data, is a violation.
 A reply: {"header": {"result": n | "position": p, "user_id", "value2", "seed", "value4"},
   "records": [[class code, field, ...], ...], "fault": name | {"kind": name, "seconds": s}}.
 Values: a JSON number is an integer in a random wire form valid for it (fixint, uint8 to 32,
 int8 to 32, an integral float64, nil for 0; class codes only in the signed forms); {"form":
 "uint8", "value": 5} is that exact form; a string is a raw of its UTF-8 bytes; {"raw_hex": h}
 a raw; null, true, false, arrays as they are; {"map": [[key, value], ...]} a map.
-Reply faults: no_answer, http_500, empty_200, stall, truncated_zlib, wrong_mask, non_array,
+Reply faults: no_answer, http_500, http_404 (files), empty_200, stall, truncated_zlib, wrong_mask, non_array,
 class_code_cc05, code_99, short_record, array32_huge, deep_nesting; the settings document and
 files also garbage_ciphertext and zlib_error.
 """
@@ -342,6 +349,21 @@ def settings_document(lit, rng, rows, fault=None):
     return crypto.triple_des_encrypt(lit["data_key"], compressed)
 
 
+def master_table_file(lit, rng, table):
+    """A master table file: its rows packed, compressed and enciphered under the data key."""
+    fault, _ = fault_of(table)
+    compressed = zlib.compress(mp.pack([[from_json(rng, value) for value in row] for row in table.get("rows", [])]))
+    if fault == "truncated_zlib":
+        compressed = compressed[:len(compressed) // 2]
+    return crypto.triple_des_encrypt(table.get("key_text", lit["data_key"]), compressed)
+
+
+def master_folder(lit, master):
+    """Where the master data of the scenario are: data path, key name, version, separators."""
+    separator = lit["data_separator"]
+    return lit["data_path"] + lit["net_settings_keys"][master.get("key", 0)] + separator + str(master.get("version")) + separator
+
+
 def settings_field(row, key):
     """NetSettingsRecord.GetField of a settings row given as 15 values."""
     index = {0: 6, 1: 7, 2: 8, 3: 9, 4: 10, 5: 11, 6: 1, 7: 12, 8: 13, 9: 14}.get(key)
@@ -532,6 +554,8 @@ class Handler(base.RecordingHandler):
         files = state.scenario.get("files", {})
         if self.command == "GET" and self.path in files:
             return self.file_get(files[self.path])
+        if self.command == "GET" and url.path.startswith(state.lit["data_path"]):
+            return self.master_get(url.path)
         self.refuse(None, "no such route: %s %s" % (self.command, self.path), 404)
 
     do_GET = handle_any
@@ -569,6 +593,10 @@ class Handler(base.RecordingHandler):
                 return self.send_json({"requests": list(state.requests)})
         if op == "violations":
             return self.send_json({"violations": state.fetch_violations()})
+        if op == "master_paths":
+            master = state.scenario.get("master_data", {})
+            return self.send_json({"paths": [master_folder(state.lit, master) + crypto.hash_name(t["name"])
+                                             for t in master.get("tables", [])]})
         if op == "shutdown":
             self.send_json({})
             self.wfile.flush()
@@ -711,6 +739,29 @@ class Handler(base.RecordingHandler):
         if fault == "garbage_ciphertext":
             data = bytes(self.server.state.rng.randrange(256) for _ in range(64))
         self.send_bytes(200, data, [("Content-Type", "application/octet-stream")])
+
+    def master_get(self, path):
+        state = self.server.state
+        lit = state.lit
+        master = state.scenario.get("master_data")
+        if master is None:
+            return self.refuse(None, "a master data GET the scenario has no master data for: %s" % path, 404)
+        folder = master_folder(lit, master)
+        if not path.startswith(folder):
+            return self.refuse(None, "master data GET %s outside %s" % (path, folder), 404)
+        tables = {crypto.hash_name(t["name"]): t for t in master.get("tables", [])}
+        table = tables.get(path[len(folder):])
+        if table is None:
+            return self.refuse(None, "master data GET %s names no table" % path, 404)
+        fault, seconds = fault_of(table)
+        if fault == "http_404":
+            return self.send_bytes(404, b"not found")
+        if self.early_fault(fault, seconds):
+            return
+        # Each file from a generator of its own: the same bytes whatever order the GETs come in.
+        rng = random.Random("%s/%s" % (state.scenario.get("seed", 1), table["name"]))
+        body = master_table_file(lit, rng, table)
+        self.send_bytes(200, body, [("Content-Type", "application/octet-stream")])
 
     def early_fault(self, fault, seconds):
         """Answers the faults that need no body; True when the request is done."""

@@ -707,6 +707,39 @@ class ServerTests(unittest.TestCase):
         self.assertEqual(self.server.request("GET", LIT.path_of(3))[0], 404)
         self.assertEqual(len(self.server.violations()), 1)
 
+    def test_master_table_files(self):
+        folder = LIT["data_path"] + LIT["net_settings_keys"][0] + "/7/"
+        rows = [[1, -2, "ng", None], [4294967295, True, 2.5, []]]
+        self.server.control("scenario", {"master_data": {"version": 7, "tables": [
+            {"name": "MasterTable268", "rows": rows}, {"name": "MasterTable273", "fault": "http_404"},
+            {"name": "MasterTable275", "rows": rows, "fault": "truncated_zlib"},
+            {"name": "MasterTable285", "rows": rows, "key_text": "another key"}]}})
+        status, body = self.server.request("GET", folder + crypto.hash_name("MasterTable268"))
+        self.assertEqual(status, 200)
+        self.assertEqual(mp.unpack(zlib.decompress(crypto.triple_des_decrypt(LIT["data_key"], body))),
+                         [[1, -2, b"ng", None], [4294967295, True, 2.5, []]])
+        self.assertEqual(self.server.request("GET", folder + crypto.hash_name("MasterTable273"))[0], 404)
+        def undecodable(body):
+            try:
+                zlib.decompress(crypto.triple_des_decrypt(LIT["data_key"], body))
+            except (ValueError, zlib.error):
+                return True
+            return False
+        self.assertTrue(undecodable(self.server.request("GET", folder + crypto.hash_name("MasterTable275"))[1]))
+        self.assertTrue(undecodable(self.server.request("GET", folder + crypto.hash_name("MasterTable285"))[1]))
+        self.assertEqual(self.server.request("GET", folder + crypto.hash_name("MasterTable268")), (200, body),
+                         "the same bytes every time")
+        self.assertEqual(self.server.control("master_paths")[1]["paths"][:2],
+                         [folder + crypto.hash_name("MasterTable268"), folder + crypto.hash_name("MasterTable273")])
+        self.assertEqual(self.server.violations(), [])
+        for path in (folder + crypto.hash_name("MasterTable999"), folder.replace("/7/", "/8/") + crypto.hash_name("MasterTable268"),
+                     LIT["data_path"] + LIT["net_settings_keys"][1] + "/7/" + crypto.hash_name("MasterTable268")):
+            self.assertEqual(self.server.request("GET", path)[0], 404, path)
+            self.assertEqual(len(self.server.violations()), 1, path)
+        self.server.control("scenario", {})
+        self.assertEqual(self.server.request("GET", folder + crypto.hash_name("MasterTable268"))[0], 404)
+        self.assertEqual(len(self.server.violations()), 1, "nothing is asked without master data")
+
     def test_file_controls(self):
         status, answer = self.server.control("encode_queue", {"requests": [{"command": 26, "values": {"time": 5}}]})
         self.assertEqual(status, 200)

@@ -9,6 +9,8 @@ public static class LumNetMsgFactory
     {
         switch (code)
         {
+            case ServerClassCode.PlayerLevel:
+                return new LumNetMsg91();
             case ServerClassCode.TownTimedObjects:
                 return new LumNetMsg63();
             case ServerClassCode.OtherPlayer:
