@@ -5,8 +5,8 @@
 
 namespace
 {
-    MonoBoolean kNo = 0;
-    MonoBoolean kYes = 1;
+    MonoBoolean kWatchNo = 0;
+    MonoBoolean kWatchYes = 1;
 
     class EffectWatcherTest : public PluginBehaviourTest
     {
@@ -22,7 +22,7 @@ namespace
 
 TEST_F(EffectWatcherTest, TheWatcherGoesOnceItsObjectIsThereWithoutAPlayingAnimation)
 {
-    const std::vector<std::pair<MonoBoolean, MonoBoolean>> cases = { { kYes, kNo }, { kYes, kYes } };
+    const std::vector<std::pair<MonoBoolean, MonoBoolean>> cases = { { kWatchYes, kWatchNo }, { kWatchYes, kWatchYes } };
     for (auto c : cases)
     {
         Probe("EffectProbe", "Make", { &c.first, &c.second });
@@ -33,7 +33,7 @@ TEST_F(EffectWatcherTest, TheWatcherGoesOnceItsObjectIsThereWithoutAPlayingAnima
         Probe("EffectProbe", "DropTarget");
         Frame();
     }
-    Probe("EffectProbe", "Make", { &kNo, &kNo });
+    Probe("EffectProbe", "Make", { &kWatchNo, &kWatchNo });
     for (int i = 0; i < 3; i++)
         Frame();
     EXPECT_TRUE(WatcherExists()) << "no object to watch";

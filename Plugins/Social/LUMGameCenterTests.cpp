@@ -1,13 +1,13 @@
 // The Game Center sign-in component and the managed Game Center plugin of Game.dll in a test
-// scene: the kit stand-in signs the player in and knows the friends, a test responder plays the
-// game server (FacebookProbe's), and the test answers dialogs and the friend-request composer.
+// scene: the kit stand-in signs the player in and knows the friends, the request queue takes the
+// requests to the protocol server, and the test answers dialogs and the friend-request composer.
 #include <gtest/gtest.h>
 #include <memory>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
 #include "Tests/Support/GameKitScripts.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/SocialGameServerTestFixture.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ namespace
         kSyncFriendsMode = 4
     };
 
-    class LUMGameCenterTest : public PluginBehaviourTest
+    class LUMGameCenterTest : public SocialGameServerTest
     {
     protected:
         void SetUp() override
@@ -33,10 +33,13 @@ namespace
             profile.systemVersion = "5.1";
             SetDeviceProfileForTesting(profile);
             PluginBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            StartGameServer();
         }
         void TearDown() override
         {
-            StopRoutinesAndDestroy({ "LUMGameCenter", "ScreenFader" });
+            StopGameServerAndDestroy({ "LUMGameCenter", "ScreenFader" });
             GameCenterBinding::SharedInstance().ResetForTesting();
             m_Kit.reset();
             ResetDeviceInfoForTesting();
@@ -218,16 +221,16 @@ TEST_F(LUMGameCenterTest, FriendsAndTheFriendRequestCallBackWhenTheKitAndThePlay
 TEST_F(LUMGameCenterTest, ASyncRegistersThePlayerIdsAndMergesOnlyGameCenterPairsWithoutALink)
 {
     SignIn();
-    IntProbe("FacebookProbe", "SetOwnUserId", 7);
+    SetOwnUserId(7);
     // Kept: 201 (updated); 300 is gone from Game Center but Facebook still links it; 301 goes.
     AddAccount(201, "Old", "G:2", nullptr);
     AddAccount(300, "Both", "G:8", "fb300");
     AddAccount(301, "Gone", "G:9", nullptr);
-    Probe("FacebookProbe", "ServerFriends", { String("201:G:2;7:G:1;202:G:3;203:G:4"), String("203") });
+    ServerFriends("201:G:2;7:G:1;202:G:3;203:G:4", "203");
 
     StartMode(kSyncFriendsMode);
     EXPECT_EQ("failed=False friends=G:2,G:3 dialog=<none> requesting=False", RunToCallback());
-    EXPECT_EQ("114:G:2,G:3;83:201;83:202;83:203", ProbeText("FacebookProbe", "TakeSent")) << "no link request";
+    EXPECT_EQ("114:G:2,G:3;83:201;83:202;83:203", Sent()) << "no link request";
     EXPECT_EQ("201:User201:1:-:G:2/Two|300:Both:0:fb300:-/-|202:User202:2:-:G:3/Three",
               ProbeText("GameCenterProbe", "SavedAccounts"));
     EXPECT_EQ("facebook=<null>/<null> saves=1", ProbeText("FacebookProbe", "Saved")) << "no account pair saved";
@@ -240,10 +243,10 @@ TEST_F(LUMGameCenterTest, SignOutEndsWithoutCallbackAndARefusedRegistrationFails
     EXPECT_EQ("<none>", Dialog());
 
     SignIn();
-    IntProbe("FacebookProbe", "Answer", 114, "3");
+    Answer(114, "146");
     AddAccount(201, "Old", "G:2", nullptr);
     StartMode(kSyncFriendsMode);
     EXPECT_EQ("failed=True friends=G:2,G:3 dialog=<none> requesting=False", RunToCallback());
-    EXPECT_EQ("114:G:2,G:3", ProbeText("FacebookProbe", "TakeSent"));
+    EXPECT_EQ("114:G:2,G:3", Sent());
     EXPECT_EQ("201:Old:0:-:G:2/G Old", ProbeText("GameCenterProbe", "SavedAccounts"));
 }

@@ -1,6 +1,6 @@
 // The Twitter sign-in component of Game.dll in a test scene: a stored token signs in, the
 // loopback server's Twitter stub serves friend pages, lookups, the own account, the
-// configuration and tweets, and a test responder plays the game server (FacebookProbe's).
+// configuration and tweets, and the request queue takes the requests to the protocol server.
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include "Platform/Security/Keychain.h"
 #include "Plugins/Lum/Twitter/LMTwitter.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/SocialGameServerTestFixture.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tests/Support/TwitterStub.h"
 
@@ -114,7 +114,7 @@ namespace
         return { read(16), read(20) };
     }
 
-    class LUMTwitterTest : public PluginBehaviourTest
+    class LUMTwitterTest : public SocialGameServerTest
     {
     protected:
         void SetUp() override
@@ -141,10 +141,11 @@ namespace
             LMTwitter::SetEndpoints(m_Server.Url("/twitter/ok").c_str(), m_Server.Url("/twitter/ok").c_str());
             ASSERT_TRUE(TwitterStub::StoreToken(kKeychainItem, kConsumerKey, kConsumerSecret, kAccessToken, kAccessSecret));
             PointAt("ok");
+            StartGameServer();
         }
         void TearDown() override
         {
-            StopRoutinesAndDestroy({ "LUMTwitter", "ScreenFader" });
+            StopGameServerAndDestroy({ "LUMTwitter", "ScreenFader" });
             ViewController::SetRootViewController(nullptr);
             LMTwitter::SetEndpoints("https://api.twitter.com", "https://upload.twitter.com");
             Bundle::SetInfoForTesting(nullptr);
@@ -383,16 +384,15 @@ TEST_F(LUMTwitterTest, AStaleOrUnreadableCacheRefreshesAndFailuresPostNothing)
 TEST_F(LUMTwitterTest, ASyncLinksTheProfileIdRegistersFriendsWithTheirNamesAndMergesTwitterPairs)
 {
     PointAt("one-page");
-    int own = 7;
-    Probe("FacebookProbe", "SetOwnUserId", { &own });
-    Probe("FacebookProbe", "ServerFriends", { String("501:3000000001;7:12345678901;502:3000000002;503:3000000003"), String("503") });
+    SetOwnUserId(7);
+    ServerFriends("501:3000000001;7:12345678901;502:3000000002;503:3000000003", "503");
     Probe("LUMTwitterProbe", "SetSavedTwitter", { String("999"), String("old") });
     Probe("FacebookProbe", "AddSavedAccount", { &(m_Ids[0]), String("Kept"), String("3000000001"), nullptr });
     Probe("FacebookProbe", "AddSavedAccount", { &(m_Ids[1]), String("Both"), String("3000000099"), String("fb600") });
     Probe("FacebookProbe", "AddSavedAccount", { &(m_Ids[2]), String("Gone"), String("3000000098"), nullptr });
     StartMode(kTwitterSync);
     EXPECT_EQ("failed=False friends=225 first=3000000000:user3000000000", RunToCallback());
-    const std::string sent = ProbeText("FacebookProbe", "TakeSent");
+    const std::string sent = Sent();
     EXPECT_EQ(0u, sent.find("108:12345678901;112:3000000000,3000000001,")) << sent;
     EXPECT_NE(std::string::npos, sent.find(";83:501;83:502;83:503")) << "one user request per friend, no profile request";
     EXPECT_EQ("12345678901/tester", ProbeText("LUMTwitterProbe", "SavedTwitter"));
@@ -400,8 +400,7 @@ TEST_F(LUMTwitterTest, ASyncLinksTheProfileIdRegistersFriendsWithTheirNamesAndMe
               ProbeText("LUMTwitterProbe", "SavedAccounts"));
 
     // Linked elsewhere and moved here: the relink carries the same id.
-    int link = 108;
-    Probe("FacebookProbe", "Answer", { &link, String("177") });
+    Answer(108, "177");
     Probe("LUMTwitterProbe", "SetSavedTwitter", { String("999"), String("old") });
     StartMode(kTwitterSync);
     ASSERT_TRUE(FramesUntil([&]() { return ProbeText("FacebookProbe", "LatestDialog") != "<none>"; }));
@@ -409,7 +408,7 @@ TEST_F(LUMTwitterTest, ASyncLinksTheProfileIdRegistersFriendsWithTheirNamesAndMe
     MonoBoolean yes = 1;
     Probe("FacebookProbe", "AnswerLatestDialog", { &yes });
     EXPECT_EQ("failed=False friends=225 first=3000000000:user3000000000", RunToCallback());
-    EXPECT_EQ(0u, ProbeText("FacebookProbe", "TakeSent").find("108:12345678901;110:12345678901;112:"));
+    EXPECT_EQ(0u, Sent().find("108:12345678901;110:12345678901;112:"));
 }
 
 TEST_F(LUMTwitterTest, NearestPixelScalingPicksTheSourcePixelOfEachTarget)
