@@ -8,9 +8,7 @@ using RivizAdudiv;
 // client overwrites the first one's Result and IsError.
 public partial class HttpRequestClient
 {
-    const int RoutineNotStarted = 0;
     const int RoutineRunning = 1;
-    const int RoutineEnded = -1;
 
     // Nothing is sent until the routine is started.
     public IEnumerator NativeRequest(string url)
@@ -24,7 +22,7 @@ public partial class HttpRequestClient
     }
 
     // A GET through the native plugin, polled once per frame.
-    public sealed class NativeRequestIterator : IEnumerator<object>
+    public sealed class NativeRequestIterator : StepRoutine
     {
         public string url;
         public HttpRequestClient client;
@@ -33,25 +31,17 @@ public partial class HttpRequestClient
         public int length;
         public IDictionaryEnumerator headerEnumerator;
         public DictionaryEntry currentHeader;
-        public int state;
-
         public NativeRequestIterator(HttpRequestClient client, string url)
         {
             this.client = client;
             this.url = url;
-            state = RoutineNotStarted;
         }
 
-        public object Current
-        {
-            get { return null; }
-        }
-
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             int from = state;
-            state = RoutineEnded;
-            if (from == RoutineNotStarted)
+            state = StepRoutine.Ended;
+            if (from == StepRoutine.NotStarted)
             {
                 client.IsError = false;
                 client.IsBusy = true;
@@ -112,49 +102,41 @@ public partial class HttpRequestClient
         }
 
         // A routine stopped while polling lets its request go.
-        public void Dispose()
+        public override void Dispose()
         {
             if (state == RoutineRunning)
             {
                 ReleaseHandle();
                 client.IsBusy = false;
             }
-            state = RoutineEnded;
-        }
-
-        public void Reset()
-        {
-            throw new NotSupportedException();
+            state = StepRoutine.Ended;
         }
     }
 
     // A request through the engine's WWW, resumed when the transfer is done.
-    public sealed class WwwRequestIterator : IEnumerator<object>
+    public sealed class WwwRequestIterator : StepRoutine
     {
         public string url;
         public byte[] postData;
         public HttpRequestClient client;
         public WWW www;
-        public int state;
-
         public WwwRequestIterator(HttpRequestClient client, string url, byte[] postData)
         {
             this.client = client;
             this.url = url;
             this.postData = postData;
-            state = RoutineNotStarted;
         }
 
-        public object Current
+        public override object Current
         {
             get { return state == RoutineRunning ? www : null; }
         }
 
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             int from = state;
-            state = RoutineEnded;
-            if (from == RoutineNotStarted)
+            state = StepRoutine.Ended;
+            if (from == StepRoutine.NotStarted)
             {
                 client.IsError = false;
                 client.IsBusy = true;
@@ -176,19 +158,14 @@ public partial class HttpRequestClient
             return false;
         }
 
-        public void Dispose()
+        public override void Dispose()
         {
             if (state == RoutineRunning)
             {
                 www.Dispose();
                 client.IsBusy = false;
             }
-            state = RoutineEnded;
-        }
-
-        public void Reset()
-        {
-            throw new NotSupportedException();
+            state = StepRoutine.Ended;
         }
     }
 }

@@ -6,9 +6,7 @@ using RivizAdudiv;
 // The mail flow: the composer routine started on the component, then the callback and the end.
 public partial class LUMMailClient
 {
-    const int RoutineNotStarted = 0;
     const int RoutineWaiting = 1;
-    const int RoutineEnded = -1;
 
     // Nothing runs until the routine is started.
     public IEnumerator ComposeMail(MailMode mode)
@@ -26,30 +24,27 @@ public partial class LUMMailClient
         return notCompleted;
     }
 
-    public sealed class ComposeMailIterator : IEnumerator<object>
+    public sealed class ComposeMailIterator : StepRoutine
     {
         public object current;
         public LUMMailClient client;
         public MailMode mode;
-        public int state;
-
         public ComposeMailIterator(LUMMailClient client, MailMode mode)
         {
             this.client = client;
             this.mode = mode;
-            state = RoutineNotStarted;
         }
 
-        public object Current
+        public override object Current
         {
             get { return current; }
         }
 
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             int from = state;
-            state = RoutineEnded;
-            if (from == RoutineNotStarted)
+            state = StepRoutine.Ended;
+            if (from == StepRoutine.NotStarted)
             {
                 client.State = 1;
                 // Only the compose mode has a composer: any other ends the flow at once, so the
@@ -76,42 +71,24 @@ public partial class LUMMailClient
                 client.OnFinished(client);
             client.State = 3;
         }
-
-        public void Dispose()
-        {
-            state = RoutineEnded;
-        }
-
-        public void Reset()
-        {
-            throw new NotSupportedException();
-        }
     }
 
     // Opens the composer and polls it once per frame until it closes.
-    public sealed class ShowMailDialogIterator : IEnumerator<object>
+    public sealed class ShowMailDialogIterator : StepRoutine
     {
         public LUMMailClient client;
         public bool finished;
         public bool completed;
-        public int state;
-
         public ShowMailDialogIterator(LUMMailClient client)
         {
             this.client = client;
-            state = RoutineNotStarted;
         }
 
-        public object Current
-        {
-            get { return null; }
-        }
-
-        public bool MoveNext()
+        public override bool MoveNext()
         {
             int from = state;
-            state = RoutineEnded;
-            if (from == RoutineNotStarted)
+            state = StepRoutine.Ended;
+            if (from == StepRoutine.NotStarted)
             {
                 client.notCompleted = false;
                 LogUtil.Log("LUMMailClient: opening the mail composer");
@@ -131,16 +108,6 @@ public partial class LUMMailClient
                 client.notCompleted = true;
             LogUtil.Log("LUMMailClient: the mail composer closed");
             return false;
-        }
-
-        public void Dispose()
-        {
-            state = RoutineEnded;
-        }
-
-        public void Reset()
-        {
-            throw new NotSupportedException();
         }
     }
 }
