@@ -5,6 +5,10 @@ public class AppRoot
 
     public readonly NetSettings Settings = new NetSettings();
 
+    // Made by Setup, once, before the first use of the downloads.
+    public Lum.Net.MasterTableLoader MasterData;
+    public bool Initialized;
+
     public static AppRoot Instance
     {
         get
@@ -13,5 +17,12 @@ public class AppRoot
                 instance = new AppRoot();
             return instance;
         }
+    }
+
+    public bool Setup()
+    {
+        MasterData = new Lum.Net.MasterTableLoader();
+        Initialized = true;
+        return true;
     }
 }

@@ -5,8 +5,8 @@
 
 namespace
 {
-    MonoBoolean kWatchNo = 0;
-    MonoBoolean kWatchYes = 1;
+    MonoBoolean kWithoutIt = 0;
+    MonoBoolean kWithIt = 1;
 
     class EffectWatcherTest : public PluginBehaviourTest
     {
@@ -22,7 +22,7 @@ namespace
 
 TEST_F(EffectWatcherTest, TheWatcherGoesOnceItsObjectIsThereWithoutAPlayingAnimation)
 {
-    const std::vector<std::pair<MonoBoolean, MonoBoolean>> cases = { { kWatchYes, kWatchNo }, { kWatchYes, kWatchYes } };
+    const std::vector<std::pair<MonoBoolean, MonoBoolean>> cases = { { kWithIt, kWithoutIt }, { kWithIt, kWithIt } };
     for (auto c : cases)
     {
         Probe("EffectProbe", "Make", { &c.first, &c.second });
@@ -33,7 +33,7 @@ TEST_F(EffectWatcherTest, TheWatcherGoesOnceItsObjectIsThereWithoutAPlayingAnima
         Probe("EffectProbe", "DropTarget");
         Frame();
     }
-    Probe("EffectProbe", "Make", { &kWatchNo, &kWatchNo });
+    Probe("EffectProbe", "Make", { &kWithoutIt, &kWithoutIt });
     for (int i = 0; i < 3; i++)
         Frame();
     EXPECT_TRUE(WatcherExists()) << "no object to watch";
