@@ -1,6 +1,7 @@
 using System;
 using System.Collections;
 using System.IO;
+using System.Linq;
 using Lum.Net;
 using NUnit.Framework;
 
@@ -8,6 +9,21 @@ using NUnit.Framework;
 public class BundleSetLoaderTests
 {
     string folder;
+    string home = Path.Combine(Path.GetTempPath(), "duroz-bundleset-home-" + Guid.NewGuid().ToString("N"));
+
+    // AppRoot's folders live under the cache path, which is fixed at its first use.
+    [TestFixtureSetUp]
+    public void KeepTheCacheInATemporaryHome()
+    {
+        Environment.SetEnvironmentVariable("XDG_DATA_HOME", home);
+    }
+
+    [TestFixtureTearDown]
+    public void RemoveTheHome()
+    {
+        if (Directory.Exists(home))
+            Directory.Delete(home, true);
+    }
 
     [SetUp]
     public void MakeFolderName()
@@ -83,5 +99,24 @@ public class BundleSetLoaderTests
         IEnumerator unload = loader.UnloadExcept(null);
         Assert.IsFalse(unload.MoveNext());
         Assert.IsFalse(BundleSetLoader.BatchUnloadRunning);
+    }
+
+    [Test]
+    public void TheRootMakesTheFourSetsAndItsReleaseStopsAndEmptiesTheDownloadedOnes()
+    {
+        AppRoot root = AppRoot.Instance;
+        Assert.IsTrue(root.Setup());
+        BundleSetLoader[] loaders = { root.ModelLoader, root.IconLoader, root.LoaderB, root.LoaderC };
+        Assert.AreEqual(new[] { NetSettingsKey.PackageSet, NetSettingsKey.TownSet, NetSettingsKey.CharaSet, NetSettingsKey.SoundSet },
+                        loaders.Select(l => l.Kind).ToArray());
+        Assert.AreEqual(new[] { GameConfig.GetStreamingPath(), GameConfig.GetPathA(), GameConfig.GetPathB(), GameConfig.GetPathC() },
+                        loaders.Select(l => l.Folder).ToArray());
+        Assert.IsNotNull(root.MasterData);
+        foreach (BundleSetLoader loader in loaders)
+            loader.Busy = true;
+        IEnumerator release = root.ReloadRoutine();
+        Assert.IsTrue(root.ModelLoader.Busy, "nothing happens before the routine runs");
+        Assert.IsFalse(release.MoveNext(), "nothing cached: the release ends in its first step");
+        Assert.AreEqual(new[] { true, false, false, false }, loaders.Select(l => l.Busy).ToArray(), "the shipped set is left alone");
     }
 }
