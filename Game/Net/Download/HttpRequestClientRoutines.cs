@@ -21,6 +21,21 @@ public partial class HttpRequestClient
         return new WwwRequestIterator(this, url, body);
     }
 
+    // Each routine starts from no outcome; one that ends without a body has failed.
+    void BeginRoutine()
+    {
+        IsError = false;
+        IsBusy = true;
+        Result = null;
+    }
+
+    void EndRoutine()
+    {
+        if (!IsError && Result == null)
+            IsError = true;
+        IsBusy = false;
+    }
+
     // A GET through the native plugin, polled once per frame.
     public sealed class NativeRequestIterator : StepRoutine
     {
@@ -43,9 +58,7 @@ public partial class HttpRequestClient
             state = StepRoutine.Ended;
             if (from == StepRoutine.NotStarted)
             {
-                client.IsError = false;
-                client.IsBusy = true;
-                client.Result = null;
+                client.BeginRoutine();
                 handle = HttpRequestClient_initWithURL(url, RequestKey);
                 if (client.Headers != null)
                 {
@@ -89,9 +102,7 @@ public partial class HttpRequestClient
                 Marshal.FreeHGlobal(data);
             data = IntPtr.Zero;
             ReleaseHandle();
-            if (!client.IsError && client.Result == null)
-                client.IsError = true;
-            client.IsBusy = false;
+            client.EndRoutine();
         }
 
         void ReleaseHandle()
@@ -138,9 +149,7 @@ public partial class HttpRequestClient
             state = StepRoutine.Ended;
             if (from == StepRoutine.NotStarted)
             {
-                client.IsError = false;
-                client.IsBusy = true;
-                client.Result = null;
+                client.BeginRoutine();
                 www = new WWW(url, postData, client.Headers);
                 state = RoutineRunning;
                 return true;
@@ -152,9 +161,7 @@ public partial class HttpRequestClient
             else
                 client.IsError = true;
             www.Dispose();
-            if (!client.IsError && client.Result == null)
-                client.IsError = true;
-            client.IsBusy = false;
+            client.EndRoutine();
             return false;
         }
 
