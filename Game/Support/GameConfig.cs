@@ -46,4 +46,55 @@ public static class GameConfig
         string value = Environment.GetEnvironmentVariable(name);
         return string.IsNullOrEmpty(value) ? builtIn : value;
     }
+
+    // The asset sets' folders: hashed names of fixed texts, each hashed once per run.
+    const string CacheFolderText = "LumAssets";
+    const string StreamingFileText = "LumModels";
+    const string PathAText = "LumIcons";
+    const string PathBText = "LumSetB";
+    const string PathCText = "LumSetC";
+    const string PathLogPrefix = "GameConfig path: ";
+
+    static string cacheFolderName;
+    static string streamingFileName;
+    static string pathAName;
+    static string pathBName;
+    static string pathCName;
+
+    public static string GetCacheFolder()
+    {
+        return FilePaths.GetCachePath() + "/" + HashedName(ref cacheFolderName, CacheFolderText, false);
+    }
+
+    // The shipped character models.
+    public static string GetStreamingPath()
+    {
+        return RivizAdudiv.Application.streamingAssetsPath + "/" + HashedName(ref streamingFileName, StreamingFileText, true);
+    }
+
+    public static string GetPathA()
+    {
+        return GetCacheFolder() + "/" + HashedName(ref pathAName, PathAText, true);
+    }
+
+    public static string GetPathB()
+    {
+        return GetCacheFolder() + "/" + HashedName(ref pathBName, PathBText, true);
+    }
+
+    public static string GetPathC()
+    {
+        return GetCacheFolder() + "/" + HashedName(ref pathCName, PathCText, true);
+    }
+
+    static string HashedName(ref string slot, string text, bool logFirst)
+    {
+        if (string.IsNullOrEmpty(slot))
+        {
+            slot = TextUtil.HashName(text);
+            if (logFirst)
+                LogUtil.Log(PathLogPrefix + slot);
+        }
+        return slot;
+    }
 }

@@ -5,8 +5,9 @@ using RivizAdudiv;
 
 // Requests for behaviour code around the engine's WWW: GETs through the native client, polled
 // once per frame, and POSTs through WWW. Run the routines with CoroutineHost.Run or as nested
-// routines and read Result and IsError when they ended.
-public class HttpRequestClient
+// routines and read Result and IsError when they ended. The routines themselves are in
+// HttpRequestClientRoutines.cs.
+public partial class HttpRequestClient
 {
     const string RequestKey = "HttpRequestClient";
     const int StateCreated = 0;
@@ -34,56 +35,6 @@ public class HttpRequestClient
     public void AddField(string name, string value)
     {
         Form.AddField(name, value);
-    }
-
-    public IEnumerator NativeRequest(string url)
-    {
-        IsError = false;
-        IsBusy = true;
-        Result = null;
-        IntPtr handle = HttpRequestClient_initWithURL(url, RequestKey);
-        foreach (DictionaryEntry entry in Headers)
-            HttpRequestClient_setHeader(handle, entry.Key.ToString(), entry.Value != null ? entry.Value.ToString() : "");
-        HttpRequestClient_start(handle);
-        for (;;)
-        {
-            RequestWork = HttpRequestClient_getRequestWork(handle);
-            // Still 0 after the start: no connection could be made, nothing will come.
-            if (RequestWork == StateFinished || RequestWork == StateFailed || RequestWork == StateCreated)
-                break;
-            yield return null;
-        }
-        IntPtr data = IntPtr.Zero;
-        int length = 0;
-        HttpRequestClient_getResultData(out data, out length, handle);
-        if (length > 0)
-        {
-            Result = new byte[length];
-            Marshal.Copy(data, Result, 0, length);
-        }
-        if (data != IntPtr.Zero)
-            Marshal.FreeHGlobal(data);
-        HttpRequestClient_release(handle);
-        if (!IsError && Result == null)
-            IsError = true;
-        IsBusy = false;
-    }
-
-    public IEnumerator WwwRequest(string url, byte[] body)
-    {
-        IsError = false;
-        IsBusy = true;
-        Result = null;
-        WWW www = new WWW(url, body, Headers);
-        yield return www;
-        if (string.IsNullOrEmpty(www.error))
-            Result = www.bytes;
-        else
-            IsError = true;
-        www.Dispose();
-        if (!IsError && Result == null)
-            IsError = true;
-        IsBusy = false;
     }
 
     public static void SetEnableLogging(bool enabled)

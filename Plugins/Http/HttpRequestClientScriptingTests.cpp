@@ -87,6 +87,27 @@ TEST_F(HttpRequestClientScriptingTest, WwwRequestsPostTheirBodyWithTheHeadersAnd
     EXPECT_EQ("busy=False error=True work=0 result=null", State());
 }
 
+TEST_F(HttpRequestClientScriptingTest, RoutinesWaitToBeStartedAndASecondOneResetsTheOutcome)
+{
+    EXPECT_EQ("native=0 www=0 busy=False", ProbeText("HttpProbe", "Unstarted", { String(m_Server.Url("/echo")) }));
+    Frame();
+    Frame();
+    EXPECT_TRUE(m_Server.Requests().empty());
+
+    Native(m_Server.Url("/empty"), "X-Extra", "e");
+    ASSERT_TRUE(WaitIdle()) << State();
+    EXPECT_EQ("busy=False error=True work=2 result=null", State());
+    MonoBoolean clear = 1;
+    Probe("HttpProbe", "Again", { String(m_Server.Url("/status?code=404")), &clear });
+    EXPECT_EQ("busy=True error=False work=1 result=null", State());
+    ASSERT_TRUE(WaitIdle()) << State();
+    EXPECT_EQ("busy=False error=False work=2 result=status page", State());
+    const std::vector<LoopbackHttpServer::Request> requests = m_Server.Requests();
+    ASSERT_EQ(2u, requests.size());
+    EXPECT_EQ("e", requests[0].Header("X-Extra"));
+    EXPECT_EQ("", requests[1].Header("X-Extra")) << "an emptied header table sends none";
+}
+
 TEST_F(HttpRequestClientScriptingTest, TheClassWideCallsReachTheNativeSide)
 {
     MonoBoolean on = 1;

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Text;
 using RivizAdudiv;
 
@@ -24,6 +25,25 @@ namespace DurozTests
         public static void Www(string url, string body, string headerName, string headerValue)
         {
             CoroutineHost.Run(NewClient(headerName, headerValue).WwwRequest(url, Encoding.UTF8.GetBytes(body)));
+        }
+
+        // A routine made but not started: its class and state, and the client untouched.
+        public static string Unstarted(string url)
+        {
+            HttpRequestClient client = new HttpRequestClient();
+            IEnumerator routine = client.NativeRequest(url);
+            HttpRequestClient.NativeRequestIterator native = routine as HttpRequestClient.NativeRequestIterator;
+            HttpRequestClient.WwwRequestIterator www = client.WwwRequest(url, null) as HttpRequestClient.WwwRequestIterator;
+            return "native=" + (native != null ? native.state.ToString() : "none") + " www=" + (www != null ? www.state.ToString() : "none") +
+                   " busy=" + client.IsBusy;
+        }
+
+        // A second routine on the last client, its headers emptied first when asked.
+        public static void Again(string url, bool clearHeaders)
+        {
+            if (clearHeaders)
+                s_Client.Headers.Clear();
+            CoroutineHost.Run(s_Client.NativeRequest(url));
         }
 
         public static string State()

@@ -4,32 +4,57 @@ using RivizAdudiv;
 
 namespace DurozTests
 {
-    // Runs the mail client's composer routine on a LUMMailClient and says when it has ended.
+    // Creates LUMMailClients for the plugins' hosted tests and reports their flow.
     public static class MailProbe
     {
-        static bool s_Ended;
+        static LUMMailClient s_Client;
+        static string s_Callback;
 
-        public static void Start(LUMMailClient client, string message, string subject, string imagePath)
+        public static void Create(int kind, string message, string subject, string imagePath, bool withCallback)
         {
-            client.Message = message;
-            client.Subject = subject;
-            client.ImagePath = imagePath;
-            s_Ended = false;
-            client.StartCoroutine(Run(client));
+            s_Callback = "none";
+            Action<LUMMailClient> onFinished = null;
+            if (withCallback)
+                onFinished = delegate(LUMMailClient client)
+                {
+                    s_Callback = "same=" + (client == s_Client) + " state=" + client.State + " notSent=" + client.IsMailNotSent();
+                };
+            s_Client = LUMMailClient.Create((LUMMailClient.MailMode)kind, message, subject, imagePath, onFinished);
         }
 
-        // The composer routine stepped from here, so its end is seen in the step it happens.
-        static IEnumerator Run(LUMMailClient client)
+        public static string State()
         {
-            IEnumerator routine = client.ShowMailDialog();
-            while (routine.MoveNext())
-                yield return routine.Current;
-            s_Ended = true;
+            return "state=" + s_Client.State + " notSent=" + s_Client.IsMailNotSent() + " notCompleted=" + s_Client.NotCompleted +
+                   " input=" + UICamera.inputEnabled + " callback=" + s_Callback;
         }
 
-        public static string State(LUMMailClient client)
+        public static void ResetInput()
         {
-            return "ended=" + s_Ended + " notCompleted=" + client.NotCompleted;
+            UICamera.inputEnabled = true;
+        }
+
+        // The routines as objects: what they do before they are started, and their lifecycle.
+        public static string Routines()
+        {
+            GameObject holder = new GameObject("MailRoutines");
+            LUMMailClient client = holder.AddComponent<LUMMailClient>();
+            client.enabled = false;
+            IEnumerator compose = client.ComposeMail(LUMMailClient.MailMode.Compose);
+            IEnumerator dialog = client.ShowMailDialog();
+            string text = "compose=" + compose.GetType().Name + " dialog=" + dialog.GetType().Name + " state=" + client.State;
+            try
+            {
+                compose.Reset();
+                text += " reset=returned";
+            }
+            catch (NotSupportedException)
+            {
+                text += " reset=NotSupported";
+            }
+            ((IDisposable)compose).Dispose();
+            text += " afterDispose=" + compose.MoveNext() + " state=" + client.State;
+            RivizAdudiv.Object.DestroyImmediate(holder);
+            return text;
         }
 
         public static string Direct(string recipient)
