@@ -4,6 +4,9 @@ public static class UserData
     // The signed-in Game Center player's id, or empty.
     public static string GameCenterId = "";
 
+    // The latest record of class code 2: level and experience.
+    public static LumNetMsg91 Code2Data;
+
     // Object slots screens hand data to each other through.
     public static object SharedA;
     public static object SharedB;

@@ -43,6 +43,9 @@ _TABLE = [
                        "status_value_15 int32, status_value_16 int16, status_value_17 int32, "
                        "status_value_18 int16, status_value_19 uint32, status_value_20 int32, "
                        "status_value_21 int16"),
+    ("LumNetMsg91", 2, "class_code int32, level_value_1 uint32, level int16, flag_bits uint32, exp uint32, "
+                       "level_exp uint32, next_level_exp uint32, level_value_7 int16, level_value_8 int32, "
+                       "level_value_9 int16, level_value_10 int32, level_value_11 int32"),
     ("LumNetMsg63", 3, "class_code int32, entries list:LumNetMsg64"),
     ("LumNetMsg64", None, _TOWN_HEAD + ", start_time int32, duration int32"),
     ("LumNetMsg69", 4, "class_code int32, entries list:LumNetMsg70"),
@@ -118,7 +121,7 @@ _TABLE = [
 
 RECORDS = [(name, code, _fields(fields)) for name, code, fields in _TABLE]
 BY_NAME = dict((name, (code, fields)) for name, code, fields in RECORDS)
-# Code 2 is the level record; 13 and 15 name no record.
+# 13 and 15 name no record.
 CODES = dict((code, name) for name, code, _ in RECORDS if code is not None)
 
 

@@ -28,10 +28,13 @@ def lines():
     with open(os.path.join(HERE, "protocol_literals.json"), encoding="utf-8") as f:
         literals = json.load(f)
     for key in ("signature_literal", "pair_separator", "signature_key", "signature_suffix",
-                "seed_substitute", "hex_case"):
+                "seed_substitute", "hex_case", "settings_address", "settings_query", "settings_tag",
+                "settings_file", "queue_file", "queue_key", "data_key"):
         yield ["literal", key, literals[key]]
     for key in ("reply_mask", "success_number"):
         yield ["literal", key, str(literals[key])]
+    for index, name in enumerate(literals["net_settings_keys"]):
+        yield ["literal", "net_settings_key_%d" % index, name]
     for index, text in enumerate(literals["common_literals"]):
         yield ["common", str(index), text]
     for name, text in sorted(literals["pair_names"].items()):

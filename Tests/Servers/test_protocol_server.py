@@ -382,7 +382,7 @@ class SchemaTests(unittest.TestCase):
         self.assertEqual(schema.COMMANDS[121].params[0], schema.Param("player_level", "int16", (1, 32767)))
 
     def test_the_record_layouts(self):
-        self.assertEqual(sorted(records.CODES), [c for c in range(1, 44) if c not in (2, 13, 15)])
+        self.assertEqual(sorted(records.CODES), [c for c in range(1, 44) if c not in (13, 15)])
         for name, code, fields in records.RECORDS:
             if code is not None:
                 self.assertEqual(fields[0][0], "class_code", name)

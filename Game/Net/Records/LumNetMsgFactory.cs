@@ -11,6 +11,8 @@ public static class LumNetMsgFactory
         {
             case ServerClassCode.PlayerStatus:
                 return new LumNetMsg73();
+            case ServerClassCode.PlayerLevel:
+                return new LumNetMsg91();
             case ServerClassCode.TownTimedObjects:
                 return new LumNetMsg63();
             case ServerClassCode.TownFacilities:
