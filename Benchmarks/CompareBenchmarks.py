@@ -120,6 +120,8 @@ COMPARISONS = [
      "MsgPackUnpack_Packer", "MsgPackUnpack_PlainReader", 1.6),
     ("pack the 10000-record tree, the game's packer vs a plain writer into a growing buffer",
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
+    ("decode one reply of 5,000 placed-object entries (codes 3 to 7) and a 1,000-friend list into records vs MsgPackPacker.Unpack of the same bytes alone",
+     "RecordsDecode_Records", "RecordsDecode_PlainUnpack", 1.5),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",

@@ -1,7 +1,8 @@
 // The game assembly's hot loops, run in the runtime (Benchmarks/Managed/GameBench.cs): reading
 // and writing a MessagePack reply of 10,000 records with the game's packer, against plain loops
 // over a byte array that build the same values and write the same bytes; signing a request's
-// body, against the same text, digest and hex written plainly.
+// body, against the same text, digest and hex written plainly; decoding a reply of 6,000 town
+// and friend entries into records, against unpacking its bytes alone.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -85,6 +86,16 @@ namespace
         RunGameBench(state, "MsgPackBench", "PackPlain");
     }
 
+    void RecordsDecode_Records(benchmark::State& state)
+    {
+        RunGameBench(state, "RecordsBench", "DecodeRecords");
+    }
+
+    void RecordsDecode_PlainUnpack(benchmark::State& state)
+    {
+        RunGameBench(state, "RecordsBench", "PlainUnpack");
+    }
+
     void SignRequest_BuildBody(benchmark::State& state)
     {
         RunGameBench(state, "SignBench", "BuildBody");
@@ -100,5 +111,7 @@ BENCHMARK(MsgPackUnpack_Packer);
 BENCHMARK(MsgPackUnpack_PlainReader);
 BENCHMARK(MsgPackPack_Packer);
 BENCHMARK(MsgPackPack_PlainWriter);
+BENCHMARK(RecordsDecode_Records);
+BENCHMARK(RecordsDecode_PlainUnpack);
 BENCHMARK(SignRequest_BuildBody);
 BENCHMARK(SignRequest_PlainMd5);
