@@ -1,31 +1,8 @@
 using System.Collections.Generic;
 
 // Code 34: the friend list. Screens work on EntryList once ToList ran.
-public class LumNetMsg37 : LumNetListMsg<LumNetMsg38>
+public class LumNetMsg37 : LumNetEntryListMsg<LumNetMsg38>
 {
-    List<LumNetMsg38> entry_list;
-
-    public List<LumNetMsg38> EntryList
-    {
-        get { return entry_list; }
-        set { entry_list = value; }
-    }
-
-    public void ToList()
-    {
-        entry_list = RecordLists.Take(ref entries, entry_list);
-    }
-
-    List<LumNetMsg38> Entries
-    {
-        get
-        {
-            if (entry_list == null)
-                entry_list = new List<LumNetMsg38>();
-            return entry_list;
-        }
-    }
-
     public int EntryCount()
     {
         return entry_list == null ? 0 : entry_list.Count;
@@ -33,7 +10,7 @@ public class LumNetMsg37 : LumNetListMsg<LumNetMsg38>
 
     public LumNetMsg38 FindById(uint friend_id)
     {
-        return entry_list == null ? null : entry_list.Find(e => e.friend_id == friend_id);
+        return FindFirst(e => e.friend_id == friend_id);
     }
 
     public void ResetById(uint friend_id)
@@ -45,12 +22,12 @@ public class LumNetMsg37 : LumNetListMsg<LumNetMsg38>
 
     public LumNetMsg38[] CollectMatching()
     {
-        return Entries.FindAll(e => e.friend_state != 0).ToArray();
+        return Entries().FindAll(e => e.friend_state != 0).ToArray();
     }
 
     public bool ContainsMatch()
     {
-        return Entries.Exists(e => e.friend_state == 0);
+        return Entries().Exists(e => e.friend_state == 0);
     }
 
     public int CountState3()
@@ -62,7 +39,7 @@ public class LumNetMsg37 : LumNetListMsg<LumNetMsg38>
     public void AddEmpty(int count)
     {
         for (int i = 0; i < count; i++)
-            Entries.Add(new LumNetMsg38());
+            Entries().Add(new LumNetMsg38());
     }
 }
 

@@ -60,21 +60,8 @@ public class LumNetMsg28 : LumNetMsg30
 }
 
 // Code 29: draw counts per gacha and kind. Screens work on EntryList once ToList ran.
-public class LumNetMsg44 : LumNetListMsg<gacha_play_info>
+public class LumNetMsg44 : LumNetEntryListMsg<gacha_play_info>
 {
-    List<gacha_play_info> entry_list;
-
-    public List<gacha_play_info> EntryList
-    {
-        get { return entry_list; }
-        set { entry_list = value; }
-    }
-
-    public void ToList()
-    {
-        entry_list = RecordLists.Take(ref entries, entry_list);
-    }
-
     // One more draw of (gacha, kind); the count stops at 32767.
     public void RecordDraw(uint gacha_id, short play_kind)
     {
@@ -85,19 +72,17 @@ public class LumNetMsg44 : LumNetListMsg<gacha_play_info>
                 entry.play_count++;
             return;
         }
-        if (entry_list == null)
-            entry_list = new List<gacha_play_info>();
-        entry_list.Add(new gacha_play_info { gacha_id = gacha_id, play_kind = play_kind, play_count = 1 });
+        Entries().Add(new gacha_play_info { gacha_id = gacha_id, play_kind = play_kind, play_count = 1 });
     }
 
     public gacha_play_info FindPlayEntry(uint gacha_id, short play_kind)
     {
-        return entry_list == null ? null : entry_list.Find(e => e.gacha_id == gacha_id && e.play_kind == play_kind);
+        return FindFirst(e => e.gacha_id == gacha_id && e.play_kind == play_kind);
     }
 
     public List<gacha_play_info> FindAll(uint gacha_id)
     {
-        return entry_list == null ? new List<gacha_play_info>() : entry_list.FindAll(e => e.gacha_id == gacha_id);
+        return Entries().FindAll(e => e.gacha_id == gacha_id);
     }
 }
 

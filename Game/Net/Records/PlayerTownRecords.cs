@@ -1,3 +1,4 @@
+using System;
 using System.Collections.Generic;
 
 // Class code 1: the player's own profile and status.
@@ -102,27 +103,12 @@ public class LumNetMsg34 : MsgPackRecord
 }
 
 // Code 21: per-product collection counts. Screens work on EntryList once ToList ran.
-public class LumNetMsg67 : LumNetListMsg<LumNetMsg68>
+public class LumNetMsg67 : LumNetEntryListMsg<LumNetMsg68>
 {
-    List<LumNetMsg68> entry_list;
-
-    public List<LumNetMsg68> EntryList
-    {
-        get { return entry_list; }
-        set { entry_list = value; }
-    }
-
-    public void ToList()
-    {
-        entry_list = RecordLists.Take(ref entries, entry_list);
-    }
-
     // One more collection of the item at time value.
     public void Record(uint item_id, int value)
     {
-        if (entry_list == null)
-            entry_list = new List<LumNetMsg68>();
-        foreach (LumNetMsg68 entry in entry_list)
+        foreach (LumNetMsg68 entry in Entries())
         {
             if (entry.item_id == item_id)
             {
@@ -131,12 +117,12 @@ public class LumNetMsg67 : LumNetListMsg<LumNetMsg68>
                 return;
             }
         }
-        entry_list.Add(new LumNetMsg68 { item_id = item_id, count = 1, first_value = value, last_value = value });
+        Entries().Add(new LumNetMsg68 { item_id = item_id, count = 1, first_value = value, last_value = value });
     }
 
     public LumNetMsg68 Find(uint item_id)
     {
-        return entry_list == null ? null : entry_list.Find(e => e.item_id == item_id);
+        return FindFirst(e => e.item_id == item_id);
     }
 }
 
@@ -160,24 +146,11 @@ public class LumNetMsg32 : MsgPackRecord
 }
 
 // Code 28: the gacha machines already drawn.
-public class LumNetMsg42 : LumNetListMsg<LumNetMsg43>
+public class LumNetMsg42 : LumNetEntryListMsg<LumNetMsg43>
 {
-    List<LumNetMsg43> entry_list;
-
-    public List<LumNetMsg43> EntryList
-    {
-        get { return entry_list; }
-        set { entry_list = value; }
-    }
-
-    public void ToList()
-    {
-        entry_list = RecordLists.Take(ref entries, entry_list);
-    }
-
     public LumNetMsg43 Find(uint item_id)
     {
-        return entry_list == null ? null : entry_list.Find(e => e.item_id == item_id);
+        return FindFirst(e => e.item_id == item_id);
     }
 
     // Counts one more draw of the machine, adding it when new.
@@ -186,10 +159,8 @@ public class LumNetMsg42 : LumNetListMsg<LumNetMsg43>
         LumNetMsg43 entry = Find(item_id);
         if (entry == null)
         {
-            if (entry_list == null)
-                entry_list = new List<LumNetMsg43>();
             entry = new LumNetMsg43 { item_id = item_id };
-            entry_list.Add(entry);
+            Entries().Add(entry);
         }
         entry.count++;
         entry.count_flag = 1;
@@ -204,16 +175,37 @@ public class LumNetMsg43 : MsgPackRecord
     public short count_flag;
 }
 
-// The growable copies some list records keep of their entries.
-public static class RecordLists
+// A list record that also keeps a growable copy of its entries, which screens work on once
+// ToList ran.
+public class LumNetEntryListMsg<T> : LumNetListMsg<T> where T : IMsgPack, new()
 {
-    // The list of entries, taken once: later calls keep the list the first one built.
-    public static List<T> Take<T>(ref T[] entries, List<T> current)
+    protected List<T> entry_list;
+
+    public List<T> EntryList
+    {
+        get { return entry_list; }
+        set { entry_list = value; }
+    }
+
+    // Moves entries into the list, once: later calls keep the list the first one built.
+    public void ToList()
     {
         if (entries == null)
-            return current;
-        List<T> list = new List<T>(entries);
+            return;
+        entry_list = new List<T>(entries);
         entries = null;
-        return list;
+    }
+
+    // The list, made empty when there is none yet.
+    protected List<T> Entries()
+    {
+        if (entry_list == null)
+            entry_list = new List<T>();
+        return entry_list;
+    }
+
+    protected T FindFirst(Predicate<T> match)
+    {
+        return entry_list == null ? default(T) : entry_list.Find(match);
     }
 }

@@ -1,24 +1,11 @@
 using System.Collections.Generic;
 
 // Code 19: the player's quests. Screens work on EntryList once ToList ran.
-public partial class LumNetMsg82 : LumNetListMsg<quest_info>
+public partial class LumNetMsg82 : LumNetEntryListMsg<quest_info>
 {
-    List<quest_info> entry_list;
-
-    public List<quest_info> EntryList
-    {
-        get { return entry_list; }
-        set { entry_list = value; }
-    }
-
-    public void ToList()
-    {
-        entry_list = RecordLists.Take(ref entries, entry_list);
-    }
-
     public quest_info FindById(uint quest_id)
     {
-        return entry_list == null ? null : entry_list.Find(e => e.quest_id == quest_id);
+        return FindFirst(e => e.quest_id == quest_id);
     }
 
     // Removes every entry of the id; a negative id matches none.
