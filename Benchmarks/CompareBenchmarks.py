@@ -148,6 +148,8 @@ COMPARISONS = [
      "RaycastOverloads_OverloadChain", "RaycastOverloads_DirectInternalCall", 1.1),
     ("a fixed step of a 200-link hinge chain through the kit's joints (feedback, break checks) vs the same btGeneric6DofSpring2Constraint chain stepped directly",
      "HingeChainStep_KitJoints", "HingeChainStep_BulletConstraints", 1.3),
+    ("one fixed step of a 32 x 32 interactive cloth with the copy into its arrays vs its btSoftBody stepped directly",
+     "ClothStep_KitCloth", "ClothStep_BulletSoftBody", 1.3),
 ]
 
 # (what is measured, the benchmark, items per run, the highest time per item allowed in ns):

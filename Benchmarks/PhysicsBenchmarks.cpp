@@ -31,6 +31,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -45,6 +46,7 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/Mesh.h"
 #include "Benchmarks/DestroyGameObjects.h"
@@ -988,4 +990,176 @@ namespace
             state.SkipWithError("the chain came apart");
     }
     BENCHMARK(HingeChainStep_BulletConstraints);
+
+    // A 32 x 32 flag, 0.1 apart, hanging in the xy plane from its top row: through the kit (the
+    // row pinned by a static bar, the state copied into the cloth's arrays after each step) and
+    // as the same soft body stepped by Bullet alone (the row pinned by mass 0).
+    enum
+    {
+        kFlagSide = 32,
+        kFlagSettleSteps = 30
+    };
+    const float kFlagSpacing = 0.1f;
+
+    void FlagMesh(std::vector<float>& points, std::vector<int>& triangles)
+    {
+        for (int row = 0; row < kFlagSide; row++)
+            for (int column = 0; column < kFlagSide; column++)
+            {
+                points.push_back(column * kFlagSpacing);
+                points.push_back(-row * kFlagSpacing);
+                points.push_back(0.0f);
+            }
+        for (int row = 0; row + 1 < kFlagSide; row++)
+            for (int column = 0; column + 1 < kFlagSide; column++)
+            {
+                const int a = row * kFlagSide + column;
+                triangles.insert(triangles.end(), { a, a + kFlagSide, a + 1, a + 1, a + kFlagSide, a + kFlagSide + 1 });
+            }
+    }
+
+    struct KitFlag
+    {
+        PhysicsKit::Scene* scene = nullptr;
+        PhysicsKit::Cloth* cloth = nullptr;
+        std::vector<Vector3f> positions;
+        std::vector<Vector3f> normals;
+        std::vector<uint16_t> indices;
+        uint32_t vertexCount = 0;
+        uint32_t indexCount = 0;
+    };
+
+    KitFlag* MakeKitFlag()
+    {
+        static KitFlag* flag = nullptr;
+        if (flag != nullptr || BenchSDK() == nullptr)
+            return flag;
+        flag = new KitFlag();
+        PhysicsKit::SceneDescription description;
+        description.gravity = Vector3f(0.0f, kGravity, 0.0f);
+        description.timeStepMethod = PhysicsKit::kTimeStepVariable;
+        flag->scene = PhysicsKit::CreateScene(BenchSDK(), description);
+        std::vector<float> points;
+        std::vector<int> triangles;
+        FlagMesh(points, triangles);
+        std::vector<uint16_t> shortTriangles(triangles.begin(), triangles.end());
+        PhysicsKit::ClothMeshDescription mesh;
+        mesh.vertexCount = kFlagSide * kFlagSide;
+        mesh.triangleCount = (int)triangles.size() / 3;
+        mesh.points = points.data();
+        mesh.triangles = shortTriangles.data();
+        mesh.triangleStrideBytes = 6;
+        mesh.flags = PhysicsKit::kClothMesh16BitIndices | PhysicsKit::kClothMeshTearable;
+        MemoryStream cooked(nullptr, 0);
+        if (!PhysicsKit::CookClothMesh(mesh, cooked))
+            return flag;
+        MemoryStream stream(cooked.GetData(), cooked.GetSize());
+        flag->positions.resize((size_t)mesh.vertexCount);
+        flag->normals.resize((size_t)mesh.vertexCount);
+        flag->indices.resize(triangles.size());
+        PhysicsKit::ClothDescription cloth;
+        cloth.clothMesh = PhysicsKit::CreateClothMesh(BenchSDK(), stream);
+        cloth.thickness = 0.02f;
+        cloth.meshData.positions = flag->positions.data();
+        cloth.meshData.normals = flag->normals.data();
+        cloth.meshData.maxVertices = (uint32_t)flag->positions.size();
+        cloth.meshData.vertexCount = &flag->vertexCount;
+        cloth.meshData.indices = flag->indices.data();
+        cloth.meshData.indexStrideBytes = 2;
+        cloth.meshData.maxIndices = (uint32_t)flag->indices.size();
+        cloth.meshData.indexCount = &flag->indexCount;
+        cloth.meshData.flags = PhysicsKit::kMeshData16BitIndices;
+        cloth.flags = PhysicsKit::kClothGravity | PhysicsKit::kClothBending;
+        flag->cloth = PhysicsKit::CreateCloth(flag->scene, cloth);
+        PhysicsKit::ShapeDescription bar;
+        bar.halfExtents = Vector3f(0.5f * kFlagSide * kFlagSpacing + 0.1f, 0.01f, 0.05f);
+        PhysicsKit::ActorDescription holder;
+        holder.globalPose.position = Vector3f(0.5f * kFlagSide * kFlagSpacing, 0.0f, 0.0f);
+        holder.shapes = &bar;
+        holder.shapeCount = 1;
+        PhysicsKit::Actor* actor = PhysicsKit::CreateActor(flag->scene, holder);
+        PhysicsKit::AttachClothToShape(flag->cloth, PhysicsKit::GetShape(actor, 0), 0);
+        for (int i = 0; i < kFlagSettleSteps; i++)
+            PhysicsKit::Simulate(flag->scene, kStep);
+        return flag;
+    }
+
+    struct DirectFlag
+    {
+        btSoftBodyRigidBodyCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher{ &configuration };
+        btDbvtBroadphase broadphase;
+        btSequentialImpulseConstraintSolver solver;
+        btSoftRigidDynamicsWorld world{ &dispatcher, &broadphase, &solver, &configuration };
+        btSoftBody* body = nullptr;
+    };
+
+    DirectFlag* MakeDirectFlag()
+    {
+        static DirectFlag* flag = nullptr;
+        if (flag != nullptr || BenchSDK() == nullptr)
+            return flag;
+        flag = new DirectFlag();
+        KitCallbacksOff off;
+        flag->world.setGravity(btVector3(0.0f, kGravity, 0.0f));
+        btSoftBodyWorldInfo& info = flag->world.getWorldInfo();
+        info.m_gravity = btVector3(0.0f, kGravity, 0.0f);
+        std::vector<float> points;
+        std::vector<int> triangles;
+        FlagMesh(points, triangles);
+        flag->body = btSoftBodyHelpers::CreateFromTriMesh(info, points.data(), triangles.data(), (int)triangles.size() / 3, false);
+        btSoftBody& body = *flag->body;
+        body.generateBendingConstraints(2, body.appendMaterial());
+        body.setTotalMass((kFlagSide - 1) * (kFlagSide - 1) * kFlagSpacing * kFlagSpacing, true);
+        body.m_cfg.kDF = 0.5f;
+        body.m_cfg.piterations = 5;
+        body.getCollisionShape()->setMargin(0.02f);
+        body.setActivationState(DISABLE_DEACTIVATION);
+        for (int column = 0; column < kFlagSide; column++)
+            body.setMass(column, 0.0f);
+        flag->world.addSoftBody(&body);
+        for (int i = 0; i < kFlagSettleSteps; i++)
+            flag->world.stepSimulation(kStep, 0);
+        return flag;
+    }
+
+    // Hanging, not fallen: the top row where it was pinned, the bottom below it.
+    bool FlagHangs(const Vector3f& top, const Vector3f& bottom)
+    {
+        return std::fabs(top.y) < 1e-3f && bottom.y < -1.0f && bottom.y > -10.0f;
+    }
+
+    void ClothStep_KitCloth(benchmark::State& state)
+    {
+        KitFlag* flag = MakeKitFlag();
+        if (flag == nullptr || flag->cloth == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        for (auto _ : state)
+            PhysicsKit::Simulate(flag->scene, kStep);
+        if (flag->vertexCount != kFlagSide * kFlagSide || !FlagHangs(flag->positions[0], flag->positions.back()))
+            state.SkipWithError("the flag did not hang");
+    }
+    BENCHMARK(ClothStep_KitCloth);
+
+    void ClothStep_BulletSoftBody(benchmark::State& state)
+    {
+        DirectFlag* flag = MakeDirectFlag();
+        if (flag == nullptr)
+        {
+            state.SkipWithError("the kit did not start");
+            return;
+        }
+        KitCallbacksOff off;
+        for (auto _ : state)
+            flag->world.stepSimulation(kStep, 0);
+        const btSoftBody& body = *flag->body;
+        const btVector3& top = body.m_nodes[0].m_x;
+        const btVector3& bottom = body.m_nodes[body.m_nodes.size() - 1].m_x;
+        if (!FlagHangs(Vector3f(top.x(), top.y(), top.z()), Vector3f(bottom.x(), bottom.y(), bottom.z())))
+            state.SkipWithError("the flag did not hang");
+    }
+    BENCHMARK(ClothStep_BulletSoftBody);
 }

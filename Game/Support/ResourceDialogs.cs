@@ -68,6 +68,11 @@ public static class ResourceDialogs
         return Open(new Dialog { Kind = Kind.Confirm, Text = text, OnYes = onYes, OnNo = onNo, PlainFont = plainFont });
     }
 
+    public static Dialog ShowConfirmByKey(string key, Action onYes, Action onNo, bool plainFont)
+    {
+        return ShowConfirm(TextTable.Instance.Get(key), onYes, onNo, plainFont);
+    }
+
     // The newest dialog still waiting; null when none waits.
     public static Dialog LatestOpen()
     {

@@ -126,6 +126,7 @@ namespace PhysicsKit
             else
             {
                 Detail::ApplyPendingBodyWork(scene, seconds);
+                Detail::PrepareCloths(scene);
                 if (scene.timeStepMethod == kTimeStepVariable)
                 {
                     const int steps = seconds <= scene.maxTimestep ? 1 : std::min(scene.maxIterations, (int)std::ceil(seconds / scene.maxTimestep));
@@ -139,6 +140,7 @@ namespace PhysicsKit
                     actor->hasKinematicTarget = false;
                     Detail::PlaceTriggerObjects(*actor);
                 }
+                Detail::FinishCloths(scene, seconds);
             }
 
             for (Actor* actor : scene.actors)
@@ -189,6 +191,7 @@ namespace PhysicsKit
 
         void ForgetShape(Scene& scene, const Shape& shape)
         {
+            ForgetClothShape(scene, shape);
             for (auto it = scene.ignoredShapePairs.begin(); it != scene.ignoredShapePairs.end();)
             {
                 if (it->first == &shape || it->second == &shape)
@@ -244,7 +247,7 @@ namespace PhysicsKit
                 const Actor* a = ActorOf(objectA);
                 const Actor* b = ActorOf(objectB);
                 if (a == nullptr || b == nullptr)
-                    return true;
+                    return ClothMayCollide(objectA, objectB);
                 // A body's own trigger objects, and actors that touch nothing.
                 if (a == b || ((a->flags | b->flags) & kActorDisableCollision) != 0)
                     return false;
@@ -295,6 +298,7 @@ namespace PhysicsKit
         sdk->skeletonCount = 0;
         sdk->triangleMeshCount = 0;
         sdk->convexMeshCount = 0;
+        sdk->clothMeshCount = 0;
         for (int i = 0; i < kParameterCount; i++)
             sdk->parameters[i] = KitDefaultParameter(i);
         gSDK = sdk;
@@ -415,6 +419,7 @@ namespace PhysicsKit
         if (scene == nullptr)
             return;
         Detail::ReleaseJoints(*scene);
+        Detail::ReleaseCloths(*scene);
         while (!scene->actors.empty())
             ReleaseActor(scene->actors.back());
         for (Material* material : scene->materials)
@@ -497,7 +502,7 @@ namespace PhysicsKit
     bool IsSceneEmpty(const Scene* scene)
     {
         Detail::CountCall();
-        return scene == nullptr || (scene->actors.empty() && scene->joints.empty());
+        return scene == nullptr || (scene->actors.empty() && scene->joints.empty() && scene->cloths.empty());
     }
 
     int GetActorCount(const Scene* scene)

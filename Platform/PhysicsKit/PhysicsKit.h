@@ -31,6 +31,8 @@ namespace PhysicsKit
     struct CCDSkeleton;
     struct TriangleMesh;
     struct ConvexMesh;
+    struct ClothMesh;
+    struct Cloth;
 
     // The version of this interface; CreateSDK refuses any other.
     const uint32_t kInterfaceVersion = 0x02080300;
@@ -138,7 +140,7 @@ namespace PhysicsKit
     void GetTiming(const Scene* scene, float& maxTimestep, int& maxIterations, TimeStepMethod& method);
     // Advances the scene, then calls its reports; a time of 0 only finds contacts.
     void Simulate(Scene* scene, float seconds);
-    // No actors (static shapes belong to static actors) and no joints.
+    // No actors (static shapes belong to static actors), no joints and no cloths.
     bool IsSceneEmpty(const Scene* scene);
     // In creation order.
     int GetActorCount(const Scene* scene);
@@ -577,7 +579,8 @@ namespace PhysicsKit
         kMesh16BitIndices = 2
     };
     const int kMeshNotHeightField = 255;
-    struct TriangleMeshDescription
+    // The points and triangles both mesh descriptions (triangle and cloth) give.
+    struct SimpleTriangleMeshDescription
     {
         int vertexCount = 0;
         int triangleCount = 0;
@@ -586,6 +589,9 @@ namespace PhysicsKit
         const void* points = nullptr;
         const void* triangles = nullptr;
         uint32_t flags = 0;
+    };
+    struct TriangleMeshDescription : SimpleTriangleMeshDescription
+    {
         // Height fields are not made: kept as given.
         int heightFieldVerticalAxis = kMeshNotHeightField;
         float heightFieldVerticalExtent = 0.0f;
@@ -959,6 +965,173 @@ namespace PhysicsKit
     void SetDriveOrientation(Joint* joint, const Quaternionf& orientation);
     void SetDriveLinearVelocity(Joint* joint, const Vector3f& velocity);
     void SetDriveAngularVelocity(Joint* joint, const Vector3f& velocity);
+
+    // Cloth: a triangle mesh of particles held together by stretching and bending links,
+    // simulated with the scene's step. Cloths collide with the shapes whose groups their
+    // collision group collides with, pull or are pulled by shapes they are attached to, tear
+    // (when tearable) where a link is stretched past the tear factor times its rest length, and
+    // write their particles and triangles into the caller's mesh data after every step.
+    enum ClothFlags
+    {
+        kClothPressure = 1,
+        // Neither moves nor is stepped.
+        kClothStatic = 2,
+        kClothDisableCollision = 4,
+        kClothSelfCollision = 8,
+        kClothGravity = 0x20,
+        kClothBending = 0x40,
+        kClothDamping = 0x100,
+        // Shapes are pushed back by the cloth (kept, Bullet's contacts always push both ways).
+        kClothTwoWayCollision = 0x200,
+        kClothTearable = 0x1000
+    };
+    enum ClothMeshFlags
+    {
+        kClothMesh16BitIndices = 2,
+        // Cooked with room to split vertices (the cloth still tears only with kClothTearable).
+        kClothMeshTearable = 0x100
+    };
+    struct ClothMeshDescription : SimpleTriangleMeshDescription
+    {
+    };
+    // False, with an error report, before cooking starts, for no triangle, strides too small,
+    // indices past the vertices, more than 65536 vertices or points that are not finite.
+    bool CookClothMesh(const ClothMeshDescription& description, Stream& stream);
+    // Null, with an error report, when the stream holds no cooked cloth mesh.
+    ClothMesh* CreateClothMesh(SDK* sdk, Stream& stream);
+    // Refused with an error report while cloths use the mesh.
+    void ReleaseClothMesh(SDK* sdk, ClothMesh* mesh);
+    int GetClothMeshCount(const SDK* sdk);
+    uint32_t GetClothMeshFlags(const ClothMesh* mesh);
+    int GetClothMeshVertexCount(const ClothMesh* mesh);
+
+    enum MeshDataFlags
+    {
+        kMeshData16BitIndices = 2
+    };
+    // Where a cloth writes its state after each step: counts go to the count words, entries
+    // never past their capacity. Normals and parent indices (the vertex a split vertex came
+    // from, one per vertex) are left out when null; a cloth without parent indices never tears.
+    struct MeshData
+    {
+        void* positions = nullptr;
+        void* normals = nullptr;
+        int positionStrideBytes = 12;
+        int normalStrideBytes = 12;
+        uint32_t maxVertices = 0;
+        uint32_t* vertexCount = nullptr;
+        void* indices = nullptr;
+        int indexStrideBytes = 4;
+        uint32_t maxIndices = 0;
+        uint32_t* indexCount = nullptr;
+        void* parentIndices = nullptr;
+        int parentIndexStrideBytes = 4;
+        uint32_t maxParentIndices = 0;
+        uint32_t* parentIndexCount = nullptr;
+        uint32_t flags = 0;
+    };
+    struct ClothDescription
+    {
+        ClothMesh* clothMesh = nullptr;
+        Pose globalPose;
+        float thickness = 0.01f;
+        float selfCollisionThickness = 0.01f;
+        float density = 1.0f;
+        float bendingStiffness = 1.0f;
+        float stretchingStiffness = 1.0f;
+        // Kept and read back.
+        float hardStretchLimitationFactor = 1.0f;
+        float dampingCoefficient = 0.5f;
+        float friction = 0.5f;
+        float pressure = 1.0f;
+        float tearFactor = 1.5f;
+        float collisionResponseCoefficient = 0.2f;
+        float attachmentResponseCoefficient = 0.2f;
+        float attachmentTearFactor = 1.5f;
+        int solverIterations = 5;
+        Vector3f externalAcceleration;
+        Vector3f windAcceleration;
+        float wakeUpCounter = 0.4f;
+        // Negative: the scene's.
+        float sleepLinearVelocity = -1.0f;
+        MeshData meshData;
+        int collisionGroup = 0;
+        float relativeGridSpacing = 0.25f;
+        uint32_t flags = kClothGravity;
+        void* userData = nullptr;
+    };
+    // What a skinned particle may do about its constrain position: stay within the maximum
+    // distance of it (the bias, -1 to 1, moves the allowed sphere along the constrain normal,
+    // shrinking it), and outside the collision sphere of the radius whose centre lies the
+    // distance behind it along the normal.
+    struct ClothConstrainCoefficients
+    {
+        float maxDistance;
+        float maxDistanceBias;
+        float collisionSphereRadius;
+        float collisionSphereDistance;
+    };
+    enum ClothAttachmentFlags
+    {
+        kClothAttachmentTwoWay = 1,
+        kClothAttachmentTearable = 2
+    };
+    // Null, with an error report, for a description without cloth mesh, with values that are not
+    // finite or out of range, or a collision group outside 0 to 31.
+    Cloth* CreateCloth(Scene* scene, const ClothDescription& description);
+    void ReleaseCloth(Scene* scene, Cloth* cloth);
+    int GetClothCount(const Scene* scene);
+    Cloth* GetCloth(const Scene* scene, int index);
+    Scene* GetScene(const Cloth* cloth);
+    ClothMesh* GetClothMesh(const Cloth* cloth);
+    void* GetClothUserData(const Cloth* cloth);
+    // Its particles now.
+    int GetClothVertexCount(const Cloth* cloth);
+    uint32_t GetClothFlags(const Cloth* cloth);
+    void SetClothFlags(Cloth* cloth, uint32_t flags);
+    // Values that are not finite are refused with an error report.
+    void SetClothThickness(Cloth* cloth, float thickness);
+    float GetClothThickness(const Cloth* cloth);
+    void SetClothSelfCollisionThickness(Cloth* cloth, float thickness);
+    float GetClothSelfCollisionThickness(const Cloth* cloth);
+    void SetClothBendingStiffness(Cloth* cloth, float stiffness);
+    float GetClothBendingStiffness(const Cloth* cloth);
+    void SetClothStretchingStiffness(Cloth* cloth, float stiffness);
+    float GetClothStretchingStiffness(const Cloth* cloth);
+    void SetClothDampingCoefficient(Cloth* cloth, float damping);
+    float GetClothDampingCoefficient(const Cloth* cloth);
+    void SetClothFriction(Cloth* cloth, float friction);
+    float GetClothFriction(const Cloth* cloth);
+    void SetClothPressure(Cloth* cloth, float pressure);
+    float GetClothPressure(const Cloth* cloth);
+    void SetClothTearFactor(Cloth* cloth, float factor);
+    float GetClothTearFactor(const Cloth* cloth);
+    void SetClothAttachmentTearFactor(Cloth* cloth, float factor);
+    float GetClothAttachmentTearFactor(const Cloth* cloth);
+    void SetClothCollisionResponseCoefficient(Cloth* cloth, float coefficient);
+    float GetClothCollisionResponseCoefficient(const Cloth* cloth);
+    void SetClothAttachmentResponseCoefficient(Cloth* cloth, float coefficient);
+    float GetClothAttachmentResponseCoefficient(const Cloth* cloth);
+    float GetClothDensity(const Cloth* cloth);
+    // Added to gravity at every step.
+    void SetClothExternalAcceleration(Cloth* cloth, const Vector3f& acceleration);
+    Vector3f GetClothExternalAcceleration(const Cloth* cloth);
+    bool IsClothSleeping(const Cloth* cloth);
+    // Asleep, a cloth is not stepped and meets nothing until woken.
+    void PutClothToSleep(Cloth* cloth);
+    void WakeUpCloth(Cloth* cloth, float wakeCounter);
+    // The particles within the shape (by its thickness) follow it: held to a body, pinned for a
+    // static shape. Nothing for a shape of another scene.
+    void AttachClothToShape(Cloth* cloth, Shape* shape, uint32_t attachmentFlags);
+    void DetachClothFromShape(Cloth* cloth, Shape* shape);
+    int GetClothAttachmentCount(const Cloth* cloth);
+    // On the particles within the radius, less towards its edge.
+    void AddClothForceAtPosition(Cloth* cloth, const Vector3f& position, const Vector3f& force, float radius, ForceMode mode);
+    // Skinned cloths, stride bytes between entries; the first vertex-count entries are read.
+    void SetClothPositions(Cloth* cloth, const void* positions, int strideBytes);
+    void SetClothConstrainPositions(Cloth* cloth, const void* positions, int strideBytes);
+    void SetClothConstrainNormals(Cloth* cloth, const void* normals, int strideBytes);
+    void SetClothConstrainCoefficients(Cloth* cloth, const ClothConstrainCoefficients* coefficients, int strideBytes);
 
     // Character controllers: a capsule standing upright (y up) that moves by sweeps instead of
     // by the step. It slides along what it meets, climbs steps up to its step offset and walks

@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <mutex>
 #include <new>
@@ -145,6 +146,7 @@ namespace PhysicsKit
         int skeletonCount;
         int triangleMeshCount;
         int convexMeshCount;
+        int clothMeshCount;
     };
 
     struct CCDSkeleton
@@ -269,6 +271,7 @@ namespace PhysicsKit
         Detail::Vector<Material*> materials;
         Detail::Vector<Actor*> actors;
         Detail::Vector<Joint*> joints;
+        Detail::Vector<Cloth*> cloths;
 
         ContactReport* contactReport;
         TriggerReport* triggerReport;
@@ -381,6 +384,16 @@ namespace PhysicsKit
         void ReleaseJoints(Scene& scene);
         void RefreshJointFrames(Scene& scene);
         void BreakJoints(Scene& scene);
+
+        // Cloths: every one of the scene released; a released shape let go by the cloths
+        // attached to it and forgotten by their distance caches; before a step the
+        // gravity and forces each cloth feels, after it the constraints, tears and the copy into
+        // the mesh data; whether a cloth and a shape (or two cloths) may meet.
+        void ReleaseCloths(Scene& scene);
+        void ForgetClothShape(Scene& scene, const Shape& shape);
+        void PrepareCloths(Scene& scene);
+        void FinishCloths(Scene& scene, float seconds);
+        bool ClothMayCollide(const btCollisionObject* a, const btCollisionObject* b);
 
         // Changes to what queries read: taken by each change, never while the thread reads.
         class SceneWriteLock

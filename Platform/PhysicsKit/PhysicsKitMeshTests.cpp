@@ -7,66 +7,15 @@
 
 namespace
 {
-    // What the kit writes, read back from the start.
-    class BufferStream : public PhysicsKit::Stream
-    {
-    public:
-        uint8_t ReadByte() override { return Read<uint8_t>(); }
-        uint16_t ReadWord() override { return Read<uint16_t>(); }
-        uint32_t ReadDword() override { return Read<uint32_t>(); }
-        float ReadFloat() override { return Read<float>(); }
-        double ReadDouble() override { return Read<double>(); }
-        bool ReadBuffer(void* buffer, uint32_t size) override
-        {
-            if (position + size > bytes.size())
-                return false;
-            std::memcpy(buffer, bytes.data() + position, size);
-            position += size;
-            return true;
-        }
-        void StoreByte(uint8_t value) override { StoreBuffer(&value, sizeof(value)); }
-        void StoreWord(uint16_t value) override { StoreBuffer(&value, sizeof(value)); }
-        void StoreDword(uint32_t value) override { StoreBuffer(&value, sizeof(value)); }
-        void StoreFloat(float value) override { StoreBuffer(&value, sizeof(value)); }
-        void StoreDouble(double value) override { StoreBuffer(&value, sizeof(value)); }
-        void StoreBuffer(const void* buffer, uint32_t size) override
-        {
-            const uint8_t* from = static_cast<const uint8_t*>(buffer);
-            bytes.insert(bytes.end(), from, from + size);
-        }
-
-        std::vector<uint8_t> bytes;
-        size_t position = 0;
-
-    private:
-        template<class T>
-        T Read()
-        {
-            T value = T();
-            return ReadBuffer(&value, sizeof(value)) ? value : T();
-        }
-    };
-
     // A square of two triangles on the xz plane at y = 0, facing up, 10 on a side.
     const float kSquare[] = { -5.0f, 0.0f, -5.0f, 5.0f, 0.0f, -5.0f, 5.0f, 0.0f, 5.0f, -5.0f, 0.0f, 5.0f };
     const uint16_t kSquareTriangles[] = { 0, 2, 1, 0, 3, 2 };
     // The corners of a cube of side 2 around (1, 1, 1).
     const float kCube[] = { 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 2, 0, 0, 0, 2, 2, 0, 2, 0, 2, 2, 2, 2, 2 };
 
-    class PhysicsKitMeshTest : public PhysicsKitTest
+    class PhysicsKitMeshTest : public PhysicsKitCookingTest
     {
     protected:
-        void SetUp() override
-        {
-            PhysicsKitTest::SetUp();
-            ASSERT_TRUE(PhysicsKit::InitCooking(&m_Stream));
-        }
-        void TearDown() override
-        {
-            PhysicsKit::CloseCooking();
-            PhysicsKitTest::TearDown();
-        }
-
         static PhysicsKit::TriangleMeshDescription Square()
         {
             PhysicsKit::TriangleMeshDescription description;

@@ -1,11 +1,14 @@
 // The Game Center plugin's entry points over the kit stand-in, as native code sees them.
 #include <gtest/gtest.h>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include "Platform/Application/RunLoop.h"
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/GameKit/GameKitSession.h"
 #include "Plugins/GameCenter/GameCenterBinding.h"
+#include "Tests/Support/DeviceProfileTesting.h"
+#include "Tests/Support/GameKitScripts.h"
 #include "Tests/Support/LogCapture.h"
 
 extern "C" void GameCenterBinding_Authenticate();
@@ -38,79 +41,28 @@ namespace
                " name=" + Take(GameCenterBinding_UserName());
     }
 
-    PlatformArray* Ids(std::initializer_list<const char*> ids)
-    {
-        PlatformArray* array = PlatformArray::Create();
-        for (const char* id : ids)
-        {
-            PlatformStringObject* text = PlatformStringObject::Create(id);
-            array->Add(text);
-            text->Release();
-        }
-        return array;
-    }
-
-    struct Options
-    {
-        bool withRecords = true;
-        bool needsView = false;
-        bool recordsFail = false;
-        bool noFriends = false;
-    };
-
     class GameCenterBindingTest : public ::testing::Test
     {
     protected:
         void SetUp() override
         {
-            GameKitSession::Shared().Reset();
+            m_Kit.reset(new ScopedGameKitRoot());
             GameCenterBinding::SharedInstance().ResetForTesting();
-            m_SavedRoot = ViewController::GetRootViewController();
-            ViewController::SetRootViewController(&m_Root);
         }
         void TearDown() override
         {
             while (RunLoop::Main().RunOnce(0.0))
                 ;
             GameCenterBinding::SharedInstance().ResetForTesting();
-            GameKitSession::Shared().Reset();
-            ViewController::SetRootViewController(m_SavedRoot);
+            m_Kit.reset();
             ResetDeviceInfoForTesting();
         }
 
-        static void SetSystemVersion(const char* version)
-        {
-            DeviceProfile profile = GetMachineDeviceProfile();
-            profile.systemVersion = version;
-            SetDeviceProfileForTesting(profile);
-        }
+        static void SetSystemVersion(const char* version) { UseDeviceProfile(version); }
 
-        // Signed in as "G:1" "Me", with friends G:2 and G:3 of whom the kit knows the records given.
-        static void ScriptSignedIn(const Options& options = Options())
+        static void ScriptSignedIn(const GameKitFriendsScript& options = GameKitFriendsScript())
         {
-            const bool withRecords = options.withRecords;
-            GameKitSession::Script script;
-            script.signInSucceeds = true;
-            script.alias = "Me";
-            script.playerID = "G:1";
-            script.signInNeedsView = options.needsView;
-            script.friendIDs = options.noFriends ? Ids({}) : Ids({ "G:2", "G:3" });
-            if (options.recordsFail)
-                script.playersError = PlatformError::Create("GKErrorDomain", 3, "records failed");
-            script.players = PlatformArray::Create();
-            if (withRecords)
-            {
-                for (const char* id : { "G:3", "G:2" })
-                {
-                    GameKitPlayer* player = GameKitPlayer::Create(id[2] == '2' ? "Two" : "Three", id, true);
-                    script.players->Add(player);
-                    player->Release();
-                }
-            }
-            GameKitSession::Shared().SetScript(script);
-            script.friendIDs->Release();
-            script.players->Release();
-            PlatformRelease(script.playersError);
+            ScriptGameKitFriends(options);
         }
 
         static void SignIn()
@@ -120,8 +72,7 @@ namespace
             ASSERT_TRUE(GameCenterBinding_IsLogin());
         }
 
-        ViewController m_Root;
-        ViewController* m_SavedRoot = nullptr;
+        std::unique_ptr<ScopedGameKitRoot> m_Kit;
     };
 }
 
@@ -153,8 +104,8 @@ TEST_F(GameCenterBindingTest, BelowSixTheCompletionPathSignsInOrLogsItsError)
                            "completed because local player has not been authenticated.", kLogModeLog))
         << log.Describe();
 
-    Options options;
-    options.withRecords = false;
+    GameKitFriendsScript options;
+    options.records = false;
     ScriptSignedIn(options);
     GameKitSession::Shared().SetHoldCompletions(true);
     GameCenterBinding_Authenticate();
@@ -169,24 +120,24 @@ TEST_F(GameCenterBindingTest, FromSixTheHandlerPresentsTheSignInViewAndLaterCall
 {
     LogEntryCapture log;
     SetSystemVersion("6.0");
-    Options options;
+    GameKitFriendsScript options;
     options.needsView = true;
     ScriptSignedIn(options);
 
     GameCenterBinding_Authenticate();
     EXPECT_EQ("auth=1 login=0 id=<null> name=<null>", Flags());
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController()) << "the handler runs on a later turn";
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController()) << "the handler runs on a later turn";
     RunLoop::Main().RunOnce(0.0);
     ViewController* view = GameKitSession::Shared().GetSignInViewControllerForTesting();
     ASSERT_NE(nullptr, view);
-    EXPECT_EQ(view, m_Root.GetModalViewController());
+    EXPECT_EQ(view, m_Kit->Root().GetModalViewController());
     EXPECT_NE(std::string::npos, log.Describe().find("localPlayer authenticateHandler error=(null)"));
     for (int i = 0; i < 3; ++i)
         RunLoop::Main().RunOnce(0.0);
     EXPECT_EQ("auth=1 login=0 id=<null> name=<null>", Flags()) << "until the player answers";
 
     GameKitSession::Shared().AnswerSignInViewForTesting();
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
     RunLoop::Main().RunOnce(0.0);
     EXPECT_EQ("auth=0 login=1 id=G:1 name=Me", Flags());
 
@@ -220,7 +171,7 @@ TEST_F(GameCenterBindingTest, AFriendLoadGivesTheRecordsInTheKitsOrderAndFailure
     EXPECT_EQ("Two", Take(GameCenterBinding_GetFriendPlayerNameById("G:2")));
 
     // Ids whose records fail: the list is emptied by the new load and stays so.
-    Options failing;
+    GameKitFriendsScript failing;
     failing.recordsFail = true;
     ScriptSignedIn(failing);
     SignIn();
@@ -229,8 +180,8 @@ TEST_F(GameCenterBindingTest, AFriendLoadGivesTheRecordsInTheKitsOrderAndFailure
     EXPECT_EQ(0, GameCenterBinding_GetFriendCount());
 
     // No friend ids: no record load.
-    Options none;
-    none.noFriends = true;
+    GameKitFriendsScript none;
+    none.friends = false;
     ScriptSignedIn(none);
     SignIn();
     GameCenterBinding_ReqFriendInfo();
@@ -242,7 +193,7 @@ TEST_F(GameCenterBindingTest, AFriendRequestPresentsTheComposerUntilThePlayerFin
 {
     GameCenterBinding_RequestFriend("G:2", "hi");
     EXPECT_TRUE(GameCenterBinding_IsRequestFriend());
-    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    auto* composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     ASSERT_EQ(1u, composer->GetRecipients().size());
     EXPECT_EQ("G:2", std::string(composer->GetRecipients()[0].c_str()));
@@ -252,11 +203,11 @@ TEST_F(GameCenterBindingTest, AFriendRequestPresentsTheComposerUntilThePlayerFin
 
     composer->FinishForTesting();
     EXPECT_FALSE(GameCenterBinding_IsRequestFriend());
-    EXPECT_EQ(nullptr, m_Root.GetModalViewController());
+    EXPECT_EQ(nullptr, m_Kit->Root().GetModalViewController());
 
     // No id: no recipient; no message: an empty one.
     GameCenterBinding_RequestFriend(nullptr, nullptr);
-    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Root.GetModalViewController());
+    composer = dynamic_cast<GameKitFriendRequestComposeViewController*>(m_Kit->Root().GetModalViewController());
     ASSERT_NE(nullptr, composer);
     EXPECT_TRUE(composer->GetRecipients().empty());
     EXPECT_EQ("", std::string(composer->GetMessage().c_str()));

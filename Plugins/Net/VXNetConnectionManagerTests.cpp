@@ -325,6 +325,10 @@ TEST_F(VXNetCancelTest, CancellingGatedConnectionsClosesEachOnceAndTheirContinua
     Probe("NetProbe", "HoldAtGate");
     Get("g1", "/length?n=1", 0, "t", "G");
     Get("g2", "/length?n=2", 0, "t", "G");
+    // Transfers end in any order: the other group's request starts once one of this group's is
+    // at the gate and the other waits behind it.
+    ASSERT_TRUE(FramesUntil([&]() { return ProbeText("NetProbe", "State") == "active=2 busy=True gated=1" && ProbeText("NetProbe", "HeldGroup") == "G"; }))
+        << State() << AllEvents();
     Get("h", "/length?n=3", 0, "t", "H");
     ASSERT_TRUE(FramesUntil([&]() { return ProbeText("NetProbe", "State") == "active=3 busy=True gated=2"; })) << State() << AllEvents();
     EXPECT_EQ("G", ProbeText("NetProbe", "HeldGroup"));

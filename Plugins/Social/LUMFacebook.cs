@@ -1,7 +1,6 @@
 using System;
 using System.Collections;
 using System.Collections.Generic;
-using System.IO;
 using RivizAdudiv;
 
 // One Facebook operation (a mode) on a game object of its own: UI input is off while it runs,
@@ -73,7 +72,7 @@ public class LUMFacebook : SocialSignInComponent
 
     static LUMFacebook NewComponent(Mode mode, Action<LUMFacebook> callback)
     {
-        LUMFacebook component = new GameObject(ObjectName).AddComponent<LUMFacebook>();
+        LUMFacebook component = OnNewObject<LUMFacebook>(ObjectName);
         component.Init(mode, callback);
         return component;
     }
@@ -101,16 +100,9 @@ public class LUMFacebook : SocialSignInComponent
         return GetFacebook().IsLogin();
     }
 
-    protected override IEnumerator RunCurrentMode()
+    protected override IEnumerator RunModeSteps()
     {
-        return RunMode(CurrentMode);
-    }
-
-    public IEnumerator RunMode(Mode mode)
-    {
-        if (!CheckNetwork())
-            yield break;
-        State = StateRunning;
+        Mode mode = CurrentMode;
         switch (mode)
         {
             case Mode.SignIn:
@@ -156,32 +148,16 @@ public class LUMFacebook : SocialSignInComponent
 
     public IEnumerator SignInRoutine(bool publish)
     {
-        LogUtil.Log("[LUMFacebook] sign-in, publish=" + publish);
-        GC.Collect();
+        Log("sign-in, publish=" + publish);
         Facebook facebook = GetFacebook();
-        facebook.SignIn(publish);
-        FacebookLoginWork work = facebook.GetLoginWork();
-        while (work == FacebookLoginWork.Working)
-        {
-            yield return null;
-            work = facebook.GetLoginWork();
-        }
-        if (work != FacebookLoginWork.Succeeded)
-            HasFailed = true;
-        GC.Collect();
-        LogUtil.Log("[LUMFacebook] sign-in ended: " + work);
+        yield return StartCoroutine(AwaitSignIn(() => facebook.SignIn(publish), () => (int)facebook.GetLoginWork()));
     }
 
     public IEnumerator SignOutRoutine()
     {
-        LogUtil.Log("[LUMFacebook] sign-out");
         Facebook facebook = GetFacebook();
-        facebook.SignOut();
-        while (facebook.GetLoginWork() == FacebookLoginWork.Working)
-            yield return null;
-        SaveDataStore.Data.Links.ClearFacebook();
-        SaveDataStore.Save();
-        LogUtil.Log("[LUMFacebook] sign-out ended: " + facebook.GetLoginWork());
+        yield return StartCoroutine(AwaitSignOut(facebook.SignOut, () => (int)facebook.GetLoginWork(),
+                                                 SaveDataStore.Data.Links.ClearFacebook));
     }
 
     public IEnumerator FetchFriendsRoutine()
@@ -304,22 +280,6 @@ public class LUMFacebook : SocialSignInComponent
         GC.Collect();
     }
 
-    static byte[] ReadImage(string path)
-    {
-        try
-        {
-            return File.ReadAllBytes(path);
-        }
-        catch (Exception error)
-        {
-            if (!(error is IOException || error is UnauthorizedAccessException || error is ArgumentException ||
-                  error is NotSupportedException))
-                throw;
-            LogUtil.Log("[LUMFacebook] the image could not be read: " + error.Message);
-            return null;
-        }
-    }
-
     public IEnumerator PostLinkRoutine(string message, string link, string name, string caption, string description)
     {
         LogUtil.Log("[LUMFacebook] link post");
@@ -334,23 +294,9 @@ public class LUMFacebook : SocialSignInComponent
 
     public IEnumerator SyncFriendsRoutine()
     {
-        LogUtil.Log("[LUMFacebook] synchronising friends");
-        yield return StartCoroutine(FetchProfileRoutine(Facebook.OwnProfilePath));
-        if (HasFailed)
-            yield break;
-        string id = TextOf(Profile[IdMember]);
-        string saved = SaveDataStore.Data.Links.FacebookLink1;
-        if (saved == null || !string.Equals(saved, id, StringComparison.Ordinal))
-            yield return StartCoroutine(LinkAccountRoutine());
-        LogUtil.Log("[LUMFacebook] account checked, failed=" + HasFailed);
-        if (HasFailed)
-            yield break;
-        SaveAccount(id, TextOf(Profile[NameMember]));
-        yield return StartCoroutine(RegisterFriendsRoutine());
-        if (HasFailed)
-            yield break;
-        MergeFriends();
-        LogUtil.Log("[LUMFacebook] friends merged");
+        yield return StartCoroutine(SyncLinkedFriends(() => FetchProfileRoutine(Facebook.OwnProfilePath),
+            () => TextOf(Profile[IdMember]), () => SaveDataStore.Data.Links.FacebookLink1, LinkAccountRoutine,
+            id => SaveAccount(id, TextOf(Profile[NameMember])), RegisterFriendsRoutine, MergeFriends));
     }
 
     public IEnumerator LinkAccountRoutine()

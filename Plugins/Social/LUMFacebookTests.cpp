@@ -1,11 +1,12 @@
 // The Facebook sign-in component of Game.dll in a test scene: the session stand-in signs in,
-// the loopback Graph stand-in serves profiles and friend pages, and a test responder plays the
-// game server. Each mode calls back once, with UI input off, and its object goes next frame.
+// the loopback Graph stand-in serves profiles and friend pages, and the component's requests go
+// through the request queue to the protocol server. Each mode calls back once, with UI input
+// off, and its object goes next frame.
 #include <gtest/gtest.h>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Security/Keychain.h"
 #include "Platform/Social/SocialSession.h"
-#include "Tests/Support/PluginBehaviourTestFixture.h"
+#include "Tests/Support/SocialGameServerTestFixture.h"
 #include "Tests/Support/TemporaryTestFolder.h"
 
 // What mono itself holds until the process ends is no leak.
@@ -36,7 +37,7 @@ namespace
         kSyncFriends = 6
     };
 
-    class LUMFacebookTest : public PluginBehaviourTest
+    class LUMFacebookTest : public SocialGameServerTest
     {
     protected:
         TemporaryTestFolder m_KeychainFolder;
@@ -48,10 +49,13 @@ namespace
             SocialSession::Active().ResetForTesting();
             SetReachable(true);
             PluginBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            StartGameServer();
         }
         void TearDown() override
         {
-            StopRoutinesAndDestroy({ "LUMFacebook", "ScreenFader" });
+            StopGameServerAndDestroy({ "LUMFacebook", "ScreenFader" });
             SocialSession::Active().ResetForTesting();
             Keychain::SetFolderForTesting(nullptr);
             ResetDeviceInfoForTesting();
@@ -99,15 +103,6 @@ namespace
                 paths.push_back(request.method + " " + request.path);
             return paths;
         }
-        void Answer(int command, const char* answer)
-        {
-            Probe("FacebookProbe", "Answer", { &command, String(answer) });
-        }
-        void ServerFriends(const char* entries, const char* failingUsers = "")
-        {
-            Probe("FacebookProbe", "ServerFriends", { String(entries), String(failingUsers) });
-        }
-        std::string Sent() { return ProbeText("FacebookProbe", "TakeSent"); }
         std::string Saved() { return ProbeText("FacebookProbe", "Saved"); }
         std::string Accounts() { return ProbeText("FacebookProbe", "SavedAccounts"); }
         void SetSavedFacebook(const char* id)
@@ -119,7 +114,6 @@ namespace
             Probe("FacebookProbe", "AddSavedAccount", { &id, String(label), twitterId != nullptr ? String(twitterId) : nullptr,
                                                         facebookId != nullptr ? String(facebookId) : nullptr });
         }
-        void SetOwnUserId(int id) { Probe("FacebookProbe", "SetOwnUserId", { &id }); }
     };
 }
 
@@ -271,7 +265,7 @@ TEST_F(LUMFacebookTest, TheLinkAnswersDecideWhatIsSavedAndSent)
         { "177", "no", "109:1001;113:101,102,103,104,105", "False", "facebook=1001/Player One" },
         { "177", "yes", "109:1001;111:1001;113:101,102,103,104,105", "False", "facebook=1001/Player One" },
         { "178", nullptr, "109:1001", "True", "facebook=999/Old Name" },
-        { "9", nullptr, "109:1001", "True", "facebook=999/Old Name" },
+        { "146", nullptr, "109:1001", "True", "facebook=999/Old Name" },
     };
     SignInWillSucceed();
     ServerFriends("");
@@ -330,17 +324,8 @@ TEST_F(LUMFacebookTest, ARefusedRegistrationFailsTheSyncAndKeepsTheSavedList)
     SignInWillSucceed();
     SetSavedFacebook("1001");
     AddSavedAccount(31, "Kept", nullptr, "fb31");
-    Answer(113, "9");
+    Answer(113, "146");
     StartMode(kSyncFriends);
     EXPECT_EQ("failed=True friends=101,102,103,104,105 object=True input=False", RunToCallback());
     EXPECT_EQ("31:Kept:0:-:fb31/F Kept", Accounts());
-}
-
-TEST_F(LUMFacebookTest, ARequestNobodyAnswersFailsInTheNextFrameAsUnknown)
-{
-    Probe("FacebookProbe", "SendUnanswered");
-    EXPECT_EQ("busy=True failed=False", ProbeText("FacebookProbe", "RequestState"));
-    Frame();
-    EXPECT_EQ("busy=False failed=True", ProbeText("FacebookProbe", "RequestState"));
-    EXPECT_EQ("done=False code=3", ProbeText("FacebookProbe", "TakeCallbacks"));
 }

@@ -11,6 +11,9 @@ public abstract class SocialSignInComponent : MonoBehaviour
     protected const int StateRunning = 1;
     protected const int StateFinished = 3;
     const int RequestOrder = 1000;
+    // The sign-in progress the services' bindings share.
+    const int WorkWorking = 1;
+    const int WorkSucceeded = 2;
 
     public LumNetMsg92 ServerFriends;
     public LumNetMsg39 FriendUser;
@@ -26,18 +29,35 @@ public abstract class SocialSignInComponent : MonoBehaviour
     protected abstract string LogName { get; }
     protected abstract string ModeText { get; }
 
+    // A component of the kind on a new game object of the name.
+    protected static T OnNewObject<T>(string objectName) where T : SocialSignInComponent
+    {
+        return new GameObject(objectName).AddComponent<T>();
+    }
+
     protected void Log(string text)
     {
         LogUtil.Log("[" + LogName + "] " + text);
     }
 
-    protected abstract IEnumerator RunCurrentMode();
+    // The mode's steps, its callback and the finished state.
+    protected abstract IEnumerator RunModeSteps();
 
     protected void Start()
     {
         UICamera.inputEnabled = false;
         Log("start " + ModeText);
-        StartCoroutine(RunCurrentMode());
+        StartCoroutine(RunMode());
+    }
+
+    // Without network the player is told so and the game restarts from its title; otherwise
+    // the mode runs.
+    public IEnumerator RunMode()
+    {
+        if (!CheckNetwork())
+            yield break;
+        State = StateRunning;
+        yield return StartCoroutine(RunModeSteps());
     }
 
     protected void Update()
@@ -49,7 +69,6 @@ public abstract class SocialSignInComponent : MonoBehaviour
         Destroy(gameObject);
     }
 
-    // Without network the player is told so and the game restarts from its title: false then.
     protected bool CheckNetwork()
     {
         if (NetUtil.IsReachable())
@@ -65,6 +84,61 @@ public abstract class SocialSignInComponent : MonoBehaviour
         UICamera.inputEnabled = false;
         ScreenFader.Instance.FadeOut(SocialSignIn.NoNetworkFadeSeconds,
             () => SceneNavigator.Instance.ChangeScene(SocialSignIn.NoNetworkScene, 0));
+    }
+
+    // The service's sign-in (work: 1 while it works, 2 once it succeeded), between full
+    // collections; anything but success fails the mode.
+    protected IEnumerator AwaitSignIn(Action signIn, Func<int> work)
+    {
+        GC.Collect();
+        signIn();
+        int state = work();
+        while (state == WorkWorking)
+        {
+            yield return null;
+            state = work();
+        }
+        if (state != WorkSucceeded)
+            HasFailed = true;
+        GC.Collect();
+        Log("sign-in ended: " + state);
+    }
+
+    // The service's sign-out; then the player's saved account of the service is forgotten.
+    protected IEnumerator AwaitSignOut(Action signOut, Func<int> work, Action forgetAccount)
+    {
+        Log("sign-out");
+        signOut();
+        while (work() == WorkWorking)
+            yield return null;
+        forgetAccount();
+        SaveDataStore.Save();
+        Log("sign-out ended: " + work());
+    }
+
+    // The synchronisation of a service with account link: the own profile, the link when the
+    // saved id differs, the saved account, the friend registration and the merge.
+    protected IEnumerator SyncLinkedFriends(Func<IEnumerator> fetchProfile, Func<string> profileId, Func<string> savedId,
+                                            Func<IEnumerator> link, Action<string> saveAccount,
+                                            Func<IEnumerator> register, Action merge)
+    {
+        Log("synchronising friends");
+        yield return StartCoroutine(fetchProfile());
+        if (HasFailed)
+            yield break;
+        string id = profileId();
+        string saved = savedId();
+        if (saved == null || !string.Equals(saved, id, StringComparison.Ordinal))
+            yield return StartCoroutine(link());
+        Log("account checked, failed=" + HasFailed);
+        if (HasFailed)
+            yield break;
+        saveAccount(id);
+        yield return StartCoroutine(register());
+        if (HasFailed)
+            yield break;
+        merge();
+        Log("friends merged");
     }
 
     public IEnumerator RunRequest(LumNetRequest request)
@@ -216,6 +290,23 @@ public abstract class SocialSignInComponent : MonoBehaviour
     {
         if (callback != null)
             callback((T)this);
+    }
+
+    // The whole file; null, logged, when it cannot be read.
+    protected byte[] ReadImage(string path)
+    {
+        try
+        {
+            return System.IO.File.ReadAllBytes(path);
+        }
+        catch (Exception error)
+        {
+            if (!(error is System.IO.IOException || error is UnauthorizedAccessException || error is ArgumentException ||
+                  error is NotSupportedException))
+                throw;
+            Log("the image could not be read: " + error.Message);
+            return null;
+        }
     }
 
     protected static ServerResultCode ResultOf(LumNetRequest request)

@@ -992,6 +992,12 @@ namespace
         table.calls = GetJointInternalCalls(table.count);
         return table;
     }
+    PhysicsCallTable ClothCallTable()
+    {
+        PhysicsCallTable table;
+        table.calls = GetClothInternalCalls(table.count);
+        return table;
+    }
     const PhysicsCallTable kPhysicsCallTables[] = {
         { kPhysicsBindings, sizeof(kPhysicsBindings) / sizeof(kPhysicsBindings[0]) },
         { kRigidbodyBindings, sizeof(kRigidbodyBindings) / sizeof(kRigidbodyBindings[0]) },
@@ -1001,6 +1007,7 @@ namespace
         { kColliderBindings, sizeof(kColliderBindings) / sizeof(kColliderBindings[0]) },
         { kWheelColliderBindings, sizeof(kWheelColliderBindings) / sizeof(kWheelColliderBindings[0]) },
         JointCallTable(),
+        ClothCallTable(),
     };
 }
 

@@ -42,5 +42,7 @@ struct WheelHitNative
 void WriteScriptingRaycastHit(void* record, const RaycastHit& hit);
 // The joint calls (JointBindings.cpp), one of the physics tables.
 const ScriptingInternalCall* GetJointInternalCalls(size_t& count);
+// The cloth calls (ClothBindings.cpp), one of the physics tables.
+const ScriptingInternalCall* GetClothInternalCalls(size_t& count);
 // The entry of a physics call ("RivizAdudiv.Physics::get_gravity"); null when there is none.
 const ScriptingInternalCall* FindPhysicsInternalCall(const char* name);

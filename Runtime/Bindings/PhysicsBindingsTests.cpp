@@ -16,11 +16,16 @@
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
+#include "Runtime/Physics/ClothRenderer.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/ConstantForce.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Tests/Support/LogCapture.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsReports.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -541,4 +546,75 @@ TEST_F(PhysicsBindingsTest, JointCallsReachTheJointsInEngineUnits)
     // Without a kit joint the angle is 0.
     hung->Deactivate(0);
     EXPECT_EQ(0.0f, PhysicsCall<float (*)(MonoObject*)>("RivizAdudiv.HingeJoint::get_angle")(self));
+}
+
+TEST_F(PhysicsBindingsTest, ClothCallsReachTheClothsArraysAndParameters)
+{
+    const Vector3f quad[4] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0) };
+    const Vector3f up[4] = { Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1) };
+    const uint32_t triangles[6] = { 0, 1, 2, 0, 2, 3 };
+    Mesh* mesh = Make<Mesh>();
+    mesh->SetVertices(quad, 4);
+    mesh->SetNormals(up, 4);
+    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    GameObject* gameObject = MakeGameObject();
+    InteractiveCloth* cloth = AddTo<InteractiveCloth>(gameObject, Vector3f());
+    MonoObject* self = GetScriptingObject(cloth);
+    PhysicsCall<void (*)(MonoObject*, float)>("RivizAdudiv.InteractiveCloth::set_tearFactor")(self, 1.0f);
+    PhysicsCall<void (*)(MonoObject*, MonoObject*)>("RivizAdudiv.InteractiveCloth::set_mesh")(self, GetScriptingObject(mesh));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_EQ(GetScriptingObject(mesh), PhysicsCall<MonoObject* (*)(MonoObject*)>("RivizAdudiv.InteractiveCloth::get_mesh")(self));
+
+    // The whole array, room for tearing included.
+    MonoArray* vertices = PhysicsCall<MonoArray* (*)(MonoObject*)>("RivizAdudiv.Cloth::get_vertices")(self);
+    ASSERT_NE(nullptr, vertices);
+    ASSERT_EQ(8u, GetScriptingArrayLength(vertices));
+    EXPECT_EQ(Vector3f(1, 1, 0), *reinterpret_cast<Vector3f*>(ScriptingArrayElementAddressSized(vertices, sizeof(Vector3f), 2)));
+    MonoArray* normals = PhysicsCall<MonoArray* (*)(MonoObject*)>("RivizAdudiv.Cloth::get_normals")(self);
+    ASSERT_EQ(8u, GetScriptingArrayLength(normals));
+
+    const Vector3f acceleration(0.0f, 2.0f, 0.0f);
+    PhysicsCall<void (*)(MonoObject*, const Vector3f*)>("RivizAdudiv.Cloth::INTERNAL_set_externalAcceleration")(self, &acceleration);
+    Vector3f back;
+    PhysicsCall<void (*)(MonoObject*, Vector3f*)>("RivizAdudiv.Cloth::INTERNAL_get_externalAcceleration")(self, &back);
+    EXPECT_EQ(acceleration, back);
+    PhysicsCall<void (*)(MonoObject*, float)>("RivizAdudiv.InteractiveCloth::set_friction")(self, 1.5f);
+    EXPECT_EQ(1.0f, PhysicsCall<float (*)(MonoObject*)>("RivizAdudiv.InteractiveCloth::get_friction")(self)) << "clamped by the operation";
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.Cloth::set_enabled")(self, 7);
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.Cloth::set_enabled")(self, 0);
+    EXPECT_FALSE(cloth->GetEnabled());
+    EXPECT_TRUE(PhysicsKit::IsClothSleeping(cloth->GetKitCloth()));
+    EXPECT_EQ(0, PhysicsCall<MonoBoolean (*)(MonoObject*)>("RivizAdudiv.InteractiveCloth::get_isTeared")(self));
+
+    ClothRenderer* renderer = AddTo<ClothRenderer>(gameObject, Vector3f());
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean)>("RivizAdudiv.ClothRenderer::set_pauseWhenNotVisible")(GetScriptingObject(renderer), 0);
+    EXPECT_FALSE(renderer->GetPauseWhenNotVisible());
+
+    // Coefficients as the managed record, one per welded vertex.
+    GameObject* figure = MakeGameObject();
+    AddTo<SkinnedMeshRenderer>(figure, Vector3f())->SetMesh(mesh);
+    SkinnedCloth* cape = AddTo<SkinnedCloth>(figure, Vector3f());
+    cape->CreateKitCloth();
+    ASSERT_EQ(4u, cape->GetCoefficients().size());
+    MonoObject* capeObject = GetScriptingObject(cape);
+    MonoArray* coefficients = PhysicsCall<MonoArray* (*)(MonoObject*)>("RivizAdudiv.SkinnedCloth::get_coefficients")(capeObject);
+    ASSERT_NE(nullptr, coefficients);
+    ASSERT_EQ(4u, GetScriptingArrayLength(coefficients));
+    EXPECT_EQ(EngineClass("ClothSkinningCoefficient"), mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(coefficients))));
+    ClothConstrainCoefficients* first = reinterpret_cast<ClothConstrainCoefficients*>(ScriptingArrayElementAddressSized(coefficients, 16, 0));
+    EXPECT_EQ(0.05f, first->maxDistance);
+    EXPECT_EQ(0.5f, first->collisionSphereRadius);
+    first->maxDistance = 0.2f;
+    PhysicsCall<void (*)(MonoObject*, MonoArray*)>("RivizAdudiv.SkinnedCloth::set_coefficients")(capeObject, coefficients);
+    EXPECT_EQ(0.2f, cape->GetCoefficients()[0].maxDistance);
+    {
+        LogEntryCapture log;
+        MonoArray* wrong = CreateScriptingArray(EngineClass("ClothSkinningCoefficient"), 5);
+        PhysicsCall<void (*)(MonoObject*, MonoArray*)>("RivizAdudiv.SkinnedCloth::set_coefficients")(capeObject, wrong);
+        EXPECT_EQ(1, log.Count("Number of coefficients must match number of vertices!"));
+        EXPECT_EQ(0.2f, cape->GetCoefficients()[0].maxDistance);
+    }
+    PhysicsCall<void (*)(MonoObject*, MonoBoolean, float)>("RivizAdudiv.SkinnedCloth::SetEnabledFading")(capeObject, 0, 2.0f);
+    EXPECT_EQ(0.0f, cape->GetFadeTarget());
+    EXPECT_EQ(2.0f, cape->GetFadeTime());
 }

@@ -127,7 +127,7 @@
     X(156, TerrainData, Global, NamedObject, 0, Placeholder)                              \
     X(157, LightmapSettings, Global, LevelGameManager, 0, Defined)                        \
     X(158, WebCamTexture, Global, Texture, 0, Defined)                                    \
-    X(161, ClothRenderer, Global, Renderer, 0, RendererPlaceholder)                       \
+    X(161, ClothRenderer, Global, Renderer, 0, Defined)                                   \
     X(167, AudioReverbZone, Global, Behaviour, 0, Defined)                                \
     X(171, SparseTexture, Global, Texture, 0, Defined)                                    \
     X(180, AudioBehaviour, Global, Behaviour, 1, Defined)                                 \
@@ -141,9 +141,9 @@
     X(169, AudioLowPassFilter, Global, AudioFilter, 0, Defined)                           \
     X(170, AudioDistortionFilter, Global, AudioFilter, 0, Defined)                        \
     X(182, WindZone, Global, Behaviour, 0, Defined)                                       \
-    X(183, Cloth, Global, Behaviour, 1, Placeholder)                                      \
-    X(160, InteractiveCloth, Global, Cloth, 0, Placeholder)                               \
-    X(163, SkinnedCloth, Global, Cloth, 0, Placeholder)                                   \
+    X(183, Cloth, Global, Behaviour, 1, Defined)                                          \
+    X(160, InteractiveCloth, Global, Cloth, 0, Defined)                                   \
+    X(163, SkinnedCloth, Global, Cloth, 0, Defined)                                       \
     X(184, SubstanceArchive, Global, NamedObject, 0, Defined)                             \
     X(185, ProceduralMaterial, Global, Material, 0, Defined)                              \
     X(186, ProceduralTexture, Global, Texture, 0, Defined)                                \

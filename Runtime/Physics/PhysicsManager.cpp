@@ -7,7 +7,9 @@
 #include "Runtime/Core/Utility/StringFormat.h"
 #include "Runtime/Objects/ClassRegistration.h"
 #include "Runtime/Objects/InstanceIDMap.h"
+#include "Runtime/Core/Threads/JobScheduler.h"
 #include "Runtime/Physics/CharacterController.h"
+#include "Runtime/Physics/Cloth.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/CollisionConversion.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -18,7 +20,9 @@
 #include "Runtime/Physics/PhysicsRaycast.h"
 #include "Runtime/Physics/PhysicsStep.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Renderers/Mesh.h"
+#include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Serialization/ObjectSerialization.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -159,8 +163,37 @@ namespace
     void PhysicsTimeStoppedCallback() { PhysicsStep::TimeStopped(); }
     void PhysicsInterpolationCallback() { PhysicsStep::Interpolate(); }
     void PhysicsFixedStartCallback() { PhysicsStep::FixedStart(); }
-    // Cloth brings the work of this one.
-    void PhysicsClothCallback() {}
+    void PhysicsClothCallback() { StepClothScenes(); }
+
+    struct ClothJob
+    {
+        PhysicsKit::Scene* scene;
+        Vector3f gravity;
+        float scale;
+        float seconds;
+    };
+
+    // Gravity and accelerations are scaled to the fixed step's, so a cloth stepped by the frame
+    // moves as it would by fixed steps.
+    int RunClothJob(void* data)
+    {
+        const ClothJob& job = *static_cast<const ClothJob*>(data);
+        PhysicsKit::SetGravity(job.scene, job.gravity * job.scale);
+        const int count = PhysicsKit::GetClothCount(job.scene);
+        for (int i = 0; i < count; i++)
+        {
+            PhysicsKit::Cloth* cloth = PhysicsKit::GetCloth(job.scene, i);
+            PhysicsKit::SetClothExternalAcceleration(cloth, PhysicsKit::GetClothExternalAcceleration(cloth) * job.scale);
+        }
+        PhysicsKit::Simulate(job.scene, job.seconds);
+        for (int i = 0; i < count; i++)
+        {
+            Cloth* cloth = static_cast<Cloth*>(PhysicsKit::GetClothUserData(PhysicsKit::GetCloth(job.scene, i)));
+            if (cloth != nullptr)
+                cloth->PostSimulationUpdate();
+        }
+        return 0;
+    }
 
     const PhysicsLoopHooks kPhysicsLoopHooks = { &PhysicsFixedStepCallback, &PhysicsInterpolationCallback, &PhysicsTimeStoppedCallback,
                                                  &PhysicsClothCallback, &PhysicsFixedStartCallback };
@@ -507,6 +540,82 @@ PhysicsKit::Scene* GetDynamicsScene()
 PhysicsKit::Scene* GetInactiveScene()
 {
     return gPhysics.inactiveScene;
+}
+
+PhysicsKit::Scene* ChooseClothScene()
+{
+    if (gPhysics.sdk == nullptr)
+        return nullptr;
+    int best = -1;
+    int bestLoad = 0;
+    for (size_t slot = 0; slot < gPhysics.clothScenes.size(); slot++)
+    {
+        PhysicsKit::Scene*& scene = gPhysics.clothScenes[slot];
+        if (scene == nullptr)
+        {
+            scene = PhysicsKit::CreateScene(gPhysics.sdk, MakeSceneDescription());
+            if (scene == nullptr)
+                continue;
+            PhysicsKit::SetGravity(scene, kDefaultGravity);
+            PhysicsKit::SetTiming(scene, 1.0f, 8, PhysicsKit::kTimeStepVariable);
+            return scene;
+        }
+        const int count = PhysicsKit::GetClothCount(scene);
+        if (count == 0)
+            return scene;
+        int load = 0;
+        for (int i = 0; i < count; i++)
+            load += PhysicsKit::GetClothVertexCount(PhysicsKit::GetCloth(scene, i));
+        if (best < 0 || load < bestLoad)
+        {
+            best = (int)slot;
+            bestLoad = load;
+        }
+    }
+    return best >= 0 ? gPhysics.clothScenes[best] : nullptr;
+}
+
+float PhysicsManager::UpdateSmoothedClothDeltaTime(float deltaTime)
+{
+    m_SmoothedClothDeltaTime = m_SmoothedClothDeltaTime == 0.0f ? deltaTime : 0.01f * deltaTime + 0.99f * m_SmoothedClothDeltaTime;
+    return m_SmoothedClothDeltaTime;
+}
+
+void StepClothScenes()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr || gPhysics.sdk == nullptr)
+        return;
+    const float seconds = manager->UpdateSmoothedClothDeltaTime(GetTimeManager().GetDeltaTime());
+    dynamic_array<SkinnedMeshRenderer*> skinned(kMemTempAlloc);
+    SkinAllSkinnedMeshes(false, &skinned);
+
+    JobScheduler* scheduler = GetJobScheduler();
+    const int group = scheduler != nullptr ? scheduler->BeginGroup((int)gPhysics.clothScenes.size()) : -1;
+    dynamic_array<ClothJob> jobs(kMemTempAlloc);
+    jobs.reserve(gPhysics.clothScenes.size());
+    for (PhysicsKit::Scene*& scene : gPhysics.clothScenes)
+    {
+        if (scene == nullptr)
+            continue;
+        if (PhysicsKit::GetClothCount(scene) == 0)
+        {
+            PhysicsKit::ReleaseScene(scene);
+            scene = nullptr;
+            continue;
+        }
+        const float scale = seconds > 0.0f ? GetTimeManager().GetFixedDeltaTime() / seconds : 1.0f;
+        jobs.push_back(ClothJob{ scene, manager->GetGravity(), scale, seconds });
+    }
+    // Without a group of its own the step runs here: no cloth stays unstepped.
+    for (ClothJob& job : jobs)
+    {
+        if (group < 0 || !scheduler->SubmitJob(group, &RunClothJob, &job, nullptr))
+            RunClothJob(&job);
+    }
+    if (group >= 0)
+        scheduler->WaitForGroup(group);
+    UploadClothSkinnedVertices(skinned);
 }
 
 int GetClothScenePoolSize()

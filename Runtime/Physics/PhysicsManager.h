@@ -54,6 +54,9 @@ public:
     void Reset() override;
 
     const Vector3f& GetGravity() const { return m_Gravity; }
+    // The frame delta the cloth scenes step by: dt at first, then 0.01 dt + 0.99 the last.
+    float UpdateSmoothedClothDeltaTime(float deltaTime);
+    float GetSmoothedClothDeltaTime() const { return m_SmoothedClothDeltaTime; }
     // A new value reaches the main scene and wakes its dynamic actors.
     void SetGravity(const Vector3f& gravity);
     // These five live in the kit (the stored file takes them from there).
@@ -151,6 +154,12 @@ PhysicsKit::ControllerManager* GetControllerManager();
 // Slots of the cloth-scene pool (1, or 4 per processor up to 32, from two processors on).
 int GetClothScenePoolSize();
 PhysicsKit::Scene* GetClothScene(int slot);
+// For a new cloth: the first slot that is empty (given a new scene) or holds no cloth, else the
+// scene of the least load (the earlier on a tie); null without physics.
+PhysicsKit::Scene* ChooseClothScene();
+// The frame's cloth step: skin the meshes that carry cloths, step every cloth scene on the jobs
+// (on this thread when no job group is to be had), release the empty ones.
+void StepClothScenes();
 
 // The player-loop work of physics, which the physics module installs where the loop calls it.
 struct PhysicsLoopHooks

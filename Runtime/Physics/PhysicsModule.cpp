@@ -6,6 +6,7 @@
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SkinnedCloth.h"
 
 void PhysicsModule::SetRigidbodyState(Duroz::Component& component, const RigidbodyState& state)
 {
@@ -92,4 +93,12 @@ int PhysicsModule::GetColliderMaterial(Duroz::Component& collider)
 int PhysicsModule::GetMeshColliderMesh(Duroz::Component& collider)
 {
     return collider.IsDerivedFrom(kClassID_MeshCollider) ? static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID() : 0;
+}
+
+void PhysicsModule::UpdateSkinnedCloth(Duroz::Component& cloth, const void* positions, const void* normals, const void* tangents, int stride)
+{
+    if (!cloth.IsDerivedFrom(kClassID_SkinnedCloth))
+        return;
+    // The skinned output is the renderer's own buffer, written back after the cloth step.
+    static_cast<SkinnedCloth&>(cloth).SetUpSkinnedBuffers(const_cast<void*>(positions), const_cast<void*>(normals), const_cast<void*>(tangents), stride);
 }

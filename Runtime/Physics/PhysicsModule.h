@@ -20,4 +20,5 @@ public:
     void SetCapsuleColliderHeight(Duroz::Component& collider, float height) override;
     int GetColliderMaterial(Duroz::Component& collider) override;
     int GetMeshColliderMesh(Duroz::Component& collider) override;
+    void UpdateSkinnedCloth(Duroz::Component& cloth, const void* positions, const void* normals, const void* tangents, int stride) override;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/PlaceholderClasses.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 namespace
 {

@@ -15,6 +15,13 @@ Routes /twitter/<mode>/<path>, mode "ok" or one of the failures below:
   POST 1/statuses/update.xml, 1/statuses/update_with_media.xml   200 "<status/>"
   GET  1/friends/ids.json?cursor=C   250 ids over two pages: -1 gives 150 and the cursor
                                2^40 + 5, that cursor the last 100 and 0; any other 400 {"error"}
+                               (next_cursor_str beside next_cursor; mode "one-page": all 250 and
+                               0 at once, mode "no-friends": no id and 0)
+  GET  1/friendships/lookup.json?user_id=a,b,..  [{"id_str", "screen_name": "user<id>",
+                               "connections"}, ...]: ids ending in 7 are followed but do not
+                               follow back ("following" alone), the others hold both
+  GET  1/help/configuration.json   {"photo_size_limit": 3145728}; mode "limit-N" gives N, mode
+                               "no-limit" leaves the member out
   POST 1/users/lookup.json     user_id=a,b,..: [{"id": a, "profile_image_url": ...}, ...]
                                (mode "lookup-error": one element is {"error": "..."})
   GET  1/account/verify_credentials.json   {"id", "name", "screen_name"}
@@ -46,11 +53,15 @@ IDS = [3000000000 + i for i in range(250)]
 ACCESS_SECRET_PREFIX = "accesssecret"
 
 
-def ids_page(cursor):
+def ids_page(mode, cursor):
+    if mode == "one-page" and cursor == -1:
+        return {"ids": IDS, "next_cursor": 0, "next_cursor_str": "0", "previous_cursor": 0}
+    if mode == "no-friends" and cursor == -1:
+        return {"ids": [], "next_cursor": 0, "next_cursor_str": "0", "previous_cursor": 0}
     if cursor == -1:
-        return {"ids": IDS[:150], "next_cursor": CURSOR, "previous_cursor": 0}
+        return {"ids": IDS[:150], "next_cursor": CURSOR, "next_cursor_str": str(CURSOR), "previous_cursor": 0}
     if cursor == CURSOR:
-        return {"ids": IDS[150:], "next_cursor": 0, "previous_cursor": -CURSOR}
+        return {"ids": IDS[150:], "next_cursor": 0, "next_cursor_str": "0", "previous_cursor": -CURSOR}
     return None
 
 
@@ -184,7 +195,7 @@ def handle(handler, route, body):
         handler.send_bytes(200, b"<status/>", [("Content-Type", "application/xml")])
     elif path == "1/friends/ids.json":
         try:
-            page = ids_page(int(query.get("cursor", "")))
+            page = ids_page(mode, int(query.get("cursor", "")))
         except ValueError:
             page = None
         if page is None:
@@ -197,6 +208,18 @@ def handle(handler, route, body):
         if mode == "lookup-error":
             users[1:1] = [{"error": "Rate limit exceeded"}]
         send_json(handler, 200, users)
+    elif path == "1/friendships/lookup.json":
+        ids = [i for i in query.get("user_id", "").split(",") if i]
+        send_json(handler, 200, [{"id_str": i, "screen_name": "user" + i,
+                                  "connections": ["following"] if i.endswith("7") else ["following", "followed_by"]}
+                                 for i in ids])
+    elif path == "1/help/configuration.json":
+        if mode == "no-limit":
+            send_json(handler, 200, {"characters_reserved_per_media": 23})
+        elif mode.startswith("limit-"):
+            send_json(handler, 200, {"photo_size_limit": int(mode[len("limit-"):])})
+        else:
+            send_json(handler, 200, {"photo_size_limit": 3145728})
     elif path == "1/account/verify_credentials.json":
         send_json(handler, 200, {"id": 12345678901, "name": "Test Name \u00e9", "screen_name": "tester"})
     elif path == "1/echo":

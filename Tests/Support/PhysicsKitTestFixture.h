@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -127,6 +128,46 @@ public:
     std::vector<TriggerEvent> events;
 };
 
+// What the kit writes, read back from the start.
+class BufferStream : public PhysicsKit::Stream
+{
+public:
+    uint8_t ReadByte() override { return Read<uint8_t>(); }
+    uint16_t ReadWord() override { return Read<uint16_t>(); }
+    uint32_t ReadDword() override { return Read<uint32_t>(); }
+    float ReadFloat() override { return Read<float>(); }
+    double ReadDouble() override { return Read<double>(); }
+    bool ReadBuffer(void* buffer, uint32_t size) override
+    {
+        if (position + size > bytes.size())
+            return false;
+        std::memcpy(buffer, bytes.data() + position, size);
+        position += size;
+        return true;
+    }
+    void StoreByte(uint8_t value) override { StoreBuffer(&value, sizeof(value)); }
+    void StoreWord(uint16_t value) override { StoreBuffer(&value, sizeof(value)); }
+    void StoreDword(uint32_t value) override { StoreBuffer(&value, sizeof(value)); }
+    void StoreFloat(float value) override { StoreBuffer(&value, sizeof(value)); }
+    void StoreDouble(double value) override { StoreBuffer(&value, sizeof(value)); }
+    void StoreBuffer(const void* buffer, uint32_t size) override
+    {
+        const uint8_t* from = static_cast<const uint8_t*>(buffer);
+        bytes.insert(bytes.end(), from, from + size);
+    }
+
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+
+private:
+    template<class T>
+    T Read()
+    {
+        T value = T();
+        return ReadBuffer(&value, sizeof(value)) ? value : T();
+    }
+};
+
 const float kKitStep = 1.0f / 60.0f;
 
 class PhysicsKitTest : public ::testing::Test
@@ -191,4 +232,20 @@ protected:
     RecordingStream m_Stream;
     PhysicsKit::SDK* m_SDK = nullptr;
     PhysicsKit::Scene* m_Scene = nullptr;
+};
+
+// With the cooking library started for the test.
+class PhysicsKitCookingTest : public PhysicsKitTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsKitTest::SetUp();
+        ASSERT_TRUE(PhysicsKit::InitCooking(&m_Stream));
+    }
+    void TearDown() override
+    {
+        PhysicsKit::CloseCooking();
+        PhysicsKitTest::TearDown();
+    }
 };

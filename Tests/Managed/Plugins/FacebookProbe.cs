@@ -7,17 +7,12 @@ using RivizAdudiv;
 namespace DurozTests
 {
     // Drives the Facebook binding and the Facebook sign-in component for the plugins' hosted
-    // tests: Graph requests against the loopback stand-in, modes with a scripted game server
-    // (the request responder) and a player who answers the dialogs.
+    // tests: Graph requests against the loopback stand-in, modes whose requests go through the
+    // request queue to the protocol server, and a player who answers the dialogs.
     public static class FacebookProbe
     {
         static Facebook s_Facebook;
         static bool s_RequestDone;
-        static readonly List<string> s_Callbacks = new List<string>();
-        static readonly List<string> s_Sent = new List<string>();
-        static readonly Dictionary<LumNetCommand, string> s_Answers = new Dictionary<LumNetCommand, string>();
-        static readonly List<uint> s_FailingUsers = new List<uint>();
-        static string s_FriendEntries = "";
 
         public static void Init(string receiver)
         {
@@ -79,7 +74,7 @@ namespace DurozTests
         public static void StartMode(int mode, string graphBaseUrl, string text, string imagePath)
         {
             Facebook.GraphBaseUrl = graphBaseUrl;
-            Action<LUMFacebook> callback = component => s_Callbacks.Add(
+            Action<LUMFacebook> callback = component => SocialProbe.Record(
                 "failed=" + component.IsFailed + " friends=" + string.Join(",", component.FriendIds.ToArray()) +
                 " object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled);
             LUMFacebook.Mode chosen = (LUMFacebook.Mode)mode;
@@ -98,96 +93,24 @@ namespace DurozTests
 
         public static string TakeCallbacks()
         {
-            string all = string.Join("\n", s_Callbacks.ToArray());
-            s_Callbacks.Clear();
-            return all;
+            return SocialProbe.TakeCallbacks();
         }
 
         public static string ModeObject()
         {
-            return "object=" + (GameObject.Find(LUMFacebook.ObjectName) != null) + " input=" + UICamera.inputEnabled;
+            return SocialProbe.ModeObject(LUMFacebook.ObjectName);
         }
 
-        // The game server: "ok", or the result code position a command fails with.
-        public static void Answer(int command, string answer)
+        // The game server the requests of the component go to, through the request queue.
+        public static void SetGameServer(string serverUrl)
         {
-            s_Answers[(LumNetCommand)command] = answer;
-            LumNetRequest.Responder = Respond;
-        }
-
-        // The friend registration's list: "userId:socialId;..."; users whose record fails.
-        public static void ServerFriends(string entries, string failingUsers)
-        {
-            s_FriendEntries = entries;
-            s_FailingUsers.Clear();
-            if (!string.IsNullOrEmpty(failingUsers))
-                foreach (string id in failingUsers.Split(','))
-                    s_FailingUsers.Add(uint.Parse(id));
-            LumNetRequest.Responder = Respond;
-        }
-
-        static LumNetRequest s_Request;
-
-        // A user request that nobody answers.
-        public static void SendUnanswered()
-        {
-            LumNetRequest.Responder = null;
-            s_Request = LumNetRequestTable.Create((int)LumNetCommand.FetchPlayerProfile);
-            s_Request.Send((done, response) => s_Callbacks.Add("done=" + done + " code=" + (int)response.GetResultCode()), 1000);
-        }
-
-        public static string RequestState()
-        {
-            return "busy=" + s_Request.busy + " failed=" + s_Request.failed;
+            QueueProbe.Reset();
+            QueueProbe.SetServer(serverUrl);
         }
 
         public static void SetOwnUserId(int id)
         {
             LumNetRequest.CurrentUserId = (uint)id;
-        }
-
-        public static string TakeSent()
-        {
-            string all = string.Join(";", s_Sent.ToArray());
-            s_Sent.Clear();
-            return all;
-        }
-
-        static LumNetPendingReply Respond(LumNetRequest request)
-        {
-            string parameter = "";
-            if (request is FacebookUserParams)
-                parameter = ((FacebookUserParams)request).facebook_user_id;
-            else if (request is FacebookFriendSearchRequest)
-                parameter = ((FacebookFriendSearchRequest)request).facebook_friend_ids;
-            else if (request is TargetUserParams)
-                parameter = ((TargetUserParams)request).target_user_id.ToString();
-            s_Sent.Add((int)request.command + ":" + parameter);
-
-            string answer;
-            if (!s_Answers.TryGetValue(request.command, out answer))
-                answer = "ok";
-            if (answer != "ok")
-                return LumNetPendingReply.Failure((ServerResultCode)int.Parse(answer));
-            if (request.command == LumNetCommand.FacebookFriendSearch)
-            {
-                List<LumNetMsg93> entries = new List<LumNetMsg93>();
-                foreach (string entry in s_FriendEntries.Split(new[] { ';' }, StringSplitOptions.RemoveEmptyEntries))
-                {
-                    string[] parts = entry.Split(new[] { ':' }, 2);
-                    entries.Add(new LumNetMsg93 { entry_id = uint.Parse(parts[0]), entry_text = parts[1] });
-                }
-                return LumNetPendingReply.Success().With(ServerClassCode.SocialFriends, new LumNetMsg92 { entries = entries.ToArray() });
-            }
-            if (request.command == LumNetCommand.FetchPlayerProfile)
-            {
-                uint id = ((TargetUserParams)request).target_user_id;
-                if (s_FailingUsers.Contains(id))
-                    return LumNetPendingReply.Failure(ServerResultCode.UserNotFound);
-                return LumNetPendingReply.Success().With(ServerClassCode.OtherPlayer,
-                    new LumNetMsg39 { profile_text = "User" + id, profile_value_3 = (short)(id % 100) });
-            }
-            return LumNetPendingReply.Success();
         }
 
         public static void ResetSaveData()

@@ -1,0 +1,495 @@
+// The game's request queue in a test scene: requests sent from behaviour code go through the
+// queue and the connection manager to the protocol server, which checks every POST; the cases
+// drive frames, the queue's clock, reachability and the dialogs.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+#include <nlohmann/json.hpp>
+#include "Platform/Application/ExternalURL.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Tests/Support/LoopbackProtocolServer.h"
+#include "Tests/Support/PluginBehaviourTestFixture.h"
+
+namespace
+{
+    // Foreground commands without parameters of their own, and background town reports.
+    const int kSync = 12;
+    const int kLoad13 = 13;
+    const int kFriendScreen = 14;
+    const int kComplete = 42;
+    const int kFinishNow = 43;
+    const int kCollect = 52;
+    // Unix seconds of the queue's clock in the cases that set it; the game clock is 32400 behind.
+    const int64_t kNow = 1800000000;
+    const int64_t kGameNow = kNow - 32400;
+    MonoBoolean kYes = 1;
+    MonoBoolean kNo = 0;
+
+    class LumRequestQueueTest : public PluginBehaviourTest
+    {
+    protected:
+        LoopbackProtocolServer m_Game;
+        size_t m_Seen = 0;
+
+        void SetUp() override
+        {
+            SetReachable(true);
+            PluginBehaviourTest::SetUp();
+            if (IsSkipped() || HasFatalFailure())
+                return;
+            ASSERT_TRUE(m_Game.IsRunning());
+            Probe("QueueProbe", "Reset");
+            AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
+            AddGameBehaviour("LumRequestManager", "LumRequestManager");
+            Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
+            Probe("QueueProbe", "Watch");
+            ResetExternalURLsForTesting();
+            Scenario({});
+        }
+        void TearDown() override
+        {
+            if (ProbeImage() != nullptr)
+            {
+                Probe("QueueProbe", "CloseConnections");
+                Probe("QueueProbe", "Reset");
+            }
+            StopRoutinesAndDestroy({ "LumRequestManager", "VXNetConnectionManager", "ScreenFader", "BusyIcon", "LoadingOverlay" });
+            ResetDeviceInfoForTesting();
+            PluginBehaviourTest::TearDown();
+        }
+
+        static void SetReachable(bool reachable)
+        {
+            DeviceProfile profile = GetMachineDeviceProfile();
+            profile.reachabilityReadable = true;
+            profile.reachabilityFlags = reachable ? uint32_t(kReachabilityReachable) : 0u;
+            SetDeviceProfileForTesting(profile);
+        }
+        // The replies used in turn, with the settings the version numbers 11 to 18 come from.
+        void Scenario(std::initializer_list<nlohmann::json> list, nlohmann::json users = nlohmann::json::array())
+        {
+            const nlohmann::json row = { 30, 17, "", "", "", "", 11, 12, 13, 14, 15, 16, 18, 0, 0 };
+            nlohmann::json replies = nlohmann::json::array();
+            for (const nlohmann::json& reply : list)
+                replies.push_back(reply);
+            const nlohmann::json scenario = { { "settings", { { "rows", { row } } } }, { "replies", replies }, { "users", users } };
+            ASSERT_TRUE(m_Game.SetScenario(scenario.dump()));
+        }
+        static nlohmann::json Fault(int command, const char* fault)
+        {
+            return { { "command", command }, { "fault", fault } };
+        }
+        static nlohmann::json Result(int command, int position)
+        {
+            return { { "command", command }, { "header", { { "position", position } } } };
+        }
+        void Send(const char* name, int command, int flag = 1000)
+        {
+            Probe("QueueProbe", "Send", { String(name), &command, &flag });
+        }
+        std::string Queue() { return ProbeText("QueueProbe", "Queue"); }
+        std::string Dialog() { return ProbeText("QueueProbe", "Dialog"); }
+        std::string Scenes() { return ProbeText("QueueProbe", "Scenes"); }
+        std::string State(const char* name) { return ProbeText("QueueProbe", "RequestState", { String(name) }); }
+        // The commands the server received since the last look, joined by commas.
+        std::string Received()
+        {
+            const nlohmann::json log = nlohmann::json::parse(m_Game.Control("log").body);
+            std::string received;
+            const nlohmann::json& requests = log["requests"];
+            for (size_t i = m_Seen; i < requests.size(); ++i)
+                received += (received.empty() ? "" : ",") + std::to_string(requests[i]["command"].get<int>());
+            m_Seen = requests.size();
+            return received;
+        }
+        // Frames until count callbacks came; they, one a line.
+        std::string Callbacks(size_t count, double gameSeconds = 0.02)
+        {
+            std::string all;
+            size_t lines = 0;
+            EXPECT_TRUE(FramesUntil([&]() {
+                const std::string taken = ProbeText("QueueProbe", "TakeCallbacks");
+                if (!taken.empty())
+                {
+                    all += (all.empty() ? "" : "\n") + taken;
+                    lines += 1 + std::count(taken.begin(), taken.end(), '\n');
+                }
+                return lines >= count;
+            }, 20.0, gameSeconds)) << "callbacks so far: " << all;
+            return all;
+        }
+        std::string TakeCallbacks() { return ProbeText("QueueProbe", "TakeCallbacks"); }
+        void WaitForDialog()
+        {
+            EXPECT_TRUE(FramesUntil([&]() { return Dialog() != "<none>"; }));
+        }
+        void Frames(int count, double gameSeconds = 0.02)
+        {
+            for (int i = 0; i < count; ++i)
+                Frame(gameSeconds);
+        }
+    };
+}
+
+TEST_F(LumRequestQueueTest, SignInsGoFirstEqualFlagsInQueueOrderAndEachPostCarriesTagPriorityGroupAndHeader)
+{
+    Send("late", kLoad13, 1000);
+    Send("first", kFriendScreen, 0);
+    Send("report", kComplete, 1000);
+    Send("later", kSync, 1000);
+    // Without a server address nothing leaves; the requests wait.
+    Probe("QueueProbe", "SetServer", { nullptr });
+    Frames(10);
+    EXPECT_EQ("", Received());
+    EXPECT_EQ("main=13,14,42,12 pending= busy=False", Queue());
+
+    Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
+    EXPECT_EQ("first failed=False response=True code=3\nlate failed=False response=True code=3\n"
+              "report failed=False response=True code=3\nlater failed=False response=True code=3",
+              Callbacks(4));
+    EXPECT_EQ("14,13,42,12", Received());
+    const std::string url = m_Game.ServerUrl() + "/lum/game/";
+    EXPECT_EQ("LumRequestManagerMain 10 GameServer " + url + "friend_screen_open.cgi\n"
+              "LumRequestManagerMain 10 GameServer " + url + "data_load13.cgi\n"
+              "LumRequestManager 10 GameServer " + url + "complete_construction.cgi\n"
+              "LumRequestManagerMain 10 GameServer " + url + "sync_server_time.cgi",
+              ProbeText("QueueProbe", "TakeConnections"));
+    const std::string header = ProbeText("QueueProbe", "Header");
+    EXPECT_EQ(0u, header.find("Lum/30 ")) << header;
+    EXPECT_EQ(header.size() - 6, header.rfind(" (lum)")) << header;
+    EXPECT_GT(header.size(), 13u) << "the operating system's description is in it";
+}
+
+TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehindItToThePendingListUntilAForegroundOneComes)
+{
+    // A stall past the connection's 25 seconds of game time is an answer that never comes.
+    const nlohmann::json stall = { { "kind", "stall" }, { "seconds", 3 } };
+    for (const nlohmann::json& fault : { nlohmann::json("http_500"), stall, nlohmann::json("empty_200") })
+    {
+        Scenario({ { { "command", kComplete }, { "fault", fault } } });
+        Send("complete", kComplete);
+        Send("finish", kFinishNow);
+        Send("collect", kCollect);
+        EXPECT_EQ("complete failed=True response=False", Callbacks(1, 1.0)) << fault;
+        EXPECT_EQ("main= pending=42,43,52 busy=False", Queue()) << fault;
+        // The server notices a client that went away within a tenth of a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // A background request waits behind the shelved ones.
+        Send("again", kComplete);
+        Frames(5);
+        EXPECT_EQ("main= pending=42,43,52,42 busy=False", Queue()) << fault;
+        EXPECT_EQ("42", Received()) << fault;
+
+        Send("load", kLoad13);
+        EXPECT_EQ("complete failed=False response=True code=3\nfinish failed=False response=True code=3\n"
+                  "collect failed=False response=True code=3\nagain failed=False response=True code=3\n"
+                  "load failed=False response=True code=3",
+                  Callbacks(5)) << fault;
+        EXPECT_EQ("42,43,52,42,13", Received()) << fault;
+    }
+
+    // With a foreground request behind it, only the failed one is shelved.
+    Scenario({ Fault(kComplete, "http_500") });
+    Send("complete", kComplete);
+    Send("finish", kFinishNow);
+    Send("load", kLoad13);
+    EXPECT_EQ("complete failed=True response=False\nfinish failed=False response=True code=3\nload failed=False response=True code=3",
+              Callbacks(3));
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+    EXPECT_EQ("42,43,13", Received());
+}
+
+TEST_F(LumRequestQueueTest, ThePendingListMergesAfterThreeHundredSecondsWithANetworkAndAtOnceWhenTheClockWentBack)
+{
+    Probe("QueueProbe", "SetClock", { const_cast<int64_t*>(&kNow) });
+    Probe("QueueProbe", "SetLastStamp", { const_cast<int64_t*>(&kGameNow) });
+    Scenario({ Fault(kComplete, "http_500"), Fault(kComplete, "http_500") });
+    Send("complete", kComplete);
+    EXPECT_EQ("complete failed=True response=False", Callbacks(1));
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+
+    int64_t clock = kNow + 299;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Frames(3);
+    EXPECT_EQ("main= pending=42 busy=False", Queue()) << "299 seconds are not enough";
+    clock = kNow + 300;
+    Probe("QueueProbe", "SetClock", { &clock });
+    EXPECT_EQ("complete failed=True response=False", Callbacks(1)) << "sent again and failed again";
+    EXPECT_EQ("42,42", Received());
+
+    // Unreachable: only the stamp moves, so reachable again one second later merges nothing.
+    SetReachable(false);
+    clock = kNow + 600;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Frames(3);
+    SetReachable(true);
+    clock = kNow + 601;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Frames(3);
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+
+    // A clock set back counts as a passed interval.
+    clock = kNow;
+    Probe("QueueProbe", "SetClock", { &clock });
+    EXPECT_EQ("complete failed=False response=True code=3", Callbacks(1));
+    EXPECT_EQ("42", Received());
+}
+
+TEST_F(LumRequestQueueTest, TheBusyIconComesOnTheHundredAndFiftyFirstWaitingFrameAndGoesOnTheFirstEmptyOne)
+{
+    Send("load", kLoad13);
+    Probe("QueueProbe", "SetServer", { nullptr });
+    Frames(150);
+    EXPECT_EQ("icon=False counter=150", ProbeText("QueueProbe", "BusyIcon"));
+    Frame();
+    EXPECT_EQ("icon=True counter=151", ProbeText("QueueProbe", "BusyIcon"));
+    // The restart empties the queue and finishes the waiting foreground request.
+    Probe("QueueProbe", "RestartQueue");
+    EXPECT_EQ("load failed=True response=False", TakeCallbacks());
+    EXPECT_EQ("busy=False failed=True", State("load"));
+    Frame();
+    EXPECT_EQ("icon=False counter=152", ProbeText("QueueProbe", "BusyIcon"));
+    Frame();
+    EXPECT_EQ("icon=False counter=0", ProbeText("QueueProbe", "BusyIcon"));
+}
+
+TEST_F(LumRequestQueueTest, WithoutAServerAddressSendShowsTheCommunicationErrorAndReturnsToTheTitle)
+{
+    Probe("QueueProbe", "SetServer", { nullptr });
+    Send("load", kLoad13);
+    EXPECT_EQ("Message:net_result_key_00001", Dialog());
+    EXPECT_EQ("busy=True failed=False", State("load"));
+    EXPECT_EQ("main= pending= busy=False", Queue());
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("busy=False failed=True", State("load"));
+    EXPECT_EQ("load failed=True response=False", TakeCallbacks());
+    EXPECT_EQ("TitleScene input=True saving=False", Scenes());
+    Frames(3);
+    EXPECT_EQ("", Received());
+}
+
+TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundRequestsAndLeavesToTheFallbackScene)
+{
+    Scenario({ Fault(kLoad13, "http_500") });
+    Probe("QueueProbe", "SetSaveEnabled", { &kYes });
+    Send("load", kLoad13);
+    Send("screen", kFriendScreen);
+    Send("complete", kComplete);
+    WaitForDialog();
+    EXPECT_EQ("Message:net_result_key_00001", Dialog());
+    EXPECT_EQ("screen failed=True response=False", TakeCallbacks()) << "dropped at the restart, finished";
+    EXPECT_EQ("main= pending=42 busy=True", Queue());
+    Frames(3);
+    EXPECT_EQ("13", Received()) << "nothing goes while the dialog is open";
+
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("load failed=True response=False", TakeCallbacks());
+    EXPECT_EQ(" input=False saving=False", Scenes());
+    EXPECT_EQ("main= pending= busy=False", Queue());
+    Frames(6, 0.1);
+    EXPECT_EQ("MyTownScene input=False saving=False", Scenes());
+
+    Send("again", kLoad13);
+    EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
+    EXPECT_EQ("13", Received());
+}
+
+TEST_F(LumRequestQueueTest, WithTheRetrySwitchYesSendsAgainAndOnlyTheSecondQuestionsYesGivesUp)
+{
+    Scenario({ Fault(kLoad13, "http_500"), Fault(kLoad13, "http_500") });
+    Probe("QueueProbe", "SendWithRetry", { String("load"), const_cast<int*>(&kLoad13) });
+    WaitForDialog();
+    EXPECT_EQ("Confirm:net_retry_question", Dialog());
+    Probe("QueueProbe", "AnswerDialog", { &kYes });
+    EXPECT_TRUE(FramesUntil([&]() { return Dialog() != "<none>"; }));
+    EXPECT_EQ("13,13", Received()) << "sent again";
+    EXPECT_EQ("Confirm:net_retry_question", Dialog());
+    Probe("QueueProbe", "AnswerDialog", { &kNo });
+    EXPECT_EQ("Confirm:net_retry_give_up", Dialog());
+    Probe("QueueProbe", "AnswerDialog", { &kNo });
+    EXPECT_EQ("Confirm:net_retry_question", Dialog());
+    Probe("QueueProbe", "AnswerDialog", { &kNo });
+    Probe("QueueProbe", "AnswerDialog", { &kYes });
+    EXPECT_EQ("load failed=True response=False", TakeCallbacks());
+    EXPECT_EQ("<none>", Dialog());
+    Frames(6, 0.1);
+    EXPECT_EQ("MyTownScene input=False saving=False", Scenes());
+}
+
+TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
+{
+    const struct
+    {
+        int position; // -1: success
+        const char* notice;
+        bool dialog;
+        const char* callback;
+        const char* scenes;
+        const char* opened;
+    } cases[] = {
+        { -1, nullptr, false, "failed=False response=True code=3", " input=True saving=True", "" },
+        { 25, nullptr, false, "failed=True response=True code=25", " input=True saving=True", "" },
+        { 6, nullptr, false, "failed=True response=True code=6", " input=True saving=True", "" },
+        { 177, nullptr, false, "failed=True response=True code=177", " input=True saving=True", "" },
+        { 178, nullptr, false, "failed=True response=True code=178", " input=True saving=True", "" },
+        { 179, nullptr, false, "failed=True response=True code=179", " input=True saving=True", "" },
+        { 146, nullptr, false, "failed=True response=True code=146", " input=True saving=True", "" },
+        { 30, nullptr, true, "failed=True response=True code=30", " input=True saving=True", "" },
+        { 14, nullptr, true, "failed=True response=True code=14", "TitleScene input=False saving=False", "" },
+        { 9, nullptr, true, "failed=True response=True code=9", "MyTownScene input=False saving=False", "" },
+        { 15, nullptr, true, "failed=True response=True code=15", "TitleScene input=False saving=False", "" },
+        { 13, nullptr, true, "failed=True response=True code=13", " input=True saving=False", "" },
+        { 13, "https://example.invalid/notice", true, "failed=True response=True code=13", "TitleScene input=True saving=False",
+          "https://example.invalid/notice" },
+        { 13, "javascript:alert(1)", true, "failed=True response=True code=13", "TitleScene input=True saving=False", "" },
+    };
+    for (const auto& entry : cases)
+    {
+        const std::string label = std::to_string(entry.position) + (entry.notice != nullptr ? entry.notice : "");
+        Probe("QueueProbe", "Reset");
+        ASSERT_TRUE(m_Game.ClearStore());
+        ResetExternalURLsForTesting();
+        Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
+        Probe("QueueProbe", "SetSaveEnabled", { &kYes });
+        if (entry.notice != nullptr)
+            Probe("QueueProbe", "SetNotice", { String(entry.notice) });
+        Scenario({ entry.position < 0 ? nlohmann::json{ { "command", kLoad13 } } : Result(kLoad13, entry.position) });
+        Send("load", kLoad13);
+        if (entry.dialog)
+        {
+            WaitForDialog();
+            EXPECT_EQ(0u, Dialog().find("Message:")) << label;
+            Frames(3);
+            EXPECT_EQ("", TakeCallbacks()) << label << ": waits for the player";
+            Probe("QueueProbe", "CloseDialog");
+            EXPECT_EQ(std::string("load ") + entry.callback, TakeCallbacks()) << label;
+        }
+        else
+        {
+            EXPECT_EQ(std::string("load ") + entry.callback, Callbacks(1)) << label;
+            EXPECT_EQ("<none>", Dialog()) << label;
+        }
+        Frames(6, 0.1);
+        EXPECT_EQ(entry.scenes, Scenes()) << label;
+        std::string opened;
+        for (const auto& url : GetOpenedExternalURLsForTesting())
+            opened += url.c_str();
+        EXPECT_EQ(entry.opened, opened) << label;
+        EXPECT_EQ("13", Received()) << label;
+    }
+
+    // Passing through, an error reply reaches the callback as a success.
+    Probe("QueueProbe", "Reset");
+    ASSERT_TRUE(m_Game.ClearStore());
+    Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
+    Probe("QueueProbe", "SetPassThrough", { &kYes });
+    Scenario({ Result(kLoad13, 30) });
+    Send("load", kLoad13);
+    EXPECT_EQ("load failed=False response=True code=30", Callbacks(1));
+    EXPECT_EQ("<none>", Dialog());
+}
+
+TEST_F(LumRequestQueueTest, ARepliesThatDoNotDecodeFailTheRequestAndTheNextOneGoes)
+{
+    for (const char* fault : { "truncated_zlib", "wrong_mask", "non_array", "class_code_cc05", "short_record", "array32_huge" })
+    {
+        nlohmann::json reply = Fault(kComplete, fault);
+        reply["records"] = { { 9, 0, "x", 1 } };
+        Scenario({ reply });
+        Send("complete", kComplete);
+        Send("load", kLoad13);
+        EXPECT_EQ("complete failed=True response=False\nload failed=False response=True code=3", Callbacks(2)) << fault;
+        EXPECT_EQ("main= pending= busy=False", Queue()) << fault;
+        EXPECT_EQ("42,13", Received()) << fault;
+        Frame();
+        EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots")))) << fault;
+    }
+}
+
+TEST_F(LumRequestQueueTest, AnInvalidForegroundRequestTakesTheFailurePathAndAnInvalidBackgroundOneIsDropped)
+{
+    int command = 33;
+    Probe("QueueProbe", "SendInvalid", { String("mode"), &command });
+    WaitForDialog();
+    EXPECT_EQ("Message:net_result_key_00001", Dialog());
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("mode failed=True response=False", TakeCallbacks());
+
+    command = 46;
+    Probe("QueueProbe", "SendInvalid", { String("boost"), &command });
+    EXPECT_EQ("boost failed=True response=False", Callbacks(1));
+    EXPECT_EQ("main= pending= busy=False", Queue()) << "not shelved";
+    Send("load", kLoad13);
+    EXPECT_EQ("load failed=False response=True code=3", Callbacks(1));
+    EXPECT_EQ("13", Received());
+}
+
+TEST_F(LumRequestQueueTest, TheTimeSyncSetsTheServerOffsetAndOtherUsersPendingRequestsCanBeDropped)
+{
+    Probe("QueueProbe", "SyncTime", { String("before") });
+    EXPECT_EQ("before done overlay=False", TakeCallbacks()) << "no sign-in yet";
+
+    Probe("QueueProbe", "SignIn");
+    Probe("QueueProbe", "SetClock", { const_cast<int64_t*>(&kNow) });
+    Scenario({ { { "command", kSync }, { "records", { { 18, 2000000000 } } } }, Fault(kSync, "http_500") });
+    Probe("QueueProbe", "SyncTime", { String("sync") });
+    Probe("QueueProbe", "SyncTime", { String("twice") });
+    EXPECT_EQ("twice done overlay=True", TakeCallbacks()) << "one sync at a time";
+    EXPECT_EQ("sync done overlay=False", Callbacks(1));
+    EXPECT_EQ(std::to_string(2000000000 - kGameNow), ProbeText("QueueProbe", "ServerOffset"));
+
+    Probe("QueueProbe", "SyncTime", { String("failed") });
+    WaitForDialog();
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("failed done overlay=False", TakeCallbacks());
+    EXPECT_EQ("12,12", Received());
+
+    // Two users' reports shelved; the other user's go.
+    Scenario({ Fault(kComplete, "http_500") }, nlohmann::json::array({ 5, 6 }));
+    int user = 5;
+    Probe("QueueProbe", "SetUser", { &user });
+    Send("mine", kComplete);
+    user = 6;
+    Probe("QueueProbe", "SetUser", { &user });
+    Send("theirs", kFinishNow);
+    EXPECT_EQ("mine failed=True response=False", Callbacks(1));
+    EXPECT_EQ("main= pending=42,43 busy=False", Queue());
+    user = 5;
+    Probe("QueueProbe", "DropOtherUsers", { &user });
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+}
+
+TEST_F(LumRequestQueueTest, APauseStampsTheIntervalAndQuittingCancelsTheGamePostsWithoutCompletingThem)
+{
+    Probe("QueueProbe", "SetClock", { const_cast<int64_t*>(&kNow) });
+    Probe("QueueProbe", "SetLastStamp", { const_cast<int64_t*>(&kGameNow) });
+    Scenario({ Fault(kComplete, "http_500") });
+    Send("complete", kComplete);
+    EXPECT_EQ("complete failed=True response=False", Callbacks(1));
+    // Paused 200 seconds later: the interval counts from there.
+    int64_t clock = kNow + 200;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Probe("QueueProbe", "Pause", { &kYes });
+    Probe("QueueProbe", "Pause", { &kNo });
+    clock = kNow + 300;
+    Probe("QueueProbe", "SetClock", { &clock });
+    Frames(3);
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+
+    const nlohmann::json stall = { { "kind", "stall" }, { "seconds", 60 } };
+    Scenario({ { { "command", kLoad13 }, { "fault", stall } } });
+    Send("load", kLoad13);
+    std::string received;
+    EXPECT_TRUE(FramesUntil([&]() {
+        const std::string more = Received();
+        received += (received.empty() || more.empty() ? "" : ",") + more;
+        return received == "42,42,13";
+    })) << "the merged report, then the load: " << received;
+    EXPECT_EQ(2, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots"))));
+    Probe("QueueProbe", "Quit");
+    EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots"))));
+    Frames(30, 1.0);
+    EXPECT_EQ("complete failed=False response=True code=3", TakeCallbacks()) << "the load never completes";
+    EXPECT_EQ("busy=True failed=False", State("load"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
