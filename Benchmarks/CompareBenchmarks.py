@@ -122,6 +122,8 @@ COMPARISONS = [
      "MsgPackPack_Packer", "MsgPackPack_PlainWriter", 3.0),
     ("load a 10,000-row, 22-column master table file: MasterTableEntry.Load vs the same bytes through TripleDES, ZlibCodec and MsgPackPacker.Unpack alone",
      "MasterTableLoad_Entry", "MasterTableLoad_PlainDecode", 1.3),
+    ("decode one reply of 5,000 placed-object entries (codes 3 to 7) and a 1,000-friend list into records vs MsgPackPacker.Unpack of the same bytes alone",
+     "RecordsDecode_Records", "RecordsDecode_PlainUnpack", 1.5),
     ("sign a command-18 request (14 pairs, two 20-character texts), BuildBody vs one concatenation, lower-casing, MD5 and hex table",
      "SignRequest_BuildBody", "SignRequest_PlainMd5", 2.0),
     ("mix 32 voices of one 16-bit stereo clip at pitches 0.5 to 1.5 through the group tree, 1024-frame blocks, vs a plain loop resampling, weighting and summing the same decoded buffer",

@@ -2,7 +2,8 @@
 // and writing a MessagePack reply of 10,000 records with the game's packer, against plain loops
 // over a byte array that build the same values and write the same bytes; signing a request's
 // body, against the same text, digest and hex written plainly; decoding a master table file of
-// 10,000 rows, against its cipher, zlib and packer alone.
+// 10,000 rows, against its cipher, zlib and packer alone; decoding a reply of 6,000 town and
+// friend entries into records, against unpacking its bytes alone.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -96,6 +97,16 @@ namespace
         RunGameBench(state, "MasterTableBench", "PlainDecode");
     }
 
+    void RecordsDecode_Records(benchmark::State& state)
+    {
+        RunGameBench(state, "RecordsBench", "DecodeRecords");
+    }
+
+    void RecordsDecode_PlainUnpack(benchmark::State& state)
+    {
+        RunGameBench(state, "RecordsBench", "PlainUnpack");
+    }
+
     void SignRequest_BuildBody(benchmark::State& state)
     {
         RunGameBench(state, "SignBench", "BuildBody");
@@ -113,5 +124,7 @@ BENCHMARK(MsgPackPack_Packer);
 BENCHMARK(MsgPackPack_PlainWriter);
 BENCHMARK(MasterTableLoad_Entry)->Unit(benchmark::kMillisecond);
 BENCHMARK(MasterTableLoad_PlainDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecordsDecode_Records);
+BENCHMARK(RecordsDecode_PlainUnpack);
 BENCHMARK(SignRequest_BuildBody);
 BENCHMARK(SignRequest_PlainMd5);

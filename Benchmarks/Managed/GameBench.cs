@@ -326,6 +326,70 @@ namespace DurozBenchmarks
         }
     }
 
+    // One reply of 5,000 placed-object entries (1,000 of each of codes 3 to 7) and a 1,000-friend
+    // list, decoded into records (header, factory, each record's Unpack) against the packer's
+    // Unpack of the same bytes alone.
+    public static class RecordsBench
+    {
+        const int PerList = 1000;
+
+        static readonly MsgPackPacker packer = new MsgPackPacker();
+        static byte[] reply;
+
+        public static bool Setup()
+        {
+            List<object> elements = new List<object>();
+            elements.Add(new object[] { 0, 5u, 0u, 77, 0 });
+            elements.Add(List(3, i => new object[] { (uint)(1000 + i), i << 12, (byte)(i % 2), (short)(i % 2), 1700000000 + i, 3600 }));
+            elements.Add(List(4, i => new object[] { (uint)(2000 + i), i << 12, (byte)3, (short)0, (uint)(i % 50), 1700000000 + i, 600, 7200 }));
+            elements.Add(List(5, i => new object[] { (uint)(3000 + i), i << 12, (byte)2, (short)1, 1700000000 - i, 900 }));
+            elements.Add(List(6, i => new object[] { (uint)(4000 + i), i << 12, (byte)0, (short)0 }));
+            elements.Add(List(7, i => new object[] { (uint)(5000 + i), i << 12, (byte)0, (short)1, (uint)(i % 9) }));
+            elements.Add(List(34, i => new object[] { (uint)(70000 + i), "friend-" + i.ToString("D6", CultureInfo.InvariantCulture), (byte)(i % 4), 1700000000 - i * 60, i, -i, 0, 1, 2 }));
+            reply = packer.Pack(elements.ToArray());
+            List<IMsgPack> records = Records();
+            LumNetMsg37 friends = (LumNetMsg37)records[5];
+            LumNetMsg48 last = ((LumNetMsg47)records[4]).entries[PerList - 1];
+            return records.Count == 6 && friends.entries.Length == PerList && friends.entries[999].friend_text == "friend-000999"
+                && friends.entries[999].friend_value_5 == -999 && last.object_id == 5999 && last.variant_id == 999 % 9
+                && ((object[])packer.Unpack(reply)).Length == 7;
+        }
+
+        static object[] List(int code, Func<int, object[]> entry)
+        {
+            object[] entries = new object[PerList];
+            for (int i = 0; i < PerList; i++)
+                entries[i] = entry(i);
+            return new object[] { code, entries };
+        }
+
+        static List<IMsgPack> Records()
+        {
+            object[] elements = MsgPackHelper.UnpackArray(reply);
+            result_info header = new result_info();
+            header.Unpack((object[])elements[0]);
+            List<IMsgPack> records = new List<IMsgPack>();
+            for (int i = 1; i < elements.Length; i++)
+            {
+                object[] element = (object[])elements[i];
+                IMsgPack record = LumNetMsgFactory.Create(LumNetMsgFactory.ParseCode((int)element[0]));
+                record.Unpack(element);
+                records.Add(record);
+            }
+            return records;
+        }
+
+        public static object DecodeRecords()
+        {
+            return Records();
+        }
+
+        public static object PlainUnpack()
+        {
+            return packer.Unpack(reply);
+        }
+    }
+
     // Signing the body of a command-18 request (its 14 pairs, two 20-character texts with
     // blanks, "&" and "é"), against the same text made by one concatenation, lower-cased,
     // digested by one kept MD5 object and written in hex by a table.

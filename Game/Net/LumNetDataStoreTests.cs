@@ -144,10 +144,10 @@ public class LumNetDataStoreTests
     // Each broken element after a stored reply of command 17: the error, and what stays.
     static IEnumerable<TestCaseData> BrokenElements()
     {
-        yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [3]]}", typeof(IndexOutOfRangeException)).SetName("a record short of its list");
+        yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [3]], 'off_schema': true}", typeof(IndexOutOfRangeException)).SetName("a record short of its list");
         yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [{'form': 'uint8', 'value': 5}, 1]]}", typeof(InvalidCastException)).SetName("a class code sent as cc 05");
         yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [null, 1]]}", typeof(InvalidCastException)).SetName("a class code of nil");
-        yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [3, [[1, 2, 256, 0, 0, 0]]]]}", typeof(OverflowException)).SetName("a field out of its range");
+        yield return new TestCaseData("{'records': [[3, [[1, 2, 0, 0, 3, 4]]], [18, 77], [3, [[1, 2, 256, 0, 0, 0]]]], 'off_schema': true}", typeof(OverflowException)).SetName("a field out of its range");
     }
 
     [TestCaseSource("BrokenElements")]
@@ -247,7 +247,7 @@ public class LumNetDataStoreTests
         LumNetRequest request = LumNetRequestTable.Create(17);
         request.client_version = "3011";
         string unsigned = request.BuildBody();
-        new LumNetResponse(Command17, Reply("{'header': {'seed': 77}, 'records': [[3, []], [18, 1], [9, 1, 'a', 2], [22, [[5, 'x']]]]}"));
+        new LumNetResponse(Command17, Reply("{'header': {'seed': 77}, 'records': [[3, []], [18, 1], [9, 1, 'a', 2, 0, 0, 0, 0], [22, [[5, 'x']]]]}"));
         Assert.IsNotNull(Store.GetObject(ServerClassCode.SocialFriends));
         Assert.AreNotEqual(unsigned, request.BuildBody(), "signed with the reply's seed");
         Store.Clear();

@@ -1,4 +1,6 @@
 using System;
+using System.Reflection;
+using System.Reflection.Emit;
 
 // Records from MessagePack data: whole messages, masked messages and lists of element records.
 public static class MsgPackHelper
@@ -12,11 +14,30 @@ public static class MsgPackHelper
         T[] records = new T[values.Length];
         for (int i = 0; i < values.Length; i++)
         {
-            T record = new T();
+            T record = Maker<T>.Make();
             records[i] = record;
             record.Unpack(values[i] as object[]);
         }
         return records;
+    }
+
+    // new T() goes through Activator, which costs more than reading the record's fields: a
+    // class gets a compiled constructor call instead.
+    static class Maker<T> where T : new()
+    {
+        public static readonly Func<T> Make = Compile();
+
+        static Func<T> Compile()
+        {
+            ConstructorInfo constructor = typeof(T).GetConstructor(Type.EmptyTypes);
+            if (typeof(T).IsValueType || constructor == null)
+                return () => new T();
+            DynamicMethod method = new DynamicMethod("Make" + typeof(T).Name, typeof(T), Type.EmptyTypes, typeof(MsgPackHelper).Module, true);
+            ILGenerator il = method.GetILGenerator();
+            il.Emit(OpCodes.Newobj, constructor);
+            il.Emit(OpCodes.Ret);
+            return (Func<T>)method.CreateDelegate(typeof(Func<T>));
+        }
     }
 
     public static T UnpackAs<T>(byte[] bytes) where T : IMsgPack, new()

@@ -1,6 +1,8 @@
 using System;
 
-// The game's configuration values. The Twitter credentials and names are the deployment's: each
+// The game's configuration values. The key texts are settings whose defaults are what the game
+// server's build expects; a build for another server sets its own before first use. No log line
+// shows them. The Twitter credentials and names are the deployment's: each
 // reads its run-time setting (an environment variable) when one is given, else the built-in
 // value, which this build leaves empty. The key texts are settings whose defaults are what the
 // game server's build expects; a build for another server sets its own before first use. No log

@@ -41,7 +41,9 @@ Scenario (every key optional):
       files, each the rows packed, compressed and enciphered under the data key. A data GET that
       names another key, version or table, or comes without master data, is a violation.
 A reply: {"header": {"result": n | "position": p, "user_id", "value2", "seed", "value4"},
-  "records": [[class code, field, ...], ...], "fault": name | {"kind": name, "seconds": s}}.
+  "records": [[class code, field, ...], ...], "fault": name | {"kind": name, "seconds": s},
+  "off_schema": true}. Records of a known class code must fit its layout (protocol_records.py)
+  unless the reply has a fault or says "off_schema"; a scenario that breaks it is a violation.
 Values: a JSON number is an integer in a random wire form valid for it (fixint, uint8 to 32,
 int8 to 32, an integral float64, nil for 0; class codes only in the signed forms); {"form":
 "uint8", "value": 5} is that exact form; a string is a raw of its UTF-8 bytes; {"raw_hex": h}
@@ -65,6 +67,7 @@ import zlib
 
 import loopback_server_base as base
 import protocol_crypto as crypto
+import protocol_records as record_schema
 import protocol_msgpack as mp
 import protocol_schema as schema
 
@@ -307,8 +310,19 @@ REPLY_FAULTS = {None, "no_answer", "http_500", "empty_200", "stall", "truncated_
 HEADER_DELIVERED = {None, "stall", "class_code_cc05", "code_99", "short_record"}
 
 
+def layout_faults(reply):
+    """How the reply's records break their layouts, unless it means to."""
+    if fault_of(reply)[0] is not None or reply.get("off_schema"):
+        return []
+    return [fault for record in reply.get("records", []) for fault in record_schema.check_record(record)]
+
+
 def reply_body(lit, rng, reply):
-    """The masked, compressed body of a reply (for faults that answer 200 with one)."""
+    """The masked, compressed body of a reply (for faults that answer 200 with one). Raises
+    Violation for records that break their layout (layout_faults)."""
+    faults = layout_faults(reply)
+    if faults:
+        raise Violation("the reply's records break their layout: " + "; ".join(faults))
     fault, _ = fault_of(reply)
     header = [from_json(rng, value) for value in header_values(lit, reply.get("header", {}))]
     records = [list(record) for record in reply.get("records", [])]
@@ -676,6 +690,9 @@ class Handler(base.RecordingHandler):
             return self.send_bytes(500, b"server error")
         if fault == "empty_200":
             return self.send_bytes(200, b"")
+        faults = layout_faults(reply)
+        if faults:
+            return self.refuse(command, "the reply's records break their layout: " + "; ".join(faults), 500)
         with state.lock:
             body = reply_body(state.lit, state.rng, reply)
             # Taken as served before the bytes go: a client may send its next request as soon

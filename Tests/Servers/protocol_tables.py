@@ -11,11 +11,14 @@ the client's tests (which have no JSON reader):
     command  <number>  <name>  <route 0|1>  <api name>  <parameter>...
              each parameter as name,kind,min,max,required (min and max empty for texts,
              required 0 or 1 and 0 for numbers)
+    record   <name>  <class code, empty for an element record>  <field>,<kind>...
+             a list field's kind is list:<element record>
 """
 import json
 import os
 import sys
 
+import protocol_records as records
 import protocol_schema as schema
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,6 +53,9 @@ def lines():
                 (low, high), required = schema.limits_of(param), False
             fields.append("%s,%s,%s,%s,%d" % (param.name, param.kind, low, high, required))
         yield fields
+    for name, code, fields in records.RECORDS:
+        kinds = ["list:" + kind[1] if isinstance(kind, tuple) else kind for _, kind in fields]
+        yield ["record", name, "" if code is None else str(code)] + ["%s,%s" % (f[0], k) for f, k in zip(fields, kinds)]
 
 
 def main():

@@ -20,6 +20,7 @@ import zlib
 import loopback_protocol_server as server
 import protocol_crypto as crypto
 import protocol_msgpack as mp
+import protocol_records as records
 import protocol_schema as schema
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -380,6 +381,32 @@ class SchemaTests(unittest.TestCase):
         self.assertEqual(schema.COMMANDS[138].name, "ConnectionErrorReport")
         self.assertEqual(schema.COMMANDS[121].params[0], schema.Param("player_level", "int16", (1, 32767)))
 
+    def test_the_record_layouts(self):
+        self.assertEqual(sorted(records.CODES), [c for c in range(1, 44) if c not in (13, 15)])
+        for name, code, fields in records.RECORDS:
+            if code is not None:
+                self.assertEqual(fields[0][0], "class_code", name)
+            for field, kind in fields:
+                if isinstance(kind, tuple):
+                    self.assertIsNone(records.BY_NAME[kind[1]][0], name)
+                else:
+                    self.assertIn(kind, ("text",) + tuple(records.KIND_RANGES), name)
+        self.assertEqual(len(records.BY_NAME["LumNetMsg73"][1]), 22)
+        self.assertEqual(len(records.BY_NAME["LumNetMsg90"][1]), 39)
+        unsigned = [code for name, code, fields in records.RECORDS if code and fields[0][1] == "uint32"]
+        self.assertEqual(unsigned, [20, 26, 30, 37, 38, 40, 42, 43])
+
+    def test_records_checked_against_their_layout(self):
+        fits = [[3, []], [3, [[1, 2, 255, -32768, 0, 0, "extra"]]], [18, 2.5], [9, 1, "a", 2, 3, 4, 5, {"form": "uint8", "value": 300}],
+                [99, "x"], [13]]
+        for record in fits:
+            self.assertEqual(records.check_record(record), [], record)
+        breaks = {"short": [3], "a short element": [3, [[1, 2, 0]]], "no list": [3, 5], "no array": [3, [5]],
+                  "int16": [1, 1, "a", 0, 40000] + [0] * 17, "uint8": [3, [[1, 2, 256, 0, 0, 0]]],
+                  "uint32": [37, -1], "a number for a text": [33, 5], "a text for a number": [18, "x"]}
+        for name, record in breaks.items():
+            self.assertNotEqual(records.check_record(record), [], name)
+
 
 # --- Files ------------------------------------------------------------------------------------
 
@@ -535,7 +562,8 @@ class ServerTests(unittest.TestCase):
 
     def test_a_valid_request_gets_the_scenarios_reply(self):
         self.server.control("scenario", {"replies": [{"command": 44, "header": {"user_id": 5, "seed": 77},
-                                                      "records": [[3, [[1441792, 5, 1]]], [18, 4294967301]]}]})
+                                                      "records": [[3, [[1441792, 5, 1]]], [18, 4294967301]],
+                                                      "off_schema": True}]})
         values = common(object_id=7, from_cell=-1, to_cell=1 << 24, direction=1, time=4294967295)
         status, body = self.server.post(44, values)
         self.assertEqual(status, 200)
@@ -662,12 +690,20 @@ class ServerTests(unittest.TestCase):
         self.assert_violation(self.server.post(13, common(), headers={name: "Lum/31 Linux (lum)"})[0], "identification")
         self.assertEqual(self.server.post(13, common())[0], 200)
 
+    def test_a_reply_off_its_layout_is_a_violation(self):
+        self.server.control("scenario", {"replies": [{"records": [[37, -1]]}]})
+        status, _ = self.server.post(13, common())
+        self.assertEqual(status, 500)
+        violations = self.server.violations()
+        self.assertEqual(len(violations), 1, violations)
+        self.assertIn("code 37 value_1: -1 outside uint32", violations[0]["what"])
+
     def test_random_wire_forms_decode_to_the_scenarios_values(self):
         values = [0, 1, 127, 128, 255, 256, -1, -32, -33, -129, 32767, -32768, 65535, 65536, 2147483647,
                   -2147483648, 4294967295, 4294967296, -2147483649]
         forms = set()
         for seed in range(20):
-            self.server.control("scenario", {"seed": seed, "replies": [{"records": [[7] + values]}]})
+            self.server.control("scenario", {"seed": seed, "replies": [{"records": [[7] + values], "off_schema": True}]})
             status, body = self.server.post(13, common())
             self.assertEqual(status, 200)
             record = decode_reply(body)[1]

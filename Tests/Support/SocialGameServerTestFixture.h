@@ -102,7 +102,7 @@ private:
             if (m_FailingUsers.find("," + std::to_string(id) + ",") != std::string::npos)
                 round.push_back({ { "command", 83 }, { "header", { { "position", kRefusedPosition } } } });
             else
-                round.push_back({ { "command", 83 }, { "records", { { 9, 0, "User" + std::to_string(id), id % 100 } } } });
+                round.push_back({ { "command", 83 }, { "records", { { 9, 0, "User" + std::to_string(id), id % 100, 0, 0, 0, 0 } } } });
         }
         nlohmann::json replies = nlohmann::json::array();
         for (int i = 0; i < kUserRounds; ++i)

@@ -22,14 +22,24 @@ public static class MsgPackRead
         return values[index];
     }
 
+    // The decoder gives int or uint for every 32-bit form: those take a short way, every other
+    // value Convert's.
     public static int Int32(object[] values, int index)
     {
-        return Convert.ToInt32(At(values, index), CultureInfo.InvariantCulture);
+        object value = At(values, index);
+        if (value is int)
+            return (int)value;
+        return Convert.ToInt32(value, CultureInfo.InvariantCulture);
     }
 
     public static uint UInt32(object[] values, int index)
     {
-        return Convert.ToUInt32(At(values, index), CultureInfo.InvariantCulture);
+        object value = At(values, index);
+        if (value is uint)
+            return (uint)value;
+        if (value is int && (int)value >= 0)
+            return (uint)(int)value;
+        return Convert.ToUInt32(value, CultureInfo.InvariantCulture);
     }
 
     public static long Int64(object[] values, int index)
@@ -39,12 +49,18 @@ public static class MsgPackRead
 
     public static short Int16(object[] values, int index)
     {
-        return Convert.ToInt16(At(values, index), CultureInfo.InvariantCulture);
+        object value = At(values, index);
+        if (value is int && (int)value >= short.MinValue && (int)value <= short.MaxValue)
+            return (short)(int)value;
+        return Convert.ToInt16(value, CultureInfo.InvariantCulture);
     }
 
     public static byte UInt8(object[] values, int index)
     {
-        return Convert.ToByte(At(values, index), CultureInfo.InvariantCulture);
+        object value = At(values, index);
+        if (value is int && (int)value >= 0 && (int)value <= byte.MaxValue)
+            return (byte)(int)value;
+        return Convert.ToByte(value, CultureInfo.InvariantCulture);
     }
 
     public static string Text(object[] values, int index)

@@ -28,7 +28,7 @@ public class MsgPackReadTests
         { "LumNetMsg64.object_flag", Of<LumNetMsg64>(() => Entry64(), 2, r => r.object_flag) },
         { "LumNetMsg64.direction", Of<LumNetMsg64>(() => Entry64(), 3, r => r.direction) },
         { "LumNetMsg86.server_time", Of<LumNetMsg86>(() => new object[] { 18, 0 }, 1, r => r.server_time) },
-        { "LumNetMsg39.profile_text", Of<LumNetMsg39>(() => new object[] { 9, 1u, Bytes("a"), (short)2 }, 2, r => r.profile_text) },
+        { "LumNetMsg39.profile_text", Of<LumNetMsg39>(() => new object[] { 9, 1u, Bytes("a"), (short)2, 0u, 0, 0, 0 }, 2, r => r.profile_text) },
         { "LumNetMsg93.entry_text", Of<LumNetMsg93>(() => new object[] { 1u, Bytes("a") }, 1, r => r.entry_text) },
         { "LumNetMsg63.entries", Of<LumNetMsg63>(() => new object[] { 3, new object[0] }, 1, r => r.entries) },
     };
@@ -180,7 +180,7 @@ public class MsgPackReadTests
 
     const string Scenario = "{'header': {'result': 65549, 'user_id': 4294967295, 'value2': 65536, 'seed': -2147483648, 'value4': 2147483647}," +
         " 'records': [[3, [[4294967295, -16777216, 255, -32768, 2147483647, -1], [0, 16781314, 0, 32767, -200, 128]]]," +
-        " [18, 1700000000], [9, 300, '\u753a\u00e9', -129], [22, [[70000, 'tw:1'], [1, '']]]]}";
+        " [18, 1700000000], [9, 300, '\u753a\u00e9', -129, 4294967295, 255, 0, 1], [22, [[70000, 'tw:1'], [1, '']]]]}";
 
     // The same values whatever wire forms the server's random choice gives them.
     [Test]
@@ -212,8 +212,9 @@ public class MsgPackReadTests
             Assert.AreEqual(new object[] { 18, 1700000000 }, new object[] { time.class_code, time.server_time }, where);
 
             LumNetMsg39 profile = (LumNetMsg39)response.objects[ServerClassCode.OtherPlayer];
-            Assert.AreEqual(new object[] { 9, 300u, "\u753a\u00e9", (short)-129 },
-                new object[] { profile.class_code, profile.profile_value_1, profile.profile_text, profile.profile_value_3 }, where);
+            Assert.AreEqual(new object[] { 9, 300u, "\u753a\u00e9", (short)-129, 4294967295u, (byte)255, (byte)0, (byte)1 },
+                new object[] { profile.class_code, profile.profile_value_1, profile.profile_text, profile.profile_value_3,
+                    profile.profile_value_4, profile.profile_flag_5, profile.profile_flag_6, profile.profile_flag_7 }, where);
 
             LumNetMsg92 friends = (LumNetMsg92)response.objects[ServerClassCode.SocialFriends];
             Assert.AreEqual(22, friends.class_code, where);

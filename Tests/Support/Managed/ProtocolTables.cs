@@ -33,6 +33,24 @@ namespace DurozTests
             public List<Param> Params = new List<Param>();
         }
 
+        // A reply record as the server sends it: its fields in index order.
+        public sealed class Record
+        {
+            public string Name;
+            // 0 for an element record, which only travels inside a list.
+            public int Code;
+            public List<RecordField> Fields = new List<RecordField>();
+        }
+
+        public sealed class RecordField
+        {
+            public string Name;
+            // "int32", "uint32", "int64", "int16", "uint8", "text" or "list".
+            public string Kind;
+            // The element record of a list.
+            public string Element;
+        }
+
         public readonly Dictionary<string, string> Literals = new Dictionary<string, string>();
         public readonly string[] CommonLiterals = new string[12];
         // Each own parameter's pair name, by its name.
@@ -42,6 +60,7 @@ namespace DurozTests
         // The text key of each key group ("common_error", "connection_failure", "own_6", ...).
         public readonly Dictionary<string, string> TextKeys = new Dictionary<string, string>();
         public readonly List<Command> Commands = new List<Command>();
+        public readonly List<Record> Records = new List<Record>();
 
         static ProtocolTables instance;
 
@@ -84,6 +103,9 @@ namespace DurozTests
                     case "command":
                         Commands.Add(ParseCommand(fields));
                         break;
+                    case "record":
+                        Records.Add(ParseRecord(fields));
+                        break;
                     default:
                         throw new FormatException("protocol_tables.py wrote an unknown line: " + line);
                 }
@@ -120,6 +142,23 @@ namespace DurozTests
                 command.Params.Add(param);
             }
             return command;
+        }
+
+        static Record ParseRecord(string[] fields)
+        {
+            Record record = new Record { Name = fields[1], Code = fields[2].Length == 0 ? 0 : int.Parse(fields[2]) };
+            for (int i = 3; i < fields.Length; i++)
+            {
+                string[] parts = fields[i].Split(',');
+                RecordField field = new RecordField { Name = parts[0], Kind = parts[1] };
+                if (field.Kind.StartsWith("list:", StringComparison.Ordinal))
+                {
+                    field.Element = field.Kind.Substring(5);
+                    field.Kind = "list";
+                }
+                record.Fields.Add(field);
+            }
+            return record;
         }
 
         static string Run()
