@@ -32,6 +32,9 @@ public class QuestProgressTests
 
     static void SetTables(MasterTable321 quests, MasterTable331 unlocks)
     {
+        // The loader alone, without the rest of the data root's set-up (no folders made).
+        if (AppRoot.Instance.MasterData == null)
+            AppRoot.Instance.MasterData = new MasterTableLoader();
         foreach (MasterTableEntry entry in AppRoot.Instance.MasterData.GetTables())
         {
             if (entry.name == "MasterTable321")
