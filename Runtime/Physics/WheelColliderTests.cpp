@@ -20,27 +20,9 @@ namespace
     const char* const kNoBody = "WheelCollider requires an attached Rigidbody to function.";
 
     // A 100 kg box car on the ground slab with a wheel under each bottom corner.
-    class WheelColliderTest : public PhysicsTest
+    class WheelColliderTest : public FixedStepPhysicsTest
     {
     protected:
-        void SetUp() override
-        {
-            PhysicsTest::SetUp();
-            m_Time = Create<TimeManager>();
-            SetManagerPtrInContext(ManagerContext::kTimeManager, m_Time);
-            m_Time->SetFixedDeltaTime(0.02f);
-        }
-        void TearDown() override
-        {
-            SetManagerPtrInContext(ManagerContext::kTimeManager, nullptr);
-            PhysicsTest::TearDown();
-        }
-
-        template<class T>
-        static T* Add(GameObject* gameObject)
-        {
-            return static_cast<T*>(AddComponent(*gameObject, T::kClassID, nullptr));
-        }
         static GameObject* Placed(const char* name, const Vector3f& position, GameObject* parent = nullptr)
         {
             GameObject* gameObject = MakeGameObject(name, true);
@@ -52,7 +34,7 @@ namespace
         static void Step(int count = 1)
         {
             for (int i = 0; i < count; i++)
-                InstalledPhysicsHooks()->fixedStep();
+                FixedStepPhysicsTest::Step();
         }
         static WheelFrictionCurve Grippy()
         {
@@ -91,7 +73,6 @@ namespace
         }
         Vector3f CarVelocity() const { return PhysicsKit::GetLinearVelocity(m_Body->GetActor()); }
 
-        TimeManager* m_Time = nullptr;
         GameObject* m_Car = nullptr;
         Rigidbody* m_Body = nullptr;
         Collider* m_GroundCollider = nullptr;
