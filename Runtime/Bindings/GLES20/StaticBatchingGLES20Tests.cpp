@@ -144,3 +144,34 @@ TEST_F(StaticBatchingGLES20Test, ABatchedSceneDrawsTheSamePixelsWithFewerDrawCal
     EXPECT_EQ(1, batchedDraws);
     EXPECT_TRUE(FrameMatches(unbatched));
 }
+
+// Immediate-mode quads from behaviour code reach the screen: the lower left quarter red, the rest
+// the clear colour.
+TEST_F(StaticBatchingGLES20Test, AGLQuadFromBehaviourCodeColoursItsQuarterOfTheFrame)
+{
+    Shader* shader = scene.MakeShader(kVertexColourShader);
+    ASSERT_TRUE(shader->IsSupported());
+    Duroz::Material* material = CameraScene::MakeMaterial(shader);
+    const float black[4] = { 0, 0, 0, 1 };
+    device->Clear(kGfxClearAll, black, 1.0f, 0);
+    void* arguments[1] = { GetScriptingObject(material) };
+    MonoMethod* method = mono_class_get_method_from_name(mono_class_from_name(TheHostedRuntime().behaviours, "DurozTests", "GLCalls"), "RedQuarter", 1);
+    ASSERT_NE(nullptr, method);
+    MonoObject* raised = nullptr;
+    MonoObject* set = mono_runtime_invoke(method, nullptr, arguments, &raised);
+    ASSERT_EQ(nullptr, raised) << "the quad threw";
+    ASSERT_TRUE(*static_cast<MonoBoolean*>(mono_object_unbox(set)) != 0);
+    device->BeforePluginEvent();
+    const std::vector<uint8_t> frame = ReadPixels(0, 0, kFramebufferSize, kFramebufferSize);
+    const int quarter = kFramebufferSize / 2;
+    for (const std::pair<int, int>& at : std::vector<std::pair<int, int>>{ { 2, 2 }, { quarter - 3, quarter - 3 } })
+    {
+        const uint8_t* pixel = &frame[(at.second * kFramebufferSize + at.first) * 4];
+        EXPECT_TRUE(pixel[0] == 255 && pixel[1] == 0 && pixel[2] == 0) << "(" << at.first << ", " << at.second << ") " << DumpFrame("gl-quad");
+    }
+    for (const std::pair<int, int>& at : std::vector<std::pair<int, int>>{ { quarter + 3, 2 }, { 2, quarter + 3 }, { kFramebufferSize - 2, kFramebufferSize - 2 } })
+    {
+        const uint8_t* pixel = &frame[(at.second * kFramebufferSize + at.first) * 4];
+        EXPECT_TRUE(pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0) << "(" << at.first << ", " << at.second << ") " << DumpFrame("gl-quad");
+    }
+}

@@ -57,6 +57,23 @@ namespace DurozTests
             return Raised.By(() => GL.Begin(mode));
         }
 
+        // A red quad over the lower left quarter of the screen, through the material's first pass.
+        public static bool RedQuarter(Material material)
+        {
+            GL.PushMatrix();
+            bool set = material.SetPass(0);
+            GL.LoadOrtho();
+            GL.Begin(GL.QUADS);
+            GL.Color(new Color(1, 0, 0, 1));
+            GL.Vertex3(0, 0, 0);
+            GL.Vertex3(0, 0.5f, 0);
+            GL.Vertex3(0.5f, 0.5f, 0);
+            GL.Vertex3(0.5f, 0, 0);
+            GL.End();
+            GL.PopMatrix();
+            return set;
+        }
+
         // Lines and quads inside a push and pop, colour and coordinates of every form.
         public static void DrawLinesAndQuads()
         {
