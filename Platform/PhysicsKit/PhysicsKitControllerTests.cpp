@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -129,4 +131,56 @@ TEST_F(PhysicsKitControllerTest, MovesMeetOnlyActiveGroupsAndNoTriggersAndContro
     const double before = Y(walker);
     EXPECT_EQ(0u, PhysicsKit::MoveController(walker, Vector3f(0.0f, -0.01f, 0.0f), ~0u, 0.1f, 1.0f));
     EXPECT_EQ(before, Y(walker));
+}
+
+TEST_F(PhysicsKitControllerTest, MovesMeetTurnedWallsAndOffsetShapesOfSettledScenes)
+{
+    MakeGround();
+    // A slab turned 45 degrees about y, its near face 0.25 before its centre (3, 2, 0).
+    PhysicsKit::ShapeDescription slab = Box(Vector3f(0.25f, 2.0f, 3.0f));
+    PhysicsKit::ActorDescription turned;
+    turned.globalPose.position = Vector3f(3.0f, 2.0f, 0.0f);
+    turned.globalPose.rotation = Quaternionf(0.0f, std::sin(0.3926991f), 0.0f, std::cos(0.3926991f));
+    turned.shapes = &slab;
+    turned.shapeCount = 1;
+    PhysicsKit::Actor* wall = PhysicsKit::CreateActor(m_Scene, turned);
+    // Two boxes of one actor at (0, 0, 8): the one met stands 3 to the side of the actor.
+    PhysicsKit::ShapeDescription parts[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f)), Box(Vector3f(0.5f, 2.0f, 2.0f)) };
+    parts[0].localPose.position = Vector3f(0.0f, 0.5f, -1.5f);
+    parts[1].localPose.position = Vector3f(3.0f, 2.0f, 0.0f);
+    PhysicsKit::ActorDescription pair;
+    pair.globalPose.position = Vector3f(0.0f, 0.0f, 8.0f);
+    pair.shapes = parts;
+    pair.shapeCount = 2;
+    PhysicsKit::Actor* block = PhysicsKit::CreateActor(m_Scene, pair);
+    ASSERT_TRUE(wall != nullptr && block != nullptr);
+    // A stepped scene, as in a game: the broadphase holds its boxes grown by the contact threshold.
+    PhysicsKit::Simulate(m_Scene, 0.0f);
+
+    // Head-on (no slide): each stops the skin width before the shape and reports it.
+    const double half = std::sqrt(0.5);
+    const struct
+    {
+        const char* what;
+        double z;
+        Vector3f direction;
+        PhysicsKit::Shape* met;
+        double stop;
+    } cases[] = {
+        { "the turned wall", 0.0, Vector3f((float)half, 0.0f, (float)-half), PhysicsKit::GetShape(wall, 0), 3.0 * half - 0.25 - 0.5 - 0.05 },
+        { "the offset box", 8.0, Vector3f(1.0f, 0.0f, 0.0f), PhysicsKit::GetShape(block, 1), 2.5 - 0.5 - 0.05 },
+    };
+    for (const auto& c : cases)
+    {
+        PhysicsKit::Controller* walker = PhysicsKit::CreateController(m_Manager, m_Scene, Capsule(0.0, 1.05, c.z));
+        ASSERT_NE(nullptr, walker) << c.what;
+        m_Hits.shapes.clear();
+        EXPECT_EQ(5u, PhysicsKit::MoveController(walker, c.direction * 5.0f, ~0u, 0.0f, 1.0f)) << c.what;
+        double position[3];
+        PhysicsKit::GetControllerPosition(walker, position);
+        EXPECT_NEAR(c.stop * c.direction.x, position[0], 0.01) << c.what;
+        EXPECT_NEAR(c.z + c.stop * c.direction.z, position[2], 0.01) << c.what;
+        EXPECT_NE(m_Hits.shapes.end(), std::find(m_Hits.shapes.begin(), m_Hits.shapes.end(), c.met)) << c.what;
+        PhysicsKit::ReleaseController(m_Manager, walker);
+    }
 }

@@ -19,6 +19,9 @@ namespace PhysicsKit
     {
         Allocator* allocator;
         Detail::Vector<Controller*> controllers;
+        // The hits of a move, kept between moves so that a move allocates nothing; a move
+        // started from a hit callback finds it taken and uses a list of its own.
+        Detail::Vector<ControllerShapeHit> hits;
     };
 
     namespace
@@ -26,6 +29,11 @@ namespace PhysicsKit
         // Slides per move part; a corner takes two.
         const int kMaximumSlides = 4;
         const float kSmallDistance = 1e-5f;
+        // What a sweep's candidates may stand off its box and still be met: Bullet's convex cast
+        // counts a hit within 0.001 (taken twice here), plus some sixteen float steps of the
+        // coordinates.
+        const float kCastReach = 0.002f;
+        const float kCoordinateRounding = 2e-6f;
 
         bool Finite(float value) { return std::isfinite(value); }
 
@@ -34,14 +42,21 @@ namespace PhysicsKit
         class ControllerSweep : public btCollisionWorld::ConvexResultCallback
         {
         public:
-            ControllerSweep(const Controller& controller, uint32_t groups, const btVector3& direction)
-                : m_Controller(controller), m_Groups(groups), m_Direction(direction) {}
+            ControllerSweep(const Controller& controller, uint32_t groups, const btVector3& direction, const btVector3& sweptMin, const btVector3& sweptMax)
+                : m_Controller(controller), m_Groups(groups), m_Direction(direction), m_SweptMin(sweptMin), m_SweptMax(sweptMax) {}
 
             bool needsCollision(btBroadphaseProxy* proxy) const override
             {
                 const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
                 const Actor* actor = Detail::ActorOf(object);
-                return actor != nullptr && actor != m_Controller.actor && actor->scene == m_Controller.actor->scene;
+                if (actor == nullptr || actor == m_Controller.actor || actor->scene != m_Controller.actor->scene)
+                    return false;
+                // The broadphase's boxes are grown by the contact threshold; an object whose own
+                // box stays clear of the swept capsule's cannot be met, and its convex cast (the
+                // dearest part of a sweep) is skipped.
+                btVector3 low, high;
+                object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+                return TestAabbAgainstAabb2(low, high, m_SweptMin, m_SweptMax);
             }
 
             btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
@@ -65,6 +80,8 @@ namespace PhysicsKit
             const Controller& m_Controller;
             uint32_t m_Groups;
             btVector3 m_Direction;
+            btVector3 m_SweptMin;
+            btVector3 m_SweptMax;
             Shape* m_Shape = nullptr;
             btVector3 m_Normal;
             btVector3 m_Point;
@@ -99,7 +116,7 @@ namespace PhysicsKit
         };
 
         // Moves the capsule along the motion until it meets something, keeping the skin width
-        // away; the shape met (with its normal) or null.
+        // away; the shape met (with its normal) or null. The caller holds the scene's read lock.
         Shape* SweepPart(MoveState& state, const btVector3& motion, btVector3& normal)
         {
             const float length = motion.length();
@@ -114,11 +131,18 @@ namespace PhysicsKit
             // move ends counts as touched.
             const float probe = length + skin + std::max(0.5f * skin, 1e-3f);
             const btTransform to(btQuaternion::getIdentity(), start + direction * probe);
-            ControllerSweep sweep(controller, state.groups, direction);
-            {
-                const Detail::SceneReadLock lock(*controller.actor->scene);
-                controller.actor->scene->world->convexSweepTest(&state.capsule, from, to, sweep, 0.0f);
-            }
+            // The box around the swept capsule, widened past the cast's reach and rounding.
+            btVector3 sweptMin, sweptMax, endMin, endMax;
+            state.capsule.getAabb(from, sweptMin, sweptMax);
+            state.capsule.getAabb(to, endMin, endMax);
+            sweptMin.setMin(endMin);
+            sweptMax.setMax(endMax);
+            btVector3 extent = sweptMin.absolute();
+            extent.setMax(sweptMax.absolute());
+            const float margin = kCastReach + kCoordinateRounding * std::max(extent.x(), std::max(extent.y(), extent.z()));
+            const btVector3 slack(margin, margin, margin);
+            ControllerSweep sweep(controller, state.groups, direction, sweptMin - slack, sweptMax + slack);
+            controller.actor->scene->world->convexSweepTest(&state.capsule, from, to, sweep, 0.0f);
             if (sweep.m_Shape == nullptr)
             {
                 state.position.Add(motion);
@@ -142,6 +166,48 @@ namespace PhysicsKit
                 state.hits.push_back(hit);
             }
             return sweep.m_Shape;
+        }
+
+        // The parts of a move: up by the step offset, along the ground sliding along what is
+        // met, then down; the collision flags.
+        uint32_t SweepMove(MoveState& state, const btVector3& motion)
+        {
+            const CapsuleControllerDescription& description = state.controller.description;
+            uint32_t flags = 0;
+            btVector3 normal;
+            // Up by the step offset first when walking, so that low steps are climbed.
+            btVector3 side(motion.x(), 0.0f, motion.z());
+            float raised = 0.0f;
+            if (side.length2() > 0.0f && description.stepOffset > 0.0f)
+            {
+                const double before = state.position.y();
+                SweepPart(state, btVector3(0.0f, description.stepOffset, 0.0f), normal);
+                raised = static_cast<float>(state.position.y() - before);
+            }
+            // Along the ground, sliding along what is met; walls turn the slide horizontal.
+            btVector3 remaining = side;
+            for (int i = 0; i < kMaximumSlides && remaining.length2() > kSmallDistance * kSmallDistance; ++i)
+            {
+                const Double3 before = state.position;
+                if (SweepPart(state, remaining, normal) == nullptr)
+                    break;
+                remaining -= state.position.Minus(before);
+                btVector3 plane = normal;
+                if (normal.y() < description.slopeLimit || description.slopeLimit <= 0.0f)
+                {
+                    flags |= kControllerCollisionSides;
+                    plane.setY(0.0f);
+                    if (plane.length2() < 1e-8f)
+                        break;
+                    plane.normalize();
+                }
+                remaining -= plane * remaining.dot(plane);
+            }
+            // Down (or up) by the vertical part and back down by what the step raised.
+            const float vertical = motion.y() - raised;
+            if (std::fabs(vertical) > 0.0f && SweepPart(state, btVector3(0.0f, vertical, 0.0f), normal) != nullptr)
+                flags |= vertical < 0.0f ? kControllerCollisionDown : kControllerCollisionUp;
+            return flags;
         }
 
         Controller* ControllerOfActor(const ControllerManager& manager, const Actor* actor)
@@ -348,58 +414,34 @@ namespace PhysicsKit
         const btVector3 motion = Detail::ToBullet(displacement);
         if (motion.length() < minDistance || motion.length2() == 0.0f)
             return 0;
+        ControllerManager* manager = controller->manager;
         MoveState state{ *controller, activeGroups, Double3{ { controller->position[0], controller->position[1], controller->position[2] } },
                          btCapsuleShape(controller->description.radius, controller->description.height), {} };
-        const CapsuleControllerDescription& description = controller->description;
-        uint32_t flags = 0;
-        btVector3 normal;
-
-        // Up by the step offset first when walking, so that low steps are climbed.
-        btVector3 side(motion.x(), 0.0f, motion.z());
-        float raised = 0.0f;
-        if (side.length2() > 0.0f && description.stepOffset > 0.0f)
+        state.hits.swap(manager->hits);
+        state.hits.clear();
+        uint32_t flags;
         {
-            const double before = state.position.y();
-            SweepPart(state, btVector3(0.0f, description.stepOffset, 0.0f), normal);
-            raised = static_cast<float>(state.position.y() - before);
+            const Detail::SceneReadLock lock(*controller->actor->scene);
+            flags = SweepMove(state, motion);
         }
-        // Along the ground, sliding along what is met; walls turn the slide horizontal.
-        btVector3 remaining = side;
-        for (int i = 0; i < kMaximumSlides && remaining.length2() > kSmallDistance * kSmallDistance; ++i)
-        {
-            const Double3 before = state.position;
-            if (SweepPart(state, remaining, normal) == nullptr)
-                break;
-            remaining -= state.position.Minus(before);
-            btVector3 plane = normal;
-            if (normal.y() < description.slopeLimit || description.slopeLimit <= 0.0f)
-            {
-                flags |= kControllerCollisionSides;
-                plane.setY(0.0f);
-                if (plane.length2() < 1e-8f)
-                    break;
-                plane.normalize();
-            }
-            remaining -= plane * remaining.dot(plane);
-        }
-        // Down (or up) by the vertical part and back down by what the step raised.
-        const float vertical = motion.y() - raised;
-        if (std::fabs(vertical) > 0.0f && SweepPart(state, btVector3(0.0f, vertical, 0.0f), normal) != nullptr)
-            flags |= vertical < 0.0f ? kControllerCollisionDown : kControllerCollisionUp;
 
         std::copy(state.position.v, state.position.v + 3, controller->position);
         PlaceActor(*controller);
-        if (description.callback != nullptr)
+        // A callback may release this controller: nothing of it is read while they run.
+        ControllerHitReport* callback = controller->description.callback;
+        if (callback != nullptr)
         {
             for (const ControllerShapeHit& hit : state.hits)
             {
-                Controller* other = ControllerOfActor(*controller->manager, hit.shape->actor);
+                Controller* other = ControllerOfActor(*manager, hit.shape->actor);
                 if (other != nullptr)
-                    description.callback->OnControllerHit(controller, other);
+                    callback->OnControllerHit(controller, other);
                 else
-                    description.callback->OnShapeHit(hit);
+                    callback->OnShapeHit(hit);
             }
         }
+        if (manager->hits.capacity() < state.hits.capacity())
+            manager->hits.swap(state.hits);
         return flags;
     }
 }
