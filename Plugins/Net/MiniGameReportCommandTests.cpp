@@ -3,7 +3,9 @@
 // and shows its own text for the result it names; the background ones outlive a dropped POST,
 // a pause and the next start, and nothing of the foreground goes into the saved queue.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 #include <nlohmann/json.hpp>
 #include "Tests/Support/GameQueueTestFixture.h"
@@ -102,6 +104,15 @@ namespace MiniGameReportTests
             })) << "callbacks so far: " << all;
             return all;
         }
+        // The saved queue file as the server reads it: each request's command and values.
+        nlohmann::json SavedRequests()
+        {
+            const std::string file = ProbeText("StartFlowProbe", "SavedQueue");
+            EXPECT_NE("<none>", file);
+            const LoopbackProtocolServer::Reply decoded = m_Game.Control("decode_queue", nlohmann::json({ { "base64", file } }).dump());
+            EXPECT_EQ(200, decoded.status) << decoded.body;
+            return decoded.status == 200 ? nlohmann::json::parse(decoded.body)["requests"] : nlohmann::json::array();
+        }
         std::string Dialog() { return ProbeText("QueueProbe", "Dialog"); }
         // Frames until a dialog is open; it.
         std::string NextDialog()
@@ -154,17 +165,28 @@ TEST_F(MiniGameReportTest, TheRankingAsksBeforeItSendsAgainAndAResultAt180ShowsI
     EXPECT_EQ("134", Commands(Received()));
     EXPECT_EQ(" input=True saving=True", ProbeText("QueueProbe", "Scenes"));
 
-    // Giving up ends it as failed and leaves for the fallback scene, the queue saved first.
-    Scenario({ Fault(kScore, "http_500") });
+    // Giving up ends it as failed and leaves for the fallback scene, after the queue was saved
+    // with the claim that was dropped meanwhile.
+    Scenario({ Fault(kClaim, "http_500"), Fault(kClaim, "http_500"), Fault(kScore, "http_500") });
+    uint32_t claim[] = { 8, 40 };
+    Probe("MiniGameReportProbe", "SendClaim", { String("claim"), &claim[0], &claim[1] });
+    EXPECT_EQ("claim failed=True response=False", Callbacks(1));
     SendScore("given up", 1441792, 0, 0, 0);
     EXPECT_EQ("Confirm:net_retry_question", NextDialog());
+    EXPECT_EQ("claim failed=True response=False", ProbeText("MiniGameReportProbe", "TakeCallbacks")) << "tried again first";
+    EXPECT_EQ("main= pending=137 busy=True", Queue());
     Answer(kReportNo);
     Answer(kReportYes);
     EXPECT_EQ("given up failed=True response=False ranking=none", ProbeText("MiniGameReportProbe", "TakeCallbacks"));
     EXPECT_EQ("<none>", Dialog());
+    EXPECT_EQ("main= pending= busy=False", Queue());
+    const nlohmann::json saved = SavedRequests();
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ(kClaim, saved[0]["command"].get<int>());
+    EXPECT_EQ(40, saved[0]["values"]["carry_value"].get<int>());
     Frames(6, 0.1);
     EXPECT_EQ("MyTownScene input=False saving=False", ProbeText("QueueProbe", "Scenes"));
-    EXPECT_EQ("134", Commands(Received()));
+    EXPECT_EQ("137,137,134", Commands(Received()));
 
     // A reply at 180 shows the ranking's own text where another request shows the shared one.
     StartQueue();
@@ -222,12 +244,8 @@ TEST_F(MiniGameReportTest, DroppedBackgroundCommandsWaitAreSavedAtAPauseAndArriv
     }
     EXPECT_EQ(57u, foreground);
     Probe("QueueProbe", "Pause", { &kReportYes });
-    const std::string file = ProbeText("StartFlowProbe", "SavedQueue");
-    ASSERT_NE("<none>", file);
-    const LoopbackProtocolServer::Reply decoded = m_Game.Control("decode_queue", nlohmann::json({ { "base64", file } }).dump());
-    ASSERT_EQ(200, decoded.status) << decoded.body;
-    const nlohmann::json saved = nlohmann::json::parse(decoded.body)["requests"];
-    ASSERT_EQ(4u, saved.size()) << "the background ones only: " << decoded.body;
+    const nlohmann::json saved = SavedRequests();
+    ASSERT_EQ(4u, saved.size()) << "the background ones only: " << saved;
     const char* savedCommands[] = { "138", "135", "136", "137" };
     for (size_t i = 0; i < 4; ++i)
     {
