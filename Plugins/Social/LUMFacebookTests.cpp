@@ -329,3 +329,28 @@ TEST_F(LUMFacebookTest, ARefusedRegistrationFailsTheSyncAndKeepsTheSavedList)
     EXPECT_EQ("failed=True friends=101,102,103,104,105 object=True input=False", RunToCallback());
     EXPECT_EQ("31:Kept:0:-:fb31/F Kept", Accounts());
 }
+
+TEST_F(LUMFacebookTest, WithoutASavedIdTheProfileIsLinkedOneFriendGoesAloneAndA179ReadsNoEarlierList)
+{
+    SignInWillSucceed();
+    Probe("FacebookProbe", "ResetSaveData");
+    ASSERT_EQ("facebook=<null>/<null> saves=0", Saved());
+    SetOwnUserId(5);
+    Probe("FacebookProbe", "SetFriendsPath", { String("me/onefriend") });
+    // The search lists the player and two others: one user request each for the others.
+    ServerFriends("7:101;5:101;8:102");
+    StartMode(kSyncFriends);
+    EXPECT_EQ("failed=False friends=101 object=True input=False", RunToCallback());
+    EXPECT_EQ("109:1001;113:101;83:7;83:8", Sent());
+    EXPECT_EQ("facebook=1001/Player One saves=2", Saved());
+    EXPECT_EQ("7:User7:7:-:101/Friend 101|8:User8:8:-:102/Friend 102", Accounts());
+
+    // The same search answered 179: the list of the earlier reply is not read again, and the
+    // friends it brought are no longer linked.
+    Answer(113, "179");
+    StartMode(kSyncFriends);
+    EXPECT_EQ("failed=False friends=101 object=True input=False", RunToCallback());
+    EXPECT_EQ("113:101", Sent());
+    EXPECT_EQ("", Accounts());
+    EXPECT_EQ("facebook=1001/Player One saves=4", Saved());
+}

@@ -250,3 +250,23 @@ TEST_F(LUMGameCenterTest, SignOutEndsWithoutCallbackAndARefusedRegistrationFails
     EXPECT_EQ("114:G:2,G:3", Sent());
     EXPECT_EQ("201:Old:0:-:G:2/G Old", ProbeText("GameCenterProbe", "SavedAccounts"));
 }
+
+TEST_F(LUMGameCenterTest, OnlyTheRepliesOfThisSyncNameItsFriends)
+{
+    SignIn();
+    SetOwnUserId(7);
+    // 202's user request succeeds without a user record: 202 is left out, not given 201's.
+    ServerFriends("201:G:2;202:G:3", "", "202");
+    StartMode(kSyncFriendsMode);
+    EXPECT_EQ("failed=False friends=G:2,G:3 dialog=<none> requesting=False", RunToCallback());
+    EXPECT_EQ("114:G:2,G:3;83:201;83:202", Sent());
+    EXPECT_EQ("201:User201:1:-:G:2/Two", ProbeText("GameCenterProbe", "SavedAccounts"));
+
+    // A search answered without a friend list fails the sync: the earlier search's list is not
+    // read again.
+    Answer(114, "bare");
+    StartMode(kSyncFriendsMode);
+    EXPECT_EQ("failed=True friends=G:2,G:3 dialog=<none> requesting=False", RunToCallback());
+    EXPECT_EQ("114:G:2,G:3", Sent());
+    EXPECT_EQ("201:User201:1:-:G:2/Two", ProbeText("GameCenterProbe", "SavedAccounts"));
+}

@@ -418,3 +418,44 @@ TEST_F(LUMTwitterTest, NearestPixelScalingPicksTheSourcePixelOfEachTarget)
               ProbeText("LUMTwitterProbe", "Resize", { &m_Two, &m_Two, &m_Three, &m_Two }));
     EXPECT_EQ(0u, ProbeText("LUMTwitterProbe", "Resize", { &m_Two, &m_Two, &m_Zero, &m_Two }).find("False 2x2"));
 }
+
+TEST_F(LUMTwitterTest, TheLinkRunsWithoutASavedIdOrAnotherOneAndItsAnswersDecideWhatFollows)
+{
+    const struct
+    {
+        const char* savedId;
+        const char* linkAnswer;
+        const char* dialogAnswer;
+        const char* sentBeforeSearch; // nullptr: the flow stops after the link
+        const char* failed;
+        const char* saved;
+    } cases[] = {
+        { nullptr, "ok", nullptr, "108:12345678901;", "False", "12345678901/tester" },
+        { "12345678901", "ok", nullptr, "", "False", "12345678901/tester" },
+        { "999", "177", "no", "108:12345678901;", "False", "12345678901/tester" },
+        { "999", "178", nullptr, nullptr, "True", "999/old" },
+    };
+    PointAt("one-page");
+    for (const auto& entry : cases)
+    {
+        const std::string label = std::string(entry.savedId != nullptr ? entry.savedId : "none") + " " + entry.linkAnswer;
+        Probe("LUMTwitterProbe", "SetSavedTwitter", { entry.savedId != nullptr ? String(entry.savedId) : nullptr,
+                                                      entry.savedId != nullptr ? String("old") : nullptr });
+        Answer(108, entry.linkAnswer);
+        StartMode(kTwitterSync);
+        if (entry.dialogAnswer != nullptr)
+        {
+            ASSERT_TRUE(FramesUntil([&]() { return ProbeText("FacebookProbe", "LatestDialog") != "<none>"; })) << label;
+            EXPECT_EQ("Confirm:twitter_relink_question", ProbeText("FacebookProbe", "LatestDialog"));
+            MonoBoolean yes = std::string(entry.dialogAnswer) == "yes";
+            Probe("FacebookProbe", "AnswerLatestDialog", { &yes });
+        }
+        EXPECT_EQ(std::string("failed=") + entry.failed + " friends=225 first=3000000000:user3000000000", RunToCallback()) << label;
+        const std::string sent = Sent();
+        if (entry.sentBeforeSearch == nullptr)
+            EXPECT_EQ("108:12345678901", sent) << label;
+        else
+            EXPECT_EQ(0u, sent.find(std::string(entry.sentBeforeSearch) + "112:3000000000,3000000001,")) << label << ": " << sent;
+        EXPECT_EQ(entry.saved, ProbeText("LUMTwitterProbe", "SavedTwitter")) << label;
+    }
+}

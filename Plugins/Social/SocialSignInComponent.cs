@@ -161,7 +161,7 @@ public abstract class SocialSignInComponent : MonoBehaviour
         yield return StartCoroutine(RunRequest(request));
         if (!HasFailed)
         {
-            FriendUser = LumNetDataStore.Instance.GetObject(ServerClassCode.OtherPlayer) as LumNetMsg39;
+            FriendUser = RecordOf(request, ServerClassCode.OtherPlayer) as LumNetMsg39;
             Log("user fetched: " + (FriendUser != null));
         }
     }
@@ -222,7 +222,7 @@ public abstract class SocialSignInComponent : MonoBehaviour
                 Log("registration failed: " + (int)code);
             yield break;
         }
-        ServerFriends = LumNetDataStore.Instance.GetObject(ServerClassCode.SocialFriends) as LumNetMsg92;
+        ServerFriends = RecordOf(request, ServerClassCode.SocialFriends) as LumNetMsg92;
         if (ServerFriends == null)
         {
             Log("the registration reply has no friend list");
@@ -307,6 +307,17 @@ public abstract class SocialSignInComponent : MonoBehaviour
             Log("the image could not be read: " + error.Message);
             return null;
         }
+    }
+
+    // The record of the code in the request's own reply. The store's latest record of the code
+    // may be an earlier reply's: another user's record, another search's list.
+    protected static IMsgPack RecordOf(LumNetRequest request, ServerClassCode code)
+    {
+        IMsgPack record;
+        if (request.response == null || request.response.GetObjects() == null ||
+            !request.response.GetObjects().TryGetValue(code, out record))
+            return null;
+        return record;
     }
 
     protected static ServerResultCode ResultOf(LumNetRequest request)

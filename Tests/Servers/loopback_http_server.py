@@ -23,9 +23,10 @@ Routes:
                      and the body "cookie"
   /graph/...         a Graph API stand-in that checks the access token (GRAPH_TOKEN): "me" (the
                      player), "me/friends" (three pages by offset, whose next URLs carry two
-                     parameters besides the paging ones), "me/nofriends" (none), "me/feed" and "me/photos" (POST:
-                     the multipart parts as the email parser reads them), "error", "empty",
-                     and any other single segment as a friend's profile ("missing": an error)
+                     parameters besides the paging ones), "me/nofriends" (none), "me/onefriend"
+                     (101 alone), "me/feed" and "me/photos" (POST: the multipart parts as the
+                     email parser reads them), "error", "empty", and any other single segment
+                     as a friend's profile ("missing": an error)
   /twitter/...       the OAuth and REST stub of twitter_stub.py
 
 Each log line also holds "held": how many requests the server was serving at once, this one
@@ -130,6 +131,8 @@ class Handler(base.RecordingHandler):
             return reply
         if segment == "me/nofriends":
             return {"data": []}
+        if segment == "me/onefriend":
+            return {"data": [{"id": GRAPH_FRIEND_PAGES[0][0], "name": "Friend " + GRAPH_FRIEND_PAGES[0][0]}]}
         if segment == "missing":
             return graph_error("no such user")
         if "/" in segment:

@@ -31,18 +31,21 @@ protected:
         StopRoutinesAndDestroy(names);
     }
 
-    // "ok", or the result position the command's replies carry.
+    // "ok", "bare" (a success without records), or the result position the command's replies
+    // carry.
     void Answer(int command, const char* answer)
     {
         m_Answers[command] = answer;
         ApplyScenario();
     }
     // The friend search's list, "userId:socialId;..."; the users (commas) whose user request is
-    // refused with a result the callback hears of at once.
-    void ServerFriends(const char* entries, const char* failingUsers = "")
+    // refused with a result the callback hears of at once, and those whose user request
+    // succeeds with no user record.
+    void ServerFriends(const char* entries, const char* failingUsers = "", const char* recordlessUsers = "")
     {
         m_FriendEntries = entries;
         m_FailingUsers = std::string(",") + failingUsers + ",";
+        m_RecordlessUsers = std::string(",") + recordlessUsers + ",";
         ApplyScenario();
     }
     void SetOwnUserId(int id)
@@ -101,6 +104,8 @@ private:
                 continue;
             if (m_FailingUsers.find("," + std::to_string(id) + ",") != std::string::npos)
                 round.push_back({ { "command", 83 }, { "header", { { "position", kRefusedPosition } } } });
+            else if (m_RecordlessUsers.find("," + std::to_string(id) + ",") != std::string::npos)
+                round.push_back({ { "command", 83 } });
             else
                 round.push_back({ { "command", 83 }, { "records", { { 9, 0, "User" + std::to_string(id), id % 100, 0, 0, 0, 0 } } } });
         }
@@ -109,7 +114,9 @@ private:
             replies.insert(replies.end(), round.begin(), round.end());
         for (const auto& answer : m_Answers)
         {
-            if (answer.second != "ok")
+            if (answer.second == "bare")
+                defaults[std::to_string(answer.first)] = nlohmann::json::object();
+            else if (answer.second != "ok")
                 defaults[std::to_string(answer.first)] = { { "header", { { "position", std::stoi(answer.second) } } } };
         }
         // The three friend searches.
@@ -127,6 +134,7 @@ private:
     std::map<int, std::string> m_Answers;
     std::string m_FriendEntries;
     std::string m_FailingUsers = ",,";
+    std::string m_RecordlessUsers = ",,";
     int m_OwnUserId = 0;
     size_t m_SentSeen = 0;
 };
