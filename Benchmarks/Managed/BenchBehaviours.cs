@@ -514,8 +514,6 @@ namespace DurozBenchmarks
 
 namespace DurozBenchmarks
 {
-    // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
-    // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
     // The game draws its lines one GL.Vertex3 per vertex.
     public static class GLCalls
     {
@@ -529,6 +527,8 @@ namespace DurozBenchmarks
         }
     }
 
+    // DurozEvent<string>.Invoke with one runtime listener against calling the listener's action
+    // directly; each loop answers how many calls arrived, or -1 when a collection ran meanwhile.
     public static class EventCalls
     {
         sealed class Listener

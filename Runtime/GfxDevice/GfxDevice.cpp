@@ -13,9 +13,10 @@
 #include "Runtime/Shaders/Properties/PropertySheet.h"
 #include "Runtime/Shaders/Properties/TexEnv.h"
 
+GfxDevice* g_PublishedGfxDevice = nullptr;
+
 namespace
 {
-    GfxDevice* g_Device = nullptr;
     GfxDeviceCreator g_DeviceCreator = nullptr;
     RenderEventCallbackSource g_RenderEventSource = nullptr;
     std::atomic<int> g_TextureIdCounter(0);
@@ -118,7 +119,7 @@ GfxDevice::~GfxDevice()
     while (m_VBOList->IsLinked())
         m_VBOList->next->Unlink();
     DUROZ_DELETE(m_VBOList, kMemGfxDevice);
-    if (g_Device == this)
+    if (g_PublishedGfxDevice == this)
         SetGfxDevice(nullptr);
 }
 
@@ -273,14 +274,14 @@ void GfxThreadableDevice::SetShadersMainThread(ShaderLab::SubProgram* [kShaderTy
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
-GfxDevice& GetGfxDevice()
+GfxDevice& GetUnpublishedGfxDevice()
 {
-    return g_Device != nullptr ? *g_Device : GetNullGfxDevice();
+    return GetNullGfxDevice();
 }
 
 void SetGfxDevice(GfxDevice* device)
 {
-    g_Device = device;
+    g_PublishedGfxDevice = device;
 }
 
 void SetGfxDeviceCreator(GfxDeviceCreator creator)

@@ -398,8 +398,16 @@ public:
 };
 
 // The published device; the null device (NullGfxDevice.h) before one is published and after it
-// is gone.
-GfxDevice& GetGfxDevice();
+// is gone. Read inline: behaviour code reaches the device once per immediate-mode vertex, where
+// a call through the library's PLT cost as much as the device's own work. Set only through
+// SetGfxDevice.
+extern GfxDevice* g_PublishedGfxDevice;
+// The null device, out of line so that this header needs only the base class.
+GfxDevice& GetUnpublishedGfxDevice();
+inline GfxDevice& GetGfxDevice()
+{
+    return g_PublishedGfxDevice != nullptr ? *g_PublishedGfxDevice : GetUnpublishedGfxDevice();
+}
 // Null goes back to the null device.
 void SetGfxDevice(GfxDevice* device);
 

@@ -110,9 +110,11 @@ struct ScriptingNativeSignatureOf
     static constexpr ScriptingNativeSignature kSignature = { kTypes, (int)sizeof...(A) };
 };
 
-// How the runtime enters a call. A guarded call leaves the managed state first, so the
-// collector may run meanwhile; that transition costs about ten times a trivial call's work. A
-// raw call skips it, and so may only be a short call that neither blocks, raises, allocates,
+// How the runtime enters a call. Either way through a wrapper of its own, which the JIT does
+// not inline: a frame record for stack walks, the callee-saved registers, an interruption check
+// afterwards (about 40 instructions). A guarded call also leaves the managed state around the
+// call, so the collector may run meanwhile; that transition costs more than the wrapper again.
+// A raw call skips it, and so may only be a short call that neither blocks, raises, allocates,
 // logs nor calls into the runtime (a log entry can run managed callbacks).
 enum ScriptingCallEntry : uint8_t
 {
