@@ -28,7 +28,7 @@ public class AppRoot
 
     public bool Setup()
     {
-        ModelLoader = new BundleSetLoader(NetSettingsKey.PackageSet, GameConfig.GetStreamingPath());
+        ModelLoader = new BundleSetLoader(NetSettingsKey.PackageSet, GameConfig.GetStreamingPath(), true);
         IconLoader = new BundleSetLoader(NetSettingsKey.TownSet, GameConfig.GetPathA());
         LoaderB = new BundleSetLoader(NetSettingsKey.CharaSet, GameConfig.GetPathB());
         LoaderC = new BundleSetLoader(NetSettingsKey.SoundSet, GameConfig.GetPathC());

@@ -1,11 +1,30 @@
 // Device queries for behaviour code: whether a URL has an application to open it, and the free
 // storage under the application's Library folder.
+#include "Plugins/Device/SysDevice.h"
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <sys/statvfs.h>
 #include "Platform/Application/ExternalURL.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Plugins/PluginStrings.h"
+
+namespace
+{
+    std::atomic<bool> s_FreeSizeOverridden(false);
+    std::atomic<int64_t> s_FreeSizeForTesting(0);
+}
+
+void SetSysDeviceFreeSizeForTesting(int64_t bytes)
+{
+    s_FreeSizeForTesting = bytes;
+    s_FreeSizeOverridden = true;
+}
+
+void ResetSysDeviceFreeSizeForTesting()
+{
+    s_FreeSizeOverridden = false;
+}
 
 extern "C" bool _SysDevice_CanOpenURL(const char* url)
 {
@@ -16,6 +35,8 @@ extern "C" bool _SysDevice_CanOpenURL(const char* url)
 // 0 when the file system's attributes cannot be read.
 extern "C" int64_t _SysDevice_GetFreeSize()
 {
+    if (s_FreeSizeOverridden)
+        return s_FreeSizeForTesting;
     core::string library = GetLibraryFolderPath();
     if (library.size() > 0 && library[0] == '~')
     {

@@ -50,6 +50,11 @@ public:
     static void SetLoggingEnabled(bool enabled);
     static bool IsLoggingEnabled();
 
+    // Test control: how many result blocks HttpRequestClient_getResultData has handed out, and
+    // the latest of them (its caller frees it).
+    static int CountResultBlocksForTesting();
+    static const void* GetLatestResultBlockForTesting();
+
     void RequestCallback(HttpRequestClient& client, const URLBytes* data, const core::string& key, const URLError* error) override;
 
     void ConnectionDidReceiveData(URLConnection&, const uint8_t* bytes, size_t length) override;

@@ -1,6 +1,7 @@
 // The flat entry points behaviour code reaches through [DllImport("__Internal")]. Texts in are
 // NUL-terminated UTF-8; one that is not valid UTF-8 counts as no text. The handle is the client,
 // owned by the caller until HttpRequestClient_release.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include "Platform/UrlLoading/URLRequest.h"
@@ -14,6 +15,19 @@ namespace
     {
         return static_cast<HttpRequestClient*>(handle);
     }
+
+    std::atomic<int> gResultBlocks(0);
+    std::atomic<const void*> gLatestResultBlock(nullptr);
+}
+
+int HttpRequestClient::CountResultBlocksForTesting()
+{
+    return gResultBlocks;
+}
+
+const void* HttpRequestClient::GetLatestResultBlockForTesting()
+{
+    return gLatestResultBlock;
 }
 
 extern "C" void* HttpRequestClient_initWithURL(const char* url, const char* key)
@@ -85,6 +99,8 @@ extern "C" void HttpRequestClient_getResultData(void** data, int* length, void* 
         return;
     if (!received.empty())
         memcpy(block, received.data(), received.size());
+    gLatestResultBlock = block;
+    gResultBlocks++;
     *data = block;
     *length = int(received.size());
 }

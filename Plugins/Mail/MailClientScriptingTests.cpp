@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "Platform/MessageUI/MailComposeViewController.h"
 #include "Platform/Views/ViewController.h"
+#include "Tests/Support/FixtureFolders.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
 // What mono itself holds until the process ends is no leak.
@@ -46,10 +47,10 @@ namespace
             MailComposeViewController::SetCanSendMailForTesting(false);
             ViewController::SetRootViewController(nullptr);
         }
-        void Create(int kind = 0, bool withCallback = true)
+        void Create(int kind = 0, bool withCallback = true, const std::string& image = "/no/such/image.png")
         {
             MonoBoolean callback = withCallback ? 1 : 0;
-            Probe("MailProbe", "Create", { &kind, String("Visit my town"), String("Town"), String("/no/such/image.png"), &callback });
+            Probe("MailProbe", "Create", { &kind, String("Visit my town"), String("Town"), String(image), &callback });
         }
         std::string State() { return ProbeText("MailProbe", "State"); }
         static int Clients()
@@ -79,7 +80,7 @@ TEST_F(MailClientScriptingTest, TheFlowShowsTheComposerReportsHowItEndedAndRemov
     };
     for (const auto& c : cases)
     {
-        Create();
+        Create(0, true, ImageFixtureFolder() + "/red_blue_2x1.png");
         EXPECT_EQ(1, Clients());
         Frame();
         MailComposeViewController* composer = Shown();
@@ -87,7 +88,9 @@ TEST_F(MailClientScriptingTest, TheFlowShowsTheComposerReportsHowItEndedAndRemov
         EXPECT_EQ("Town", std::string(composer->GetSubject().c_str()));
         EXPECT_EQ("Visit my town", std::string(composer->GetMessageBody().c_str()));
         EXPECT_FALSE(composer->HasToRecipients()) << "the flow's empty recipient counts as none";
-        EXPECT_TRUE(composer->GetAttachments().empty());
+        ASSERT_EQ(1u, composer->GetAttachments().size()) << "the image";
+        EXPECT_EQ("image/png", std::string(composer->GetAttachments()[0].mimeType.c_str()));
+        EXPECT_GT(composer->GetAttachments()[0].data.size(), 8u);
         Frame();
         EXPECT_EQ("state=1 notSent=False notCompleted=False input=False callback=none", State()) << "it waits while the composer is up";
         ASSERT_TRUE(composer->FinishWithResultForTesting(c.result));

@@ -634,6 +634,35 @@ def _bundle_second_wrong_target():
                   extract=MSG_WRONG_BUILD, from_file=MSG_WRONG_BUILD, logged=[sf.MSG_BUILD_TARGET % 5, sf.MSG_CORRUPTED])
 
 
+# Bundles that can be loaded side by side: each packs one file of its own name, whose main asset
+# is a game object named after the case.
+SIDE_BY_SIDE = ["Icon", "Chara", "Sound", "Model", "Extra", "Badge", "Voice"]
+
+
+def side_by_side_bundle(name):
+    cab = "CAB-%016x" % zlib.crc32(name.encode("ascii"))
+    objects = [
+        sf.obj(1, "AssetBundle", sf.asset_bundle(
+            "", preload_table=[(0, 3)], container=[(name.lower(), sf.asset_info(0, 1, (0, 2)))],
+            main_asset=sf.asset_info(0, 1, (0, 2)))),
+        sf.obj(2, "GameObject", sf.game_object(name, [(4, (0, 3))])),
+        sf.obj(3, "Transform", sf.transform((0, 2))),
+    ]
+    return bundle("bundle_main_%s.duroz3d" % name.lower(), container("DurozRaw", 3, [packed(cab, objects)]),
+                  main_asset=name)
+
+
+def _register_side_by_side(name):
+    @case("bundle_main_" + name.lower(), "\"DurozRaw\" bundle of one packed file of its own, whose main asset is "
+          "the game object \"%s\" with its transform" % name)
+    def _side_by_side():
+        return side_by_side_bundle(name)
+
+
+for _name in SIDE_BY_SIDE:
+    _register_side_by_side(_name)
+
+
 # ---------------------------------------------------------------------------------------------
 
 SCHEMA = {

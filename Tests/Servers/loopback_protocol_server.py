@@ -17,6 +17,9 @@ Routes:
   GET  /__control/violations        {"violations": [...]}; they count as fetched
   GET  /__control/master_paths      {"paths": [...]}: the path of each master data table of the
                                     scenario, in its order
+  GET  /__control/bundle_paths      {"sets": [{"key", "list": path, "files": {name: path},
+                                    "sizes": {name: size}, "total": n}]}: each bundle set's list
+                                    and files, with the sizes its list gives
   POST /__control/shutdown          ends the server (status 1 with unfetched violations)
   POST /__control/decode_queue      {"base64": file}: a saved request queue, read strictly
   POST /__control/encode_queue      {"requests": [{"command": n, "values": {...}}]}: a file
@@ -25,6 +28,8 @@ Routes:
   GET  <settings address path><query><time>   the settings document
   GET  <a path the scenario's "files" name>   that file
   GET  <data path><key name>/<version>/<HashName of a table>   a master table file
+  GET  <data path><set key name>/<version>/<set folder><list name>   a bundle set's file list
+  GET  <data path><set key name>/<version>/<set folder>/<file name>   one of its files
 
 Scenario (every key optional):
   "seed": the seed of the random wire forms (1)
@@ -40,6 +45,13 @@ Scenario (every key optional):
       [[value, ...], ...], "fault": ..., "key_text": another cipher key}]}: the master table
       files, each the rows packed, compressed and enciphered under the data key. A data GET that
       names another key, version or table, or comes without master data, is a violation.
+  "bundle_sets": [{"key": key index (2, 3, 5 or 7), "version": v, "list": {"fault": ...},
+      "files": {"<file name>": {"base64" | "text" | "path" (a file to read): ..., "fault": ...,
+      "digest": the list's digest in place of the MD5 of the bytes, "digest_case": "upper",
+      "size": the list's size in place of the byte count, "size_form": "string"}}}]: the JSON
+      file list (name -> {size member: size, digest member: lower-case MD5}) and the files. A
+      GET of a set key's data path that names another version, set folder or list name, or a
+      file the set does not have (a hashed name, say), is a violation.
 A reply: {"header": {"result": n | "position": p, "user_id", "value2", "seed", "value4"},
   "records": [[class code, field, ...], ...], "fault": name | {"kind": name, "seconds": s},
   "off_schema": true}. Records of a known class code must fit its layout (protocol_records.py)
@@ -50,10 +62,12 @@ int8 to 32, an integral float64, nil for 0; class codes only in the signed forms
 a raw; null, true, false, arrays as they are; {"map": [[key, value], ...]} a map.
 Reply faults: no_answer, http_500, http_404 (files), empty_200, stall, truncated_zlib, wrong_mask, non_array,
 class_code_cc05, code_99, short_record, array32_huge, deep_nesting; the settings document and
-files also garbage_ciphertext and zlib_error.
+files also garbage_ciphertext and zlib_error; bundle set lists also not_json, their files
+truncated (the first half of the bytes).
 """
 import argparse
 import base64
+import hashlib
 import json
 import os
 import random
@@ -307,6 +321,10 @@ def fault_of(entry):
 REPLY_FAULTS = {None, "no_answer", "http_500", "empty_200", "stall", "truncated_zlib", "wrong_mask", "non_array",
                 "class_code_cc05", "code_99", "short_record", "array32_huge", "deep_nesting"}
 # Replies whose header the client's store takes (it decodes the whole array before the records).
+# What a bundle set's list and its files may do in place of their plain answer.
+BUNDLE_EARLY_FAULTS = {None, "http_404", "no_answer", "http_500", "empty_200", "stall"}
+BUNDLE_LIST_FAULTS = BUNDLE_EARLY_FAULTS | {"not_json"}
+BUNDLE_FILE_FAULTS = BUNDLE_EARLY_FAULTS | {"truncated"}
 HEADER_DELIVERED = {None, "stall", "class_code_cc05", "code_99", "short_record"}
 
 
@@ -376,6 +394,44 @@ def master_folder(lit, master):
     """Where the master data of the scenario are: data path, key name, version, separators."""
     separator = lit["data_separator"]
     return lit["data_path"] + lit["net_settings_keys"][master.get("key", 0)] + separator + str(master.get("version")) + separator
+
+
+# The settings keys that govern the bundle sets.
+BUNDLE_SET_KEYS = (2, 3, 5, 7)
+
+
+def bundle_set_folder(lit, bundle_set):
+    """Where a bundle set of the scenario is: data path, key name, version, set folder."""
+    separator = lit["data_separator"]
+    return (lit["data_path"] + lit["net_settings_keys"][bundle_set["key"]] + separator + str(bundle_set["version"]) +
+            separator + lit["bundle_set_folder"])
+
+
+def bundle_file_bytes(entry):
+    if "base64" in entry:
+        return base64.b64decode(entry["base64"])
+    if "path" in entry:
+        with open(entry["path"], "rb") as f:
+            return f.read()
+    return entry.get("text", "").encode("utf-8")
+
+
+def bundle_list_entries(bundle_set):
+    """(name, size, digest, entry) of each file of the set as its list gives them."""
+    for name, entry in bundle_set.get("files", {}).items():
+        data = bundle_file_bytes(entry)
+        digest = entry.get("digest", hashlib.md5(data).hexdigest())
+        if entry.get("digest_case") == "upper":
+            digest = digest.upper()
+        yield name, entry.get("size", len(data)), digest, entry
+
+
+def bundle_list_text(lit, bundle_set):
+    members = {}
+    for name, size, digest, entry in bundle_list_entries(bundle_set):
+        members[name] = {lit["bundle_size_member"]: str(size) if entry.get("size_form") == "string" else size,
+                         lit["bundle_digest_member"]: digest}
+    return json.dumps(members)
 
 
 def settings_field(row, key):
@@ -569,6 +625,8 @@ class Handler(base.RecordingHandler):
         if self.command == "GET" and self.path in files:
             return self.file_get(files[self.path])
         if self.command == "GET" and url.path.startswith(state.lit["data_path"]):
+            if self.names_bundle_set_key(url.path):
+                return self.bundle_get(url)
             return self.master_get(url.path)
         self.refuse(None, "no such route: %s %s" % (self.command, self.path), 404)
 
@@ -611,6 +669,15 @@ class Handler(base.RecordingHandler):
             master = state.scenario.get("master_data", {})
             return self.send_json({"paths": [master_folder(state.lit, master) + crypto.hash_name(t["name"])
                                              for t in master.get("tables", [])]})
+        if op == "bundle_paths":
+            sets = []
+            for bundle_set in state.scenario.get("bundle_sets", []):
+                folder = bundle_set_folder(state.lit, bundle_set)
+                sizes = {name: size for name, size, _d, _e in bundle_list_entries(bundle_set)}
+                sets.append({"key": bundle_set["key"], "list": folder + state.lit["bundle_list_name"],
+                             "files": {name: folder + state.lit["data_separator"] + name for name in sizes},
+                             "sizes": sizes, "total": sum(sizes.values())})
+            return self.send_json({"sets": sets})
         if op == "shutdown":
             self.send_json({})
             self.wfile.flush()
@@ -779,6 +846,60 @@ class Handler(base.RecordingHandler):
         rng = random.Random("%s/%s" % (state.scenario.get("seed", 1), table["name"]))
         body = master_table_file(lit, rng, table)
         self.send_bytes(200, body, [("Content-Type", "application/octet-stream")])
+
+    def names_bundle_set_key(self, path):
+        lit = self.server.state.lit
+        key = path[len(lit["data_path"]):].split(lit["data_separator"], 1)[0]
+        return key in [lit["net_settings_keys"][k] for k in BUNDLE_SET_KEYS]
+
+    def bundle_get(self, url):
+        state = self.server.state
+        lit = state.lit
+        path = url.path
+        sets = state.scenario.get("bundle_sets")
+        if not sets:
+            return self.refuse(None, "a bundle set GET the scenario has no bundle sets for: %s" % path, 404)
+        if url.query:
+            return self.refuse(None, "bundle set GET %s with a query" % self.path, 404)
+        separator = lit["data_separator"]
+        folders = []
+        for bundle_set in sets:
+            folder = bundle_set_folder(lit, bundle_set)
+            folders.append(folder)
+            if path == folder + lit["bundle_list_name"]:
+                return self.bundle_list_get(bundle_set)
+            if path.startswith(folder + separator):
+                name = urllib.parse.unquote(path[len(folder) + len(separator):])
+                entry = bundle_set.get("files", {}).get(name)
+                if entry is None:
+                    return self.refuse(None, "bundle set GET %s names no file of the set" % path, 404)
+                return self.bundle_file_get(entry)
+        return self.refuse(None, "bundle set GET %s is no list or file of %s" % (path, ", ".join(folders)), 404)
+
+    def bundle_list_get(self, bundle_set):
+        state = self.server.state
+        fault, seconds = fault_of(bundle_set.get("list", {}))
+        if fault not in BUNDLE_LIST_FAULTS:
+            return self.refuse(None, "the scenario names no list fault %r" % fault, 500)
+        if fault == "http_404":
+            return self.send_bytes(404, b"not found")
+        if self.early_fault(fault, seconds):
+            return
+        body = b"this is no file list" if fault == "not_json" else bundle_list_text(state.lit, bundle_set).encode("utf-8")
+        self.send_bytes(200, body, [("Content-Type", "application/json")])
+
+    def bundle_file_get(self, entry):
+        fault, seconds = fault_of(entry)
+        if fault not in BUNDLE_FILE_FAULTS:
+            return self.refuse(None, "the scenario names no file fault %r" % fault, 500)
+        if fault == "http_404":
+            return self.send_bytes(404, b"not found")
+        if self.early_fault(fault, seconds):
+            return
+        data = bundle_file_bytes(entry)
+        if fault == "truncated":
+            data = data[:len(data) // 2]
+        self.send_bytes(200, data, [("Content-Type", "application/octet-stream")])
 
     def early_fault(self, fault, seconds):
         """Answers the faults that need no body; True when the request is done."""

@@ -29,7 +29,8 @@ def lines():
         literals = json.load(f)
     for key in ("signature_literal", "pair_separator", "signature_key", "signature_suffix",
                 "seed_substitute", "hex_case", "settings_address", "settings_query", "settings_tag",
-                "settings_file", "queue_file", "queue_key", "data_key", "data_path", "data_separator"):
+                "settings_file", "queue_file", "queue_key", "data_key", "data_path", "data_separator",
+                "bundle_set_folder", "bundle_list_name", "bundle_size_member", "bundle_digest_member"):
         yield ["literal", key, literals[key]]
     for key in ("reply_mask", "success_number"):
         yield ["literal", key, str(literals[key])]

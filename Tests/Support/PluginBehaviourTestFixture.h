@@ -38,6 +38,7 @@ protected:
     {
         RunLoop::Main().RunOnce(realSeconds);
         m_Time->SetCurTime(m_Time->GetCurTime() + gameSeconds * m_Time->GetTimeScale());
+        BeforeFrameWork();
         RunFrameWork();
         // Objects destroyed during the frame go at its end.
         m_Calls->Update(kEndOfFrame);
@@ -56,6 +57,10 @@ protected:
         }
         return true;
     }
+
+    // What the player loop runs between the time step and the behaviours (web streams, the
+    // preload step) for the cases that need it; nothing by default.
+    virtual void BeforeFrameWork() {}
 
     static MonoImage* ProbeImage() { return TheHostedRuntime().added.size() > 1 ? TheHostedRuntime().added[1] : nullptr; }
     static MonoImage* GameImage() { return TheHostedRuntime().added.empty() ? nullptr : TheHostedRuntime().added[0]; }

@@ -21,16 +21,19 @@ namespace Lum.Net
         string request_tag = RequestTag;
         Dictionary<string, AssetBundle> bundle_cache = new Dictionary<string, AssetBundle>();
         string folder;
+        // The set ships in the application package instead of being downloaded.
+        readonly bool packaged;
         NetSettings settings;
 
         // Creations under way across every loader: a batch unload must meet no half-made entry.
         static int single_load_running;
         static bool batch_unload_running;
 
-        public BundleSetLoader(NetSettingsKey kind, string folder)
+        public BundleSetLoader(NetSettingsKey kind, string folder, bool packaged = false)
         {
             this.kind = kind;
             this.folder = folder;
+            this.packaged = packaged;
         }
 
         public string Folder
@@ -42,6 +45,11 @@ namespace Lum.Net
         public NetSettingsKey Kind
         {
             get { return kind; }
+        }
+
+        public bool Packaged
+        {
+            get { return packaged; }
         }
 
         public int Version
@@ -64,6 +72,7 @@ namespace Lum.Net
 
         public override void Cancel()
         {
+            LogUtil.Log("BundleSetLoader cancels the downloads of " + kind);
             if (VXNetConnectionManager.Instance != null)
                 VXNetConnectionManager.Instance.CancelByTag(request_tag);
             if (Busy)
@@ -195,6 +204,12 @@ namespace Lum.Net
                 LogUtil.Log("BundleSetLoader fetches " + file.Key + " as " + hashed);
                 string name = file.Key;
                 BundleFileEntry entry = file.Value;
+                if (VXNetConnectionManager.Instance == null)
+                {
+                    LogUtil.Log("BundleSetLoader: no connection manager for " + name);
+                    Result = ResultCode.TransferError;
+                    break;
+                }
                 VXNetConnectionManager.Instance.RequestGet(request_tag, DownloadPriorities.Get(DownloadCategory.AssetBundle),
                                                            BuildQuery() + DownloadPaths.Separator + name,
                                                            DownloadCategory.AssetBundle.ToString(),
@@ -306,8 +321,10 @@ namespace Lum.Net
                     yield break;
                 }
                 LogUtil.Log("BundleSetLoader has " + name + " cached");
+                bool broken;
+                Object main = MainAssetOf(cached, name, out broken);
                 if (callback != null)
-                    callback(cached.mainAsset, false);
+                    callback(main, broken);
                 yield break;
             }
             if (!File.Exists(path))
@@ -330,20 +347,8 @@ namespace Lum.Net
             while (request != null && !request.isDone)
                 yield return null;
             AssetBundle bundle = request != null ? request.assetBundle : null;
-            Object asset = null;
-            bool failed = bundle == null;
-            if (bundle != null)
-            {
-                try
-                {
-                    asset = bundle.mainAsset;
-                }
-                catch (Exception e)
-                {
-                    LogUtil.Log("BundleSetLoader: " + name + " has no main asset: " + e.Message);
-                    failed = true;
-                }
-            }
+            bool failed = true;
+            Object asset = bundle != null ? MainAssetOf(bundle, name, out failed) : null;
             if (bundle == null)
                 bundle_cache.Remove(name);
             else
@@ -351,6 +356,21 @@ namespace Lum.Net
             --single_load_running;
             if (callback != null)
                 callback(asset, failed);
+        }
+
+        static Object MainAssetOf(AssetBundle bundle, string name, out bool failed)
+        {
+            failed = false;
+            try
+            {
+                return bundle.mainAsset;
+            }
+            catch (Exception e)
+            {
+                LogUtil.Log("BundleSetLoader: " + name + " has no main asset: " + e.Message);
+                failed = true;
+                return null;
+            }
         }
 
         public IEnumerator UnloadExcept(ICollection<string> keep)

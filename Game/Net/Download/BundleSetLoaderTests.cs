@@ -2,6 +2,7 @@ using System;
 using System.Collections;
 using System.IO;
 using System.Linq;
+using DurozTests;
 using Lum.Net;
 using NUnit.Framework;
 
@@ -79,6 +80,19 @@ public class BundleSetLoaderTests
     }
 
     [Test]
+    public void TheSetAddressesAndTheListMembersAreTheServersLiterals()
+    {
+        var literals = ProtocolTables.Instance.Literals;
+        Assert.AreEqual(literals["data_path"], DownloadPaths.DataPath);
+        Assert.AreEqual(literals["data_separator"], DownloadPaths.Separator);
+        Assert.AreEqual(literals["bundle_set_folder"], BundleSetLoader.SetFolder);
+        Assert.AreEqual(literals["bundle_list_name"], BundleSetLoader.ListName);
+        Assert.AreEqual(literals["bundle_size_member"], BundleFileEntry.SizeMember);
+        Assert.AreEqual(literals["bundle_digest_member"], BundleFileEntry.DigestMember);
+        Assert.AreEqual(21, BundleSetLoader.RequestTag.Length);
+    }
+
+    [Test]
     public void TheStorageCheckDoublesTheWholeListWithoutWrapping()
     {
         BundleFileList list = new BundleFileList();
@@ -111,6 +125,7 @@ public class BundleSetLoaderTests
                         loaders.Select(l => l.Kind).ToArray());
         Assert.AreEqual(new[] { GameConfig.GetStreamingPath(), GameConfig.GetPathA(), GameConfig.GetPathB(), GameConfig.GetPathC() },
                         loaders.Select(l => l.Folder).ToArray());
+        Assert.AreEqual(new[] { true, false, false, false }, loaders.Select(l => l.Packaged).ToArray(), "only the shipped set is packaged");
         Assert.IsNotNull(root.MasterData);
         foreach (BundleSetLoader loader in loaders)
             loader.Busy = true;
