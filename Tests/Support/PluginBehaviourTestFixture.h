@@ -38,10 +38,15 @@ protected:
     {
         RunLoop::Main().RunOnce(realSeconds);
         m_Time->SetCurTime(m_Time->GetCurTime() + gameSeconds * m_Time->GetTimeScale());
+        PreloadStep();
         RunFrameWork();
         // Objects destroyed during the frame go at its end.
         m_Calls->Update(kEndOfFrame);
     }
+
+    // The player loop's preload step, between the clock and the behaviours: where a case that
+    // loads levels integrates them.
+    virtual void PreloadStep() {}
 
     // Frames until done answers true (then true) or the real seconds have passed.
     template<class Predicate>
