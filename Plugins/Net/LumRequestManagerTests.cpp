@@ -165,7 +165,7 @@ TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehind
 {
     // A stall past the connection's 25 seconds of game time is an answer that never comes.
     const nlohmann::json stall = { { "kind", "stall" }, { "seconds", 3 } };
-    for (const nlohmann::json& fault : { nlohmann::json("http_500"), stall, nlohmann::json("empty_200") })
+    for (const nlohmann::json& fault : { nlohmann::json("http_500"), nlohmann::json("no_answer"), stall, nlohmann::json("empty_200") })
     {
         Scenario({ { { "command", kComplete }, { "fault", fault } } });
         Send("complete", kComplete);
