@@ -366,9 +366,17 @@ TEST_F(LumRequestQueueTest, InTheEventSceneAForegroundFailureKeepsTheSceneAndThe
     Send("again", kLoad13);
     EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
     EXPECT_EQ("13", Received());
+    // Giving up at the retry question keeps the scene as well.
+    Scenario({ Fault(kLoad13, "http_500") });
+    Probe("QueueProbe", "SendWithRetry", { String("retry"), const_cast<int*>(&kLoad13) });
+    WaitForDialog();
+    Probe("QueueProbe", "AnswerDialog", { &kNo });
+    Probe("QueueProbe", "AnswerDialog", { &kYes });
+    EXPECT_EQ("retry failed=True response=False", TakeCallbacks());
     Frames(10, 0.1);
     EXPECT_EQ(kEventScene, Level()) << "no fade, no other scene";
     EXPECT_EQ(" input=True saving=True", Scenes());
+    EXPECT_EQ("<none>", SavedCommands());
 }
 
 TEST_F(LumRequestQueueTest, PastTheDeadlineInTheEventSceneAReplyOnlyEndsItsRequestAndLeavesForTheFallbackScene)

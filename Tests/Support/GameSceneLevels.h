@@ -8,6 +8,7 @@
 #include <string>
 #include "Runtime/Core/Files/EngineDataFolder.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/InstanceIDMap.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/Settings/BuildSettings.h"
 #include "Runtime/Player/Settings/InputManager.h"
@@ -28,6 +29,12 @@ public:
             error = "the game scenes were not built: " + built.output;
             return false;
         }
+        // A level load fills every manager slot, making those the case lacks from code.
+        for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+        {
+            Object* manager = GetManagerFromContext(slot);
+            m_Slots[slot] = manager != nullptr ? manager->GetInstanceID() : 0;
+        }
         m_OwnPersistentManager = GetPersistentManager() == nullptr;
         if (m_OwnPersistentManager)
             CreatePathNamePersistentManager();
@@ -36,15 +43,15 @@ public:
         m_Begun = true;
         GameManagerList managers(kMemTempAlloc);
         CollectGameManagersInFile("mainData", managers);
-        m_Build = FindGameManagerOfClass(managers, kClassID_BuildSettings);
-        m_Input = FindGameManagerOfClass(managers, kClassID_InputManager);
-        if (m_Build == nullptr || m_Input == nullptr)
+        Object* build = FindGameManagerOfClass(managers, kClassID_BuildSettings);
+        Object* input = FindGameManagerOfClass(managers, kClassID_InputManager);
+        if (build == nullptr || input == nullptr)
         {
             error = "the built mainData has no build settings or input manager";
             return false;
         }
-        SetManagerPtrInContext(ManagerContext::kBuildSettings, m_Build);
-        SetManagerPtrInContext(ManagerContext::kInputManager, m_Input);
+        SetManagerPtrInContext(ManagerContext::kBuildSettings, build);
+        SetManagerPtrInContext(ManagerContext::kInputManager, input);
         ForgetQuitRequest();
         ResetLevelLoadState(-1);
         return true;
@@ -75,10 +82,8 @@ public:
         if (!m_Begun)
             return;
         DeletePreloadManager();
-        if (GetManagerFromContext(ManagerContext::kBuildSettings) == m_Build)
-            SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
-        if (GetManagerFromContext(ManagerContext::kInputManager) == m_Input)
-            SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
+        for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+            SetManagerPtrInContext(slot, m_Slots[slot] != 0 ? FindObjectByInstanceID(m_Slots[slot]) : nullptr);
         SetEngineDataFolder(m_PreviousDataFolder);
         ResetLevelLoadState(-1);
         m_Begun = false;
@@ -123,8 +128,7 @@ private:
         return built;
     }
 
-    Object* m_Build = nullptr;
-    Object* m_Input = nullptr;
+    int m_Slots[ManagerContext::kManagerCount] = {};
     core::string m_PreviousDataFolder;
     bool m_OwnPersistentManager = false;
     bool m_Begun = false;
