@@ -483,6 +483,10 @@ bool URLConnection::Transfer::StartAttempt()
     {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
+    // libcurl sends a request again, on a new connection, when a reused one closes without an
+    // answer; the server may have applied it already, so only GET and HEAD may reuse one.
+    if (request.method != "GET" && request.method != "HEAD")
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
 
     if (headerList != nullptr)
         curl_slist_free_all(headerList);

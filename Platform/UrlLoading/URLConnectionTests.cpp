@@ -321,3 +321,32 @@ TEST(URLConnection, AMappedHostConnectsToTheLoopbackPortWithItsOwnAddress)
     first->Release();
     second->Release();
 }
+
+// A kept-alive connection that the server closes without answering: libcurl tries a request
+// again on a fresh connection then, but a POST the server may already have applied must not go
+// twice.
+TEST(URLConnection, APostTheServerDropsUnansweredFailsWithoutBeingSentAgain)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    RecordingDelegate answered;
+    URLConnection* first = URLConnection::Start(Request(server.Url("/length?n=10")), &answered);
+    ASSERT_TRUE(TurnUntilEnded(answered));
+    URLRequest post = Request(server.Url("/drop"));
+    post.method = "POST";
+    const std::string body = "command=42";
+    post.body.assign(body.begin(), body.end());
+    RecordingDelegate dropped;
+    URLConnection* second = URLConnection::Start(post, &dropped);
+    ASSERT_TRUE(TurnUntilEnded(dropped));
+    EXPECT_EQ(std::vector<std::string>({ "fail -1005" }), dropped.calls);
+    std::vector<std::string> posts;
+    for (const LoopbackHttpServer::Request& request : server.Requests())
+    {
+        if (request.method == "POST")
+            posts.push_back(request.path + " " + request.body);
+    }
+    EXPECT_EQ(std::vector<std::string>({ "/drop command=42" }), posts);
+    first->Release();
+    second->Release();
+}

@@ -136,10 +136,9 @@ namespace BundleSetTests
         }
         void BeforeFrameWork() override
         {
-            if (!m_Loading)
-                return;
-            UpdateAllWebStreams();
-            GetPreloadManager().UpdatePreloading();
+            if (m_Loading)
+                UpdateAllWebStreams();
+            GameQueueTest::BeforeFrameWork();
         }
 
         static json Set(int kind, int version, json files, json list = json::object())

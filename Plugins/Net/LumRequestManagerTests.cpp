@@ -1,6 +1,7 @@
 // The game's request queue in a test scene: requests sent from behaviour code go through the
 // queue and the connection manager to the protocol server, which checks every POST; the cases
-// drive frames, the queue's clock, reachability and the dialogs.
+// drive frames, the queue's clock, reachability and the dialogs, and load the game's scenes as
+// levels of the build.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
@@ -101,7 +102,34 @@ namespace
             for (int i = 0; i < count; ++i)
                 Frame(gameSeconds);
         }
+        std::string Level() { return ProbeText("QueueProbe", "Level"); }
+        // Loaded as the game loads a scene, without the navigator: it comes in on the next frame.
+        void EnterScene(const std::string& name)
+        {
+            Probe("QueueProbe", "LoadLevel", { String(name) });
+            EXPECT_TRUE(FramesUntil([&]() { return Level() == name; })) << Level();
+        }
+        void SetText(const char* key, const char* text) { Probe("QueueProbe", "SetText", { String(key), String(text) }); }
+        void SetClock(int64_t unixSeconds) { Probe("QueueProbe", "SetClock", { &unixSeconds }); }
+        // The commands of the saved queue file as the server's decoder reads it; "<none>" without one.
+        std::string SavedCommands()
+        {
+            const std::string saved = ProbeText("StartFlowProbe", "SavedQueue");
+            if (saved == "<none>")
+                return saved;
+            const LoopbackProtocolServer::Reply decoded = m_Game.Control("decode_queue", nlohmann::json({ { "base64", saved } }).dump());
+            if (decoded.status != 200)
+                return "undecodable: " + decoded.body;
+            const nlohmann::json reply = nlohmann::json::parse(decoded.body);
+            std::string commands;
+            for (const nlohmann::json& request : reply["requests"])
+                commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
+            return "[" + commands + "]";
+        }
     };
+
+    const char* const kDeadlineKey = "event_close_time";
+    const char* const kEventScene = "EventTopScene";
 }
 
 TEST_F(LumRequestQueueTest, SignInsGoFirstEqualFlagsInQueueOrderAndEachPostCarriesTagPriorityGroupAndHeader)
@@ -137,7 +165,7 @@ TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehind
 {
     // A stall past the connection's 25 seconds of game time is an answer that never comes.
     const nlohmann::json stall = { { "kind", "stall" }, { "seconds", 3 } };
-    for (const nlohmann::json& fault : { nlohmann::json("http_500"), stall, nlohmann::json("empty_200") })
+    for (const nlohmann::json& fault : { nlohmann::json("http_500"), nlohmann::json("no_answer"), stall, nlohmann::json("empty_200") })
     {
         Scenario({ { { "command", kComplete }, { "fault", fault } } });
         Send("complete", kComplete);
@@ -226,6 +254,18 @@ TEST_F(LumRequestQueueTest, TheBusyIconComesOnTheHundredAndFiftyFirstWaitingFram
     EXPECT_EQ("icon=False counter=0", ProbeText("QueueProbe", "BusyIcon"));
 }
 
+TEST_F(LumRequestQueueTest, NoBusyIconIsMadeWhileTheLoadingOverlayIsUp)
+{
+    Probe("QueueProbe", "ShowOverlay");
+    Send("load", kLoad13);
+    Probe("QueueProbe", "SetServer", { nullptr });
+    Frames(160);
+    EXPECT_EQ("icon=False counter=160", ProbeText("QueueProbe", "BusyIcon"));
+    Probe("QueueProbe", "HideOverlay");
+    Frame();
+    EXPECT_EQ("icon=True counter=161", ProbeText("QueueProbe", "BusyIcon"));
+}
+
 TEST_F(LumRequestQueueTest, WithoutAServerAddressSendShowsTheCommunicationErrorAndReturnsToTheTitle)
 {
     Probe("QueueProbe", "SetServer", { nullptr });
@@ -238,6 +278,7 @@ TEST_F(LumRequestQueueTest, WithoutAServerAddressSendShowsTheCommunicationErrorA
     EXPECT_EQ("load failed=True response=False", TakeCallbacks());
     EXPECT_EQ("TitleScene input=True saving=False", Scenes());
     Frames(3);
+    EXPECT_EQ("TitleScene", Level());
     EXPECT_EQ("", Received());
 }
 
@@ -259,8 +300,11 @@ TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundReques
     EXPECT_EQ("load failed=True response=False", TakeCallbacks());
     EXPECT_EQ(" input=False saving=False", Scenes());
     EXPECT_EQ("main= pending= busy=False", Queue());
+    EXPECT_EQ("<none>", Level()) << "only after the fade";
     Frames(6, 0.1);
     EXPECT_EQ("MyTownScene input=False saving=False", Scenes());
+    EXPECT_EQ("MyTownScene", Level());
+    EXPECT_EQ("[42]", SavedCommands()) << "saved before the list was cleared";
 
     Send("again", kLoad13);
     EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
@@ -289,6 +333,95 @@ TEST_F(LumRequestQueueTest, WithTheRetrySwitchYesSendsAgainAndOnlyTheSecondQuest
     EXPECT_EQ("MyTownScene input=False saving=False", Scenes());
 }
 
+TEST_F(LumRequestQueueTest, InTheEventSceneAForegroundFailureKeepsTheSceneAndThePendingListAndTheIntervalWaitsForTheDialog)
+{
+    // A deadline that only the invariant culture reads as one still to come.
+    Probe("QueueProbe", "SetCulture", { String("de-DE") });
+    SetText(kDeadlineKey, "99999999999.5");
+    EnterScene(kEventScene);
+    Probe("QueueProbe", "SetSaveEnabled", { &kYes });
+    SetClock(kNow);
+    Scenario({ Fault(kLoad13, "http_500") });
+    Send("load", kLoad13);
+    Send("complete", kComplete);
+    WaitForDialog();
+    EXPECT_EQ("Message:net_result_key_00001", Dialog());
+    EXPECT_EQ("main= pending=42 busy=True", Queue()) << "the restart shelved the report";
+
+    // However long the dialog stays open, the interval merges nothing and stamps nothing.
+    SetClock(kNow + 400);
+    Frames(5);
+    EXPECT_EQ("main= pending=42 busy=True", Queue());
+    EXPECT_EQ(std::to_string(kGameNow), ProbeText("QueueProbe", "LastStamp")) << "stamped at the restart";
+    EXPECT_EQ("13", Received());
+
+    Probe("QueueProbe", "CloseDialog");
+    EXPECT_EQ("load failed=True response=False", TakeCallbacks());
+    EXPECT_EQ(" input=True saving=True", Scenes());
+    EXPECT_EQ("main= pending=42 busy=False", Queue());
+    EXPECT_EQ("<none>", SavedCommands());
+    // The interval has passed: the first free frame merges the kept list and the report goes.
+    EXPECT_EQ("complete failed=False response=True code=3", Callbacks(1));
+    EXPECT_EQ("42", Received());
+    Send("again", kLoad13);
+    EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
+    EXPECT_EQ("13", Received());
+    // Giving up at the retry question keeps the scene as well.
+    Scenario({ Fault(kLoad13, "http_500") });
+    Probe("QueueProbe", "SendWithRetry", { String("retry"), const_cast<int*>(&kLoad13) });
+    WaitForDialog();
+    Probe("QueueProbe", "AnswerDialog", { &kNo });
+    Probe("QueueProbe", "AnswerDialog", { &kYes });
+    EXPECT_EQ("retry failed=True response=False", TakeCallbacks());
+    Frames(10, 0.1);
+    EXPECT_EQ(kEventScene, Level()) << "no fade, no other scene";
+    EXPECT_EQ(" input=True saving=True", Scenes());
+    EXPECT_EQ("<none>", SavedCommands());
+}
+
+TEST_F(LumRequestQueueTest, PastTheDeadlineInTheEventSceneAReplyOnlyEndsItsRequestAndLeavesForTheFallbackScene)
+{
+    const struct
+    {
+        const char* name;
+        int command;
+        nlohmann::json reply;
+        const char* saved;
+    } cases[] = {
+        // A background report that fails: shelved first, then saved and cleared with the list.
+        { "complete", kComplete, Fault(kComplete, "http_500"), "[42]" },
+        // An error whose kind would restart the queue, ask the player and go to the title.
+        { "load", kLoad13, Result(kLoad13, 14), "[]" },
+        { "screen", kFriendScreen, { { "command", kFriendScreen } }, "[]" },
+    };
+    for (const auto& entry : cases)
+    {
+        Probe("QueueProbe", "Reset");
+        ASSERT_TRUE(m_Game.ClearStore());
+        Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
+        Probe("StartFlowProbe", "DeleteSavedQueue", { &kYes });
+        EnterScene(kEventScene);
+        // "1.5" is a second and a half after 1970 only when read with the invariant culture.
+        Probe("QueueProbe", "SetCulture", { String("de-DE") });
+        SetText(kDeadlineKey, "1.5");
+        Probe("QueueProbe", "SetSaveEnabled", { &kYes });
+        Scenario({ entry.reply });
+        Send(entry.name, entry.command);
+        EXPECT_EQ(std::string(entry.name) + " failed=True response=False", Callbacks(1)) << entry.name;
+        Frames(3);
+        EXPECT_EQ("", TakeCallbacks()) << entry.name << ": nothing more for that reply";
+        EXPECT_EQ("<none>", Dialog()) << entry.name;
+        EXPECT_EQ("main= pending= busy=False", Queue()) << entry.name;
+        EXPECT_EQ(entry.saved, SavedCommands()) << entry.name;
+        EXPECT_EQ(" input=False saving=False", Scenes()) << entry.name;
+        EXPECT_EQ(kEventScene, Level()) << entry.name << ": the fade takes half a second";
+        Frames(6, 0.1);
+        EXPECT_EQ("MyTownScene input=False saving=False", Scenes()) << entry.name;
+        EXPECT_EQ("MyTownScene", Level()) << entry.name;
+        EXPECT_EQ(std::to_string(entry.command), Received()) << entry.name;
+    }
+}
+
 TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
 {
     const struct
@@ -299,22 +432,23 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
         const char* callback;
         const char* scenes;
         const char* opened;
+        bool quit;
     } cases[] = {
-        { -1, nullptr, false, "failed=False response=True code=3", " input=True saving=True", "" },
-        { 25, nullptr, false, "failed=True response=True code=25", " input=True saving=True", "" },
-        { 6, nullptr, false, "failed=True response=True code=6", " input=True saving=True", "" },
-        { 177, nullptr, false, "failed=True response=True code=177", " input=True saving=True", "" },
-        { 178, nullptr, false, "failed=True response=True code=178", " input=True saving=True", "" },
-        { 179, nullptr, false, "failed=True response=True code=179", " input=True saving=True", "" },
-        { 146, nullptr, false, "failed=True response=True code=146", " input=True saving=True", "" },
-        { 30, nullptr, true, "failed=True response=True code=30", " input=True saving=True", "" },
-        { 14, nullptr, true, "failed=True response=True code=14", "TitleScene input=False saving=False", "" },
-        { 9, nullptr, true, "failed=True response=True code=9", "MyTownScene input=False saving=False", "" },
-        { 15, nullptr, true, "failed=True response=True code=15", "TitleScene input=False saving=False", "" },
-        { 13, nullptr, true, "failed=True response=True code=13", " input=True saving=False", "" },
+        { -1, nullptr, false, "failed=False response=True code=3", " input=True saving=True", "", false },
+        { 25, nullptr, false, "failed=True response=True code=25", " input=True saving=True", "", false },
+        { 6, nullptr, false, "failed=True response=True code=6", " input=True saving=True", "", false },
+        { 177, nullptr, false, "failed=True response=True code=177", " input=True saving=True", "", false },
+        { 178, nullptr, false, "failed=True response=True code=178", " input=True saving=True", "", false },
+        { 179, nullptr, false, "failed=True response=True code=179", " input=True saving=True", "", false },
+        { 146, nullptr, false, "failed=True response=True code=146", " input=True saving=True", "", false },
+        { 30, nullptr, true, "failed=True response=True code=30", " input=True saving=True", "", false },
+        { 14, nullptr, true, "failed=True response=True code=14", "TitleScene input=False saving=False", "", false },
+        { 9, nullptr, true, "failed=True response=True code=9", "MyTownScene input=False saving=False", "", false },
+        { 15, nullptr, true, "failed=True response=True code=15", "TitleScene input=False saving=False", "", false },
+        { 13, nullptr, true, "failed=True response=True code=13", " input=True saving=False", "", false },
         { 13, "https://example.invalid/notice", true, "failed=True response=True code=13", "TitleScene input=True saving=False",
-          "https://example.invalid/notice" },
-        { 13, "javascript:alert(1)", true, "failed=True response=True code=13", "TitleScene input=True saving=False", "" },
+          "https://example.invalid/notice", true },
+        { 13, "javascript:alert(1)", true, "failed=True response=True code=13", "TitleScene input=True saving=False", "", true },
     };
     for (const auto& entry : cases)
     {
@@ -322,6 +456,10 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
         Probe("QueueProbe", "Reset");
         ASSERT_TRUE(m_Game.ClearStore());
         ResetExternalURLsForTesting();
+        m_Levels.ForgetQuitRequest();
+        // From the start scene, so that a change shows as the level it loaded.
+        if (Level() != "BootScene")
+            EnterScene("BootScene");
         Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
         Probe("QueueProbe", "SetSaveEnabled", { &kYes });
         if (entry.notice != nullptr)
@@ -344,6 +482,9 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
         }
         Frames(6, 0.1);
         EXPECT_EQ(entry.scenes, Scenes()) << label;
+        const std::string changed = std::string(entry.scenes).substr(0, std::string(entry.scenes).find(' '));
+        EXPECT_EQ(changed.empty() ? "BootScene" : changed, Level()) << label;
+        EXPECT_EQ(entry.quit, m_Levels.QuitRequested()) << label;
         std::string opened;
         for (const auto& url : GetOpenedExternalURLsForTesting())
             opened += url.c_str();

@@ -1,5 +1,7 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
+using System.Threading;
 using RivizAdudiv;
 
 namespace DurozTests
@@ -13,6 +15,7 @@ namespace DurozTests
         static readonly List<string> s_Connections = new List<string>();
         static readonly Dictionary<string, LumNetRequest> s_Requests = new Dictionary<string, LumNetRequest>();
         static bool s_Watching;
+        static CultureInfo s_Culture;
 
         // The settings record with the server's address and the eight version numbers 11 to 18.
         public static void SetServer(string serverUrl)
@@ -60,6 +63,41 @@ namespace DurozTests
             LumNetRequest.CurrentUserId = 0;
             LoginRequest.login_kind = 0;
             TimeUtil.ServerOffset = 0;
+            if (s_Culture != null)
+                Thread.CurrentThread.CurrentCulture = s_Culture;
+        }
+
+        // The device's culture until the next Reset.
+        public static void SetCulture(string name)
+        {
+            if (s_Culture == null)
+                s_Culture = Thread.CurrentThread.CurrentCulture;
+            Thread.CurrentThread.CurrentCulture = new CultureInfo(name);
+        }
+
+        // A level of the build, loaded as a scene of the game is: it comes in on the next frame.
+        public static void LoadLevel(string name)
+        {
+            Application.LoadLevel(name);
+        }
+
+        // The loaded level's name, and whether its own object came with it.
+        public static string Level()
+        {
+            string name = Application.loadedLevelName;
+            if (string.IsNullOrEmpty(name))
+                return "<none>";
+            return name + (GameObject.Find(name) != null ? "" : " (without its object)");
+        }
+
+        public static void ShowOverlay()
+        {
+            LoadingOverlay.Show();
+        }
+
+        public static void HideOverlay()
+        {
+            LoadingOverlay.Hide();
         }
 
         // A request of the command under a name; its callback is recorded as
@@ -152,6 +190,11 @@ namespace DurozTests
         public static void SetLastStamp(long stamp)
         {
             LumRequestManager.Instance.LastStamp = stamp;
+        }
+
+        public static string LastStamp()
+        {
+            return LumRequestManager.Instance.LastStamp.ToString(CultureInfo.InvariantCulture);
         }
 
         public static void SetPassThrough(bool on)
