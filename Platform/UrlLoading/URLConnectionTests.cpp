@@ -222,6 +222,48 @@ TEST(URLConnection, ARedirectIsFollowedAndOnlyTheLastReplyIsSeen)
     connection->Release();
 }
 
+// libcurl would send a request again on a new connection when the kept-alive one closes
+// before any reply; a POST reaches the server once and fails, a GET is sent again.
+TEST(URLConnection, APostWhoseKeptAliveConnectionClosesUnansweredFailsWithoutBeingSentAgain)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    for (const char* method : { "POST", "GET" })
+    {
+        SCOPED_TRACE(method);
+        const size_t before = server.Requests().size();
+        URLRequest first = Request(server.Url("/echo"));
+        first.method = method;
+        first.body.assign(4, 'a');
+        RecordingDelegate opened;
+        URLConnection* connection = URLConnection::Start(first, &opened);
+        ASSERT_TRUE(TurnUntilEnded(opened));
+        EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), opened.calls);
+        connection->Release();
+
+        URLRequest closed = Request(server.Url("/close"));
+        closed.method = method;
+        closed.body.assign(4, 'b');
+        RecordingDelegate dropped;
+        connection = URLConnection::Start(closed, &dropped);
+        ASSERT_TRUE(TurnUntilEnded(dropped));
+        const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+        ASSERT_LT(before + 1, requests.size());
+        if (std::string(method) == "POST")
+        {
+            EXPECT_EQ(std::vector<std::string>({ "fail -1005" }), dropped.calls);
+            EXPECT_EQ("The network connection was lost.", dropped.failure.localizedDescription);
+            EXPECT_EQ(before + 2, requests.size()) << "the POST reached the server once";
+        }
+        else
+        {
+            // The control: the connection was kept alive, and libcurl does send again.
+            EXPECT_EQ(before + 3, requests.size()) << "sent again on a new connection, closed again";
+        }
+        connection->Release();
+    }
+}
+
 // Callbacks come from a turn of their own, outside libcurl: a delegate may stop the transfer
 // from inside one, and nothing more arrives.
 TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)

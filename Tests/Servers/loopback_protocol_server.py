@@ -17,6 +17,9 @@ Routes:
   GET  /__control/violations        {"violations": [...]}; they count as fetched
   GET  /__control/master_paths      {"paths": [...]}: the path of each master data table of the
                                     scenario, in its order
+  GET  /__control/commands          {"commands": [...]}: the command table the checks use, each
+                                    {"number", "name", "route", "params": [{"name", "kind",
+                                    "min", "max", "required"}]} (min and max null for texts)
   POST /__control/shutdown          ends the server (status 1 with unfetched violations)
   POST /__control/decode_queue      {"base64": file}: a saved request queue, read strictly
   POST /__control/encode_queue      {"requests": [{"command": n, "values": {...}}]}: a file
@@ -611,6 +614,8 @@ class Handler(base.RecordingHandler):
             master = state.scenario.get("master_data", {})
             return self.send_json({"paths": [master_folder(state.lit, master) + crypto.hash_name(t["name"])
                                              for t in master.get("tables", [])]})
+        if op == "commands":
+            return self.send_json({"commands": [command_table_entry(c) for c in schema.COMMANDS]})
         if op == "shutdown":
             self.send_json({})
             self.wfile.flush()
@@ -794,6 +799,16 @@ class Handler(base.RecordingHandler):
             self.send_bytes(200, b"")
             return True
         return False
+
+
+def command_table_entry(command):
+    """One command of the table as the commands control gives it."""
+    params = []
+    for param in command.params:
+        low, high = (None, None) if param.kind == "text" else schema.limits_of(param)
+        params.append({"name": param.name, "kind": param.kind, "min": low, "max": high,
+                       "required": param.limit == schema.REQUIRED})
+    return {"number": command.number, "name": command.name, "route": command.route, "params": params}
 
 
 def make_protocol_server(log_path, literals=None):
