@@ -26,6 +26,23 @@ public class Command79Request : LumNetRequest
 [LumNetApi("find_player_by_text")] public class FindPlayerByTextRequest : LumNetRequest { public string search_text { get; set; } }
 [LumNetApi("command81")] public class Command81Request : LumNetRequest { }
 [LumNetApi("fetch_player_list")] public class FetchPlayerListRequest : LumNetRequest { [LumNetRange(1, int.MaxValue)] public int list_page { get; set; } }
-[LumNetApi("friend_tap")] public class FriendTapRequest : FriendItemParams { }
+
+[LumNetApi("friend_tap")]
+public class FriendTapRequest : FriendItemParams
+{
+    // The tap counts, and its bonus row's amount, before the reply comes.
+    public override void OnBeforeSend()
+    {
+        LumNetMsg90 counters = UserData.Code20Data;
+        if (counters == null)
+            return;
+        counters.AddPair11(1);
+        Lum.Net.MasterTable279 bonuses = LoadedTable<Lum.Net.MasterTable279>();
+        Lum.Net.tm_friend_tap_bonus_info_list row = bonuses == null ? null : FindRow<Lum.Net.tm_friend_tap_bonus_info_list>(bonuses.FindById, item_id);
+        if (row != null && row.amount > 0)
+            counters.AddPair12((uint)row.amount);
+    }
+}
+
 [LumNetApi("buy_friend_shop_item")] public class BuyFriendShopItemRequest : FriendItemParams { }
 [LumNetApi("buy_friend_shop_item_paid")] public class BuyFriendShopItemPaidRequest : FriendItemParams { }

@@ -131,6 +131,19 @@ public partial class LumNetRequest
     {
     }
 
+    // A master table for the hooks: null without the loader or without the table.
+    protected static T LoadedTable<T>() where T : class
+    {
+        Lum.Net.MasterTableLoader loader = AppRoot.Instance.MasterData;
+        return loader == null ? null : loader.Get<T>();
+    }
+
+    // The row of an unsigned id in a table of int32 ids: above the largest id there is none.
+    protected static TRow FindRow<TRow>(Func<int, TRow> findById, uint id) where TRow : class
+    {
+        return id <= int.MaxValue ? findById((int)id) : null;
+    }
+
     // True: a foreground request; false: a background one, shelved and saved when it fails.
     public virtual bool GetRouteFlag()
     {

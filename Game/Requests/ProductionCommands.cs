@@ -13,9 +13,33 @@ public abstract class VariantParams : ObjectParams { public uint variant_id { ge
 
 [LumNetApi("start_production", Background = true)] public class StartProductionRequest : ProductionParams { }
 [LumNetApi("start_production_unpaid", Background = true)] public class StartProductionUnpaidRequest : ProductionParams { }
-[LumNetApi("collect_product", Background = true)] public class CollectProductRequest : ProductParams { }
+
+[LumNetApi("collect_product", Background = true)]
+public class CollectProductRequest : ProductParams
+{
+    // Counted, and the product's collections recorded, before the reply comes. The time goes
+    // into the int32 last value as its bit pattern.
+    public override void OnBeforeSend()
+    {
+        if (UserData.Code20Data != null)
+            UserData.Code20Data.AddPair1(1);
+        if (UserData.Code21Data != null)
+            UserData.Code21Data.Record(product_id, unchecked((int)time));
+    }
+}
+
 [LumNetApi("finish_production_now", Background = true)] public class FinishProductionNowRequest : ProductParams { }
-[LumNetApi("discard_spoiled_product", Background = true)] public class DiscardSpoiledProductRequest : ProductParams { }
+
+[LumNetApi("discard_spoiled_product", Background = true)]
+public class DiscardSpoiledProductRequest : ProductParams
+{
+    public override void OnBeforeSend()
+    {
+        if (UserData.Code20Data != null)
+            UserData.Code20Data.AddPair3(1);
+    }
+}
+
 [LumNetApi("object_product", Background = true)] public class ObjectProductRequest : ProductParams { }
 [LumNetApi("buy_variant", Background = true)] public class BuyVariantRequest : VariantParams { }
 [LumNetApi("buy_paid_variant", Background = true)] public class BuyPaidVariantRequest : VariantParams { }

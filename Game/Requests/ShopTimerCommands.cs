@@ -20,4 +20,17 @@ public class CharacterTapBonusRequest : LumNetRequest
 {
     public uint target_id { get; set; }
     public uint time { get; set; }
+
+    // The tap bonus counts towards the action counters before the reply comes.
+    public override void OnBeforeSend()
+    {
+        LumNetMsg90 counters = UserData.Code20Data;
+        if (counters == null)
+            return;
+        Lum.Net.MasterTable271 bonuses = LoadedTable<Lum.Net.MasterTable271>();
+        Lum.Net.MasterTable272 row = bonuses == null ? null : FindRow<Lum.Net.MasterTable272>(bonuses.FindById, target_id);
+        if (row == null || row.amount <= 0)
+            return;
+        counters.AddPair10((uint)row.amount);
+    }
 }

@@ -11,7 +11,15 @@ public abstract class TownPlaceParams : PlacedObjectParams { public short direct
 
 public abstract class TownObjectParams : PlacedObjectParams { public uint time { get; set; } }
 
-[LumNetApi("place_new_object", Background = true)] public class PlaceNewObjectRequest : TownPlaceParams { }
+[LumNetApi("place_new_object", Background = true)]
+public class PlaceNewObjectRequest : TownPlaceParams
+{
+    public override void OnBeforeSend()
+    {
+        if (UserData.Code20Data != null)
+            UserData.Code20Data.AddPair5(1);
+    }
+}
 [LumNetApi("place_new_paid_object", Background = true)] public class PlaceNewPaidObjectRequest : TownPlaceParams { }
 [LumNetApi("place_object_at_cell", Background = true)] public class PlaceObjectAtCellRequest : TownPlaceParams { }
 
@@ -22,6 +30,12 @@ public class MoveObjectRequest : ObjectParams
     public int to_cell { get; set; }
     public short direction { get; set; }
     public uint time { get; set; }
+
+    public override void OnBeforeSend()
+    {
+        if (UserData.Code20Data != null)
+            UserData.Code20Data.AddPair4(1);
+    }
 }
 
 [LumNetApi("remove_object", Background = true)] public class RemoveObjectRequest : TownObjectParams { }

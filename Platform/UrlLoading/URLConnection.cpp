@@ -136,6 +136,9 @@ struct URLConnection::Transfer
 
     // Per attempt.
     HTTPHeaderFields receivedHeaders;
+    bool requestSent = false;
+    bool replyStarted = false;
+    bool resendRefused = false;
     bool responseEmitted = false;
     bool challenged = false;
     curl_off_t lastUploaded = 0;
@@ -166,8 +169,29 @@ struct URLConnection::Transfer
 
     static size_t HeaderCallback(char* buffer, size_t size, size_t count, void* userData)
     {
+        static_cast<Transfer*>(userData)->replyStarted = true;
         static_cast<Transfer*>(userData)->OnHeaderLine(buffer, size * count);
         return size * count;
+    }
+    // Called before each sending of the request. libcurl sends it again on a new connection
+    // when a kept-alive one closed before any byte of the reply; the server may have acted on
+    // the first sending, so a request that is not idempotent fails instead, as the connection
+    // lost.
+    static int PrerequestCallback(void* userData, char*, char*, int, int)
+    {
+        Transfer* self = static_cast<Transfer*>(userData);
+        if (self->requestSent && !self->replyStarted && !IsIdempotent(self->request.method))
+        {
+            self->resendRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        self->requestSent = true;
+        self->replyStarted = false;
+        return CURL_PREREQFUNC_OK;
+    }
+    static bool IsIdempotent(const core::string& method)
+    {
+        return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS" || method == "TRACE";
     }
     static size_t WriteCallback(char* buffer, size_t size, size_t count, void* userData)
     {
@@ -428,6 +452,9 @@ void URLConnection::Transfer::QueueFailure(const URLError& error)
 bool URLConnection::Transfer::StartAttempt()
 {
     receivedHeaders.Clear();
+    requestSent = false;
+    replyStarted = false;
+    resendRefused = false;
     responseEmitted = false;
     challenged = false;
     lastUploaded = 0;
@@ -456,6 +483,8 @@ bool URLConnection::Transfer::StartAttempt()
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, ProgressCallback);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, PrerequestCallback);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (useAnchors)
@@ -483,10 +512,6 @@ bool URLConnection::Transfer::StartAttempt()
     {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    // libcurl sends a request again, on a new connection, when a reused one closes without an
-    // answer; the server may have applied it already, so only GET and HEAD may reuse one.
-    if (request.method != "GET" && request.method != "HEAD")
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
 
     if (headerList != nullptr)
         curl_slist_free_all(headerList);
@@ -713,7 +738,7 @@ void URLConnection::Transfer::OnCompleted(CURLcode result)
     if (result != CURLE_OK)
     {
         StopAttempt();
-        QueueFailure(ErrorForCurlResult(result));
+        QueueFailure(ErrorForCurlResult(resendRefused ? CURLE_GOT_NOTHING : result));
         return;
     }
     if (!responseEmitted)

@@ -222,6 +222,48 @@ TEST(URLConnection, ARedirectIsFollowedAndOnlyTheLastReplyIsSeen)
     connection->Release();
 }
 
+// libcurl would send a request again on a new connection when the kept-alive one closes
+// before any reply; a POST reaches the server once and fails, a GET is sent again.
+TEST(URLConnection, APostWhoseKeptAliveConnectionClosesUnansweredFailsWithoutBeingSentAgain)
+{
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    for (const char* method : { "POST", "GET" })
+    {
+        SCOPED_TRACE(method);
+        const size_t before = server.Requests().size();
+        URLRequest first = Request(server.Url("/echo"));
+        first.method = method;
+        first.body.assign(4, 'a');
+        RecordingDelegate opened;
+        URLConnection* connection = URLConnection::Start(first, &opened);
+        ASSERT_TRUE(TurnUntilEnded(opened));
+        EXPECT_EQ(std::vector<std::string>({ "response 200", "data", "finish" }), opened.calls);
+        connection->Release();
+
+        URLRequest closed = Request(server.Url("/close"));
+        closed.method = method;
+        closed.body.assign(4, 'b');
+        RecordingDelegate dropped;
+        connection = URLConnection::Start(closed, &dropped);
+        ASSERT_TRUE(TurnUntilEnded(dropped));
+        const std::vector<LoopbackHttpServer::Request> requests = server.Requests();
+        ASSERT_LT(before + 1, requests.size());
+        if (std::string(method) == "POST")
+        {
+            EXPECT_EQ(std::vector<std::string>({ "fail -1005" }), dropped.calls);
+            EXPECT_EQ("The network connection was lost.", dropped.failure.localizedDescription);
+            EXPECT_EQ(before + 2, requests.size()) << "the POST reached the server once";
+        }
+        else
+        {
+            // The control: the connection was kept alive, and libcurl does send again.
+            EXPECT_EQ(before + 3, requests.size()) << "sent again on a new connection, closed again";
+        }
+        connection->Release();
+    }
+}
+
 // Callbacks come from a turn of their own, outside libcurl: a delegate may stop the transfer
 // from inside one, and nothing more arrives.
 TEST(URLConnection, CancellingFromACallbackStopsTheTransferAtOnce)
@@ -318,35 +360,6 @@ TEST(URLConnection, AMappedHostConnectsToTheLoopbackPortWithItsOwnAddress)
     EXPECT_EQ("lum-settings.example", requests[0].Header("Host"));
     EXPECT_EQ("/echo?t=1", requests[0].path);
     EXPECT_EQ("127.0.0.1:" + std::to_string(server.GetPort()), requests[1].Header("Host"));
-    first->Release();
-    second->Release();
-}
-
-// A kept-alive connection that the server closes without answering: libcurl tries a request
-// again on a fresh connection then, but a POST the server may already have applied must not go
-// twice.
-TEST(URLConnection, APostTheServerDropsUnansweredFailsWithoutBeingSentAgain)
-{
-    LoopbackHttpServer server;
-    ASSERT_TRUE(server.IsRunning());
-    RecordingDelegate answered;
-    URLConnection* first = URLConnection::Start(Request(server.Url("/length?n=10")), &answered);
-    ASSERT_TRUE(TurnUntilEnded(answered));
-    URLRequest post = Request(server.Url("/drop"));
-    post.method = "POST";
-    const std::string body = "command=42";
-    post.body.assign(body.begin(), body.end());
-    RecordingDelegate dropped;
-    URLConnection* second = URLConnection::Start(post, &dropped);
-    ASSERT_TRUE(TurnUntilEnded(dropped));
-    EXPECT_EQ(std::vector<std::string>({ "fail -1005" }), dropped.calls);
-    std::vector<std::string> posts;
-    for (const LoopbackHttpServer::Request& request : server.Requests())
-    {
-        if (request.method == "POST")
-            posts.push_back(request.path + " " + request.body);
-    }
-    EXPECT_EQ(std::vector<std::string>({ "/drop command=42" }), posts);
     first->Release();
     second->Release();
 }

@@ -19,7 +19,7 @@ Routes:
   /trickle?size=N&every=S   200, Content-Length N, one byte every S seconds
   /stall?after=N&size=M     200, Content-Length M, N bytes, then nothing until the server ends
   /empty             200 with an empty body
-  /drop              no answer: the connection is closed once the request is logged
+  /close             closes the connection without answering
   /cookie?value=V    200 with "Set-Cookie: session=V" (V: "loopback-session-secret" when absent)
                      and the body "cookie"
   /graph/...         a Graph API stand-in that checks the access token (GRAPH_TOKEN): "me" (the
@@ -222,7 +222,7 @@ class Handler(base.RecordingHandler):
                 self.close_connection = True
         elif route == "/empty":
             self.send_bytes(200, b"", [("Content-Type", "text/plain")])
-        elif route == "/drop":
+        elif route == "/close":
             self.close_connection = True
         elif route == "/cookie":
             self.send_bytes(200, b"cookie", [("Set-Cookie", "session=" + query.get("value", ["loopback-session-secret"])[0]),

@@ -20,6 +20,9 @@ Routes:
   GET  /__control/bundle_paths      {"sets": [{"key", "list": path, "files": {name: path},
                                     "sizes": {name: size}, "total": n}]}: each bundle set's list
                                     and files, with the sizes its list gives
+  GET  /__control/commands          {"commands": [...]}: the command table the checks use, each
+                                    {"number", "name", "route", "params": [{"name", "kind",
+                                    "min", "max", "required"}]} (min and max null for texts)
   POST /__control/shutdown          ends the server (status 1 with unfetched violations)
   POST /__control/decode_queue      {"base64": file}: a saved request queue, read strictly
   POST /__control/encode_queue      {"requests": [{"command": n, "values": {...}}]}: a file
@@ -678,6 +681,8 @@ class Handler(base.RecordingHandler):
                              "files": {name: folder + state.lit["data_separator"] + name for name in sizes},
                              "sizes": sizes, "total": sum(sizes.values())})
             return self.send_json({"sets": sets})
+        if op == "commands":
+            return self.send_json({"commands": [command_table_entry(c) for c in schema.COMMANDS]})
         if op == "shutdown":
             self.send_json({})
             self.wfile.flush()
@@ -915,6 +920,16 @@ class Handler(base.RecordingHandler):
             self.send_bytes(200, b"")
             return True
         return False
+
+
+def command_table_entry(command):
+    """One command of the table as the commands control gives it."""
+    params = []
+    for param in command.params:
+        low, high = (None, None) if param.kind == "text" else schema.limits_of(param)
+        params.append({"name": param.name, "kind": param.kind, "min": low, "max": high,
+                       "required": param.limit == schema.REQUIRED})
+    return {"number": command.number, "name": command.name, "route": command.route, "params": params}
 
 
 def make_protocol_server(log_path, literals=None):

@@ -16,6 +16,9 @@ LOG_LOCK = threading.Lock()
 
 class RecordingHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body go in two writes: with Nagle's algorithm the body of every answer
+    # on a kept-alive connection would wait for the client's delayed acknowledgement (40 ms).
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):
         pass

@@ -776,6 +776,21 @@ class ServerTests(unittest.TestCase):
         self.assertEqual(self.server.request("GET", folder + crypto.hash_name("MasterTable268"))[0], 404)
         self.assertEqual(len(self.server.violations()), 1, "nothing is asked without master data")
 
+    def test_the_command_table_control(self):
+        status, answer = self.server.control("commands")
+        self.assertEqual(status, 200)
+        commands = answer["commands"]
+        self.assertEqual([c["number"] for c in commands], list(range(139)))
+        self.assertEqual(commands[44]["name"], "MoveObject")
+        self.assertFalse(commands[44]["route"])
+        self.assertEqual([p["name"] for p in commands[44]["params"]],
+                         ["object_id", "from_cell", "to_cell", "direction", "time"])
+        self.assertEqual(commands[82]["params"], [{"name": "list_page", "kind": "int32", "min": 1,
+                                                   "max": 2147483647, "required": False}])
+        self.assertEqual(commands[44]["params"][3]["min"], -32768)
+        self.assertEqual(commands[138]["params"][0], {"name": "error_text", "kind": "text", "min": None,
+                                                      "max": None, "required": True})
+
     def test_file_controls(self):
         status, answer = self.server.control("encode_queue", {"requests": [{"command": 26, "values": {"time": 5}}]})
         self.assertEqual(status, 200)
