@@ -9,10 +9,34 @@
 
 #include "Classes/iPhoneWWW.h"
 #include "Platform/Application/RunLoop.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Runtime/Mono/ScriptBehaviourTestFixture.h"
 #include "Runtime/Core/Utility/TimeSinceStartup.h"
 #include "Runtime/Mono/Host/ScriptingUtility.h"
 #include "Tests/Support/LoopbackHttpServer.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+// Preferences of the case's own from before its set-up (fixtures clear keys there) until after
+// its tear-down, so that no case reads or writes the user's.
+class CasePreferences
+{
+public:
+    CasePreferences()
+        : m_Folder(MakeTemporaryFolder("preferences"))
+    {
+        UserDefaults::SetPathForTesting((m_Folder + "/UserDefaults.json").c_str());
+    }
+    ~CasePreferences()
+    {
+        UserDefaults::ResetForTesting();
+        RemoveTemporaryFolder(m_Folder);
+    }
+    CasePreferences(const CasePreferences&) = delete;
+    CasePreferences& operator=(const CasePreferences&) = delete;
+
+private:
+    std::string m_Folder;
+};
 
 class PluginBehaviourTest : public ScriptBehaviourTest
 {
@@ -114,5 +138,6 @@ protected:
         }
     }
 
+    CasePreferences m_Preferences;
     LoopbackHttpServer m_Server;
 };

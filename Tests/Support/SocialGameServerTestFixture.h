@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <nlohmann/json.hpp>
+#include "Platform/Foundation/SystemFolders.h"
 #include "Tests/Support/LoopbackProtocolServer.h"
 #include "Tests/Support/PluginBehaviourTestFixture.h"
 
@@ -17,6 +18,13 @@ protected:
     void StartGameServer()
     {
         ASSERT_TRUE(m_Game.IsRunning());
+        // The user folders of the case's own: the queue and the settings keep files there.
+        m_Home = MakeTemporaryFolder("social-home");
+        ASSERT_FALSE(m_Home.empty());
+        SystemFolders::SetFolderForTesting(SystemFolders::kHome, m_Home.c_str());
+        SystemFolders::SetFolderForTesting(SystemFolders::kDocuments, (m_Home + "/Documents").c_str());
+        SystemFolders::SetFolderForTesting(SystemFolders::kLibrary, (m_Home + "/Library").c_str());
+        SystemFolders::SetFolderForTesting(SystemFolders::kCaches, (m_Home + "/Library/Caches").c_str());
         AddGameBehaviour("VXNetConnectionManager", "VXNetConnectionManager");
         AddGameBehaviour("LumRequestManager", "LumRequestManager");
         Probe("FacebookProbe", "SetGameServer", { String(m_Game.ServerUrl()) });
@@ -29,6 +37,8 @@ protected:
             Probe("QueueProbe", "CloseConnections");
         names.insert(names.end(), { "LumRequestManager", "VXNetConnectionManager" });
         StopRoutinesAndDestroy(names);
+        SystemFolders::ResetForTesting();
+        RemoveTemporaryFolder(m_Home);
     }
 
     // "ok", "bare" (a success without records), or the result position the command's replies
@@ -77,6 +87,7 @@ protected:
     }
 
     LoopbackProtocolServer m_Game;
+    std::string m_Home;
 
 private:
     // Refused without a dialog: the component goes on as with any failed request.
