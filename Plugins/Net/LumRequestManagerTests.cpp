@@ -27,7 +27,6 @@ namespace
     class LumRequestQueueTest : public GameQueueTest
     {
     protected:
-        size_t m_Seen = 0;
 
         void SetUp() override
         {
@@ -65,33 +64,7 @@ namespace
         std::string Dialog() { return ProbeText("QueueProbe", "Dialog"); }
         std::string Scenes() { return ProbeText("QueueProbe", "Scenes"); }
         std::string State(const char* name) { return ProbeText("QueueProbe", "RequestState", { String(name) }); }
-        // The commands the server received since the last look, joined by commas.
-        std::string Received()
-        {
-            const nlohmann::json log = nlohmann::json::parse(m_Game.Control("log").body);
-            std::string received;
-            const nlohmann::json& requests = log["requests"];
-            for (size_t i = m_Seen; i < requests.size(); ++i)
-                received += (received.empty() ? "" : ",") + std::to_string(requests[i]["command"].get<int>());
-            m_Seen = requests.size();
-            return received;
-        }
-        // Frames until count callbacks came; they, one a line.
-        std::string Callbacks(size_t count, double gameSeconds = 0.02)
-        {
-            std::string all;
-            size_t lines = 0;
-            EXPECT_TRUE(FramesUntil([&]() {
-                const std::string taken = ProbeText("QueueProbe", "TakeCallbacks");
-                if (!taken.empty())
-                {
-                    all += (all.empty() ? "" : "\n") + taken;
-                    lines += 1 + std::count(taken.begin(), taken.end(), '\n');
-                }
-                return lines >= count;
-            }, 20.0, gameSeconds)) << "callbacks so far: " << all;
-            return all;
-        }
+        std::string Callbacks(size_t count, double gameSeconds = 0.02) { return CollectCallbacks("QueueProbe", count, gameSeconds); }
         std::string TakeCallbacks() { return ProbeText("QueueProbe", "TakeCallbacks"); }
         void WaitForDialog()
         {
@@ -141,14 +114,14 @@ TEST_F(LumRequestQueueTest, SignInsGoFirstEqualFlagsInQueueOrderAndEachPostCarri
     // Without a server address nothing leaves; the requests wait.
     Probe("QueueProbe", "SetServer", { nullptr });
     Frames(10);
-    EXPECT_EQ("", Received());
+    EXPECT_EQ("", ReceivedCommands());
     EXPECT_EQ("main=13,14,42,12 pending= busy=False", Queue());
 
     Probe("QueueProbe", "SetServer", { String(m_Game.ServerUrl()) });
     EXPECT_EQ("first failed=False response=True code=3\nlate failed=False response=True code=3\n"
               "report failed=False response=True code=3\nlater failed=False response=True code=3",
               Callbacks(4));
-    EXPECT_EQ("14,13,42,12", Received());
+    EXPECT_EQ("14,13,42,12", ReceivedCommands());
     const std::string url = m_Game.ServerUrl() + "/lum/game/";
     EXPECT_EQ("LumRequestManagerMain 10 GameServer " + url + "friend_screen_open.cgi\n"
               "LumRequestManagerMain 10 GameServer " + url + "data_load13.cgi\n"
@@ -179,14 +152,14 @@ TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehind
         Send("again", kComplete);
         Frames(5);
         EXPECT_EQ("main= pending=42,43,52,42 busy=False", Queue()) << fault;
-        EXPECT_EQ("42", Received()) << fault;
+        EXPECT_EQ("42", ReceivedCommands()) << fault;
 
         Send("load", kLoad13);
         EXPECT_EQ("complete failed=False response=True code=3\nfinish failed=False response=True code=3\n"
                   "collect failed=False response=True code=3\nagain failed=False response=True code=3\n"
                   "load failed=False response=True code=3",
                   Callbacks(5)) << fault;
-        EXPECT_EQ("42,43,52,42,13", Received()) << fault;
+        EXPECT_EQ("42,43,52,42,13", ReceivedCommands()) << fault;
     }
 
     // With a foreground request behind it, only the failed one is shelved.
@@ -197,7 +170,7 @@ TEST_F(LumRequestQueueTest, AFailedBackgroundRequestTakesTheBackgroundOnesBehind
     EXPECT_EQ("complete failed=True response=False\nfinish failed=False response=True code=3\nload failed=False response=True code=3",
               Callbacks(3));
     EXPECT_EQ("main= pending=42 busy=False", Queue());
-    EXPECT_EQ("42,43,13", Received());
+    EXPECT_EQ("42,43,13", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, ThePendingListMergesAfterThreeHundredSecondsWithANetworkAndAtOnceWhenTheClockWentBack)
@@ -216,7 +189,7 @@ TEST_F(LumRequestQueueTest, ThePendingListMergesAfterThreeHundredSecondsWithANet
     clock = kNow + 300;
     Probe("QueueProbe", "SetClock", { &clock });
     EXPECT_EQ("complete failed=True response=False", Callbacks(1)) << "sent again and failed again";
-    EXPECT_EQ("42,42", Received());
+    EXPECT_EQ("42,42", ReceivedCommands());
 
     // Unreachable: only the stamp moves, so reachable again one second later merges nothing.
     SetReachable(false);
@@ -233,7 +206,7 @@ TEST_F(LumRequestQueueTest, ThePendingListMergesAfterThreeHundredSecondsWithANet
     clock = kNow;
     Probe("QueueProbe", "SetClock", { &clock });
     EXPECT_EQ("complete failed=False response=True code=3", Callbacks(1));
-    EXPECT_EQ("42", Received());
+    EXPECT_EQ("42", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, TheBusyIconComesOnTheHundredAndFiftyFirstWaitingFrameAndGoesOnTheFirstEmptyOne)
@@ -279,7 +252,7 @@ TEST_F(LumRequestQueueTest, WithoutAServerAddressSendShowsTheCommunicationErrorA
     EXPECT_EQ("TitleScene input=True saving=False", Scenes());
     Frames(3);
     EXPECT_EQ("TitleScene", Level());
-    EXPECT_EQ("", Received());
+    EXPECT_EQ("", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundRequestsAndLeavesToTheFallbackScene)
@@ -294,7 +267,7 @@ TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundReques
     EXPECT_EQ("screen failed=True response=False", TakeCallbacks()) << "dropped at the restart, finished";
     EXPECT_EQ("main= pending=42 busy=True", Queue());
     Frames(3);
-    EXPECT_EQ("13", Received()) << "nothing goes while the dialog is open";
+    EXPECT_EQ("13", ReceivedCommands()) << "nothing goes while the dialog is open";
 
     Probe("QueueProbe", "CloseDialog");
     EXPECT_EQ("load failed=True response=False", TakeCallbacks());
@@ -308,7 +281,7 @@ TEST_F(LumRequestQueueTest, AForegroundFailureFinishesTheWaitingForegroundReques
 
     Send("again", kLoad13);
     EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
-    EXPECT_EQ("13", Received());
+    EXPECT_EQ("13", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, WithTheRetrySwitchYesSendsAgainAndOnlyTheSecondQuestionsYesGivesUp)
@@ -319,7 +292,7 @@ TEST_F(LumRequestQueueTest, WithTheRetrySwitchYesSendsAgainAndOnlyTheSecondQuest
     EXPECT_EQ("Confirm:net_retry_question", Dialog());
     Probe("QueueProbe", "AnswerDialog", { &kYes });
     EXPECT_TRUE(FramesUntil([&]() { return Dialog() != "<none>"; }));
-    EXPECT_EQ("13,13", Received()) << "sent again";
+    EXPECT_EQ("13,13", ReceivedCommands()) << "sent again";
     EXPECT_EQ("Confirm:net_retry_question", Dialog());
     Probe("QueueProbe", "AnswerDialog", { &kNo });
     EXPECT_EQ("Confirm:net_retry_give_up", Dialog());
@@ -353,7 +326,7 @@ TEST_F(LumRequestQueueTest, InTheEventSceneAForegroundFailureKeepsTheSceneAndThe
     Frames(5);
     EXPECT_EQ("main= pending=42 busy=True", Queue());
     EXPECT_EQ(std::to_string(kGameNow), ProbeText("QueueProbe", "LastStamp")) << "stamped at the restart";
-    EXPECT_EQ("13", Received());
+    EXPECT_EQ("13", ReceivedCommands());
 
     Probe("QueueProbe", "CloseDialog");
     EXPECT_EQ("load failed=True response=False", TakeCallbacks());
@@ -362,10 +335,10 @@ TEST_F(LumRequestQueueTest, InTheEventSceneAForegroundFailureKeepsTheSceneAndThe
     EXPECT_EQ("<none>", SavedCommands());
     // The interval has passed: the first free frame merges the kept list and the report goes.
     EXPECT_EQ("complete failed=False response=True code=3", Callbacks(1));
-    EXPECT_EQ("42", Received());
+    EXPECT_EQ("42", ReceivedCommands());
     Send("again", kLoad13);
     EXPECT_EQ("again failed=False response=True code=3", Callbacks(1));
-    EXPECT_EQ("13", Received());
+    EXPECT_EQ("13", ReceivedCommands());
     // Giving up at the retry question keeps the scene as well.
     Scenario({ Fault(kLoad13, "http_500") });
     Probe("QueueProbe", "SendWithRetry", { String("retry"), const_cast<int*>(&kLoad13) });
@@ -418,7 +391,7 @@ TEST_F(LumRequestQueueTest, PastTheDeadlineInTheEventSceneAReplyOnlyEndsItsReque
         Frames(6, 0.1);
         EXPECT_EQ("MyTownScene input=False saving=False", Scenes()) << entry.name;
         EXPECT_EQ("MyTownScene", Level()) << entry.name;
-        EXPECT_EQ(std::to_string(entry.command), Received()) << entry.name;
+        EXPECT_EQ(std::to_string(entry.command), ReceivedCommands()) << entry.name;
     }
 }
 
@@ -489,7 +462,7 @@ TEST_F(LumRequestQueueTest, EachResultKindHasItsReaction)
         for (const auto& url : GetOpenedExternalURLsForTesting())
             opened += url.c_str();
         EXPECT_EQ(entry.opened, opened) << label;
-        EXPECT_EQ("13", Received()) << label;
+        EXPECT_EQ("13", ReceivedCommands()) << label;
     }
 
     // Passing through, an error reply reaches the callback as a success.
@@ -514,7 +487,7 @@ TEST_F(LumRequestQueueTest, ARepliesThatDoNotDecodeFailTheRequestAndTheNextOneGo
         Send("load", kLoad13);
         EXPECT_EQ("complete failed=True response=False\nload failed=False response=True code=3", Callbacks(2)) << fault;
         EXPECT_EQ("main= pending= busy=False", Queue()) << fault;
-        EXPECT_EQ("42,13", Received()) << fault;
+        EXPECT_EQ("42,13", ReceivedCommands()) << fault;
         Frame();
         EXPECT_EQ(3, *static_cast<int*>(mono_object_unbox(Probe("QueueProbe", "FreeSlots")))) << fault;
     }
@@ -535,7 +508,7 @@ TEST_F(LumRequestQueueTest, AnInvalidForegroundRequestTakesTheFailurePathAndAnIn
     EXPECT_EQ("main= pending= busy=False", Queue()) << "not shelved";
     Send("load", kLoad13);
     EXPECT_EQ("load failed=False response=True code=3", Callbacks(1));
-    EXPECT_EQ("13", Received());
+    EXPECT_EQ("13", ReceivedCommands());
 }
 
 TEST_F(LumRequestQueueTest, TheTimeSyncSetsTheServerOffsetAndOtherUsersPendingRequestsCanBeDropped)
@@ -556,7 +529,7 @@ TEST_F(LumRequestQueueTest, TheTimeSyncSetsTheServerOffsetAndOtherUsersPendingRe
     WaitForDialog();
     Probe("QueueProbe", "CloseDialog");
     EXPECT_EQ("failed done overlay=False", TakeCallbacks());
-    EXPECT_EQ("12,12", Received());
+    EXPECT_EQ("12,12", ReceivedCommands());
 
     // Two users' reports shelved; the other user's go.
     Scenario({ Fault(kComplete, "http_500") }, nlohmann::json::array({ 5, 6 }));
@@ -595,7 +568,7 @@ TEST_F(LumRequestQueueTest, APauseStampsTheIntervalAndQuittingCancelsTheGamePost
     Send("load", kLoad13);
     std::string received;
     EXPECT_TRUE(FramesUntil([&]() {
-        const std::string more = Received();
+        const std::string more = ReceivedCommands();
         received += (received.empty() || more.empty() ? "" : ",") + more;
         return received == "42,42,13";
     })) << "the merged report, then the load: " << received;

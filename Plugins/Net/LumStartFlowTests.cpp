@@ -25,7 +25,6 @@ namespace StartFlowTests
     class LumStartFlowTest : public GameQueueTest
     {
     protected:
-        size_t m_Seen = 0;
 
         void SetUp() override
         {
@@ -63,17 +62,6 @@ namespace StartFlowTests
         void Send(const char* name, int command, int flag = 1000)
         {
             Probe("QueueProbe", "Send", { String(name), &command, &flag });
-        }
-        // The game commands the server received since the last look, joined by commas.
-        std::string Received()
-        {
-            const nlohmann::json log = nlohmann::json::parse(m_Game.Control("log").body);
-            std::string received;
-            const nlohmann::json& requests = log["requests"];
-            for (size_t i = m_Seen; i < requests.size(); ++i)
-                received += (received.empty() ? "" : ",") + std::to_string(requests[i]["command"].get<int>());
-            m_Seen = requests.size();
-            return received;
         }
         nlohmann::json LastRequest()
         {
@@ -125,19 +113,19 @@ TEST_F(LumStartFlowTest, TheSettingsComeFromTheFixedAddressThenTheLoginTheSyncAn
     EXPECT_EQ(0u, ProbeText("StartFlowProbe", "LoginState").rfind("kind=1 "));
     EXPECT_EQ("login failed=False user=5", WaitForLog());
     EXPECT_TRUE(FramesUntil([&]() { return !ProbeText("QueueProbe", "TakeCallbacks").empty(); }));
-    EXPECT_EQ("1,13", Received());
+    EXPECT_EQ("1,13", ReceivedCommands());
 
     int user = 5;
     Probe("QueueProbe", "SetUser", { &user });
     Send("check", kStartAccountCheck, 1000);
     EXPECT_TRUE(FramesUntil([&]() { return !ProbeText("QueueProbe", "TakeCallbacks").empty(); }));
-    EXPECT_EQ("3", Received());
+    EXPECT_EQ("3", ReceivedCommands());
     EXPECT_EQ(5, LastRequest()["values"]["user_id"].get<int>());
 
     Probe("QueueProbe", "SyncTime", { String("sync") });
     EXPECT_EQ("True", ProbeText("StartFlowProbe", "Overlay"));
     EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "TakeCallbacks") == "sync done overlay=False"; }));
-    EXPECT_EQ("12", Received());
+    EXPECT_EQ("12", ReceivedCommands());
     const long long now = std::stoll(ProbeText("StartFlowProbe", "ServerNow"));
     EXPECT_LE(kStartServerTime, now);
     EXPECT_GE(kStartServerTime + 2, now);
@@ -191,12 +179,12 @@ TEST_F(LumStartFlowTest, APauseSavesTheBackgroundRequestsAndTheNextStartRestores
     EXPECT_EQ("2", ProbeText("StartFlowProbe", "SequenceCounter"));
 
     // Merged back and sent: the server checks their refreshed common values.
-    Received();
+    ReceivedCommands();
     Probe("QueueProbe", "SignIn");
     int64_t zero = 0;
     Probe("QueueProbe", "SetLastStamp", { &zero });
     EXPECT_TRUE(FramesUntil([&]() { return ProbeText("QueueProbe", "Queue") == "main= pending= busy=False"; }));
-    EXPECT_EQ("42,52", Received());
+    EXPECT_EQ("42,52", ReceivedCommands());
     EXPECT_EQ("", ProbeText("QueueProbe", "TakeCallbacks"));
     m_Game.ExpectNoViolations();
 }
@@ -243,7 +231,7 @@ TEST_F(LumStartFlowTest, TheLoginRemembersItsKindAndTimeRepeatsItselfAndExpiresA
     Probe("QueueProbe", "SetClock", { &clock });
     EXPECT_EQ("False", ProbeText("StartFlowProbe", "Expired"));
     Frames(2);
-    EXPECT_EQ("", Received()) << "Resend without a login sends nothing";
+    EXPECT_EQ("", ReceivedCommands()) << "Resend without a login sends nothing";
 
     Probe("StartFlowProbe", "Login", { String(""), String("device-1") });
     EXPECT_EQ("kind=1 time=" + std::to_string(sent - 32400) + " busy=True", ProbeText("StartFlowProbe", "LoginState"));
@@ -252,7 +240,7 @@ TEST_F(LumStartFlowTest, TheLoginRemembersItsKindAndTimeRepeatsItselfAndExpiresA
     Probe("QueueProbe", "SetClock", { &clock });
     EXPECT_EQ("login failed=False user=0", WaitForLog());
     EXPECT_EQ("kind=1 time=" + std::to_string(sent - 32400) + " busy=False", ProbeText("StartFlowProbe", "LoginState"));
-    EXPECT_EQ("1", Received());
+    EXPECT_EQ("1", ReceivedCommands());
     const nlohmann::json login = LastRequest()["values"];
     EXPECT_EQ("", login["game_center_id"]);
     EXPECT_EQ("device-1", login["device_id"]);
@@ -270,15 +258,15 @@ TEST_F(LumStartFlowTest, TheLoginRemembersItsKindAndTimeRepeatsItselfAndExpiresA
 
     // Resend repeats the stored texts; the text login is kind 3.
     EXPECT_EQ("1", ProbeText("StartFlowProbe", "Resend"));
-    EXPECT_TRUE(FramesUntil([&]() { return Received() == "1"; }));
+    EXPECT_TRUE(FramesUntil([&]() { return ReceivedCommands() == "1"; }));
     EXPECT_EQ("device-1", LastRequest()["values"]["device_id"]);
     Probe("StartFlowProbe", "LoginWithText", { String("login words") });
     EXPECT_EQ(0u, ProbeText("StartFlowProbe", "LoginState").rfind("kind=3 ", 0));
     EXPECT_EQ("text login failed=False", WaitForLog());
-    EXPECT_EQ("2", Received());
+    EXPECT_EQ("2", ReceivedCommands());
     EXPECT_EQ("login words", LastRequest()["values"]["login_text"]);
     EXPECT_EQ("2", ProbeText("StartFlowProbe", "Resend"));
-    EXPECT_TRUE(FramesUntil([&]() { return Received() == "2"; }));
+    EXPECT_TRUE(FramesUntil([&]() { return ReceivedCommands() == "2"; }));
     m_Game.ExpectNoViolations();
 }
 

@@ -30,7 +30,6 @@ namespace MiniGameReportTests
     class MiniGameReportTest : public GameQueueTest
     {
     protected:
-        size_t m_Seen = 0;
 
         void SetUp() override
         {
@@ -67,43 +66,11 @@ namespace MiniGameReportTests
         {
             return { { "command", command }, { "fault", fault } };
         }
-        // The game requests the server logged since the last look.
-        nlohmann::json Received()
-        {
-            const nlohmann::json requests = nlohmann::json::parse(m_Game.Control("log").body)["requests"];
-            nlohmann::json fresh = nlohmann::json::array();
-            for (size_t i = m_Seen; i < requests.size(); ++i)
-                fresh.push_back(requests[i]);
-            m_Seen = requests.size();
-            return fresh;
-        }
-        static std::string Commands(const nlohmann::json& requests)
-        {
-            std::string commands;
-            for (const nlohmann::json& request : requests)
-                commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
-            return commands;
-        }
         void SendScore(const char* name, uint32_t minigame, uint32_t entries, uint32_t level, uint32_t bonus)
         {
             Probe("MiniGameReportProbe", "SendScore", { String(name), &minigame, &entries, &level, &bonus, String(kScoreTextKey) });
         }
-        // Frames until count callbacks of the probe came; they, one a line.
-        std::string Callbacks(size_t count)
-        {
-            std::string all;
-            size_t lines = 0;
-            EXPECT_TRUE(FramesUntil([&]() {
-                const std::string taken = ProbeText("MiniGameReportProbe", "TakeCallbacks");
-                if (!taken.empty())
-                {
-                    all += (all.empty() ? "" : "\n") + taken;
-                    lines += 1 + std::count(taken.begin(), taken.end(), '\n');
-                }
-                return lines >= count;
-            })) << "callbacks so far: " << all;
-            return all;
-        }
+        std::string Callbacks(size_t count) { return CollectCallbacks("MiniGameReportProbe", count); }
         // The saved queue file as the server reads it: each request's command and values.
         nlohmann::json SavedRequests()
         {
@@ -147,7 +114,7 @@ TEST_F(MiniGameReportTest, TheRankingAsksBeforeItSendsAgainAndAResultAt180ShowsI
     // Yes: the same request goes again, behind the play; it is dropped again and asks again.
     Answer(kReportYes);
     EXPECT_EQ("Confirm:net_retry_question", NextDialog());
-    const nlohmann::json twice = Received();
+    const std::vector<nlohmann::json> twice = ReceivedRequests();
     ASSERT_EQ("134,133,134", Commands(twice));
     EXPECT_EQ(twice[0]["values"], twice[2]["values"]);
     EXPECT_EQ(1441792, twice[2]["values"]["minigame_id"].get<int64_t>());
@@ -162,7 +129,7 @@ TEST_F(MiniGameReportTest, TheRankingAsksBeforeItSendsAgainAndAResultAt180ShowsI
     EXPECT_EQ("Confirm:net_retry_question", Dialog());
     Answer(kReportYes);
     EXPECT_EQ("score failed=False response=True code=3 ranking=17", Callbacks(1)) << "the one callback, at last";
-    EXPECT_EQ("134", Commands(Received()));
+    EXPECT_EQ("134", Commands(ReceivedRequests()));
     EXPECT_EQ(" input=True saving=True", ProbeText("QueueProbe", "Scenes"));
 
     // Giving up ends it as failed and leaves for the fallback scene, after the queue was saved
@@ -186,7 +153,7 @@ TEST_F(MiniGameReportTest, TheRankingAsksBeforeItSendsAgainAndAResultAt180ShowsI
     EXPECT_EQ(40, saved[0]["values"]["carry_value"].get<int>());
     Frames(6, 0.1);
     EXPECT_EQ("MyTownScene input=False saving=False", ProbeText("QueueProbe", "Scenes"));
-    EXPECT_EQ("137,137,134", Commands(Received()));
+    EXPECT_EQ("137,137,134", Commands(ReceivedRequests()));
 
     // A reply at 180 shows the ranking's own text where another request shows the shared one.
     StartQueue();
@@ -201,7 +168,7 @@ TEST_F(MiniGameReportTest, TheRankingAsksBeforeItSendsAgainAndAResultAt180ShowsI
     EXPECT_EQ(0u, shared.find("Message:net_result_key_")) << shared;
     EXPECT_EQ(std::string::npos, shared.find(kScoreText)) << shared;
     Probe("QueueProbe", "CloseDialog");
-    EXPECT_EQ("134,134", Commands(Received()));
+    EXPECT_EQ("134,134", Commands(ReceivedRequests()));
     m_Game.ExpectNoViolations();
 }
 
@@ -224,9 +191,9 @@ TEST_F(MiniGameReportTest, DroppedBackgroundCommandsWaitAreSavedAtAPauseAndArriv
               "claim failed=True response=False",
               Callbacks(4));
     ASSERT_TRUE(FramesUntil([&]() { return Queue() == "main=131 pending=138,135,136,137 busy=True"; })) << Queue();
-    nlohmann::json dropped = nlohmann::json::array();
+    std::vector<nlohmann::json> dropped;
     EXPECT_TRUE(FramesUntil([&]() {
-        for (const nlohmann::json& request : Received())
+        for (const nlohmann::json& request : ReceivedRequests())
             dropped.push_back(request);
         return dropped.size() >= 5;
     })) << "the stalled one reaches the server";
@@ -276,7 +243,7 @@ TEST_F(MiniGameReportTest, DroppedBackgroundCommandsWaitAreSavedAtAPauseAndArriv
     Probe("QueueProbe", "SetLastStamp", { &zero });
     EXPECT_TRUE(FramesUntil([&]() { return Queue() == "main= pending= busy=False"; })) << Queue();
     Frames(10);
-    const nlohmann::json restored = Received();
+    const std::vector<nlohmann::json> restored = ReceivedRequests();
     ASSERT_EQ("138,135,136,137", Commands(restored));
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(dropped[i]["values"], restored[i]["values"]) << restored[i]["command"];

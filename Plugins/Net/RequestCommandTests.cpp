@@ -82,7 +82,6 @@ namespace RequestCommandTests
     class RequestCommandTest : public GameQueueTest
     {
     protected:
-        size_t m_Seen = 0;
         std::map<int, Command> m_Commands;
 
         void SetUp() override
@@ -198,53 +197,16 @@ namespace RequestCommandTests
             return own;
         }
 
-        // The game requests the server took since the last look.
-        std::vector<json> Received()
-        {
-            const json log = json::parse(m_Game.Control("log").body);
-            std::vector<json> received;
-            const json& requests = log["requests"];
-            for (size_t i = m_Seen; i < requests.size(); ++i)
-                received.push_back(requests[i]);
-            m_Seen = requests.size();
-            return received;
-        }
-        std::string ReceivedCommands()
-        {
-            std::string commands;
-            for (const json& request : Received())
-                commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
-            return commands;
-        }
-        // Frames until done answers true (then true) or a minute has passed; a frame waits for the
-        // run loop's sources only briefly, since most frames of a request wait on nothing.
+        // A frame waits for the run loop's sources only briefly, since most frames of a request
+        // wait on nothing.
         template<class Predicate>
         bool BusyFramesUntil(Predicate done, double gameSeconds = 0.02)
         {
-            const double giveUp = GetTimeSinceStartup() + 60.0;
-            while (!done())
-            {
-                if (GetTimeSinceStartup() > giveUp)
-                    return false;
-                Frame(gameSeconds, 0.001);
-            }
-            return true;
+            return FramesUntil(done, 60.0, gameSeconds, 0.001);
         }
-        // Frames until count callbacks came; they, one a line.
         std::string Callbacks(size_t count, double gameSeconds = 0.02)
         {
-            std::string all;
-            size_t lines = 0;
-            EXPECT_TRUE(BusyFramesUntil([&]() {
-                const std::string taken = ProbeText("RequestCommandProbe", "TakeCallbacks");
-                if (!taken.empty())
-                {
-                    all += (all.empty() ? "" : "\n") + taken;
-                    lines += 1 + std::count(taken.begin(), taken.end(), '\n');
-                }
-                return lines >= count;
-            }, gameSeconds)) << "callbacks so far: " << all;
-            return all;
+            return CollectCallbacks("RequestCommandProbe", count, gameSeconds, 0.001);
         }
         std::vector<std::string> Connections()
         {
@@ -348,7 +310,7 @@ namespace RequestCommandTests
             for (const auto& request : requests)
                 expected += (expected.empty() ? "" : "\n") + ("c" + std::to_string(request.first)) + " failed=False response=True";
             EXPECT_EQ(expected, Callbacks(requests.size()));
-            const std::vector<json> received = Received();
+            const std::vector<json> received = ReceivedRequests();
             ASSERT_EQ(requests.size(), received.size());
             const std::vector<std::string> connections = Connections();
             ASSERT_EQ(requests.size(), connections.size());
@@ -411,7 +373,7 @@ namespace RequestCommandTests
             SCOPED_TRACE(label);
             Send(label, command, values);
             EXPECT_EQ(label + " failed=False response=True", Callbacks(1));
-            const std::vector<json> received = Received();
+            const std::vector<json> received = ReceivedRequests();
             ASSERT_EQ(1u, received.size());
             EXPECT_EQ(command, received[0]["command"].get<int>());
             EXPECT_EQ(OnTheWire(command, values), OwnValues(m_Commands.at(command), received[0]["values"]));
@@ -428,7 +390,7 @@ namespace RequestCommandTests
             Scenario({ { { "command", 13 }, { "records", { counters, { 21, { { 5, 2, 100, 200 } } } } } } });
             Send("load", 13);
             ASSERT_EQ("load failed=False response=True", Callbacks(1));
-            Received();
+            ReceivedRequests();
             Connections();
             Probe("RequestCommandProbe", "RefreshUserData");
             ASSERT_EQ(ExpectedCounters({}), Counters());
@@ -537,7 +499,7 @@ TEST_F(RequestCommandTest, TimeIsTheServerClocksLowThirtyTwoBitsAndPresentIdsAre
     EXPECT_EQ("t26 failed=False response=True\nt39 failed=False response=True\nt64 failed=False response=True\n"
               "present failed=False response=True",
               Callbacks(4));
-    const std::vector<json> received = Received();
+    const std::vector<json> received = ReceivedRequests();
     ASSERT_EQ(4u, received.size());
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(5, received[i]["values"]["time"].get<int64_t>()) << stamped[i].command;
@@ -633,7 +595,7 @@ TEST_F(RequestCommandTest, IdsArePercentEncodedOnTheWireAndUnchangedInTheArrayFo
         // "-", "." and "_" unescaped, a space as "+".
         Probe("RequestCommandProbe", "Send", { String(name + " read") });
         EXPECT_EQ(name + " read failed=False response=True", Callbacks(1));
-        const std::vector<json> received = Received();
+        const std::vector<json> received = ReceivedRequests();
         ASSERT_EQ(1u, received.size());
         EXPECT_EQ(values, OwnValues(m_Commands.at(n), received[0]["values"]));
 
@@ -657,7 +619,7 @@ TEST_F(RequestCommandTest, IdsArePercentEncodedOnTheWireAndUnchangedInTheArrayFo
         EXPECT_EQ("13/13: UInt32 0", ProbeText("RequestCommandProbe", "ReadBack", { String(name), String(name + " read") }));
         Probe("RequestCommandProbe", "Send", { String(name) });
         EXPECT_EQ(name + " failed=False response=True", Callbacks(1));
-        const std::vector<json> received = Received();
+        const std::vector<json> received = ReceivedRequests();
         ASSERT_EQ(1u, received.size());
         EXPECT_EQ(json({ { "target_user_id", 0 } }), OwnValues(m_Commands.at(n), received[0]["values"]));
     }
@@ -739,7 +701,7 @@ TEST_F(RequestCommandTest, EachHookChangesExactlyItsCountersInsideSendAndTheRequ
         EXPECT_EQ("main=" + std::to_string(entry.command) + " pending= busy=False", Queue());
         EXPECT_EQ(std::string(entry.label) + " failed=False response=True", Callbacks(1));
         EXPECT_EQ(applied, Counters()) << "the reply changes nothing more";
-        const std::vector<json> received = Received();
+        const std::vector<json> received = ReceivedRequests();
         ASSERT_EQ(1u, received.size()) << "still sent";
         EXPECT_EQ(OnTheWire(entry.command, entry.values), OwnValues(m_Commands.at(entry.command), received[0]["values"]));
         Connections();
@@ -800,7 +762,7 @@ TEST_F(RequestCommandTest, ADroppedBackgroundReportWaitsMergesBehindTheNextForeg
     Probe("RequestCommandProbe", "SetVersions", { &versions });
     Send("presents", 67);
     EXPECT_EQ("dropped failed=False response=True\npresents failed=False response=True", Callbacks(2));
-    const std::vector<json> received = Received();
+    const std::vector<json> received = ReceivedRequests();
     ASSERT_EQ(2u, received.size());
     EXPECT_EQ(44, received[0]["command"].get<int>());
     EXPECT_EQ(second, OwnValues(m_Commands.at(44), received[0]["values"]));
@@ -868,7 +830,7 @@ TEST_F(RequestCommandTest, APauseSavesTheDroppedReportAloneAndTheNextStartSendsI
     Probe("QueueProbe", "SetLastStamp", { &zero });
     EXPECT_TRUE(FramesUntil([&]() { return Queue() == "main= pending= busy=False"; }));
     Frames(10);
-    const std::vector<json> received = Received();
+    const std::vector<json> received = ReceivedRequests();
     ASSERT_EQ(1u, received.size());
     EXPECT_EQ(44, received[0]["command"].get<int>());
     EXPECT_EQ(move, OwnValues(m_Commands.at(44), received[0]["values"]));
@@ -905,7 +867,7 @@ TEST_F(RequestCommandTest, TheCommandListSendsItsNineteenCommandsInOrderEachAfte
     }
     EXPECT_EQ(expected + "done\n", lines);
     // The server takes the parameterless ones with the 12 common pairs alone, 33 with its one.
-    const std::vector<json> received = Received();
+    const std::vector<json> received = ReceivedRequests();
     std::string commands;
     for (const json& request : received)
     {

@@ -3,7 +3,10 @@
 // network, the game's scenes as levels to load, the connection manager and the queue.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
 #include "Platform/Device/DeviceInfo.h"
 #include "Platform/Foundation/SystemFolders.h"
 #include "Tests/Support/GameSceneLevels.h"
@@ -17,6 +20,7 @@ protected:
     LoopbackProtocolServer m_Game;
     GameSceneLevels m_Levels;
     std::string m_Root;
+    size_t m_RequestsSeen = 0;
 
     void SetUp() override
     {
@@ -52,6 +56,43 @@ protected:
     }
 
     void BeforeFrameWork() override { m_Levels.PreloadStep(); }
+
+    // The game requests the server logged since the last look.
+    std::vector<nlohmann::json> ReceivedRequests()
+    {
+        const nlohmann::json requests = nlohmann::json::parse(m_Game.Control("log").body)["requests"];
+        std::vector<nlohmann::json> fresh;
+        for (size_t i = m_RequestsSeen; i < requests.size(); ++i)
+            fresh.push_back(requests[i]);
+        m_RequestsSeen = requests.size();
+        return fresh;
+    }
+    // The command numbers of requests, joined by commas.
+    static std::string Commands(const std::vector<nlohmann::json>& requests)
+    {
+        std::string commands;
+        for (const nlohmann::json& request : requests)
+            commands += (commands.empty() ? "" : ",") + std::to_string(request["command"].get<int>());
+        return commands;
+    }
+    std::string ReceivedCommands() { return Commands(ReceivedRequests()); }
+
+    // Frames until count callbacks that the probe class recorded came; they, one a line.
+    std::string CollectCallbacks(const char* probeClass, size_t count, double gameSeconds = 0.02, double frameWait = 0.01)
+    {
+        std::string all;
+        size_t lines = 0;
+        EXPECT_TRUE(FramesUntil([&]() {
+            const std::string taken = ProbeText(probeClass, "TakeCallbacks");
+            if (!taken.empty())
+            {
+                all += (all.empty() ? "" : "\n") + taken;
+                lines += 1 + std::count(taken.begin(), taken.end(), '\n');
+            }
+            return lines >= count;
+        }, 60.0, gameSeconds, frameWait)) << "callbacks so far: " << all;
+        return all;
+    }
 
     static void SetReachable(bool reachable)
     {

@@ -68,16 +68,17 @@ protected:
         m_Calls->Update(kEndOfFrame);
     }
 
-    // Frames until done answers true (then true) or the real seconds have passed.
+    // Frames until done answers true (then true) or the real seconds have passed; each frame
+    // waits up to frameWait for the run loop's sources.
     template<class Predicate>
-    bool FramesUntil(Predicate done, double realSeconds = 10.0, double gameSeconds = 0.02)
+    bool FramesUntil(Predicate done, double realSeconds = 10.0, double gameSeconds = 0.02, double frameWait = 0.01)
     {
         const double giveUp = GetTimeSinceStartup() + realSeconds;
         while (!done())
         {
             if (GetTimeSinceStartup() > giveUp)
                 return false;
-            Frame(gameSeconds, 0.01);
+            Frame(gameSeconds, frameWait);
         }
         return true;
     }
