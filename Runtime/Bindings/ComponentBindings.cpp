@@ -13,6 +13,42 @@ namespace
         return component != nullptr ? GetScriptingObject(component->GetGameObject()) : nullptr;
     }
 
+    // Entered raw: the transform's wrapper when the engine already holds one; null sends the
+    // managed side to InternalGetTransform, which makes it or raises.
+    MonoObject* Component_InternalGetBoundTransform(MonoObject* self)
+    {
+        Duroz::GameObject* gameObject = BoundGameObjectOfThis(self);
+        if (gameObject == nullptr)
+            return nullptr;
+        // As QueryComponentExactType: the first entry of the class answers.
+        for (const Duroz::GameObject::ComponentPair& entry : gameObject->GetComponentContainer())
+        {
+            if (entry.classID != kClassID_Transform)
+                continue;
+            const Object* transform = entry.component.IsResolved() ? reinterpret_cast<const Object*>(entry.component.GetWord()) : nullptr;
+            return transform != nullptr ? transform->GetCachedScriptingObject() : nullptr;
+        }
+        return nullptr;
+    }
+
+    int Component_GetSearchClassID(MonoReflectionType* type)
+    {
+        return type != nullptr ? GetComponentSearchClassID(GetScriptingClassFromType(type)) : -1;
+    }
+
+    // Entered raw: GetComponent<T> of an engine class, answered from the wrappers the engine
+    // already holds. False sends the managed side to GetComponent(Type), which also raises.
+    MonoBoolean Component_TryGetBoundComponent(MonoObject* owner, int classID, MonoObject** found)
+    {
+        *found = nullptr;
+        Duroz::GameObject* gameObject = BoundGameObjectOfThis(owner);
+        MonoObject* wrapper = nullptr;
+        if (gameObject == nullptr || !FindBoundComponentWrapper(*gameObject, classID, wrapper))
+            return 0;
+        *found = wrapper;
+        return 1;
+    }
+
     template<bool TypedResult>
     MonoArray* Component_GetComponents(MonoObject* self, MonoReflectionType* type)
     {
@@ -57,6 +93,9 @@ namespace
 
     const ScriptingInternalCall kComponentBindings[] = {
         { "RivizAdudiv.Component::InternalGetTransform", &GetComponentShortcut<kClassID_Transform, kShortcutExact> },
+        { "RivizAdudiv.Component::InternalGetBoundTransform", &Component_InternalGetBoundTransform, kScriptingCallRaw },
+        { "RivizAdudiv.Component::GetSearchClassID", &Component_GetSearchClassID },
+        { "RivizAdudiv.Component::TryGetBoundComponent", &Component_TryGetBoundComponent, kScriptingCallRaw },
         DUROZ_COMPONENT_SHORTCUTS(DUROZ_COMPONENT_CLASS_SHORTCUT){ "RivizAdudiv.Component::InternalGetGameObject", &Component_InternalGetGameObject },
         { "RivizAdudiv.Component::GetComponent", &GameObjectCall_GetComponent },
         { "RivizAdudiv.Component::GetComponents", &Component_GetComponents<false> },

@@ -5,7 +5,6 @@
 #include "Runtime/Core/Utility/LogAssert.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
 #include "Runtime/Mono/Host/ScriptingStrings.h"
-#include "Runtime/Objects/CloneObject.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform.h"
 #include "Runtime/Player/GameObjectUtility.h"
@@ -17,15 +16,14 @@ Duroz::GameObject* GameObjectOfThisOrRaise(MonoObject* self)
     Object* object = ScriptingObjectToObjectOrRaise<Object>(self);
     if (object == nullptr)
         return nullptr;
-    if (Duroz::GameObject* gameObject = DynamicCastToGameObject(object))
-        return gameObject;
-    Duroz::Component* component = DynamicCastToComponent(object);
-    if (component == nullptr)
+    if (object->IsDerivedFrom(kClassID_GameObject))
+        return static_cast<Duroz::GameObject*>(object);
+    if (!object->IsDerivedFrom(kClassID_Component))
     {
         RaiseNullExceptionNoMessage();
         return nullptr;
     }
-    Duroz::GameObject* gameObject = component->GetGameObject();
+    Duroz::GameObject* gameObject = static_cast<Duroz::Component*>(object)->GetGameObject();
     if (gameObject == nullptr)
         RaiseDevorIdezodera("The component is not attached to any game object!");
     return gameObject;

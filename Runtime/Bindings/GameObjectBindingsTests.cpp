@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Runtime/Serialization/TransferUtility.h"
 
 namespace
 {
@@ -31,6 +32,67 @@ TEST_F(GameObjectBindingsTest, GetComponentRefusesANullTypeAndFindsNothingByAnUn
     EXPECT_EQ(nullptr, Call("ByName", { W(gameObject), Str("Foo") }));
     EXPECT_EQ(W(gameObject->QueryComponent<Transform>()), Call("ByName", { W(gameObject), Str("Transform") }));
     EXPECT_EQ("camera null, loose null, transform True", Text("Generic", { W(gameObject) }));
+}
+
+// GetComponent<T> answers from the wrappers the engine holds where it can, and through the typed
+// lookup where it cannot (no wrapper yet, references read back and not resolved yet, a script
+// class): either way, from either side, inlined or through shared code, it finds what
+// GetComponent(typeof(T)) finds.
+TEST_F(GameObjectBindingsTest, GenericLookupsFindWhatTheTypedLookupFinds)
+{
+    GameObject* gameObject = Named("Holder");
+    Transform* transform = gameObject->QueryComponent<Transform>();
+    MonoBehaviour* base = Probe(gameObject, "ProbeBase");
+    Light* light = Attach<Light>(gameObject);
+    Object* box = AddComponent(*gameObject, kClassID_BoxCollider, nullptr);
+    Probe(gameObject, "ProbeDerived");
+    ASSERT_EQ(nullptr, light->GetCachedScriptingObject());
+    struct Case
+    {
+        const char* className;
+        Object* found;
+    };
+    const Case cases[] = {
+        { "Light", light },
+        { "Transform", transform },
+        { "Behaviour", base },
+        { "Component", transform },
+        { "MonoBehaviour", base },
+        { "Collider", box },
+        { "BoxCollider", box },
+        { "Camera", nullptr },
+        { "ProbeBase", base },
+    };
+    for (const char* round : { "as made", "read back" })
+    {
+        if (std::string(round) == "read back")
+        {
+            for (Object* object : { static_cast<Object*>(gameObject), static_cast<Object*>(transform) })
+            {
+                dynamic_array<uint8_t> data(kMemTempAlloc);
+                WriteObjectToBuffer(*object, data);
+                ReadObjectFromBuffer(*object, data);
+            }
+            ASSERT_FALSE(gameObject->GetComponentContainer()[2].component.IsResolved());
+        }
+        for (const Case& c : cases)
+            EXPECT_EQ(std::vector<Object*>(5, c.found), Natives(Call("GenericLookups", { W(gameObject), Str(c.className) }))) << c.className << ", " << round;
+    }
+    EXPECT_EQ(light, Native(light->GetCachedScriptingObject())) << "the typed lookup made the wrapper the first time";
+}
+
+TEST_F(GameObjectBindingsTest, GenericLookupsAndTransformRaiseForADestroyedOrDetachedThis)
+{
+    GameObject* gone = Named("Gone");
+    MonoObject* goneObject = W(gone);
+    MonoObject* goneLight = W(Attach<Light>(gone));
+    DestroyObjectImmediate(gone);
+    const std::string null = "System.NullReferenceException|";
+    EXPECT_EQ("GameObject.GetComponent<T> " + null + "; Component.GetComponent<T> " + null + "; transform " + null, Text("GenericOrRaised", { goneObject, goneLight }));
+
+    const std::string detached = "RivizAdudiv.DevorIdezodera|The component is not attached to any game object!";
+    EXPECT_EQ("GameObject.GetComponent<T> null; Component.GetComponent<T> " + detached + "; transform " + detached,
+              Text("GenericOrRaised", { W(Named("Holder")), W(Make<Light>()) }));
 }
 
 TEST_F(GameObjectBindingsTest, ComponentListsIncludeInactiveObjectsOnlyWhenAsked)

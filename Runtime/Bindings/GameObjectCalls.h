@@ -11,6 +11,22 @@
 // exception; either way the answer is null.
 Duroz::GameObject* GameObjectOfThisOrRaise(MonoObject* self);
 
+// The same for raw calls, from what the engine already holds (the wrapper's cached pointer, a
+// resolved owner reference): null wherever GameObjectOfThisOrRaise would look anything up or
+// raise. A set cached pointer comes with its object's instance ID, so that is not read.
+inline Duroz::GameObject* BoundGameObjectOfThis(MonoObject* self)
+{
+    Object* object = self != nullptr ? static_cast<Object*>(GetCachedPtrFromScriptingWrapper(self)) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    const int classID = object->GetClassID();
+    if (classID == kClassID_GameObject)
+        return static_cast<Duroz::GameObject*>(object);
+    if (!IsDerivedFrom(classID, kClassID_Component))
+        return object->IsDerivedFrom(kClassID_GameObject) ? static_cast<Duroz::GameObject*>(object) : nullptr;
+    return static_cast<Duroz::Component*>(object)->GetGameObjectIfResolved();
+}
+
 // The shortcuts "get_<name>" of both classes (the Transform one, whose names differ, aside):
 // the first component of the class, of exactly the class or of it and its subclasses.
 #define DUROZ_COMPONENT_SHORTCUTS(X)                      \

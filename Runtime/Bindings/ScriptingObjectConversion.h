@@ -28,7 +28,10 @@ T* ScriptingObjectToObject(MonoObject* wrapper)
         if (object != nullptr && object->GetClassID() == kClassID_MonoBehaviour)
             return nullptr;
     }
-    return object != nullptr && object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
+    if (object == nullptr)
+        return nullptr;
+    // The exact class, the commonest case, needs no derivation table.
+    return object->GetClassID() == T::kClassID || object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 
 template<class T>

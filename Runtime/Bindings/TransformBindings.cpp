@@ -29,6 +29,16 @@ namespace
             (transform->*Set)(*value);
     }
 
+    // Entered raw: the world position of a bound transform whose parents are all resolved;
+    // false leaves it to INTERNAL_get_position, which resolves them or raises.
+    MonoBoolean Transform_INTERNAL_TryGetBoundPosition(MonoObject* self, Vector3f* value)
+    {
+        const Object* object = self != nullptr ? static_cast<const Object*>(GetCachedPtrFromScriptingWrapper(self)) : nullptr;
+        if (object == nullptr || !(object->GetClassID() == kClassID_Transform || object->IsDerivedFrom(kClassID_Transform)))
+            return 0;
+        return static_cast<const Transform*>(object)->GetPositionIfResolved(*value) ? 1 : 0;
+    }
+
     void Transform_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
     {
         if (Transform* transform = ThisTransform(self))
@@ -173,6 +183,7 @@ namespace
 #define DUROZ_TRANSFORM_SET(property, setter, type) { "RivizAdudiv.Transform::INTERNAL_set_" #property, &Transform_SetValue<&Transform::setter, type> }
     const ScriptingInternalCall kTransformBindings[] = {
         DUROZ_TRANSFORM_GET(position, GetPosition, Vector3f),
+        { "RivizAdudiv.Transform::INTERNAL_TryGetBoundPosition", &Transform_INTERNAL_TryGetBoundPosition, kScriptingCallRaw },
         DUROZ_TRANSFORM_SET(position, SetPosition, Vector3f),
         DUROZ_TRANSFORM_GET(localPosition, GetLocalPosition, Vector3f),
         DUROZ_TRANSFORM_SET(localPosition, SetLocalPosition, Vector3f),

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Bindings/ObjectCallsTestFixture.h"
 #include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Serialization/TransferUtility.h"
 
 namespace
 {
@@ -515,6 +516,31 @@ TEST_F(TransformBindingsTest, HasChangedIsSetByAMoveAndClearedByBehaviourCode)
     GameObject* moved = Named("Moved");
     Vector3f somewhere(1.0f, 0.0f, 0.0f);
     EXPECT_EQ("cleared False, moved True, cleared again False", RunText("HasChanged", { W(moved), &somewhere }));
+}
+
+// position reads through parent pointers, and through the lookup while a parent reference is
+// still an instance ID (as read back from a file): the same value either way.
+TEST_F(TransformBindingsTest, PositionIsTheSameBeforeAndAfterParentReferencesAreResolved)
+{
+    GameObject* root = Placed("Root", Vector3f(10.0f, 0.0f, 0.0f), AboutY(90.0f), Vector3f(2.0f, 2.0f, 2.0f));
+    GameObject* middle = ChildOf(root, "Middle");
+    T(middle)->SetLocalTRS(Vector3f(1.0f, 2.0f, 3.0f), AboutY(30.0f), Vector3f(1.0f, 0.5f, 1.0f));
+    GameObject* leaf = ChildOf(middle, "Leaf");
+    T(leaf)->SetLocalPosition(Vector3f(0.5f, -1.0f, 4.0f));
+    const Vector3f expected = T(leaf)->GetPosition();
+    EXPECT_TRUE(Near(expected, Get(leaf, "position"), 0.0f));
+
+    for (GameObject* readBack : { leaf, middle })
+    {
+        dynamic_array<uint8_t> data(kMemTempAlloc);
+        WriteObjectToBuffer(*T(readBack), data);
+        ReadObjectFromBuffer(*T(readBack), data);
+    }
+    Vector3f resolved;
+    ASSERT_FALSE(T(leaf)->GetPositionIfResolved(resolved));
+    EXPECT_TRUE(Near(expected, Get(leaf, "position"), 0.0f));
+    ASSERT_TRUE(T(leaf)->GetPositionIfResolved(resolved)) << "the lookup stored the pointers back";
+    EXPECT_TRUE(Near(expected, resolved, 0.0f));
 }
 
 TEST_F(TransformBindingsTest, EveryCallOnADestroyedTransformRaisesANullReferenceWithoutMessage)

@@ -37,6 +37,8 @@ namespace Duroz
 
         // Resolves the owner reference and stores the pointer back; null without one.
         GameObject* GetGameObject() const;
+        // Without a lookup: null when there is no owner or its reference is not resolved yet.
+        GameObject* GetGameObjectIfResolved() const { return m_GameObject.IsResolved() ? reinterpret_cast<GameObject*>(m_GameObject.GetWord()) : nullptr; }
         int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
         void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
 

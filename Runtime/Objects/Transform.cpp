@@ -241,12 +241,31 @@ Vector3f Transform::GetLocalEulerAngles() const
     return QuaternionToEuler(NormalizeSafe(m_LocalRotation)) * kRadiansToDegrees;
 }
 
+Vector3f Transform::LocalPointToParent(const Vector3f& point) const
+{
+    return RotateVectorByQuat(m_LocalRotation, Scale(m_LocalScale, point)) + m_LocalPosition;
+}
+
 Vector3f Transform::GetPosition() const
 {
     Vector3f position = m_LocalPosition;
     for (const Transform* ancestor = GetParent(); ancestor != nullptr; ancestor = ancestor->GetParent())
-        position = RotateVectorByQuat(ancestor->m_LocalRotation, Scale(ancestor->m_LocalScale, position)) + ancestor->m_LocalPosition;
+        position = ancestor->LocalPointToParent(position);
     return position;
+}
+
+bool Transform::GetPositionIfResolved(Vector3f& position) const
+{
+    Vector3f world = m_LocalPosition;
+    for (uintptr_t word = m_Father.GetWord(); word != 0; word = reinterpret_cast<const Transform*>(word)->m_Father.GetWord())
+    {
+        // An odd word is an instance ID not looked up yet.
+        if ((word & 1u) != 0)
+            return false;
+        world = reinterpret_cast<const Transform*>(word)->LocalPointToParent(world);
+    }
+    position = world;
+    return true;
 }
 
 Quaternionf Transform::GetRotation() const

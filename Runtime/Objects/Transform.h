@@ -79,6 +79,9 @@ public:
 
     // World values, composed up the parent chain without the matrix cache.
     Vector3f GetPosition() const;
+    // The same without resolving references, for callers that may not load anything: false
+    // when a parent reference is not resolved yet.
+    bool GetPositionIfResolved(Vector3f& position) const;
     Quaternionf GetRotation() const;
     void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
     // The scale kind of the chain, as the renderer matrices classify it.
@@ -160,6 +163,8 @@ public:
     void RecalculateTransformType();
 
 private:
+    // A point of this transform's space in its parent's.
+    Vector3f LocalPointToParent(const Vector3f& point) const;
     int CombineTransformTypes(int bits) const;
     void CalculateTransformMatrixRecursive() const;
     int IndexOfChild(const Transform* child) const;

@@ -10,11 +10,36 @@ namespace RivizAdudiv
         // One engine call per access: keep it in a field where it is used often.
         public Transform transform
         {
-            get { return InternalGetTransform(); }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                Transform bound = InternalGetBoundTransform();
+                return (object)bound != null ? bound : InternalGetTransform();
+            }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern Transform InternalGetTransform();
+
+        // The wrapper the engine already holds, without raising: null leaves the answer (and
+        // the exceptions) to InternalGetTransform.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Transform InternalGetBoundTransform();
+
+        // The engine class a search for T goes by, asked once per T: -1 for a script class,
+        // which only GetComponent(Type) searches.
+        internal static class SearchClassID<T> where T : Component
+        {
+            internal static readonly int value = GetSearchClassID(typeof(T));
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int GetSearchClassID(Type type);
+
+        // GetComponent(Type) for an engine class from the wrappers the engine already holds,
+        // without raising: false leaves the answer (and the exceptions) to GetComponent(Type).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern bool TryGetBoundComponent(Object owner, int classID, out Component found);
 
         // Null for a component without a game object.
         public GameObject gameObject
@@ -134,9 +159,13 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public T GetComponent<T>() where T : Component
         {
-            return GetComponent(typeof(T)) as T;
+            Component found;
+            if (!TryGetBoundComponent(this, SearchClassID<T>.value, out found))
+                found = GetComponent(typeof(T));
+            return found as T;
         }
 
         public Component GetComponent(string type)

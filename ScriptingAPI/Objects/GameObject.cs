@@ -225,9 +225,13 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponent(Type type);
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public T GetComponent<T>() where T : Component
         {
-            return GetComponent(typeof(T)) as T;
+            Component found;
+            if (!Component.TryGetBoundComponent(this, Component.SearchClassID<T>.value, out found))
+                found = GetComponent(typeof(T));
+            return found as T;
         }
 
         // The first component of the engine class or behaviour class of that name.

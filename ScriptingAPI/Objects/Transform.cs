@@ -11,12 +11,24 @@ namespace RivizAdudiv
 
         public Vector3 position
         {
-            get { Vector3 value; INTERNAL_get_position(out value); return value; }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
+            get
+            {
+                Vector3 value;
+                if (!INTERNAL_TryGetBoundPosition(out value))
+                    INTERNAL_get_position(out value);
+                return value;
+            }
+            [MethodImpl(MethodImplOptions.AggressiveInlining)]
             set { INTERNAL_set_position(ref value); }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_get_position(out Vector3 value);
+
+        // The same without raising or loading: false leaves it to INTERNAL_get_position.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern bool INTERNAL_TryGetBoundPosition(out Vector3 value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void INTERNAL_set_position(ref Vector3 value);

@@ -21,52 +21,35 @@ namespace
         bool behavioursMatch;
     };
 
-    SearchKey ComputeKey(const MonoManager* manager, MonoClass* klass)
+    bool BehavioursMatch(int classID)
     {
-        const int classID = manager != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
-        const bool behavioursMatch = classID != -1 && (classID == kClassID_MonoBehaviour || IsDerivedFrom(kClassID_MonoBehaviour, classID));
-        return SearchKey{ classID, classID == -1 ? klass : nullptr, behavioursMatch };
+        return classID == kClassID_MonoBehaviour || IsDerivedFrom(kClassID_MonoBehaviour, classID);
     }
-
-    // Scripts mostly ask for one type again and again: the last key stays until the class-ID
-    // tables change.
-    struct LastKey
-    {
-        const MonoManager* manager = nullptr;
-        MonoClass* klass = nullptr;
-        uint32_t version = 0;
-        SearchKey key = SearchKey{ -1, nullptr, false };
-    };
 
     SearchKey KeyOf(MonoClass* klass)
     {
-        static thread_local LastKey last __attribute__((tls_model("initial-exec")));
-        const MonoManager* manager = GetMonoManager();
-        const uint32_t version = ScriptingManager::GetClassIDTablesVersion();
-        if (last.klass != klass || last.manager != manager || last.version != version)
-        {
-            last.key = ComputeKey(manager, klass);
-            last.manager = manager;
-            last.klass = klass;
-            last.version = version;
-        }
-        return last.key;
+        const int classID = GetComponentSearchClassID(klass);
+        return SearchKey{ classID, classID == -1 ? klass : nullptr, classID != -1 && BehavioursMatch(classID) };
     }
 
+    bool EngineClassMatches(int componentClassID, int classID, bool behavioursMatch)
+    {
+        if (componentClassID == classID)
+            return true;
+        if (componentClassID == kClassID_MonoBehaviour)
+            return behavioursMatch;
+        // These three answer only to their own class.
+        if (classID == kClassID_Transform || classID == kClassID_Camera || classID == kClassID_Animation)
+            return false;
+        return IsDerivedFrom(componentClassID, classID);
+    }
+
+    // By index: resolving a reference may load an object, which may add to the list.
     bool Matches(const GameObject& gameObject, int index, const SearchKey& key)
     {
         const int classID = gameObject.GetComponentClassIDAtIndex(index);
         if (key.classID != -1)
-        {
-            if (classID == key.classID)
-                return true;
-            if (classID == kClassID_MonoBehaviour)
-                return key.behavioursMatch;
-            // These three answer only to their own class.
-            if (key.classID == kClassID_Transform || key.classID == kClassID_Camera || key.classID == kClassID_Animation)
-                return false;
-            return IsDerivedFrom(classID, key.classID);
-        }
+            return EngineClassMatches(classID, key.classID, key.behavioursMatch);
         if (classID != kClassID_MonoBehaviour)
             return false;
         const MonoBehaviour* behaviour = static_cast<const MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(index));
@@ -125,6 +108,34 @@ namespace
     {
         return FirstMatch(gameObject, type);
     }
+}
+
+int GetComponentSearchClassID(MonoClass* klass)
+{
+    const MonoManager* manager = GetMonoManager();
+    return manager != nullptr && klass != nullptr ? manager->ClassIDFromScriptingClass(klass) : -1;
+}
+
+bool FindBoundComponentWrapper(const GameObject& gameObject, int classID, MonoObject*& found)
+{
+    found = nullptr;
+    if (classID < 0)
+        return false;
+    const bool behavioursMatch = BehavioursMatch(classID);
+    for (const GameObject::ComponentPair& entry : gameObject.GetComponentContainer())
+    {
+        if (!EngineClassMatches(entry.classID, classID, behavioursMatch))
+            continue;
+        // An odd word is an instance ID that only a lookup (perhaps a load) turns into the object.
+        if (!entry.component.IsResolved())
+            return false;
+        const Object* component = reinterpret_cast<const Object*>(entry.component.GetWord());
+        if (component == nullptr)
+            continue;
+        found = component->GetCachedScriptingObject();
+        return found != nullptr;
+    }
+    return true;
 }
 
 void FindComponentsOfScriptingClass(const GameObject& gameObject, MonoClass* klass, bool includeInactive,

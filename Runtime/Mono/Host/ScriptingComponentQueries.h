@@ -24,5 +24,14 @@ MonoObject* GetComponentByClass(const Duroz::GameObject& gameObject, MonoClass* 
 MonoArray* GetComponentsByType(const Duroz::GameObject& gameObject, MonoReflectionType* type, bool typedResult,
                                bool recursive, bool includeInactive, bool towardsParents);
 
+// The engine class a search by the managed class goes by: the one the class stands for under its
+// own name, or -1 for a script class (searched by the behaviour's class).
+int GetComponentSearchClassID(MonoClass* klass);
+// The first component of the engine class, as GetComponentByType finds it, from what the engine
+// already holds: resolved references and existing wrappers. Nothing is looked up, loaded, made
+// or raised, so a raw internal call may ask. False when that is not enough to answer; otherwise
+// found is the wrapper, or null when the object has no such component.
+bool FindBoundComponentWrapper(const Duroz::GameObject& gameObject, int classID, MonoObject*& found);
+
 // Answers GameObject::QueryComponentByScriptingType for the object model.
 void InstallComponentQueryByScriptingType();

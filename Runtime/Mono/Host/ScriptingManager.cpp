@@ -1,7 +1,6 @@
 #include "Runtime/Mono/Host/ScriptingManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Mono/Host/MonoScriptCache.h"
 #include "Runtime/Mono/Host/ScriptingComponentQueries.h"
@@ -13,13 +12,6 @@ namespace
     {
         return pair.first < klass;
     }
-
-    std::atomic<uint32_t> gClassIDTablesVersion(1);
-}
-
-uint32_t ScriptingManager::GetClassIDTablesVersion()
-{
-    return gClassIDTablesVersion.load(std::memory_order_acquire);
 }
 
 ScriptingManager::ScriptingManager(MemoryLabel label, CreationMode mode, IScriptingTypeProvider* typeProvider, IScriptingMethodFactory* methodFactory)
@@ -55,7 +47,6 @@ void ScriptingManager::RebuildClassIDTables()
     for (int classID : classIDs)
         size = std::max(size, classID + 1);
 
-    gClassIDTablesVersion.fetch_add(1, std::memory_order_acq_rel);
     m_ClassIDToClass.assign(size, nullptr);
     m_ClassToClassID.clear();
 
@@ -83,13 +74,10 @@ void ScriptingManager::RebuildClassIDTables()
                 break;
         }
     }
-    // Again at the end: what was read while the tables were being filled is not kept.
-    gClassIDTablesVersion.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void ScriptingManager::ClearClassIDTables()
 {
-    gClassIDTablesVersion.fetch_add(1, std::memory_order_acq_rel);
     m_ClassIDToClass.clear();
     m_ClassToClassID.clear();
 }

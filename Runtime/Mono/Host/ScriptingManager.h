@@ -39,9 +39,6 @@ public:
     MonoClass* ClassIDToScriptingClass(int classID) const;
     // -1 unless the class is the managed class of an engine class under its own name.
     int ClassIDFromScriptingClass(MonoClass* klass) const;
-    // Changes whenever any manager's class-ID tables are rebuilt or cleared, so what was
-    // derived from them can be kept until then.
-    static uint32_t GetClassIDTablesVersion();
     const ScriptingClassVector& GetClassIDTable() const { return m_ClassIDToClass; }
 
     MonoScriptCache* FindScriptCache(int32_t hash);

@@ -271,6 +271,40 @@ namespace DurozTests
                    ", transform " + (gameObject.transform.GetComponent<Transform>() == gameObject.transform);
         }
 
+        // GetComponent<T>() of the game object and of its transform, inlined into this method and
+        // through shared generic code, then GetComponent(typeof(T)): the five answers of a class
+        // a test names.
+        public static Component[] GenericLookups(GameObject gameObject, string className)
+        {
+            Component side = gameObject.transform;
+            switch (className)
+            {
+                case "Transform": return new Component[] { gameObject.GetComponent<Transform>(), side.GetComponent<Transform>(), Shared<Transform>(gameObject), Shared<Transform>(side), gameObject.GetComponent(typeof(Transform)) };
+                case "Light": return new Component[] { gameObject.GetComponent<Light>(), side.GetComponent<Light>(), Shared<Light>(gameObject), Shared<Light>(side), gameObject.GetComponent(typeof(Light)) };
+                case "Behaviour": return new Component[] { gameObject.GetComponent<Behaviour>(), side.GetComponent<Behaviour>(), Shared<Behaviour>(gameObject), Shared<Behaviour>(side), gameObject.GetComponent(typeof(Behaviour)) };
+                case "Component": return new Component[] { gameObject.GetComponent<Component>(), side.GetComponent<Component>(), Shared<Component>(gameObject), Shared<Component>(side), gameObject.GetComponent(typeof(Component)) };
+                case "MonoBehaviour": return new Component[] { gameObject.GetComponent<MonoBehaviour>(), side.GetComponent<MonoBehaviour>(), Shared<MonoBehaviour>(gameObject), Shared<MonoBehaviour>(side), gameObject.GetComponent(typeof(MonoBehaviour)) };
+                case "Collider": return new Component[] { gameObject.GetComponent<RivizAdudiv.Collider>(), side.GetComponent<RivizAdudiv.Collider>(), Shared<RivizAdudiv.Collider>(gameObject), Shared<RivizAdudiv.Collider>(side), gameObject.GetComponent(typeof(RivizAdudiv.Collider)) };
+                case "BoxCollider": return new Component[] { gameObject.GetComponent<BoxCollider>(), side.GetComponent<BoxCollider>(), Shared<BoxCollider>(gameObject), Shared<BoxCollider>(side), gameObject.GetComponent(typeof(BoxCollider)) };
+                case "Camera": return new Component[] { gameObject.GetComponent<RivizAdudiv.Camera>(), side.GetComponent<RivizAdudiv.Camera>(), Shared<RivizAdudiv.Camera>(gameObject), Shared<RivizAdudiv.Camera>(side), gameObject.GetComponent(typeof(RivizAdudiv.Camera)) };
+                case "ProbeBase": return new Component[] { gameObject.GetComponent<ProbeBase>(), side.GetComponent<ProbeBase>(), Shared<ProbeBase>(gameObject), Shared<ProbeBase>(side), gameObject.GetComponent(typeof(ProbeBase)) };
+            }
+            throw new ArgumentException(className);
+        }
+
+        static T Shared<T>(Object owner) where T : Component
+        {
+            GameObject gameObject = owner as GameObject;
+            return (object)gameObject != null ? gameObject.GetComponent<T>() : ((Component)owner).GetComponent<T>();
+        }
+
+        // The generic lookup and transform where `this` cannot answer.
+        public static string GenericOrRaised(GameObject gameObject, Component component)
+        {
+            return "GameObject.GetComponent<T> " + Try(() => gameObject.GetComponent<Light>()) + "; Component.GetComponent<T> " + Try(() => component.GetComponent<Light>()) +
+                   "; transform " + Try(() => component.transform);
+        }
+
         public static string Shortcuts(GameObject gameObject)
         {
             Component any = gameObject.transform;
