@@ -143,6 +143,7 @@ namespace RivizAdudiv
         public static bool Invert(Matrix4x4 inMatrix, out Matrix4x4 dest) { return INTERNAL_CALL_Invert(ref inMatrix, out dest); }
 
         // The full projective transform: w = 0 gives infinities or NaN.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint(Vector3 v)
         {
             Vector3 result;
@@ -155,6 +156,7 @@ namespace RivizAdudiv
         }
 
         // The bottom row is ignored.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyPoint3x4(Vector3 v)
         {
             Vector3 result;
@@ -164,6 +166,7 @@ namespace RivizAdudiv
             return result;
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Vector3 MultiplyVector(Vector3 v)
         {
             Vector3 result;

@@ -70,18 +70,20 @@ namespace RivizAdudiv
         public static Vector3 right { get { return new Vector3(1f, 0f, 0f); } }
         public static Vector3 fwd { get { return new Vector3(0f, 0f, 1f); } }
 
+        // The hot operators fill the result field by field: the runtime's JIT copies a struct made
+        // through the constructor once more.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator +(Vector3 a, Vector3 b) { return new Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
+        public static Vector3 operator +(Vector3 a, Vector3 b) { Vector3 r; r.x = a.x + b.x; r.y = a.y + b.y; r.z = a.z + b.z; return r; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator -(Vector3 a, Vector3 b) { return new Vector3(a.x - b.x, a.y - b.y, a.z - b.z); }
+        public static Vector3 operator -(Vector3 a, Vector3 b) { Vector3 r; r.x = a.x - b.x; r.y = a.y - b.y; r.z = a.z - b.z; return r; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator -(Vector3 a) { return new Vector3(-a.x, -a.y, -a.z); }
+        public static Vector3 operator -(Vector3 a) { Vector3 r; r.x = -a.x; r.y = -a.y; r.z = -a.z; return r; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator *(Vector3 a, float d) { return new Vector3(a.x * d, a.y * d, a.z * d); }
+        public static Vector3 operator *(Vector3 a, float d) { Vector3 r; r.x = a.x * d; r.y = a.y * d; r.z = a.z * d; return r; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator *(float d, Vector3 a) { return new Vector3(a.x * d, a.y * d, a.z * d); }
+        public static Vector3 operator *(float d, Vector3 a) { Vector3 r; r.x = a.x * d; r.y = a.y * d; r.z = a.z * d; return r; }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
-        public static Vector3 operator /(Vector3 a, float d) { return new Vector3(a.x / d, a.y / d, a.z / d); }
+        public static Vector3 operator /(Vector3 a, float d) { Vector3 r; r.x = a.x / d; r.y = a.y / d; r.z = a.z / d; return r; }
         // Neither == nor != holds when the difference is NaN.
         public static bool operator ==(Vector3 lhs, Vector3 rhs) { return SqrMagnitude(lhs - rhs) < EqualityThreshold; }
         public static bool operator !=(Vector3 lhs, Vector3 rhs) { return SqrMagnitude(lhs - rhs) >= EqualityThreshold; }
@@ -103,7 +105,7 @@ namespace RivizAdudiv
             z *= scale.z;
         }
 
-        public float magnitude { get { return Mathf.Sqrt(x * x + y * y + z * z); } }
+        public float magnitude { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return Mathf.Sqrt(x * x + y * y + z * z); } }
         public float sqrMagnitude { get { return x * x + y * y + z * z; } }
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static float Magnitude(Vector3 a) { return Mathf.Sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
@@ -122,12 +124,21 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static Vector3 Normalize(Vector3 value)
         {
-            float m = Magnitude(value);
-            return m > NormalizeThreshold ? value / m : zero;
+            float m = (float)Math.Sqrt(value.x * value.x + value.y * value.y + value.z * value.z);
+            Vector3 r;
+            if (m > NormalizeThreshold)
+            {
+                r.x = value.x / m;
+                r.y = value.y / m;
+                r.z = value.z / m;
+            }
+            else
+                r.x = r.y = r.z = 0f;
+            return r;
         }
 
         public void Normalize() { this = Normalize(this); }
-        public Vector3 normalized { get { return Normalize(this); } }
+        public Vector3 normalized { [MethodImpl(MethodImplOptions.AggressiveInlining)] get { return Normalize(this); } }
 
         public static Vector3 Reflect(Vector3 inDirection, Vector3 inNormal) { return -2f * Dot(inNormal, inDirection) * inNormal + inDirection; }
 
