@@ -13,12 +13,13 @@ namespace
                       offsetof(Touch, phase) == offsetof(ScriptingTouch, phase),
                   "the shell's touch is the managed Touch");
 
+    // One copy, straight from the touch slot: behaviour code reads touches every frame.
     bool ReadShellTouch(int index, ScriptingTouch& out)
     {
-        Touch touch;
-        if (!GetTouch(index, touch))
+        const Touch* touch = FindTouch(index);
+        if (touch == nullptr)
             return false;
-        std::memcpy(static_cast<void*>(&out), &touch, sizeof(out));
+        std::memcpy(static_cast<void*>(&out), touch, sizeof(out));
         return true;
     }
 

@@ -238,7 +238,7 @@ int GetTouchCount()
     return count;
 }
 
-bool GetTouch(int index, Touch& touch)
+const Touch* FindTouch(int index)
 {
     int found = 0;
     for (const TouchSlot& slot : gTouchSlots)
@@ -246,13 +246,19 @@ bool GetTouch(int index, Touch& touch)
         if (slot.platformTouch == nullptr || slot.frame != gTouchFrame - 1)
             continue;
         if (found == index)
-        {
-            touch = slot.touch;
-            return true;
-        }
+            return &slot.touch;
         found++;
     }
-    return false;
+    return nullptr;
+}
+
+bool GetTouch(int index, Touch& touch)
+{
+    const Touch* found = FindTouch(index);
+    if (found == nullptr)
+        return false;
+    touch = *found;
+    return true;
 }
 
 int GetActiveTouchCount()

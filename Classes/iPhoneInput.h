@@ -47,6 +47,8 @@ void UpdateTouchFrame();
 uint32_t GetTouchFrame();
 int GetTouchCount();
 bool GetTouch(int index, Touch& touch);
+// The same touch in place, or null; valid until the next touch frame.
+const Touch* FindTouch(int index);
 int GetActiveTouchCount();
 // 0 drops the view's touches, 1 measures them in the main view, anything else in their own view.
 void SetTouchPolicyForView(const PlatformView* view, int policy);

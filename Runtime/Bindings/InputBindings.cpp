@@ -169,9 +169,10 @@ namespace
         return 0;
     }
 
+    // The record is filled whatever happens: a failed read clears it.
     ScriptingTouch Input_GetTouch(int index)
     {
-        ScriptingTouch touch = {};
+        ScriptingTouch touch;
         ReadScriptingTouchOrRaise(index, touch);
         return touch;
     }

@@ -299,16 +299,6 @@ void InputManager::CheckConsistency()
     ResetInputAxes();
 }
 
-bool InputManager::TestKey(const DynamicBitset& keys, int code)
-{
-    return code >= 0 && code < kKeyCodeCount && keys.TestBitChecked((uint32_t)code);
-}
-
-bool InputManager::IsKeyDown(int code) const
-{
-    return TestKey(m_KeysHeld, code) || TestKey(m_KeysDownThisFrame, code);
-}
-
 void InputManager::SetKeyState(int code, int state)
 {
     if (code < 0 || code >= kKeyCodeCount || m_KeysHeld.GetBitCount() != kKeyCodeCount)
@@ -463,20 +453,6 @@ bool InputManager::GetAnyKeyThisFrame() const
     return AnyBit(m_KeysDownThisFrame);
 }
 
-bool InputManager::GetKey(int code) const
-{
-    return IsKeyDown(code);
-}
-
-bool InputManager::GetKeyDown(int code) const
-{
-    return TestKey(m_KeysDownThisFrame, code);
-}
-
-bool InputManager::GetKeyUp(int code) const
-{
-    return TestKey(m_KeysUpThisFrame, code);
-}
 
 namespace
 {

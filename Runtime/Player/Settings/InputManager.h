@@ -106,10 +106,11 @@ public:
     bool GetButtonUp(const core::string& name) const;
     bool GetAnyKey() const;
     bool GetAnyKeyThisFrame() const;
-    // Held or pressed this frame; pressed this frame; released this frame.
-    bool GetKey(int code) const;
-    bool GetKeyDown(int code) const;
-    bool GetKeyUp(int code) const;
+    // Held or pressed this frame; pressed this frame; released this frame. Inline: behaviour code
+    // asks for keys every frame.
+    bool GetKey(int code) const { return IsKeyDown(code); }
+    bool GetKeyDown(int code) const { return TestKey(m_KeysDownThisFrame, code); }
+    bool GetKeyUp(int code) const { return TestKey(m_KeysUpThisFrame, code); }
     // The key code 323 + button, whatever key it names; false where that is no key code.
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
@@ -143,8 +144,11 @@ public:
     static void CleanupClass();
 
 private:
-    bool IsKeyDown(int code) const;
-    static bool TestKey(const DynamicBitset& keys, int code);
+    bool IsKeyDown(int code) const { return TestKey(m_KeysHeld, code) || TestKey(m_KeysDownThisFrame, code); }
+    static bool TestKey(const DynamicBitset& keys, int code)
+    {
+        return code >= 0 && code < kKeyCodeCount && keys.TestBitChecked((uint32_t)code);
+    }
 
     Axes m_Axes;
     DynamicBitset m_KeysHeld;
