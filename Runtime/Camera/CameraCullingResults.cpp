@@ -429,18 +429,29 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     recordRenderers.resize_uninitialized((uint32_t)visibleCount);
     dynamic_array<CallbackNode> callbacks(kMemTempAlloc);
     const int staticCount = scene.GetStaticObjectCount();
+    // Locals: the stores below could otherwise change the arrays' own pointers and counts, for
+    // all the compiler knows, which it would then read again for every record.
+    BaseRenderer** const renderersOut = recordRenderers.data();
+    int* const handlesOut = recordHandles.data();
     int recordIndex = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
         const CullingSourceNodes& source = parameters.renderers[s];
         const VisibleIndexList& list = results.visible[s];
+        const RendererSceneNode* const nodes = source.nodes;
+        const int* const indices = list.indices;
+        const int visibleInSource = list.size;
         // Intermediate renderers are fixed at creation; a camera destroyed by a message
         // takes its own with it, so they are not reached after the messages.
         const bool intermediate = s == kSceneIntermediateRenderers || s == kCameraIntermediateRenderers;
-        for (int v = 0; v < list.size; v++, recordIndex++)
+        const bool inScene = s == kStaticRenderers || s == kDynamicRenderers;
+        const int handleOffset = s == kDynamicRenderers ? staticCount : 0;
+        const int otherHandle = intermediate ? kIntermediateRecord : -1;
+        for (int v = 0; v < visibleInSource; v++, recordIndex++)
         {
-            const RendererSceneNode& node = source.nodes[list.indices[v]];
-            recordRenderers[(uint32_t)recordIndex] = node.renderer;
+            const int index = indices[v];
+            const RendererSceneNode& node = nodes[index];
+            renderersOut[recordIndex] = node.renderer;
             if (intermediate)
             {
                 VisibleRenderer& record = records[recordIndex];
@@ -448,8 +459,8 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
                 record.renderer = node.renderer;
                 record.reserved = 0;
             }
-            const int handle = s == kStaticRenderers ? list.indices[v] : s == kDynamicRenderers ? list.indices[v] + staticCount : intermediate ? kIntermediateRecord : -1;
-            recordHandles[(uint32_t)recordIndex] = handle;
+            const int handle = inScene ? index + handleOffset : otherHandle;
+            handlesOut[recordIndex] = handle;
             if (node.needsCullCallback && handle >= 0)
                 callbacks.push_back(CallbackNode{ s, handle });
         }
@@ -489,13 +500,28 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     const bool removalsQueued = scene.GetPendingRemovalCount() != pendingBefore;
     uint32_t kept = firstRecord;
     const uint32_t recordCount = results.visibleRenderers.size();
-    VisibleRenderer* all = results.visibleRenderers.data();
-    for (uint32_t r = firstRecord; r < recordCount; r++)
+    VisibleRenderer* const all = results.visibleRenderers.data();
+    if (!removalsQueued)
     {
-        const int handle = recordHandles[r - firstRecord];
-        if (removalsQueued && handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
+        // Every record stays where it is.
+        for (uint32_t r = firstRecord; r < recordCount; r++)
+        {
+            if (handlesOut[r - firstRecord] == kIntermediateRecord)
+                continue;
+            VisibleRenderer& record = all[r];
+            BaseRenderer* renderer = renderersOut[r - firstRecord];
+            record.transformInfo = renderer->GetUpdatedTransformInfo();
+            record.renderer = renderer;
+            record.reserved = 0;
+        }
+        kept = recordCount;
+    }
+    for (uint32_t r = removalsQueued ? firstRecord : recordCount; r < recordCount; r++)
+    {
+        const int handle = handlesOut[r - firstRecord];
+        if (handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
             continue;
-        if (lightSlices && removalsQueued)
+        if (lightSlices)
             MoveLightSlice(results, r, kept);
         VisibleRenderer& record = all[kept++];
         if (handle == kIntermediateRecord)
@@ -504,7 +530,7 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
                 record = all[r];
             continue;
         }
-        BaseRenderer* renderer = recordRenderers[r - firstRecord];
+        BaseRenderer* renderer = renderersOut[r - firstRecord];
         record.transformInfo = renderer->GetUpdatedTransformInfo();
         record.renderer = renderer;
         record.reserved = 0;

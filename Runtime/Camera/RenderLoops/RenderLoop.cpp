@@ -346,9 +346,8 @@ namespace RenderLoopDetail
         }
     };
 
-    inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
+    inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectData& o)
     {
-        const RenderObjectData& o = objects[record.objectIndex];
         return SortSignature{ o.material, o.shader, (uint64_t)(uint32_t)o.queue << 32 | o.sortingKey,
                               (uint64_t)(uint32_t)o.staticBatchIndex << 32 | (uint64_t)o.lightmapIndex << 16 | o.materialIndex,
                               record.data & (kPassIndexMask | kForwardFirstPassBit | kVertexFirstPassBit) };
@@ -429,34 +428,40 @@ namespace RenderLoopDetail
     bool SortRenderPassRecordsByKey(RenderPassRecords& records, const RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
     {
         const size_t count = records.size();
-        for (size_t i = 1; i < count; i++)
-        {
-            if (records[i].objectIndex < records[i - 1].objectIndex)
-                return false;
-        }
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
+        const int positionBits = BitsFor(count - 1);
+        // One pass finds each record's group and puts its distance and position in its key; the
+        // ranks join the keys once the groups are known, unless all ranks are 0.
         dynamic_array<uint32_t> groups(kMemTempAlloc);
         groups.resize_uninitialized(count);
+        dynamic_array<uint64_t> keys(kMemTempAlloc);
+        keys.resize_uninitialized(count);
         SortGroups found;
+        int32_t lastObject = 0;
         for (size_t i = 0; i < count; i++)
         {
-            if (!found.Find(GetSortSignature(records[i], objects), records[i], objects, kind, groups[i]))
+            const RenderPassRecord& record = records[i];
+            if (record.objectIndex < lastObject)
                 return false;
+            lastObject = record.objectIndex;
+            const RenderObjectData& object = objects[record.objectIndex];
+            if (!found.Find(GetSortSignature(record, object), record, objects, kind, groups[i]))
+                return false;
+            keys[i] = (uint64_t)DistanceKey(object.distance, !opaque) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
-        const int positionBits = BitsFor(count - 1);
         if (positionBits + headBits + tailBits + 32 > 64)
             return false;
-        dynamic_array<uint64_t> keys(kMemTempAlloc);
-        keys.resize_uninitialized(count);
-        for (size_t i = 0; i < count; i++)
+        if (headBits + tailBits != 0)
         {
-            const uint64_t distance = DistanceKey(objects[records[i].objectIndex].distance, !opaque);
-            uint64_t key = headRanks[groups[i]];
-            key = key << 32 | distance;
-            key = key << tailBits | tailRanks[groups[i]];
-            keys[i] = key << positionBits | i;
+            for (size_t i = 0; i < count; i++)
+            {
+                const uint32_t group = groups[i];
+                uint64_t key = (uint64_t)headRanks[group] << 32 | keys[i] >> positionBits;
+                key = key << tailBits | tailRanks[group];
+                keys[i] = key << positionBits | i;
+            }
         }
         // Short lists sort faster by comparison.
         if (count < 256)
@@ -606,16 +611,17 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)
             continue;
-        const Vector3f c = node.transformInfo.worldAABB.m_Center;
-        const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
-        const Vector3f d = c - cameraPosition;
-        const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
-        const float bias = renderer->GetSortingFudge();
+        // The renderer's answers first and the arithmetic after them: values kept in registers
+        // across its calls would be stored and loaded again around each.
+        const float fudge = renderer->GetSortingFudge();
         const int staticBatch = renderer->GetStaticBatchIndex();
         const int materialCount = renderer->GetMaterialCount();
+        const int lightmapIndex = renderer->GetLightmapIndexInt();
+        const uint32_t sortingKey = renderer->GetSortKey();
         for (int i = 0; i < materialCount; i++)
         {
             const int instanceID = renderer->GetMaterial(i).GetInstanceID();
+            const int subsetIndex = renderer->GetSubsetIndex(i);
             SlotMaterial* set = &kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
             const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
@@ -633,20 +639,29 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
             const SlotMaterial& last = *found;
             if (!last.drawn)
                 continue;
-            RenderObjectData object;
+            const Vector3f c = node.transformInfo.worldAABB.m_Center;
+            const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
+            const Vector3f d = c - cameraPosition;
+            const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+            // Written in place: a record made aside and copied in costs as much again.
+            RenderObjectDataContainer& list = loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
+            const uint32_t size = list.size();
+            if (size == list.capacity())
+                list.reserve(size < 64 ? 64 : size * 2);
+            RenderObjectData& object = list.data()[size];
             object.material = last.material;
             object.queue = last.queue;
-            object.subsetIndex = (uint16_t)renderer->GetSubsetIndex(i);
+            object.subsetIndex = (uint16_t)subsetIndex;
             object.subShaderIndex = (int16_t)last.subShader;
             object.materialIndex = (uint16_t)i;
-            object.lightmapIndex = (uint16_t)renderer->GetLightmapIndexInt();
+            object.lightmapIndex = (uint16_t)lightmapIndex;
             object.staticBatchIndex = staticBatch;
-            object.distance = base - bias;
+            object.distance = base - fudge;
             object.viewDepth = -t;
             object.node = &node;
             object.shader = last.shader;
-            object.sortingKey = renderer->GetSortKey();
-            loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList].push_back(object);
+            object.sortingKey = sortingKey;
+            list.resize_uninitialized(size + 1);
         }
     }
 }
