@@ -11,6 +11,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
@@ -268,21 +269,40 @@ namespace RenderLoopDetail
         return ascending ? key : 0xFFFFFFFFu - key;
     }
 
+    // Every key's bytes from bit lowBits on, Passes of them, counted at once.
+    template<int Passes>
+    void CountDigits(const uint64_t* keys, size_t count, int lowBits, uint32_t (*counts)[256])
+    {
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = keys[i] >> lowBits;
+            for (int b = 0; b < Passes; b++)
+                counts[b][(key >> (8 * b)) & 0xFF]++;
+        }
+    }
+
     // Sorts keys into ascending order of their bits [lowBits, highBits): least significant byte
     // first, passing over the bytes that all keys share. Each pass keeps the order of keys equal
     // in its byte, so keys equal in those bits keep the order they came in; a position held in
     // the low bits needs no pass of its own. Keys made of ranks, distances and positions leave
     // most bytes varying, where this beats comparison sorting by the comparisons it does not make.
-    void RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    // The passes go back and forth between keys and scratch: returns the one that holds the result.
+    uint64_t* RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
     {
         const int passes = highBits > lowBits ? (highBits - lowBits + 7) / 8 : 0;
         uint32_t counts[8][256];
         std::memset(counts, 0, sizeof(counts[0]) * (size_t)passes);
-        for (size_t i = 0; i < count; i++)
+        switch (passes)
         {
-            const uint64_t key = keys[i] >> lowBits;
-            for (int b = 0; b < passes; b++)
-                counts[b][(key >> (8 * b)) & 0xFF]++;
+            case 1: CountDigits<1>(keys, count, lowBits, counts); break;
+            case 2: CountDigits<2>(keys, count, lowBits, counts); break;
+            case 3: CountDigits<3>(keys, count, lowBits, counts); break;
+            case 4: CountDigits<4>(keys, count, lowBits, counts); break;
+            case 5: CountDigits<5>(keys, count, lowBits, counts); break;
+            case 6: CountDigits<6>(keys, count, lowBits, counts); break;
+            case 7: CountDigits<7>(keys, count, lowBits, counts); break;
+            case 8: CountDigits<8>(keys, count, lowBits, counts); break;
+            default: break;
         }
         uint64_t* from = keys;
         uint64_t* to = scratch;
@@ -306,8 +326,7 @@ namespace RenderLoopDetail
             }
             std::swap(from, to);
         }
-        if (from != keys)
-            std::memcpy(keys, from, count * sizeof(uint64_t));
+        return from;
     }
 
     int BitsFor(uint64_t largest)
@@ -363,7 +382,8 @@ namespace RenderLoopDetail
             kMaxGroups = 64,
             // The groups by signature, open addressed, at most half full.
             kTableBits = 7,
-            kTableSize = 1 << kTableBits
+            kTableSize = 1 << kTableBits,
+            kRecentSize = 16
         };
         // False when there are more than the groups kept.
         bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
@@ -374,18 +394,27 @@ namespace RenderLoopDetail
                 group = m_Last;
                 return true;
             }
+            // Lists that alternate between materials find the group their material had last.
+            uint8_t& recent = m_Recent[((uintptr_t)signature.material >> 4) & (kRecentSize - 1)];
+            if (recent != 0 && m_Signatures[recent - 1] == signature)
+            {
+                group = m_Last = recent - 1u;
+                return true;
+            }
             uint32_t slot = signature.Hash(kTableBits);
             for (; m_Table[slot] != 0; slot = (slot + 1) & (kTableSize - 1))
             {
                 if (m_Signatures[m_Table[slot] - 1] == signature)
                 {
                     group = m_Last = m_Table[slot] - 1u;
+                    recent = m_Table[slot];
                     return true;
                 }
             }
             if (m_Count == kMaxGroups)
                 return false;
             m_Table[slot] = (uint8_t)(m_Count + 1);
+            recent = (uint8_t)(m_Count + 1);
             m_Signatures[m_Count] = signature;
             GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
             group = m_Last = m_Count++;
@@ -415,6 +444,7 @@ namespace RenderLoopDetail
 
         // A group's place plus one; zero, no group.
         uint8_t m_Table[kTableSize] = {};
+        uint8_t m_Recent[kRecentSize] = {};
         SortSignature m_Signatures[kMaxGroups];
         SortFields m_Heads[kMaxGroups];
         SortFields m_Tails[kMaxGroups];
@@ -430,24 +460,30 @@ namespace RenderLoopDetail
         const size_t count = records.size();
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
         const int positionBits = BitsFor(count - 1);
+        // The keys and, behind them, the radix sort's scratch, which holds each record's group
+        // until the sort needs it: one block.
+        dynamic_array<uint64_t> memory(kMemTempAlloc);
+        memory.resize_uninitialized((uint32_t)count * 2);
+        uint64_t* const keys = memory.data();
+        uint64_t* const scratch = keys + count;
+        uint64_t* const groups = scratch;
         // One pass finds each record's group and puts its distance and position in its key; the
         // ranks join the keys once the groups are known, unless all ranks are 0.
-        dynamic_array<uint32_t> groups(kMemTempAlloc);
-        groups.resize_uninitialized(count);
-        dynamic_array<uint64_t> keys(kMemTempAlloc);
-        keys.resize_uninitialized(count);
         SortGroups found;
         int32_t lastObject = 0;
+        const RenderPassRecord* const source = records.data();
         for (size_t i = 0; i < count; i++)
         {
-            const RenderPassRecord& record = records[i];
+            const RenderPassRecord& record = source[i];
             if (record.objectIndex < lastObject)
                 return false;
             lastObject = record.objectIndex;
             const RenderObjectData& object = objects[record.objectIndex];
-            if (!found.Find(GetSortSignature(record, object), record, objects, kind, groups[i]))
+            uint32_t group = 0;
+            if (!found.Find(GetSortSignature(record, object), record, objects, kind, group))
                 return false;
-            keys[i] = (uint64_t)DistanceKey(object.distance, !opaque) << positionBits | i;
+            groups[i] = group;
+            keys[i] = (uint64_t)(opaque ? DistanceKey(object.distance, false) : DistanceKey(object.distance, true)) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
@@ -457,27 +493,27 @@ namespace RenderLoopDetail
         {
             for (size_t i = 0; i < count; i++)
             {
-                const uint32_t group = groups[i];
+                const uint64_t group = groups[i];
                 uint64_t key = (uint64_t)headRanks[group] << 32 | keys[i] >> positionBits;
                 key = key << tailBits | tailRanks[group];
                 keys[i] = key << positionBits | i;
             }
         }
         // Short lists sort faster by comparison.
+        uint64_t* sorted = keys;
         if (count < 256)
-            std::sort(keys.begin(), keys.end());
+            std::sort(keys, keys + count);
         else
-        {
-            dynamic_array<uint64_t> scratch(kMemTempAlloc);
-            scratch.resize_uninitialized(count);
-            RadixSortKeys(keys.data(), scratch.data(), count, positionBits, positionBits + headBits + 32 + tailBits);
-        }
-        RenderPassRecords sorted(kMemTempAlloc);
-        sorted.resize_uninitialized(count);
+            sorted = RadixSortKeys(keys, scratch, count, positionBits, positionBits + headBits + 32 + tailBits);
+        // Each key turns into its record where it lies, then the records go back in that order.
         const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
         for (size_t i = 0; i < count; i++)
-            sorted[i] = records[(size_t)(keys[i] & positionMask)];
-        std::memcpy(records.data(), sorted.data(), count * sizeof(RenderPassRecord));
+        {
+            const RenderPassRecord record = source[(size_t)(sorted[i] & positionMask)];
+            std::memcpy(&sorted[i], &record, sizeof(record));
+        }
+        static_assert(sizeof(RenderPassRecord) == sizeof(uint64_t), "a record takes its key's place");
+        std::memcpy(records.data(), sorted, count * sizeof(RenderPassRecord));
         return true;
     }
 }
