@@ -11,6 +11,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
@@ -256,64 +257,76 @@ namespace RenderLoopDetail
         rest.values[rest.count++] = record.data & kPassIndexMask;
     }
 
-    // The distance as an unsigned number in draw order; NaN after every number, -0 as 0.
-    inline uint32_t DistanceKey(float distance, bool ascending)
+    // The distance as an unsigned number in draw order (flip: 0 for ascending, all bits for
+    // descending); NaN after every number, -0 as 0.
+    inline uint32_t DistanceKey(float distance, uint32_t flip)
     {
         if (std::isnan(distance))
             return 0xFFFFFFFFu;
-        if (distance == 0.0f)
-            distance = 0.0f;
         uint32_t bits;
         std::memcpy(&bits, &distance, sizeof(bits));
+        if (distance == 0.0f)
+            bits = 0;
         const uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-        return ascending ? key : 0xFFFFFFFFu - key;
+        return key ^ flip;
     }
 
-    // Every key's bytes from bit lowBits on, Passes of them, counted at once.
-    template<int Passes>
-    void CountDigits(const uint64_t* keys, size_t count, int lowBits, uint32_t (*counts)[256])
+    // Every key's digits of DigitBits from bit lowBits on, Passes of them, counted at once.
+    template<int DigitBits, int Passes>
+    void CountDigits(const uint64_t* keys, size_t count, int lowBits, uint32_t (*counts)[1 << DigitBits])
     {
+        const uint64_t mask = (1u << DigitBits) - 1;
         for (size_t i = 0; i < count; i++)
         {
             const uint64_t key = keys[i] >> lowBits;
-            for (int b = 0; b < Passes; b++)
-                counts[b][(key >> (8 * b)) & 0xFF]++;
+            for (int d = 0; d < Passes; d++)
+                counts[d][(key >> (DigitBits * d)) & mask]++;
         }
     }
 
-    // Sorts keys into ascending order of their bits [lowBits, highBits): least significant byte
-    // first, passing over the bytes that all keys share. Each pass keeps the order of keys equal
-    // in its byte, so keys equal in those bits keep the order they came in; a position held in
+    // Sorts keys into ascending order of their bits [lowBits, highBits): least significant digit
+    // first, passing over the digits that all keys share. Each pass keeps the order of keys equal
+    // in its digit, so keys equal in those bits keep the order they came in; a position held in
     // the low bits needs no pass of its own. Keys made of ranks, distances and positions leave
-    // most bytes varying, where this beats comparison sorting by the comparisons it does not make.
-    // The passes go back and forth between keys and scratch: returns the one that holds the result.
-    uint64_t* RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    // most digits varying, where this beats comparison sorting by the comparisons it does not
+    // make. The passes go back and forth between keys and scratch: returns the one that holds
+    // the result.
+    template<int DigitBits>
+    uint64_t* RadixSortKeysBy(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
     {
-        const int passes = highBits > lowBits ? (highBits - lowBits + 7) / 8 : 0;
-        uint32_t counts[8][256];
+        constexpr int kBuckets = 1 << DigitBits;
+        constexpr int kMaxPasses = (64 + DigitBits - 1) / DigitBits;
+        const int passes = highBits > lowBits ? (highBits - lowBits + DigitBits - 1) / DigitBits : 0;
+        uint32_t counts[kMaxPasses][kBuckets];
         std::memset(counts, 0, sizeof(counts[0]) * (size_t)passes);
         switch (passes)
         {
-            case 1: CountDigits<1>(keys, count, lowBits, counts); break;
-            case 2: CountDigits<2>(keys, count, lowBits, counts); break;
-            case 3: CountDigits<3>(keys, count, lowBits, counts); break;
-            case 4: CountDigits<4>(keys, count, lowBits, counts); break;
-            case 5: CountDigits<5>(keys, count, lowBits, counts); break;
-            case 6: CountDigits<6>(keys, count, lowBits, counts); break;
-            case 7: CountDigits<7>(keys, count, lowBits, counts); break;
-            case 8: CountDigits<8>(keys, count, lowBits, counts); break;
+            case 1: CountDigits<DigitBits, 1>(keys, count, lowBits, counts); break;
+            case 2: CountDigits<DigitBits, 2>(keys, count, lowBits, counts); break;
+            case 3: CountDigits<DigitBits, 3>(keys, count, lowBits, counts); break;
+            case 4: CountDigits<DigitBits, 4>(keys, count, lowBits, counts); break;
+            case 5: CountDigits<DigitBits, 5>(keys, count, lowBits, counts); break;
+            case 6: CountDigits<DigitBits, 6>(keys, count, lowBits, counts); break;
+            case 7:
+                if constexpr (kMaxPasses >= 7)
+                    CountDigits<DigitBits, 7>(keys, count, lowBits, counts);
+                break;
+            case 8:
+                if constexpr (kMaxPasses >= 8)
+                    CountDigits<DigitBits, 8>(keys, count, lowBits, counts);
+                break;
             default: break;
         }
         uint64_t* from = keys;
         uint64_t* to = scratch;
-        for (int b = 0; b < passes; b++)
+        for (int pass = 0; pass < passes; pass++)
         {
-            const int shift = lowBits + 8 * b;
-            uint32_t* digit = counts[b];
-            if (digit[(from[0] >> shift) & 0xFF] == count)
+            const int shift = lowBits + DigitBits * pass;
+            uint32_t* digit = counts[pass];
+            if (digit[(from[0] >> shift) & (kBuckets - 1)] == count)
                 continue;
             uint32_t offset = 0;
-            for (int d = 0; d < 256; d++)
+            for (int d = 0; d < kBuckets; d++)
             {
                 const uint32_t n = digit[d];
                 digit[d] = offset;
@@ -322,11 +335,21 @@ namespace RenderLoopDetail
             for (size_t i = 0; i < count; i++)
             {
                 const uint64_t key = from[i];
-                to[digit[(key >> shift) & 0xFF]++] = key;
+                to[digit[(key >> shift) & (kBuckets - 1)]++] = key;
             }
             std::swap(from, to);
         }
         return from;
+    }
+
+    // Wider digits save passes over long lists and cost more counters to clear and add up: the
+    // digit width of fewer steps, a pass costing some ten steps per key and two per counter.
+    uint64_t* RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    {
+        const int bits = highBits > lowBits ? highBits - lowBits : 0;
+        const size_t narrow = (size_t)((bits + 7) / 8) * (10 * count + 2 * 256);
+        const size_t wide = (size_t)((bits + 10) / 11) * (10 * count + 2 * 2048);
+        return wide < narrow ? RadixSortKeysBy<11>(keys, scratch, count, lowBits, highBits) : RadixSortKeysBy<8>(keys, scratch, count, lowBits, highBits);
     }
 
     int BitsFor(uint64_t largest)
@@ -472,18 +495,21 @@ namespace RenderLoopDetail
         SortGroups found;
         int32_t lastObject = 0;
         const RenderPassRecord* const source = records.data();
+        const RenderObjectData* const objectData = objects.data();
+        // An opaque list draws its nearest first.
+        const uint32_t flip = opaque ? 0xFFFFFFFFu : 0u;
         for (size_t i = 0; i < count; i++)
         {
             const RenderPassRecord& record = source[i];
             if (record.objectIndex < lastObject)
                 return false;
             lastObject = record.objectIndex;
-            const RenderObjectData& object = objects[record.objectIndex];
+            const RenderObjectData& object = objectData[record.objectIndex];
             uint32_t group = 0;
             if (!found.Find(GetSortSignature(record, object), record, objects, kind, group))
                 return false;
             groups[i] = group;
-            keys[i] = (uint64_t)(opaque ? DistanceKey(object.distance, false) : DistanceKey(object.distance, true)) << positionBits | i;
+            keys[i] = (uint64_t)DistanceKey(object.distance, flip) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
