@@ -799,7 +799,10 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     ForwardRenderState s(loop, objects);
     const uint32_t objectCount = objects.size();
     s.drawInfo.resize_uninitialized(objectCount);
-    s.lightBuffer.reserve(objectCount * sizeof(ObjectLightsBlock));
+    // Without lights, probes or shadows every object shares one of two blocks: room for those
+    // keeps the call's temporary memory on the stack.
+    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
+    s.lightBuffer.reserve((unlit ? 2 : objectCount) * (uint32_t)sizeof(ObjectLightsBlock));
     s.records.reserve(objectCount);
     s.withinShadowRange.resize_uninitialized(objectCount);
     if (objectCount != 0)
@@ -814,7 +817,6 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     KeptChoice kept[kKeptChoices];
     KeptChoice* current = &kept[0];
     int nextKept = 0;
-    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
     for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
