@@ -475,23 +475,45 @@ namespace RenderLoopDetail
         uint32_t m_Last = 0;
     };
 
-    // The order of the comparison as one 64-bit key per record: head rank, distance, tail rank,
-    // then the position (records come in object order, which breaks the last ties as the
-    // comparison does). False, with nothing changed, when a list does not fit that form.
+    // A stable counting pass over keys by the rank of each key's group (found by the position in
+    // its low bits); returns to, which holds the result.
+    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, const uint8_t* groups, const uint32_t* ranks, uint64_t positionMask)
+    {
+        uint32_t offsets[SortGroups::kMaxGroups] = {};
+        for (size_t i = 0; i < count; i++)
+            offsets[ranks[groups[from[i] & positionMask]]]++;
+        uint32_t offset = 0;
+        for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
+        {
+            const uint32_t n = offsets[r];
+            offsets[r] = offset;
+            offset += n;
+        }
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = from[i];
+            to[offsets[ranks[groups[key & positionMask]]]++] = key;
+        }
+        return to;
+    }
+
+    // The order of the comparison as head rank, distance, tail rank, then position (records come
+    // in object order, which breaks the last ties as the comparison does), over 64-bit keys of
+    // distance and position. False, with nothing changed, when a list does not fit that form.
     bool SortRenderPassRecordsByKey(RenderPassRecords& records, const RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
     {
         const size_t count = records.size();
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
         const int positionBits = BitsFor(count - 1);
-        // The keys and, behind them, the radix sort's scratch, which holds each record's group
-        // until the sort needs it: one block.
+        // The keys, the radix sort's scratch and each record's group (a byte: groups are few) in
+        // one block.
+        static_assert(SortGroups::kMaxGroups <= 256, "a group fits in a byte");
         dynamic_array<uint64_t> memory(kMemTempAlloc);
-        memory.resize_uninitialized((uint32_t)count * 2);
+        memory.resize_uninitialized((uint32_t)(count * 2 + (count + 7) / 8));
         uint64_t* const keys = memory.data();
         uint64_t* const scratch = keys + count;
-        uint64_t* const groups = scratch;
-        // One pass finds each record's group and puts its distance and position in its key; the
-        // ranks join the keys once the groups are known, unless all ranks are 0.
+        uint8_t* const groups = reinterpret_cast<uint8_t*>(scratch + count);
+        // One pass finds each record's group and puts its distance and position in its key.
         SortGroups found;
         int32_t lastObject = 0;
         const RenderPassRecord* const source = records.data();
@@ -508,31 +530,42 @@ namespace RenderLoopDetail
             uint32_t group = 0;
             if (!found.Find(GetSortSignature(record, object), record, objects, kind, group))
                 return false;
-            groups[i] = group;
+            groups[i] = (uint8_t)group;
             keys[i] = (uint64_t)DistanceKey(object.distance, flip) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
-        if (positionBits + headBits + tailBits + 32 > 64)
-            return false;
-        if (headBits + tailBits != 0)
-        {
-            for (size_t i = 0; i < count; i++)
-            {
-                const uint64_t group = groups[i];
-                uint64_t key = (uint64_t)headRanks[group] << 32 | keys[i] >> positionBits;
-                key = key << tailBits | tailRanks[group];
-                keys[i] = key << positionBits | i;
-            }
-        }
-        // Short lists sort faster by comparison.
+        const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
         uint64_t* sorted = keys;
         if (count < 256)
+        {
+            // Short lists sort faster by comparison, of whole keys: head rank, distance, tail rank,
+            // position.
+            if (positionBits + headBits + tailBits + 32 > 64)
+                return false;
+            if (headBits + tailBits != 0)
+            {
+                for (size_t i = 0; i < count; i++)
+                {
+                    const uint32_t group = groups[i];
+                    uint64_t key = (uint64_t)headRanks[group] << 32 | keys[i] >> positionBits;
+                    key = key << tailBits | tailRanks[group];
+                    keys[i] = key << positionBits | i;
+                }
+            }
             std::sort(keys, keys + count);
+        }
         else
-            sorted = RadixSortKeys(keys, scratch, count, positionBits, positionBits + headBits + 32 + tailBits);
+        {
+            // Least significant first, each pass keeping the order of what it finds equal: the
+            // tail ranks, the distance, the head ranks; the positions were in order to begin with.
+            if (tailBits != 0)
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groups, tailRanks, positionMask);
+            sorted = RadixSortKeys(sorted, sorted == keys ? scratch : keys, count, positionBits, positionBits + 32);
+            if (headBits != 0)
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groups, headRanks, positionMask);
+        }
         // Each key turns into its record where it lies, then the records go back in that order.
-        const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
         for (size_t i = 0; i < count; i++)
         {
             const RenderPassRecord record = source[(size_t)(sorted[i] & positionMask)];
