@@ -41,6 +41,16 @@ public:
         else
             Collect(renderer, subsetIndex, channels, matrix, transformType);
     }
+    // Add for a render object, whose static-batch value (the renderer's, read when the object was
+    // made this frame) saves asking the renderer again.
+    void AddRenderObject(BaseRenderer& renderer, int staticBatchIndex, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix,
+                         int transformType)
+    {
+        if (renderer.GetRendererType() == kRendererMesh && !m_DynamicMeshBatches && staticBatchIndex == 0)
+            DrawAtOnce(renderer, subsetIndex, channels, matrix, transformType);
+        else
+            Collect(renderer, subsetIndex, channels, matrix, transformType);
+    }
     // One record draws on its own; more go to their kind's multi-draw routine.
     void Flush()
     {

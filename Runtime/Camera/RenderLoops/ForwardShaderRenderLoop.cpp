@@ -560,7 +560,7 @@ namespace ForwardShaderRenderLoopDetail
                 channels = object.material->ApplyPassOfShader(passIndex, object.shader, info.subShaderIndex);
             }
             if (channels != nullptr)
-                batcher.Add(renderer, object.subsetIndex, channels, node.transformInfo.worldMatrix, node.transformInfo.transformType);
+                batcher.AddRenderObject(renderer, object.staticBatchIndex, object.subsetIndex, channels, node.transformInfo.worldMatrix, node.transformInfo.transformType);
             if (lightMode == ShaderLab::kLightModeForwardBase)
                 ClearShadowKeywords();
 
@@ -592,7 +592,8 @@ namespace ForwardShaderRenderLoopDetail
                 if (nextRenderer.GetCustomProperties() != nullptr)
                     BaseRenderer::ApplyCustomProperties(nextRenderer, *nextObject.material, nextObject.shader, nextInfo.subShaderIndex);
                 if (channels != nullptr)
-                    batcher.Add(nextRenderer, nextObject.subsetIndex, channels, nextNode.transformInfo.worldMatrix, nextNode.transformInfo.transformType);
+                    batcher.AddRenderObject(nextRenderer, nextObject.staticBatchIndex, nextObject.subsetIndex, channels, nextNode.transformInfo.worldMatrix,
+                                            nextNode.transformInfo.transformType);
                 if (nextMode == ShaderLab::kLightModeForwardBase)
                     ClearShadowKeywords();
             }
