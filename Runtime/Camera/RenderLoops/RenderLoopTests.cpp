@@ -510,9 +510,11 @@ TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
         kLayersAndQueues = 2,
         kBatchesAndLightmaps = 4,
         kManySlots = 8,
-        kAll = 15
+        kAll = 15,
+        kSpreadDistances = 16
     };
-    // Lists of few field sets, and lists of more than a key ranks or out of object order.
+    // Lists of few field sets, lists of more than a key ranks or out of object order, and long
+    // lists of spread distances (sorted by wider digits).
     struct Case
     {
         int objects;
@@ -520,14 +522,16 @@ TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
         bool reversed;
     };
     const Case cases[] = { { 2, kAll, false },        { 400, kMaterials, false }, { 400, kLayersAndQueues, false },
-                           { 400, kBatchesAndLightmaps, false }, { 400, kAll, false }, { 400, kMaterials, true } };
+                           { 400, kBatchesAndLightmaps, false }, { 400, kAll, false }, { 400, kMaterials, true },
+                           { 3000, kMaterials | kSpreadDistances, false }, { 3000, kAll | kSpreadDistances, false } };
     for (const Case& c : cases)
     {
         RenderObjectDataContainer objects(kMemTempAlloc);
         RenderPassRecords records(kMemTempAlloc);
         for (int i = 0; i < c.objects; i++)
         {
-            RenderObjectData object = ObjectAt(pick(distances, true), pick(queues, (c.varies & kLayersAndQueues) != 0));
+            const float distance = (c.varies & kSpreadDistances) != 0 ? (float)next(1u << 20) * 0.01f - 5000.0f : pick(distances, true);
+            RenderObjectData object = ObjectAt(distance, pick(queues, (c.varies & kLayersAndQueues) != 0));
             object.sortingKey = pick(sortKeys, (c.varies & kLayersAndQueues) != 0);
             object.staticBatchIndex = pick(batches, (c.varies & kBatchesAndLightmaps) != 0);
             object.lightmapIndex = pick(lightmaps, (c.varies & kBatchesAndLightmaps) != 0);
