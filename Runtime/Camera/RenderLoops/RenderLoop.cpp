@@ -475,13 +475,13 @@ namespace RenderLoopDetail
         uint32_t m_Last = 0;
     };
 
-    // A stable counting pass over keys by the rank of each key's group (found by the position in
-    // its low bits); returns to, which holds the result.
-    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, const uint8_t* groups, const uint32_t* ranks, uint64_t positionMask)
+    // A stable counting pass over keys by the rank of the group each key holds in its top bits;
+    // returns to, which holds the result.
+    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks)
     {
         uint32_t offsets[SortGroups::kMaxGroups] = {};
         for (size_t i = 0; i < count; i++)
-            offsets[ranks[groups[from[i] & positionMask]]]++;
+            offsets[ranks[from[i] >> groupShift]]++;
         uint32_t offset = 0;
         for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
         {
@@ -492,7 +492,7 @@ namespace RenderLoopDetail
         for (size_t i = 0; i < count; i++)
         {
             const uint64_t key = from[i];
-            to[offsets[ranks[groups[key & positionMask]]]++] = key;
+            to[offsets[ranks[key >> groupShift]]++] = key;
         }
         return to;
     }
@@ -505,15 +505,16 @@ namespace RenderLoopDetail
         const size_t count = records.size();
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
         const int positionBits = BitsFor(count - 1);
-        // The keys, the radix sort's scratch and each record's group (a byte: groups are few) in
-        // one block.
-        static_assert(SortGroups::kMaxGroups <= 256, "a group fits in a byte");
+        // A key: the record's group in the top bits, its distance, its position in the low bits.
+        static_assert(SortGroups::kMaxGroups <= 64, "a group fits in the key's top six bits");
+        const int groupShift = 58;
+        if (positionBits + 32 > groupShift)
+            return false;
+        // The keys and the radix sort's scratch in one block.
         dynamic_array<uint64_t> memory(kMemTempAlloc);
-        memory.resize_uninitialized((uint32_t)(count * 2 + (count + 7) / 8));
+        memory.resize_uninitialized((uint32_t)count * 2);
         uint64_t* const keys = memory.data();
         uint64_t* const scratch = keys + count;
-        uint8_t* const groups = reinterpret_cast<uint8_t*>(scratch + count);
-        // One pass finds each record's group and puts its distance and position in its key.
         SortGroups found;
         int32_t lastObject = 0;
         const RenderPassRecord* const source = records.data();
@@ -530,12 +531,11 @@ namespace RenderLoopDetail
             uint32_t group = 0;
             if (!found.Find(GetSortSignature(record, object), record, objects, kind, group))
                 return false;
-            groups[i] = (uint8_t)group;
-            keys[i] = (uint64_t)DistanceKey(object.distance, flip) << positionBits | i;
+            keys[i] = (uint64_t)group << groupShift | (uint64_t)DistanceKey(object.distance, flip) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
-        const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
+        const uint64_t positionMask = (1ull << positionBits) - 1;
         uint64_t* sorted = keys;
         if (count < 256)
         {
@@ -543,15 +543,12 @@ namespace RenderLoopDetail
             // position.
             if (positionBits + headBits + tailBits + 32 > 64)
                 return false;
-            if (headBits + tailBits != 0)
+            for (size_t i = 0; i < count; i++)
             {
-                for (size_t i = 0; i < count; i++)
-                {
-                    const uint32_t group = groups[i];
-                    uint64_t key = (uint64_t)headRanks[group] << 32 | keys[i] >> positionBits;
-                    key = key << tailBits | tailRanks[group];
-                    keys[i] = key << positionBits | i;
-                }
+                const uint64_t group = keys[i] >> groupShift;
+                uint64_t key = (uint64_t)headRanks[group] << 32 | ((keys[i] >> positionBits) & 0xFFFFFFFFu);
+                key = key << tailBits | tailRanks[group];
+                keys[i] = key << positionBits | i;
             }
             std::sort(keys, keys + count);
         }
@@ -560,10 +557,10 @@ namespace RenderLoopDetail
             // Least significant first, each pass keeping the order of what it finds equal: the
             // tail ranks, the distance, the head ranks; the positions were in order to begin with.
             if (tailBits != 0)
-                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groups, tailRanks, positionMask);
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, tailRanks);
             sorted = RadixSortKeys(sorted, sorted == keys ? scratch : keys, count, positionBits, positionBits + 32);
             if (headBits != 0)
-                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groups, headRanks, positionMask);
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, headRanks);
         }
         // Each key turns into its record where it lies, then the records go back in that order.
         for (size_t i = 0; i < count; i++)
