@@ -378,13 +378,13 @@ namespace RenderLoopDetail
             return material == o.material && shader == o.shader && queueAndSortingKey == o.queueAndSortingKey && batchAndSlots == o.batchAndSlots &&
                    passData == o.passData;
         }
-        // The top bits of a mix of every field.
+        // The top bits of every field folded and mixed once: lists alternating between a few
+        // materials ask for every record, and a collision only costs a probe.
         uint32_t Hash(int bits) const
         {
-            uint64_t h = (uint64_t)(uintptr_t)material * 0x9E3779B97F4A7C15ull;
-            h = (h ^ (uint64_t)(uintptr_t)shader ^ queueAndSortingKey) * 0xC2B2AE3D27D4EB4Full;
-            h = (h ^ batchAndSlots ^ passData) * 0x165667B19E3779F9ull;
-            return (uint32_t)(h >> (64 - bits));
+            const uint64_t folded = ((uint64_t)(uintptr_t)material >> 4) ^ ((uint64_t)(uintptr_t)shader << 7) ^ queueAndSortingKey ^ (batchAndSlots << 3) ^
+                                    (passData >> 11);
+            return (uint32_t)((folded * 0x9E3779B97F4A7C15ull) >> (64 - bits));
         }
     };
 
@@ -405,8 +405,7 @@ namespace RenderLoopDetail
             kMaxGroups = 64,
             // The groups by signature, open addressed, at most half full.
             kTableBits = 7,
-            kTableSize = 1 << kTableBits,
-            kRecentSize = 16
+            kTableSize = 1 << kTableBits
         };
         // False when there are more than the groups kept.
         bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
@@ -417,27 +416,18 @@ namespace RenderLoopDetail
                 group = m_Last;
                 return true;
             }
-            // Lists that alternate between materials find the group their material had last.
-            uint8_t& recent = m_Recent[((uintptr_t)signature.material >> 4) & (kRecentSize - 1)];
-            if (recent != 0 && m_Signatures[recent - 1] == signature)
-            {
-                group = m_Last = recent - 1u;
-                return true;
-            }
             uint32_t slot = signature.Hash(kTableBits);
             for (; m_Table[slot] != 0; slot = (slot + 1) & (kTableSize - 1))
             {
                 if (m_Signatures[m_Table[slot] - 1] == signature)
                 {
                     group = m_Last = m_Table[slot] - 1u;
-                    recent = m_Table[slot];
                     return true;
                 }
             }
             if (m_Count == kMaxGroups)
                 return false;
             m_Table[slot] = (uint8_t)(m_Count + 1);
-            recent = (uint8_t)(m_Count + 1);
             m_Signatures[m_Count] = signature;
             GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
             group = m_Last = m_Count++;
@@ -467,7 +457,6 @@ namespace RenderLoopDetail
 
         // A group's place plus one; zero, no group.
         uint8_t m_Table[kTableSize] = {};
-        uint8_t m_Recent[kRecentSize] = {};
         SortSignature m_Signatures[kMaxGroups];
         SortFields m_Heads[kMaxGroups];
         SortFields m_Tails[kMaxGroups];
