@@ -411,17 +411,29 @@ namespace RenderLoopDetail
         bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
                   RenderPassRecordOrder::Kind kind, uint32_t& group)
         {
-            if (m_Count > 0 && m_Signatures[m_Last] == signature)
+            if (m_Count > 0)
             {
-                group = m_Last;
-                return true;
+                if (m_Signatures[m_Last] == signature)
+                {
+                    group = m_Last;
+                    return true;
+                }
+                // Lists that cycle through a few groups mostly repeat what came after the last one.
+                const uint32_t follower = m_Followers[m_Last];
+                if (m_Signatures[follower] == signature)
+                {
+                    group = m_Last = follower;
+                    return true;
+                }
             }
             uint32_t slot = signature.Hash(kTableBits);
             for (; m_Table[slot] != 0; slot = (slot + 1) & (kTableSize - 1))
             {
                 if (m_Signatures[m_Table[slot] - 1] == signature)
                 {
-                    group = m_Last = m_Table[slot] - 1u;
+                    group = m_Table[slot] - 1u;
+                    m_Followers[m_Last] = (uint8_t)group;
+                    m_Last = group;
                     return true;
                 }
             }
@@ -430,6 +442,9 @@ namespace RenderLoopDetail
             m_Table[slot] = (uint8_t)(m_Count + 1);
             m_Signatures[m_Count] = signature;
             GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
+            m_Followers[m_Last] = (uint8_t)m_Count;
+            // Until it is followed, a group's follower is itself.
+            m_Followers[m_Count] = (uint8_t)m_Count;
             group = m_Last = m_Count++;
             return true;
         }
@@ -457,6 +472,8 @@ namespace RenderLoopDetail
 
         // A group's place plus one; zero, no group.
         uint8_t m_Table[kTableSize] = {};
+        // Per group, the group that came after it last time it was left.
+        uint8_t m_Followers[kMaxGroups];
         SortSignature m_Signatures[kMaxGroups];
         SortFields m_Heads[kMaxGroups];
         SortFields m_Tails[kMaxGroups];
