@@ -219,8 +219,6 @@ namespace ForwardShaderRenderLoopDetail
             , mainShadowedLight(nullptr)
         {
         }
-
-        const ObjectLightsBlock& Block(int objectIndex) const { return GetObjectLightsBlock(lightBuffer, (uint32_t)drawInfo[objectIndex].lightOffset); }
     };
 
     void ClearShadowKeywords()

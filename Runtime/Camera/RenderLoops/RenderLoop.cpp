@@ -11,6 +11,8 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+// The renderers' inline slot answers: seeing them, the compiler checks for the common kinds
+// before calling through the table.
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
