@@ -112,49 +112,76 @@ namespace SceneCullingDetail
     };
 #endif
 
-    inline bool PassesNodeFilter(const SceneCullingParameters& p, const RendererSceneNode& node, const AABB& box)
+    // The node filter, with what it asks of each layer answered once per cull: whether the
+    // mask drops it, and whether its distance can drop a box at all.
+    class NodeFilter
     {
-        if (node.renderer == nullptr || node.pendingRemoval)
-            return false;
-        if (node.layer < 0 || node.layer >= 32 || (p.cullingMask & (1u << node.layer)) == 0)
-            return false;
-        if (node.lodIndexMask != 0)
+    public:
+        explicit NodeFilter(const SceneCullingParameters& p)
+            : m_Parameters(p)
         {
-            if (p.lodMasks == nullptr || (int)node.lodGroupIndex >= p.lodMaskCount || (p.lodMasks[node.lodGroupIndex] & node.lodIndexMask) == 0)
+            for (int layer = 0; layer < SceneCullingParameters::kLayerCount; layer++)
+            {
+                const float distance = p.layerFarCullDistances[layer];
+                if ((p.cullingMask & (1u << layer)) == 0)
+                    m_Layers[layer] = kDropped;
+                else if (p.layerCull == kLayerCullSpherical)
+                    m_Layers[layer] = distance == 0.0f ? kKept : kByDistance;
+                // A layer without a distance of its own ends at the far plane, tested already.
+                else if (p.layerCull == kLayerCullPlanar)
+                    m_Layers[layer] = p.cullingPlaneCount > 5 && distance == p.cullingPlanes[5].distance ? kKept : kByDistance;
+                else
+                    m_Layers[layer] = kKept;
+            }
+        }
+
+        bool Passes(const RendererSceneNode& node, const AABB& box) const
+        {
+            if (node.renderer == nullptr || node.pendingRemoval || node.layer < 0 || node.layer >= SceneCullingParameters::kLayerCount)
                 return false;
-        }
-        const float distance = p.layerFarCullDistances[node.layer];
-        if (p.layerCull == kLayerCullSpherical)
-        {
-            if (distance == 0.0f)
+            const uint8_t layer = m_Layers[node.layer];
+            if (layer == kDropped)
+                return false;
+            const SceneCullingParameters& p = m_Parameters;
+            if (node.lodIndexMask != 0)
+            {
+                if (p.lodMasks == nullptr || (int)node.lodGroupIndex >= p.lodMaskCount || (p.lodMasks[node.lodGroupIndex] & node.lodIndexMask) == 0)
+                    return false;
+            }
+            if (layer == kKept)
                 return true;
-            return SqrMagnitude(box.m_Center - p.position) <= distance * distance;
-        }
-        if (p.layerCull == kLayerCullPlanar)
-        {
-            // A layer without a distance of its own ends at the far plane, tested already.
-            if (p.cullingPlaneCount > 5 && distance == p.cullingPlanes[5].distance)
-                return true;
+            const float distance = p.layerFarCullDistances[node.layer];
+            if (p.layerCull == kLayerCullSpherical)
+                return SqrMagnitude(box.m_Center - p.position) <= distance * distance;
             Plane far = p.cullingPlanes[5];
             far.distance = distance;
             return BoxInsidePlanes(box, &far, 1);
         }
-        return true;
-    }
+
+    private:
+        enum : uint8_t
+        {
+            kDropped,
+            kKept,
+            kByDistance
+        };
+        const SceneCullingParameters& m_Parameters;
+        uint8_t m_Layers[SceneCullingParameters::kLayerCount];
+    };
 
     // Appends box i when its node passes the filter; false once the list is full.
-    inline bool AddIfPasses(const SceneCullingParameters& parameters, const CullingSourceNodes& source, int i, int* indices, int& size, int capacity)
+    inline bool AddIfPasses(const NodeFilter& filter, const CullingSourceNodes& source, int i, int* indices, int& size, int capacity)
     {
         if (size >= capacity)
             return false;
-        if (PassesNodeFilter(parameters, source.nodes[i], source.bounds[i]))
+        if (filter.Passes(source.nodes[i], source.bounds[i]))
             indices[size++] = i;
         return true;
     }
 
     // The list is kept in locals: its stores could otherwise change what the loop reads.
     template<int Planes>
-    void CullSource(const SceneCullingParameters& parameters, const BoxPlaneTest& planes, const CullingSourceNodes& source, VisibleIndexList& list)
+    void CullSource(const NodeFilter& filter, const BoxPlaneTest& planes, const CullingSourceNodes& source, VisibleIndexList& list)
     {
         const int count = source.count;
         const int capacity = list.capacity;
@@ -166,7 +193,7 @@ namespace SceneCullingDetail
         {
             for (int inside = planes.ContainsFour<Planes>(source.bounds + i); inside != 0; inside &= inside - 1)
             {
-                if (!AddIfPasses(parameters, source, i + __builtin_ctz((unsigned)inside), indices, size, capacity))
+                if (!AddIfPasses(filter, source, i + __builtin_ctz((unsigned)inside), indices, size, capacity))
                 {
                     list.size = size;
                     return;
@@ -176,11 +203,19 @@ namespace SceneCullingDetail
 #endif
         for (; i < count; i++)
         {
-            if (planes.Contains(source.bounds[i]) && !AddIfPasses(parameters, source, i, indices, size, capacity))
+            if (planes.Contains(source.bounds[i]) && !AddIfPasses(filter, source, i, indices, size, capacity))
                 break;
         }
         list.size = size;
     }
+
+    // Where a visible record comes from: its renderer, and its scene handle (-1 for terrain,
+    // kIntermediateRecord for intermediate renderers).
+    struct RecordSource
+    {
+        BaseRenderer* renderer;
+        int handle;
+    };
 
     // The handle of a record that stands for an intermediate renderer.
     const int kIntermediateRecord = -2;
@@ -218,7 +253,7 @@ namespace SceneCullingDetail
 
     // The camera's visible lights, then the lights of each new record (records before
     // firstRecord get none), from its renderer's up-to-date transform info.
-    void CullVisibleLights(const SceneCullingParameters& p, uint32_t firstRecord, BaseRenderer* const* renderers, uint32_t count, CameraCullingResults& results)
+    void CullVisibleLights(const SceneCullingParameters& p, uint32_t firstRecord, const RecordSource* sources, uint32_t count, CameraCullingResults& results)
     {
         results.activeLights.Clear();
         results.perObjectLightIndices.clear();
@@ -245,7 +280,7 @@ namespace SceneCullingDetail
         for (uint32_t r = 0; r < count; r++)
         {
             results.perObjectLightOffsets.push_back((int)results.perObjectLightIndices.size());
-            BaseRenderer& renderer = *renderers[r];
+            BaseRenderer& renderer = *sources[r].renderer;
             const uint32_t layer = renderer.GetLayer();
             const bool baked = renderer.IsLightmapped() || GetRendererUsingLightProbes(&renderer, probes) != nullptr;
             const BaseRenderer::TransformInfo& info = renderer.GetUpdatedTransformInfo();
@@ -367,18 +402,20 @@ void CullNodesByPlanes(const SceneCullingParameters& parameters, VisibleIndexLis
 {
     using namespace SceneCullingDetail;
     const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
+    const NodeFilter filter(parameters);
     for (int s = 0; s < kCullingSourceCount; s++)
-        CullSource<0>(parameters, planes, parameters.renderers[s], lists[s]);
+        CullSource<0>(filter, planes, parameters.renderers[s], lists[s]);
 }
 
 void FilterVisibleNodes(const SceneCullingParameters& parameters, const CullingSourceNodes& source, VisibleIndexList& list)
 {
     using namespace SceneCullingDetail;
+    const NodeFilter filter(parameters);
     int kept = 0;
     for (int v = 0; v < list.size; v++)
     {
         const int index = list.indices[v];
-        if (index >= 0 && index < source.count && PassesNodeFilter(parameters, source.nodes[index], source.bounds[index]))
+        if (index >= 0 && index < source.count && filter.Passes(source.nodes[index], source.bounds[index]))
             list.indices[kept++] = index;
     }
     list.size = kept;
@@ -405,16 +442,17 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     const BoxPlaneTest planes(parameters.cullingPlanes, std::max(0, std::min(parameters.cullingPlaneCount, (int)SceneCullingParameters::kMaxCullingPlanes)));
     // Every box the kit answered for is visible to it: only the node filter remains.
     const BoxPlaneTest noPlanes(parameters.cullingPlanes, 0);
+    const NodeFilter filter(parameters);
     int visibleCount = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
         if (occlusionAnswered)
-            CullSource<0>(parameters, noPlanes, parameters.renderers[s], results.visible[s]);
+            CullSource<0>(filter, noPlanes, parameters.renderers[s], results.visible[s]);
         // A camera culls with its six frustum planes.
         else if (planes.GetPlaneCount() == 6)
-            CullSource<6>(parameters, planes, parameters.renderers[s], results.visible[s]);
+            CullSource<6>(filter, planes, parameters.renderers[s], results.visible[s]);
         else
-            CullSource<0>(parameters, planes, parameters.renderers[s], results.visible[s]);
+            CullSource<0>(filter, planes, parameters.renderers[s], results.visible[s]);
         visibleCount += results.visible[s].size;
     }
 
@@ -423,24 +461,32 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     const uint32_t firstRecord = results.visibleRenderers.size();
     results.visibleRenderers.resize_uninitialized(firstRecord + (uint32_t)visibleCount);
     VisibleRenderer* records = results.visibleRenderers.data() + firstRecord;
-    dynamic_array<int> recordHandles(kMemTempAlloc);
-    recordHandles.resize_uninitialized((uint32_t)visibleCount);
-    dynamic_array<BaseRenderer*> recordRenderers(kMemTempAlloc);
-    recordRenderers.resize_uninitialized((uint32_t)visibleCount);
+    dynamic_array<RecordSource> recordSources(kMemTempAlloc);
+    recordSources.resize_uninitialized((uint32_t)visibleCount);
     dynamic_array<CallbackNode> callbacks(kMemTempAlloc);
     const int staticCount = scene.GetStaticObjectCount();
+    // Locals: the stores below could otherwise change the arrays' own pointers and counts, for
+    // all the compiler knows, which it would then read again for every record.
+    RecordSource* const sourcesOut = recordSources.data();
     int recordIndex = 0;
     for (int s = 0; s < kCullingSourceCount; s++)
     {
         const CullingSourceNodes& source = parameters.renderers[s];
         const VisibleIndexList& list = results.visible[s];
+        const RendererSceneNode* const nodes = source.nodes;
+        const int* const indices = list.indices;
+        const int visibleInSource = list.size;
         // Intermediate renderers are fixed at creation; a camera destroyed by a message
         // takes its own with it, so they are not reached after the messages.
         const bool intermediate = s == kSceneIntermediateRenderers || s == kCameraIntermediateRenderers;
-        for (int v = 0; v < list.size; v++, recordIndex++)
+        const bool inScene = s == kStaticRenderers || s == kDynamicRenderers;
+        const int handleOffset = s == kDynamicRenderers ? staticCount : 0;
+        const int otherHandle = intermediate ? kIntermediateRecord : -1;
+        for (int v = 0; v < visibleInSource; v++, recordIndex++)
         {
-            const RendererSceneNode& node = source.nodes[list.indices[v]];
-            recordRenderers[(uint32_t)recordIndex] = node.renderer;
+            const int index = indices[v];
+            const RendererSceneNode& node = nodes[index];
+            sourcesOut[recordIndex].renderer = node.renderer;
             if (intermediate)
             {
                 VisibleRenderer& record = records[recordIndex];
@@ -448,8 +494,8 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
                 record.renderer = node.renderer;
                 record.reserved = 0;
             }
-            const int handle = s == kStaticRenderers ? list.indices[v] : s == kDynamicRenderers ? list.indices[v] + staticCount : intermediate ? kIntermediateRecord : -1;
-            recordHandles[(uint32_t)recordIndex] = handle;
+            const int handle = inScene ? index + handleOffset : otherHandle;
+            sourcesOut[recordIndex].handle = handle;
             if (node.needsCullCallback && handle >= 0)
                 callbacks.push_back(CallbackNode{ s, handle });
         }
@@ -457,7 +503,7 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
 
     if (parameters.cullLights)
     {
-        CullVisibleLights(parameters, firstRecord, recordRenderers.data(), (uint32_t)visibleCount, results);
+        CullVisibleLights(parameters, firstRecord, sourcesOut, (uint32_t)visibleCount, results);
         AssignShadowedLights(results);
     }
     const bool lightSlices = results.perObjectLightOffsets.size() == firstRecord + (uint32_t)visibleCount + 1;
@@ -489,13 +535,28 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
     const bool removalsQueued = scene.GetPendingRemovalCount() != pendingBefore;
     uint32_t kept = firstRecord;
     const uint32_t recordCount = results.visibleRenderers.size();
-    VisibleRenderer* all = results.visibleRenderers.data();
-    for (uint32_t r = firstRecord; r < recordCount; r++)
+    VisibleRenderer* const all = results.visibleRenderers.data();
+    if (!removalsQueued)
     {
-        const int handle = recordHandles[r - firstRecord];
-        if (removalsQueued && handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
+        // Every record stays where it is.
+        for (uint32_t r = firstRecord; r < recordCount; r++)
+        {
+            if (sourcesOut[r - firstRecord].handle == kIntermediateRecord)
+                continue;
+            VisibleRenderer& record = all[r];
+            BaseRenderer* renderer = sourcesOut[r - firstRecord].renderer;
+            record.transformInfo = renderer->GetUpdatedTransformInfo();
+            record.renderer = renderer;
+            record.reserved = 0;
+        }
+        kept = recordCount;
+    }
+    for (uint32_t r = removalsQueued ? firstRecord : recordCount; r < recordCount; r++)
+    {
+        const int handle = sourcesOut[r - firstRecord].handle;
+        if (handle >= 0 && (handle >= scene.GetNodeCount() || scene.IsNodePendingRemoval(handle)))
             continue;
-        if (lightSlices && removalsQueued)
+        if (lightSlices)
             MoveLightSlice(results, r, kept);
         VisibleRenderer& record = all[kept++];
         if (handle == kIntermediateRecord)
@@ -504,7 +565,7 @@ void CullScene(SceneCullingParameters& parameters, CameraCullingResults& results
                 record = all[r];
             continue;
         }
-        BaseRenderer* renderer = recordRenderers[r - firstRecord];
+        BaseRenderer* renderer = sourcesOut[r - firstRecord].renderer;
         record.transformInfo = renderer->GetUpdatedTransformInfo();
         record.renderer = renderer;
         record.reserved = 0;

@@ -267,15 +267,18 @@ void RendererScene::ProcessPendingRemovals()
 
 void RendererScene::UpdateVisibility(const int* staticVisible, int staticCount, const int* dynamicVisible, int dynamicCount)
 {
+    // A local pointer: the byte stores could otherwise change the array's own, for all the
+    // compiler knows, which it would then read again for every node.
+    uint8_t* const visible = m_Visible.data();
     const int staticOffset = GetStaticObjectCount();
     for (int i = 0; i < staticCount; i++)
-        m_Visible[staticVisible[i]] |= kVisibleThisFrame;
+        visible[staticVisible[i]] |= kVisibleThisFrame;
+    uint8_t* const dynamicBytes = visible + staticOffset;
     for (int i = 0; i < dynamicCount; i++)
-        m_Visible[dynamicVisible[i] + staticOffset] |= kVisibleThisFrame;
+        dynamicBytes[dynamicVisible[i]] |= kVisibleThisFrame;
     Lock(true);
     // Hooks may destroy renderers: their nodes lose the renderer but stay until unlocked, so
     // the arrays keep their place. Few nodes are newly seen in a frame: memchr finds them.
-    uint8_t* visible = m_Visible.data();
     const size_t count = std::min<size_t>(m_Visible.size(), m_Nodes.size());
     uint8_t* found = count > 0 ? static_cast<uint8_t*>(memchr(visible, kVisibleThisFrame, count)) : nullptr;
     while (found != nullptr)

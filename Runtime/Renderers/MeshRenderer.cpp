@@ -262,9 +262,9 @@ void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& channels
     DrawMeshSubset(channels, *mesh, subsetIndex);
 }
 
-int MeshRenderer::GetStaticBatchIndex() const
+int MeshRenderer::GetCachedMeshID() const
 {
-    return IsPartOfStaticBatch() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
+    return m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
 }
 
 int MeshRenderer::GetMeshInternalID() const

@@ -28,7 +28,8 @@ public:
         Renderer::PrefetchDrawData();
         __builtin_prefetch(&m_CachedMesh);
     }
-    int GetStaticBatchIndex() const override;
+    // Inline: every render object asks, and most renderers are in no static batch.
+    int GetStaticBatchIndex() const override { return IsPartOfStaticBatch() ? GetCachedMeshID() : 0; }
     int GetMeshInternalID() const override;
 
     void SetSharedMesh(PPtr<Mesh> mesh);
@@ -53,6 +54,8 @@ public:
 private:
     // GetMeshToRender when a scaled copy exists or the scale is to be checked.
     Mesh* CheckMeshToRender();
+    // The cached mesh's instance ID; 0 without one.
+    int GetCachedMeshID() const;
 
     struct ScaledMesh
     {

@@ -277,20 +277,6 @@ uint32_t Renderer::GetLayer() const
     return gameObject != nullptr ? gameObject->GetLayer() : 0;
 }
 
-PPtr<Duroz::Material> Renderer::GetMaterial(int index) const
-{
-    if (index < 0 || index >= (int)m_Materials.size())
-        return PPtr<Duroz::Material>();
-    return m_Materials[index];
-}
-
-int Renderer::GetSubsetIndex(int materialIndex) const
-{
-    if (m_SubsetIndices.empty() || materialIndex < 0 || materialIndex >= (int)m_SubsetIndices.size())
-        return materialIndex;
-    return (int)m_SubsetIndices[materialIndex];
-}
-
 void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
 {
     // A list made for a slot that cannot exist would mark the renderer batched.

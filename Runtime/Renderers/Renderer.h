@@ -57,8 +57,19 @@ public:
     void BecameInvisible() override;
     uint32_t GetLayer() const override;
     int GetMaterialCount() const override { return (int)m_Materials.size(); }
-    PPtr<Duroz::Material> GetMaterial(int index) const override;
-    int GetSubsetIndex(int materialIndex) const override;
+    // Inline, with the count: the render loops ask for every slot of every visible renderer.
+    PPtr<Duroz::Material> GetMaterial(int index) const override
+    {
+        if (index < 0 || index >= (int)m_Materials.size())
+            return PPtr<Duroz::Material>();
+        return m_Materials[index];
+    }
+    int GetSubsetIndex(int materialIndex) const override
+    {
+        if (m_SubsetIndices.empty() || materialIndex < 0 || materialIndex >= (int)m_SubsetIndices.size())
+            return materialIndex;
+        return (int)m_SubsetIndices[materialIndex];
+    }
     void SetSceneHandle(int handle) override { m_SceneHandle = handle; }
     void PrefetchDrawData() const override
     {

@@ -50,8 +50,8 @@ void BatchRenderer::SetParticleRenderModeQuery(ParticleRenderModeQuery query)
     gParticleRenderMode = query;
 }
 
-void BatchRenderer::Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix,
-                        int transformType)
+void BatchRenderer::Collect(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix,
+                            int transformType)
 {
     const int kind = renderer.GetRendererType();
     GfxDevice& device = GetGfxDevice();
@@ -60,11 +60,7 @@ void BatchRenderer::Add(BaseRenderer& renderer, int subsetIndex, const VertexCha
         !device.IsAnyNormalRequiredForTexGen();
     if (!batchable)
     {
-        // What was collected before draws before it.
-        Flush();
-        device.SetWorldMatrixAndType(matrix, transformType);
-        if (channels != nullptr)
-            renderer.Render(subsetIndex, *channels);
+        DrawAtOnce(renderer, subsetIndex, channels, matrix, transformType);
         return;
     }
     if (channels != m_Channels || kind != m_Kind)

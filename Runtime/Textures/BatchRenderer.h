@@ -7,6 +7,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Core/Math/Matrix4x4f.h"
 #include "Runtime/Core/Utility/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 class VertexChannelBindings;
 
@@ -30,8 +31,26 @@ public:
     BatchRenderer(const BatchRenderer&) = delete;
     BatchRenderer& operator=(const BatchRenderer&) = delete;
 
-    // Other bindings or another kind flush what was collected first.
-    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType);
+    // Other bindings or another kind flush what was collected first. Inline for the draws that
+    // never wait in the batch, the mesh renderers outside static batches when dynamic batching
+    // is off: every draw of a render loop comes here.
+    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType)
+    {
+        if (renderer.GetRendererType() == kRendererMesh && !m_DynamicMeshBatches && renderer.GetStaticBatchIndex() == 0)
+            DrawAtOnce(renderer, subsetIndex, channels, matrix, transformType);
+        else
+            Collect(renderer, subsetIndex, channels, matrix, transformType);
+    }
+    // Add for a render object, whose static-batch value (the renderer's, read when the object was
+    // made this frame) saves asking the renderer again.
+    void AddRenderObject(BaseRenderer& renderer, int staticBatchIndex, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix,
+                         int transformType)
+    {
+        if (renderer.GetRendererType() == kRendererMesh && !m_DynamicMeshBatches && staticBatchIndex == 0)
+            DrawAtOnce(renderer, subsetIndex, channels, matrix, transformType);
+        else
+            Collect(renderer, subsetIndex, channels, matrix, transformType);
+    }
     // One record draws on its own; more go to their kind's multi-draw routine.
     void Flush()
     {
@@ -49,6 +68,15 @@ public:
     static void SetParticleRenderModeQuery(ParticleRenderModeQuery query);
 
 private:
+    // What was collected draws first; then this draw, with its world transform.
+    void DrawAtOnce(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType)
+    {
+        Flush();
+        GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
+        if (channels != nullptr)
+            renderer.Render(subsetIndex, *channels);
+    }
+    void Collect(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings* channels, const Matrix4x4f& matrix, int transformType);
     void DrawCollected();
     void DrawAlone(const BatchInstanceData& entry) const;
 

@@ -219,8 +219,6 @@ namespace ForwardShaderRenderLoopDetail
             , mainShadowedLight(nullptr)
         {
         }
-
-        const ObjectLightsBlock& Block(int objectIndex) const { return GetObjectLightsBlock(lightBuffer, (uint32_t)drawInfo[objectIndex].lightOffset); }
     };
 
     void ClearShadowKeywords()
@@ -297,25 +295,48 @@ namespace ForwardShaderRenderLoopDetail
         return FloatsClose(a.lastPixelLightFade, b.lastPixelLightFade, 1e-6f) && FloatsClose(a.lastVertexLightFade, b.lastVertexLightFade, 1e-6f);
     }
 
-    ForwardDrawState StateOf(const ForwardRenderState& s, const RenderPassRecord& record, bool receiveShadows)
+    // The state of a pass record's draw: its object, the object's draw info and light block,
+    // the record's pass data.
+    ForwardDrawState StateOf(const RenderObjectData& object, const ObjectDrawInfo& info, const ObjectLightsBlock* lights, uint32_t data,
+                             bool receiveShadows)
     {
         using Exact = ForwardDrawState::Exact;
-        const RenderObjectData& object = s.objects[record.objectIndex];
-        const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
         const VisibleRenderer& node = *object.node;
         const BaseRenderer& renderer = *node.renderer;
         ForwardDrawState state;
         state.exact.material = object.material;
         state.exact.shader = object.shader;
-        state.exact.words[Exact::kSubShaderAndPass] = ForwardDrawState::Pair(info.subShaderIndex, (int)(record.data & kPassIndexMask));
-        state.exact.words[Exact::kLightModeAndRendererType] = ForwardDrawState::Pair((int)((record.data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
+        state.exact.words[Exact::kSubShaderAndPass] = ForwardDrawState::Pair(info.subShaderIndex, (int)(data & kPassIndexMask));
+        state.exact.words[Exact::kLightModeAndRendererType] = ForwardDrawState::Pair((int)((data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType());
         state.exact.words[Exact::kTransformTypeAndLightmap] = ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex);
         state.exact.words[Exact::kPropertiesHashAndShadows] = ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0);
         state.inverseScale = info.inverseScale;
         state.lodFade = info.lodFade;
-        state.lights = &s.Block(record.objectIndex);
+        state.lights = lights;
         state.lightmapST = object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST();
         return state;
+    }
+
+    // StateOf(...).Equals(previous) without making the state: runs of equal draws are the rule,
+    // and each field is read only when the ones before it matched.
+    inline bool SameDrawState(const ForwardDrawState& previous, const RenderObjectData& object, const ObjectDrawInfo& info, const ObjectLightsBlock* lights,
+                              uint32_t data, bool receiveShadows)
+    {
+        using Exact = ForwardDrawState::Exact;
+        const VisibleRenderer& node = *object.node;
+        const BaseRenderer& renderer = *node.renderer;
+        const Exact& p = previous.exact;
+        if (p.material != object.material || p.shader != object.shader ||
+            p.words[Exact::kSubShaderAndPass] != ForwardDrawState::Pair(info.subShaderIndex, (int)(data & kPassIndexMask)) ||
+            p.words[Exact::kLightModeAndRendererType] != ForwardDrawState::Pair((int)((data >> kLightModeShift) & 0xFF), (int)renderer.GetRendererType()) ||
+            p.words[Exact::kTransformTypeAndLightmap] != ForwardDrawState::Pair(node.transformInfo.transformType, object.lightmapIndex) ||
+            p.words[Exact::kPropertiesHashAndShadows] != ForwardDrawState::Pair(renderer.GetCustomPropertiesHash(), receiveShadows ? 1 : 0))
+            return false;
+        if (!FloatsClose(info.inverseScale, previous.inverseScale, 1e-6f) || !FloatsClose(info.lodFade, previous.lodFade, 0.0625f))
+            return false;
+        if (!FourFloatsEqual(object.staticBatchIndex != 0 ? Vector4f(1.0f, 1.0f, 0.0f, 0.0f) : renderer.GetLightmapST(), previous.lightmapST))
+            return false;
+        return (lights == previous.lights && lights != nullptr) || LightsEqual(lights, previous.lights);
     }
 
     // Records go in draw order, their objects and renderers lie in list order and over the heap:
@@ -406,14 +427,21 @@ namespace ForwardShaderRenderLoopDetail
         int batchQueue = loop.queueMin;
         const uint32_t recordCount = s.records.size();
         const bool fetchAhead = recordCount > kFetchRenderersAheadFrom;
+        // In locals: the draws' calls could otherwise change them, for all the compiler knows.
+        const RenderPassRecord* const records = s.records.data();
+        RenderObjectData* const objects = s.objects.data();
+        const ObjectDrawInfo* const drawInfo = s.drawInfo.data();
+        const uint8_t* const lightBuffer = s.lightBuffer.data();
+        const uint8_t* const withinShadowRange = s.withinShadowRange.data();
+        const ActiveLight* const mainShadowedLight = s.mainShadowedLight;
         for (uint32_t r = 0; r < recordCount; r++)
         {
             if (fetchAhead)
                 FetchAhead(s, r);
-            const RenderPassRecord& record = s.records[r];
-            RenderObjectData& object = s.objects[record.objectIndex];
-            const ObjectDrawInfo& info = s.drawInfo[record.objectIndex];
-            const ObjectLightsBlock& block = s.Block(record.objectIndex);
+            const RenderPassRecord& record = records[r];
+            RenderObjectData& object = objects[record.objectIndex];
+            const ObjectDrawInfo& info = drawInfo[record.objectIndex];
+            const ObjectLightsBlock& block = *reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + info.lightOffset);
             VisibleRenderer& node = *object.node;
             BaseRenderer& renderer = *node.renderer;
             const int lightMode = (int)((record.data >> kLightModeShift) & 0xFF);
@@ -426,26 +454,24 @@ namespace ForwardShaderRenderLoopDetail
                 batchQueue = object.queue;
             }
             callbacks.BeforeQueue(object.queue);
-            const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && s.withinShadowRange[record.objectIndex] != 0;
+            const bool receiveShadows = shadowsPrepared && renderer.GetReceiveShadows() && withinShadowRange[record.objectIndex] != 0;
             const bool staticBatched = object.staticBatchIndex != 0;
 
-            const ForwardDrawState state = StateOf(s, record, receiveShadows);
-
             bool setupNeeded = true;
-            if (lightMode != ShaderLab::kLightModeForwardAdd && state.Equals(previous))
+            if (lightMode != ShaderLab::kLightModeForwardAdd && SameDrawState(previous, object, info, &block, record.data, receiveShadows))
             {
                 setupNeeded = false;
                 // The set-up holds, but only static batches join after the deferred path, for
                 // objects of several passes and for casters under the main shadowed light.
                 const bool alone = afterPrePass || (record.data & kForwardSeveralPassesBit) != 0 ||
-                                   (s.mainShadowedLight != nullptr && renderer.GetCastShadows());
+                                   (mainShadowedLight != nullptr && renderer.GetCastShadows());
                 if (!staticBatched && alone)
                     batcher.Flush();
             }
             else
             {
                 batcher.Flush();
-                previous = state;
+                previous = StateOf(object, info, &block, record.data, receiveShadows);
             }
 
             if (settings != nullptr)
@@ -506,14 +532,14 @@ namespace ForwardShaderRenderLoopDetail
                     case ShaderLab::kLightModeVertexLM:
                     case ShaderLab::kLightModeVertexLMRGBM:
                         device.SetWorldMatrix(Matrix4x4f::identity);
-                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, true);
+                        SetupLightmaps(lightmaps, object.lightmapIndex, previous.lightmapST, true);
                         SetupFixedFunctionLights(block.vertexLightCount, block.GetVertexLights());
                         break;
                     case ShaderLab::kLightModeForwardBase:
                         device.SetWorldMatrix(Matrix4x4f::identity);
                         SetupForwardBaseLights(block);
-                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, false);
-                        if (receiveShadows && s.mainShadowedLight != nullptr && s.mainShadowedLight == block.mainLight)
+                        SetupLightmaps(lightmaps, object.lightmapIndex, previous.lightmapST, false);
+                        if (receiveShadows && mainShadowedLight != nullptr && mainShadowedLight == block.mainLight)
                         {
                             const Light& main = *block.mainLight->light;
                             SetupShadowReceiver(*loop.camera, main, mainRecord.texture, mainRecord.worldToShadow, false);
@@ -525,16 +551,50 @@ namespace ForwardShaderRenderLoopDetail
                         device.DisableLights(0);
                         const float zeros[27] = {};
                         SetSHConstants(zeros);
-                        SetupLightmaps(lightmaps, object.lightmapIndex, state.lightmapST, false);
+                        SetupLightmaps(lightmaps, object.lightmapIndex, previous.lightmapST, false);
                         break;
                     }
                 }
                 channels = object.material->ApplyPassOfShader(passIndex, object.shader, info.subShaderIndex);
             }
             if (channels != nullptr)
-                batcher.Add(renderer, object.subsetIndex, channels, node.transformInfo.worldMatrix, node.transformInfo.transformType);
+                batcher.AddRenderObject(renderer, object.staticBatchIndex, object.subsetIndex, channels, node.transformInfo.worldMatrix, node.transformInfo.transformType);
             if (lightMode == ShaderLab::kLightModeForwardBase)
                 ClearShadowKeywords();
+
+            // The records after it in the same queue whose state equals this one's: each does
+            // what the loop above does for an equal state, without the rest (the queue's
+            // callbacks ran already, and no set-up is needed).
+            for (; r + 1 < recordCount; r++)
+            {
+                const RenderPassRecord& next = records[r + 1];
+                RenderObjectData& nextObject = objects[next.objectIndex];
+                const int nextMode = (int)((next.data >> kLightModeShift) & 0xFF);
+                if (nextObject.queue != batchQueue || nextMode == ShaderLab::kLightModeForwardAdd)
+                    break;
+                if (fetchAhead)
+                    FetchAhead(s, r + 1);
+                const ObjectDrawInfo& nextInfo = drawInfo[next.objectIndex];
+                const ObjectLightsBlock* nextBlock = reinterpret_cast<const ObjectLightsBlock*>(lightBuffer + nextInfo.lightOffset);
+                VisibleRenderer& nextNode = *nextObject.node;
+                BaseRenderer& nextRenderer = *nextNode.renderer;
+                const bool nextReceives = shadowsPrepared && nextRenderer.GetReceiveShadows() && withinShadowRange[next.objectIndex] != 0;
+                if (!SameDrawState(previous, nextObject, nextInfo, nextBlock, next.data, nextReceives))
+                    break;
+                const bool alone = afterPrePass || (next.data & kForwardSeveralPassesBit) != 0 || (mainShadowedLight != nullptr && nextRenderer.GetCastShadows());
+                if (nextObject.staticBatchIndex == 0 && alone)
+                    batcher.Flush();
+                if (settings != nullptr)
+                    settings->SetupAmbient();
+                SetObjectScaleAndLODFade(device, nextInfo.lodFade, nextInfo.inverseScale);
+                if (nextRenderer.GetCustomProperties() != nullptr)
+                    BaseRenderer::ApplyCustomProperties(nextRenderer, *nextObject.material, nextObject.shader, nextInfo.subShaderIndex);
+                if (channels != nullptr)
+                    batcher.AddRenderObject(nextRenderer, nextObject.staticBatchIndex, nextObject.subsetIndex, channels, nextNode.transformInfo.worldMatrix,
+                                            nextNode.transformInfo.transformType);
+                if (nextMode == ShaderLab::kLightModeForwardBase)
+                    ClearShadowKeywords();
+            }
         }
         batcher.Flush();
 
@@ -550,6 +610,58 @@ namespace ForwardShaderRenderLoopDetail
         callbacks.Finish();
         device.SetSRGBWrite(false);
         device.SetViewMatrix(loop.worldToCamera);
+    }
+}
+
+namespace ForwardShaderRenderLoopDetail
+{
+    struct KeptChoice
+    {
+        ForwardSubShaderChoice choice;
+        bool known = false;
+        ForwardPassLists::Entry passes = {};
+        int lightOffset = -1;
+    };
+
+    // From object k on, the objects whose choice is one of the kept ones and known (so that
+    // they share its light block and passes): their draw info and pass records; returns the
+    // first other object, with current the choice last used. Kept apart from the loop that calls
+    // it, where everything else that loop does would crowd out the few values this one needs in
+    // registers.
+    __attribute__((noinline)) uint32_t AppendKnownChoices(const RenderObjectData* objects, uint32_t k, uint32_t count, const KeptChoice* kept,
+                                                          int keptCount, const KeptChoice*& current, ObjectDrawInfo* drawInfo,
+                                                          RenderPassRecords& records)
+    {
+        uint32_t size = records.size();
+        for (; k < count; k++)
+        {
+            const RenderObjectData& object = objects[k];
+            const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
+            if (!current->choice.Matches(object, lightmapped))
+            {
+                int c = 0;
+                while (c < keptCount && !kept[c].choice.Matches(object, lightmapped))
+                    c++;
+                if (c == keptCount || !kept[c].known)
+                    break;
+                current = &kept[c];
+            }
+            const KeptChoice& choice = *current;
+            const uint32_t passCount = (uint32_t)choice.passes.count;
+            const VisibleRenderer& node = *object.node;
+            drawInfo[k] = ObjectDrawInfo{ node.transformInfo.invScale, GetLODFade(node), choice.lightOffset, choice.choice.subShader };
+            if (size + passCount > records.capacity())
+            {
+                records.resize_uninitialized(size);
+                records.reserve(2 * (size + passCount));
+            }
+            RenderPassRecord* out = records.data() + size;
+            for (uint32_t p = 0; p < passCount; p++)
+                out[p] = RenderPassRecord{ (int32_t)k, choice.passes.passes[p] };
+            size += passCount;
+        }
+        records.resize_uninitialized(size);
+        return k;
     }
 }
 
@@ -686,7 +798,10 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     ForwardRenderState s(loop, objects);
     const uint32_t objectCount = objects.size();
     s.drawInfo.resize_uninitialized(objectCount);
-    s.lightBuffer.reserve(objectCount * sizeof(ObjectLightsBlock));
+    // Without lights, probes or shadows every object shares one of two blocks: room for those
+    // keeps the call's temporary memory on the stack.
+    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
+    s.lightBuffer.reserve((unlit ? 2 : objectCount) * (uint32_t)sizeof(ObjectLightsBlock));
     s.records.reserve(objectCount);
     s.withinShadowRange.resize_uninitialized(objectCount);
     if (objectCount != 0)
@@ -694,27 +809,19 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
     // The sub-shader choices of the last few shaders: neighbours mostly share one. Without
     // lights, probes or shadows an object of a kept choice also shares the light block and the
     // passes of the choice's first object.
-    struct KeptChoice
-    {
-        ForwardSubShaderChoice choice;
-        bool known = false;
-        ForwardPassLists::Entry passes = {};
-        int lightOffset = -1;
-    };
     enum
     {
         kKeptChoices = 4
     };
     KeptChoice kept[kKeptChoices];
-    int lastKept = 0, nextKept = 0;
-    const bool unlit = lights.lights.empty() && probes == nullptr && !shadows;
+    KeptChoice* current = &kept[0];
+    int nextKept = 0;
     for (uint32_t k = 0; k < objectCount; k++)
     {
         const RenderObjectData& object = objects[k];
         ObjectDrawInfo& info = s.drawInfo[k];
-        info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-        if (!kept[lastKept].choice.Matches(object, lightmapped))
+        if (!current->choice.Matches(object, lightmapped))
         {
             int c = 0;
             while (c < kKeptChoices && !kept[c].choice.Matches(object, lightmapped))
@@ -726,23 +833,22 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
                 kept[c].choice.Choose(object, lightmapped);
                 kept[c].known = false;
             }
-            lastKept = c;
+            current = &kept[c];
         }
-        KeptChoice& current = kept[lastKept];
-        const ForwardSubShaderChoice& choice = current.choice;
+        const ForwardSubShaderChoice& choice = current->choice;
         if (choice.sub == nullptr)
-            continue;
-        if (current.known)
         {
-            const VisibleRenderer& node = *object.node;
-            info.subShaderIndex = choice.subShader;
-            info.lightOffset = current.lightOffset;
-            info.inverseScale = node.transformInfo.invScale;
-            info.lodFade = GetLODFade(node);
-            for (int p = 0; p < current.passes.count; p++)
-                s.records.push_back(RenderPassRecord{ (int32_t)k, current.passes.passes[p] });
+            info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
             continue;
         }
+        if (current->known)
+        {
+            const KeptChoice* used = current;
+            k = AppendKnownChoices(objects.data(), k, objectCount, kept, kKeptChoices, used, s.drawInfo.data(), s.records) - 1;
+            current = &kept[used - kept];
+            continue;
+        }
+        info = ObjectDrawInfo{ 0.0f, 0.0f, 0, -1 };
         const ShaderLab::SubShader& sub = *choice.sub;
         const bool fallback = choice.fallback;
         info.subShaderIndex = choice.subShader;
@@ -824,9 +930,9 @@ void RenderForwardObjects(RenderLoop& loop, RenderObjectDataContainer& objects, 
                 s.records.push_back(RenderPassRecord{ (int32_t)k, list.passes[p] });
             if (unlit)
             {
-                current.passes = list;
-                current.lightOffset = info.lightOffset;
-                current.known = true;
+                current->passes = list;
+                current->lightOffset = info.lightOffset;
+                current->known = true;
             }
         }
         else

@@ -11,6 +11,10 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/TemporaryRenderTexturePool.h"
+// The renderers' inline slot answers: seeing them, the compiler checks for the common kinds
+// before calling through the table.
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Pass.h"
 #include "Runtime/Shaders/Properties/ShaderKeywordSet.h"
@@ -255,45 +259,76 @@ namespace RenderLoopDetail
         rest.values[rest.count++] = record.data & kPassIndexMask;
     }
 
-    // The distance as an unsigned number in draw order; NaN after every number, -0 as 0.
-    inline uint32_t DistanceKey(float distance, bool ascending)
+    // The distance as an unsigned number in draw order (flip: 0 for ascending, all bits for
+    // descending); NaN after every number, -0 as 0.
+    inline uint32_t DistanceKey(float distance, uint32_t flip)
     {
         if (std::isnan(distance))
             return 0xFFFFFFFFu;
-        if (distance == 0.0f)
-            distance = 0.0f;
         uint32_t bits;
         std::memcpy(&bits, &distance, sizeof(bits));
+        if (distance == 0.0f)
+            bits = 0;
         const uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-        return ascending ? key : 0xFFFFFFFFu - key;
+        return key ^ flip;
     }
 
-    // Sorts keys into ascending order of their bits [lowBits, highBits): least significant byte
-    // first, passing over the bytes that all keys share. Each pass keeps the order of keys equal
-    // in its byte, so keys equal in those bits keep the order they came in; a position held in
-    // the low bits needs no pass of its own. Keys made of ranks, distances and positions leave
-    // most bytes varying, where this beats comparison sorting by the comparisons it does not make.
-    void RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    // Every key's digits of DigitBits from bit lowBits on, Passes of them, counted at once.
+    template<int DigitBits, int Passes>
+    void CountDigits(const uint64_t* keys, size_t count, int lowBits, uint32_t (*counts)[1 << DigitBits])
     {
-        const int passes = highBits > lowBits ? (highBits - lowBits + 7) / 8 : 0;
-        uint32_t counts[8][256];
-        std::memset(counts, 0, sizeof(counts[0]) * (size_t)passes);
+        const uint64_t mask = (1u << DigitBits) - 1;
         for (size_t i = 0; i < count; i++)
         {
             const uint64_t key = keys[i] >> lowBits;
-            for (int b = 0; b < passes; b++)
-                counts[b][(key >> (8 * b)) & 0xFF]++;
+            for (int d = 0; d < Passes; d++)
+                counts[d][(key >> (DigitBits * d)) & mask]++;
+        }
+    }
+
+    // Sorts keys into ascending order of their bits [lowBits, highBits): least significant digit
+    // first, passing over the digits that all keys share. Each pass keeps the order of keys equal
+    // in its digit, so keys equal in those bits keep the order they came in; a position held in
+    // the low bits needs no pass of its own. Keys made of ranks, distances and positions leave
+    // most digits varying, where this beats comparison sorting by the comparisons it does not
+    // make. The passes go back and forth between keys and scratch: returns the one that holds
+    // the result.
+    template<int DigitBits>
+    uint64_t* RadixSortKeysBy(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    {
+        constexpr int kBuckets = 1 << DigitBits;
+        constexpr int kMaxPasses = (64 + DigitBits - 1) / DigitBits;
+        const int passes = highBits > lowBits ? (highBits - lowBits + DigitBits - 1) / DigitBits : 0;
+        uint32_t counts[kMaxPasses][kBuckets];
+        std::memset(counts, 0, sizeof(counts[0]) * (size_t)passes);
+        switch (passes)
+        {
+            case 1: CountDigits<DigitBits, 1>(keys, count, lowBits, counts); break;
+            case 2: CountDigits<DigitBits, 2>(keys, count, lowBits, counts); break;
+            case 3: CountDigits<DigitBits, 3>(keys, count, lowBits, counts); break;
+            case 4: CountDigits<DigitBits, 4>(keys, count, lowBits, counts); break;
+            case 5: CountDigits<DigitBits, 5>(keys, count, lowBits, counts); break;
+            case 6: CountDigits<DigitBits, 6>(keys, count, lowBits, counts); break;
+            case 7:
+                if constexpr (kMaxPasses >= 7)
+                    CountDigits<DigitBits, 7>(keys, count, lowBits, counts);
+                break;
+            case 8:
+                if constexpr (kMaxPasses >= 8)
+                    CountDigits<DigitBits, 8>(keys, count, lowBits, counts);
+                break;
+            default: break;
         }
         uint64_t* from = keys;
         uint64_t* to = scratch;
-        for (int b = 0; b < passes; b++)
+        for (int pass = 0; pass < passes; pass++)
         {
-            const int shift = lowBits + 8 * b;
-            uint32_t* digit = counts[b];
-            if (digit[(from[0] >> shift) & 0xFF] == count)
+            const int shift = lowBits + DigitBits * pass;
+            uint32_t* digit = counts[pass];
+            if (digit[(from[0] >> shift) & (kBuckets - 1)] == count)
                 continue;
             uint32_t offset = 0;
-            for (int d = 0; d < 256; d++)
+            for (int d = 0; d < kBuckets; d++)
             {
                 const uint32_t n = digit[d];
                 digit[d] = offset;
@@ -302,12 +337,21 @@ namespace RenderLoopDetail
             for (size_t i = 0; i < count; i++)
             {
                 const uint64_t key = from[i];
-                to[digit[(key >> shift) & 0xFF]++] = key;
+                to[digit[(key >> shift) & (kBuckets - 1)]++] = key;
             }
             std::swap(from, to);
         }
-        if (from != keys)
-            std::memcpy(keys, from, count * sizeof(uint64_t));
+        return from;
+    }
+
+    // Wider digits save passes over long lists and cost more counters to clear and add up: the
+    // digit width of fewer steps, a pass costing some ten steps per key and two per counter.
+    uint64_t* RadixSortKeys(uint64_t* keys, uint64_t* scratch, size_t count, int lowBits, int highBits)
+    {
+        const int bits = highBits > lowBits ? highBits - lowBits : 0;
+        const size_t narrow = (size_t)((bits + 7) / 8) * (10 * count + 2 * 256);
+        const size_t wide = (size_t)((bits + 10) / 11) * (10 * count + 2 * 2048);
+        return wide < narrow ? RadixSortKeysBy<11>(keys, scratch, count, lowBits, highBits) : RadixSortKeysBy<8>(keys, scratch, count, lowBits, highBits);
     }
 
     int BitsFor(uint64_t largest)
@@ -336,19 +380,18 @@ namespace RenderLoopDetail
             return material == o.material && shader == o.shader && queueAndSortingKey == o.queueAndSortingKey && batchAndSlots == o.batchAndSlots &&
                    passData == o.passData;
         }
-        // The top bits of a mix of every field.
+        // The top bits of every field folded and mixed once: lists alternating between a few
+        // materials ask for every record, and a collision only costs a probe.
         uint32_t Hash(int bits) const
         {
-            uint64_t h = (uint64_t)(uintptr_t)material * 0x9E3779B97F4A7C15ull;
-            h = (h ^ (uint64_t)(uintptr_t)shader ^ queueAndSortingKey) * 0xC2B2AE3D27D4EB4Full;
-            h = (h ^ batchAndSlots ^ passData) * 0x165667B19E3779F9ull;
-            return (uint32_t)(h >> (64 - bits));
+            const uint64_t folded = ((uint64_t)(uintptr_t)material >> 4) ^ ((uint64_t)(uintptr_t)shader << 7) ^ queueAndSortingKey ^ (batchAndSlots << 3) ^
+                                    (passData >> 11);
+            return (uint32_t)((folded * 0x9E3779B97F4A7C15ull) >> (64 - bits));
         }
     };
 
-    inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectDataContainer& objects)
+    inline SortSignature GetSortSignature(const RenderPassRecord& record, const RenderObjectData& o)
     {
-        const RenderObjectData& o = objects[record.objectIndex];
         return SortSignature{ o.material, o.shader, (uint64_t)(uint32_t)o.queue << 32 | o.sortingKey,
                               (uint64_t)(uint32_t)o.staticBatchIndex << 32 | (uint64_t)o.lightmapIndex << 16 | o.materialIndex,
                               record.data & (kPassIndexMask | kForwardFirstPassBit | kVertexFirstPassBit) };
@@ -370,17 +413,29 @@ namespace RenderLoopDetail
         bool Find(const SortSignature& signature, const RenderPassRecord& record, const RenderObjectDataContainer& objects,
                   RenderPassRecordOrder::Kind kind, uint32_t& group)
         {
-            if (m_Count > 0 && m_Signatures[m_Last] == signature)
+            if (m_Count > 0)
             {
-                group = m_Last;
-                return true;
+                if (m_Signatures[m_Last] == signature)
+                {
+                    group = m_Last;
+                    return true;
+                }
+                // Lists that cycle through a few groups mostly repeat what came after the last one.
+                const uint32_t follower = m_Followers[m_Last];
+                if (m_Signatures[follower] == signature)
+                {
+                    group = m_Last = follower;
+                    return true;
+                }
             }
             uint32_t slot = signature.Hash(kTableBits);
             for (; m_Table[slot] != 0; slot = (slot + 1) & (kTableSize - 1))
             {
                 if (m_Signatures[m_Table[slot] - 1] == signature)
                 {
-                    group = m_Last = m_Table[slot] - 1u;
+                    group = m_Table[slot] - 1u;
+                    m_Followers[m_Last] = (uint8_t)group;
+                    m_Last = group;
                     return true;
                 }
             }
@@ -389,6 +444,9 @@ namespace RenderLoopDetail
             m_Table[slot] = (uint8_t)(m_Count + 1);
             m_Signatures[m_Count] = signature;
             GetSortFields(kind, record, objects, m_Heads[m_Count], m_Tails[m_Count]);
+            m_Followers[m_Last] = (uint8_t)m_Count;
+            // Until it is followed, a group's follower is itself.
+            m_Followers[m_Count] = (uint8_t)m_Count;
             group = m_Last = m_Count++;
             return true;
         }
@@ -416,6 +474,8 @@ namespace RenderLoopDetail
 
         // A group's place plus one; zero, no group.
         uint8_t m_Table[kTableSize] = {};
+        // Per group, the group that came after it last time it was left.
+        uint8_t m_Followers[kMaxGroups];
         SortSignature m_Signatures[kMaxGroups];
         SortFields m_Heads[kMaxGroups];
         SortFields m_Tails[kMaxGroups];
@@ -423,56 +483,101 @@ namespace RenderLoopDetail
         uint32_t m_Last = 0;
     };
 
-    // The order of the comparison as one 64-bit key per record: head rank, distance, tail rank,
-    // then the position (records come in object order, which breaks the last ties as the
-    // comparison does). False, with nothing changed, when a list does not fit that form.
+    // A stable counting pass over keys by the rank of the group each key holds in its top bits;
+    // returns to, which holds the result.
+    uint64_t* SortByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks)
+    {
+        uint32_t offsets[SortGroups::kMaxGroups] = {};
+        for (size_t i = 0; i < count; i++)
+            offsets[ranks[from[i] >> groupShift]]++;
+        uint32_t offset = 0;
+        for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
+        {
+            const uint32_t n = offsets[r];
+            offsets[r] = offset;
+            offset += n;
+        }
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = from[i];
+            to[offsets[ranks[key >> groupShift]]++] = key;
+        }
+        return to;
+    }
+
+    // The order of the comparison as head rank, distance, tail rank, then position (records come
+    // in object order, which breaks the last ties as the comparison does), over 64-bit keys of
+    // distance and position. False, with nothing changed, when a list does not fit that form.
     bool SortRenderPassRecordsByKey(RenderPassRecords& records, const RenderObjectDataContainer& objects, RenderPassRecordOrder::Kind kind)
     {
         const size_t count = records.size();
-        for (size_t i = 1; i < count; i++)
-        {
-            if (records[i].objectIndex < records[i - 1].objectIndex)
-                return false;
-        }
         const bool opaque = kind == RenderPassRecordOrder::kForwardOpaque || kind == RenderPassRecordOrder::kVertexOpaque;
-        dynamic_array<uint32_t> groups(kMemTempAlloc);
-        groups.resize_uninitialized(count);
+        const int positionBits = BitsFor(count - 1);
+        // A key: the record's group in the top bits, its distance, its position in the low bits.
+        static_assert(SortGroups::kMaxGroups <= 64, "a group fits in the key's top six bits");
+        const int groupShift = 58;
+        if (positionBits + 32 > groupShift)
+            return false;
+        // The keys and the radix sort's scratch in one block.
+        dynamic_array<uint64_t> memory(kMemTempAlloc);
+        memory.resize_uninitialized((uint32_t)count * 2);
+        uint64_t* const keys = memory.data();
+        uint64_t* const scratch = keys + count;
         SortGroups found;
+        int32_t lastObject = 0;
+        const RenderPassRecord* const source = records.data();
+        const RenderObjectData* const objectData = objects.data();
+        // An opaque list draws its nearest first.
+        const uint32_t flip = opaque ? 0xFFFFFFFFu : 0u;
         for (size_t i = 0; i < count; i++)
         {
-            if (!found.Find(GetSortSignature(records[i], objects), records[i], objects, kind, groups[i]))
+            const RenderPassRecord& record = source[i];
+            if (record.objectIndex < lastObject)
                 return false;
+            lastObject = record.objectIndex;
+            const RenderObjectData& object = objectData[record.objectIndex];
+            uint32_t group = 0;
+            if (!found.Find(GetSortSignature(record, object), record, objects, kind, group))
+                return false;
+            keys[i] = (uint64_t)group << groupShift | (uint64_t)DistanceKey(object.distance, flip) << positionBits | i;
         }
         uint32_t headRanks[SortGroups::kMaxGroups], tailRanks[SortGroups::kMaxGroups];
         const int headBits = BitsFor(found.RankHeads(headRanks)), tailBits = BitsFor(found.RankTails(tailRanks));
-        const int positionBits = BitsFor(count - 1);
-        if (positionBits + headBits + tailBits + 32 > 64)
-            return false;
-        dynamic_array<uint64_t> keys(kMemTempAlloc);
-        keys.resize_uninitialized(count);
-        for (size_t i = 0; i < count; i++)
-        {
-            const uint64_t distance = DistanceKey(objects[records[i].objectIndex].distance, !opaque);
-            uint64_t key = headRanks[groups[i]];
-            key = key << 32 | distance;
-            key = key << tailBits | tailRanks[groups[i]];
-            keys[i] = key << positionBits | i;
-        }
-        // Short lists sort faster by comparison.
+        const uint64_t positionMask = (1ull << positionBits) - 1;
+        uint64_t* sorted = keys;
         if (count < 256)
-            std::sort(keys.begin(), keys.end());
+        {
+            // Short lists sort faster by comparison, of whole keys: head rank, distance, tail rank,
+            // position.
+            if (positionBits + headBits + tailBits + 32 > 64)
+                return false;
+            for (size_t i = 0; i < count; i++)
+            {
+                const uint64_t group = keys[i] >> groupShift;
+                uint64_t key = (uint64_t)headRanks[group] << 32 | ((keys[i] >> positionBits) & 0xFFFFFFFFu);
+                key = key << tailBits | tailRanks[group];
+                keys[i] = key << positionBits | i;
+            }
+            std::sort(keys, keys + count);
+        }
         else
         {
-            dynamic_array<uint64_t> scratch(kMemTempAlloc);
-            scratch.resize_uninitialized(count);
-            RadixSortKeys(keys.data(), scratch.data(), count, positionBits, positionBits + headBits + 32 + tailBits);
+            // Least significant first, each pass keeping the order of what it finds equal: the
+            // tail ranks, the distance, the head ranks; the positions were in order to begin with.
+            if (tailBits != 0)
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, tailRanks);
+            sorted = RadixSortKeys(sorted, sorted == keys ? scratch : keys, count, positionBits, positionBits + 32);
+            if (headBits != 0)
+                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, headRanks);
         }
-        RenderPassRecords sorted(kMemTempAlloc);
-        sorted.resize_uninitialized(count);
-        const uint64_t positionMask = positionBits == 64 ? ~0ull : (1ull << positionBits) - 1;
+        // Each key turns into its record where it lies, then the records go back in that order.
         for (size_t i = 0; i < count; i++)
-            sorted[i] = records[(size_t)(keys[i] & positionMask)];
-        std::memcpy(records.data(), sorted.data(), count * sizeof(RenderPassRecord));
+        {
+            const RenderPassRecord record = source[(size_t)(sorted[i] & positionMask)];
+            std::memcpy(&sorted[i], &record, sizeof(record));
+        }
+        static_assert(sizeof(RenderPassRecord) == sizeof(uint64_t), "a record takes its key's place");
+        std::memcpy(records.data(), sorted, count * sizeof(RenderPassRecord));
         return true;
     }
 }
@@ -606,16 +711,17 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)
             continue;
-        const Vector3f c = node.transformInfo.worldAABB.m_Center;
-        const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
-        const Vector3f d = c - cameraPosition;
-        const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
-        const float bias = renderer->GetSortingFudge();
+        // The renderer's answers first and the arithmetic after them: values kept in registers
+        // across its calls would be stored and loaded again around each.
+        const float fudge = renderer->GetSortingFudge();
         const int staticBatch = renderer->GetStaticBatchIndex();
         const int materialCount = renderer->GetMaterialCount();
+        const int lightmapIndex = renderer->GetLightmapIndexInt();
+        const uint32_t sortingKey = renderer->GetSortKey();
         for (int i = 0; i < materialCount; i++)
         {
             const int instanceID = renderer->GetMaterial(i).GetInstanceID();
+            const int subsetIndex = renderer->GetSubsetIndex(i);
             SlotMaterial* set = &kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
             const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
@@ -633,20 +739,29 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
             const SlotMaterial& last = *found;
             if (!last.drawn)
                 continue;
-            RenderObjectData object;
+            const Vector3f c = node.transformInfo.worldAABB.m_Center;
+            const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
+            const Vector3f d = c - cameraPosition;
+            const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+            // Written in place: a record made aside and copied in costs as much again.
+            RenderObjectDataContainer& list = loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
+            const uint32_t size = list.size();
+            if (size == list.capacity())
+                list.reserve(size < 64 ? 64 : size * 2);
+            RenderObjectData& object = list.data()[size];
             object.material = last.material;
             object.queue = last.queue;
-            object.subsetIndex = (uint16_t)renderer->GetSubsetIndex(i);
+            object.subsetIndex = (uint16_t)subsetIndex;
             object.subShaderIndex = (int16_t)last.subShader;
             object.materialIndex = (uint16_t)i;
-            object.lightmapIndex = (uint16_t)renderer->GetLightmapIndexInt();
+            object.lightmapIndex = (uint16_t)lightmapIndex;
             object.staticBatchIndex = staticBatch;
-            object.distance = base - bias;
+            object.distance = base - fudge;
             object.viewDepth = -t;
             object.node = &node;
             object.shader = last.shader;
-            object.sortingKey = renderer->GetSortKey();
-            loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList].push_back(object);
+            object.sortingKey = sortingKey;
+            list.resize_uninitialized(size + 1);
         }
     }
 }

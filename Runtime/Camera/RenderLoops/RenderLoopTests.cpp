@@ -312,6 +312,42 @@ TEST_F(RenderLoopTest, AnObjectAmongOthersDrawsWithTheSameStatesAsAlone)
     EXPECT_EQ(total, together.size());
 }
 
+// Draws of one state skip the pass set-up, not their own object scale: a draw that changes the
+// device's (as batched sprites do) leaves the next draw of the run its own.
+TEST_F(RenderLoopTest, EveryDrawOfEqualStatesSetsItsOwnObjectScale)
+{
+    class ScaleChangingRenderer : public StateRecordingRenderer
+    {
+    public:
+        ScaleChangingRenderer(const char* rendererName, std::vector<std::string>& drawLog, const Vector3f& center, ShaderStateDevice& device)
+            : StateRecordingRenderer(rendererName, drawLog, center, device)
+            , m_Changed(device)
+        {
+        }
+        void Render(int subset, const VertexChannelBindings& channels) override
+        {
+            StateRecordingRenderer::Render(subset, channels);
+            m_Changed.SetInverseScale(7.0f);
+        }
+
+    private:
+        ShaderStateDevice& m_Changed;
+    };
+    Duroz::Material* shared = MaterialAtQueue(2000);
+    std::vector<std::unique_ptr<StateRecordingRenderer>> renderers;
+    for (int i = 0; i < 3; i++)
+    {
+        const std::string name = "object" + std::to_string(i);
+        renderers.push_back(std::make_unique<ScaleChangingRenderer>(name.c_str(), draws, Vector3f(0.0f, 0.0f, (float)i + 1.0f), device));
+        renderers.back()->materials.push_back(shared->GetInstanceID());
+        renderers.back()->Enter();
+    }
+    Render();
+    ASSERT_EQ(3u, draws.size());
+    for (const std::string& draw : draws)
+        EXPECT_NE(std::string::npos, draw.find("scale 0 1 ")) << draw;
+}
+
 // Neighbours of one material that differ only in their property blocks each set the pass up.
 TEST_F(RenderLoopTest, PropertyBlocksOfNeighboursReachTheirOwnDraws)
 {
@@ -510,9 +546,11 @@ TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
         kLayersAndQueues = 2,
         kBatchesAndLightmaps = 4,
         kManySlots = 8,
-        kAll = 15
+        kAll = 15,
+        kSpreadDistances = 16
     };
-    // Lists of few field sets, and lists of more than a key ranks or out of object order.
+    // Lists of few field sets, lists of more than a key ranks or out of object order, and long
+    // lists of spread distances (sorted by wider digits).
     struct Case
     {
         int objects;
@@ -520,14 +558,16 @@ TEST_F(RenderLoopTest, EveryOrderSortsListsAsItsComparisonDoesWhateverTheFields)
         bool reversed;
     };
     const Case cases[] = { { 2, kAll, false },        { 400, kMaterials, false }, { 400, kLayersAndQueues, false },
-                           { 400, kBatchesAndLightmaps, false }, { 400, kAll, false }, { 400, kMaterials, true } };
+                           { 400, kBatchesAndLightmaps, false }, { 400, kAll, false }, { 400, kMaterials, true },
+                           { 3000, kMaterials | kSpreadDistances, false }, { 3000, kAll | kSpreadDistances, false } };
     for (const Case& c : cases)
     {
         RenderObjectDataContainer objects(kMemTempAlloc);
         RenderPassRecords records(kMemTempAlloc);
         for (int i = 0; i < c.objects; i++)
         {
-            RenderObjectData object = ObjectAt(pick(distances, true), pick(queues, (c.varies & kLayersAndQueues) != 0));
+            const float distance = (c.varies & kSpreadDistances) != 0 ? (float)next(1u << 20) * 0.01f - 5000.0f : pick(distances, true);
+            RenderObjectData object = ObjectAt(distance, pick(queues, (c.varies & kLayersAndQueues) != 0));
             object.sortingKey = pick(sortKeys, (c.varies & kLayersAndQueues) != 0);
             object.staticBatchIndex = pick(batches, (c.varies & kBatchesAndLightmaps) != 0);
             object.lightmapIndex = pick(lightmaps, (c.varies & kBatchesAndLightmaps) != 0);

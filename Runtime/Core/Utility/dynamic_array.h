@@ -154,6 +154,11 @@ public:
                 FreeWithLabel(m_Data, m_Label);
             m_Data = fresh;
         }
+        else if (m_Data == nullptr)
+        {
+            // A first allocation: temporary memory then takes the stack's inline path.
+            m_Data = static_cast<T*>(AllocateWithLabel(sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
+        }
         else
         {
             m_Data = static_cast<T*>(ReallocateWithLabel(m_Data, sizeof(T) * (size_t)n, alignof(T), m_Label, 0, "", __LINE__));
