@@ -376,6 +376,9 @@ bool PPtrBase::TryResolveLoadedWord(uintptr_t word, int expectedClassID, Object*
         return true;
     }
     Object* found = FindInFirstBucketWithoutLock(instanceID);
+    // An object further along its walk is found the same way, still without the lock.
+    if (found == nullptr && (uint32_t)instanceID + 2u > 2u && tIsLookupThread)
+        TryFindWithoutLock(instanceID, found);
     if (found == nullptr)
         return false;
     object = expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
