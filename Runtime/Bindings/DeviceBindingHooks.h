@@ -13,7 +13,8 @@
 struct DeviceBindingHooks
 {
     // Touches reported this frame, in slot order; false exactly for the indices at or past the
-    // count.
+    // count, leaving the record as it was. The read is entered from raw internal calls: it
+    // copies and neither blocks, allocates nor logs.
     int (*getTouchCount)();
     bool (*readTouch)(int index, ScriptingTouch& touch);
     bool (*getMultiTouchEnabled)();

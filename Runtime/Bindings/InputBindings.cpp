@@ -24,19 +24,29 @@ namespace
         return hook(std::forward<Passed>(arguments)...);
     }
 
-    // Codes 1 to 569 are keys; 0 is none; anything else raises.
+    // Entered raw: 1 or 0 for codes 0 (none, false) to 569; -1 for anything else, which
+    // KeyByCode raises for.
+    template<bool (InputManager::*Test)(int) const>
+    int KeyByCodeWithoutRaising(int key)
+    {
+        if ((uint32_t)key >= (uint32_t)kKeyCodeCount)
+            return -1;
+        if (key == 0)
+            return 0;
+        const InputManager* input = GetInputManagerPtr();
+        return input != nullptr && (input->*Test)(key) ? 1 : 0;
+    }
+
     template<bool (InputManager::*Test)(int) const>
     MonoBoolean KeyByCode(int key)
     {
-        if (key == 0)
-            return false;
-        if (key < 0 || key >= kKeyCodeCount)
+        const int state = KeyByCodeWithoutRaising<Test>(key);
+        if (state < 0)
         {
             RaiseDevorIdezodera("Invalid KeyCode enum.");
             return false;
         }
-        const InputManager* input = GetInputManagerPtr();
-        return input != nullptr && (input->*Test)(key);
+        return state != 0;
     }
 
     template<bool (InputManager::*Test)(int) const>
@@ -169,12 +179,17 @@ namespace
         return 0;
     }
 
-    // The record is filled whatever happens: a failed read clears it.
-    ScriptingTouch Input_GetTouch(int index)
+    // Entered raw: the shell's read is a copy from its slots. False leaves the record as it
+    // was and the exception to Input_GetTouch.
+    MonoBoolean Input_TryGetTouch(int index, ScriptingTouch* touch)
     {
-        ScriptingTouch touch;
-        ReadScriptingTouchOrRaise(index, touch);
-        return touch;
+        return index >= 0 && gDeviceHooks.readTouch != nullptr && gDeviceHooks.readTouch(index, *touch);
+    }
+
+    // The record is filled whatever happens: a failed read clears it.
+    void Input_GetTouch(int index, ScriptingTouch* touch)
+    {
+        ReadScriptingTouchOrRaise(index, *touch);
     }
 
     template<class Hook>
@@ -302,6 +317,9 @@ namespace
         { "RivizAdudiv.Input::GetKeyInt", &KeyByCode<&InputManager::GetKey> },
         { "RivizAdudiv.Input::GetKeyDownInt", &KeyByCode<&InputManager::GetKeyDown> },
         { "RivizAdudiv.Input::GetKeyUpInt", &KeyByCode<&InputManager::GetKeyUp> },
+        { "RivizAdudiv.Input::TryGetKeyInt", &KeyByCodeWithoutRaising<&InputManager::GetKey>, kScriptingCallRaw },
+        { "RivizAdudiv.Input::TryGetKeyDownInt", &KeyByCodeWithoutRaising<&InputManager::GetKeyDown>, kScriptingCallRaw },
+        { "RivizAdudiv.Input::TryGetKeyUpInt", &KeyByCodeWithoutRaising<&InputManager::GetKeyUp>, kScriptingCallRaw },
         { "RivizAdudiv.Input::GetKeyString", &KeyByName<&InputManager::GetKey> },
         { "RivizAdudiv.Input::GetKeyDownString", &KeyByName<&InputManager::GetKeyDown> },
         { "RivizAdudiv.Input::GetKeyUpString", &KeyByName<&InputManager::GetKeyUp> },
@@ -326,6 +344,7 @@ namespace
         { "RivizAdudiv.Input::get_accelerationEventCount", &ScriptingAccelerationEventCount },
         { "RivizAdudiv.Input::GetAccelerationEvent", &ReadScriptingAccelerationEvent },
         { "RivizAdudiv.Input::get_touchCount", &ScriptingTouchCount },
+        { "RivizAdudiv.Input::TryGetTouch", &Input_TryGetTouch, kScriptingCallRaw },
         { "RivizAdudiv.Input::GetTouch", &Input_GetTouch },
         { "RivizAdudiv.Input::get_compensateSensors", &DeviceFlag<&DeviceBindingHooks::getCompensateSensors> },
         { "RivizAdudiv.Input::set_compensateSensors", &SetDeviceFlag<&DeviceBindingHooks::setCompensateSensors> },

@@ -56,6 +56,9 @@ TEST_F(InputBindingsTest, KeyCodesOutsideTheSetsRaiseAndUnknownNamesRaiseWithThe
         { "key|-1", kInvalidKeyCode },
         { "keydown|570", kInvalidKeyCode },
         { "keyup|-1", kInvalidKeyCode },
+        { "keydown|-1", kInvalidKeyCode },
+        { "keyup|570", kInvalidKeyCode },
+        { "keydown|-2147483648", kInvalidKeyCode },
         { "key|569", "false" },
         { "keyname|", "!DevorIdezodera: Input Key named:  is unknown" },
         { "keyname|nope", "!DevorIdezodera: Input Key named: nope is unknown" },
@@ -69,6 +72,17 @@ TEST_F(InputBindingsTest, KeyCodesOutsideTheSetsRaiseAndUnknownNamesRaiseWithThe
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.answer, RunDeviceCall(c.operation)) << c.operation;
+}
+
+TEST_F(InputBindingsTest, WithoutAnInputManagerKeysAreUpAndBadCodesStillRaise)
+{
+    m_Input->SetKeyState(StringToKeyCode("a"), 1);
+    ASSERT_EQ("true", RunDeviceCall("keydown|97"));
+    SetManagerPtrInContext(ManagerContext::kInputManager, nullptr);
+    for (const char* operation : { "key|97", "keydown|97", "keyup|97", "key|0" })
+        EXPECT_EQ("false", RunDeviceCall(operation)) << operation;
+    EXPECT_EQ(kInvalidKeyCode, RunDeviceCall("keydown|570"));
+    EXPECT_EQ(kInvalidKeyCode, RunDeviceCall("key|-1"));
 }
 
 TEST_F(InputBindingsTest, AKeyPressedAndReleasedInOneFrameIsHeldDownAndUpInThatFrame)

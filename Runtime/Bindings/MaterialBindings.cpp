@@ -225,6 +225,13 @@ namespace
             material->SetColor(PropertyID(nameID), *color);
     }
 
+    // Entered raw: false leaves the set (and the exceptions) to INTERNAL_CALL_SetColor.
+    MonoBoolean Material_INTERNAL_CALL_TrySetColor(MonoObject* self, int nameID, const ColorRGBAf* color)
+    {
+        Material* material = BoundScriptingObjectToObject<Material>(self);
+        return material != nullptr && material->TrySetColorInPlace(PropertyID(nameID), *color) ? 1 : 0;
+    }
+
     ColorRGBAf Material_GetColor(MonoObject* self, int nameID)
     {
         Material* material = ScriptingObjectToObjectOrRaise<Material>(self);
@@ -469,6 +476,7 @@ namespace
         DUROZ_MATERIAL_CALL(get_shader),
         DUROZ_MATERIAL_CALL(set_shader),
         DUROZ_MATERIAL_CALL(INTERNAL_CALL_SetColor),
+        { "RivizAdudiv.Material::INTERNAL_CALL_TrySetColor", &Material_INTERNAL_CALL_TrySetColor, kScriptingCallRaw },
         DUROZ_MATERIAL_CALL(GetColor),
         DUROZ_MATERIAL_CALL(SetTexture),
         DUROZ_MATERIAL_CALL(GetTexture),

@@ -34,6 +34,19 @@ T* ScriptingObjectToObject(MonoObject* wrapper)
     return object->GetClassID() == T::kClassID || object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
 }
 
+// ScriptingObjectToObject where the wrapper's cached pointer answers, for calls entered raw:
+// null where the whole conversion would have to resolve the instance ID (which can load).
+template<class T>
+T* BoundScriptingObjectToObject(MonoObject* wrapper)
+{
+    if (wrapper == nullptr || GetInstanceIDFromScriptingWrapper(wrapper) == 0)
+        return nullptr;
+    Object* object = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(wrapper));
+    if (object == nullptr)
+        return nullptr;
+    return object->GetClassID() == T::kClassID || object->IsDerivedFrom(T::kClassID) ? static_cast<T*>(object) : nullptr;
+}
+
 template<class T>
 T* ScriptingObjectToObjectOrRaise(MonoObject* wrapper)
 {

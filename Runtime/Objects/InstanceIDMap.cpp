@@ -331,25 +331,58 @@ namespace
 // in its first bucket (nearly every one: see InstanceIDHash) is found with one probe, and for
 // an untyped reference without a call; everything else (absent, not loaded yet, further on in
 // the walk, another thread, the wrong class) goes the whole way.
+namespace
+{
+    // The main thread's lookup without the lock of a live object in its first bucket; null
+    // where it does not answer.
+    inline __attribute__((always_inline)) Object* FindInFirstBucketWithoutLock(int instanceID)
+    {
+        // One comparison for 0 (no object) and the two reserved keys, none of them in the map.
+        static_assert(kEmptyInstanceID == -1 && kDeletedInstanceID == -2, "the reserved IDs are -1 and -2");
+        Object* found = nullptr;
+        if ((uint32_t)instanceID + 2u > 2u && tIsLookupThread)
+        {
+            TryWithoutLock([&]() {
+                if (gInstanceIDMap == nullptr)
+                    return;
+                if (const InstanceIDToObjectMap::value_type* entry = gInstanceIDMap->FindInFirstBucket(instanceID))
+                    found = entry->second;
+            });
+        }
+        return found;
+    }
+}
+
 Object* PPtrBase::ResolveUnresolvedWord(uintptr_t word, int expectedClassID)
 {
     // The word is odd: the ID without the tag bit.
     const int instanceID = (int)(int32_t)(word & ~(uintptr_t)1);
-    // One comparison for 0 (no object) and the two reserved keys, none of them in the map.
-    static_assert(kEmptyInstanceID == -1 && kDeletedInstanceID == -2, "the reserved IDs are -1 and -2");
-    if ((uint32_t)instanceID + 2u > 2u && tIsLookupThread)
-    {
-        Object* found = nullptr;
-        TryWithoutLock([&]() {
-            if (gInstanceIDMap == nullptr)
-                return;
-            if (const InstanceIDToObjectMap::value_type* entry = gInstanceIDMap->FindInFirstBucket(instanceID))
-                found = entry->second;
-        });
-        if (found != nullptr)
-            return expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
-    }
+    if (Object* found = FindInFirstBucketWithoutLock(instanceID))
+        return expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
     return ResolveUnresolvedWordSlow(word, expectedClassID);
+}
+
+bool PPtrBase::TryResolveLoadedWord(uintptr_t word, int expectedClassID, Object*& object)
+{
+    if ((word & 1u) == 0)
+    {
+        object = reinterpret_cast<Object*>(word);
+        return true;
+    }
+    const int instanceID = (int)(int32_t)(word & ~(uintptr_t)1);
+    if (instanceID == 0)
+    {
+        object = nullptr;
+        return true;
+    }
+    Object* found = FindInFirstBucketWithoutLock(instanceID);
+    // An object further along its walk is found the same way, still without the lock.
+    if (found == nullptr && (uint32_t)instanceID + 2u > 2u && tIsLookupThread)
+        TryFindWithoutLock(instanceID, found);
+    if (found == nullptr)
+        return false;
+    object = expectedClassID == kClassID_Object ? found : ObjectIfOfClass(found, expectedClassID);
+    return true;
 }
 
 Object* InstanceIDToObjectThreadSafe(int instanceID)

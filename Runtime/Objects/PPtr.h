@@ -40,6 +40,11 @@ public:
     // The lookup (and load) part of an odd word, out of line. Takes and gives values, so that
     // the holder's word is not sent through memory on the way.
     static Object* ResolveUnresolvedWord(uintptr_t word, int expectedClassID);
+    // The resolution of a word as far as the main thread's lookup without the object-creation
+    // lock goes, with nothing stored back: false where only the whole resolution can answer
+    // (an object not in memory, another thread, another thread changing the map). Takes no
+    // lock and loads nothing, so it suits calls that must not block.
+    static bool TryResolveLoadedWord(uintptr_t word, int expectedClassID, Object*& object);
 
     // The "PPtr<" + class name + ">" type name, built once per class.
     static const char* GetTypeName(int classID);
@@ -70,6 +75,15 @@ public:
     uintptr_t GetWord() const { return m_Word; }
 
     T* Resolve() const { return static_cast<T*>(ResolveWord(m_Word, ClassIDOfType<T>::value)); }
+    // Resolve's answer where TryResolveLoadedWord has one, the word left as it is.
+    bool TryResolveLoaded(T*& object) const
+    {
+        Object* found = nullptr;
+        if (!TryResolveLoadedWord(m_Word, ClassIDOfType<T>::value, found))
+            return false;
+        object = static_cast<T*>(found);
+        return true;
+    }
     // The same without the class's body.
     Object* ResolveObject() const { return ResolveWord(m_Word, ClassIDOfType<T>::value); }
     operator T*() const { return Resolve(); }

@@ -140,6 +140,59 @@ TEST_F(PPtrTest, AnObjectBehindAnotherInItsFirstBucketIsResolved)
     EXPECT_TRUE(source.reads.empty());
 }
 
+// The resolution without lock or load answers what Resolve answers for objects in memory,
+// wherever they sit in the map, stores nothing back, and refuses whatever needs more.
+TEST_F(PPtrTest, TheResolutionWithoutALoadAnswersOnlyForObjectsInMemory)
+{
+    Object* holder = Create<EditorExtension>();
+    uint32_t buckets;
+    {
+        AutoLockObjectCreation lock;
+        buckets = GetInstanceIDMap()->bucket_count();
+    }
+    const int behindID = holder->GetInstanceID() + (int)(2 * buckets);
+    Object* behind = CreateObjectFromClassID(kClassID_GameObject, behindID, kMemBaseObject, kCreateObjectDefault);
+    Object* gone = Create<EditorExtension>();
+    const int goneID = gone->GetInstanceID();
+    DestroySingleObject(gone);
+    source.fileObjectID = 900;
+
+    struct Case
+    {
+        const char* what;
+        uintptr_t word;
+        int classID;
+        bool answers;
+        Object* object;
+    };
+    const Case cases[] = {
+        { "no reference", 0, kClassID_Object, true, nullptr },
+        { "instance ID 0", 1, kClassID_Object, true, nullptr },
+        { "a resolved word", reinterpret_cast<uintptr_t>(holder), kClassID_Object, true, holder },
+        { "an object in its first bucket", PPtrBase::InstanceIDToWord(holder->GetInstanceID()), kClassID_Object, true, holder },
+        { "an object behind another", PPtrBase::InstanceIDToWord(behindID), kClassID_GameObject, true, behind },
+        { "an object of another class", PPtrBase::InstanceIDToWord(behindID), kClassID_Component, true, nullptr },
+        { "a gone run-time object", PPtrBase::InstanceIDToWord(goneID), kClassID_Object, false, nullptr },
+        { "an object of a file not in memory", PPtrBase::InstanceIDToWord(900), kClassID_GameObject, false, nullptr },
+        { "the deleted key", PPtrBase::InstanceIDToWord(-2), kClassID_Object, false, nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        Object* found = reinterpret_cast<Object*>(0x10);
+        ASSERT_EQ(c.answers, PPtrBase::TryResolveLoadedWord(c.word, c.classID, found)) << c.what;
+        if (c.answers)
+        {
+            EXPECT_EQ(c.object, found) << c.what;
+        }
+    }
+    PPtr<GameObject> reference = PPtr<GameObject>::FromInstanceID(behindID);
+    GameObject* resolved = nullptr;
+    ASSERT_TRUE(reference.TryResolveLoaded(resolved));
+    EXPECT_EQ(behind, resolved);
+    EXPECT_FALSE(reference.IsResolved()) << "the word is left as it was";
+    EXPECT_TRUE(source.reads.empty());
+}
+
 // 0 and the map's two reserved IDs (-1 empty, -2 deleted) are never found.
 TEST_F(PPtrTest, TheMapsReservedIDsResolveToNull)
 {

@@ -81,9 +81,17 @@ namespace MaterialDetail
         return object != nullptr && object->IsDerivedFrom(kClassID_Material) ? static_cast<Duroz::Material*>(object) : nullptr;
     }
 
-    bool MaterialUsesLinearColors(const ShaderLab::PropertySheet& sheet, ShaderLab::FastPropertyName name)
+    inline __attribute__((always_inline)) bool MaterialUsesLinearColors(const ShaderLab::PropertySheet& sheet, ShaderLab::FastPropertyName name)
     {
         return sheet.IsColorProperty(name) && GetActiveColorSpace() == kLinearColorSpace;
+    }
+
+    // What the sheet holds for a colour: linear in the linear colour space, alpha as it is.
+    inline __attribute__((always_inline)) Vector4f MaterialSheetColor(const ShaderLab::PropertySheet& sheet, ShaderLab::FastPropertyName name, const ColorRGBAf& color)
+    {
+        if (!MaterialUsesLinearColors(sheet, name))
+            return Vector4f(color.r, color.g, color.b, color.a);
+        return Vector4f(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
     }
 
     ShaderLab::FastPropertyName MaterialNameOfIndex(int index)
@@ -102,6 +110,32 @@ namespace MaterialDetail
     {
         // A handful of names in declaration order.
         return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    enum
+    {
+        kShadowCasterKeyUses = 1,
+        kShadowCollectorKeyUses = 2,
+        kStateKeyUses = 4
+    };
+
+    // Which of the keys that RecomputeStateKeysFor recomputes depend on the property; none
+    // without a shader, a parsed shader or a sheet. Inline in both users: SetColor runs per draw.
+    inline __attribute__((always_inline)) int MaterialKeysUsingProperty(const Shader* shader, const ShaderLab::PropertySheet* sheet,
+                                                                        ShaderLab::FastPropertyName name)
+    {
+        if (shader == nullptr || sheet == nullptr || shader->GetRuntimeShader() == nullptr)
+            return 0;
+        int keys = 0;
+        ShaderLab::Pass* caster = shader->GetShadowCasterPass();
+        if (caster != nullptr && MaterialListContains(caster->GetProgramPropertyNames().names, name.index))
+            keys |= kShadowCasterKeyUses;
+        ShaderLab::Pass* collector = shader->GetShadowCollectorPass();
+        if (collector != nullptr && MaterialListContains(collector->GetProgramPropertyNames().names, name.index))
+            keys |= kShadowCollectorKeyUses;
+        if (MaterialStateNamesContain(shader->GetRuntimeShader()->GetStatePropertyNames(), name))
+            keys |= kStateKeyUses;
+        return keys;
     }
 
     Object* MaterialDefaultDiffuseForHooks()
@@ -565,24 +599,34 @@ namespace Duroz
         return found != sheet->GetFloats().end() ? found->second : 0.0f;
     }
 
-    void Material::SetColor(FastPropertyName name, const ColorRGBAf& color)
+    void Material::SaveColor(FastPropertyName name, const ColorRGBAf& color)
     {
         DurozPropertySheet::ColorMap::iterator saved = m_SavedProperties.m_Colors.find(name);
         if (saved != m_SavedProperties.m_Colors.end())
             saved->second = color;
+    }
+
+    void Material::SetColor(FastPropertyName name, const ColorRGBAf& color)
+    {
+        SaveColor(name, color);
         if (PropertySheet* sheet = EnsurePropertySheet())
         {
-            ColorRGBAf c = color;
-            if (MaterialUsesLinearColors(*sheet, name))
-            {
-                c.r = GammaToLinearSpace(c.r);
-                c.g = GammaToLinearSpace(c.g);
-                c.b = GammaToLinearSpace(c.b);
-            }
-            sheet->SetVector(name, Vector4f(c.r, c.g, c.b, c.a));
+            sheet->SetVector(name, MaterialSheetColor(*sheet, name, color));
             m_PropertiesChanged = true;
         }
         RecomputeStateKeysFor(name);
+    }
+
+    bool Material::TrySetColorInPlace(FastPropertyName name, const ColorRGBAf& color)
+    {
+        Vector4f* stored = m_Properties != nullptr ? m_Properties->FindOwnVector(name) : nullptr;
+        Shader* shader = nullptr;
+        if (stored == nullptr || !m_Shader.TryResolveLoaded(shader) || MaterialKeysUsingProperty(shader, m_Properties, name) != 0)
+            return false;
+        SaveColor(name, color);
+        *stored = MaterialSheetColor(*m_Properties, name, color);
+        m_PropertiesChanged = true;
+        return true;
     }
 
     void Material::SetColorComponent(FastPropertyName name, int component, float value)
@@ -851,15 +895,12 @@ namespace Duroz
     void Material::RecomputeStateKeysFor(FastPropertyName name)
     {
         Shader* shader = ResolveOwnShader();
-        if (shader == nullptr || m_Properties == nullptr || shader->GetRuntimeShader() == nullptr)
-            return;
-        ShaderLab::Pass* caster = shader->GetShadowCasterPass();
-        if (caster != nullptr && MaterialListContains(caster->GetProgramPropertyNames().names, name.index))
-            m_ShadowCasterHash = caster->ComputeProgramValuesKey(m_ShaderKeywordSet, m_Properties, shader);
-        ShaderLab::Pass* collector = shader->GetShadowCollectorPass();
-        if (collector != nullptr && MaterialListContains(collector->GetProgramPropertyNames().names, name.index))
-            m_ShadowCollectorHash = collector->ComputeProgramValuesKey(m_ShaderKeywordSet, m_Properties, shader);
-        if (MaterialStateNamesContain(shader->GetRuntimeShader()->GetStatePropertyNames(), name))
+        const int keys = MaterialKeysUsingProperty(shader, m_Properties, name);
+        if (keys & kShadowCasterKeyUses)
+            m_ShadowCasterHash = shader->GetShadowCasterPass()->ComputeProgramValuesKey(m_ShaderKeywordSet, m_Properties, shader);
+        if (keys & kShadowCollectorKeyUses)
+            m_ShadowCollectorHash = shader->GetShadowCollectorPass()->ComputeProgramValuesKey(m_ShaderKeywordSet, m_Properties, shader);
+        if (keys & kStateKeyUses)
             RecomputeStateKey(*shader);
     }
 }

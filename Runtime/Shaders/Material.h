@@ -116,6 +116,10 @@ namespace Duroz
         void SetFloat(ShaderLab::FastPropertyName name, float value);
         float GetFloat(ShaderLab::FastPropertyName name);
         void SetColor(ShaderLab::FastPropertyName name, const ColorRGBAf& color);
+        // SetColor where it needs no more than writes: a property the built sheet holds, a
+        // shader in memory and no key of the material that depends on the property. Takes no
+        // lock, allocates, loads nor logs; false, with nothing changed, leaves it to SetColor.
+        bool TrySetColorInPlace(ShaderLab::FastPropertyName name, const ColorRGBAf& color);
         void SetColorComponent(ShaderLab::FastPropertyName name, int component, float value);
         ColorRGBAf GetColor(ShaderLab::FastPropertyName name);
         void SetMatrix(ShaderLab::FastPropertyName name, const Matrix4x4f& matrix);
@@ -165,6 +169,7 @@ namespace Duroz
         // Replaces the sheet with a copy of source, owned by this material.
         void TakeSheetCopy(const ShaderLab::PropertySheet& source);
         void RecomputeStateKey(Shader& shader);
+        void SaveColor(ShaderLab::FastPropertyName name, const ColorRGBAf& color);
         const VertexChannelBindings* ApplyShadowPass(Shader* shader, int subShaderIndex, bool caster);
 
         PPtr<Shader> m_Shader;

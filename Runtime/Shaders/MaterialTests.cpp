@@ -120,6 +120,74 @@ TEST_F(MaterialTest, ColoursAreLinearInTheSheetOfALinearProject)
     }
 }
 
+// The in-place set leaves a material as SetColor does wherever it answers, and answers false,
+// changing nothing, wherever SetColor would build, insert, look up further or recompute a key.
+TEST_F(MaterialTest, TheInPlaceColourSetMatchesSetColorAndRefusesWhatNeedsMore)
+{
+    const FastPropertyName color("_MtColor");
+    const ColorRGBAf value(0.5f, 0.25f, 1.5f, 0.75f);
+    for (bool linear : { false, true })
+    {
+        SCOPED_TRACE(linear ? "linear" : "gamma");
+        if (linear)
+            UseLinearColorSpace();
+        Shader* shader = MakeShaderWith(kMaterialTestProperties);
+        Material* whole = Material::CreateMaterial(shader, 0);
+        Material* inPlace = Material::CreateMaterial(shader, 0);
+        whole->SetColor(color, value);
+        ASSERT_TRUE(inPlace->TrySetColorInPlace(color, value));
+        EXPECT_EQ(value, inPlace->GetSavedProperties().m_Colors.at(color));
+        const Vector4f expected = SheetVector(*whole, "_MtColor"), found = SheetVector(*inPlace, "_MtColor");
+        EXPECT_EQ(0, std::memcmp(&expected, &found, sizeof(expected))) << found.x << " " << found.y << " " << found.z << " " << found.w;
+        EXPECT_TRUE(inPlace->GetPropertiesChanged());
+        EXPECT_EQ(whole->GetStateKey(), inPlace->GetStateKey());
+    }
+    SetPlayerColorSpaceQuery(nullptr);
+    SetSRGBReadWriteQuery(nullptr);
+
+    struct Refusal
+    {
+        const char* what;
+        Material* material;
+        const char* name;
+    };
+    Shader* keyed = MakeShaderWith(kMaterialTestProperties, "Cull [_MtColor]");
+    Shader* gone = MakeShaderWith(kMaterialTestProperties);
+    Material* ofGone = Material::CreateMaterial(gone, 0);
+    DestroySingleObject(gone);
+    const Refusal refusals[] = {
+        { "a name the sheet lacks", Material::CreateMaterial(MakeShaderWith(kMaterialTestProperties), 0), "_MtNowhere" },
+        { "a colour the state key reads", Material::CreateMaterial(keyed, 0), "_MtColor" },
+        { "a shader no longer in memory", ofGone, "_MtColor" },
+        { "no shader, so no sheet", Material::CreateMaterial(nullptr, 0), "_MtColor" },
+    };
+    for (const Refusal& r : refusals)
+    {
+        const FastPropertyName name(r.name);
+        const bool hadSheet = r.material->GetPropertySheet() != nullptr;
+        const Vector4f before = hadSheet ? SheetVector(*r.material, r.name) : Vector4f();
+        const uint32_t key = r.material->GetStateKey();
+        EXPECT_FALSE(r.material->TrySetColorInPlace(name, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f))) << r.what;
+        ASSERT_EQ(hadSheet, r.material->GetPropertySheet() != nullptr) << r.what;
+        if (hadSheet)
+        {
+            EXPECT_EQ(before.x, SheetVector(*r.material, r.name).x) << r.what;
+        }
+        EXPECT_EQ(key, r.material->GetStateKey()) << r.what;
+        const auto saved = r.material->GetSavedProperties().m_Colors.find(name);
+        if (saved != r.material->GetSavedProperties().m_Colors.end())
+        {
+            EXPECT_NE(0.0f, saved->second.a) << r.what;
+        }
+    }
+    // What was refused, SetColor does.
+    for (Material* material : { refusals[1].material, ofGone })
+    {
+        material->SetColor(color, value);
+        EXPECT_EQ(value.b, SheetVector(*material, "_MtColor").z);
+    }
+}
+
 TEST_F(MaterialTest, TexturesAndTheirScaleAndOffset)
 {
     Material* material = Material::CreateMaterial(MakeShaderWith(kMaterialTestProperties), 0);

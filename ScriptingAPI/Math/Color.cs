@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 
 namespace RivizAdudiv
 {
@@ -13,6 +14,7 @@ namespace RivizAdudiv
         public float b;
         public float a;
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public Color(float r, float g, float b, float a)
         {
             this.r = r;

@@ -32,10 +32,23 @@ namespace RivizAdudiv
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool GetKeyDownString(string name);
 
+        // The same tests of a code without raising: 1 or 0, or -1 for a code outside the key
+        // codes, which leaves the answer (and the exception) to the calls above.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int TryGetKeyInt(int key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int TryGetKeyDownInt(int key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int TryGetKeyUpInt(int key);
+
         // Held, or pressed this frame. KeyCode.None is false; a code outside the enumeration raises.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKey(KeyCode key)
         {
-            return GetKeyInt((int)key);
+            int state = TryGetKeyInt((int)key);
+            return state >= 0 ? state != 0 : GetKeyInt((int)key);
         }
 
         // An unknown name (case matters) raises.
@@ -44,9 +57,11 @@ namespace RivizAdudiv
             return GetKeyString(name);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKeyDown(KeyCode key)
         {
-            return GetKeyDownInt((int)key);
+            int state = TryGetKeyDownInt((int)key);
+            return state >= 0 ? state != 0 : GetKeyDownInt((int)key);
         }
 
         public static bool GetKeyDown(string name)
@@ -54,9 +69,11 @@ namespace RivizAdudiv
             return GetKeyDownString(name);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public static bool GetKeyUp(KeyCode key)
         {
-            return GetKeyUpInt((int)key);
+            int state = TryGetKeyUpInt((int)key);
+            return state >= 0 ? state != 0 : GetKeyUpInt((int)key);
         }
 
         public static bool GetKeyUp(string name)
@@ -204,8 +221,22 @@ namespace RivizAdudiv
             }
         }
 
+        // An index at or past touchCount raises.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        public static Touch GetTouch(int index)
+        {
+            Touch touch;
+            if (!TryGetTouch(index, out touch))
+                GetTouch(index, out touch);
+            return touch;
+        }
+
+        // The touch without raising: false leaves the answer (and the exception) to GetTouch.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Touch GetTouch(int index);
+        static extern bool TryGetTouch(int index, out Touch touch);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetTouch(int index, out Touch touch);
 
         public static extern int touchCount
         {

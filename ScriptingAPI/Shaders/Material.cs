@@ -68,13 +68,20 @@ namespace RivizAdudiv
             SetColor(Shader.PropertyToID(propertyName), color);
         }
 
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         public void SetColor(int nameID, Color color)
         {
-            INTERNAL_CALL_SetColor(this, nameID, ref color);
+            if (!INTERNAL_CALL_TrySetColor(this, nameID, ref color))
+                INTERNAL_CALL_SetColor(this, nameID, ref color);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetColor(Material self, int nameID, ref Color color);
+
+        // The set where it is only writes, without raising: false leaves it (and the
+        // exceptions) to INTERNAL_CALL_SetColor.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_TrySetColor(Material self, int nameID, ref Color color);
 
         public Color GetColor(string propertyName)
         {

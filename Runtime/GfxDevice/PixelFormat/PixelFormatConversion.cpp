@@ -6,6 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Wider lanes where the processor has them, chosen at run time: the build targets the base
+// instruction set.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DUROZ_PIXEL_LANES_256 1
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -261,6 +267,55 @@ namespace
     }
 #endif
 
+#if defined(DUROZ_PIXEL_LANES_256)
+    bool HasLanes256()
+    {
+        static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2") != 0);
+        return has;
+    }
+
+    template<uint32_t S, uint32_t D>
+    __attribute__((target("avx2"))) inline __m256i MoveFixedLanes256(__m256i p)
+    {
+        constexpr int shift = CTopFixed(D) - CTopFixed(S);
+        if constexpr (S == 0 || D == 0)
+            return _mm256_setzero_si256();
+        else if constexpr (shift >= 0)
+            return _mm256_and_si256(_mm256_slli_epi32(p, shift), _mm256_set1_epi32((int)(D & (S << shift))));
+        else
+            return _mm256_and_si256(_mm256_srli_epi32(p, -shift), _mm256_set1_epi32((int)(D & (S >> -shift))));
+    }
+
+    // ConvertWideLanes on eight pixels, the 16-bit values left with clear upper halves for the
+    // unsigned pack.
+    template<int S, int D>
+    __attribute__((target("avx2"))) inline __m256i ConvertWideLanes256(__m256i p)
+    {
+        constexpr StdLayout s = kStd[S], d = kStd[D];
+        static_assert(s.bytes == 4 && d.bytes == 2 && (s.a == 0 || CWidth(d.a) <= CWidth(s.a)), "a narrowing 4 to 2 byte conversion");
+        const __m256i fill = _mm256_set1_epi32(s.a == 0 ? (int)d.a : 0);
+        return _mm256_or_si256(_mm256_or_si256(MoveFixedLanes256<s.r, d.r>(p), MoveFixedLanes256<s.g, d.g>(p)),
+                               _mm256_or_si256(_mm256_or_si256(MoveFixedLanes256<s.b, d.b>(p), MoveFixedLanes256<s.a, d.a>(p)), fill));
+    }
+
+    // 32-bit pixels to 16-bit ones, sixteen at a time; returns how many were done.
+    template<int S, int D>
+    __attribute__((target("avx2"))) int ConvertWideToNarrowLanes256(const uint8_t* src, uint8_t* dst, int count)
+    {
+        int i = 0;
+        for (; i + 16 <= count; i += 16)
+        {
+            const __m256i low = ConvertWideLanes256<S, D>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i)));
+            const __m256i high = ConvertWideLanes256<S, D>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * i + 32)));
+            // The pack works in 128-bit halves (pixels 0-3, 8-11, 4-7, 12-15); the permute
+            // puts the four groups in order.
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 2 * i), packed);
+        }
+        return i;
+    }
+#endif
+
     template<int S, int D>
     void DedicatedRow(const PixelFormatBlitter&, const BlitRow& row)
     {
@@ -272,7 +327,13 @@ namespace
         int i = 0;
 #if defined(__SSE2__)
         if constexpr (sb == 4 && db == 2)
-            i = ConvertWideToNarrowLanes<S, D>(src, dst, count);
+        {
+#if defined(DUROZ_PIXEL_LANES_256)
+            if (HasLanes256())
+                i = ConvertWideToNarrowLanes256<S, D>(src, dst, count);
+#endif
+            i += ConvertWideToNarrowLanes<S, D>(src + 4 * i, dst + 2 * i, count - i);
+        }
 #endif
         for (; i < count; ++i)
             StorePixel<db>(dst + i * db, ConvertStandard<S, D>(LoadPixel<sb>(src + i * sb)));

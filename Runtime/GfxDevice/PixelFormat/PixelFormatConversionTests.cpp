@@ -147,9 +147,9 @@ TEST(PixelFormatConversion, GenericConverterAlignsTopBits)
     EXPECT_EQ(0xF008u, ConvertOne(0x80FF0000u, Standard(kPixelFormat8888), rgba4444));
 }
 
-// Rows of every length up to two blocks of eight, so that whole blocks and the pixels after
-// them are both checked against the rule: each channel keeps its top bits, missing alpha is
-// opaque.
+// Rows of every length up to two blocks of sixteen and one of eight, so that whole blocks of
+// either width and the pixels after them are all checked against the rule: each channel keeps
+// its top bits, missing alpha is opaque.
 TEST(PixelFormatConversion, WideToSixteenBitRowsKeepTheTopBitsAtEveryLength)
 {
     PixelFormat bytesRGBA;
@@ -173,7 +173,7 @@ TEST(PixelFormatConversion, WideToSixteenBitRowsKeepTheTopBitsAtEveryLength)
         for (int to : destinations)
         {
             const PixelFormat& destination = Standard(to);
-            for (int width = 1; width <= 17; ++width)
+            for (int width = 1; width <= 41; ++width)
             {
                 Image src(width, 2, from), dst(width, 2, destination);
                 for (int y = 0; y < 2; ++y)

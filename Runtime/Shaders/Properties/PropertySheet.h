@@ -56,6 +56,13 @@ namespace ShaderLab
         void SetVector(const FastPropertyName& name, const Vector4f& value);
         float* SetVectorValues(const FastPropertyName& name, float x, float y, float z, float w);
         void SetVectorComponent(const FastPropertyName& name, int index, float value);
+        // The vector this sheet holds under the name, or null: a write through it is SetVector
+        // without the insertion.
+        Vector4f* FindOwnVector(const FastPropertyName& name)
+        {
+            Map<Vector4f>::iterator found = m_Vectors.find(name.index);
+            return found != m_Vectors.end() ? &found->second : nullptr;
+        }
         void SetMatrix(const FastPropertyName& name, int count, const float* values);
         const float* GetMatrix(const FastPropertyName& name, int* count) const;
 
