@@ -632,34 +632,39 @@ namespace ForwardShaderRenderLoopDetail
                                                           int keptCount, const KeptChoice*& current, ObjectDrawInfo* drawInfo,
                                                           RenderPassRecords& records)
     {
+        // In locals: the stores below could otherwise change them, for all the compiler knows.
+        const KeptChoice* choice = current;
         uint32_t size = records.size();
+        uint32_t capacity = records.capacity();
+        RenderPassRecord* out = records.data();
         for (; k < count; k++)
         {
             const RenderObjectData& object = objects[k];
             const bool lightmapped = object.lightmapIndex < kFirstNonLightmapIndex;
-            if (!current->choice.Matches(object, lightmapped))
+            if (!choice->choice.Matches(object, lightmapped))
             {
                 int c = 0;
                 while (c < keptCount && !kept[c].choice.Matches(object, lightmapped))
                     c++;
                 if (c == keptCount || !kept[c].known)
                     break;
-                current = &kept[c];
+                choice = &kept[c];
             }
-            const KeptChoice& choice = *current;
-            const uint32_t passCount = (uint32_t)choice.passes.count;
+            const uint32_t passCount = (uint32_t)choice->passes.count;
             const VisibleRenderer& node = *object.node;
-            drawInfo[k] = ObjectDrawInfo{ node.transformInfo.invScale, GetLODFade(node), choice.lightOffset, choice.choice.subShader };
-            if (size + passCount > records.capacity())
+            drawInfo[k] = ObjectDrawInfo{ node.transformInfo.invScale, GetLODFade(node), choice->lightOffset, choice->choice.subShader };
+            if (size + passCount > capacity)
             {
                 records.resize_uninitialized(size);
                 records.reserve(2 * (size + passCount));
+                capacity = records.capacity();
+                out = records.data();
             }
-            RenderPassRecord* out = records.data() + size;
             for (uint32_t p = 0; p < passCount; p++)
-                out[p] = RenderPassRecord{ (int32_t)k, choice.passes.passes[p] };
+                out[size + p] = RenderPassRecord{ (int32_t)k, choice->passes.passes[p] };
             size += passCount;
         }
+        current = choice;
         records.resize_uninitialized(size);
         return k;
     }

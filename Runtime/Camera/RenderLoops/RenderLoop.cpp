@@ -263,14 +263,14 @@ namespace RenderLoopDetail
     // descending); NaN after every number, -0 as 0.
     inline uint32_t DistanceKey(float distance, uint32_t flip)
     {
-        if (std::isnan(distance))
-            return 0xFFFFFFFFu;
         uint32_t bits;
         std::memcpy(&bits, &distance, sizeof(bits));
-        if (distance == 0.0f)
+        const uint32_t magnitude = bits & 0x7FFFFFFFu;
+        if (magnitude == 0)
             bits = 0;
-        const uint32_t key = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
-        return key ^ flip;
+        // Negative numbers turned whole, the others above them.
+        const uint32_t key = (bits ^ ((uint32_t)((int32_t)bits >> 31) | 0x80000000u)) ^ flip;
+        return magnitude > 0x7F800000u ? 0xFFFFFFFFu : key;
     }
 
     // Every key's digits of DigitBits from bit lowBits on, Passes of them, counted at once.
@@ -683,46 +683,44 @@ namespace RenderLoopDetail
     }
 }
 
-void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
+namespace RenderLoopDetail
 {
-    // Copies: the lists written below could otherwise alias them, and they would be read again
-    // for every object.
-    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
-    const Vector3f cameraPosition = loop.cameraPosition;
-    const bool orthographicSort = loop.orthographicSort;
-    // The answers for the materials seen last, by instance ID: sets of two, the one answered
-    // last first, so that a couple of materials that share a set do not push each other out.
-    enum
+    // What making one node's render objects reads besides the node and its renderer.
+    struct RenderObjectMaking
     {
-        kKeptMaterials = 64
+        RenderLoop& loop;
+        const CameraCullingResults& cullResults;
+        // Copies: the lists written could otherwise alias them, and they would be read again for
+        // every object.
+        float viewRow[4];
+        Vector3f cameraPosition;
+        bool orthographicSort;
+        // The answers for the materials seen last, by instance ID: sets of two, the one answered
+        // last first, so that a couple of materials that share a set do not push each other out.
+        enum
+        {
+            kKeptMaterials = 64
+        };
+        SlotMaterial kept[kKeptMaterials];
     };
-    SlotMaterial kept[kKeptMaterials];
-    const uint32_t visibleCount = cullResults.visibleRenderers.size();
-    VisibleRenderer* visible = cullResults.visibleRenderers.data();
-    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
-    for (uint32_t v = 0; v < visibleCount; v++)
+
+    // One node's render objects. Instantiated for the mesh renderer too, whose slot answers the
+    // compiler then reads inline instead of through the table.
+    template<class Kind>
+    inline void AddRenderObjects(RenderObjectMaking& making, VisibleRenderer& node, const Kind& renderer)
     {
-        if (fetchAhead)
-            FetchRendererAhead(visible, visibleCount, v);
-        VisibleRenderer& node = visible[v];
-        const float inverseScale = node.transformInfo.invScale;
-        if (!std::isfinite(inverseScale))
-            continue;
-        BaseRenderer* renderer = node.renderer;
-        if (renderer == nullptr)
-            continue;
         // The renderer's answers first and the arithmetic after them: values kept in registers
         // across its calls would be stored and loaded again around each.
-        const float fudge = renderer->GetSortingFudge();
-        const int staticBatch = renderer->GetStaticBatchIndex();
-        const int materialCount = renderer->GetMaterialCount();
-        const int lightmapIndex = renderer->GetLightmapIndexInt();
-        const uint32_t sortingKey = renderer->GetSortKey();
+        const float fudge = renderer.GetSortingFudge();
+        const int staticBatch = renderer.GetStaticBatchIndex();
+        const int materialCount = renderer.GetMaterialCount();
+        const int lightmapIndex = renderer.GetLightmapIndexInt();
+        const uint32_t sortingKey = renderer.GetSortKey();
         for (int i = 0; i < materialCount; i++)
         {
-            const int instanceID = renderer->GetMaterial(i).GetInstanceID();
-            const int subsetIndex = renderer->GetSubsetIndex(i);
-            SlotMaterial* set = &kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
+            const int instanceID = renderer.GetMaterial(i).GetInstanceID();
+            const int subsetIndex = renderer.GetSubsetIndex(i);
+            SlotMaterial* set = &making.kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
             const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
             if (!set[0].known || instanceID == 0 || instanceID != set[0].instanceID)
@@ -732,19 +730,20 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
                 else
                 {
                     set[1] = set[0];
-                    ResolveSlot(*renderer, i, cullResults, set[0]);
+                    ResolveSlot(renderer, i, making.cullResults, set[0]);
                     set[0].instanceID = instanceID;
                 }
             }
             const SlotMaterial& last = *found;
             if (!last.drawn)
                 continue;
+            const float* viewRow = making.viewRow;
             const Vector3f c = node.transformInfo.worldAABB.m_Center;
             const float t = c.x * viewRow[0] + c.y * viewRow[1] + c.z * viewRow[2] + viewRow[3];
-            const Vector3f d = c - cameraPosition;
-            const float base = orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
+            const Vector3f d = c - making.cameraPosition;
+            const float base = making.orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
             // Written in place: a record made aside and copied in costs as much again.
-            RenderObjectDataContainer& list = loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
+            RenderObjectDataContainer& list = making.loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
             const uint32_t size = list.size();
             if (size == list.capacity())
                 list.reserve(size < 64 ? 64 : size * 2);
@@ -763,6 +762,34 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
             object.sortingKey = sortingKey;
             list.resize_uninitialized(size + 1);
         }
+    }
+}
+
+void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
+{
+    RenderObjectMaking making{ loop,
+                               cullResults,
+                               { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] },
+                               loop.cameraPosition,
+                               loop.orthographicSort,
+                               {} };
+    const uint32_t visibleCount = cullResults.visibleRenderers.size();
+    VisibleRenderer* visible = cullResults.visibleRenderers.data();
+    const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
+    for (uint32_t v = 0; v < visibleCount; v++)
+    {
+        if (fetchAhead)
+            FetchRendererAhead(visible, visibleCount, v);
+        VisibleRenderer& node = visible[v];
+        if (!std::isfinite(node.transformInfo.invScale))
+            continue;
+        const BaseRenderer* renderer = node.renderer;
+        if (renderer == nullptr)
+            continue;
+        if (renderer->GetRendererType() == kRendererMesh)
+            AddRenderObjects(making, node, static_cast<const MeshRenderer&>(*renderer));
+        else
+            AddRenderObjects(making, node, *renderer);
     }
 }
 
