@@ -58,11 +58,13 @@ public:
         else
             Collect(renderer, subsetIndex, channels, matrix, transformType);
     }
-    // One record draws on its own; more go to their kind's multi-draw routine.
+    // One record draws on its own; more go to their kind's multi-draw routine. Without records
+    // the bindings and the kind are already none: only collecting sets them.
     void Flush()
     {
-        if (!m_Entries.empty())
-            DrawCollected();
+        if (m_Entries.empty())
+            return;
+        DrawCollected();
         m_Channels = nullptr;
         m_Kind = kRendererUnknown;
     }

@@ -505,6 +505,28 @@ namespace RenderLoopDetail
         return to;
     }
 
+    // SortByGroupRank, each key written as the record at its position in source.
+    void ScatterRecordsByGroupRank(const uint64_t* from, uint64_t* to, size_t count, int groupShift, const uint32_t* ranks, const RenderPassRecord* source,
+                                   uint64_t positionMask)
+    {
+        uint32_t offsets[SortGroups::kMaxGroups] = {};
+        for (size_t i = 0; i < count; i++)
+            offsets[ranks[from[i] >> groupShift]]++;
+        uint32_t offset = 0;
+        for (uint32_t r = 0; r < SortGroups::kMaxGroups; r++)
+        {
+            const uint32_t n = offsets[r];
+            offsets[r] = offset;
+            offset += n;
+        }
+        static_assert(sizeof(RenderPassRecord) == sizeof(uint64_t), "a record takes its key's place");
+        for (size_t i = 0; i < count; i++)
+        {
+            const uint64_t key = from[i];
+            std::memcpy(&to[offsets[ranks[key >> groupShift]]++], &source[(size_t)(key & positionMask)], sizeof(RenderPassRecord));
+        }
+    }
+
     // The order of the comparison as head rank, distance, tail rank, then position (records come
     // in object order, which breaks the last ties as the comparison does), over 64-bit keys of
     // distance and position. False, with nothing changed, when a list does not fit that form.
@@ -568,7 +590,13 @@ namespace RenderLoopDetail
                 sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, tailRanks);
             sorted = RadixSortKeys(sorted, sorted == keys ? scratch : keys, count, positionBits, positionBits + 32);
             if (headBits != 0)
-                sorted = SortByGroupRank(sorted, sorted == keys ? scratch : keys, count, groupShift, headRanks);
+            {
+                // The pass by head rank, the last, takes each key's record to its place at once.
+                uint64_t* const to = sorted == keys ? scratch : keys;
+                ScatterRecordsByGroupRank(sorted, to, count, groupShift, headRanks, source, positionMask);
+                std::memcpy(records.data(), to, count * sizeof(RenderPassRecord));
+                return true;
+            }
         }
         // Each key turns into its record where it lies, then the records go back in that order.
         for (size_t i = 0; i < count; i++)
@@ -685,29 +713,40 @@ namespace RenderLoopDetail
 
 namespace RenderLoopDetail
 {
-    // What making one node's render objects reads besides the node and its renderer.
+    // The answers for the materials seen last, by instance ID: sets of two, the one answered
+    // last first, so that a couple of materials that share a set do not push each other out.
+    struct KeptSlotMaterials
+    {
+        enum
+        {
+            kCount = 64
+        };
+        SlotMaterial sets[kCount];
+    };
+
+    // What making one node's render objects reads and writes besides the node, its renderer and
+    // the kept materials. Apart from those: the kept materials go out to the slot resolution,
+    // after which the compiler would load everything beside them again for each object.
     struct RenderObjectMaking
     {
-        RenderLoop& loop;
-        const CameraCullingResults& cullResults;
-        // Copies: the lists written could otherwise alias them, and they would be read again for
-        // every object.
         float viewRow[4];
         Vector3f cameraPosition;
         bool orthographicSort;
-        // The answers for the materials seen last, by instance ID: sets of two, the one answered
-        // last first, so that a couple of materials that share a set do not push each other out.
-        enum
+        // Each list's records, count and room, stored back when all nodes are done.
+        struct ListEnd
         {
-            kKeptMaterials = 64
+            RenderObjectData* data;
+            uint32_t size;
+            uint32_t capacity;
         };
-        SlotMaterial kept[kKeptMaterials];
+        ListEnd ends[2];
     };
 
     // One node's render objects. Instantiated for the mesh renderer too, whose slot answers the
     // compiler then reads inline instead of through the table.
     template<class Kind>
-    inline void AddRenderObjects(RenderObjectMaking& making, VisibleRenderer& node, const Kind& renderer)
+    inline void AddRenderObjects(RenderLoop& loop, const CameraCullingResults& cullResults, RenderObjectMaking& making, KeptSlotMaterials& kept,
+                                 VisibleRenderer& node, const Kind& renderer)
     {
         // The renderer's answers first and the arithmetic after them: values kept in registers
         // across its calls would be stored and loaded again around each.
@@ -720,7 +759,7 @@ namespace RenderLoopDetail
         {
             const int instanceID = renderer.GetMaterial(i).GetInstanceID();
             const int subsetIndex = renderer.GetSubsetIndex(i);
-            SlotMaterial* set = &making.kept[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
+            SlotMaterial* set = &kept.sets[(((uint32_t)instanceID * 2654435761u) >> 26) & ~1u];
             const SlotMaterial* found = &set[0];
             // An empty slot is resolved each time: it draws with the built-in material.
             if (!set[0].known || instanceID == 0 || instanceID != set[0].instanceID)
@@ -730,7 +769,7 @@ namespace RenderLoopDetail
                 else
                 {
                     set[1] = set[0];
-                    ResolveSlot(renderer, i, making.cullResults, set[0]);
+                    ResolveSlot(renderer, i, cullResults, set[0]);
                     set[0].instanceID = instanceID;
                 }
             }
@@ -743,11 +782,17 @@ namespace RenderLoopDetail
             const Vector3f d = c - making.cameraPosition;
             const float base = making.orthographicSort ? t : -(d.x * d.x + d.y * d.y + d.z * d.z);
             // Written in place: a record made aside and copied in costs as much again.
-            RenderObjectDataContainer& list = making.loop.objectLists[last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList];
-            const uint32_t size = list.size();
-            if (size == list.capacity())
-                list.reserve(size < 64 ? 64 : size * 2);
-            RenderObjectData& object = list.data()[size];
+            const int which = last.queue <= kGeometryQueueIndexMax ? kOpaqueList : kTransparentList;
+            RenderObjectMaking::ListEnd& end = making.ends[which];
+            if (end.size == end.capacity)
+            {
+                RenderObjectDataContainer& list = loop.objectLists[which];
+                list.resize_uninitialized(end.size);
+                list.reserve(end.size < 64 ? 64 : end.size * 2);
+                end.data = list.data();
+                end.capacity = list.capacity();
+            }
+            RenderObjectData& object = end.data[end.size++];
             object.material = last.material;
             object.queue = last.queue;
             object.subsetIndex = (uint16_t)subsetIndex;
@@ -760,19 +805,22 @@ namespace RenderLoopDetail
             object.node = &node;
             object.shader = last.shader;
             object.sortingKey = sortingKey;
-            list.resize_uninitialized(size + 1);
         }
     }
 }
 
 void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
 {
-    RenderObjectMaking making{ loop,
-                               cullResults,
-                               { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] },
-                               loop.cameraPosition,
-                               loop.orthographicSort,
-                               {} };
+    RenderObjectMaking making;
+    // Copies: the lists written could otherwise alias them, and they would be read again for
+    // every object.
+    const float viewRow[4] = { loop.worldToCamera[2], loop.worldToCamera[6], loop.worldToCamera[10], loop.worldToCamera[14] };
+    std::memcpy(making.viewRow, viewRow, sizeof(viewRow));
+    making.cameraPosition = loop.cameraPosition;
+    making.orthographicSort = loop.orthographicSort;
+    for (int l = 0; l < 2; l++)
+        making.ends[l] = RenderObjectMaking::ListEnd{ loop.objectLists[l].data(), loop.objectLists[l].size(), loop.objectLists[l].capacity() };
+    KeptSlotMaterials kept;
     const uint32_t visibleCount = cullResults.visibleRenderers.size();
     VisibleRenderer* visible = cullResults.visibleRenderers.data();
     const bool fetchAhead = visibleCount > kFetchRenderersAheadFrom;
@@ -787,10 +835,12 @@ void BuildRenderObjects(RenderLoop& loop, CameraCullingResults& cullResults)
         if (renderer == nullptr)
             continue;
         if (renderer->GetRendererType() == kRendererMesh)
-            AddRenderObjects(making, node, static_cast<const MeshRenderer&>(*renderer));
+            AddRenderObjects(loop, cullResults, making, kept, node, static_cast<const MeshRenderer&>(*renderer));
         else
-            AddRenderObjects(making, node, *renderer);
+            AddRenderObjects(loop, cullResults, making, kept, node, *renderer);
     }
+    for (int l = 0; l < 2; l++)
+        loop.objectLists[l].resize_uninitialized(making.ends[l].size);
 }
 
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CameraCullingResults& cullResults)
