@@ -70,6 +70,8 @@ public:
     }
 
     int GetCollectedCount() const { return (int)m_Entries.size(); }
+    // Whether AddRenderObject draws mesh renderers outside static batches at once.
+    bool DrawsUnbatchedMeshesAtOnce() const { return !m_DynamicMeshBatches; }
 
     // The particle-system kind's routine, set by its renderer; without one its records draw
     // one by one. The mesh and sprite kinds' are their renderers' own.

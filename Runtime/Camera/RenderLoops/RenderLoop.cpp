@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ObjectScale.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Core/Math/ColorSpace.h"
@@ -22,16 +23,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+int GetLODFadeKeyword()
+{
+    static const int keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
+    return keyword;
+}
+
 namespace RenderLoopDetail
 {
-    const float kLODFadeOff = 0.999f;
-
-    int LODFadeKeyword()
-    {
-        static const int keyword = CreateShaderKeyword("ENABLE_LOD_FADE");
-        return keyword;
-    }
-
     // -1 when a draws first, 1 when b does, 0 when the key does not decide.
     template<class T>
     int Ascending(T a, T b)
@@ -182,12 +181,7 @@ float GetLODFade(const VisibleRenderer& node)
 
 void SetObjectScaleAndLODFade(GfxDevice& device, float lodFade, float inverseScale)
 {
-    device.SetInverseScale(inverseScale);
-    device.GetBuiltinParamValues().SetInstanceVectorParam(kShaderInstanceVecScale, Vector4f(0.0f, 0.0f, lodFade, inverseScale));
-    if (lodFade == kLODFadeOff)
-        g_ShaderKeywords.Disable(LODFadeKeyword());
-    else
-        g_ShaderKeywords.Enable(LODFadeKeyword());
+    SetObjectScaleAndLODFade(device, lodFade, inverseScale, GetLODFadeKeyword());
 }
 
 void SetWorldTransform(GfxDevice& device, const Matrix4x4f& worldMatrix, int transformType)
