@@ -115,17 +115,21 @@ namespace PhysicsKit
             if (scene.filtersChanged)
                 RefreshBroadphase(scene);
             scene.world->getSolverInfo().m_restitutionVelocityThreshold = -scene.sdk->parameters[kParameterBounceThreshold];
+            // One pass over the actors before the step and one after.
             for (Actor* actor : scene.actors)
             {
-                if (actor->body != nullptr && actor->wakeCounter > 0.0f)
+                if (actor->body == nullptr)
+                    continue;
+                if (actor->wakeCounter > 0.0f)
                     actor->body->activate(true);
+                if (seconds > 0.0f)
+                    Detail::ApplyPendingBodyWork(*actor);
             }
 
             if (seconds == 0.0f)
                 scene.world->performDiscreteCollisionDetection();
             else
             {
-                Detail::ApplyPendingBodyWork(scene, seconds);
                 Detail::PrepareCloths(scene);
                 if (scene.timeStepMethod == kTimeStepVariable)
                 {
@@ -139,12 +143,10 @@ namespace PhysicsKit
                 {
                     actor->hasKinematicTarget = false;
                     Detail::PlaceTriggerObjects(*actor);
+                    actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
                 }
                 Detail::FinishCloths(scene, seconds);
             }
-
-            for (Actor* actor : scene.actors)
-                actor->wakeCounter = std::max(0.0f, actor->wakeCounter - seconds);
         }
     }
 
@@ -210,13 +212,13 @@ namespace PhysicsKit
 
         void ForgetActorPairs(Scene& scene, const Actor& actor)
         {
-            for (auto it = scene.touchingPairs.begin(); it != scene.touchingPairs.end();)
-            {
-                if (it->first.first == &actor || it->first.second == &actor)
-                    it = scene.touchingPairs.erase(it);
-                else
-                    ++it;
-            }
+            scene.touchingPairs.EraseIf([&](const PairKey& key, const Scene::TouchingPair& pair) {
+                if (key.first != &actor && key.second != &actor)
+                    return false;
+                if (pair.lastStep == scene.stepIndex)
+                    scene.touchingPairsSeen--;
+                return true;
+            });
         }
 
         bool Moves(const Actor& actor) { return actor.body != nullptr && (actor.bodyFlags & kBodyKinematic) == 0; }
@@ -397,11 +399,13 @@ namespace PhysicsKit
             for (uint32_t& flags : row)
                 flags = 0;
         scene->filtersChanged = false;
+        scene->wheelCount = 0;
         scene->contactReport = nullptr;
         scene->triggerReport = nullptr;
         scene->notify = nullptr;
         scene->stepIndex = 0;
         scene->pairSerial = 0;
+        scene->touchingPairsSeen = 0;
 
         Material* fallback = Detail::New<Material>();
         fallback->scene = scene;

@@ -186,11 +186,15 @@ namespace PhysicsKit
             shape->contact = WheelContact();
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
+            if (Detail::IsWheel(*shape))
+                actor.scene->wheelCount++;
             return shape;
         }
 
         void DestroyShape(Shape* shape)
         {
+            if (Detail::IsWheel(*shape))
+                shape->actor->scene->wheelCount--;
             Detail::ForgetMeshShape(shape->description);
             Detail::Delete(shape->collisionShape);
             Detail::Delete(shape);
@@ -307,7 +311,8 @@ namespace PhysicsKit
 
         void PlaceTriggerObjects(Actor& actor)
         {
-            if (actor.body == nullptr)
+            // Most bodies have no trigger, and their pose is not worked out for nothing.
+            if (actor.body == nullptr || std::none_of(actor.shapes.begin(), actor.shapes.end(), [](const Shape* shape) { return shape->object != nullptr; }))
                 return;
             const btTransform world = ActorWorldTransform(actor);
             for (Shape* shape : actor.shapes)
