@@ -9,6 +9,7 @@ namespace PhysicsKit
     namespace
     {
         std::atomic<uint64_t> gCallCount{ 0 };
+        std::atomic<int> gSceneSerial{ 0 };
         bool gSDKCreationFails = false;
         bool gCookingStartFails = false;
         bool gMaterialsRefused = false;
@@ -68,18 +69,21 @@ namespace PhysicsKit
             }
         }
 
+        // Called for every compound child and what it meets, each step: the Bullet shapes carry
+        // what it asks (the shapes' groups and their scenes' serials), and the scene is read
+        // through the first, the shape of the object the compound meets.
         bool ShapePairCallback(const btCollisionShape* first, const btCollisionShape* second)
         {
             const Shape* a = Detail::ShapeOf(first);
             const Shape* b = Detail::ShapeOf(second);
             if (a == nullptr || b == nullptr)
                 return true;
-            if (a->actor->scene != b->actor->scene)
+            if (first->getUserIndex2() != second->getUserIndex2())
             {
                 Detail::ReportAssert("Shapes of two scenes met", __FILE__, __LINE__);
                 return false;
             }
-            return Detail::ShapesMayCollide(*a->actor->scene, *a, *b);
+            return Detail::GroupsMayCollide(*a->actor->scene, *a, first->getUserIndex(), *b, second->getUserIndex());
         }
 
         // Gives every new contact point of two kit shapes the combination of their materials.
@@ -178,7 +182,12 @@ namespace PhysicsKit
 
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b)
         {
-            if ((scene.groupCollision[a.description.group] & (1u << b.description.group)) == 0)
+            return GroupsMayCollide(scene, a, a.description.group, b, b.description.group);
+        }
+
+        bool GroupsMayCollide(const Scene& scene, const Shape& a, int groupA, const Shape& b, int groupB)
+        {
+            if ((scene.groupCollision[groupA] & (1u << groupB)) == 0)
                 return false;
             return scene.ignoredShapePairs.empty() || scene.ignoredShapePairs.count(PairKey(&a, &b)) == 0;
         }
@@ -380,6 +389,7 @@ namespace PhysicsKit
         }
         Scene* scene = Detail::New<Scene>();
         scene->sdk = sdk;
+        scene->serial = ++gSceneSerial;
         scene->configuration = Detail::New<btSoftBodyRigidBodyCollisionConfiguration>();
         scene->dispatcher = Detail::New<btCollisionDispatcher>(scene->configuration);
         scene->broadphase = Detail::New<btDbvtBroadphase>();

@@ -116,6 +116,7 @@ namespace PhysicsKit
             object->setActivationState(DISABLE_DEACTIVATION);
             object->setWorldTransform(Detail::ActorWorldTransform(actor) * Detail::ToBullet(shape.description.localPose));
             shape.object = object;
+            actor.triggerObjectCount++;
             actor.scene->world->addCollisionObject(object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         }
 
@@ -126,6 +127,7 @@ namespace PhysicsKit
             shape.actor->scene->world->removeCollisionObject(shape.object);
             Detail::Delete(shape.object);
             shape.object = nullptr;
+            shape.actor->triggerObjectCount--;
         }
 
         // A body's trigger goes into an object of its own, any other shape into the compound.
@@ -186,6 +188,8 @@ namespace PhysicsKit
             shape->contact = WheelContact();
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
+            shape->collisionShape->setUserIndex(description.group);
+            shape->collisionShape->setUserIndex2(actor.scene->serial);
             if (Detail::IsWheel(*shape))
                 actor.scene->wheelCount++;
             return shape;
@@ -312,7 +316,7 @@ namespace PhysicsKit
         void PlaceTriggerObjects(Actor& actor)
         {
             // Most bodies have no trigger, and their pose is not worked out for nothing.
-            if (actor.body == nullptr || std::none_of(actor.shapes.begin(), actor.shapes.end(), [](const Shape* shape) { return shape->object != nullptr; }))
+            if (actor.body == nullptr || actor.triggerObjectCount == 0)
                 return;
             const btTransform world = ActorWorldTransform(actor);
             for (Shape* shape : actor.shapes)
@@ -374,6 +378,7 @@ namespace PhysicsKit
         actor->userData = description.userData;
         actor->flags = description.flags;
         actor->hasTriggers = false;
+        actor->triggerObjectCount = 0;
         Detail::InitializeBodyFields(*actor, body, description.mass);
         for (int i = 0; i < description.shapeCount; i++)
             actor->shapes.push_back(MakeShape(*actor, description.shapes[i]));
@@ -682,6 +687,7 @@ namespace PhysicsKit
             return;
         const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.group = group;
+        shape->collisionShape->setUserIndex(group);
         shape->actor->scene->world->refreshBroadphaseProxy(shape->object != nullptr ? shape->object : shape->actor->object);
     }
 

@@ -281,6 +281,7 @@ namespace PhysicsKit
     struct Shape
     {
         Actor* actor;
+        // Its user index is the shape's group and its second user index the scene's serial.
         btCollisionShape* collisionShape;
         // A trigger of a body stands apart from the body's compound, in an object of its own
         // that follows the body and takes no part in contacts; null for the others.
@@ -308,6 +309,8 @@ namespace PhysicsKit
         int group;
         // Some shape of the compound is a trigger (its contacts are sorted out point by point).
         bool hasTriggers;
+        // Shapes that stand in objects of their own (a body's triggers).
+        int triggerObjectCount;
         // Forces or impulses wait for the next step.
         bool hasPendingWork;
         bool hasKinematicTarget;
@@ -346,6 +349,8 @@ namespace PhysicsKit
     struct Scene
     {
         SDK* sdk;
+        // Unique in the process; the Bullet shapes of its actors carry it.
+        int serial;
         btSoftBodyRigidBodyCollisionConfiguration* configuration;
         btCollisionDispatcher* dispatcher;
         btDbvtBroadphase* broadphase;
@@ -419,8 +424,10 @@ namespace PhysicsKit
 
     namespace Detail
     {
-        // Whether two shapes of a scene may touch under the group table and the ignored pairs.
+        // Whether two shapes of a scene may touch under the group table and the ignored pairs;
+        // with the groups given.
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
+        bool GroupsMayCollide(const Scene& scene, const Shape& a, int groupA, const Shape& b, int groupB);
         // The shape of a Bullet collision shape the kit made, or null.
         inline Shape* ShapeOf(const btCollisionShape* shape) { return shape != nullptr ? static_cast<Shape*>(shape->getUserPointer()) : nullptr; }
         inline Actor* ActorOf(const btCollisionObject* object) { return object != nullptr ? static_cast<Actor*>(object->getUserPointer()) : nullptr; }
