@@ -10,6 +10,9 @@ namespace PhysicsKit
     {
         std::atomic<uint64_t> gCallCount{ 0 };
         std::atomic<int> gSceneSerial{ 0 };
+        // The scene the thread is stepping (for the narrow phase's callbacks), null outside. Read
+        // for every contact point: the initial-exec model reads it without a call.
+        __attribute__((tls_model("initial-exec"))) thread_local const Scene* tSteppingScene = nullptr;
         bool gSDKCreationFails = false;
         bool gCookingStartFails = false;
         bool gMaterialsRefused = false;
@@ -69,9 +72,14 @@ namespace PhysicsKit
             }
         }
 
-        // Called for every compound child and what it meets, each step: the Bullet shapes carry
-        // what it asks (the shapes' groups and their scenes' serials), and the scene is read
-        // through the first, the shape of the object the compound meets.
+        // Both callbacks run for what every compound child meets, each step: they read the
+        // shapes through their Bullet shapes (SetShapeIndices) and the scene being stepped.
+        const Scene& SceneOf(const Shape& shape)
+        {
+            const Scene* stepping = tSteppingScene;
+            return stepping != nullptr ? *stepping : *shape.actor->scene;
+        }
+
         bool ShapePairCallback(const btCollisionShape* first, const btCollisionShape* second)
         {
             const Shape* a = Detail::ShapeOf(first);
@@ -83,19 +91,21 @@ namespace PhysicsKit
                 Detail::ReportAssert("Shapes of two scenes met", __FILE__, __LINE__);
                 return false;
             }
-            return Detail::GroupsMayCollide(*a->actor->scene, *a, first->getUserIndex(), *b, second->getUserIndex());
+            return Detail::GroupsMayCollide(SceneOf(*a), *a, Detail::PackedGroup(first), *b, Detail::PackedGroup(second));
         }
 
         // Gives every new contact point of two kit shapes the combination of their materials.
         bool MaterialContactCallback(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int, const btCollisionObjectWrapper* second, int, int)
         {
-            const Shape* a = Detail::ShapeOf(first->getCollisionShape());
-            const Shape* b = Detail::ShapeOf(second->getCollisionShape());
+            const btCollisionShape* shapeA = first->getCollisionShape();
+            const btCollisionShape* shapeB = second->getCollisionShape();
+            const Shape* a = Detail::ShapeOf(shapeA);
+            const Shape* b = Detail::ShapeOf(shapeB);
             if (a == nullptr || b == nullptr)
                 return false;
-            const Scene& scene = *a->actor->scene;
-            const MaterialDescription& ma = Detail::MaterialOf(scene, *a);
-            const MaterialDescription& mb = Detail::MaterialOf(scene, *b);
+            const Scene& scene = SceneOf(*a);
+            const MaterialDescription& ma = Detail::MaterialOf(scene, Detail::PackedMaterial(shapeA, *a));
+            const MaterialDescription& mb = Detail::MaterialOf(scene, Detail::PackedMaterial(shapeB, *b));
             const bool noFriction = ((ma.flags | mb.flags) & kMaterialNoFriction) != 0;
             point.m_combinedFriction = noFriction ? 0.0f : Combine(ma.dynamicFriction, mb.dynamicFriction, std::max((int)ma.frictionCombine, (int)mb.frictionCombine));
             point.m_combinedRestitution = Combine(ma.restitution, mb.restitution, std::max((int)ma.restitutionCombine, (int)mb.restitutionCombine));
@@ -192,9 +202,10 @@ namespace PhysicsKit
             return scene.ignoredShapePairs.empty() || scene.ignoredShapePairs.count(PairKey(&a, &b)) == 0;
         }
 
-        const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape)
+        const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape) { return MaterialOf(scene, shape.description.materialIndex); }
+
+        const MaterialDescription& MaterialOf(const Scene& scene, int index)
         {
-            const int index = shape.description.materialIndex;
             if (index > 0 && index < (int)scene.materials.size() && scene.materials[index] != nullptr)
                 return scene.materials[index]->description;
             return scene.materials[0]->description;
@@ -505,7 +516,10 @@ namespace PhysicsKit
         {
             const Detail::SceneWriteLock lock(*scene);
             Detail::RefreshJointFrames(*scene);
+            const Scene* outer = tSteppingScene;
+            tSteppingScene = scene;
             Step(*scene, seconds);
+            tSteppingScene = outer;
         }
         // Outside the lock: a report may ask the scene again.
         if (seconds > 0.0f)

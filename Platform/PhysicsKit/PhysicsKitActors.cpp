@@ -188,8 +188,7 @@ namespace PhysicsKit
             shape->contact = WheelContact();
             shape->collisionShape = MakeCollisionShape(description);
             shape->collisionShape->setUserPointer(shape);
-            shape->collisionShape->setUserIndex(description.group);
-            shape->collisionShape->setUserIndex2(actor.scene->serial);
+            Detail::SetShapeIndices(*shape, actor.scene->serial);
             if (Detail::IsWheel(*shape))
                 actor.scene->wheelCount++;
             return shape;
@@ -687,7 +686,7 @@ namespace PhysicsKit
             return;
         const Detail::SceneWriteLock lock(*shape->actor->scene);
         shape->description.group = group;
-        shape->collisionShape->setUserIndex(group);
+        Detail::SetShapeIndices(*shape, shape->actor->scene->serial);
         shape->actor->scene->world->refreshBroadphaseProxy(shape->object != nullptr ? shape->object : shape->actor->object);
     }
 
@@ -695,7 +694,10 @@ namespace PhysicsKit
     {
         Detail::CountCall();
         if (shape != nullptr && materialIndex >= 0)
+        {
             shape->description.materialIndex = materialIndex;
+            Detail::SetShapeIndices(*shape, shape->actor->scene->serial);
+        }
     }
 
     void SetShapeFlags(Shape* shape, uint32_t flags)

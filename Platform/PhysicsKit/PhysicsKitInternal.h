@@ -281,7 +281,7 @@ namespace PhysicsKit
     struct Shape
     {
         Actor* actor;
-        // Its user index is the shape's group and its second user index the scene's serial.
+        // Carries what the narrow phase's callbacks ask of the shape (ShapeIndices).
         btCollisionShape* collisionShape;
         // A trigger of a body stands apart from the body's compound, in an object of its own
         // that follows the body and takes no part in contacts; null for the others.
@@ -424,6 +424,24 @@ namespace PhysicsKit
 
     namespace Detail
     {
+        // A kit shape's Bullet shape, which the narrow phase has just read, carries what its
+        // callbacks ask of the shape, so that they read no more of it: the group and the
+        // material index in its user index (an index too large for it is read from the shape),
+        // the scene's serial in its second user index.
+        const int kUnpackedMaterial = (1 << 26) - 1;
+        inline void SetShapeIndices(Shape& shape, int sceneSerial)
+        {
+            const int material = shape.description.materialIndex < kUnpackedMaterial ? shape.description.materialIndex : kUnpackedMaterial;
+            shape.collisionShape->setUserIndex(shape.description.group | (material << 5));
+            shape.collisionShape->setUserIndex2(sceneSerial);
+        }
+        inline int PackedGroup(const btCollisionShape* shape) { return shape->getUserIndex() & 31; }
+        inline int PackedMaterial(const btCollisionShape* shape, const Shape& kitShape)
+        {
+            const int material = (int)((uint32_t)shape->getUserIndex() >> 5);
+            return material != kUnpackedMaterial ? material : kitShape.description.materialIndex;
+        }
+
         // Whether two shapes of a scene may touch under the group table and the ignored pairs;
         // with the groups given.
         bool ShapesMayCollide(const Scene& scene, const Shape& a, const Shape& b);
@@ -470,6 +488,7 @@ namespace PhysicsKit
         void UpdateContinuousCollision(Actor& actor);
         // The material a contact uses for the shape: its index's, else the default.
         const MaterialDescription& MaterialOf(const Scene& scene, const Shape& shape);
+        const MaterialDescription& MaterialOf(const Scene& scene, int materialIndex);
         void ForgetActorPairs(Scene& scene, const Actor& actor);
         void ForgetShape(Scene& scene, const Shape& shape);
         void RunReports(Scene& scene, float seconds);
