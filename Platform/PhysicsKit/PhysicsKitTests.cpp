@@ -180,6 +180,63 @@ TEST_F(PhysicsKitTest, ACompoundsChildrenAreFilteredOneByOne)
     EXPECT_LT(pose.position.y, 1.5f) << "fell until the second child touched";
 }
 
+TEST_F(PhysicsKitTest, AShapesGroupAndMaterialChangedAfterItWasMadeDecideItsContacts)
+{
+    // A body of two children resting on its lower one; that child's group then stops meeting the
+    // ground's, and the body sinks onto its other child.
+    MakeGround(9);
+    PhysicsKit::SetGroupCollisionFlag(m_Scene, 8, 9, false);
+    PhysicsKit::ShapeDescription shapes[2] = { Box(Vector3f(0.5f, 0.5f, 0.5f)), Box(Vector3f(0.5f, 0.5f, 0.5f)) };
+    shapes[0].localPose.position = Vector3f(-0.5f, -1.0f, 0.0f);
+    shapes[1].localPose.position = Vector3f(0.5f, 0.0f, 0.0f);
+    PhysicsKit::ActorDescription actor;
+    actor.globalPose.position = Vector3f(0.0f, 2.0f, 0.0f);
+    actor.dynamic = true;
+    actor.shapes = shapes;
+    actor.shapeCount = 2;
+    PhysicsKit::Actor* body = PhysicsKit::CreateActor(m_Scene, actor);
+    ASSERT_NE(nullptr, body);
+    Run(1.5f);
+    EXPECT_NEAR(1.5f, Height(body), 0.1f) << "on its lower child";
+    PhysicsKit::SetShapeGroup(PhysicsKit::GetShape(body, 0), 8);
+    Run(1.5f);
+    EXPECT_GT(Height(body), 0.0f);
+    EXPECT_LT(Height(body), 1.0f) << "on its other child";
+    PhysicsKit::ReleaseActor(body);
+
+    // A ball made of a dead material bounces by the lively one it is given, and by the default
+    // one for an index no material has, however large.
+    PhysicsKit::MaterialDescription dead;
+    PhysicsKit::MaterialDescription lively;
+    lively.restitution = 1.0f;
+    lively.restitutionCombine = PhysicsKit::kCombineMaximum;
+    const int deadIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, dead));
+    const int livelyIndex = PhysicsKit::GetMaterialIndex(PhysicsKit::CreateMaterial(m_Scene, lively));
+    const struct
+    {
+        int material;
+        float lowest;
+        float highest;
+    } cases[] = { { livelyIndex, 2.2f, 2.6f }, { deadIndex, 0.0f, 0.1f }, { 1 << 27, 0.0f, 0.1f }, { (1 << 26) - 2, 0.0f, 0.1f } };
+    for (const auto& c : cases)
+    {
+        PhysicsKit::Actor* ball = Make(Sphere(0.5f, 0, deadIndex), Vector3f(0.0f, 3.0f, 0.0f), true);
+        PhysicsKit::SetShapeMaterial(PhysicsKit::GetShape(ball, 0), c.material);
+        float rebound = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 150; i++)
+        {
+            PhysicsKit::Simulate(m_Scene, kKitStep);
+            landed = landed || PhysicsKit::GetLinearVelocity(ball).y >= 0.0f;
+            if (landed)
+                rebound = std::max(rebound, Height(ball) - 0.5f);
+        }
+        EXPECT_GE(rebound, c.lowest) << c.material;
+        EXPECT_LE(rebound, c.highest) << c.material;
+        PhysicsKit::ReleaseActor(ball);
+    }
+}
+
 TEST_F(PhysicsKitTest, AnIgnoredShapePairPassesThroughUntilEitherShapeIsMadeAgain)
 {
     PhysicsKit::Actor* ground = MakeGround();
