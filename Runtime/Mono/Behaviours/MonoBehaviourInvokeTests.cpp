@@ -161,6 +161,7 @@ TEST_F(InvokeTest, AThrowingInvokeIsLoggedWithItsBehaviourAlsoWhenItDestroyedIt)
         ASSERT_EQ(1u, log.entries.size()) << log.Describe();
         EXPECT_EQ(kLogModeScriptingException, log.entries[0].mode);
         EXPECT_NE(std::string::npos, log.entries[0].text.find("thrown by an invoke")) << log.entries[0].text;
+        EXPECT_EQ(std::string::npos, log.entries[0].text.find("wrapper")) << "no frame of the engine's way in: " << log.entries[0].text;
         EXPECT_EQ(instanceID, log.entries[0].context);
     }
     behaviour->InvokeDelayed("DestroysItselfAndThrows", 0.0f, 0.0f);
