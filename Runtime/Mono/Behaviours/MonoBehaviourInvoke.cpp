@@ -119,18 +119,21 @@ namespace
         return gLastName[count] == '\0';
     }
 
-    char* CopyInvokeName(MonoString* name)
+    // Method names are mostly short ASCII: those are narrowed on the stack.
+    __attribute__((noinline)) char* ConvertAndCopyInvokeName(MonoString* name)
     {
-        if (IsLastName(name))
-        {
-            HeaderOf(gLastName)->references++;
-            return gLastName;
-        }
-        // Method names are mostly short ASCII: those are narrowed on the stack.
         char shortText[64];
         if (ScriptingStringToShortASCII(shortText, sizeof(shortText), name))
             return CopyInvokeName(shortText);
         return CopyInvokeName(ScriptingStringToUTF8(name).c_str());
+    }
+
+    char* CopyInvokeName(MonoString* name)
+    {
+        if (!IsLastName(name))
+            return ConvertAndCopyInvokeName(name);
+        HeaderOf(gLastName)->references++;
+        return gLastName;
     }
 
     bool IsValidRepeatRate(float repeatRate)
